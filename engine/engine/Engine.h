@@ -1,0 +1,37 @@
+#pragma once
+
+#include "system/Api.h"
+#include "system/MemoryAllocator.h"
+
+#include <cstdint>
+#include <windows.h>
+
+namespace Engine
+{
+    // The engine object: owns the heap and starts and stops every engine facility in order.
+    class QUENDLE_API Engine
+    {
+    public:
+        explicit Engine(HINSTANCE instance);
+        ~Engine();
+        Engine(const Engine&) = delete;
+        Engine& operator=(const Engine&) = delete;
+
+        // Starts the facilities in order, the heap first. Returns nonzero on success; on failure the failing step
+        // has appended its message to the fatal-error text.
+        int Startup(const char* commandLine, uint32_t heapSize, bool flag);
+        // Stops the facilities in reverse order and releases the heap's region last.
+        void Shutdown();
+
+        static Engine* Get() { return _singleton; }
+        HINSTANCE GetInstance() const { return _instance; }
+        System::MemoryAllocator& GetAllocator() { return _allocator; }
+
+    private:
+        System::MemoryAllocator _allocator;  // first member: constructed before anything is allocated
+        HINSTANCE _instance;
+        bool _heapStarted;
+
+        static Engine* _singleton;
+    };
+}

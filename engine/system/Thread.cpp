@@ -1,0 +1,76 @@
+#include "system/Thread.h"
+
+#include <process.h>
+
+namespace System
+{
+    Thread::Thread(uint32_t stackSize)
+        : _flags(0), _thread(nullptr), _startEvent(nullptr), _exitEvent(nullptr), _doneEvent(nullptr)
+    {
+        _thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, stackSize, &Thread::ThreadFunc, this,
+                                                          CREATE_SUSPENDED, nullptr));
+        if (_thread != nullptr)
+            SetThreadPriority(_thread, THREAD_PRIORITY_NORMAL);
+        _startEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        _exitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        _doneEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        if (_thread != nullptr)
+            ResumeThread(_thread);
+    }
+
+    Thread::~Thread()
+    {
+        StopThread();
+        CloseHandle(_startEvent);
+        CloseHandle(_exitEvent);
+        CloseHandle(_doneEvent);
+    }
+
+    void Thread::StopThread()
+    {
+        if (_thread == nullptr)
+            return;
+        SetEvent(_exitEvent);
+        WaitForSingleObject(_thread, INFINITE);
+        CloseHandle(_thread);
+        _thread = nullptr;
+    }
+
+    void Thread::Start()
+    {
+        ResetEvent(_doneEvent);
+        SetEvent(_startEvent);
+    }
+
+    void Thread::WaitForFinish()
+    {
+        WaitForSingleObject(_doneEvent, INFINITE);
+    }
+
+    unsigned __stdcall Thread::ThreadFunc(void* object)
+    {
+        Thread* thread = static_cast<Thread*>(object);
+        // The start event comes first: when both are signalled, the pending job runs before the worker ends.
+        HANDLE events[2] = {thread->_startEvent, thread->_exitEvent};
+        for (;;)
+        {
+            DWORD result = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+            if (result == WAIT_OBJECT_0)
+            {
+                thread->_flags |= RunningFlag;
+                thread->Run();
+                thread->OnCompleted();
+                thread->_flags &= ~RunningFlag;
+                SetEvent(thread->_doneEvent);
+            }
+            else if (result == WAIT_OBJECT_0 + 1)
+            {
+                return 0;
+            }
+            else
+            {
+                return 0xFFFFFFFFu;
+            }
+        }
+    }
+}

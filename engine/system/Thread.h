@@ -1,0 +1,50 @@
+#pragma once
+
+#include "system/Api.h"
+
+#include <cstdint>
+#include <windows.h>
+
+namespace System
+{
+    // A worker that sleeps until started, runs one job (Run, then OnCompleted) per start, reports completion through
+    // the done event and ends when its object is destroyed.
+    //
+    // The worker calls the subclass's virtual functions, so it must end before the subclass's part of the object
+    // dies: every subclass calls StopThread() first in its own destructor. A job that was started is still run to its
+    // end before the worker stops.
+    class QUENDLE_API Thread
+    {
+    public:
+        static constexpr uint32_t RunningFlag = 0x1;
+
+        explicit Thread(uint32_t stackSize);
+        ~Thread();
+        Thread(const Thread&) = delete;
+        Thread& operator=(const Thread&) = delete;
+
+        // Resets the done event, then signals the start event. A start while the job runs runs it once more.
+        void Start();
+        // Waits without time limit for the done event (returns at once when the thread was never started).
+        void WaitForFinish();
+        // A hint: true while the job runs. WaitForFinish is the reliable wait.
+        bool IsRunning() const { return (_flags & RunningFlag) != 0; }
+
+    protected:
+        virtual void Run() = 0;
+        virtual void OnCompleted() {}
+
+        // Signals the exit event and waits for the worker to end, letting a started job finish first. Safe to call
+        // more than once; the destructor calls it too.
+        void StopThread();
+
+    private:
+        static unsigned __stdcall ThreadFunc(void* object);
+
+        volatile uint32_t _flags;
+        HANDLE _thread;
+        HANDLE _startEvent;
+        HANDLE _exitEvent;
+        HANDLE _doneEvent;
+    };
+}
