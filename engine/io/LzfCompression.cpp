@@ -2,6 +2,7 @@
 
 #include "system/MemoryAllocator.h"
 
+#include <bit>
 #include <cstring>
 
 namespace System
@@ -10,6 +11,26 @@ namespace System
     {
         // Results are ints: larger buffers are used only up to this many bytes.
         constexpr unsigned MaxResult = 0x7FFFFFFFu;
+
+        // Length of the common prefix of a and b, at least 3 (already compared) and at most maxlen. Eight bytes at a
+        // time; on little-endian the lowest differing bit tells the first differing byte.
+        inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maxlen)
+        {
+            uint32_t len = 3;
+            while (len + 8 <= maxlen)
+            {
+                uint64_t x;
+                uint64_t y;
+                memcpy(&x, a + len, 8);
+                memcpy(&y, b + len, 8);
+                if (x != y)
+                    return len + (static_cast<uint32_t>(std::countr_zero(x ^ y)) >> 3);
+                len += 8;
+            }
+            while (len < maxlen && a[len] == b[len])
+                ++len;
+            return len;
+        }
     }
 
     Compression::Compression()
@@ -67,11 +88,7 @@ namespace System
                 else
                     out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
 
-                uint32_t len = 3;
-                const uint8_t* a = in + r;
-                const uint8_t* b = in + i;
-                while (len < maxlen && a[len] == b[len])
-                    ++len;
+                const uint32_t len = MatchLength(in + r, in + i, maxlen);
 
                 const uint32_t n = len - 2;
                 if (n < 7)
@@ -175,22 +192,36 @@ namespace System
                 if (ip >= length)
                     return 0;
                 const uint32_t distance = ((c & 0x1F) << 8) + in[ip++] + 1;
-                const uint32_t count = n + 2;
+                uint32_t count = n + 2;
                 if (count > capacity - op || distance > op)
                     return 0;
 
                 uint8_t* dst = out + op;
                 const uint8_t* src = dst - distance;
+                op += count;
                 if (distance >= count)
                 {
                     memcpy(dst, src, count);
+                    continue;
                 }
-                else
+                if (count < 24)
                 {
+                    // Short overlapping references: byte by byte repeats the overlapping bytes.
                     for (uint32_t k = 0; k < count; ++k)
                         dst[k] = src[k];
+                    continue;
                 }
-                op += count;
+                // Long overlapping ones in blocks. The source stays fixed while the destination advances, so each
+                // block doubles the span already in place and never overlaps its own source.
+                while (count > 0)
+                {
+                    uint32_t chunk = static_cast<uint32_t>(dst - src);
+                    if (chunk > count)
+                        chunk = count;
+                    memcpy(dst, src, chunk);
+                    dst += chunk;
+                    count -= chunk;
+                }
             }
         }
         return static_cast<int>(op);
