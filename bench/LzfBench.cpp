@@ -1,6 +1,6 @@
 // LZF codec throughput on 32 KB blocks (the block size of the compressed streams), against a plain memory copy of the
 // same bytes.
-#include "io/LzfCompression.h"
+#include "system/LzfCompression.h"
 
 #include <cstdint>
 #include <cstdio>

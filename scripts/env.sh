@@ -8,10 +8,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml="   # no prompt for the .NET and HTML ru
 # Where the kernel cannot run 32-bit programs, the 32-bit Wine runs under user-mode emulation (see scripts/setup);
 # it needs the whole 32-bit address space reserved up front. Ignored everywhere else.
 export QEMU_RESERVED_VA=0xffff0000
-# Tests that need contended threads skip on emulated 32-bit Wine: the emulator does not survive them.
-if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
-    export QUENDLE_EMULATED_X32=1
-fi
 # Programs started by the scripts see a home of their own: the Documents folder (saves, crash dumps) and the sound
 # configuration live there, never in the user's real home.
 SCRATCH_HOME="$BUILD/home"

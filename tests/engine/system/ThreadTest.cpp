@@ -1,6 +1,5 @@
 #include "system/CriticalSection.h"
 #include "system/Thread.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +161,6 @@ TEST(Thread, StartWhileRunningRunsOnceMore)
 
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreads)
 {
-    SKIP_WITHOUT_CONTENDED_THREADS();
     System::CriticalSection lock;
     {
         System::StackCriticalSection outer(lock);

@@ -1,4 +1,4 @@
-#include "io/LzfCompression.h"
+#include "system/LzfCompression.h"
 
 #include <gtest/gtest.h>
 
