@@ -21,8 +21,6 @@ namespace Math
         inline __m128 MaskXY() { return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(AllBits()), 8)); }
         inline __m128 MaskXYZ() { return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(AllBits()), 4)); }
         inline __m128 MaskW() { return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(AllBits()), 12)); }
-        inline __m128 MaskY() { return _mm_and_ps(MaskXY(), _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(AllBits()), 4))); }
-        inline __m128 MaskZ() { return _mm_and_ps(MaskXYZ(), _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(AllBits()), 8))); }
 
         // The sign bit alone in every lane.
         inline __m128 SignBits() { return _mm_castsi128_ps(_mm_slli_epi32(_mm_castps_si128(AllBits()), 31)); }
@@ -32,6 +30,9 @@ namespace Math
         {
             return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
         }
+
+        // The lanes of value inside the mask, 1 in the others: a divisor whose unused lanes never divide by zero.
+        inline __m128 OnesOutside(const __m128& mask, const __m128& value) { return Select(mask, value, _mm_set1_ps(1.0f)); }
 
         // One float in all four lanes.
         inline __m128 Broadcast(float value) { return _mm_set1_ps(value); }

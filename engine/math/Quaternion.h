@@ -54,19 +54,6 @@ namespace Math
             return Quaternion(_mm_sub_ps(_mm_add_ps(_mm_add_ps(a, b), c), d));
         }
 
-        // The rows of M(q):
-        //   (1 - 2(y² + z²), 2(xy - wz),      2(xz + wy)),
-        //   (2(xy + wz),     1 - 2(x² + z²),  2(yz - wx)),
-        //   (2(xz - wy),     2(yz + wx),      1 - 2(x² + y²)).
-        void GetRows(Vector3& right, Vector3& forward, Vector3& up) const
-        {
-            const float* v = reinterpret_cast<const float*>(&_value);
-            const float x = v[0], y = v[1], z = v[2], w = v[3];
-            right = Vector3(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y));
-            forward = Vector3(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x));
-            up = Vector3(2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y));
-        }
-
         // v x M(q).
         Vector3 Rotate(const Vector3& v) const
         {
@@ -112,6 +99,21 @@ namespace Math
         bool operator!=(const Quaternion& other) const { return !Lanes::AllEqual(_value, other._value, 15); }
 
     private:
+        friend class Transform;
+
+        // The rows of M(q):
+        //   (1 - 2(y² + z²), 2(xy - wz),      2(xz + wy)),
+        //   (2(xy + wz),     1 - 2(x² + z²),  2(yz - wx)),
+        //   (2(xz - wy),     2(yz + wx),      1 - 2(x² + y²)).
+        void GetRows(Vector3& right, Vector3& forward, Vector3& up) const
+        {
+            const float* v = reinterpret_cast<const float*>(&_value);
+            const float x = v[0], y = v[1], z = v[2], w = v[3];
+            right = Vector3(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y));
+            forward = Vector3(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x));
+            up = Vector3(2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y));
+        }
+
         // Sines and cosines of half the yaw (a), pitch (b) and roll (c).
         static void HalfAngles(const Scalar& yaw, const Scalar& pitch, const Scalar& roll, float& sa, float& ca,
                                float& sb, float& cb, float& sc, float& cc)

@@ -9,7 +9,7 @@ namespace Math
     {
     public:
         Scalar() : _value(_mm_setzero_ps()) {}
-        Scalar(float value) : _value(_mm_set1_ps(value)) {}
+        Scalar(float value) : _value(Lanes::Broadcast(value)) {}
         Scalar(__m128 value) : _value(value) {}
         Scalar(const Scalar& other) = default;
         Scalar& operator=(const Scalar& other) = default;

@@ -29,7 +29,7 @@ namespace Math
         Vector2& operator-=(const Vector2& other) { _value = _mm_sub_ps(_value, other._value); return *this; }
         Vector2& operator*=(const Vector2& other) { _value = _mm_mul_ps(_value, other._value); return *this; }
         // The unused lanes of the divisor count as 1, so they never divide by zero.
-        Vector2& operator/=(const Vector2& other) { _value = _mm_div_ps(_value, Divisor(other._value)); return *this; }
+        Vector2& operator/=(const Vector2& other) { _value = _mm_div_ps(_value, Lanes::OnesOutside(Lanes::MaskXY(), other._value)); return *this; }
         Vector2 operator-() const { return Vector2(_mm_sub_ps(_mm_setzero_ps(), _value)); }
 
         Scalar Dot(const Vector2& other) const { return Scalar(Lanes::SumLanes<2>(_mm_mul_ps(_value, other._value))); }
@@ -93,8 +93,6 @@ namespace Math
         bool operator<=(const Vector2& other) const { return Lanes::OrderLessEqual(_value, other._value, 3); }
         bool operator>=(const Vector2& other) const { return Lanes::OrderLessEqual(other._value, _value, 3); }
 
-        static __m128 Divisor(const __m128& value) { return Lanes::Select(Lanes::MaskXY(), value, _mm_set1_ps(1.0f)); }
-
     private:
         __m128 _value;
     };
@@ -102,13 +100,13 @@ namespace Math
     inline Vector2 operator+(const Vector2& a, const Vector2& b) { return Vector2(_mm_add_ps(a, b)); }
     inline Vector2 operator-(const Vector2& a, const Vector2& b) { return Vector2(_mm_sub_ps(a, b)); }
     inline Vector2 operator*(const Vector2& a, const Vector2& b) { return Vector2(_mm_mul_ps(a, b)); }
-    inline Vector2 operator/(const Vector2& a, const Vector2& b) { return Vector2(_mm_div_ps(a, Vector2::Divisor(b))); }
+    inline Vector2 operator/(const Vector2& a, const Vector2& b) { return Vector2(_mm_div_ps(a, Lanes::OnesOutside(Lanes::MaskXY(), b))); }
     inline Vector2 operator+(const Vector2& a, const Scalar& b) { return Vector2(_mm_add_ps(a, b)); }
     inline Vector2 operator-(const Vector2& a, const Scalar& b) { return Vector2(_mm_sub_ps(a, b)); }
     inline Vector2 operator*(const Vector2& a, const Scalar& b) { return Vector2(_mm_mul_ps(a, b)); }
-    inline Vector2 operator/(const Vector2& a, const Scalar& b) { return Vector2(_mm_div_ps(a, Vector2::Divisor(b))); }
+    inline Vector2 operator/(const Vector2& a, const Scalar& b) { return Vector2(_mm_div_ps(a, Lanes::OnesOutside(Lanes::MaskXY(), b))); }
     inline Vector2 operator+(const Scalar& a, const Vector2& b) { return Vector2(_mm_add_ps(a, b)); }
     inline Vector2 operator-(const Scalar& a, const Vector2& b) { return Vector2(_mm_sub_ps(a, b)); }
     inline Vector2 operator*(const Scalar& a, const Vector2& b) { return Vector2(_mm_mul_ps(a, b)); }
-    inline Vector2 operator/(const Scalar& a, const Vector2& b) { return Vector2(_mm_div_ps(a, Vector2::Divisor(b))); }
+    inline Vector2 operator/(const Scalar& a, const Vector2& b) { return Vector2(_mm_div_ps(a, Lanes::OnesOutside(Lanes::MaskXY(), b))); }
 }

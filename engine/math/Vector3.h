@@ -31,7 +31,7 @@ namespace Math
         Vector3& operator-=(const Vector3& other) { _value = _mm_sub_ps(_value, other._value); return *this; }
         Vector3& operator*=(const Vector3& other) { _value = _mm_mul_ps(_value, other._value); return *this; }
         // The unused lane of the divisor counts as 1, so it never divides by zero.
-        Vector3& operator/=(const Vector3& other) { _value = _mm_div_ps(_value, Divisor(other._value)); return *this; }
+        Vector3& operator/=(const Vector3& other) { _value = _mm_div_ps(_value, Lanes::OnesOutside(Lanes::MaskXYZ(), other._value)); return *this; }
         Vector3 operator-() const { return Vector3(_mm_sub_ps(_mm_setzero_ps(), _value)); }
 
         Scalar Dot(const Vector3& other) const { return Scalar(Lanes::SumLanes<3>(_mm_mul_ps(_value, other._value))); }
@@ -108,8 +108,6 @@ namespace Math
         bool operator<=(const Vector3& other) const { return Lanes::OrderLessEqual(_value, other._value, 7); }
         bool operator>=(const Vector3& other) const { return Lanes::OrderLessEqual(other._value, _value, 7); }
 
-        static __m128 Divisor(const __m128& value) { return Lanes::Select(Lanes::MaskXYZ(), value, _mm_set1_ps(1.0f)); }
-
     private:
         __m128 _value;
     };
@@ -117,13 +115,13 @@ namespace Math
     inline Vector3 operator+(const Vector3& a, const Vector3& b) { return Vector3(_mm_add_ps(a, b)); }
     inline Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3(_mm_sub_ps(a, b)); }
     inline Vector3 operator*(const Vector3& a, const Vector3& b) { return Vector3(_mm_mul_ps(a, b)); }
-    inline Vector3 operator/(const Vector3& a, const Vector3& b) { return Vector3(_mm_div_ps(a, Vector3::Divisor(b))); }
+    inline Vector3 operator/(const Vector3& a, const Vector3& b) { return Vector3(_mm_div_ps(a, Lanes::OnesOutside(Lanes::MaskXYZ(), b))); }
     inline Vector3 operator+(const Vector3& a, const Scalar& b) { return Vector3(_mm_add_ps(a, b)); }
     inline Vector3 operator-(const Vector3& a, const Scalar& b) { return Vector3(_mm_sub_ps(a, b)); }
     inline Vector3 operator*(const Vector3& a, const Scalar& b) { return Vector3(_mm_mul_ps(a, b)); }
-    inline Vector3 operator/(const Vector3& a, const Scalar& b) { return Vector3(_mm_div_ps(a, Vector3::Divisor(b))); }
+    inline Vector3 operator/(const Vector3& a, const Scalar& b) { return Vector3(_mm_div_ps(a, Lanes::OnesOutside(Lanes::MaskXYZ(), b))); }
     inline Vector3 operator+(const Scalar& a, const Vector3& b) { return Vector3(_mm_add_ps(a, b)); }
     inline Vector3 operator-(const Scalar& a, const Vector3& b) { return Vector3(_mm_sub_ps(a, b)); }
     inline Vector3 operator*(const Scalar& a, const Vector3& b) { return Vector3(_mm_mul_ps(a, b)); }
-    inline Vector3 operator/(const Scalar& a, const Vector3& b) { return Vector3(_mm_div_ps(a, Vector3::Divisor(b))); }
+    inline Vector3 operator/(const Scalar& a, const Vector3& b) { return Vector3(_mm_div_ps(a, Lanes::OnesOutside(Lanes::MaskXYZ(), b))); }
 }

@@ -158,9 +158,8 @@ TEST(QuaternionTest, FromRowsCopiesSignBits)
     // Round trip through the rows.
     for (const Quaternion& q : rotations)
     {
-        Vector3 right, forward, up;
-        q.GetRows(right, forward, up);
-        EXPECT_TRUE(Near(Quaternion(right, forward, up), q, 4, 2e-6f));
+        const Transform3 rows = Transform(q, Vector3()).AsTransform3();
+        EXPECT_TRUE(Near(Quaternion(rows.Right(), rows.Forward(), rows.Up()), q, 4, 2e-6f));
     }
 
     // A half turn about z: the sign of z comes from f.x - r.y, here 0 - 0 or -0 - 0.
