@@ -8,4 +8,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run under Wine. Start this architecture's loader directly: the "wine" wrapper would go through the 32-bit
+# loader even for 64-bit programs.
+if(EXISTS /usr/lib/wine/wine)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)
+else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+endif()

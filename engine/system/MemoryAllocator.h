@@ -13,6 +13,10 @@ namespace System
     // One contiguous range is reserved at Startup; pages are committed as the top of the heap rises and decommitted
     // when it falls. Free blocks are kept in 160 segregated bins and merged with their neighbours through boundary
     // tags (see MemoryTag).
+    //
+    // Before Startup (static initialisers of every module allocate before the engine starts the heap) and when no
+    // allocator exists, blocks come from the C runtime's aligned heap; releasing a pointer that lies outside the
+    // region returns it there. A request that cannot be met ends the process with a fatal-error text.
     class QUENDLE_API MemoryAllocator
     {
     public:
@@ -24,6 +28,20 @@ namespace System
         //   bit 30     the block just below is free
         //   bit 31     this block is free
         using MemoryTag = uint32_t;
+
+        static constexpr MemoryTag SizeMask = 0x0FFFFFFF;
+        static constexpr MemoryTag LowerSizeMask = 0x30000000;
+        static constexpr int LowerSizeShift = 28;
+        static constexpr MemoryTag LowerFreeFlag = 0x40000000;
+        static constexpr MemoryTag FreeFlag = 0x80000000;
+
+        // The smallest block that can be linked into a bin: a tag and a FreeTag.
+        static constexpr uint32_t MinimumLinkedSize = 12;
+        // The largest block the tag can describe, in bytes.
+        static constexpr uint32_t MaximumBlockSize = SizeMask * 4;
+
+        // Exit code of the process after a fatal heap failure.
+        static constexpr unsigned FatalExitCode = 3;
 
         // The links of a free block of 3 units or more, right after its tag: byte offsets from this FreeTag to the
         // neighbouring FreeTags of the same bin, 0 for none.
@@ -53,7 +71,7 @@ namespace System
 
         static MemoryAllocator* Get() { return _singleton; }
 
-        // Size in bytes of the block holding the pointer, tag and slack included.
+        // Size in bytes of the block holding the pointer, tag and slack included. Only for blocks of the region.
         static uint32_t GetAllocationSize(const void* pointer);
 
         static int GetBinForSize(uint32_t size);
@@ -79,15 +97,38 @@ namespace System
         }
 
     private:
+        friend class MemoryAllocatorTestAccess;
+
         bool PlatformStartup(uint32_t size);
         void PlatformShutdown();
         void* PlatformAllocate(uint32_t size, void* address, bool commit);
         void PlatformFree(void* address);
-        void CommitToPage(void* pointer);
+        void PlatformDecommit(void* address, uint32_t size);
+        bool CommitToPage(void* pointer);
         void ReleaseToPage(void* pointer);
 
         void LinkFreeTag(MemoryTag* tag);
         void UnlinkFreeTag(MemoryTag* tag);
+        void UnlinkFreeTag(FreeTag* freeTag, int bin);
+
+        // Records a free block of the given size as the lower neighbour of the block at tag: bit 30 and the size in
+        // bits 28-29 when it is 1 to 3 units, else in the free block's footer just below the tag.
+        static void SetLowerFree(MemoryTag* tag, uint32_t freeSize);
+
+        bool Contains(const void* pointer) const
+        {
+            return static_cast<const uint8_t*>(pointer) >= _regionBase &&
+                   static_cast<const uint8_t*>(pointer) < _regionEnd;
+        }
+
+        // Blocks taken before the region exists, from the C runtime's aligned heap.
+        static void* FallbackAllocate(uint64_t size, int32_t alignment);
+        static void FallbackFree(void* pointer);
+
+        // A request that cannot be met: appends the fatal-error text and ends the process.
+        [[noreturn]] static void FailRequest(uint64_t size);
+        // The end of the process after a fatal heap failure: the error text goes to standard error.
+        [[noreturn]] static void EndProcess();
 
         uint8_t* _regionBase;
         uint8_t* _regionEnd;

@@ -57,10 +57,10 @@ namespace System
             DWORD result = WaitForMultipleObjects(2, events, FALSE, INFINITE);
             if (result == WAIT_OBJECT_0)
             {
-                thread->_flags |= RunningFlag;
+                thread->_flags = thread->_flags | RunningFlag;
                 thread->Run();
                 thread->OnCompleted();
-                thread->_flags &= ~RunningFlag;
+                thread->_flags = thread->_flags & ~RunningFlag;
                 SetEvent(thread->_doneEvent);
             }
             else if (result == WAIT_OBJECT_0 + 1)

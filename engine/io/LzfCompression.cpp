@@ -1,0 +1,229 @@
+#include "io/LzfCompression.h"
+
+#include "system/MemoryAllocator.h"
+
+#include <bit>
+#include <cstring>
+
+namespace System
+{
+    namespace
+    {
+        // Results are ints: larger buffers are used only up to this many bytes.
+        constexpr unsigned MaxResult = 0x7FFFFFFFu;
+
+        // Length of the common prefix of a and b, at least 3 (already compared) and at most maxlen. Eight bytes at a
+        // time; on little-endian the lowest differing bit tells the first differing byte.
+        inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maxlen)
+        {
+            uint32_t len = 3;
+            while (len + 8 <= maxlen)
+            {
+                uint64_t x;
+                uint64_t y;
+                memcpy(&x, a + len, 8);
+                memcpy(&y, b + len, 8);
+                if (x != y)
+                    return len + (static_cast<uint32_t>(std::countr_zero(x ^ y)) >> 3);
+                len += 8;
+            }
+            while (len < maxlen && a[len] == b[len])
+                ++len;
+            return len;
+        }
+    }
+
+    Compression::Compression()
+    {
+        _table = static_cast<uint32_t*>(MemoryAllocator::MemAlloc(TableSize * sizeof(uint32_t), 4));
+        memset(_table, 0, TableSize * sizeof(uint32_t));
+    }
+
+    Compression::~Compression()
+    {
+        MemoryAllocator::MemFree(_table);
+    }
+
+    int Compression::Compress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity)
+    {
+        if (inputLength == 0 || outputCapacity == 0)
+            return 0;
+        if (outputCapacity > MaxResult)
+            outputCapacity = MaxResult;
+
+        const uint8_t* in = static_cast<const uint8_t*>(input);
+        uint8_t* out = static_cast<uint8_t*>(output);
+        uint32_t* table = _table;
+        const uint32_t length = inputLength;
+        const uint32_t capacity = outputCapacity;
+
+        uint32_t i = 0;
+        uint32_t o = 1;    // the first run's control byte is reserved
+        uint32_t lit = 0;  // bytes of the literal run in progress
+        uint32_t h = length >= 3 ? First(in) : 0;
+
+        while (i + 2 < length)
+        {
+            h = Next(h, in + i);
+            uint32_t* entry = table + Index(h);
+            const uint32_t r = *entry;
+            *entry = i;
+
+            // A stale entry at or beyond i wraps the distance past the window. The first input byte never serves
+            // as a source.
+            const uint32_t d = i - r - 1;
+            if (d < MaxOffset && r > 0 && in[r + 2] == in[i + 2] && in[r] == in[i] && in[r + 1] == in[i + 1])
+            {
+                uint32_t maxlen = length - i - 2;
+                if (maxlen > MaxReference)
+                    maxlen = MaxReference;
+
+                // Room for the longest reference and the next run's control byte.
+                if (o + 4 >= capacity && o - (lit == 0 ? 1 : 0) + 4 >= capacity)
+                    return 0;
+
+                // Close the literal run; an empty one gives its reserved byte back.
+                if (lit == 0)
+                    --o;
+                else
+                    out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
+
+                const uint32_t len = MatchLength(in + r, in + i, maxlen);
+
+                const uint32_t n = len - 2;
+                if (n < 7)
+                {
+                    out[o++] = static_cast<uint8_t>((d >> 8) + (n << 5));
+                }
+                else
+                {
+                    out[o++] = static_cast<uint8_t>((d >> 8) + (7 << 5));
+                    out[o++] = static_cast<uint8_t>(n - 7);
+                }
+                out[o++] = static_cast<uint8_t>(d);
+
+                ++o;  // reserve the next run's control byte
+                lit = 0;
+
+                i += len;
+                if (i + 2 >= length)
+                    break;
+
+                // The last two positions of the match enter the table.
+                h = First(in + i - 2);
+                h = Next(h, in + i - 2);
+                table[Index(h)] = i - 2;
+                h = Next(h, in + i - 1);
+                table[Index(h)] = i - 1;
+
+                h = First(in + i);
+            }
+            else
+            {
+                if (o >= capacity)
+                    return 0;
+                out[o++] = in[i++];
+                if (++lit == MaxLiteral)
+                {
+                    out[o - lit - 1] = static_cast<uint8_t>(MaxLiteral - 1);
+                    lit = 0;
+                    ++o;
+                }
+            }
+        }
+
+        // At most two bytes remain, and possibly one more control byte.
+        if (o + 3 > capacity)
+            return 0;
+
+        while (i < length)
+        {
+            out[o++] = in[i++];
+            if (++lit == MaxLiteral)
+            {
+                out[o - lit - 1] = static_cast<uint8_t>(MaxLiteral - 1);
+                lit = 0;
+                ++o;
+            }
+        }
+
+        if (lit == 0)
+            --o;
+        else
+            out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
+        return static_cast<int>(o);
+    }
+
+    int Compression::Decompress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity)
+    {
+        if (inputLength == 0)
+            return 0;
+        if (outputCapacity > MaxResult)
+            outputCapacity = MaxResult;
+
+        const uint8_t* in = static_cast<const uint8_t*>(input);
+        uint8_t* out = static_cast<uint8_t*>(output);
+        const uint32_t length = inputLength;
+        const uint32_t capacity = outputCapacity;
+        uint32_t ip = 0;
+        uint32_t op = 0;
+
+        while (ip < length)
+        {
+            const uint32_t c = in[ip++];
+            if (c < 32)
+            {
+                const uint32_t count = c + 1;
+                if (count > length - ip || count > capacity - op)
+                    return 0;
+                memcpy(out + op, in + ip, count);
+                ip += count;
+                op += count;
+            }
+            else
+            {
+                uint32_t n = c >> 5;
+                if (n == 7)
+                {
+                    if (ip >= length)
+                        return 0;
+                    n += in[ip++];
+                }
+                if (ip >= length)
+                    return 0;
+                const uint32_t distance = ((c & 0x1F) << 8) + in[ip++] + 1;
+                uint32_t count = n + 2;
+                if (count > capacity - op || distance > op)
+                    return 0;
+
+                uint8_t* dst = out + op;
+                const uint8_t* src = dst - distance;
+                op += count;
+                if (distance >= count)
+                {
+                    memcpy(dst, src, count);
+                    continue;
+                }
+                if (count < 24)
+                {
+                    // Short overlapping references: byte by byte repeats the overlapping bytes.
+                    for (uint32_t k = 0; k < count; ++k)
+                        dst[k] = src[k];
+                    continue;
+                }
+                // Long overlapping ones in blocks. The source stays fixed while the destination advances, so each
+                // block doubles the span already in place and never overlaps its own source.
+                while (count > 0)
+                {
+                    uint32_t chunk = static_cast<uint32_t>(dst - src);
+                    if (chunk > count)
+                        chunk = count;
+                    memcpy(dst, src, chunk);
+                    dst += chunk;
+                    count -= chunk;
+                }
+            }
+        }
+        return static_cast<int>(op);
+    }
+}

@@ -1,0 +1,98 @@
+#include "system/Random.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace System
+{
+    Random::Random() : _index(0)
+    {
+        Initialize(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
+    }
+
+    Random::Random(uint32_t seed) : _index(0)
+    {
+        Initialize(seed);
+    }
+
+    Random::Random(const Random& other) : _index(other._index)
+    {
+        memcpy(_state, other._state, sizeof(_state));
+    }
+
+    Random& Random::operator=(const Random& other)
+    {
+        _index = other._index;
+        memcpy(_state, other._state, sizeof(_state));
+        return *this;
+    }
+
+    void Random::Initialize(uint32_t seed)
+    {
+        _state[0] = seed;
+        for (uint32_t i = 1; i < StateSize; ++i)
+        {
+            uint32_t previous = _state[i - 1];
+            _state[i] = 1812433253u * (previous ^ (previous >> 30)) + i;
+        }
+    }
+
+    void Random::NextGroup()
+    {
+        for (uint32_t i = 0; i < StateSize; ++i)
+        {
+            uint32_t y = (_state[i] & 0x80000000u) | (_state[(i + 1) % StateSize] & 0x7FFFFFFFu);
+            uint32_t word = _state[(i + 397) % StateSize] ^ (y >> 1);
+            if (y & 1)
+                word ^= 0x9908B0DFu;
+            _state[i] = word;
+        }
+    }
+
+    uint32_t Random::Rand()
+    {
+        if (_index == 0)
+            NextGroup();
+        uint32_t y = _state[_index];
+        _index = (_index + 1 == StateSize) ? 0 : _index + 1;
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        y ^= y >> 18;
+        return y;
+    }
+
+    uint32_t Random::Rand(uint32_t n)
+    {
+        if (n == 0)
+            return 0;
+        return Rand() % n;
+    }
+
+    int32_t Random::Rand(int32_t min, int32_t max)
+    {
+        uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u;
+        uint32_t value = Rand();
+        // The whole 32-bit range wraps the span to 0: every output is then in range as it is.
+        if (span != 0)
+            value %= span;
+        return static_cast<int32_t>(static_cast<uint32_t>(min) + value);
+    }
+
+    int32_t Random::RandTol(int32_t t)
+    {
+        // 2t + 1 is odd, so never 0.
+        uint32_t span = 2u * static_cast<uint32_t>(t) + 1u;
+        return static_cast<int32_t>(Rand() % span - static_cast<uint32_t>(t));
+    }
+
+    float Random::RandFloat()
+    {
+        return static_cast<float>(Rand()) * 0x1p-32f;
+    }
+
+    float Random::RandFloatTol()
+    {
+        return 1.0f - 2.0f * (static_cast<float>(Rand()) * 0x1p-32f);
+    }
+}

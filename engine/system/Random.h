@@ -1,0 +1,45 @@
+#pragma once
+
+#include "system/Api.h"
+
+#include <cstdint>
+
+namespace System
+{
+    // The Mersenne Twister MT19937 generator with the range helpers the game draws from. Its whole state (index and
+    // the 624 words) is what a saved game keeps, so a loaded game continues the same sequence. No lock: one thread
+    // uses a generator at a time.
+    class QUENDLE_API Random
+    {
+    public:
+        static constexpr uint32_t StateSize = 624;
+
+        // Seeded with the low 32 bits of the current calendar time in seconds.
+        Random();
+        explicit Random(uint32_t seed);
+        Random(const Random& other);
+        Random& operator=(const Random& other);
+
+        // The next 32-bit output of MT19937.
+        uint32_t Rand();
+        // 0 for n = 0 (nothing is drawn), else Rand() mod n.
+        uint32_t Rand(uint32_t n);
+        // An integer in [min, max] (max >= min); the modulo is taken on unsigned 32-bit values.
+        int32_t Rand(int32_t min, int32_t max);
+        // An integer in [-t, t].
+        int32_t RandTol(int32_t t);
+        // Rand() rounded to float, times 2^-32: in [0, 1], and exactly 1 for outputs of 2^32 - 128 and above.
+        float RandFloat();
+        // 1 - 2 x the RandFloat product: in [-1, 1].
+        float RandFloatTol();
+
+    private:
+        // Rebuilds the state from a seed (the published MT19937 initialisation); the index is left as it is.
+        void Initialize(uint32_t seed);
+        // Twists all 624 words in place.
+        void NextGroup();
+
+        uint32_t _index;  // next word to temper; 0 also means the state is twisted before the next output
+        uint32_t _state[StateSize];
+    };
+}
