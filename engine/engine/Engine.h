@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <windows.h>
 
+namespace System
+{
+    class Application;
+}
+
+namespace IO
+{
+    class Persistence;
+}
+
 namespace Engine
 {
     // The engine object: owns the heap and starts and stops every engine facility in order.
@@ -26,11 +36,16 @@ namespace Engine
         static Engine* Get() { return _singleton; }
         HINSTANCE GetInstance() const { return _instance; }
         System::MemoryAllocator& GetAllocator() { return _allocator; }
+        IO::Persistence* GetPersistence() const { return _persistence; }
+        System::Application* GetApplication() const { return _application; }
 
     private:
         System::MemoryAllocator _allocator;  // first member: constructed before anything is allocated
         HINSTANCE _instance;
         bool _heapStarted;
+        bool _startupFlag;
+        IO::Persistence* _persistence;
+        System::Application* _application;
 
         static Engine* _singleton;
     };
