@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <windows.h>
 
+namespace System
+{
+    class Configuration;
+}
+
+namespace Object
+{
+    class Factory;
+}
+
 namespace Engine
 {
     // The engine object: owns the heap and starts and stops every engine facility in order.
@@ -27,10 +37,16 @@ namespace Engine
         HINSTANCE GetInstance() const { return _instance; }
         System::MemoryAllocator& GetAllocator() { return _allocator; }
 
+        // The facilities made at start-up; null before.
+        System::Configuration* GetConfiguration() const { return _configuration; }
+        Object::Factory* GetFactory() const { return _factory; }
+
     private:
         System::MemoryAllocator _allocator;  // first member: constructed before anything is allocated
         HINSTANCE _instance;
         bool _heapStarted;
+        System::Configuration* _configuration;
+        Object::Factory* _factory;
 
         static Engine* _singleton;
     };
