@@ -1,5 +1,4 @@
 #include "system/String.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +351,6 @@ TEST(StringTest, TextConversions)
 
 TEST(StringTest, CopiesOnSeveralThreadsKeepTheCount)
 {
-    SKIP_WITHOUT_CONTENDED_THREADS();
     String shared(L"data directory");
     HANDLE threads[4];
     for (HANDLE& thread : threads)
