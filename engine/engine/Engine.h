@@ -9,11 +9,17 @@
 namespace System
 {
     class Application;
+    class Configuration;
 }
 
 namespace IO
 {
     class Persistence;
+}
+
+namespace Object
+{
+    class Factory;
 }
 
 namespace Engine
@@ -36,7 +42,11 @@ namespace Engine
         static Engine* Get() { return _singleton; }
         HINSTANCE GetInstance() const { return _instance; }
         System::MemoryAllocator& GetAllocator() { return _allocator; }
+
+        // The facilities made at start-up; null before.
+        System::Configuration* GetConfiguration() const { return _configuration; }
         IO::Persistence* GetPersistence() const { return _persistence; }
+        Object::Factory* GetFactory() const { return _factory; }
         System::Application* GetApplication() const { return _application; }
 
     private:
@@ -44,7 +54,9 @@ namespace Engine
         HINSTANCE _instance;
         bool _heapStarted;
         bool _startupFlag;
+        System::Configuration* _configuration;
         IO::Persistence* _persistence;
+        Object::Factory* _factory;
         System::Application* _application;
 
         static Engine* _singleton;

@@ -1,6 +1,7 @@
 #include "system/Application.h"
 
 #include "system/Error.h"
+#include "system/Timer.h"
 
 #include <cwchar>
 #include <shellapi.h>
@@ -8,12 +9,6 @@
 namespace
 {
     HINSTANCE libraryInstance = nullptr;
-
-    // Engine timer ticks (1,000,000 a second) between two readings of the performance counter.
-    int64_t TicksBetween(const LARGE_INTEGER& start, const LARGE_INTEGER& end, const LARGE_INTEGER& frequency)
-    {
-        return (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
-    }
 }
 
 // The engine library's entry point: keeps the library's own module handle and always succeeds.
@@ -161,19 +156,10 @@ namespace System
 
     void Application::SleepThread(uint32_t milliseconds)
     {
-        const int64_t ticks =
-            static_cast<int64_t>(static_cast<double>(static_cast<float>(milliseconds) / 1000.0f) / 1e-6);
-        LARGE_INTEGER frequency, start, now;
-        if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0)
-            return;
-        QueryPerformanceCounter(&start);
-        for (;;)
-        {
-            QueryPerformanceCounter(&now);
-            if (TicksBetween(start, now, frequency) >= ticks)
-                return;
+        const int64_t start = Timer::CurrentTimeTicks();
+        const int64_t ticks = Timer::SecondsToTicks(static_cast<float>(milliseconds) / 1000.0f);
+        while (Timer::CurrentTimeTicks() - start < ticks)
             YieldToThreads();
-        }
     }
 
     bool Application::LaunchProcess(const wchar_t* command, bool wait)

@@ -60,7 +60,7 @@ namespace System
 
         // Gives the rest of the time slice to another ready thread. Any thread.
         static void YieldToThreads();
-        // Yields until the milliseconds have passed on the engine timer. Any thread.
+        // Yields until the milliseconds have passed on the engine timer (started by the engine). Any thread.
         static void SleepThread(uint32_t milliseconds);
         // wait false: has the shell open the command (a file, folder or address). wait true: runs the command line
         // and waits for the program to end; commands of LaunchCommandCapacity units or more are refused.

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "io/Persistence.h"
 #include "io/Registry.h"
 
@@ -28,6 +29,7 @@ namespace
             WaitForSingleObject(lock, INFINITE);
             store = Persistence::Get();
             ASSERT_NE(nullptr, store);
+            ASSERT_EQ(store, Engine::Engine::Get()->GetPersistence());
         }
         void TearDown() override
         {

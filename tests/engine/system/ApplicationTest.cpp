@@ -1,5 +1,7 @@
+#include "engine/Engine.h"
 #include "system/Application.h"
 #include "system/Error.h"
+#include "system/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,8 @@ namespace
 
 TEST_F(ApplicationWindow, StartupOpensAHiddenWindowOfTheProductClass)
 {
+    EXPECT_EQ(application, Engine::Engine::Get()->GetApplication());
+    EXPECT_EQ(GetModuleHandleW(nullptr), application->GetInstance());
     HWND window = application->GetWindow();
     EXPECT_TRUE(IsWindow(window));
     EXPECT_FALSE(IsWindowVisible(window));
@@ -219,12 +223,9 @@ TEST_F(ApplicationWindow, EnableCursorCallsTheCursorCallbackOnAChange)
 
 TEST(ApplicationServices, SleepThreadWaitsAtLeastTheTime)
 {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
+    const int64_t start = System::Timer::CurrentTimeTicks();
     Application::SleepThread(16);
-    QueryPerformanceCounter(&end);
-    EXPECT_GE((end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart, 16000);
+    EXPECT_GE(System::Timer::CurrentTimeTicks() - start, 16000);
     Application::SleepThread(0);
 }
 
