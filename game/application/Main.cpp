@@ -26,6 +26,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     }
 
     System::Application* application = engine->GetApplication();
+    // The video device shows the window when it starts; until the engine has one, the program does.
+    ShowWindow(application->GetWindow(), SW_SHOWNORMAL);
     while (application->Update())
         WaitMessage();
 
