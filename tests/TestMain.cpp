@@ -1,6 +1,7 @@
 // The engine test program. It stands in for the game: a second module that starts the engine heap before any test
 // runs and allocates from it through its own global operators.
 #include "engine/Engine.h"
+#include "system/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,15 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // Fatal errors go to standard error: nothing in a test run may wait for a click on a message box. Child
+    // processes (death tests) inherit the setting.
+    SetEnvironmentVariableW(System::Error::ToStandardErrorVariable, L"1");
+
+    // The same start-up as the game's, with the flag: settings are read but never written back at shutdown.
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));
     if (!engine->Startup("", 0x10000000, true))
     {
-        fprintf(stderr, "The engine heap failed to start.\n");
+        System::Error::Display();
         return 1;
     }
     testing::InitGoogleTest(&argc, argv);

@@ -6,6 +6,22 @@
 #include <cstdint>
 #include <windows.h>
 
+namespace System
+{
+    class Application;
+    class Configuration;
+}
+
+namespace IO
+{
+    class Persistence;
+}
+
+namespace Object
+{
+    class Factory;
+}
+
 namespace Engine
 {
     // The engine object: owns the heap and starts and stops every engine facility in order.
@@ -27,10 +43,21 @@ namespace Engine
         HINSTANCE GetInstance() const { return _instance; }
         System::MemoryAllocator& GetAllocator() { return _allocator; }
 
+        // The facilities made at start-up; null before.
+        System::Configuration* GetConfiguration() const { return _configuration; }
+        IO::Persistence* GetPersistence() const { return _persistence; }
+        Object::Factory* GetFactory() const { return _factory; }
+        System::Application* GetApplication() const { return _application; }
+
     private:
         System::MemoryAllocator _allocator;  // first member: constructed before anything is allocated
         HINSTANCE _instance;
         bool _heapStarted;
+        bool _startupFlag;
+        System::Configuration* _configuration;
+        IO::Persistence* _persistence;
+        Object::Factory* _factory;
+        System::Application* _application;
 
         static Engine* _singleton;
     };

@@ -23,9 +23,27 @@ namespace System
         // Empties the text (used between independent start attempts and by tests).
         static void Clear();
 
+        // Shows the collected text under a fixed heading in an error message box titled with the product name; the
+        // text is kept. With the stop flag set the process then ends through the C runtime's exit with code -1,
+        // otherwise Display returns and the caller ends the program itself.
+        //
+        // When the environment variable named by ToStandardErrorVariable holds a value (other than "0"), the text
+        // goes to standard error instead of a message box, so that unattended runs never wait for a click.
+        static void Display();
+
+        static constexpr const wchar_t* ToStandardErrorVariable = L"DUSKHOLD_ERRORS_TO_STDERR";
+        static constexpr int StopExitCode = -1;
+
         Error& operator=(const Error&) { return *this; }
 
     private:
+        // Display without ending the process. Allocates nothing, so that the heap's own failure can use it.
+        static void Show();
+        static bool ShowsOnStandardError();
+        static void WriteToStandardError(const wchar_t* text);
+
+        friend class MemoryAllocator;
+
         static wchar_t _errorString[TextCapacity];
         static bool _stopApplication;
     };

@@ -507,27 +507,11 @@ namespace System
 
     void MemoryAllocator::EndProcess()
     {
-        // Nothing here may allocate: the heap may be the thing that failed.
-        HANDLE output = GetStdHandle(STD_ERROR_HANDLE);
-        if (output != nullptr && output != INVALID_HANDLE_VALUE)
-        {
-            const wchar_t* text = Error::GetText();
-            char buffer[1024];
-            while (*text != 0)
-            {
-                int count = 0;
-                while (count < 256 && text[count] != 0)
-                    ++count;
-                // Keep a surrogate pair together.
-                if (count == 256 && text[count - 1] >= 0xD800 && text[count - 1] < 0xDC00)
-                    --count;
-                int length = WideCharToMultiByte(CP_UTF8, 0, text, count, buffer, sizeof(buffer), nullptr, nullptr);
-                DWORD written = 0;
-                if (length > 0)
-                    WriteFile(output, buffer, static_cast<DWORD>(length), &written, nullptr);
-                text += count;
-            }
-        }
+        // Nothing here may allocate: the heap may be the thing that failed. A failure while the text is shown (a
+        // window procedure run by the message box allocating again) ends the process at once.
+        static volatile LONG ending = 0;
+        if (InterlockedExchange(&ending, 1) == 0)
+            Error::Show();
         TerminateProcess(GetCurrentProcess(), FatalExitCode);
         for (;;)
             ExitProcess(FatalExitCode);

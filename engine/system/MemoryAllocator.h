@@ -127,7 +127,8 @@ namespace System
 
         // A request that cannot be met: appends the fatal-error text and ends the process.
         [[noreturn]] static void FailRequest(uint64_t size);
-        // The end of the process after a fatal heap failure: the error text goes to standard error.
+        // The end of the process after a fatal heap failure: the error text is shown as Error::Display shows it,
+        // then the process ends with FatalExitCode.
         [[noreturn]] static void EndProcess();
 
         uint8_t* _regionBase;

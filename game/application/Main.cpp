@@ -1,8 +1,9 @@
-// The program's entry: starts the engine with the game's heap size, and stops it again.
+// The program's entry: starts the engine with the game's heap size, runs until the window is closed, and stops the
+// engine again.
 #include "engine/Engine.h"
+#include "system/Application.h"
 #include "system/Error.h"
 
-#include <cstdio>
 #include <new>
 #include <windows.h>
 
@@ -19,9 +20,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     Engine::Engine* engine = new (engineStorage) Engine::Engine(instance);
     if (!engine->Startup(commandLine, GameHeapSize, false))
     {
-        fwprintf(stderr, L"%ls", System::Error::GetText());
+        System::Error::Display();
+        engine->Shutdown();
         return -1;
     }
+
+    System::Application* application = engine->GetApplication();
+    while (application->Update())
+        WaitMessage();
+
     engine->Shutdown();
     return 0;
 }

@@ -381,3 +381,22 @@ TEST_F(ArrayTest, ElementsNeedADefaultConstructorOnlyForSetCountWithoutFill)
     EXPECT_EQ(array[2].value, 4);
     EXPECT_EQ(array[3].value, 3);
 }
+
+// A block whose size does not fit in 32 bits is more than the heap can give: the request reaches the heap with its
+// true size and ends the process, instead of wrapping to a small block.
+TEST(ArrayDeathTest, BlockSizeBeyond32BitsIsHeapExhaustion)
+{
+    const int exitCode = static_cast<int>(System::MemoryAllocator::FatalExitCode);
+    EXPECT_EXIT(
+        {
+            Array<int64_t> array;
+            array.SetCount(0x20000001);  // 0x100000008 bytes
+        },
+        testing::ExitedWithCode(exitCode), "a request for 4294967304 bytes");
+    EXPECT_EXIT(
+        {
+            Array<int64_t> array;
+            array.Reserve(0x20000001);
+        },
+        testing::ExitedWithCode(exitCode), "a request for 4294967304 bytes");
+}

@@ -16,6 +16,19 @@ namespace
     std::wstring Text(const String& s) { return s.Get() != nullptr ? std::wstring(s.Get(), s.GetLength()) : L"<null>"; }
 
     String Block0() { return String(L""); }
+
+    // Copies and releases the shared string over and over.
+    DWORD WINAPI Churn(void* parameter)
+    {
+        const String& source = *static_cast<const String*>(parameter);
+        for (int i = 0; i < 100000; ++i)
+        {
+            String copy(source);
+            String another;
+            another = copy;
+        }
+        return 0;
+    }
 }
 
 TEST(StringTest, EmptyStatesAndRawTextComparison)
@@ -338,22 +351,11 @@ TEST(StringTest, TextConversions)
 
 TEST(StringTest, CopiesOnSeveralThreadsKeepTheCount)
 {
-#if defined(_WIN64)
     String shared(L"data directory");
-    auto churn = [](void* parameter) -> DWORD {
-        const String& source = *static_cast<const String*>(parameter);
-        for (int i = 0; i < 100000; ++i)
-        {
-            String copy(source);
-            String another;
-            another = copy;
-        }
-        return 0;
-    };
     HANDLE threads[4];
     for (HANDLE& thread : threads)
     {
-        thread = CreateThread(nullptr, 0, churn, &shared, 0, nullptr);
+        thread = CreateThread(nullptr, 0, Churn, &shared, 0, nullptr);
         ASSERT_NE(thread, nullptr);
     }
     WaitForMultipleObjects(4, threads, TRUE, INFINITE);
@@ -361,9 +363,4 @@ TEST(StringTest, CopiesOnSeveralThreadsKeepTheCount)
         CloseHandle(thread);
     EXPECT_EQ(References(shared), 1);
     EXPECT_EQ(Text(shared), L"data directory");
-#else
-    // The 32-bit test program runs under an emulator on the build machines, where Wine cannot start threads; the
-    // counting code is the same on both architectures.
-    GTEST_SKIP() << "threads are exercised by the 64-bit test program";
-#endif
 }

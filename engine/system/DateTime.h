@@ -1,0 +1,39 @@
+#pragma once
+
+#include "system/Api.h"
+#include "system/String.h"
+
+#include <cstdint>
+#include <windows.h>
+
+namespace System
+{
+    // A calendar time stamp: 100-nanosecond intervals since 1 January 1601, UTC, as a file time. Shown to the
+    // player in the user's locale.
+    class QUENDLE_API DateTime
+    {
+    public:
+        DateTime() : _fileTime(0) {}
+        DateTime(const FILETIME& fileTime)
+            : _fileTime(static_cast<uint64_t>(fileTime.dwHighDateTime) << 32 | fileTime.dwLowDateTime)
+        {
+        }
+        ~DateTime() {}
+
+        bool operator<(const DateTime& other) const { return _fileTime < other._fileTime; }
+        bool operator>(const DateTime& other) const { return _fileTime > other._fileTime; }
+
+        // The local date in the user's short date format; empty when the platform cannot format it.
+        String DateAsString() const;
+        // The local time of day in the user's format, without seconds; empty when the platform cannot format it.
+        String TimeAsString() const;
+        // Date and time joined by one blank.
+        String AsString() const;
+
+    private:
+        // The stamp as local calendar fields; false when it cannot be converted.
+        bool ToLocalFields(SYSTEMTIME& local) const;
+
+        uint64_t _fileTime;
+    };
+}
