@@ -223,8 +223,7 @@ namespace IO
             Window& window = _windows[_currentWindow];
             window.start = block * BlockSize;
             window.end = window.start + _blocks[block].unpackedSize;
-            DecompressFromData(block);
-            return true;
+            return DecompressFromData(block);
         }
         // Blocks skipped by a jump forward are full blocks of zeros.
         while (_blocks.GetCount() < block)
@@ -257,17 +256,20 @@ namespace IO
         return true;
     }
 
-    void CompressedStream::DecompressFromData(int32_t block)
+    bool CompressedStream::DecompressFromData(int32_t block)
     {
         const BlockEntry& entry = _blocks[block];
         Window& window = _windows[_currentWindow];
         const uint8_t* stored = _blockData[block];
+        bool valid = true;
         if (entry.packedSize != 0)
-            System::Compression::Decompress(stored, entry.packedSize, window.data, BlockSize);
+            valid = System::Compression::Decompress(stored, entry.packedSize, window.data, BlockSize) ==
+                    static_cast<int>(entry.unpackedSize);
         else if (entry.unpackedSize != 0)
             memcpy(window.data, stored, entry.unpackedSize);
         // Bytes beyond the block's end read as zeros when a later write leaves a gap.
         memset(window.data + entry.unpackedSize, 0, static_cast<size_t>(BlockSize - entry.unpackedSize));
+        return valid;
     }
 
     void CompressedStream::CompressWindow(int32_t w)

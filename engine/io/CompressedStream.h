@@ -88,7 +88,7 @@ namespace IO
         int32_t GetAvailableWindow();
         bool SetWindow(int32_t position);
         bool DecompressFromSource(int32_t block);
-        void DecompressFromData(int32_t block);
+        bool DecompressFromData(int32_t block);
         void CompressWindow(int32_t window);
         // Takes a window for a new block b at the end of the table, zero-filled, valid up to end.
         void AppendBlock(int32_t end);
