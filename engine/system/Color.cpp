@@ -1,5 +1,8 @@
 #include "system/Color.h"
 
+#include "io/Serializer.h"
+#include "system/String.h"
+
 namespace System
 {
     int32_t Color::FormatText(wchar_t* buffer, int32_t capacity) const
@@ -18,5 +21,24 @@ namespace System
             buffer[2 + i] = digits[(_value >> (28 - 4 * i)) & 0xF];
         buffer[TextLength] = 0;
         return TextLength;
+    }
+
+    void Color::Serialize(IO::Serializer& serializer) { serializer.Serialize(_value); }
+
+    void Color::SerializeText(IO::Serializer& serializer, void* value, String& text, const wchar_t*, int32_t)
+    {
+        Color& color = *static_cast<Color*>(value);
+        if (serializer.GetDirection() == IO::Stream::DirectionWrite)
+        {
+            wchar_t buffer[TextLength + 1];
+            color.FormatText(buffer, TextLength + 1);
+            text = String(buffer);
+            return;
+        }
+        const wchar_t* units = text.Get();
+        if (text.GetLength() > 2 && units[0] == L'0' && units[1] == L'x')
+            color._value = String::ToHex(units + 2);
+        else
+            color._value = 0xFFFFFFFFu;
     }
 }

@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace System
 {
+    class String;
+
     // A 32-bit colour 0xAARRGGBB: blue in bits 0-7, green 8-15, red 16-23, alpha 24-31.
     class QUENDLE_API Color
     {
@@ -35,6 +42,14 @@ namespace System
         // the capacity (in units, the terminator included) is below TextLength + 1; the buffer then holds an empty
         // text if it has room for the terminator.
         int32_t FormatText(wchar_t* buffer, int32_t capacity) const;
+
+        // The stored form: the value as one u32.
+        void Serialize(IO::Serializer& serializer);
+        // The text form, value pointing to a Color. Writing sets the text to "0x%08X" of the value. Reading takes a
+        // text longer than two units that begins with "0x" (lower-case x) as hexadecimal digits (any other unit
+        // after the prefix gives 0); any other text gives 0xFFFFFFFF. The name and flags are not used.
+        static void SerializeText(IO::Serializer& serializer, void* value, String& text, const wchar_t* name,
+                                  int32_t flags);
 
     private:
         uint32_t _value;

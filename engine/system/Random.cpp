@@ -1,5 +1,7 @@
 #include "system/Random.h"
 
+#include "io/Serializer.h"
+
 #include <cstring>
 #include <ctime>
 
@@ -94,5 +96,29 @@ namespace System
     float Random::RandFloatTol()
     {
         return 1.0f - 2.0f * (static_cast<float>(Rand()) * 0x1p-32f);
+    }
+
+    void Random::Serialize(IO::Serializer& serializer)
+    {
+        if (serializer.GetDirection() == IO::Stream::DirectionWrite)
+        {
+            serializer.Serialize(_index);
+            serializer.Serialize(static_cast<int32_t>(StateSize), _state);
+            return;
+        }
+        // Read aside: a damaged state must not replace a working one.
+        uint32_t index = _index;
+        uint32_t state[StateSize];
+        serializer.Serialize(index);
+        serializer.Serialize(static_cast<int32_t>(StateSize), state);
+        if (serializer.HasFailed())
+            return;
+        if (index >= StateSize)
+        {
+            serializer.SetFailed();
+            return;
+        }
+        _index = index;
+        memcpy(_state, state, sizeof(_state));
     }
 }

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace System
 {
     // The Mersenne Twister MT19937 generator with the range helpers the game draws from. Its whole state (index and
@@ -32,6 +37,10 @@ namespace System
         float RandFloat();
         // 1 - 2 x the RandFloat product: in [-1, 1].
         float RandFloatTol();
+
+        // The stored form: the index as u32, then the 624 words. A stored index outside the state fails the read
+        // and leaves the generator as it was.
+        void Serialize(IO::Serializer& serializer);
 
     private:
         // Rebuilds the state from a seed (the published MT19937 initialisation); the index is left as it is.

@@ -1,5 +1,9 @@
 #include "system/Color.h"
 
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
+#include "system/String.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,4 +44,40 @@ TEST(ColorTest, TextFormIsEightUpperCaseDigits)
     EXPECT_EQ(L'\0', text[0]);
     EXPECT_EQ(L'#', text[1]);
     EXPECT_EQ(0, Color(0x1Fu).FormatText(text, 0));
+}
+
+TEST(ColorTest, TextFormReadsOnlyTheLowerCasePrefix)
+{
+    IO::MemoryStream writing;
+    writing.Create(64);
+    IO::Serializer writer(writing, 0);
+    System::String text;
+    Color color(0xFF00A0B1u);
+    Color::SerializeText(writer, &color, text, L"colour", 0);
+    EXPECT_EQ(System::String(L"0xFF00A0B1"), text);
+
+    uint8_t none[1] = {};
+    IO::MemoryStream reading;
+    reading.Open(none, 0);
+    IO::Serializer reader(reading, 0);
+    struct Case
+    {
+        const wchar_t* text;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {L"0x80FF4001", 0x80FF4001u}, {L"0x1f", 0x1Fu},        {L"0x12G4", 0u},   {L"FF0000", 0xFFFFFFFFu},
+        {L"0X12", 0xFFFFFFFFu},       {L"0x", 0xFFFFFFFFu},    {L"", 0xFFFFFFFFu}, {L" 0x12", 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases)
+    {
+        System::String input(c.text);
+        Color read(0x12345678u);
+        Color::SerializeText(reader, &read, input, nullptr, 0);
+        EXPECT_EQ(c.value, read.AsUInt()) << testing::PrintToString(std::wstring(c.text));
+    }
+    System::String null;
+    Color read(1);
+    Color::SerializeText(reader, &read, null, nullptr, 0);
+    EXPECT_EQ(0xFFFFFFFFu, read.AsUInt());
 }

@@ -1,9 +1,13 @@
 #include "system/Random.h"
 
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -109,4 +113,46 @@ TEST(RandomTest, FloatsRoundToFloatFirstAndReachOne)
     EXPECT_EQ(0xFFFFFF8Eu, a.Rand());
     EXPECT_EQ(1.0f, b.RandFloat());
     EXPECT_EQ(-1.0f, c.RandFloatTol());
+}
+
+TEST(RandomTest, StoredStateContinuesTheSequenceAndABadIndexIsRefused)
+{
+    Random random(1234);
+    for (int i = 0; i < 700; ++i)
+        random.Rand();
+    IO::MemoryStream stream;
+    stream.Create(4096);
+    {
+        IO::Serializer writer(stream, 0);
+        writer.Serialize(random);
+    }
+    // Block head, the index as u32 at offset 12, the 624 words, the end marker.
+    ASSERT_EQ(16u + 4u + 624u * 4u, stream.GetCurrentPos());
+    uint32_t index;
+    memcpy(&index, stream.GetData() + 12, 4);
+    EXPECT_EQ(700u - 624u, index);
+
+    Random copy(1);
+    IO::MemoryStream in;
+    in.Open(stream.GetData(), static_cast<int32_t>(stream.GetCurrentPos()));
+    {
+        IO::Serializer reader(in, 0);
+        reader.Serialize(copy);
+        EXPECT_FALSE(reader.HasFailed());
+    }
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(random.Rand(), copy.Rand()) << "draw " << i;
+
+    // An index outside the state would read beyond it: the read fails and the generator stays as it was.
+    uint32_t bad = 624;
+    memcpy(stream.GetData() + 12, &bad, 4);
+    Random kept(99), reference(99);
+    in.Open(stream.GetData(), static_cast<int32_t>(stream.GetCurrentPos()));
+    {
+        IO::Serializer reader(in, 0);
+        reader.Serialize(kept);
+        EXPECT_TRUE(reader.HasFailed());
+    }
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(reference.Rand(), kept.Rand());
 }

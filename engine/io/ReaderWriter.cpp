@@ -1,0 +1,247 @@
+#include "io/ReaderWriter.h"
+
+#include "io/Serializer.h"
+#include "io/Stream.h"
+
+#include <cstring>
+
+namespace IO
+{
+    // ---------------------------------------------------------------------------------------------------------------
+    // ReaderWriter
+
+    ReaderWriter::ReaderWriter(Serializer& serializer, bool custom)
+        : _custom(custom), _serializer(&serializer), _stream(&serializer.GetStream()), _outer(nullptr),
+          _payloadEnd(-1), _failed(false)
+    {
+        _outer = _stream->_openBlock;
+        _stream->_openBlock = this;
+    }
+
+    ReaderWriter::~ReaderWriter()
+    {
+        if (_stream->_openBlock == this)
+            _stream->_openBlock = _outer;
+    }
+
+    bool ReaderWriter::AllowCustomSerialize() const
+    {
+        Stream::Encoding encoding = _stream->GetEncoding();
+        return encoding == Stream::EncodingText8 || encoding == Stream::EncodingText16;
+    }
+
+    void ReaderWriter::SetFailed()
+    {
+        for (ReaderWriter* block = this; block != nullptr; block = block->_outer)
+            block->_failed = true;
+    }
+
+    uint32_t ReaderWriter::GetBytesLeft() const
+    {
+        if (_payloadEnd < 0)
+            return 0;
+        int64_t position = _stream->GetCurrentPos();
+        return position < _payloadEnd ? static_cast<uint32_t>(_payloadEnd - position) : 0;
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // BinaryWriter
+
+    BinaryWriter::BinaryWriter(Serializer& serializer, int32_t version)
+        : ReaderWriter(serializer, false), _sizePosition(0), _dataStart(0), _version(version)
+    {
+        uint32_t marker = BeginMarker;
+        WriteRaw(4, &marker);
+        _sizePosition = static_cast<int32_t>(_stream->GetCurrentPos());
+        int32_t placeholder = -1;
+        WriteRaw(4, &placeholder);
+        _dataStart = static_cast<int32_t>(_stream->GetCurrentPos());
+        WriteRaw(4, &_version);
+    }
+
+    BinaryWriter::~BinaryWriter()
+    {
+        int32_t size = static_cast<int32_t>(_stream->GetCurrentPos()) - _dataStart;
+        uint32_t marker = EndMarker;
+        WriteRaw(4, &marker);
+        int32_t after = static_cast<int32_t>(_stream->GetCurrentPos());
+        if (!_stream->SetCurrentPos(_sizePosition))
+            SetFailed();
+        WriteRaw(4, &size);
+        if (!_stream->SetCurrentPos(after))
+            SetFailed();
+    }
+
+    void BinaryWriter::WriteRaw(int32_t count, const void* data)
+    {
+        if (!_stream->Write(count, data))
+            SetFailed();
+    }
+
+    void BinaryWriter::Serialize(bool& value, const wchar_t*)
+    {
+        uint8_t byte = value ? 1 : 0;
+        WriteRaw(1, &byte);
+    }
+    void BinaryWriter::Serialize(float& value, const wchar_t*) { WriteRaw(4, &value); }
+    void BinaryWriter::Serialize(wchar_t& value, const wchar_t*) { WriteRaw(2, &value); }
+    void BinaryWriter::Serialize(uint64_t& value, const wchar_t*) { WriteRaw(8, &value); }
+    void BinaryWriter::Serialize(int64_t& value, const wchar_t*) { WriteRaw(8, &value); }
+    void BinaryWriter::Serialize(uint32_t& value, const wchar_t*) { WriteRaw(4, &value); }
+    void BinaryWriter::Serialize(int32_t& value, const wchar_t*) { WriteRaw(4, &value); }
+    void BinaryWriter::Serialize(uint16_t& value, const wchar_t*) { WriteRaw(2, &value); }
+    void BinaryWriter::Serialize(int16_t& value, const wchar_t*) { WriteRaw(2, &value); }
+    void BinaryWriter::Serialize(uint8_t& value, const wchar_t*) { WriteRaw(1, &value); }
+    void BinaryWriter::Serialize(int8_t& value, const wchar_t*) { WriteRaw(1, &value); }
+
+    // Arrays go element by element through the scalar operation, so a writer that overrides a scalar form changes
+    // the arrays of that type too.
+#define QUENDLE_WRITER_ARRAY(Type)                                                                                    \
+    void BinaryWriter::Serialize(int32_t count, Type* values, const wchar_t* name)                                    \
+    {                                                                                                                 \
+        for (int32_t i = 0; i < count; ++i)                                                                           \
+            Serialize(values[i], name);                                                                               \
+    }
+    QUENDLE_WRITER_ARRAY(bool)
+    QUENDLE_WRITER_ARRAY(float)
+    QUENDLE_WRITER_ARRAY(wchar_t)
+    QUENDLE_WRITER_ARRAY(uint64_t)
+    QUENDLE_WRITER_ARRAY(int64_t)
+    QUENDLE_WRITER_ARRAY(uint32_t)
+    QUENDLE_WRITER_ARRAY(int32_t)
+    QUENDLE_WRITER_ARRAY(uint16_t)
+    QUENDLE_WRITER_ARRAY(int16_t)
+    QUENDLE_WRITER_ARRAY(uint8_t)
+    QUENDLE_WRITER_ARRAY(int8_t)
+#undef QUENDLE_WRITER_ARRAY
+
+    void BinaryWriter::SerializeBytes(int32_t count, void* data, const wchar_t*)
+    {
+        if (count > 0)
+            WriteRaw(count, data);
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // BinaryReader
+
+    BinaryReader::BinaryReader(Serializer& serializer)
+        : ReaderWriter(serializer, false), _size(0), _dataStart(0), _version(-1)
+    {
+        // Nothing is read inside a block that has failed already.
+        if (GetOuter() != nullptr && GetOuter()->HasFailed())
+        {
+            SetFailed();
+            return;
+        }
+        uint32_t marker = 0;
+        if (!ReadRaw(4, &marker) || !ReadRaw(4, &_size))
+            return;
+        _dataStart = static_cast<int32_t>(_stream->GetCurrentPos());
+        // The block, its end marker included, lies inside the stream and inside the payload of the block around it.
+        int64_t payloadEnd = static_cast<int64_t>(_dataStart) + _size;
+        int64_t limit = _stream->GetSize();
+        if (GetOuterPayloadEnd() >= 0 && GetOuterPayloadEnd() < limit)
+            limit = GetOuterPayloadEnd();
+        if (marker != BinaryWriter::BeginMarker || _size < 4 || payloadEnd + 4 > limit)
+        {
+            SetFailed();
+            return;
+        }
+        SetPayloadEnd(payloadEnd);
+        ReadRaw(4, &_version);
+    }
+
+    BinaryReader::~BinaryReader()
+    {
+        if (GetPayloadEnd() < 0)
+            return;
+        Skip();
+        uint32_t marker = 0;
+        if (!_stream->Read(4, &marker) || marker != BinaryWriter::EndMarker)
+            SetFailed();
+    }
+
+    void BinaryReader::Skip()
+    {
+        if (GetPayloadEnd() >= 0 && !_stream->SetCurrentPos(static_cast<int32_t>(GetPayloadEnd())))
+            SetFailed();
+    }
+
+    bool BinaryReader::ReadRaw(int32_t count, void* data)
+    {
+        if (HasFailed())
+            return false;
+        if (!_stream->Read(count, data))
+        {
+            SetFailed();
+            return false;
+        }
+        return true;
+    }
+
+    template <typename T>
+    void BinaryReader::ReadValue(T& value)
+    {
+        T stored;
+        if (ReadRaw(sizeof(T), &stored))
+            value = stored;
+    }
+
+    bool BinaryReader::Fits(int32_t count, uint32_t elementSize)
+    {
+        if (HasFailed())
+            return false;
+        if (static_cast<uint64_t>(count) * elementSize > GetBytesLeft())
+        {
+            SetFailed();
+            return false;
+        }
+        return true;
+    }
+
+    void BinaryReader::Serialize(bool& value, const wchar_t*)
+    {
+        uint8_t byte = 0;
+        if (ReadRaw(1, &byte))
+            value = byte != 0;
+    }
+    void BinaryReader::Serialize(float& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(wchar_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(uint64_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(int64_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(uint32_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(int32_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(uint16_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(int16_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(uint8_t& value, const wchar_t*) { ReadValue(value); }
+    void BinaryReader::Serialize(int8_t& value, const wchar_t*) { ReadValue(value); }
+
+    // A run that the payload cannot hold fails whole, before anything is read.
+#define QUENDLE_READER_ARRAY(Type, Bytes)                                                                             \
+    void BinaryReader::Serialize(int32_t count, Type* values, const wchar_t* name)                                    \
+    {                                                                                                                 \
+        if (count <= 0 || !Fits(count, Bytes))                                                                        \
+            return;                                                                                                   \
+        for (int32_t i = 0; i < count; ++i)                                                                           \
+            Serialize(values[i], name);                                                                               \
+    }
+    QUENDLE_READER_ARRAY(bool, 1)
+    QUENDLE_READER_ARRAY(float, 4)
+    QUENDLE_READER_ARRAY(wchar_t, 2)
+    QUENDLE_READER_ARRAY(uint64_t, 8)
+    QUENDLE_READER_ARRAY(int64_t, 8)
+    QUENDLE_READER_ARRAY(uint32_t, 4)
+    QUENDLE_READER_ARRAY(int32_t, 4)
+    QUENDLE_READER_ARRAY(uint16_t, 2)
+    QUENDLE_READER_ARRAY(int16_t, 2)
+    QUENDLE_READER_ARRAY(uint8_t, 1)
+    QUENDLE_READER_ARRAY(int8_t, 1)
+#undef QUENDLE_READER_ARRAY
+
+    void BinaryReader::SerializeBytes(int32_t count, void* data, const wchar_t*)
+    {
+        if (count <= 0 || !Fits(count, 1))
+            return;
+        ReadRaw(count, data);
+    }
+}

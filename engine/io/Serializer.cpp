@@ -1,0 +1,116 @@
+#include "io/Serializer.h"
+
+#include "system/MemoryAllocator.h"
+
+namespace IO
+{
+    Serializer::Serializer(Stream& stream, int32_t version) : _stream(&stream), _readerWriter(nullptr)
+    {
+        if (stream.GetEncoding() != Stream::EncodingBinary)
+            return;
+        if (stream.GetDirection() == Stream::DirectionWrite)
+            _readerWriter = new BinaryWriter(*this, version);
+        else
+            _readerWriter = new BinaryReader(*this);
+    }
+
+    Serializer::~Serializer() { delete _readerWriter; }
+
+    int32_t Serializer::GetVersion() const { return _readerWriter != nullptr ? _readerWriter->GetVersion() : -1; }
+
+    void Serializer::Skip()
+    {
+        if (_readerWriter != nullptr)
+            _readerWriter->Skip();
+    }
+
+    bool Serializer::HasFailed() const { return _readerWriter == nullptr || _readerWriter->HasFailed(); }
+
+    void Serializer::SetFailed()
+    {
+        if (_readerWriter != nullptr)
+            _readerWriter->SetFailed();
+    }
+
+#define QUENDLE_SERIALIZER_FORWARD(Type)                                                                              \
+    void Serializer::Serialize(Type& value, const wchar_t* name)                                                      \
+    {                                                                                                                 \
+        if (_readerWriter != nullptr)                                                                                 \
+            _readerWriter->Serialize(value, name);                                                                    \
+    }                                                                                                                 \
+    void Serializer::Serialize(int32_t count, Type* values, const wchar_t* name)                                      \
+    {                                                                                                                 \
+        if (_readerWriter != nullptr && count > 0)                                                                    \
+            _readerWriter->Serialize(count, values, name);                                                            \
+    }
+    QUENDLE_SERIALIZER_FORWARD(bool)
+    QUENDLE_SERIALIZER_FORWARD(float)
+    QUENDLE_SERIALIZER_FORWARD(wchar_t)
+    QUENDLE_SERIALIZER_FORWARD(uint64_t)
+    QUENDLE_SERIALIZER_FORWARD(int64_t)
+    QUENDLE_SERIALIZER_FORWARD(uint32_t)
+    QUENDLE_SERIALIZER_FORWARD(int32_t)
+    QUENDLE_SERIALIZER_FORWARD(uint16_t)
+    QUENDLE_SERIALIZER_FORWARD(int16_t)
+    QUENDLE_SERIALIZER_FORWARD(uint8_t)
+    QUENDLE_SERIALIZER_FORWARD(int8_t)
+#undef QUENDLE_SERIALIZER_FORWARD
+
+    void Serializer::SerializeBytes(int32_t count, void* data, const wchar_t* name)
+    {
+        if (_readerWriter != nullptr && count > 0)
+            _readerWriter->SerializeBytes(count, data, name);
+    }
+
+    bool Serializer::SerializeCount(int32_t& count, uint32_t elementSize)
+    {
+        if (_readerWriter == nullptr)
+        {
+            count = 0;
+            return false;
+        }
+        if (GetDirection() == Stream::DirectionWrite)
+        {
+            _readerWriter->Serialize(count, nullptr);
+            return !_readerWriter->HasFailed();
+        }
+        int32_t stored = 0;
+        _readerWriter->Serialize(stored, nullptr);
+        if (_readerWriter->HasFailed() || stored < 0 ||
+            static_cast<uint64_t>(stored) * elementSize > _readerWriter->GetBytesLeft())
+        {
+            _readerWriter->SetFailed();
+            count = 0;
+            return false;
+        }
+        count = stored;
+        return true;
+    }
+
+    void Serializer::SerializeString(System::String& value)
+    {
+        if (_readerWriter == nullptr)
+            return;
+        if (GetDirection() == Stream::DirectionWrite)
+        {
+            int32_t count = value.Get() != nullptr ? value.GetLength() + 1 : 0;
+            _readerWriter->Serialize(count, nullptr);
+            if (count > 0)
+                _readerWriter->Serialize(count, const_cast<wchar_t*>(value.Get()), nullptr);
+            return;
+        }
+        int32_t count = 0;
+        if (!SerializeCount(count, 2) || count == 0)
+            return;
+        // The units are read aside first, so that a string whose units cannot be read keeps its text.
+        wchar_t local[128];
+        wchar_t* units = local;
+        if (count > 128)
+            units = static_cast<wchar_t*>(System::MemoryAllocator::MemAlloc(static_cast<uint64_t>(count) * 2, 4));
+        _readerWriter->Serialize(count, units, nullptr);
+        if (!_readerWriter->HasFailed())
+            value = System::String::SubString(units, 0, count - 2);
+        if (units != local)
+            System::MemoryAllocator::MemFree(units);
+    }
+}
