@@ -1,5 +1,6 @@
 #include "io/Persistence.h"
 
+#include "io/FileSystem.h"
 #include "io/Registry.h"
 #include "collection/Array.h"
 
@@ -9,13 +10,16 @@ namespace IO
 {
     Persistence* Persistence::_singleton = nullptr;
 
-    Persistence::Persistence() : _settings()
+    Persistence::Persistence() : _settings(), _worker(), _savePath()
     {
         _singleton = this;
     }
 
     Persistence::~Persistence()
     {
+        // The worker may still be using the request's fields: it ends before any of them goes.
+        _worker.Stop();
+        _savePath = System::String();
         _settings.Clear();
         if (_singleton == this)
             _singleton = nullptr;
@@ -24,6 +28,7 @@ namespace IO
     bool Persistence::Startup()
     {
         ReadSettings();
+        _savePath = FileSystem::GetSaveDirectory();
         return true;
     }
 
@@ -117,5 +122,167 @@ namespace IO
                 return true;
         }
         return false;
+    }
+
+    // The save-file half. The worker's fields are written here only while it is idle (status non-zero, not running)
+    // and read here only then; the status is stored last by the worker.
+
+    bool Persistence::IsBusy() const
+    {
+        return _worker._status.load(std::memory_order_acquire) == PersistenceThread::Pending || _worker.IsRunning();
+    }
+
+    uint32_t Persistence::GetStatus() const
+    {
+        if (_worker.IsRunning())
+            return PersistenceThread::Pending;
+        return _worker._status.load(std::memory_order_acquire);
+    }
+
+    bool Persistence::Refuse()
+    {
+        _worker._status.store(PersistenceThread::Failed, std::memory_order_release);
+        return false;
+    }
+
+    bool Persistence::StartRequest(uint32_t operation)
+    {
+        _worker._operation = operation;
+        _worker._status.store(PersistenceThread::Pending, std::memory_order_release);
+        _worker.Start();
+        return true;
+    }
+
+    System::Filename Persistence::GetSaveFilename(const System::String& name) const
+    {
+        return System::Filename(_savePath + L"Save\\" + name + L".sav");
+    }
+
+    bool Persistence::BeginSave(const System::String& name, int32_t count, const SaveBlock* blocks)
+    {
+        if (IsBusy())
+            return false;
+        if (count < 0 || count > 0xFFFF || (count > 0 && blocks == nullptr))
+            return Refuse();
+        // Every offset must fit its 32-bit field.
+        uint64_t end = PersistenceThread::DataStart(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (blocks[i].data == nullptr && blocks[i].size != 0)
+                return Refuse();
+            end += blocks[i].size;
+        }
+        if (end > 0xFFFFFFFFu)
+            return Refuse();
+
+        _worker._filename = GetSaveFilename(name);
+        _worker._header.version = PersistenceThread::FileVersion;
+        _worker._header.count = static_cast<uint16_t>(count);
+        _worker._blockTable.SetCount(count);
+        _worker._blockData.SetCount(count);
+        uint32_t offset = static_cast<uint32_t>(PersistenceThread::DataStart(static_cast<uint32_t>(count)));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            _worker._blockTable[i] = {blocks[i].id, offset, blocks[i].size};
+            _worker._blockData[i] = static_cast<uint8_t*>(blocks[i].data);
+            offset += blocks[i].size;
+        }
+        return StartRequest(PersistenceThread::SaveOperation);
+    }
+
+    bool Persistence::BeginGetSaveGameInfo(const System::String& name)
+    {
+        if (IsBusy())
+            return false;
+        _worker._filename = GetSaveFilename(name);
+        _worker._blockTable.Clear();
+        _worker._blockData.Clear();
+        return StartRequest(PersistenceThread::InfoOperation);
+    }
+
+    bool Persistence::BeginLoad(const System::String& name, int32_t count, const SaveBlock* blocks)
+    {
+        if (IsBusy())
+            return false;
+        if (count < 0 || (count > 0 && blocks == nullptr))
+            return Refuse();
+        // A buffer smaller than its block would be overrun: checked before anything changes.
+        const int32_t entries = _worker._blockTable.GetCount();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            for (int32_t e = 0; e < entries; ++e)
+            {
+                if (_worker._blockTable[e].id == blocks[i].id)
+                {
+                    if (blocks[i].data != nullptr && blocks[i].size < _worker._blockTable[e].size)
+                        return Refuse();
+                    break;
+                }
+            }
+        }
+
+        _worker._filename = GetSaveFilename(name);
+        _worker._blockData.SetCount(entries);
+        for (int32_t e = 0; e < entries; ++e)
+            _worker._blockData[e] = nullptr;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            for (int32_t e = 0; e < entries; ++e)
+            {
+                if (_worker._blockTable[e].id == blocks[i].id)
+                {
+                    _worker._blockData[e] = static_cast<uint8_t*>(blocks[i].data);
+                    break;
+                }
+            }
+        }
+        return StartRequest(PersistenceThread::LoadOperation);
+    }
+
+    bool Persistence::BeginDelete(const System::String& name)
+    {
+        if (IsBusy())
+            return false;
+        _worker._filename = GetSaveFilename(name);
+        return StartRequest(PersistenceThread::DeleteOperation);
+    }
+
+    bool Persistence::BeginGetSaveGameList()
+    {
+        if (IsBusy())
+            return false;
+        // The folder is asked for here, on the main thread, where a failure to find it may be reported.
+        const System::String directory = FileSystem::GetSaveDirectory();
+        _worker._saveList.Clear();
+        if (directory.IsEmpty())
+            return Refuse();
+        _worker._filename = directory + L"Save\\*.sav";
+        return StartRequest(PersistenceThread::ListOperation);
+    }
+
+    uint32_t Persistence::GetDataSize(uint32_t id) const
+    {
+        if (GetStatus() == PersistenceThread::Pending)
+            return 0;
+        for (int32_t e = 0; e < _worker._blockTable.GetCount(); ++e)
+        {
+            if (_worker._blockTable[e].id == id)
+                return _worker._blockTable[e].size;
+        }
+        return 0;
+    }
+
+    int32_t Persistence::GetSaveCount() const
+    {
+        if (GetStatus() == PersistenceThread::Pending)
+            return 0;
+        return _worker._saveList.GetCount();
+    }
+
+    Persistence::SaveGameInfo Persistence::GetSaveInfo(int32_t index) const
+    {
+        if (GetStatus() == PersistenceThread::Pending || index < 0 || index >= _worker._saveList.GetCount())
+            return SaveGameInfo();
+        return _worker._saveList[index];
     }
 }

@@ -2,7 +2,9 @@
 
 #include "system/Api.h"
 #include "system/String.h"
+#include "system/Filename.h"
 #include "collection/Map.h"
+#include "io/PersistenceThread.h"
 
 #include <cstdint>
 
@@ -13,20 +15,34 @@ namespace IO
     // by case), read from the product's registry key at start-up and written back to it on request. Callers read and
     // write booleans ("true"/"false") and integers ("%i"); there are no defaults in the store: a caller keeps its own
     // value when a setting is absent. Main thread only.
+    //
+    // Its save-file half: save files "<save path>Save\<name>.sav" are written, read, deleted, inspected and listed by
+    // the worker thread, one request at a time. A Begin call hands the worker a request and returns at once; the
+    // caller polls GetStatus until it is non-zero and only then reads the results. All members are called on the
+    // main thread; the worker never touches the settings.
     class QUENDLE_API Persistence
     {
     public:
+        // One block of a save or load request: the bytes to write, or the buffer to fill.
+        struct SaveBlock
+        {
+            void* data;
+            uint32_t size;
+            uint32_t id;
+        };
+        using SaveGameInfo = PersistenceThread::SaveGameInfo;
+
         // Registry names and value texts are read through buffers of this many units, terminator included.
         static constexpr int32_t NameCapacity = 1024;
         static constexpr int32_t ValueCapacity = 512;
 
         Persistence();
-        // Does not write the settings.
+        // Does not write the settings. A request in progress finishes first.
         ~Persistence();
         Persistence(const Persistence&) = delete;
         Persistence& operator=(const Persistence&) = delete;
 
-        // Reads the settings. Always succeeds.
+        // Reads the settings and takes the file system's save directory as the save path. Always succeeds.
         bool Startup();
         // Writes the settings when asked to.
         void Shutdown(bool writeSettings);
@@ -47,9 +63,46 @@ namespace IO
         // that the key mirrors the map.
         void WriteSettings() const;
 
+        // Requests; each returns false while another request is pending or running, changing nothing. A request that
+        // cannot be carried out (a negative count, more blocks than a file holds, blocks beyond 4 GB in all, a block
+        // without data, a load buffer smaller than its block) is refused: false, with the status set to failed.
+        //
+        // Writes the blocks in this order; the old file is replaced only once the new one is complete.
+        bool BeginSave(const System::String& name, int32_t count, const SaveBlock* blocks);
+        // Reads the header and block table of the file.
+        bool BeginGetSaveGameInfo(const System::String& name);
+        // Reads the named blocks of the file, each into its buffer, taking offsets and sizes from the block table
+        // that the last info (or save) request left. Ids the table lacks are ignored.
+        bool BeginLoad(const System::String& name, int32_t count, const SaveBlock* blocks);
+        bool BeginDelete(const System::String& name);
+        // Lists the save files of the file system's save directory (not the save path), in the platform's order.
+        bool BeginGetSaveGameList();
+
+        // 0 while a request is pending or running; then 1 finished, 2 failed, 3 the file's version is not 1.
+        uint32_t GetStatus() const;
+        // The size the block table gives the first block of that id; 0 when there is none, when the block lies
+        // outside its file, or while the worker runs.
+        uint32_t GetDataSize(uint32_t id) const;
+        // The save list; empty while the worker runs (an index outside the list gives an empty entry too).
+        int32_t GetSaveCount() const;
+        SaveGameInfo GetSaveInfo(int32_t index) const;
+
+        // The folder that holds the "Save" folder of the save files, ending with a separator.
+        System::String GetSavePath() const { return _savePath; }
+        void SetSavePath(const System::String& path) { _savePath = path; }
+
         static Persistence* Get() { return _singleton; }
 
     private:
+        // True while a request is pending or running.
+        bool IsBusy() const;
+        // Ends a request refused before it reached the worker.
+        bool Refuse();
+        // "<save path>Save\<name>.sav".
+        System::Filename GetSaveFilename(const System::String& name) const;
+        // Sets the status to pending and wakes the worker.
+        bool StartRequest(uint32_t operation);
+
         using SettingsMap = Collection::Map<System::String, System::String>;
 
         static System::String FullName(const wchar_t* group, const wchar_t* key);
@@ -59,6 +112,8 @@ namespace IO
         bool HoldsRegistryName(const wchar_t* name) const;
 
         SettingsMap _settings;
+        PersistenceThread _worker;
+        System::String _savePath;
 
         static Persistence* _singleton;
     };
