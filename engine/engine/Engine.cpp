@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/Factory.h"
 #include "system/Application.h"
@@ -12,7 +13,7 @@ namespace Engine
 
     Engine::Engine(HINSTANCE instance)
         : _allocator(), _instance(instance), _heapStarted(false), _startupFlag(false), _configuration(nullptr),
-          _persistence(nullptr), _factory(nullptr), _application(nullptr)
+          _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _application(nullptr)
     {
         _singleton = this;
     }
@@ -36,6 +37,15 @@ namespace Engine
         if (!System::Timer::Startup())
             return 0;
 
+        // The file system becomes the singleton: directories first, then the data package. Files come loose when
+        // there is no usable package. Without a save folder the game could keep nothing, so that ends start-up.
+        _fileSystem = new IO::FileSystem();
+        _fileSystem->SetupDirectories();
+        _fileSystem->SetPackagesEnabled(true);
+        _fileSystem->LoadPackages();
+        if (!IO::FileSystem::CreateSaveDirectory())
+            return 0;
+
         // Reads the settings; never fails.
         _persistence = new IO::Persistence();
         _persistence->Startup();
@@ -56,6 +66,8 @@ namespace Engine
             _application->Shutdown();
         if (_persistence != nullptr)
             _persistence->Shutdown(!_startupFlag);
+        if (_fileSystem != nullptr)
+            _fileSystem->Shutdown();
 
         // The facilities go in the engine's deletion order; nothing is allocated or freed after the region goes.
         delete _application;
@@ -66,6 +78,8 @@ namespace Engine
         _factory = nullptr;
         delete _persistence;
         _persistence = nullptr;
+        delete _fileSystem;
+        _fileSystem = nullptr;
 
         if (_heapStarted)
         {

@@ -14,6 +14,7 @@ namespace System
 
 namespace IO
 {
+    class FileSystem;
     class Persistence;
 }
 
@@ -45,6 +46,7 @@ namespace Engine
 
         // The facilities made at start-up; null before.
         System::Configuration* GetConfiguration() const { return _configuration; }
+        IO::FileSystem* GetFileSystem() const { return _fileSystem; }
         IO::Persistence* GetPersistence() const { return _persistence; }
         Object::Factory* GetFactory() const { return _factory; }
         System::Application* GetApplication() const { return _application; }
@@ -55,6 +57,7 @@ namespace Engine
         bool _heapStarted;
         bool _startupFlag;
         System::Configuration* _configuration;
+        IO::FileSystem* _fileSystem;
         IO::Persistence* _persistence;
         Object::Factory* _factory;
         System::Application* _application;
