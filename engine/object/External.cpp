@@ -221,7 +221,9 @@ namespace Object
         if (!ReadDependencies(serializer, dependencies))
             return false;
         IO::FileSystem* fileSystem = IO::FileSystem::Get();
-        System::Filename sourceDirectory = fileSystem != nullptr ? fileSystem->GetSourceDirectory() : System::Filename();
+        System::Filename sourceDirectory;
+        if (fileSystem != nullptr)
+            sourceDirectory = fileSystem->GetSourceDirectory();
         for (int32_t i = 0; i < dependencies.GetCount(); ++i)
         {
             System::Filename source(sourceDirectory + dependencies[i].path);

@@ -127,7 +127,8 @@ TEST_F(ResourceFiles, RefusedFilesGiveNullAndReleaseTheObjectMadeForThem)
         {"newer file version", {External::MagicNumber, ProbeRecipe::TypeId(), DefaultRecipeVersion + 1, {}, -1}},
         {"derived class's version for the base", {External::MagicNumber, ProbeRecipe::TypeId(), 0x102, {}, -1}},
         {"huge dependency count", {External::MagicNumber, ProbeRecipe::TypeId(), DefaultRecipeVersion, {}, 0x7FFFFFFF}},
-        {"negative dependency count", {External::MagicNumber, ProbeRecipe::TypeId(), DefaultRecipeVersion, {}, 0xFFFFFFFBll}},
+        {"negative dependency count",
+         {External::MagicNumber, ProbeRecipe::TypeId(), DefaultRecipeVersion, {}, 0xFFFFFFFBll}},
     };
     const System::Filename file = InData(L"Refused_resource.crs");
     for (const Case& c : cases)
@@ -240,8 +241,8 @@ TEST_F(ResourceFiles, LoadIntoAnObjectRefillsItWhateverClassWroteTheFile)
 {
     const System::Filename file = InData(L"Video\\Sky_resource.crs");
     // Written by another class with the same file version and a recipe's data.
-    WriteCompiled(file, Header{External::MagicNumber, ProbeSketch::TypeId(), DefaultRecipeVersion, {{L"a\\b.txt", 5}}, -1},
-                  RecipeData(8, L"Sky", {6}));
+    const Header header{External::MagicNumber, ProbeSketch::TypeId(), DefaultRecipeVersion, {{L"a\\b.txt", 5}}, -1};
+    WriteCompiled(file, header, RecipeData(8, L"Sky", {6}));
 
     ProbeRecipe* object = MakeRecipe(1, L"old", {});
     object->SetPath(L"Video/Sky.rsc:resource");

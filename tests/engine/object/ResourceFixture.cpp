@@ -68,8 +68,9 @@ namespace ResourceFixture
             int32_t magic = header.magic;
             uint32_t type = header.type;
             int32_t version = header.version;
-            int32_t count = header.dependencyCount != -1 ? static_cast<int32_t>(static_cast<uint32_t>(header.dependencyCount))
-                                                         : static_cast<int32_t>(header.dependencies.size());
+            int64_t stored = header.dependencyCount != -1 ? header.dependencyCount
+                                                          : static_cast<int64_t>(header.dependencies.size());
+            int32_t count = static_cast<int32_t>(static_cast<uint32_t>(stored));
             serializer.Serialize(magic);
             serializer.Serialize(type);
             serializer.Serialize(version);
