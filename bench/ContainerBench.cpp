@@ -1,6 +1,7 @@
 // Container speed against the standard library: Array appends against std::vector::push_back, and Map inserts,
 // finds and erases of 100,000 integer keys and of 100,000 file-name keys against std::map. Each figure is the best of
 // several rounds; the ratio is engine time / standard time (below 1: the engine's container is faster).
+#include "BenchClock.h"
 #include "collection/Array.h"
 #include "collection/Map.h"
 #include "system/String.h"
@@ -21,24 +22,12 @@ namespace
 
     volatile int64_t sink;
 
-    double Now()
-    {
-        static LARGE_INTEGER frequency = [] {
-            LARGE_INTEGER f;
-            QueryPerformanceFrequency(&f);
-            return f;
-        }();
-        LARGE_INTEGER counter;
-        QueryPerformanceCounter(&counter);
-        return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-
     template <typename Work>
     double Time(Work& work)
     {
-        double start = Now();
+        double start = BenchNow();
         work();
-        return Now() - start;
+        return BenchNow() - start;
     }
 
     // The best of several rounds of each, the two alternating so that both see the same load.
@@ -124,33 +113,33 @@ namespace
         {
             {
                 Collection::Map<Key, int> map;
-                double t0 = Now();
+                double t0 = BenchNow();
                 for (int i = 0; i < KeyCount; ++i)
                     map.Insert(keys[i], i);
-                double t1 = Now();
+                double t1 = BenchNow();
                 int64_t found = 0;
                 for (int i = 0; i < KeyCount; ++i)
                     found += map.Find(order[i])->value;
-                double t2 = Now();
+                double t2 = BenchNow();
                 for (int i = 0; i < KeyCount; ++i)
                     map.RemoveKey(order[i]);
-                double t3 = Now();
+                double t3 = BenchNow();
                 sink = found + map.GetCount();
                 engine.Take(t0, t1, t2, t3);
             }
             {
                 std::map<Key, int> map;
-                double t0 = Now();
+                double t0 = BenchNow();
                 for (int i = 0; i < KeyCount; ++i)
                     map.insert(std::make_pair(keys[i], i));
-                double t1 = Now();
+                double t1 = BenchNow();
                 int64_t found = 0;
                 for (int i = 0; i < KeyCount; ++i)
                     found += map.find(order[i])->second;
-                double t2 = Now();
+                double t2 = BenchNow();
                 for (int i = 0; i < KeyCount; ++i)
                     map.erase(order[i]);
-                double t3 = Now();
+                double t3 = BenchNow();
                 sink = found + static_cast<int64_t>(map.size());
                 standard.Take(t0, t1, t2, t3);
             }

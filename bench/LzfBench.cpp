@@ -1,5 +1,6 @@
 // LZF codec throughput on 32 KB blocks (the block size of the compressed streams), against a plain memory copy of the
 // same bytes.
+#include "BenchClock.h"
 #include "system/LzfCompression.h"
 
 #include <cstdint>
@@ -16,31 +17,19 @@ namespace
 
     using Bytes = std::vector<uint8_t>;
 
-    double Now()
-    {
-        static LARGE_INTEGER frequency = [] {
-            LARGE_INTEGER f;
-            QueryPerformanceFrequency(&f);
-            return f;
-        }();
-        LARGE_INTEGER counter;
-        QueryPerformanceCounter(&counter);
-        return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-
     // Repeats the pass over all blocks for at least the given time; returns MB/s of uncompressed bytes.
     template <typename Pass>
     double Throughput(Pass pass, double seconds)
     {
         pass();  // warm the caches
         int rounds = 0;
-        double start = Now();
+        double start = BenchNow();
         double elapsed = 0;
         do
         {
             pass();
             ++rounds;
-            elapsed = Now() - start;
+            elapsed = BenchNow() - start;
         } while (elapsed < seconds);
         return static_cast<double>(rounds) * BlockSize * BlockCount / elapsed / (1024.0 * 1024.0);
     }

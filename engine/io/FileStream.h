@@ -37,8 +37,8 @@ namespace IO
         // The file's size when it was opened; 0 for a created file, however much was written.
         uint32_t GetSize() override { return FileSystem::GetFileSize(_file); }
 
-        // Opens the file for reading through the file system (a package entry or a loose file). False when there is
-        // no such file; the stream then stays closed and keeps the path.
+        // Opens the file for reading through the engine's file system (a package entry or a loose file). False when
+        // there is no such file (or no file system); the stream then stays closed and keeps the path.
         virtual bool Open(const System::Filename& name);
         // Closes the file; the path is kept.
         void Close();

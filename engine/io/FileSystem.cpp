@@ -114,18 +114,18 @@ namespace IO
     bool FileSystem::CreateSaveDirectory()
     {
         const System::Filename directory = GetSaveDirectory();
-        if (directory.IsEmpty())
-            return false;
+        return !directory.IsEmpty() && CreateSaveFolder(directory);
+    }
+
+    bool FileSystem::CreateSaveFolder(const System::Filename& directory)
+    {
         CreatePath(directory);
         DWORD attributes = GetFileAttributesW(directory);
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        {
-            System::Error::SetText(
-                System::String::Format(L"FileSystem: Unable to create the folder %s for saving!", directory.Get()),
-                true);
-            return false;
-        }
-        return true;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return true;
+        System::Error::SetText(
+            System::String::Format(L"FileSystem: Unable to create the folder %s for saving!", Text(directory)), true);
+        return false;
     }
 
     System::Filename FileSystem::GetPackageFilename(int32_t number) const

@@ -149,6 +149,9 @@ namespace IO
         // map empty and the package closed.
         void LoadPackages();
         bool ReadPackageDirectory();
+        // Creates the folder (ending with "\") and every folder along it; false with the fatal-error text (stop flag
+        // set) when it is not a folder afterwards.
+        static bool CreateSaveFolder(const System::Filename& directory);
         // The map's entry for a path inside the data folder; null when there is none or packages are disabled.
         const PackageEntry* FindPackageEntry(const System::Filename& path) const;
 

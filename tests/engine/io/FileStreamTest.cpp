@@ -210,9 +210,10 @@ TEST_F(FileStreamTest, StreamsReadPackageEntries)
     ASSERT_TRUE(binary.Open(InData(L"Bin\\Four.bin")));
     EXPECT_EQ(4u, binary.GetSize());
     EXPECT_TRUE(binary.SetCurrentPos(6));  // past the entry: on into the next entry's bytes
-    char next[3] = {};
+    uint8_t next[2] = {};
     EXPECT_TRUE(binary.Read(2, next));
-    EXPECT_EQ(std::string(next, 2), std::string(reinterpret_cast<const char*>(ReadBytes(root + L"packed.crs").data()) + 2, 2));
+    const Bytes container = ReadBytes(root + L"packed.crs");  // the entry after Four.bin
+    EXPECT_EQ((Bytes{container[2], container[3]}), (Bytes{next[0], next[1]}));
 
     CompressedFileStream compressed;
     ASSERT_TRUE(compressed.Open(InData(L"res\\packed.crs")));

@@ -31,6 +31,10 @@ namespace IO
         {
             return fileSystem._packageFile.packageIndex != FileSystem::NoFile;
         }
+        static bool CreateSaveFolder(const System::Filename& directory)
+        {
+            return FileSystem::CreateSaveFolder(directory);
+        }
         static void SetSingleton(FileSystem* fileSystem) { FileSystem::_singleton = fileSystem; }
     };
 }
@@ -166,7 +170,10 @@ namespace FileSystemFixture
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
 
-    inline bool IsPresent(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    inline bool IsPresent(const std::wstring& path)
+    {
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
 
     // A scratch folder (ending with "\") with a data folder "WinData\" in it, and a file system of the test's own
     // whose data folder that is, standing in for the engine's while the test runs.

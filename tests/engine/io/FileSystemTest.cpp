@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "io/FileSystem.h"
+#include "system/Error.h"
 #include "FileSystemFixture.h"
 
 #include <shlobj.h>
@@ -65,6 +66,7 @@ namespace
     }
 
     using PackageTest = ScratchFileSystem;
+    using LooseFileTest = ScratchFileSystem;
 }
 
 // Paths inside the data folder find entries whatever their letter case and separators; the first of two entries of
@@ -267,7 +269,7 @@ TEST_F(PackageTest, ThreadsReadEntriesConcurrently)
 }
 
 // Folders along a path, time stamps, creation and deletion of loose files.
-TEST_F(PackageTest, LooseFileOperations)
+TEST_F(LooseFileTest, FoldersTimeStampsCreationAndDeletion)
 {
     EXPECT_TRUE(FileSystem::CreatePath(InRoot(L"a/b\\c\\file.txt")));
     EXPECT_TRUE(IsFolder(root + L"a"));
@@ -351,4 +353,21 @@ TEST(FileSystemTest, EngineStartupSetsUpTheFolders)
     EXPECT_EQ(std::wstring(documents) + L"\\Duskhold\\", save);
     EXPECT_TRUE(IsFolder(save));
     EXPECT_TRUE(FileSystem::CreateSaveDirectory());
+}
+
+// A save folder that cannot be made stops start-up with the fatal-error text; one that can is made whole.
+TEST_F(LooseFileTest, SaveFolderThatCannotBeMadeIsAFatalError)
+{
+    System::Error::Clear();
+    EXPECT_TRUE(FileSystemTestAccess::CreateSaveFolder(InRoot(L"Documents\\Duskhold\\")));
+    EXPECT_TRUE(IsFolder(root + L"Documents\\Duskhold"));
+    EXPECT_STREQ(L"", System::Error::GetText());
+
+    WriteBytes(root + L"Blocked", Text("a file where a folder must go"));
+    EXPECT_FALSE(FileSystemTestAccess::CreateSaveFolder(InRoot(L"Blocked\\Duskhold\\")));
+    const std::wstring text = System::Error::GetText();
+    EXPECT_NE(std::wstring::npos, text.find(L"FileSystem: Unable to create the folder "));
+    EXPECT_NE(std::wstring::npos, text.find(L"Blocked\\Duskhold\\"));
+    EXPECT_TRUE(System::Error::GetStopApplication());
+    System::Error::Clear();
 }
