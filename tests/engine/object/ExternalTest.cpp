@@ -237,6 +237,15 @@ TEST_F(ResourceFiles, DamagedResourceDataFailsTheLoad)
     }
 }
 
+// A single value beyond the data block (no count involved) fails too: it must not read the block's end marker.
+TEST_F(ResourceFiles, AValueMissingFromTheDataBlockFailsTheLoad)
+{
+    const System::Filename file = InData(L"Short_resource.crs");
+    WriteCompiled(file, Header{External::MagicNumber, ProbeSketch::TypeId(), DefaultRecipeVersion, {}, -1},
+                  [](IO::Stream& stream) { IO::Serializer empty(stream, 0); });
+    EXPECT_EQ(nullptr, External::Load(file));
+}
+
 TEST_F(ResourceFiles, LoadIntoAnObjectRefillsItWhateverClassWroteTheFile)
 {
     const System::Filename file = InData(L"Video\\Sky_resource.crs");
