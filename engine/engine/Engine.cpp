@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
+#include "object/ExternalFactory.h"
 #include "object/Factory.h"
 #include "system/Application.h"
 #include "system/Configuration.h"
@@ -13,7 +14,8 @@ namespace Engine
 
     Engine::Engine(HINSTANCE instance)
         : _allocator(), _instance(instance), _heapStarted(false), _startupFlag(false), _configuration(nullptr),
-          _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _application(nullptr)
+          _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _externalFactory(nullptr),
+          _application(nullptr)
     {
         _singleton = this;
     }
@@ -53,6 +55,9 @@ namespace Engine
         _factory = new Object::Factory();
         _factory->Startup();
 
+        // The resource cache starts empty, with load bit 0 current and loading and reference mode off.
+        _externalFactory = new Object::ExternalFactory();
+
         _application = new System::Application(_instance);
         if (!_application->PlatformStartup())
             return 0;
@@ -76,6 +81,8 @@ namespace Engine
         _configuration = nullptr;
         delete _factory;
         _factory = nullptr;
+        delete _externalFactory;
+        _externalFactory = nullptr;
         delete _persistence;
         _persistence = nullptr;
         delete _fileSystem;

@@ -20,6 +20,7 @@ namespace IO
 
 namespace Object
 {
+    class ExternalFactory;
     class Factory;
 }
 
@@ -49,6 +50,7 @@ namespace Engine
         IO::FileSystem* GetFileSystem() const { return _fileSystem; }
         IO::Persistence* GetPersistence() const { return _persistence; }
         Object::Factory* GetFactory() const { return _factory; }
+        Object::ExternalFactory* GetExternalFactory() const { return _externalFactory; }
         System::Application* GetApplication() const { return _application; }
 
     private:
@@ -60,6 +62,7 @@ namespace Engine
         IO::FileSystem* _fileSystem;
         IO::Persistence* _persistence;
         Object::Factory* _factory;
+        Object::ExternalFactory* _externalFactory;
         System::Application* _application;
 
         static Engine* _singleton;

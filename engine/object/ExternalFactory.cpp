@@ -1,0 +1,381 @@
+#include "object/ExternalFactory.h"
+
+#include "collection/Array.h"
+#include "io/FileSystem.h"
+#include "io/Serializer.h"
+#include "object/External.h"
+
+namespace Object
+{
+    ExternalFactory* ExternalFactory::_singleton = nullptr;
+
+    namespace
+    {
+        const wchar_t* const DefaultIdentifier = L"resource";
+
+        // The fewest bytes a stored reference record takes: the id and an empty path's count.
+        constexpr uint32_t ReferenceStoredSize = 4 + 4;
+    }
+
+    ExternalFactory::ExternalFactory()
+        : _currentLoadBit(0), _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
+    {
+        _singleton = this;
+    }
+
+    ExternalFactory::ExternalFactory(const ExternalFactory& source)
+        : _currentLoadBit(0), _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
+    {
+        *this = source;
+    }
+
+    ExternalFactory& ExternalFactory::operator=(const ExternalFactory& source)
+    {
+        if (&source == this)
+            return *this;
+        System::StackCriticalSection sourceLock(source._lock);
+        System::StackCriticalSection ownLock(_lock);
+        _currentLoadBit = source._currentLoadBit;
+        _loadBitsInUse = source._loadBitsInUse;
+        _weakCacheId = source._weakCacheId;
+        _entries = source._entries;
+        _referencePaths = source._referencePaths;
+        _pathStack = source._pathStack;
+        _referenceMode = source._referenceMode;
+        _loadEnabled = source._loadEnabled;
+        return *this;
+    }
+
+    ExternalFactory::~ExternalFactory()
+    {
+        _pathStack.Clear();
+        _entries.Clear();
+        _referencePaths.Clear();
+        if (_singleton == this)
+            _singleton = nullptr;
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // Load bits and modes
+
+    int32_t ExternalFactory::AquireLoadBit()
+    {
+        System::StackCriticalSection lock(_lock);
+        for (int32_t bit = 0; bit < LoadBitCount; ++bit)
+        {
+            uint32_t mask = 1u << bit;
+            if ((_loadBitsInUse & mask) == 0)
+            {
+                _loadBitsInUse |= mask;
+                return bit;
+            }
+        }
+        return -1;
+    }
+
+    void ExternalFactory::ReleaseLoadBit(int32_t bit)
+    {
+        System::StackCriticalSection lock(_lock);
+        _loadBitsInUse &= ~(1u << (static_cast<uint32_t>(bit) & 31u));
+    }
+
+    void ExternalFactory::SetLoadBit(int32_t bit)
+    {
+        System::StackCriticalSection lock(_lock);
+        _currentLoadBit = bit;
+    }
+
+    void ExternalFactory::EnableLoad(bool enable)
+    {
+        System::StackCriticalSection lock(_lock);
+        _loadEnabled = enable;
+        PlatformEnableLoad(enable);
+    }
+
+    void ExternalFactory::EnableReferenceMode(bool enable)
+    {
+        System::StackCriticalSection lock(_lock);
+        _referenceMode = enable;
+    }
+
+    bool ExternalFactory::IsReferenceModeEnabled() const
+    {
+        System::StackCriticalSection lock(_lock);
+        return _referenceMode;
+    }
+
+    int32_t ExternalFactory::GetWeakCacheId() const
+    {
+        System::StackCriticalSection lock(_lock);
+        return _weakCacheId;
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // Finding, loading and cleaning
+
+    const External* ExternalFactory::FindOrLoad(const System::Filename& path)
+    {
+        if (path.IsEmpty())
+            return nullptr;
+        // The expanded path always ends in an identifier: it is the cache key as it stands.
+        System::Filename expanded = ExpandRelativePath(path, true);
+        {
+            System::StackCriticalSection lock(_lock);
+            EntryMap::Iterator it = _entries.Find(expanded);
+            if (it.IsValid())
+            {
+                if (_loadEnabled)
+                    it->value.loadMask |= CurrentMaskBit();
+                return it->value.resource;
+            }
+        }
+
+        // Read outside the lock: the main thread keeps finding cached resources while the loader thread reads files.
+        External* loaded = External::Load(GetCompiledPath(expanded));
+        if (loaded == nullptr)
+            return nullptr;
+        loaded->SetPath(expanded);
+        External* kept = nullptr;
+        {
+            System::StackCriticalSection lock(_lock);
+            kept = AddLocked(loaded);
+        }
+        // Another thread cached the same path meanwhile: its resource stays, this copy goes.
+        if (kept != loaded)
+            delete loaded;
+        return kept;
+    }
+
+    System::Filename ExternalFactory::FindKey(const System::Filename& path)
+    {
+        if (path.GetPathIdentifer().IsEmpty())
+            return System::Filename(path + L":" + DefaultIdentifier);
+        return path;
+    }
+
+    const External* ExternalFactory::Find(const System::Filename& path) const
+    {
+        System::Filename key = FindKey(path);
+        System::StackCriticalSection lock(_lock);
+        EntryMap::ConstIterator it = _entries.Find(key);
+        return it.IsValid() ? it->value.resource : nullptr;
+    }
+
+    External* ExternalFactory::FindResource(const System::Filename& path)
+    {
+        System::Filename key = FindKey(path);
+        System::StackCriticalSection lock(_lock);
+        EntryMap::Iterator it = _entries.Find(key);
+        return it.IsValid() ? it->value.resource : nullptr;
+    }
+
+    const External* ExternalFactory::FindNext(uint32_t type, const External* previous) const
+    {
+        System::StackCriticalSection lock(_lock);
+        EntryMap::ConstIterator it = _entries.GetFirst();
+        if (previous != nullptr)
+        {
+            it = _entries.Find(previous->GetPath());
+            if (!it.IsValid())
+                return nullptr;
+            it.Next();
+        }
+        for (; it.IsValid(); it.Next())
+        {
+            if (it->value.resource->IsDerivedFrom(type))
+                return it->value.resource;
+        }
+        return nullptr;
+    }
+
+    void ExternalFactory::Add(External* resource)
+    {
+        if (resource == nullptr)
+            return;
+        System::StackCriticalSection lock(_lock);
+        AddLocked(resource);
+    }
+
+    External* ExternalFactory::AddLocked(External* resource)
+    {
+        System::Filename key = resource->GetPath();
+        EntryMap::Iterator it = _entries.Find(key);
+        if (it.IsValid())
+        {
+            it->value.loadMask |= CurrentMaskBit();
+            return it->value.resource;
+        }
+        _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1});
+        return resource;
+    }
+
+    void ExternalFactory::Clean()
+    {
+        Collection::Array<External*> doomed;
+        {
+            System::StackCriticalSection lock(_lock);
+            Collection::Array<EntryMap::Node*> removed;
+            bool everything = _currentLoadBit < 0;
+            uint32_t bit = CurrentMaskBit();
+            for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next())
+            {
+                if (!everything)
+                    it->value.loadMask &= ~bit;
+                if (everything || it->value.loadMask == 0)
+                {
+                    removed.Add(it.GetNode());
+                    doomed.Add(it->value.resource);
+                }
+            }
+            // Removing a node relinks the others, so the collected nodes stay valid.
+            for (int32_t i = 0; i < removed.GetCount(); ++i)
+                _entries.Remove(removed[i]);
+            ++_weakCacheId;
+        }
+        // The entries are gone: no thread can find these resources any more.
+        for (int32_t i = 0; i < doomed.GetCount(); ++i)
+            delete doomed[i];
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // Paths
+
+    System::Filename ExternalFactory::ExpandRelativePath(const System::Filename& path, bool withIdentifier) const
+    {
+        if (path.IsEmpty())
+            return System::Filename();
+        System::Filename extension = path.GetPathExtension();
+        System::Filename identifier = path.GetPathIdentifer();
+        System::Filename name = path.GetPathFilename();
+        System::Filename directory = path.GetPathDirectory();
+        if (identifier.IsEmpty())
+            identifier = System::Filename(DefaultIdentifier);
+
+        System::Filename stackDirectory;
+        {
+            System::StackCriticalSection lock(_lock);
+            if (name.IsEmpty())
+            {
+                System::Filename top = GetPathStackFilename();
+                name = top.GetPathFilename();
+                extension = top.GetPathExtension();
+            }
+            stackDirectory = GetPathStackDirectory();
+        }
+
+        System::String result = directory + name + L"." + extension;
+        // The compiled file decides between the stack's folder and the path's own. With no stack folder both give
+        // the same path, so the file system is not asked.
+        if (!stackDirectory.IsEmpty())
+        {
+            IO::FileSystem* fileSystem = IO::FileSystem::Get();
+            if (fileSystem != nullptr &&
+                fileSystem->Exists(System::Filename(fileSystem->GetDataDirectory() + stackDirectory + directory + name +
+                                                    L"_" + identifier + L".crs")))
+                result = stackDirectory + result;
+        }
+        if (withIdentifier)
+            result = result + L":" + identifier;
+        return System::Filename(result);
+    }
+
+    System::Filename ExternalFactory::GetCompiledPath(const System::Filename& path)
+    {
+        IO::FileSystem* fileSystem = IO::FileSystem::Get();
+        System::Filename data = fileSystem != nullptr ? fileSystem->GetDataDirectory() : System::Filename();
+        return System::Filename(data + path.GetPathDirectory() + path.GetPathFilename() + L"_" +
+                                path.GetPathIdentifer() + L".crs");
+    }
+
+    void ExternalFactory::PushPath(const System::Filename& path)
+    {
+        PathStackEntry entry{path.GetPathDirectory(),
+                             System::Filename(path.GetPathFilename() + L"." + path.GetPathExtension())};
+        System::StackCriticalSection lock(_lock);
+        _pathStack.AddLast(entry);
+    }
+
+    void ExternalFactory::PopPath()
+    {
+        System::StackCriticalSection lock(_lock);
+        if (!_pathStack.IsEmpty())
+            _pathStack.RemoveLast();
+    }
+
+    System::Filename ExternalFactory::GetPathStackDirectory() const
+    {
+        System::StackCriticalSection lock(_lock);
+        const PathStackEntry* top = nullptr;
+        for (auto it = _pathStack.GetFirst(); it.IsValid(); it.Next())
+            top = &it.Get();
+        return top != nullptr ? top->directory : System::Filename();
+    }
+
+    System::Filename ExternalFactory::GetPathStackFilename() const
+    {
+        System::StackCriticalSection lock(_lock);
+        const PathStackEntry* top = nullptr;
+        for (auto it = _pathStack.GetFirst(); it.IsValid(); it.Next())
+            top = &it.Get();
+        return top != nullptr ? top->filename : System::Filename();
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // Reference table
+
+    void ExternalFactory::SerializeReferenceTable(IO::Stream& stream)
+    {
+        System::StackCriticalSection lock(_lock);
+        _referencePaths.Clear();
+        IO::Serializer serializer(stream, 0);
+        if (serializer.GetDirection() == IO::Stream::DirectionWrite)
+        {
+            int32_t count = _entries.GetCount();
+            serializer.Serialize(count);
+            int32_t id = 1;
+            for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next(), ++id)
+            {
+                it->value.referenceId = id;
+                uint32_t stored = static_cast<uint32_t>(id);
+                System::Filename path = it->key;
+                serializer.Serialize(stored);
+                path.Serialize(serializer);
+            }
+            return;
+        }
+
+        int32_t count = 0;
+        if (!serializer.SerializeCount(count, ReferenceStoredSize))
+            return;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            uint32_t id = 0;
+            System::Filename path;
+            serializer.Serialize(id);
+            path.Serialize(serializer);
+            if (serializer.HasFailed())
+                return;
+            _referencePaths.Insert(static_cast<int32_t>(id), path);
+            EntryMap::Iterator entry = _entries.Find(path);
+            if (entry.IsValid())
+                entry->value.referenceId = static_cast<int32_t>(id);
+        }
+    }
+
+    uint32_t ExternalFactory::GetReferenceId(const External* resource) const
+    {
+        if (resource == nullptr)
+            return 0xFFFFFFFFu;
+        System::Filename key = resource->GetPath();
+        System::StackCriticalSection lock(_lock);
+        EntryMap::ConstIterator it = _entries.Find(key);
+        return it.IsValid() ? static_cast<uint32_t>(it->value.referenceId) : 0xFFFFFFFFu;
+    }
+
+    System::Filename ExternalFactory::GetPathForReferenceId(uint32_t id) const
+    {
+        System::StackCriticalSection lock(_lock);
+        ReferenceMap::ConstIterator it = _referencePaths.Find(static_cast<int32_t>(id));
+        return it.IsValid() ? it->value : System::Filename();
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "collection/LinkedList.h"
+#include "collection/Map.h"
+#include "system/Api.h"
+#include "system/CriticalSection.h"
+#include "system/Filename.h"
+
+#include <cstdint>
+
+namespace IO
+{
+    class Stream;
+}
+
+namespace Object
+{
+    class External;
+
+    // The resource cache: maps canonical resource paths (directory\name.extension:identifier, compared ignoring
+    // letter case) to the resources loaded from their compiled files, loads a resource the first time it is asked
+    // for and owns every resource it holds.
+    //
+    // Load bits: each update loop owns one of 32 bits. While a loop loads, its bit is the current one and every
+    // resource loaded or found again carries it; cleaning with a loop's bit destroys what no other bit holds. The
+    // current bit -1 stands for every loop: resources added then carry bit 31, and cleaning destroys everything.
+    //
+    // Reference mode: for a game's save or load the cache numbers its resources 1..n in path order, so that resource
+    // pointers are stored as those numbers (the reference table is stored first).
+    //
+    // The main thread looks resources up while the loader thread loads them: a lock guards the tables. A resource is
+    // read from its file outside the lock; when two threads load the same path at once, the first one added wins and
+    // the other copy is released.
+    class QUENDLE_API ExternalFactory
+    {
+    public:
+        static constexpr int32_t LoadBitCount = 32;
+
+        struct CacheEntry
+        {
+            External* resource;
+            uint32_t loadMask;    // one bit per load bit that holds the resource
+            int32_t referenceId;  // -1 until a reference table is written or read
+        };
+
+        struct PathStackEntry
+        {
+            System::Filename directory;
+            System::Filename filename;  // name "." extension
+        };
+
+        // Current load bit 0, no bits in use, weak cache id 0, empty tables, reference mode and loading off. The new
+        // cache becomes the singleton.
+        ExternalFactory();
+        // Copies share the resources; a copy does not become the singleton.
+        ExternalFactory(const ExternalFactory& source);
+        ExternalFactory& operator=(const ExternalFactory& source);
+        // Empties the tables without destroying the resources: the owner cleans the cache with the current load bit
+        // -1 first. Stops being the singleton when it is the one.
+        ~ExternalFactory();
+
+        static ExternalFactory* Get() { return _singleton; }
+
+        bool Startup() { return PlatformStartup(); }
+        void Shutdown() { PlatformShutdown(); }
+        void Update() { PlatformUpdate(); }
+
+        // The lowest bit of 0 to 31 not in use, now in use; -1 when all are taken.
+        int32_t AquireLoadBit();
+        // Frees bit (bit modulo 32).
+        void ReleaseLoadBit(int32_t bit);
+        // The bit that resources added from now on receive; -1 for every loop.
+        void SetLoadBit(int32_t bit);
+        // While loading is enabled, a resource found again gains the current bit.
+        void EnableLoad(bool enable);
+        void EnableReferenceMode(bool enable);
+        bool IsReferenceModeEnabled() const;
+        // Counts the cleanings: holders of weak references compare it to know that resources may have gone.
+        int32_t GetWeakCacheId() const;
+
+        // The resource for a path, loaded from its compiled file when it is not cached. Null for an empty path or a
+        // resource that cannot be loaded; a failed load caches nothing, so the next call tries again.
+        const External* FindOrLoad(const System::Filename& path);
+        // The cached resource for a path ("/" taken for "\", ":resource" appended when there is no identifier); never
+        // loads.
+        const External* Find(const System::Filename& path) const;
+        // The first cached resource after previous (from the start when previous is null), in path order, whose
+        // type is the type or derives from it. Null when there is none or previous is not cached.
+        const External* FindNext(uint32_t type, const External* previous) const;
+        // Registers a resource under its path with the current load bit; a path already cached gains the bit and
+        // keeps its resource.
+        void Add(External* resource);
+        // Clears the current load bit from every entry and destroys the resources no bit holds any more; with the
+        // current load bit -1 destroys every resource. Increments the weak cache id.
+        void Clean();
+
+        // The canonical path: directory\name.extension, with ":" and the identifier ("resource" when none is given)
+        // when asked for. An empty path stays empty.
+        System::Filename ExpandRelativePath(const System::Filename& path, bool withIdentifier) const;
+        // The compiled file of a canonical path: data folder + directory + name + "_" + identifier + ".crs".
+        static System::Filename GetCompiledPath(const System::Filename& path);
+
+        void PushPath(const System::Filename& path);
+        // Does nothing when the stack is empty.
+        void PopPath();
+        System::Filename GetPathStackDirectory() const;
+        System::Filename GetPathStackFilename() const;
+
+        // Writes the reference table (numbering the cached resources 1..n in path order) or reads it (recording each
+        // id's path and giving cached resources their ids): one serializer block of version 0 holding an i32 count
+        // and count records {u32 id, string path}. A table that cannot be read whole stops at the damage.
+        void SerializeReferenceTable(IO::Stream& stream);
+        // The resource's reference id; 0xFFFFFFFF when it has none or is not cached.
+        uint32_t GetReferenceId(const External* resource) const;
+        // The path the last read table gave the id; empty for an id it did not hold.
+        System::Filename GetPathForReferenceId(uint32_t id) const;
+
+    private:
+        using EntryMap = Collection::Map<System::Filename, CacheEntry>;
+        using ReferenceMap = Collection::Map<int32_t, System::Filename>;
+
+        bool PlatformStartup() { return true; }
+        void PlatformShutdown() {}
+        void PlatformUpdate() {}
+        void PlatformEnableLoad(bool) {}
+
+        External* FindResource(const System::Filename& path);
+        // The cache key of a path given to Find: backslashes, ":resource" when there is no identifier.
+        static System::Filename FindKey(const System::Filename& path);
+        // The mask bit of the current load bit: bit 31 for -1.
+        uint32_t CurrentMaskBit() const { return 1u << (static_cast<uint32_t>(_currentLoadBit) & 31u); }
+        // Add with the lock held; the resource that stays cached under the path.
+        External* AddLocked(External* resource);
+
+        int32_t _currentLoadBit;
+        uint32_t _loadBitsInUse;
+        int32_t _weakCacheId;
+        EntryMap _entries;
+        ReferenceMap _referencePaths;
+        Collection::LinkedList<PathStackEntry> _pathStack;
+        bool _referenceMode;
+        bool _loadEnabled;
+        mutable System::CriticalSection _lock;
+
+        static ExternalFactory* _singleton;
+    };
+}
