@@ -2,12 +2,11 @@
 // shuffled order, through FindOrLoad (which expands the path first) and through Find, against std::map<std::wstring>
 // ordered by a case-insensitive compare looking up the canonical path. Each figure is the best of several rounds; the
 // ratio is engine time / standard time (below 1: the cache is faster).
+#include "BenchClock.h"
 #include "io/Stream.h"
 #include "object/External.h"
 #include "object/ExternalFactory.h"
 #include "system/Filename.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -50,27 +49,15 @@ namespace
         }
     };
 
-    double Now()
-    {
-        static LARGE_INTEGER frequency = [] {
-            LARGE_INTEGER f;
-            QueryPerformanceFrequency(&f);
-            return f;
-        }();
-        LARGE_INTEGER counter;
-        QueryPerformanceCounter(&counter);
-        return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-
     template <typename Work>
     double Best(Work work)
     {
         double best = 1e30;
         for (int round = 0; round < Rounds; ++round)
         {
-            double start = Now();
+            double start = BenchNow();
             work();
-            best = std::min(best, Now() - start);
+            best = std::min(best, BenchNow() - start);
         }
         return best;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "system/MemoryAllocator.h"
 
 #include <cstdint>
@@ -147,6 +148,15 @@ namespace Collection
         const T& operator[](int32_t index) const { return _data[index]; }
         T& operator[](uint32_t index) { return _data[index]; }
         const T& operator[](uint32_t index) const { return _data[index]; }
+
+        // The stored form: the count as an i32, then the elements as one run, with no capacity. Reading sets the
+        // count first (elements up to it stay, surplus ones go, the block is kept); a count the block cannot hold
+        // fails the read and leaves the array as it was.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.SerializeArray(*this);
+        }
 
     private:
         // The capacity for a count beyond the current capacity (kept in 64 bits: 3 x count may not fit in 32).

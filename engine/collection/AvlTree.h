@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/DefaultAllocator.h"
+#include "io/SerializerType.h"
 
 #include <cstdint>
 #include <new>
@@ -193,6 +194,34 @@ namespace Collection
 
         // The tree's shape, for diagnostics and tests.
         const Node* GetRoot() const { return _root; }
+
+        // The stored form of a map or a set: the count as an i32, then every entry in ascending key order by its
+        // own stored form. Reading inserts each entry read into what the container holds already; an entry whose
+        // key is present is dropped. A count the block cannot hold, or an entry that cannot be read, fails the read
+        // and inserts nothing more.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            using Direction = decltype(serializer.GetDirection());
+            int32_t count = _count;
+            // Every entry takes at least one byte of the block.
+            if (!serializer.SerializeCount(count, 1))
+                return;
+            if (serializer.GetDirection() == Direction::DirectionWrite)
+            {
+                for (Iterator entry = GetFirst(); entry.IsValid(); entry.Next())
+                    serializer.Serialize(entry.Get());
+                return;
+            }
+            for (int32_t i = 0; i < count; ++i)
+            {
+                Entry entry{};
+                serializer.Serialize(entry);
+                if (serializer.HasFailed())
+                    return;
+                InsertNode(entry);
+            }
+        }
 
     protected:
         // The insert walk; the entry is built from args only when the key is new. One less-than per level: the walk

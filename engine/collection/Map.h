@@ -10,6 +10,14 @@ namespace Collection
     {
         K key;
         V value;
+
+        // The stored form of an entry: the key, then the value, each by its own stored form.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.Serialize(key);
+            serializer.Serialize(value);
+        }
     };
 
     template <typename K, typename V>

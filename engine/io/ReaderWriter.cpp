@@ -182,8 +182,9 @@ namespace IO
     template <typename T>
     void BinaryReader::ReadValue(T& value)
     {
+        // A value the payload cannot hold fails the block instead of reading the end marker as data.
         T stored;
-        if (ReadRaw(sizeof(T), &stored))
+        if (Fits(1, sizeof(T)) && ReadRaw(sizeof(T), &stored))
             value = stored;
     }
 
@@ -202,7 +203,7 @@ namespace IO
     void BinaryReader::Serialize(bool& value, const wchar_t*)
     {
         uint8_t byte = 0;
-        if (ReadRaw(1, &byte))
+        if (Fits(1, 1) && ReadRaw(1, &byte))
             value = byte != 0;
     }
     void BinaryReader::Serialize(float& value, const wchar_t*) { ReadValue(value); }

@@ -1,5 +1,9 @@
 #include "math/Matrix.h"
 
+#include "io/Serializer.h"
+
+#include <cstring>
+
 namespace Math
 {
     Matrix Matrix::Inverse() const
@@ -50,5 +54,16 @@ namespace Math
         const __m128 divisor = _mm_set1_ps(determinant);
         return Matrix(Vector4(_mm_div_ps(_mm_loadu_ps(a + 0), divisor)), Vector4(_mm_div_ps(_mm_loadu_ps(a + 4), divisor)),
                       Vector4(_mm_div_ps(_mm_loadu_ps(a + 8), divisor)), Vector4(_mm_div_ps(_mm_loadu_ps(a + 12), divisor)));
+    }
+
+    void Matrix::Serialize(IO::Serializer& serializer)
+    {
+        // The four rows lie 16 bytes apart: they are gathered into one run of 16 floats and scattered back.
+        float values[16];
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(values + 4 * i, _rows[i].AsFloat4(), 4 * sizeof(float));
+        serializer.Serialize(16, values);
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(_rows[i].AsFloat4(), values + 4 * i, 4 * sizeof(float));
     }
 }

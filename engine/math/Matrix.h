@@ -4,6 +4,11 @@
 #include "math/Vector3.h"
 #include "math/Vector4.h"
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace Math
 {
     // A 4x4 matrix of four rows. Vectors are rows: v x M; the product A * B applies A first, then B.
@@ -70,6 +75,9 @@ namespace Math
                    _rows[3] == other._rows[3];
         }
         bool operator!=(const Matrix& other) const { return !(*this == other); }
+
+        // The stored form: the 16 floats row by row, as one run.
+        void Serialize(IO::Serializer& serializer);
 
     private:
         // v.x row0 + v.y row1 + v.z row2 + v.w row3.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Scalar.h"
 #include "math/Vector3.h"
 
@@ -97,6 +98,13 @@ namespace Math
 
         bool operator==(const Quaternion& other) const { return Lanes::AllEqual(_value, other._value, 15); }
         bool operator!=(const Quaternion& other) const { return !Lanes::AllEqual(_value, other._value, 15); }
+
+        // The stored form: x, y, z and w as one run of floats.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.Serialize(4, reinterpret_cast<float*>(&_value));
+        }
 
     private:
         friend class Transform;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/LaneHelpers.h"
 
 namespace Math
@@ -74,6 +75,13 @@ namespace Math
         bool operator>(const Scalar& other) const { return AsFloat() > other.AsFloat(); }
         bool operator<=(const Scalar& other) const { return AsFloat() <= other.AsFloat(); }
         bool operator>=(const Scalar& other) const { return AsFloat() >= other.AsFloat(); }
+
+        // The stored form: all four lanes as one run of floats.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.Serialize(4, reinterpret_cast<float*>(&_value));
+        }
 
     private:
         __m128 _value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Matrix.h"
 #include "math/Quaternion.h"
 #include "math/Transform3.h"
@@ -89,6 +90,14 @@ namespace Math
             return _rotation == other._rotation && _translation == other._translation;
         }
         bool operator!=(const Transform& other) const { return !(*this == other); }
+
+        // The stored form: the rotation's four floats, then the translation's three.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            _rotation.Serialize(serializer);
+            _translation.Serialize(serializer);
+        }
 
     private:
         Quaternion _rotation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Scalar.h"
 
 namespace Math
@@ -92,6 +93,13 @@ namespace Math
         bool operator>(const Vector2& other) const { return Lanes::OrderLess(other._value, _value, 3); }
         bool operator<=(const Vector2& other) const { return Lanes::OrderLessEqual(_value, other._value, 3); }
         bool operator>=(const Vector2& other) const { return Lanes::OrderLessEqual(other._value, _value, 3); }
+
+        // The stored form: x and y as one run of floats.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.Serialize(2, AsFloat2());
+        }
 
     private:
         __m128 _value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Scalar.h"
 #include "math/Trigonometry.h"
 
@@ -107,6 +108,13 @@ namespace Math
         bool operator>(const Vector3& other) const { return Lanes::OrderLess(other._value, _value, 7); }
         bool operator<=(const Vector3& other) const { return Lanes::OrderLessEqual(_value, other._value, 7); }
         bool operator>=(const Vector3& other) const { return Lanes::OrderLessEqual(other._value, _value, 7); }
+
+        // The stored form: x, y and z as one run of floats; lane 3 is not stored.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.Serialize(3, AsFloat3());
+        }
 
     private:
         __m128 _value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Scalar.h"
 #include "math/Vector3.h"
 
@@ -39,6 +40,13 @@ namespace Math
         // The lane-mask order: w decides first, then z, y and x.
         bool operator<(const Vector4& other) const { return Lanes::OrderLess(_value, other._value, 15); }
         bool operator>(const Vector4& other) const { return Lanes::OrderLess(other._value, _value, 15); }
+
+        // The stored form: x, y, z and w as one run of floats.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            serializer.Serialize(4, AsFloat4());
+        }
 
     private:
         __m128 _value;

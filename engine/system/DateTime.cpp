@@ -1,5 +1,7 @@
 #include "system/DateTime.h"
 
+#include "io/Serializer.h"
+
 namespace System
 {
     namespace
@@ -43,5 +45,15 @@ namespace System
         String date = DateAsString();
         String time = TimeAsString();
         return String::Format(L"%s %s", date.IsEmpty() ? L"" : date.Get(), time.IsEmpty() ? L"" : time.Get());
+    }
+
+    void DateTime::Serialize(IO::Serializer& serializer)
+    {
+        uint32_t low = static_cast<uint32_t>(_fileTime);
+        uint32_t high = static_cast<uint32_t>(_fileTime >> 32);
+        serializer.Serialize(low);
+        serializer.Serialize(high);
+        if (!serializer.HasFailed())
+            _fileTime = static_cast<uint64_t>(high) << 32 | low;
     }
 }

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <windows.h>
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace System
 {
     // A calendar time stamp: 100-nanosecond intervals since 1 January 1601, UTC, as a file time. Shown to the
@@ -29,6 +34,10 @@ namespace System
         String TimeAsString() const;
         // Date and time joined by one blank.
         String AsString() const;
+
+        // The stored form: the low 32 bits, then the high 32 bits, each as a u32. A stamp that cannot be read
+        // whole is left as it was.
+        void Serialize(IO::Serializer& serializer);
 
     private:
         // The stamp as local calendar fields; false when it cannot be converted.

@@ -1,5 +1,7 @@
 #include "system/String.h"
 
+#include "io/Serializer.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -458,5 +460,19 @@ namespace System
             result = result * 16u + digit;
         }
         return result;
+    }
+
+    void String::Serialize(IO::Serializer& serializer) { serializer.SerializeString(*this); }
+
+    void String::SerializeText(IO::Serializer& serializer, void* value, String& text, const wchar_t*, int32_t)
+    {
+        String& string = *static_cast<String*>(value);
+        if (serializer.GetDirection() == IO::Stream::DirectionWrite)
+        {
+            // Joined rather than formatted: a text beyond the formatting buffer keeps its end and its closing quote.
+            text = String(L"\"") + string + L'"';
+            return;
+        }
+        string = text;
     }
 }

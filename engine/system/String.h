@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <windows.h>
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace System
 {
     // The record in front of the characters of every string block.
@@ -175,6 +180,14 @@ namespace System
         static float ToFloat(const wchar_t* text);
         // Hexadecimal digits only, no prefix; any other unit makes the result 0. Wraps at 32 bits.
         static uint32_t ToHex(const wchar_t* text);
+
+        // The stored form: an i32 count (length + 1, 0 for the null string), then count UTF-16 units, the terminator
+        // included. Reading a count of 0 leaves the string as it was; a positive count gives it a new block.
+        void Serialize(IO::Serializer& serializer);
+        // The text form, value pointing to a String. Writing sets the text to the value between two double quotes;
+        // reading makes the value share the text as it is. The name and flags are not used.
+        static void SerializeText(IO::Serializer& serializer, void* value, String& text, const wchar_t* name,
+                                  int32_t flags);
 
         friend QUENDLE_API String operator+(const String& a, const String& b);
         friend QUENDLE_API String operator+(const String& a, const wchar_t* b);

@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace System
 {
+    class String;
+
     // A duration or a point in time in engine ticks, 1,000,000 per second.
     class QUENDLE_API Time
     {
@@ -29,6 +36,14 @@ namespace System
         bool operator>(Time other) const { return _ticks > other._ticks; }
         bool operator<=(Time other) const { return _ticks <= other._ticks; }
         bool operator>=(Time other) const { return _ticks >= other._ticks; }
+
+        // The stored form: the ticks as one i64.
+        void Serialize(IO::Serializer& serializer);
+        // The text form, value pointing to a Time. Writing sets the text to the seconds with six decimals ("%f");
+        // reading takes the text as seconds and converts them to ticks as the float constructor does. The name and
+        // flags are not used.
+        static void SerializeText(IO::Serializer& serializer, void* value, String& text, const wchar_t* name,
+                                  int32_t flags);
 
     private:
         int64_t _ticks;

@@ -1,5 +1,6 @@
 #include "utility/PerlinNoise.h"
 
+#include "io/Serializer.h"
 #include "math/Trigonometry.h"
 
 #include <xmmintrin.h>
@@ -83,5 +84,13 @@ namespace Utility
             sum += InterpolatedNoise(x * frequency, y * frequency) * amplitude;
         }
         return sum;
+    }
+
+    void PerlinNoise::Serialize(IO::Serializer& serializer)
+    {
+        serializer.Serialize(_persistence);
+        serializer.Serialize(_octaves);
+        serializer.Serialize(_seed);
+        serializer.Serialize(_rowOffset);
     }
 }

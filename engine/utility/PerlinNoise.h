@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace IO
+{
+    class Serializer;
+}
+
 namespace Utility
 {
     // Value noise over a plane: a sum of octaves of smoothed lattice noise with cosine interpolation. The same
@@ -23,6 +28,9 @@ namespace Utility
         // The sum over octaves i = 0, 1, ... while i is below the octave count (compared as floats) of the noise at
         // (x, y) x 2^i weighted by persistence^i.
         float Generate(float x, float y) const;
+
+        // The stored form: persistence and octaves as floats, then seed and row offset as i32.
+        void Serialize(IO::Serializer& serializer);
 
     private:
         // The lattice value at (x, y), in [-1, 1].

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Matrix.h"
 #include "math/Transform.h"
 #include "math/Vector3.h"
@@ -61,6 +62,14 @@ namespace Volume
         }
 
         bool operator==(const Box& other) const { return _min == other._min && _max == other._max; }
+
+        // The stored form: the minimum corner's three floats, then the maximum corner's.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            _min.Serialize(serializer);
+            _max.Serialize(serializer);
+        }
 
     private:
         Math::Vector3 _min;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Scalar.h"
 #include "math/Vector2.h"
 
@@ -19,6 +20,14 @@ namespace Volume
         Math::Vector2& Center() { return _center; }
         const Math::Scalar& Radius() const { return _radius; }
         Math::Scalar& Radius() { return _radius; }
+
+        // The stored form: the centre's two floats, then the radius in all four lanes.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            _center.Serialize(serializer);
+            _radius.Serialize(serializer);
+        }
 
     private:
         Math::Vector2 _center;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Scalar.h"
 #include "math/Transform.h"
 #include "math/Transform3.h"
@@ -40,6 +41,13 @@ namespace Volume
 
         // The same plane facing the other way: all four lanes negated.
         Plane operator-() const { return Plane(-_plane); }
+
+        // The stored form: the normal's three floats and the offset, as one run.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            _plane.Serialize(serializer);
+        }
 
     private:
         Math::Vector4 _plane;

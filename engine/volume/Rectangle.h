@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/SerializerType.h"
 #include "math/Vector2.h"
 
 namespace Volume
@@ -39,6 +40,14 @@ namespace Volume
         {
             const __m128 overlap = _mm_and_ps(_mm_cmple_ps(_min, other._max), _mm_cmple_ps(other._min, _max));
             return (_mm_movemask_ps(overlap) & 3) == 3;
+        }
+
+        // The stored form: the minimum corner's two floats, then the maximum corner's.
+        template <IO::SerializerType S>
+        void Serialize(S& serializer)
+        {
+            _min.Serialize(serializer);
+            _max.Serialize(serializer);
         }
 
     private:

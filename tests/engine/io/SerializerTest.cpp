@@ -495,6 +495,36 @@ TEST(SerializerTest, DamagedBlocksFailWithoutTrustingTheirCounts)
     }
 }
 
+TEST(SerializerTest, AValueBeyondItsPayloadFailsInsteadOfReadingTheEndMarker)
+{
+    // The payload holds one u32 (after the version); a reader that expects a second value or a bool finds no room.
+    const Bytes bytes = Block(0, U32(7));
+    struct Case
+    {
+        const char* what;
+        std::function<void(Serializer&)> read;
+    };
+    const Case cases[] = {
+        {"u32", [](Serializer& s) { uint32_t v = 99; s.Serialize(v); EXPECT_EQ(99u, v); }},
+        {"u8", [](Serializer& s) { uint8_t v = 99; s.Serialize(v); EXPECT_EQ(99, v); }},
+        {"bool", [](Serializer& s) { bool v = false; s.Serialize(v); EXPECT_FALSE(v); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes copy = bytes;
+        MemoryStream stream;
+        stream.Open(copy.data(), static_cast<int32_t>(copy.size()));
+        Serializer s(stream, 0);
+        uint32_t first = 0;
+        s.Serialize(first);
+        EXPECT_EQ(7u, first);
+        EXPECT_FALSE(s.HasFailed());
+        c.read(s);
+        EXPECT_TRUE(s.HasFailed());
+    }
+}
+
 TEST(SerializerTest, RandomAndTruncatedBytesFailCleanly)
 {
     // A block with every kind of count a reader trusts: a string, an array, a nested block with a string run.
