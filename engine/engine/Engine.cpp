@@ -3,6 +3,7 @@
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
 #include "object/Factory.h"
+#include "object/InternalFactory.h"
 #include "system/Application.h"
 #include "system/Configuration.h"
 #include "system/String.h"
@@ -14,7 +15,8 @@ namespace Engine
 
     Engine::Engine(HINSTANCE instance)
         : _allocator(), _instance(instance), _heapStarted(false), _startupFlag(false), _configuration(nullptr),
-          _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _externalFactory(nullptr),
+          _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _internalFactory(nullptr),
+          _externalFactory(nullptr),
           _application(nullptr)
     {
         _singleton = this;
@@ -55,6 +57,9 @@ namespace Engine
         _factory = new Object::Factory();
         _factory->Startup();
 
+        // The persisted-object registry starts empty; objects join it as they are made.
+        _internalFactory = new Object::InternalFactory();
+
         // The resource cache starts empty, with load bit 0 current and loading and reference mode off.
         _externalFactory = new Object::ExternalFactory();
 
@@ -81,6 +86,8 @@ namespace Engine
         _configuration = nullptr;
         delete _factory;
         _factory = nullptr;
+        delete _internalFactory;
+        _internalFactory = nullptr;
         delete _externalFactory;
         _externalFactory = nullptr;
         delete _persistence;

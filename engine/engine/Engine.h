@@ -22,6 +22,7 @@ namespace Object
 {
     class ExternalFactory;
     class Factory;
+    class InternalFactory;
 }
 
 namespace Engine
@@ -51,6 +52,7 @@ namespace Engine
         IO::Persistence* GetPersistence() const { return _persistence; }
         Object::Factory* GetFactory() const { return _factory; }
         Object::ExternalFactory* GetExternalFactory() const { return _externalFactory; }
+        Object::InternalFactory* GetInternalFactory() const { return _internalFactory; }
         System::Application* GetApplication() const { return _application; }
 
     private:
@@ -62,6 +64,7 @@ namespace Engine
         IO::FileSystem* _fileSystem;
         IO::Persistence* _persistence;
         Object::Factory* _factory;
+        Object::InternalFactory* _internalFactory;
         Object::ExternalFactory* _externalFactory;
         System::Application* _application;
 

@@ -1,0 +1,125 @@
+#include "object/InternalFactory.h"
+
+#include "io/Serializer.h"
+#include "io/Stream.h"
+#include "object/Factory.h"
+#include "object/Internal.h"
+
+namespace Object
+{
+    InternalFactory* InternalFactory::_singleton = nullptr;
+
+    InternalFactory::InternalFactory()
+    {
+        _singleton = this;
+    }
+
+    InternalFactory::InternalFactory(const InternalFactory& source)
+        : _objects(source._objects), _persistState(source._persistState), _generator(source._generator)
+    {
+    }
+
+    InternalFactory& InternalFactory::operator=(const InternalFactory& source)
+    {
+        _objects = source._objects;
+        _persistState = source._persistState;
+        _generator = source._generator;
+        return *this;
+    }
+
+    InternalFactory::~InternalFactory()
+    {
+        if (_singleton == this)
+            _singleton = nullptr;
+    }
+
+    void InternalFactory::AddObject(Internal* object)
+    {
+        object->_index = _objects.GetCount();
+        object->_id = _generator.Rand();
+        _objects.Add(object);
+    }
+
+    void InternalFactory::RemoveObject(Internal* object)
+    {
+        int32_t index = object->_index;
+        int32_t count = _objects.GetCount();
+        if (index < 0 || index >= count || _objects[index] != object)
+            return;
+        Internal* last = _objects[count - 1];
+        _objects[index] = last;
+        last->_index = index;
+        _objects.SetCount(count - 1);
+        object->_index = -1;
+    }
+
+    void InternalFactory::ResetPersistState(IO::Stream& stream)
+    {
+        int32_t count = 0;
+        {
+            IO::Serializer serializer(stream, 0);
+            count = _objects.GetCount();
+            serializer.Serialize(count);
+            if (serializer.HasFailed() || count < 0)
+            {
+                serializer.SetFailed();
+                count = 0;
+            }
+        }
+        _persistState.Clear();
+        _persistState.SetCount(count, -1);
+        _objects.Reserve(count);
+    }
+
+    Internal* InternalFactory::PersistObject(IO::Stream& stream, uint32_t id, int32_t index, uint32_t type)
+    {
+        if (index < 0 || index >= _persistState.GetCount())
+            return nullptr;
+
+        if (stream.GetDirection() == IO::Stream::DirectionWrite)
+        {
+            if (index >= _objects.GetCount() || _objects[index]->_id != id)
+                return nullptr;
+            Internal* object = _objects[index];
+            if (_persistState[index] < 0)
+            {
+                _persistState[index] = index;
+                object->Persist(stream);
+            }
+            return object;
+        }
+
+        if (_persistState[index] < 0)
+        {
+            Factory* factory = Factory::Get();
+            if (factory == nullptr || !factory->IsDerivedFrom(type, Internal::TypeId()))
+                return nullptr;
+            Base* made = factory->CreateObject(type);
+            if (made == nullptr)
+                return nullptr;
+            if (!made->IsDerivedFrom(Internal::TypeId()))
+            {
+                delete made;
+                return nullptr;
+            }
+            Internal* object = static_cast<Internal*>(made);
+            object->_id = id;
+            _persistState[index] = object->_index;
+            object->Persist(stream);
+        }
+
+        // The standing object must still be the one the stream names.
+        int32_t standing = _persistState[index];
+        if (standing < 0 || standing >= _objects.GetCount())
+            return nullptr;
+        Internal* object = _objects[standing];
+        if (object->_id != id || object->Type() != type)
+            return nullptr;
+        return object;
+    }
+
+    void InternalFactory::ClearPersistState()
+    {
+        _persistState.Clear();
+    }
+}
