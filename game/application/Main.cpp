@@ -1,7 +1,8 @@
-// The program's entry: starts the engine with the game's heap size, runs until the window is closed, and stops the
-// engine again.
+// The program's entry: installs the crash handler, starts the engine with the game's heap size, runs until the window
+// is closed, and stops the engine and the crash handler again.
 #include "engine/Engine.h"
 #include "system/Application.h"
+#include "system/Debug.h"
 #include "system/Error.h"
 
 #include <new>
@@ -17,11 +18,14 @@ namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    System::Debug::Startup();
+
     Engine::Engine* engine = new (engineStorage) Engine::Engine(instance);
     if (!engine->Startup(commandLine, GameHeapSize, false))
     {
         System::Error::Display();
         engine->Shutdown();
+        System::Debug::Shutdown();
         return -1;
     }
 
@@ -32,5 +36,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         WaitMessage();
 
     engine->Shutdown();
+    System::Debug::Shutdown();
     return 0;
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "system/Api.h"
+
+#include <cstdint>
+#include <windows.h>
+
+namespace System
+{
+    // The process-wide crash handler. Once started, an access violation that nothing handles, or a stack overflow,
+    // anywhere in the process writes a minidump of the process to Crash.dmp in the Save folder of the save directory,
+    // tells the player where it is and ends the process at once with the exception code as its exit code; the
+    // engine is not shut down.
+    //
+    // Access violations are acted on only when nothing handles them (the process's unhandled-exception filter): the
+    // system and code running in the process use access violations internally and handle them, and those pass
+    // through untouched. A stack overflow is acted on as soon as it is raised (the first vectored handler), before
+    // any other handler uses up what is left of the stack. The report is made by a thread prepared at start-up, so
+    // that it has a stack of its own; everything it needs (the dump's path, the message) is prepared at start-up too,
+    // so that a crash inside the engine heap does not wait for the heap's lock.
+    //
+    // The message goes to a message box, or to standard error when the fatal-error display does (see
+    // Error::ToStandardErrorVariable).
+    class QUENDLE_API Debug
+    {
+    public:
+        static constexpr DWORD AccessViolation = 0xC0000005;
+        static constexpr DWORD StackOverflow = 0xC00000FD;
+        // Memory scanned for references, and indirectly referenced memory, included.
+        static constexpr uint32_t DumpType = 0x50;
+
+        static constexpr int32_t TextCapacity = 4096;  // units of the prepared texts, terminator included
+
+        // Installs the handler, prepares the reporting thread and the texts and initialises the debug help library
+        // for the process. The program calls it first thing at entry.
+        static void Startup();
+        // Removes the handler, ends the reporting thread and releases the debug help library. The program calls it
+        // last.
+        static void Shutdown();
+
+        // The process's unhandled-exception filter. Access violations and stack overflows are reported and end the
+        // process; any other exception lets the search continue (returns 0) and nothing else happens.
+        static LONG WINAPI ExceptionHandler(EXCEPTION_POINTERS* pointers);
+
+        // Writes the minidump of the process to the crash dump path, with the exception of the calling thread when
+        // pointers is not null. True when the dump was written; false when there is no save directory, the file
+        // could not be created or the dump failed.
+        static bool WriteDump(EXCEPTION_POINTERS* pointers);
+
+        // "<save directory>\Save\Crash.dmp"; empty before Startup or without a save directory.
+        static const wchar_t* GetDumpPath() { return _dumpPath; }
+
+        Debug& operator=(const Debug&) { return *this; }
+
+    private:
+        // The first vectored handler: a stack overflow is reported at once, before any other handler of the process
+        // uses what is left of the stack.
+        static LONG WINAPI StackOverflowHandler(EXCEPTION_POINTERS* pointers);
+        // Hands the crash to the reporting thread and ends the process when the report is done.
+        static LONG Crash(EXCEPTION_POINTERS* pointers);
+        // Builds the dump path and the crash message from the save directory.
+        static void PrepareTexts();
+        static bool WriteDump(EXCEPTION_POINTERS* pointers, DWORD threadId);
+        // Writes the dump and shows the message.
+        static void Report(EXCEPTION_POINTERS* pointers, DWORD threadId);
+        static void ShowMessage(const wchar_t* text);
+        static DWORD WINAPI ReportThread(void* parameter);
+
+        static PVOID _exceptionHandler;
+        static LPTOP_LEVEL_EXCEPTION_FILTER _previousFilter;
+        static bool _started;
+        static HANDLE _reportThread;
+        static DWORD _reportThreadId;
+        static HANDLE _crashEvent;
+        static HANDLE _exitEvent;
+        static volatile LONG _crashing;
+        static EXCEPTION_POINTERS* _crashPointers;
+        static DWORD _crashThreadId;
+        static wchar_t _dumpPath[TextCapacity];
+        static wchar_t _crashMessage[TextCapacity];
+    };
+}
