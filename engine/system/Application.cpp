@@ -37,24 +37,6 @@ namespace System
             _singleton = nullptr;
     }
 
-    Application::Application(const Application& source)
-        : _window(source._window), _instance(source._instance), _cursorEnabled(source._cursorEnabled),
-          _hasFocus(source._hasFocus), _messageCallbacks(source._messageCallbacks),
-          _quitRequested(source._quitRequested)
-    {
-    }
-
-    Application& Application::operator=(const Application& source)
-    {
-        _window = source._window;
-        _instance = source._instance;
-        _cursorEnabled = source._cursorEnabled;
-        _hasFocus = source._hasFocus;
-        _messageCallbacks = source._messageCallbacks;
-        _quitRequested = source._quitRequested;
-        return *this;
-    }
-
     void Application::PlatformConstruct(HINSTANCE instance)
     {
         _window = nullptr;

@@ -24,8 +24,8 @@ namespace System
 
         explicit Application(HINSTANCE instance);
         ~Application();
-        Application(const Application& source);
-        Application& operator=(const Application& source);
+        Application(const Application& source) = default;
+        Application& operator=(const Application& source) = default;
 
         // Registers the window class and creates the (hidden) window; false with a fatal-error text on failure.
         bool Startup() { return PlatformStartup(); }

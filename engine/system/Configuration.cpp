@@ -10,23 +10,6 @@ namespace System
         _singleton = this;
     }
 
-    Configuration::Configuration(const Configuration& source)
-        : _resourceParameters(source._resourceParameters), _switches(source._switches),
-          _currentPlatform(source._currentPlatform), _currentLanguage(source._currentLanguage),
-          _currentBuild(source._currentBuild)
-    {
-    }
-
-    Configuration& Configuration::operator=(const Configuration& source)
-    {
-        _resourceParameters = source._resourceParameters;
-        _switches = source._switches;
-        _currentPlatform = source._currentPlatform;
-        _currentLanguage = source._currentLanguage;
-        _currentBuild = source._currentBuild;
-        return *this;
-    }
-
     Configuration::~Configuration()
     {
         if (_singleton == this)

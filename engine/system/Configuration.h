@@ -38,8 +38,8 @@ namespace System
         // Empty; becomes the singleton.
         Configuration();
         // Copies do not become the singleton.
-        Configuration(const Configuration& source);
-        Configuration& operator=(const Configuration& source);
+        Configuration(const Configuration& source) = default;
+        Configuration& operator=(const Configuration& source) = default;
         // Stops being the singleton when it is the one.
         ~Configuration();
 
