@@ -72,37 +72,6 @@ namespace System
                 target[length] = source[length] == L'/' ? L'\\' : source[length];
             target[length] = 0;
         }
-
-        bool ShowsOnStandardError()
-        {
-            wchar_t value[8];
-            DWORD length = GetEnvironmentVariableW(Error::ToStandardErrorVariable, value, 8);
-            if (length == 0)
-                return false;
-            return length >= 8 || !(value[0] == L'0' && value[1] == 0);
-        }
-
-        // UTF-8 in pieces through a buffer on the stack.
-        void WriteToStandardError(const wchar_t* text)
-        {
-            HANDLE output = GetStdHandle(STD_ERROR_HANDLE);
-            if (output == nullptr || output == INVALID_HANDLE_VALUE)
-                return;
-            char buffer[1024];
-            while (*text != 0)
-            {
-                int count = 0;
-                while (count < 256 && text[count] != 0)
-                    ++count;
-                if (count == 256 && text[count - 1] >= 0xD800 && text[count - 1] < 0xDC00)
-                    --count;
-                int length = WideCharToMultiByte(CP_UTF8, 0, text, count, buffer, sizeof(buffer), nullptr, nullptr);
-                DWORD written = 0;
-                if (length > 0)
-                    WriteFile(output, buffer, static_cast<DWORD>(length), &written, nullptr);
-                text += count;
-            }
-        }
     }
 
     void Debug::Startup()
@@ -232,15 +201,7 @@ namespace System
 
     void Debug::ShowMessage(const wchar_t* text)
     {
-        if (ShowsOnStandardError())
-        {
-            WriteToStandardError(text);
-            WriteToStandardError(L"\n");
-        }
-        else
-        {
-            MessageBoxW(nullptr, text, L"Duskhold", MB_OK | MB_ICONERROR);
-        }
+        Error::ShowMessage(text, true);
     }
 
     bool Debug::WriteDump(EXCEPTION_POINTERS* pointers)

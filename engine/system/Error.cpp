@@ -59,11 +59,21 @@ namespace System
         for (const wchar_t* in = _errorString; *in != 0 && length < capacity - 1; ++in)
             message[length++] = *in;
         message[length] = 0;
+        ShowMessage(message, false);
+    }
 
+    void Error::ShowMessage(const wchar_t* text, bool lineFeedOnStandardError)
+    {
         if (ShowsOnStandardError())
-            WriteToStandardError(message);
+        {
+            WriteToStandardError(text);
+            if (lineFeedOnStandardError)
+                WriteToStandardError(L"\n");
+        }
         else
-            MessageBoxW(nullptr, message, L"Duskhold", MB_OK | MB_ICONERROR);
+        {
+            MessageBoxW(nullptr, text, L"Duskhold", MB_OK | MB_ICONERROR);
+        }
     }
 
     bool Error::ShowsOnStandardError()

@@ -31,6 +31,11 @@ namespace System
         // goes to standard error instead of a message box, so that unattended runs never wait for a click.
         static void Display();
 
+        // Shows one message in an error message box titled with the product name, or on standard error when the
+        // environment asks for it as above (followed there by a line feed when asked). Allocates nothing: crash
+        // reports use it too.
+        static void ShowMessage(const wchar_t* text, bool lineFeedOnStandardError);
+
         static constexpr const wchar_t* ToStandardErrorVariable = L"DUSKHOLD_ERRORS_TO_STDERR";
         static constexpr int StopExitCode = -1;
 
