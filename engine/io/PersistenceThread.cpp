@@ -48,6 +48,16 @@ namespace IO
         }
 
         bool IsOpen(const FileSystem::FileInfo& file) { return file.packageIndex != -1; }
+
+        // Opens the request's file for reading; the file system, or null when there is none or the file won't open.
+        FileSystem* OpenForReading(const System::String& name, FileSystem::FileInfo& file)
+        {
+            FileSystem* fileSystem = FileSystem::Get();
+            if (fileSystem == nullptr)
+                return nullptr;
+            file = fileSystem->OpenFile(System::Filename(name));
+            return IsOpen(file) ? fileSystem : nullptr;
+        }
     }
 
     PersistenceThread::PersistenceThread()
@@ -115,12 +125,11 @@ namespace IO
 
     uint32_t PersistenceThread::ReadSaveInfo()
     {
-        if (FileSystem::Get() == nullptr)
+        FileSystem::FileInfo file;
+        FileSystem* opened = OpenForReading(_filename, file);
+        if (opened == nullptr)
             return Failed;
-        FileSystem& fileSystem = *FileSystem::Get();
-        FileSystem::FileInfo file = fileSystem.OpenFile(System::Filename(_filename));
-        if (!IsOpen(file))
-            return Failed;
+        FileSystem& fileSystem = *opened;
 
         uint32_t status = Finished;
         const uint32_t fileSize = FileSystem::GetFileSize(file);
@@ -152,12 +161,11 @@ namespace IO
 
     uint32_t PersistenceThread::ReadSaveBlocks()
     {
-        if (FileSystem::Get() == nullptr)
+        FileSystem::FileInfo file;
+        FileSystem* opened = OpenForReading(_filename, file);
+        if (opened == nullptr)
             return Failed;
-        FileSystem& fileSystem = *FileSystem::Get();
-        FileSystem::FileInfo file = fileSystem.OpenFile(System::Filename(_filename));
-        if (!IsOpen(file))
-            return Failed;
+        FileSystem& fileSystem = *opened;
 
         // The file may have changed since its table was read: every block is checked against it again.
         const uint32_t fileSize = FileSystem::GetFileSize(file);
