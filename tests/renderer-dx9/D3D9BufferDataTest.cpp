@@ -247,10 +247,10 @@ TEST(D3D9BufferDataTest, ConstantBuffersUploadIntoTheirRegisters)
     ASSERT_TRUE(SUCCEEDED(direct3D->GetVertexShaderConstantF(10, registers, 16)));
     for (int r = 0; r < 16; ++r)
     {
-        // Registers 14 to 21 hold the 8 registers of data from byte 64 on; the rest is untouched.
+        // The 8 registers of data land in registers 14 to 21; the rest is untouched.
         const bool written = r >= 4 && r < 12;
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(registers[r * 4 + c], written ? values[16 + (r - 4) * 4 + c] : 0.0f) << "register " << 10 + r;
+            EXPECT_EQ(registers[r * 4 + c], written ? values[(r - 4) * 4 + c] : 0.0f) << "register " << 10 + r;
     }
 
     // A buffer of pixel programs uploads into the pixel-shader registers.

@@ -24,6 +24,8 @@ int main(int argc, char** argv)
         System::Error::Display();
         return 1;
     }
+    // Interface 1 (tried first by default) is not built and left its message; tests begin with an empty text.
+    System::Error::Clear();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
