@@ -4,6 +4,9 @@
 #include "system/Error.h"
 #include "video/Configuration.h"
 #include "video/Device.h"
+#include "video/ImageBuffer.h"
+#include "video/IndexBuffer.h"
+#include "video/VertexBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -284,4 +287,34 @@ TEST_F(DeviceTest, LockNestsOnOneThread)
     }
     EXPECT_EQ(-1, device->GetLockOwner());
     EXPECT_EQ(0, device->GetLockDepth());
+}
+
+// Around a reset: images, vertex buffers, index buffers drop their companions; they come back in reverse order.
+TEST_F(DeviceTest, ReleaseAndRecreateDynamicInOrder)
+{
+    Video::ImageBuffer image;
+    ASSERT_TRUE(image.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDynamic,
+                             Video::ImageBuffer::FormatA8R8G8B8, 0, 4, 4, Video::ImageBuffer::FilterLinear,
+                             Video::ImageBuffer::AddressWrap, Video::ImageBuffer::AddressWrap,
+                             Video::ImageBuffer::AddressWrap, nullptr));
+    Video::VertexBuffer vertices;
+    ASSERT_TRUE(vertices.Create(16, true, nullptr));
+    Video::IndexBuffer indices;
+    ASSERT_TRUE(indices.Create(8, true, nullptr));
+
+    Recording::Clear();
+    Device::ReleaseDynamic();
+    EXPECT_EQ(L"ImageBufferData::~ImageBufferData()\nVertexBufferData::~VertexBufferData()\n"
+              L"IndexBufferData::~IndexBufferData()\n",
+              Recording::Log());
+
+    Recording::Clear();
+    Device::RecreateDynamic();
+    std::wstring log = Recording::Log();
+    size_t index = log.find(L"DeviceData::CreateIndexBufferData()");
+    size_t vertex = log.find(L"DeviceData::CreateVertexBufferData()");
+    size_t imageAt = log.find(L"DeviceData::CreateImageBufferData()");
+    EXPECT_LT(index, vertex);
+    EXPECT_LT(vertex, imageAt);
+    EXPECT_NE(std::wstring::npos, imageAt);
 }
