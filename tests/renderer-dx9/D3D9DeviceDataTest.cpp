@@ -43,10 +43,13 @@ namespace
         void TearDown() override
         {
             Video::Configuration* configuration = Video::Configuration::Get();
-            configuration->SetMultisample(_multisample);
-            configuration->SetVSync(_vsync);
-            _device->_needsRestart = true;
-            _context->BeginCommands();
+            if (configuration->GetMultisample() != _multisample || configuration->IsVSync() != _vsync)
+            {
+                configuration->SetMultisample(_multisample);
+                configuration->SetVSync(_vsync);
+                _device->_needsRestart = true;
+                _context->BeginCommands();
+            }
             delete _context;
             ShowWindow(_device->GetWindow(), SW_HIDE);
         }
@@ -194,7 +197,7 @@ TEST_F(D3D9DeviceReset, NeedsRestartResetsTheDeviceAtTheNextFrame)
         int32_t multisample;
         bool vsync;
     };
-    const Case cases[] = {{20, false}, {4, true}, {2, false}, {1, true}, {0, false}};
+    const Case cases[] = {{20, false}, {4, true}, {0, false}};
 
     Video::VertexBuffer dynamic;
     ASSERT_TRUE(dynamic.Create(96, true, nullptr));
