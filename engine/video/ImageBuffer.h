@@ -212,5 +212,9 @@ namespace Video
 
         // One member of the ring of live image buffers, or null.
         static ImageBuffer* _firstSurface;
+
+    private:
+        // Exactly GetFaceCount() x GetLevelCount() levels, each holding at least its level's size.
+        bool LevelsFit(const ImageLevels& levels) const;
     };
 }
