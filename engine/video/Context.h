@@ -216,6 +216,8 @@ namespace Video
     private:
         void Construct(Device* device);
         void ClearState();
+        void ZeroConstants();
+        void UnbindTextures();
         void AssignConstants();
         void BindTextures();
         void BindRenderTarget();
