@@ -52,7 +52,8 @@ namespace Graphics
         // Copies every field, the parent link and the child list included.
         Geometry(const Geometry& other) = default;
         Geometry& operator=(const Geometry& other) = default;
-        // Frees the children it still holds (each loses its parent) and leaves its own parent's child list.
+        // Frees the children that follow it (each loses its parent). It stays in its parent's child list: the owner
+        // detaches it first.
         virtual ~Geometry();
 
         // Advances the derived class's own state by one step.

@@ -20,9 +20,10 @@ namespace Graphics
     //
     // The index covers x and y from -1024 to +1024 in eight levels. Level L has 4^L cells of side 2048 / 2^L,
     // numbered in one array: the level's first cell plus the Morton code of the cell (column in the even bits, row
-    // in the odd bits), so the children of cell c are 4c+1 .. 4c+4 and its parent (c - 1) / 4. A cell's loose box
-    // is its square widened by half a side all round, from -3 to +8 in height. An object goes to the deepest level
-    // whose cell side is at least its larger half extent, in the cell that holds its centre.
+    // in the odd bits), so the children of cell c are 4c+1 .. 4c+4 and its parent (c - 1) / 4. An object goes to
+    // the deepest level whose cell side is at least its larger half extent, in the cell that holds its centre, so
+    // it reaches at most one side beyond its cell: a cell's loose box is its square widened by a full side all
+    // round, from -3 to +8 in height (the fixed height range of the world).
     class QUENDLE_API Scene
     {
     public:
