@@ -1,6 +1,8 @@
 #include "graphics/Scene.h"
 
+#include "graphics/Camera.h"
 #include "graphics/Geometry.h"
+#include "graphics/Renderer.h"
 
 #include <cstring>
 
@@ -143,6 +145,41 @@ namespace Graphics
         }
     }
 
+    void Scene::AddDrawItems(Renderer& renderer) const
+    {
+        AddGlobalDrawItems(renderer);
+        if (renderer.GetDetailId() != 0)
+            AddCulledDrawItems(renderer);
+    }
+
+    void Scene::AddGlobalDrawItems(Renderer& renderer) const
+    {
+        const uint32_t materialTypeMask = renderer.GetMaterialTypeFlags();
+        const int32_t detailId = renderer.GetDetailId();
+        for (auto it = _globalObjects.GetFirst(); it.IsValid(); it.Next())
+        {
+            const Geometry* geometry = *it;
+            if ((materialTypeMask & geometry->GetMaterialTypeFlags()) != 0 && detailId >= geometry->GetDetailId())
+                geometry->AddDrawItems(*this, renderer);
+        }
+    }
+
+    void Scene::AddCulledDrawItems(Renderer& renderer) const
+    {
+        const Camera& cullCamera = renderer.GetCullCamera();
+        const Camera& viewCamera = renderer.GetCamera();
+        const Volume::Frustum cullFrustum = cullCamera.GetFrustum() * cullCamera.GetCameraToWorld();
+        const Volume::Frustum viewFrustum = viewCamera.GetFrustum() * viewCamera.GetCameraToWorld();
+        // Shader 1 draws shadow maps.
+        const bool shadow = renderer.GetShader() == 1;
+
+        Collection::Array<const Geometry*> visible;
+        visible.Reserve(VisibleReserve);
+        CollectVisible(cullFrustum, viewFrustum, shadow, renderer.GetMaterialTypeFlags(), renderer.GetDetailId(), visible);
+        for (int32_t i = 0; i < visible.GetCount(); ++i)
+            visible[i]->AddDrawItems(*this, renderer);
+    }
+
     int32_t Scene::GetLevel(float halfExtent) const
     {
         const float quotient = _worldSize / (halfExtent + 0.001f);
@@ -252,9 +289,9 @@ namespace Graphics
                                uint32_t materialTypeMask, int detailId,
                                Collection::Array<const Geometry*>& visible) const
     {
-        const Volume::Plane& nearPlane = cullFrustum.GetPlane(Volume::Frustum::Near);
-        const float* nearNormal = nearPlane.Normal().AsFloat3();
-        const Math::Vector3 lightDirection(nearNormal[0], nearNormal[1], nearNormal[2]);
+        // The near plane's normal is the cull camera's forward direction; its fourth lane (the offset) is dropped.
+        const Math::Vector3 nearNormal = cullFrustum.GetPlane(Volume::Frustum::Near).Normal();
+        const Math::Vector3 lightDirection(nearNormal.X(), nearNormal.Y(), nearNormal.Z());
 
         WalkNode stack[WalkStackSize];
         int32_t top = 0;
