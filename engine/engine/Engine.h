@@ -25,6 +25,12 @@ namespace Object
     class InternalFactory;
 }
 
+namespace Video
+{
+    class Configuration;
+    class Device;
+}
+
 namespace Engine
 {
     // The engine object: owns the heap and starts and stops every engine facility in order.
@@ -54,6 +60,8 @@ namespace Engine
         Object::ExternalFactory* GetExternalFactory() const { return _externalFactory; }
         Object::InternalFactory* GetInternalFactory() const { return _internalFactory; }
         System::Application* GetApplication() const { return _application; }
+        Video::Configuration* GetVideoConfiguration() const { return _videoConfiguration; }
+        Video::Device* GetVideoDevice() const { return _videoDevice; }
 
     private:
         System::MemoryAllocator _allocator;  // first member: constructed before anything is allocated
@@ -67,6 +75,9 @@ namespace Engine
         Object::InternalFactory* _internalFactory;
         Object::ExternalFactory* _externalFactory;
         System::Application* _application;
+        bool _comInitialized;
+        Video::Configuration* _videoConfiguration;
+        Video::Device* _videoDevice;
 
         static Engine* _singleton;
     };

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "system/Api.h"
+#include "video/VideoData.h"
+
+#include <cstdint>
+
+namespace IO
+{
+    class Serializer;
+}
+
+namespace Video
+{
+    // The engine's handle on a buffer of 16-bit indices in device memory. Every operation goes to the plug-in's companion;
+    // without one (no device, or released around a reset) creating, setting and locking fail and the rest does
+    // nothing. Every live buffer is linked into one global ring, so that the device can drop and rebuild the
+    // companions of dynamic buffers around a reset; the ring is only touched under the device lock.
+    //
+    // Static buffers are created once with their data or read through Serialize; dynamic buffers are written with
+    // Lock/Unlock, each lock reserving the next part of the buffer as a ring. Code outside the video layer that
+    // writes a shared dynamic buffer holds the device lock around the write.
+    //
+    // Stored form (written and read by the companion): bool dynamic, int32 size in bytes, then the size bytes when
+    // the size is positive.
+    class QUENDLE_API IndexBuffer
+    {
+    public:
+        // Size 0, static, with a new companion; joins the ring.
+        IndexBuffer();
+        // A buffer of its own: a new companion holding the source's size, flag and contents (a dynamic source's
+        // contents are not copied: they only live until the next reset). Joins the ring.
+        IndexBuffer(const IndexBuffer& source);
+        // Replaces this buffer's companion and contents by a copy of the source's; the ring place is kept.
+        IndexBuffer& operator=(const IndexBuffer& source);
+        // Deletes the companion and leaves the ring.
+        ~IndexBuffer();
+
+        int32_t GetSize() const { return _size; }
+        bool IsDynamic() const { return _dynamic; }
+        IndexBufferData* GetData() const { return _data; }
+
+        // Device memory of bytes (none for 0, which succeeds), filled from data when given.
+        bool Create(int32_t bytes, bool dynamic, void* data);
+        // Copies bytes of data to the byte offset; 0 bytes succeeds at once.
+        bool Set(int32_t bytes, int32_t byteOffset, void* data);
+        // Reserves bytes for writing: the write pointer, and the reservation's byte offset through byteOffset;
+        // null when nothing can be reserved.
+        void* Lock(int32_t bytes, int32_t& byteOffset);
+        void Unlock();
+        void Bind();
+        // Writes or reads the stored form; reading creates the buffer.
+        void Serialize(IO::Serializer& serializer);
+
+        // Under the device lock: every dynamic buffer drops its companion / gets a new one of the same size, empty.
+        static void ReleaseDynamic();
+        static void RecreateDynamic();
+
+        // The ring: _firstBuffer is one member of it (null when there is no buffer), a new buffer joins just
+        // before it.
+        IndexBuffer* GetNext() const { return _next; }
+        IndexBuffer* GetPrevious() const { return _previous; }
+
+        // Written by the companion's Create.
+        int32_t _size;
+        bool _dynamic;
+
+    private:
+        void PlatformConstruct();
+        void PlatformDestruct();
+        // Gives this buffer the source's size, flag and (static) contents through its own companion.
+        void CopyContents(const IndexBuffer& source);
+
+        IndexBufferData* _data;
+        IndexBuffer* _next;
+        IndexBuffer* _previous;
+
+    public:
+        static IndexBuffer* _firstBuffer;
+    };
+}

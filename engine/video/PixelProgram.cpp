@@ -1,0 +1,83 @@
+#include "video/PixelProgram.h"
+
+#include "io/Serializer.h"
+#include "video/Device.h"
+#include "video/StoredList.h"
+#include "video/VideoData.h"
+
+namespace Video
+{
+    REFLECTED_TYPE_DEFINE(PixelProgram, ShaderProgram);
+
+    namespace
+    {
+        // Fewest stored bytes: an entry (an empty name's count, the value and three bools), a string (its count).
+        constexpr uint32_t EntryStoredSize = 4 + 4 + 3;
+        constexpr uint32_t StringStoredSize = 4;
+    }
+
+    void PixelProgram::Entry::Serialize(IO::Serializer& serializer)
+    {
+        serializer.Serialize(name);
+        serializer.Serialize(value);
+        serializer.Serialize(first);
+        serializer.Serialize(second);
+        serializer.Serialize(third);
+    }
+
+    PixelProgram::PixelProgram() : _data(nullptr) { PlatformConstruct(); }
+
+    PixelProgram::~PixelProgram() { PlatformDestruct(); }
+
+    bool PixelProgram::Compile(const System::Filename&) { return true; }
+
+    bool PixelProgram::Serialize(IO::Stream& stream)
+    {
+        if (!ShaderProgram::Serialize(stream))
+            return false;
+        bool read = false;
+        {
+            IO::Serializer serializer(stream, 0);
+            _input.Serialize(serializer);
+            for (int32_t list = 0; list < StringListCount; ++list)
+                SerializeList(serializer, _stringLists[list], StringStoredSize);
+            SerializeList(serializer, _entries, EntryStoredSize);
+            if (serializer.HasFailed())
+                return false;
+            read = serializer.GetDirection() == IO::Stream::DirectionRead;
+        }
+        if (read)
+            PlatformCreate();
+        return true;
+    }
+
+    Object::External* PixelProgram::Reconstruct()
+    {
+        this->~PixelProgram();
+        return new (this) PixelProgram();
+    }
+
+    void PixelProgram::Destruct() { this->~PixelProgram(); }
+
+    Object::External* PixelProgram::Construct() { return new (this) PixelProgram(); }
+
+    void PixelProgram::Bind(int32_t shaderDetail)
+    {
+        if (_data != nullptr)
+            _data->Bind(shaderDetail);
+    }
+
+    bool PixelProgram::PlatformCreate() { return _data != nullptr && _data->Create(); }
+
+    void PixelProgram::PlatformConstruct()
+    {
+        Device* device = Device::Get();
+        _data = device != nullptr ? device->CreatePixelProgramData(this) : nullptr;
+    }
+
+    void PixelProgram::PlatformDestruct()
+    {
+        delete _data;
+        _data = nullptr;
+    }
+}
