@@ -5,8 +5,10 @@
 #include "graphics/Light.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
+#include "plugin/RecordingPlugin.h"
 #include "system/Time.h"
 #include "video/Context.h"
+#include "video/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +163,7 @@ namespace
         {
             Resources::SetUp();
             journal.clear();
-            context.reset(new Video::Context(nullptr));
+            context.reset(new Video::Context(Video::Device::Get()));
             WriteLayout(L"Shaders\\Mesh.vl");
             WritePixelProgram(L"Shaders\\Plain.pp", {}, {});
             for (uint32_t type = 0; type < 3; ++type)
@@ -350,6 +352,7 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     scene.AddObject(&tree);
     context->_frameIndex = 3;
 
+    Recording::Clear();
     renderer.Draw(*context, 0.25f, scene, camera);
 
     EXPECT_EQ(Lines({// the reflection: draw group 3, its sun's shadow group 4
@@ -368,6 +371,13 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     EXPECT_EQ(3, renderer.GetSceneGroup(1).drawGroup);
     // The reflection's target gives the viewport; the main view's default buffers are none here.
     EXPECT_EQ(Video::Viewport(0, 0, 4, 4), context->GetViewport());
+    // Each scene group clears depth and stencil, never colour.
+    std::wstring log = Recording::Log(context.get());
+    const std::wstring clear = L"ContextData::Clear(0x00000006, 0x00000000, 1, 0)\n";
+    size_t first = log.find(clear);
+    ASSERT_NE(std::wstring::npos, first);
+    EXPECT_NE(std::wstring::npos, log.find(clear, first + 1));
+    EXPECT_EQ(std::wstring::npos, log.find(L"ContextData::Clear(0x00000001"));
 
     // The next frame starts afresh; without lights nothing is drawn at all.
     journal.clear();
