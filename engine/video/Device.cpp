@@ -3,6 +3,7 @@
 #include "system/Application.h"
 #include "system/Error.h"
 #include "video/Configuration.h"
+#include "video/ImageBuffer.h"
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
 
@@ -226,6 +227,7 @@ namespace Video
 
     void Device::ReleaseDynamic()
     {
+        ImageBuffer::ReleaseDynamic();
         VertexBuffer::ReleaseDynamic();
         IndexBuffer::ReleaseDynamic();
     }
@@ -234,6 +236,7 @@ namespace Video
     {
         IndexBuffer::RecreateDynamic();
         VertexBuffer::RecreateDynamic();
+        ImageBuffer::RecreateDynamic();
     }
 
     int Device::CompareDisplayMode(const void* first, const void* second)
