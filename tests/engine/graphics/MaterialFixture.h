@@ -110,7 +110,7 @@ namespace MaterialFixture
             image->_usage = usage;
             image->_width = width;
             image->_height = height;
-            image->SetPath(System::Filename(path));
+            image->SetPath(cache->ExpandRelativePath(System::Filename(path), true));
             cache->Add(image);
             return image;
         }

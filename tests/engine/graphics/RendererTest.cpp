@@ -355,10 +355,10 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     Recording::Clear();
     renderer.Draw(*context, 0.25f, scene, camera);
 
-    EXPECT_EQ(Lines({// the reflection: draw group 3, its sun's shadow group 4
-                     "sun shadow g4 p1", "stone p1 x1", "lamp shadow g5 p1",
-                     "sun g3 list0", "stone p2 x1", "lamp g3 list0", "stone p2 x1",
-                     "sun g3 list1", "lamp g3 list1", "sun g3 list2", "lamp g3 list2",
+    EXPECT_EQ(Lines({// the reflection: draw group 2, its sun's shadow group 3
+                     "sun shadow g3 p1", "stone p1 x1", "lamp shadow g4 p1",
+                     "sun g2 list0", "stone p2 x1", "lamp g2 list0", "stone p2 x1",
+                     "sun g2 list1", "lamp g2 list1", "sun g2 list2", "lamp g2 list2",
                      // the main view: draw group 0, its sun's shadow group 1
                      "sun shadow g1 p1", "stone p1 x1", "tree p1 x1", "lamp shadow g2 p1",
                      "sun g0 list0", "stone p0 x1", "tree p0 x1", "lamp g0 list0", "stone p0 x1", "tree p0 x1",
@@ -368,7 +368,7 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     EXPECT_EQ(0.25f, renderer.GetAlphaT());
     EXPECT_EQ(3, renderer.GetFrameIndex());
     EXPECT_EQ(2, renderer.GetSceneGroup(1).shader);
-    EXPECT_EQ(3, renderer.GetSceneGroup(1).drawGroup);
+    EXPECT_EQ(2, renderer.GetSceneGroup(1).drawGroup);
     // The reflection's target gives the viewport; the main view's default buffers are none here.
     EXPECT_EQ(Video::Viewport(0, 0, 4, 4), context->GetViewport());
     // Each scene group clears depth and stencil, never colour.
