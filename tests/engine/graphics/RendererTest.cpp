@@ -30,7 +30,7 @@ namespace
     void Note(const std::string& line) { journal.push_back(line); }
 
     // One draw item a probe geometry adds.
-    struct ItemSpec
+    struct PlannedItem
     {
         const MaterialInstance* instance;
         uint16_t sortKey = 0;
@@ -56,7 +56,7 @@ namespace
         void Update(const System::Time&) override {}
         void AddDrawItems(const Graphics::Scene&, Renderer& renderer) const override
         {
-            for (const ItemSpec& item : items)
+            for (const PlannedItem& item : items)
                 renderer.AddDrawItem(this, item.instance, item.sortKey, item.subIndex, item.depth, item.alpha,
                                      item.batchLimit, item.data, item.extra);
         }
@@ -76,7 +76,7 @@ namespace
         std::string name;
         float id;
         int firstSlot = 0;
-        std::vector<ItemSpec> items;
+        std::vector<PlannedItem> items;
     };
 
     // A light that notes its shadow map and its draws and draws the lists it is asked to. With a shadow group it
