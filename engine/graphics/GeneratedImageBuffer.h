@@ -28,12 +28,12 @@ namespace Graphics
 
         // Last frame 0.
         GeneratedImageBuffer();
-        GeneratedImageBuffer(const GeneratedImageBuffer& source);
-        GeneratedImageBuffer& operator=(const GeneratedImageBuffer& source);
+        GeneratedImageBuffer(const GeneratedImageBuffer&) = delete;
+        GeneratedImageBuffer& operator=(const GeneratedImageBuffer&) = delete;
         ~GeneratedImageBuffer() override;
 
         int32_t GetFileVersion() const override { return FileVersion; }
-        // The image buffer's stored form.
+        // The image buffer's stored form; false when it could not be read or written.
         bool Serialize(IO::Stream& stream) override;
 
         virtual void Generate(Video::Context& context, int32_t frameIndex) const = 0;

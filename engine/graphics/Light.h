@@ -21,7 +21,9 @@ namespace Graphics
     class QUENDLE_API Light : public Geometry
     {
     public:
-        static constexpr uint32_t MaterialTypeMask = 0x8000;
+        // Material-type mask 0x8000.
+        Light();
+        ~Light() override;
 
         using Geometry::Draw;
 
