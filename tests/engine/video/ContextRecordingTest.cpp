@@ -65,6 +65,29 @@ TEST(ContextRecordingTest, OwnsItsBuffersAndCompanions)
     EXPECT_EQ(7, CountLines(log, L"ConstantBufferData::~ConstantBufferData()"));
 }
 
+// With a plug-in each block starts where the one before it ends (a plug-in answers upload index + registers).
+TEST(ContextRecordingTest, ConstantBlocksTakeTheirUploadIndices)
+{
+    Recording::Reset();
+    Context context(Video::Device::Get());
+    const struct
+    {
+        Video::ConstantBuffer* buffer;
+        int32_t upload;
+    } cases[] = {
+        {context.GetPixelConstantBuffer(), 0},     {context.GetMaterialConstantBuffer(), 5},
+        {context.GetGlobalConstantBuffer(), 0},    {context.GetInstanceConstantBuffer(), 13},
+        {context.GetLightConstantBuffer(), 15},    {context.GetTransformConstantBuffer(), 41},
+        {context.GetBoneConstantBuffer(), 249},
+    };
+    for (const auto& block : cases)
+    {
+        EXPECT_EQ(block.upload, block.buffer->GetUploadIndex()) << block.upload;
+        ASSERT_GT(block.buffer->GetConstantCount(), 0);
+        EXPECT_EQ(block.upload, block.buffer->GetConstant(0).registerOffset);
+    }
+}
+
 TEST(ContextRecordingTest, BindResourcesAppliesWhatChangedInOrder)
 {
     Video::ImageBuffer image;
