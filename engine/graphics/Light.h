@@ -17,7 +17,8 @@ namespace Graphics
     // The base of the lights: a geometry that the renderer draws through. While a scene group is collected the
     // light's AddDrawItems registers it with the renderer (and may open shadow-map draw groups); while the group is
     // drawn the light renders its shadow map, then draws each of the group's lists with its lighting constants set.
-    // Lights carry material-type mask 0x8000, so only draw groups whose mask has bit 15 meet them.
+    // Lights carry material-type mask 0x8000, so only draw groups whose mask has bit 15 meet them. A light has no
+    // state of its own to advance and draws nothing as a geometry: Update and the geometry Draw do nothing.
     class QUENDLE_API Light : public Geometry
     {
     public:
@@ -25,7 +26,9 @@ namespace Graphics
         Light();
         ~Light() override;
 
-        using Geometry::Draw;
+        void Update(const System::Time& elapsed) override;
+        void Draw(Video::Context& context, const Camera& camera, Object::ExternalPtr<MaterialInstance> material,
+                  float alpha, int subIndex, int pass, int instanceCount) const override;
 
         // Draws the light's shadow-map group (pass 1 from the renderer).
         virtual void DrawShadowMap(Video::Context& context, Renderer& renderer, int32_t shadowDrawGroup,

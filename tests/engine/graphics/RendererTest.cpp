@@ -86,11 +86,8 @@ namespace
     public:
         explicit ProbeLight(const char* name, bool shadow = false) : name(name), shadow(shadow) {}
 
-        void Update(const System::Time&) override {}
-        void Draw(Video::Context&, const Graphics::Camera&, Object::ExternalPtr<MaterialInstance>, float, int, int,
-                  int) const override
-        {
-        }
+        // Update and the geometry Draw are the light base's: they do nothing.
+        using Graphics::Light::Draw;
         void AddDrawItems(const Graphics::Scene& scene, Renderer& renderer) const override
         {
             renderer.AddLight(this);
@@ -344,6 +341,7 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     water.items = {{Instance(materials[2], mirror)}};
     tree.items = {{stoneLook, 1}};
     tree.SetBounds(Volume::Box(Math::Vector3(-1.0f, -1.0f, -1.0f), Math::Vector3(1.0f, 1.0f, 1.0f)));
+    EXPECT_EQ(0x8000u, sun.GetMaterialTypeFlags());
     scene.AddGlobalObject(&sun);
     scene.AddGlobalObject(&lamp);
     scene.AddGlobalObject(&stone);
