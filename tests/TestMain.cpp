@@ -1,6 +1,7 @@
 // The engine test program. It stands in for the game: a second module that starts the engine heap before any test
 // runs and allocates from it through its own global operators.
 #include "engine/Engine.h"
+#include "plugin/RecordingPlugin.h"
 #include "system/Error.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,21 @@ int main(int argc, char** argv)
     // processes (death tests) inherit the setting.
     SetEnvironmentVariableW(System::Error::ToStandardErrorVariable, L"1");
 
-    // The same start-up as the game's, with the flag: settings are read but never written back at shutdown.
+    // The engine loads its renderer plug-in by file name. The real Direct3D 9 plug-in is built into this program's
+    // folder; the recording plug-in's copies under the same names lie in the folder "recording" beside it, and only
+    // that folder is searched (see plugin/RecordingPlugin.h).
+    Recording::SearchPluginFolder(true);
+
+    // The same start-up as the game's, with the flag: settings are read but never written back at shutdown, and
+    // the window stays hidden.
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));
     if (!engine->Startup("", 0x10000000, true))
     {
         System::Error::Display();
         return 1;
     }
+    // Interface 1 (tried first by default) refused to start and left its message; tests begin with an empty text.
+    System::Error::Clear();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

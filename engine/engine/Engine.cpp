@@ -8,6 +8,10 @@
 #include "system/Configuration.h"
 #include "system/String.h"
 #include "system/Timer.h"
+#include "video/Configuration.h"
+#include "video/Device.h"
+
+#include <objbase.h>
 
 namespace Engine
 {
@@ -17,7 +21,7 @@ namespace Engine
         : _allocator(), _instance(instance), _heapStarted(false), _startupFlag(false), _configuration(nullptr),
           _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _internalFactory(nullptr),
           _externalFactory(nullptr),
-          _application(nullptr)
+          _application(nullptr), _comInitialized(false), _videoConfiguration(nullptr), _videoDevice(nullptr)
     {
         _singleton = this;
     }
@@ -66,12 +70,37 @@ namespace Engine
         _application = new System::Application(_instance);
         if (!_application->PlatformStartup())
             return 0;
+
+        // The renderer plug-ins may use COM on the main thread.
+        _comInitialized = SUCCEEDED(CoInitialize(nullptr));
+
+        // The video settings: stored values, then the command line. The flag keeps the window hidden and out of
+        // full screen.
+        _videoConfiguration = new Video::Configuration();
+        _videoConfiguration->Startup();
+        _videoConfiguration->CheckCommandLine();
+        if (flag)
+        {
+            _videoConfiguration->SetFullscreen(false);
+            _videoConfiguration->SetHideWindow(flag);
+        }
+
+        // Loads the renderer plug-in and starts the first interface that works; the device becomes the singleton
+        // once the plug-in's own start-up has returned.
+        _videoDevice = new Video::Device();
+        if (!_videoDevice->Startup())
+            return 0;
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // The window goes first, then the settings are written unless start-up was given the flag.
+        // The plug-ins are unloaded and the video settings saved before the window goes; then the settings are
+        // written unless start-up was given the flag.
+        if (_videoDevice != nullptr)
+            _videoDevice->Shutdown();
+        if (_videoConfiguration != nullptr)
+            _videoConfiguration->Shutdown();
         if (_application != nullptr)
             _application->Shutdown();
         if (_persistence != nullptr)
@@ -80,6 +109,10 @@ namespace Engine
             _fileSystem->Shutdown();
 
         // The facilities go in the engine's deletion order; nothing is allocated or freed after the region goes.
+        delete _videoDevice;
+        _videoDevice = nullptr;
+        delete _videoConfiguration;
+        _videoConfiguration = nullptr;
         delete _application;
         _application = nullptr;
         delete _configuration;
@@ -99,6 +132,12 @@ namespace Engine
         {
             _allocator.Shutdown();
             _heapStarted = false;
+        }
+
+        if (_comInitialized)
+        {
+            CoUninitialize();
+            _comInitialized = false;
         }
     }
 }

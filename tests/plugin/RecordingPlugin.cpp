@@ -1,0 +1,614 @@
+// The recording renderer plug-in of the engine tests: implements every companion interface, records every call in
+// the test program's log and follows the behaviours the tests choose there (see RecordingPlugin.h).
+#include "plugin/RecordingPlugin.h"
+
+#include "io/Serializer.h"
+#include "system/Error.h"
+#include "video/Configuration.h"
+#include "video/Device.h"
+#include "video/IndexBuffer.h"
+#include "video/VertexBuffer.h"
+#include "video/VideoData.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <windows.h>
+
+namespace
+{
+    using System::String;
+
+    // The test program's state; null when the program keeps none (the plug-in then records nothing).
+    Recording::State* GetState()
+    {
+        using StateFunc = Recording::State* (*)();
+        auto function = reinterpret_cast<StateFunc>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "RecordingPluginState")));
+        return function != nullptr ? function() : nullptr;
+    }
+
+    void Record(const void* owner, const String& text)
+    {
+        if (Recording::State* state = GetState())
+            state->calls.Add(Recording::Call{text, owner});
+    }
+
+    // The result the tests chose for the operation, else the default.
+    int32_t Result(const wchar_t* operation, int32_t fallback)
+    {
+        if (Recording::State* state = GetState())
+        {
+            for (int32_t i = 0; i < state->results.GetCount(); ++i)
+            {
+                if (state->results[i].operation == operation)
+                    return state->results[i].value;
+            }
+        }
+        return fallback;
+    }
+
+    bool Succeeds(const wchar_t* operation)
+    {
+        return Result(operation, 1) != 0;
+    }
+
+    const wchar_t* Text(bool value)
+    {
+        return value ? L"true" : L"false";
+    }
+
+    const wchar_t* Text(const void* pointer)
+    {
+        return pointer != nullptr ? L"data" : L"null";
+    }
+
+    const wchar_t* Direction(const IO::Serializer& serializer)
+    {
+        return serializer.GetDirection() == IO::Stream::DirectionRead ? L"read" : L"write";
+    }
+
+    // The real memory behind a vertex or index buffer companion, used as a ring by Lock.
+    class BufferMemory
+    {
+    public:
+        BufferMemory(const void* owner, int32_t lockAlignment) : _owner(owner), _ring(0), _lockAlignment(lockAlignment)
+        {
+        }
+        ~BufferMemory() { Unregister(); }
+        BufferMemory(const BufferMemory&) = delete;
+        BufferMemory& operator=(const BufferMemory&) = delete;
+
+        // A zeroed block of bytes (none for 0), filled from data when given; the ring restarts.
+        void Make(int32_t bytes, const void* data)
+        {
+            _memory.Clear();
+            _ring = 0;
+            if (bytes > 0)
+            {
+                _memory.SetCount(bytes, 0);
+                if (data != nullptr)
+                    std::memcpy(_memory.GetData(), data, static_cast<size_t>(bytes));
+            }
+            Register();
+        }
+
+        bool Set(int32_t bytes, int32_t offset, const void* data)
+        {
+            if (bytes == 0)
+                return true;
+            if (bytes < 0 || offset < 0 || data == nullptr || bytes > _memory.GetCount() - offset)
+                return false;
+            std::memcpy(_memory.GetData() + offset, data, static_cast<size_t>(bytes));
+            return true;
+        }
+
+        void* Lock(int32_t bytes, int32_t& offset)
+        {
+            int32_t size = _memory.GetCount();
+            if (size == 0 || bytes < 0 || bytes > size)
+                return nullptr;
+            if (bytes > size - _ring)
+                _ring = 0;
+            offset = _ring;
+            int64_t advance = (static_cast<int64_t>(bytes) + _lockAlignment - 1) / _lockAlignment * _lockAlignment;
+            _ring = static_cast<int32_t>(advance > size - _ring ? size : _ring + advance);
+            return _memory.GetData() + offset;
+        }
+
+        // The stored form's bytes, after the owner's flag and size; reading makes the block first.
+        void Serialize(IO::Serializer& serializer, bool& dynamic, int32_t& size)
+        {
+            serializer.Serialize(dynamic);
+            if (!serializer.SerializeCount(size, 1) || size <= 0)
+                return;
+            if (serializer.GetDirection() == IO::Stream::DirectionRead)
+                Make(size, nullptr);
+            if (_memory.GetCount() < size)
+            {
+                serializer.SetFailed();
+                return;
+            }
+            serializer.SerializeBytes(size, _memory.GetData());
+        }
+
+    private:
+        void Register()
+        {
+            Recording::State* state = GetState();
+            if (state == nullptr)
+                return;
+            for (int32_t i = 0; i < state->buffers.GetCount(); ++i)
+            {
+                if (state->buffers[i].owner == _owner)
+                {
+                    state->buffers[i].data = _memory.GetData();
+                    state->buffers[i].size = _memory.GetCount();
+                    return;
+                }
+            }
+            state->buffers.Add(Recording::Memory{_owner, _memory.GetData(), _memory.GetCount()});
+        }
+
+        void Unregister()
+        {
+            Recording::State* state = GetState();
+            if (state == nullptr)
+                return;
+            for (int32_t i = 0; i < state->buffers.GetCount(); ++i)
+            {
+                if (state->buffers[i].owner == _owner && state->buffers[i].data == _memory.GetData())
+                {
+                    state->buffers.RemoveAt(i);
+                    return;
+                }
+            }
+        }
+
+        const void* _owner;
+        Collection::Array<uint8_t> _memory;
+        int32_t _ring;
+        int32_t _lockAlignment;
+    };
+
+    class RecordingVertexBuffer : public Video::VertexBufferData
+    {
+    public:
+        explicit RecordingVertexBuffer(Video::VertexBuffer* owner) : VertexBufferData(owner), _memory(owner, 16) {}
+        ~RecordingVertexBuffer() override { Record(_owner, L"VertexBufferData::~VertexBufferData()"); }
+
+        bool Create(int32_t bytes, bool dynamic, void* data) override
+        {
+            Record(_owner, String::Format(L"VertexBufferData::Create(%d, %s, %s)", bytes, Text(dynamic), Text(data)));
+            _owner->_size = bytes;
+            _owner->_dynamic = dynamic;
+            if (!Succeeds(L"VertexBufferData::Create"))
+                return false;
+            _memory.Make(bytes, data);
+            return true;
+        }
+        bool Set(int32_t bytes, int32_t byteOffset, void* data) override
+        {
+            Record(_owner, String::Format(L"VertexBufferData::Set(%d, %d, %s)", bytes, byteOffset, Text(data)));
+            return Succeeds(L"VertexBufferData::Set") && _memory.Set(bytes, byteOffset, data);
+        }
+        void* Lock(int32_t bytes, int32_t& byteOffset) override
+        {
+            Record(_owner, String::Format(L"VertexBufferData::Lock(%d)", bytes));
+            return Succeeds(L"VertexBufferData::Lock") ? _memory.Lock(bytes, byteOffset) : nullptr;
+        }
+        void Unlock() override { Record(_owner, L"VertexBufferData::Unlock()"); }
+        void Bind(int32_t stream, uint32_t byteOffset, uint32_t stride) override
+        {
+            Record(_owner, String::Format(L"VertexBufferData::Bind(%d, %u, %u)", stream, byteOffset, stride));
+        }
+        void Serialize(IO::Serializer& serializer) override
+        {
+            Record(_owner, String::Format(L"VertexBufferData::Serialize(%s)", Direction(serializer)));
+            bool dynamic = _owner->_dynamic;
+            int32_t size = _owner->_size;
+            _memory.Serialize(serializer, dynamic, size);
+            if (serializer.GetDirection() == IO::Stream::DirectionRead && size > 0 && !serializer.HasFailed())
+            {
+                _owner->_dynamic = dynamic;
+                _owner->_size = size;
+            }
+        }
+
+    private:
+        BufferMemory _memory;
+    };
+
+    class RecordingIndexBuffer : public Video::IndexBufferData
+    {
+    public:
+        explicit RecordingIndexBuffer(Video::IndexBuffer* owner) : IndexBufferData(owner), _memory(owner, 2) {}
+        ~RecordingIndexBuffer() override { Record(_owner, L"IndexBufferData::~IndexBufferData()"); }
+
+        bool Create(int32_t bytes, bool dynamic, void* data) override
+        {
+            Record(_owner, String::Format(L"IndexBufferData::Create(%d, %s, %s)", bytes, Text(dynamic), Text(data)));
+            _owner->_size = bytes;
+            _owner->_dynamic = dynamic;
+            if (!Succeeds(L"IndexBufferData::Create"))
+                return false;
+            _memory.Make(bytes, data);
+            return true;
+        }
+        bool Set(int32_t bytes, int32_t byteOffset, void* data) override
+        {
+            Record(_owner, String::Format(L"IndexBufferData::Set(%d, %d, %s)", bytes, byteOffset, Text(data)));
+            return Succeeds(L"IndexBufferData::Set") && _memory.Set(bytes, byteOffset, data);
+        }
+        void* Lock(int32_t bytes, int32_t& byteOffset) override
+        {
+            Record(_owner, String::Format(L"IndexBufferData::Lock(%d)", bytes));
+            return Succeeds(L"IndexBufferData::Lock") ? _memory.Lock(bytes, byteOffset) : nullptr;
+        }
+        void Unlock() override { Record(_owner, L"IndexBufferData::Unlock()"); }
+        void Bind() override { Record(_owner, L"IndexBufferData::Bind()"); }
+        void Serialize(IO::Serializer& serializer) override
+        {
+            Record(_owner, String::Format(L"IndexBufferData::Serialize(%s)", Direction(serializer)));
+            bool dynamic = _owner->_dynamic;
+            int32_t size = _owner->_size;
+            _memory.Serialize(serializer, dynamic, size);
+            if (serializer.GetDirection() == IO::Stream::DirectionRead && size > 0 && !serializer.HasFailed())
+            {
+                _owner->_dynamic = dynamic;
+                _owner->_size = size;
+            }
+        }
+
+    private:
+        BufferMemory _memory;
+    };
+
+    class RecordingContext : public Video::ContextData
+    {
+    public:
+        explicit RecordingContext(Video::Context* owner) : ContextData(owner) {}
+        ~RecordingContext() override { Record(_owner, L"ContextData::~ContextData()"); }
+
+        bool BeginCommands() override
+        {
+            Record(_owner, L"ContextData::BeginCommands()");
+            return Succeeds(L"ContextData::BeginCommands");
+        }
+        void EndCommands() override { Record(_owner, L"ContextData::EndCommands()"); }
+        void Finish() override { Record(_owner, L"ContextData::Finish()"); }
+        void Clear(uint32_t flags, uint32_t color, float depth, int32_t stencil) override
+        {
+            Record(_owner, String::Format(L"ContextData::Clear(0x%08X, 0x%08X, %g, %d)", flags, color,
+                                          static_cast<double>(depth), stencil));
+        }
+        void BindRenderTarget() override { Record(_owner, L"ContextData::BindRenderTarget()"); }
+        void BindViewport() override { Record(_owner, L"ContextData::BindViewport()"); }
+        void BindScissor() override { Record(_owner, L"ContextData::BindScissor()"); }
+        void BindTransforms() override { Record(_owner, L"ContextData::BindTransforms()"); }
+        void BindTextureNone(int32_t sampler) override
+        {
+            Record(_owner, String::Format(L"ContextData::BindTextureNone(%d)", sampler));
+        }
+        void BindIndexNone() override { Record(_owner, L"ContextData::BindIndexNone()"); }
+        void BindVertexNone(int32_t stream) override
+        {
+            Record(_owner, String::Format(L"ContextData::BindVertexNone(%d)", stream));
+        }
+        void DrawIndexed(Video::PrimitiveType type, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
+                         int32_t indexCount, int32_t instanceCount) override
+        {
+            Record(_owner, String::Format(L"ContextData::DrawIndexed(%d, %d, %d, %d, %d, %d)", static_cast<int>(type),
+                                          baseVertex, vertexCount, startIndex, indexCount, instanceCount));
+        }
+        int32_t GetMaxDynamicInstances(int32_t vertexCount, int32_t vertexStride, int32_t indexCount) override
+        {
+            Record(_owner, String::Format(L"ContextData::GetMaxDynamicInstances(%d, %d, %d)", vertexCount,
+                                          vertexStride, indexCount));
+            return Result(L"ContextData::GetMaxDynamicInstances", 1);
+        }
+        bool BeginVertices(int32_t vertexCount, int32_t vertexStride) override
+        {
+            Record(_owner, String::Format(L"ContextData::BeginVertices(%d, %d)", vertexCount, vertexStride));
+            return Succeeds(L"ContextData::BeginVertices");
+        }
+        void EndVertices(Video::PrimitiveType type) override
+        {
+            Record(_owner, String::Format(L"ContextData::EndVertices(%d)", static_cast<int>(type)));
+        }
+        bool BeginIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount) override
+        {
+            Record(_owner, String::Format(L"ContextData::BeginIndexedVertices(%d, %d, %d)", vertexCount, vertexStride,
+                                          indexCount));
+            return Succeeds(L"ContextData::BeginIndexedVertices");
+        }
+        void EndIndexedVertices(Video::PrimitiveType type) override
+        {
+            Record(_owner, String::Format(L"ContextData::EndIndexedVertices(%d)", static_cast<int>(type)));
+        }
+        bool BeginInstancedIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount,
+                                           int32_t instanceCount) override
+        {
+            Record(_owner, String::Format(L"ContextData::BeginInstancedIndexedVertices(%d, %d, %d, %d)", vertexCount,
+                                          vertexStride, indexCount, instanceCount));
+            return Succeeds(L"ContextData::BeginInstancedIndexedVertices");
+        }
+        void EndInstancedIndexedVertices(Video::PrimitiveType type) override
+        {
+            Record(_owner, String::Format(L"ContextData::EndInstancedIndexedVertices(%d)", static_cast<int>(type)));
+        }
+    };
+
+    class RecordingImageBuffer : public Video::ImageBufferData
+    {
+    public:
+        explicit RecordingImageBuffer(Video::ImageBuffer* owner) : ImageBufferData(owner) {}
+        ~RecordingImageBuffer() override { Record(_owner, L"ImageBufferData::~ImageBufferData()"); }
+
+        void AliasDefaultColorBuffer() override { Record(_owner, L"ImageBufferData::AliasDefaultColorBuffer()"); }
+        void AliasDefaultDepthBuffer() override { Record(_owner, L"ImageBufferData::AliasDefaultDepthBuffer()"); }
+        bool Create(Video::ImageLevels* levels) override
+        {
+            if (levels != nullptr)
+                Record(_owner, String::Format(L"ImageBufferData::Create(%d)", levels->GetCount()));
+            else
+                Record(_owner, L"ImageBufferData::Create(null)");
+            return Succeeds(L"ImageBufferData::Create");
+        }
+        void Bind(int32_t sampler) override { Record(_owner, String::Format(L"ImageBufferData::Bind(%d)", sampler)); }
+        bool Resolve(const Video::ImageBuffer* source) override
+        {
+            Record(_owner, String::Format(L"ImageBufferData::Resolve(%s)", source != nullptr ? L"image" : L"null"));
+            return Succeeds(L"ImageBufferData::Resolve");
+        }
+        bool CopyToTexture(void* pixels, int32_t width, int32_t height) override
+        {
+            Record(_owner, String::Format(L"ImageBufferData::CopyToTexture(%s, %d, %d)", Text(pixels), width, height));
+            return Succeeds(L"ImageBufferData::CopyToTexture");
+        }
+        bool CopyFromTexture(void* pixels, int32_t width, int32_t height) override
+        {
+            Record(_owner,
+                   String::Format(L"ImageBufferData::CopyFromTexture(%s, %d, %d)", Text(pixels), width, height));
+            return Succeeds(L"ImageBufferData::CopyFromTexture");
+        }
+    };
+
+    class RecordingConstantBuffer : public Video::ConstantBufferData
+    {
+    public:
+        explicit RecordingConstantBuffer(Video::ConstantBuffer* owner) : ConstantBufferData(owner) {}
+        ~RecordingConstantBuffer() override { Record(_owner, L"ConstantBufferData::~ConstantBufferData()"); }
+
+        bool Create() override
+        {
+            Record(_owner, L"ConstantBufferData::Create()");
+            return Succeeds(L"ConstantBufferData::Create");
+        }
+        void Bind(const void* data, int32_t byteOffset, int32_t byteCount) override
+        {
+            Record(_owner, String::Format(L"ConstantBufferData::Bind(%s, %d, %d)", Text(data), byteOffset, byteCount));
+        }
+        int32_t GetNextUploadIndex() override
+        {
+            Record(_owner, L"ConstantBufferData::GetNextUploadIndex()");
+            return Result(L"ConstantBufferData::GetNextUploadIndex", 0);
+        }
+    };
+
+    class RecordingVertexLayout : public Video::VertexLayoutData
+    {
+    public:
+        explicit RecordingVertexLayout(Video::VertexLayout* owner) : VertexLayoutData(owner) {}
+        ~RecordingVertexLayout() override { Record(_owner, L"VertexLayoutData::~VertexLayoutData()"); }
+
+        void Bind() override { Record(_owner, L"VertexLayoutData::Bind()"); }
+        bool Create() override
+        {
+            Record(_owner, L"VertexLayoutData::Create()");
+            return Succeeds(L"VertexLayoutData::Create");
+        }
+    };
+
+    class RecordingVertexProgram : public Video::VertexProgramData
+    {
+    public:
+        explicit RecordingVertexProgram(Video::VertexProgram* owner) : VertexProgramData(owner) {}
+        ~RecordingVertexProgram() override { Record(_owner, L"VertexProgramData::~VertexProgramData()"); }
+
+        bool Create() override
+        {
+            Record(_owner, L"VertexProgramData::Create()");
+            return Succeeds(L"VertexProgramData::Create");
+        }
+        void Bind(int32_t shaderDetail) override
+        {
+            Record(_owner, String::Format(L"VertexProgramData::Bind(%d)", shaderDetail));
+        }
+    };
+
+    class RecordingPixelProgram : public Video::PixelProgramData
+    {
+    public:
+        explicit RecordingPixelProgram(Video::PixelProgram* owner) : PixelProgramData(owner) {}
+        ~RecordingPixelProgram() override { Record(_owner, L"PixelProgramData::~PixelProgramData()"); }
+
+        bool Create() override
+        {
+            Record(_owner, L"PixelProgramData::Create()");
+            return Succeeds(L"PixelProgramData::Create");
+        }
+        void Bind(int32_t shaderDetail) override
+        {
+            Record(_owner, String::Format(L"PixelProgramData::Bind(%d)", shaderDetail));
+        }
+    };
+
+    class RecordingRenderState : public Video::RenderStateData
+    {
+    public:
+        explicit RecordingRenderState(Video::RenderState* owner) : RenderStateData(owner) {}
+        ~RecordingRenderState() override { Record(_owner, L"RenderStateData::~RenderStateData()"); }
+
+        bool Create() override
+        {
+            Record(_owner, L"RenderStateData::Create()");
+            return Succeeds(L"RenderStateData::Create");
+        }
+        void Bind() override { Record(_owner, L"RenderStateData::Bind()"); }
+    };
+
+    // A factory of the device object: records the call with the object the companion is for; null when the tests
+    // chose 0 for it.
+    template <typename Companion, typename Owner>
+    Companion* Make(const wchar_t* operation, Owner* owner)
+    {
+        Record(owner, String::Format(L"%s()", operation));
+        if (!Succeeds(operation))
+            return nullptr;
+        return new Companion(owner);
+    }
+
+    class RecordingDevice : public Video::DeviceData
+    {
+    public:
+        RecordingDevice(Video::Device* owner, int32_t index) : DeviceData(owner), _index(index) {}
+        ~RecordingDevice() override { Record(_owner, L"DeviceData::~DeviceData()"); }
+
+        bool Startup() override
+        {
+            Record(_owner, L"DeviceData::Startup()");
+            Recording::State* state = GetState();
+            uint32_t failing = state != nullptr ? state->failingInterfaces : Recording::DefaultFailingInterfaces;
+            if (_index >= 0 && _index < 32 && (failing & (1u << _index)) != 0)
+            {
+                System::Error::SetText(_index == 0 ? L"Lumivex9: The recording device refused to start."
+                                                   : L"Lumivex11: The recording device refused to start.",
+                                       false);
+                return false;
+            }
+
+            // Display modes as a device would list them, sorted with the device's order.
+            static const Video::Device::DisplayMode modes[] = {
+                {800, 600, 60, 1}, {1920, 1080, 60, 1}, {1024, 768, 60, 1}, {1280, 720, 60, 1}};
+            _owner->_displayModes.Clear();
+            for (const Video::Device::DisplayMode& mode : modes)
+                _owner->_displayModes.Add(mode);
+            std::qsort(_owner->_displayModes.GetData(), static_cast<size_t>(_owner->_displayModes.GetCount()),
+                       sizeof(Video::Device::DisplayMode), Video::Device::CompareDisplayMode);
+
+            // The desktop's mode, then the first mode of the configured size.
+            Video::Configuration* configuration = Video::Configuration::_singleton;
+            int32_t current = 0;
+            for (int32_t i = 0; i < _owner->_displayModes.GetCount(); ++i)
+            {
+                if (_owner->_displayModes[i].width == 1024 && _owner->_displayModes[i].height == 768)
+                    current = i;
+            }
+            for (int32_t i = 0; configuration != nullptr && i < _owner->_displayModes.GetCount(); ++i)
+            {
+                if (_owner->_displayModes[i].width == configuration->_width &&
+                    _owner->_displayModes[i].height == configuration->_height)
+                {
+                    current = i;
+                    break;
+                }
+            }
+            _owner->_currentDisplayMode = current;
+            _owner->_width = _owner->_displayModes[current].width;
+            _owner->_height = _owner->_displayModes[current].height;
+
+            _owner->_multisampleSupport.Clear();
+            _owner->_multisampleSupport.SetCount(Video::Device::MultisampleModeCount, false);
+            _owner->_multisampleSupport[0] = true;
+            _owner->_multisampleSupport[1] = true;
+            _owner->_multisampleSupport[3] = true;
+            if (configuration != nullptr)
+            {
+                int32_t level = configuration->_multisample;
+                level = level < 0 ? 0 : level >= Video::Device::MultisampleModeCount
+                                            ? Video::Device::MultisampleModeCount - 1
+                                            : level;
+                while (level > 0 && !_owner->_multisampleSupport[level])
+                    --level;
+                configuration->_multisample = level;
+            }
+            _owner->_maxAnisotropy = 16;
+            _owner->AdjustDisplay();
+            return true;
+        }
+        void Shutdown() override { Record(_owner, L"DeviceData::Shutdown()"); }
+        float GetCenterPixelOffset() override
+        {
+            Record(_owner, L"DeviceData::GetCenterPixelOffset()");
+            return 0.5f;
+        }
+        bool RequiresColorTarget() override
+        {
+            Record(_owner, L"DeviceData::RequiresColorTarget()");
+            return Succeeds(L"DeviceData::RequiresColorTarget");
+        }
+        void SetCursor(Object::ExternalPtr<Video::ImageBuffer> image, int32_t hotX, int32_t hotY) override
+        {
+            Record(_owner, String::Format(L"DeviceData::SetCursor(%s, %d, %d)", image.IsValid() ? L"image" : L"null",
+                                          hotX, hotY));
+        }
+
+        Video::ContextData* CreateContextData(Video::Context* owner) override
+        {
+            return Make<RecordingContext>(L"DeviceData::CreateContextData", owner);
+        }
+        Video::ImageBufferData* CreateImageBufferData(Video::ImageBuffer* owner) override
+        {
+            return Make<RecordingImageBuffer>(L"DeviceData::CreateImageBufferData", owner);
+        }
+        Video::ConstantBufferData* CreateConstantBufferData(Video::ConstantBuffer* owner) override
+        {
+            return Make<RecordingConstantBuffer>(L"DeviceData::CreateConstantBufferData", owner);
+        }
+        Video::IndexBufferData* CreateIndexBufferData(Video::IndexBuffer* owner) override
+        {
+            return Make<RecordingIndexBuffer>(L"DeviceData::CreateIndexBufferData", owner);
+        }
+        Video::VertexBufferData* CreateVertexBufferData(Video::VertexBuffer* owner) override
+        {
+            return Make<RecordingVertexBuffer>(L"DeviceData::CreateVertexBufferData", owner);
+        }
+        Video::VertexLayoutData* CreateVertexLayoutData(Video::VertexLayout* owner) override
+        {
+            return Make<RecordingVertexLayout>(L"DeviceData::CreateVertexLayoutData", owner);
+        }
+        Video::VertexProgramData* CreateVertexProgramData(Video::VertexProgram* owner) override
+        {
+            return Make<RecordingVertexProgram>(L"DeviceData::CreateVertexProgramData", owner);
+        }
+        Video::PixelProgramData* CreatePixelProgramData(Video::PixelProgram* owner) override
+        {
+            return Make<RecordingPixelProgram>(L"DeviceData::CreatePixelProgramData", owner);
+        }
+        Video::RenderStateData* CreateRenderStateData(Video::RenderState* owner) override
+        {
+            return Make<RecordingRenderState>(L"DeviceData::CreateRenderStateData", owner);
+        }
+
+    private:
+        int32_t _index;
+    };
+}
+
+// The plug-in's two exports (undecorated through RecordingPlugin.def). The interface index is the one the device
+// is creating.
+extern "C" Video::DeviceData* CreateDeviceData(Video::Device* device)
+{
+    int32_t index = device->GetInterfaceIndex();
+    Record(device, String::Format(L"CreateDeviceData(%d)", index));
+    Recording::State* state = GetState();
+    if (state != nullptr && index >= 0 && index < 32 && (state->nullDeviceInterfaces & (1u << index)) != 0)
+        return nullptr;
+    return new RecordingDevice(device, index);
+}
+
+extern "C" const wchar_t* GetDeviceName()
+{
+    Record(nullptr, L"GetDeviceName()");
+    return L"Recording";
+}

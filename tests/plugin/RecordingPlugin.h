@@ -1,0 +1,111 @@
+#pragma once
+
+// The recording renderer plug-in of the engine tests.
+//
+// A real plug-in DLL (tests/plugin/RecordingPlugin.cpp, with the exports CreateDeviceData and GetDeviceName) that
+// implements every companion interface and records every call it receives, in order. The build places two copies
+// of it, named as the device loads interfaces 0 and 1 ("Lumivex9-<arch>.dll" and "Lumivex11-<arch>.dll"), in the
+// folder "recording" next to the test program; the test program makes that folder, not its own, the place where
+// plug-ins are searched (see TestMain.cpp), so the engine starts on the recording plug-in and never on the real
+// Direct3D 9 plug-in built into the same folder as the test program.
+//
+// The log and the chosen behaviours live in the test program (RecordingState.cpp) and survive the plug-in being
+// unloaded and loaded again; both copies share them. Use from a test:
+//
+//     Recording::Reset();                        // empty log, default behaviours
+//     Video::VertexBuffer buffer;                // "DeviceData::CreateVertexBufferData()"
+//     buffer.Create(64, false, nullptr);         // "VertexBufferData::Create(64, false, null)"
+//     EXPECT_EQ(Recording::Log(&buffer), L"DeviceData::CreateVertexBufferData()\n"
+//                                        L"VertexBufferData::Create(64, false, null)\n");
+//
+// Each call is one line "Class::Operation(arguments)" recorded with the engine object it concerns: for a
+// companion's operation, the companion's owner; for a factory of the device object, the object the companion is
+// made for; for the device object's own operations, the Video::Device. Deleting a companion records
+// "Class::~Class()". Arguments: integers in decimal, unsigned flags and colours as 0x%08X, floats as %g, bools as
+// true/false, pointers as "null" or "data" (images as "image"), serializer directions as "read"/"write". The exports
+// record "CreateDeviceData(<interface>)".
+//
+// Behaviours (defaults in brackets):
+// - Startup of the device object fails for the interface indexes in FailingInterfaces [bit 1: interface 1 fails],
+//   appending "Lumivex9: The recording device refused to start." (or "Lumivex11: ...") to the error text.
+// - CreateDeviceData returns null for the interface indexes in NullDeviceInterfaces [none].
+// - SetResult("Class::Operation", value) sets the result of any operation returning bool (0 false) or int; for a
+//   factory ("DeviceData::CreateVertexBufferData") 0 makes it return null. [bool operations true,
+//   GetMaxDynamicInstances 1, GetNextUploadIndex 0, GetCenterPixelOffset 0.5.]
+// A started device object fills the device like the real one: display modes 1920x1080, 1280x720, 1024x768 and
+// 800x600 (refresh 60), current mode 1024x768 unless a mode matches the configured size, multisample entries 0, 1
+// and 3 supported (the configured index is lowered to a supported one), maximum anisotropy 16; then it calls
+// Video::Device::AdjustDisplay.
+//
+// Vertex and index buffer companions keep real memory: Create records size and flag into the owner and makes a
+// zeroed block (copying the data in when given), Set copies within bounds, Lock reserves ring space (restarting at
+// 0 when the rest does not fit, advancing by the size rounded up to 16 bytes for vertices, 2 for indices; null when
+// the buffer is smaller than the request), Serialize writes and reads the stored form. Buffer(owner) gives the
+// memory of a buffer's companion.
+
+#include "collection/Array.h"
+#include "system/String.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Recording
+{
+    struct Call
+    {
+        System::String text;
+        const void* owner;
+    };
+
+    struct Result
+    {
+        System::String operation;
+        int32_t value;
+    };
+
+    // The memory of one buffer companion, registered while the companion has memory.
+    struct Memory
+    {
+        const void* owner;
+        uint8_t* data;
+        int32_t size;
+    };
+
+    // What the plug-in finds in the test program through the export RecordingPluginState.
+    struct State
+    {
+        Collection::Array<Call> calls;
+        Collection::Array<Result> results;
+        Collection::Array<Memory> buffers;
+        uint32_t failingInterfaces;
+        uint32_t nullDeviceInterfaces;
+    };
+
+    constexpr uint32_t DefaultFailingInterfaces = 1u << 1;
+
+    // The program's one state.
+    State& GetState();
+
+    // Empties the log and restores the default behaviours.
+    void Reset();
+    // Empties the log only.
+    void Clear();
+
+    // Every call concerning the object (or every call when owner is null), one line each, each ended by '\n'.
+    std::wstring Log(const void* owner = nullptr);
+    // The number of calls concerning the object (every call when owner is null).
+    int32_t Count(const void* owner = nullptr);
+
+    void SetFailingInterfaces(uint32_t mask);
+    void SetNullDeviceInterfaces(uint32_t mask);
+    void SetResult(const wchar_t* operation, int32_t value);
+
+    // Makes the folder "recording" next to the program the only place besides the system folder where libraries are
+    // searched by name (true), or takes it away so that no plug-in can be found (false). TestMain calls it with
+    // true before the engine starts; a test that takes it away restores it.
+    void SearchPluginFolder(bool search);
+
+    // The memory of a vertex or index buffer's companion (its size is the created size), or null when the buffer
+    // has no recording companion or no memory.
+    uint8_t* Buffer(const void* owner);
+}

@@ -1,0 +1,129 @@
+// The recording plug-in's log and behaviours, kept by the test program so that they outlive the plug-in being
+// unloaded and are shared by both of its copies.
+#include "plugin/RecordingPlugin.h"
+
+#include <cwchar>
+#include <windows.h>
+
+namespace
+{
+    Recording::State* state = nullptr;
+    DLL_DIRECTORY_COOKIE pluginFolder = nullptr;
+}
+
+// The plug-in looks this up in the program with GetProcAddress.
+extern "C" __declspec(dllexport) Recording::State* RecordingPluginState()
+{
+    return &Recording::GetState();
+}
+
+namespace Recording
+{
+    State& GetState()
+    {
+        // Made on first use and kept for the whole process (the heap outlives main in the test program).
+        if (state == nullptr)
+        {
+            state = new State();
+            state->failingInterfaces = DefaultFailingInterfaces;
+            state->nullDeviceInterfaces = 0;
+        }
+        return *state;
+    }
+
+    void Reset()
+    {
+        State& current = GetState();
+        current.calls.Clear();
+        current.results.Clear();
+        current.failingInterfaces = DefaultFailingInterfaces;
+        current.nullDeviceInterfaces = 0;
+    }
+
+    void Clear()
+    {
+        GetState().calls.Clear();
+    }
+
+    std::wstring Log(const void* owner)
+    {
+        std::wstring text;
+        const State& current = GetState();
+        for (int32_t i = 0; i < current.calls.GetCount(); ++i)
+        {
+            if (owner != nullptr && current.calls[i].owner != owner)
+                continue;
+            text += static_cast<const wchar_t*>(current.calls[i].text);
+            text += L'\n';
+        }
+        return text;
+    }
+
+    int32_t Count(const void* owner)
+    {
+        int32_t count = 0;
+        const State& current = GetState();
+        for (int32_t i = 0; i < current.calls.GetCount(); ++i)
+        {
+            if (owner == nullptr || current.calls[i].owner == owner)
+                ++count;
+        }
+        return count;
+    }
+
+    void SetFailingInterfaces(uint32_t mask)
+    {
+        GetState().failingInterfaces = mask;
+    }
+
+    void SetNullDeviceInterfaces(uint32_t mask)
+    {
+        GetState().nullDeviceInterfaces = mask;
+    }
+
+    void SetResult(const wchar_t* operation, int32_t value)
+    {
+        State& current = GetState();
+        for (int32_t i = 0; i < current.results.GetCount(); ++i)
+        {
+            if (current.results[i].operation == operation)
+            {
+                current.results[i].value = value;
+                return;
+            }
+        }
+        current.results.Add(Result{System::String(operation), value});
+    }
+
+    void SearchPluginFolder(bool search)
+    {
+        if (!search)
+        {
+            if (pluginFolder != nullptr)
+                RemoveDllDirectory(pluginFolder);
+            pluginFolder = nullptr;
+            return;
+        }
+        if (pluginFolder != nullptr)
+            return;
+        wchar_t path[MAX_PATH + 16] = {};
+        DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        while (length > 0 && path[length - 1] != L'\\' && path[length - 1] != L'/')
+            --length;
+        wcscpy(path + length, L"recording");
+        // The program's own folder is no longer searched: the real plug-in may lie there.
+        SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_USER_DIRS);
+        pluginFolder = AddDllDirectory(path);
+    }
+
+    uint8_t* Buffer(const void* owner)
+    {
+        const State& current = GetState();
+        for (int32_t i = 0; i < current.buffers.GetCount(); ++i)
+        {
+            if (current.buffers[i].owner == owner)
+                return current.buffers[i].data;
+        }
+        return nullptr;
+    }
+}
