@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <windows.h>
 
 using namespace StoredForm;
 using namespace VideoResourceFixture;
@@ -174,6 +175,7 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
     EXPECT_EQ(ImageBuffer::AddressClamp, loaded->_addressV);
     EXPECT_EQ(ImageBuffer::FilterConfigured, loaded->_filter);
     EXPECT_EQ(System::String(L"bark"), loaded->_text);
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(3)\n", Recording::Log(loaded));
 
     // A cube map carries six faces of every level; block-compressed levels are whole 4 x 4 blocks.
     ImageBuffer cube;
@@ -181,7 +183,9 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
              ImageBuffer::FlagMipMaps, 8, 8);
     Video::ImageLevels faces = Levels({32, 8, 8, 8, 32, 8, 8, 8, 32, 8, 8, 8, 32, 8, 8, 8, 32, 8, 8, 8, 32, 8, 8, 8});
     ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(L"Textures\\Sky.img"), cube, &faces));
-    EXPECT_NE(nullptr, Load<ImageBuffer>(L"Textures\\Sky.img"));
+    ImageBuffer* sky = Load<ImageBuffer>(L"Textures\\Sky.img");
+    ASSERT_NE(nullptr, sky);
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(24)\n", Recording::Log(sky));
 
     // A generated image stores no levels; the engine's own saving writes the same bytes as the writer.
     ImageBuffer generated;
@@ -194,7 +198,9 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
                   ResourceWriter::WriteImageBufferData(stream, generated, nullptr);
               }));
     ASSERT_TRUE(generated.Save(FileOf(L"Textures\\Noise.img")));
-    EXPECT_NE(nullptr, Load<ImageBuffer>(L"Textures\\Noise.img"));
+    ImageBuffer* noise = Load<ImageBuffer>(L"Textures\\Noise.img");
+    ASSERT_NE(nullptr, noise);
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(null)\n", Recording::Log(noise));
 }
 
 TEST_F(VideoFiles, ImagesWhoseLevelsDoNotFitAreRefused)
@@ -227,7 +233,17 @@ TEST_F(VideoFiles, ImagesWhoseLevelsDoNotFitAreRefused)
         Video::ImageLevels levels = Levels(c.levels);
         std::wstring path = L"Textures\\Bad" + std::to_wstring(k) + L".img";
         ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(path.c_str()), image, &levels));
+        Recording::Clear();
         EXPECT_EQ(nullptr, Load<ImageBuffer>(path.c_str())) << c.what;
+        EXPECT_FALSE(AnyCompanionCreated()) << c.what;
+
+        // Levels handed to Create in code are held to the same measure.
+        Recording::Clear();
+        EXPECT_FALSE(image.Create(c.type, ImageBuffer::UsageStatic, c.format, c.flags, c.width, 4,
+                                  ImageBuffer::FilterLinear, ImageBuffer::AddressWrap, ImageBuffer::AddressWrap,
+                                  ImageBuffer::AddressWrap, &levels))
+            << c.what;
+        EXPECT_FALSE(AnyCompanionCreated()) << c.what;
     }
 
     // The engine's own saving of a static texture stores no levels: such a file does not load.
@@ -241,4 +257,78 @@ TEST_F(VideoFiles, ImagesWhoseLevelsDoNotFitAreRefused)
              Block(Concat({I32(4), I32(4), I32(0), I32(2), I32(3), U32(0), I32(0), I32(0), I32(0), I32(1), I32(0),
                            I32(0x40000000)})));
     EXPECT_EQ(nullptr, Load<ImageBuffer>(L"Textures\\Huge.img"));
+}
+
+TEST(ImageBufferTest, DeviceMemoryImagesAreReleasedAndRecreatedStaticTexturesKept)
+{
+    Recording::Reset();
+    ImageBuffer texture, dynamic, target, backBuffer, depthBuffer;
+    Describe(texture, ImageBuffer::ImageType2D, ImageBuffer::UsageStatic, ImageBuffer::FormatDXT1, 0, 4, 4);
+    Describe(dynamic, ImageBuffer::ImageType2D, ImageBuffer::UsageDynamic, ImageBuffer::FormatA8R8G8B8, 0, 4, 4);
+    Describe(target, ImageBuffer::ImageType2D, ImageBuffer::UsageRendered, ImageBuffer::FormatA8R8G8B8,
+             ImageBuffer::FlagScreenSized, 0, 0);
+    Describe(backBuffer, ImageBuffer::ImageType2D, ImageBuffer::UsageColorTarget, ImageBuffer::FormatA8R8G8B8,
+             ImageBuffer::FlagAliasedColor, 0, 0);
+    Describe(depthBuffer, ImageBuffer::ImageType2D, ImageBuffer::UsageDepthTarget, ImageBuffer::FormatD24S8,
+             ImageBuffer::FlagAliasedDepth, 0, 0);
+    Recording::Clear();
+
+    ImageBuffer::ReleaseDynamic();
+    EXPECT_EQ(L"", Recording::Log(&texture));
+    EXPECT_NE(nullptr, texture.GetData());
+    for (ImageBuffer* image : {&dynamic, &target, &backBuffer, &depthBuffer})
+    {
+        EXPECT_EQ(L"ImageBufferData::~ImageBufferData()\n", Recording::Log(image));
+        EXPECT_EQ(nullptr, image->GetData());
+    }
+
+    Recording::Clear();
+    ImageBuffer::RecreateDynamic();
+    EXPECT_EQ(L"", Recording::Log(&texture));
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(null)\n", Recording::Log(&dynamic));
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(null)\n", Recording::Log(&target));
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::AliasDefaultColorBuffer()\n",
+              Recording::Log(&backBuffer));
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::AliasDefaultDepthBuffer()\n",
+              Recording::Log(&depthBuffer));
+
+    // Recreating an image that still has its companion replaces it rather than losing it.
+    Recording::Clear();
+    dynamic.Recreate();
+    EXPECT_EQ(L"ImageBufferData::~ImageBufferData()\nDeviceData::CreateImageBufferData()\n"
+              L"ImageBufferData::Create(null)\n",
+              Recording::Log(&dynamic));
+}
+
+TEST(ImageBufferTest, BitmapWriteCutShortIsAFailure)
+{
+    // A pipe whose reader takes a few bytes and goes away: the writer's later writes are refused.
+    const wchar_t* pipeName = L"\\\\.\\pipe\\DuskholdShortShot.bmp";
+    HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 64, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, pipe);
+    struct Writer
+    {
+        std::vector<uint32_t> pixels = std::vector<uint32_t>(64 * 64, 0xFF808080u);
+        bool result = true;
+        static DWORD WINAPI Run(void* self)
+        {
+            Writer* writer = static_cast<Writer*>(self);
+            writer->result = ImageBuffer::SaveImageToFile(System::Filename(L"\\\\.\\pipe\\DuskholdShortShot.png"), 64,
+                                                          64, writer->pixels.data());
+            return 0;
+        }
+    } writer;
+    HANDLE thread = CreateThread(nullptr, 0, &Writer::Run, &writer, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    BOOL connected = ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+    uint8_t head[16];
+    DWORD read = 0;
+    if (connected)
+        ReadFile(pipe, head, sizeof(head), &read, nullptr);
+    CloseHandle(pipe);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 20000));
+    CloseHandle(thread);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ('B', head[0]);
+    EXPECT_FALSE(writer.result);
 }

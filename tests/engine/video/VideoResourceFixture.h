@@ -6,11 +6,13 @@
 #include "engine/io/StoredFormBytes.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalPtr.h"
+#include "plugin/RecordingPlugin.h"
 #include "resource-writer/CompiledFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace VideoResourceFixture
 {
@@ -24,6 +26,7 @@ namespace VideoResourceFixture
             FileSystemFixture::ScratchFileSystem::SetUp();
             cache = Object::ExternalFactory::Get();
             ASSERT_NE(nullptr, cache);
+            Recording::Reset();
         }
 
         void TearDown() override
@@ -75,6 +78,9 @@ namespace VideoResourceFixture
         write(stream);
         return StoredForm::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
     }
+
+    // Whether any companion built anything since the log was last cleared.
+    inline bool AnyCompanionCreated() { return Recording::Log().find(L"Data::Create(") != std::wstring::npos; }
 
     inline StoredForm::Bytes U8(uint8_t value) { return StoredForm::Bytes{value}; }
     inline StoredForm::Bytes Bool(bool value) { return StoredForm::Bytes{static_cast<uint8_t>(value ? 1 : 0)}; }

@@ -140,6 +140,16 @@ TEST_F(VideoFiles, LayoutStoredFormSavedWrittenAndLoaded)
     EXPECT_EQ(VertexLayout::FormatUByte4Unit, loaded->GetElement(1).format);
     EXPECT_EQ(3, loaded->_extra.GetCount());
     EXPECT_EQ(9, loaded->_extra[2]);
+    EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\nVertexLayoutData::Create()\n", Recording::Log(loaded));
+
+    // Built in code, the layout is handed to its companion at EndAdd.
+    Recording::Reset();
+    VertexLayout built;
+    built.BeginAdd();
+    built.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\n", Recording::Log(&built));
+    built.EndAdd();
+    EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\nVertexLayoutData::Create()\n", Recording::Log(&built));
 }
 
 TEST(RenderStateTest, DefaultsAndTheStoredFormOfMixedFields)
@@ -188,10 +198,12 @@ TEST(RenderStateTest, DefaultsAndTheStoredFormOfMixedFields)
     EXPECT_EQ(expected, Saved(state));
     EXPECT_EQ(expected, Written([&](IO::Stream& stream) { ResourceWriter::WriteRenderStateData(stream, state); }));
 
+    Recording::Reset();
     RenderState read;
     IO::MemoryStream stream;
     ASSERT_TRUE(stream.Open(expected.data(), static_cast<int32_t>(expected.size())));
     ASSERT_TRUE(read.Serialize(stream));
+    EXPECT_EQ(L"DeviceData::CreateRenderStateData()\nRenderStateData::Create()\n", Recording::Log(&read));
     EXPECT_EQ(expected, Saved(read));
     EXPECT_TRUE(read.IsWireframe());
 }
@@ -233,6 +245,7 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
     EXPECT_TRUE(loadedPixel->_entries[0].third);
     EXPECT_EQ(1, loadedPixel->_stringLists[2].GetCount());
     ExpectBlocks(*KeptVariants(compiled), *loadedPixel);
+    EXPECT_EQ(L"DeviceData::CreatePixelProgramData()\nPixelProgramData::Create()\n", Recording::Log(loadedPixel));
 
     // The pixel program's input came through the cache, and the vertex program's input with it.
     VertexProgram* loadedVertex = loadedPixel->GetInput().Get();
@@ -248,6 +261,7 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
     EXPECT_EQ(System::String(L"diffuse"), loadedVertex->GetTextureName(0));
     EXPECT_EQ(2, loadedVertex->_stringLists[1].GetCount());
     ExpectBlocks(*KeptVariants(compiled), *loadedVertex);
+    EXPECT_EQ(L"DeviceData::CreateVertexProgramData()\nVertexProgramData::Create()\n", Recording::Log(loadedVertex));
 
     // Structure names take no part in equality; members do.
     loadedVertex->_structures[0].name = System::String(L"Other");
@@ -275,8 +289,11 @@ TEST(ShaderProgramTest, WriterPutsOneNestedBlockPerInterfaceInsideTheSharedBlock
               Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos()));
 }
 
-TEST_F(VideoFiles, DamagedFilesAreRefused)
+TEST_F(VideoFiles, DamagedFilesAreRefusedBeforeAnyCompanionSeesThem)
 {
+    // The tests run on interface 0: its block is read, the other one passed over whatever it holds.
+    ASSERT_NE(nullptr, Video::Device::Get());
+    ASSERT_EQ(0, Video::Device::Get()->GetInterfaceIndex());
     Bytes element = Concat({Text(L"P"), I32(0), I32(0), U32(0), I32(0), U32(1)});
     Bytes shared = Concat({I32(0), I32(0), Block(I32(0)), Block(I32(0))});
     Bytes vertexOwn = Concat({Bool(false), I32(0), I32(0), I32(0), I32(0), Bool(false)});
@@ -307,13 +324,26 @@ TEST_F(VideoFiles, DamagedFilesAreRefused)
         {"pixel program entry count too large", PixelProgram::TypeId(), 5,
          Concat({Block(shared), Block(Concat({Bool(false), I32(0), I32(0), I32(0), I32(2), Text(L"e")}))})},
         {"sound pixel program", PixelProgram::TypeId(), 5, Concat({Block(shared), Block(pixelOwn)})},
+        {"sound program with junk in the other interface's block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(1), I32(2), Bytes{1, 2}})),
+                               Block(Concat({I32(0x7FFFFFFF), Bytes{0xEE}}))})),
+                 Block(vertexOwn)})},
+        {"program with junk in the current interface's block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(0x7FFFFFFF), Bytes{0xEE}})),
+                               Block(Concat({I32(1), I32(2), Bytes{1, 2}}))})),
+                 Block(vertexOwn)})},
+        {"program with a variant longer than its block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(1), I32(9), Bytes{1, 2}})), Block(I32(0))})),
+                 Block(vertexOwn)})},
     };
     for (size_t k = 0; k < cases.size(); ++k)
     {
         std::wstring path = L"Bad\\File" + std::to_wstring(k) + L".res";
         WriteRaw(path.c_str(), cases[k].type, cases[k].version, cases[k].data);
         bool sound = std::string(cases[k].what).rfind("sound", 0) == 0;
+        Recording::Clear();
         EXPECT_EQ(sound, Load<Object::External>(path.c_str()) != nullptr) << cases[k].what;
+        EXPECT_EQ(sound, AnyCompanionCreated()) << cases[k].what;
     }
 }
 
