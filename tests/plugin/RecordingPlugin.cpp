@@ -5,6 +5,7 @@
 #include "io/Serializer.h"
 #include "system/Error.h"
 #include "video/Configuration.h"
+#include "video/ConstantBuffer.h"
 #include "video/Device.h"
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
@@ -382,6 +383,13 @@ namespace
         bool Create() override
         {
             Record(_owner, L"ConstantBufferData::Create()");
+            // Registers as a real plug-in numbers them: the upload index plus the registers before each constant.
+            int32_t offset = _owner->_uploadIndex;
+            for (int32_t i = 0; i < _owner->_constants.GetCount(); ++i)
+            {
+                _owner->_constants[i].registerOffset = offset;
+                offset += _owner->_constants[i].registerCount;
+            }
             return Succeeds(L"ConstantBufferData::Create");
         }
         void Bind(const void* data, int32_t byteOffset, int32_t byteCount) override
@@ -391,7 +399,8 @@ namespace
         int32_t GetNextUploadIndex() override
         {
             Record(_owner, L"ConstantBufferData::GetNextUploadIndex()");
-            return Result(L"ConstantBufferData::GetNextUploadIndex", 0);
+            return Result(L"ConstantBufferData::GetNextUploadIndex",
+                          _owner->_uploadIndex + _owner->_totalRegisterCount);
         }
     };
 

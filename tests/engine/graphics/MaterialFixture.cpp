@@ -1,0 +1,6 @@
+#include "MaterialFixture.h"
+
+namespace MaterialFixture
+{
+    REFLECTED_TYPE_DEFINE(ProbeGeneratedImage, Graphics::GeneratedImageBuffer);
+}
