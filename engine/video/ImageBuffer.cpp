@@ -171,6 +171,8 @@ namespace Video
 
     bool ImageBuffer::LevelsFit(const ImageLevels& levels) const
     {
+        if (_width < 0 || _height < 0)
+            return false;
         int32_t levelCount = GetLevelCount();
         if (levels.GetCount() != GetFaceCount() * levelCount)
             return false;

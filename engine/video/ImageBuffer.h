@@ -116,8 +116,8 @@ namespace Video
 
         // Stores the description, then the companion's Create(levels). levels may be null (no initial contents);
         // otherwise one byte array per face and mip level, faces outermost (six faces for a cube map, in the API's
-        // face order), sized as Serialize checks them. False when the levels do not fit or the companion fails or
-        // is missing.
+        // face order), sized as Serialize checks them. False when the levels do not fit (or the size is negative), or
+        // the companion fails or is missing.
         bool Create(ImageType type, Usage usage, Format format, uint32_t flags, int32_t width, int32_t height,
                     FilterMode filter, AddressMode addressU, AddressMode addressV, AddressMode addressW,
                     ImageLevels* levels);
@@ -214,7 +214,8 @@ namespace Video
         static ImageBuffer* _firstSurface;
 
     private:
-        // Exactly GetFaceCount() x GetLevelCount() levels, each holding at least its level's size.
+        // A size that is not negative and exactly GetFaceCount() x GetLevelCount() levels, each holding at least its
+        // level's size.
         bool LevelsFit(const ImageLevels& levels) const;
     };
 }

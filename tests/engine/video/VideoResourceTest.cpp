@@ -1,0 +1,355 @@
+#include "VideoResourceFixture.h"
+
+#include "io/MemoryStream.h"
+#include "resource-writer/VideoResourceWriter.h"
+#include "video/Device.h"
+#include "video/PixelProgram.h"
+#include "video/RenderState.h"
+#include "video/VertexLayout.h"
+#include "video/VertexProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace StoredForm;
+using namespace VideoResourceFixture;
+using Video::PixelProgram;
+using Video::RenderState;
+using Video::VertexLayout;
+using Video::VertexProgram;
+
+namespace
+{
+    Collection::Array<unsigned char> ByteArray(std::initializer_list<unsigned char> bytes)
+    {
+        Collection::Array<unsigned char> array;
+        for (unsigned char byte : bytes)
+            array.Add(byte);
+        return array;
+    }
+
+    Collection::Array<System::String> Strings(std::initializer_list<const wchar_t*> texts)
+    {
+        Collection::Array<System::String> strings;
+        for (const wchar_t* text : texts)
+            strings.Add(System::String(text));
+        return strings;
+    }
+
+    // The variants a program keeps: those of the device's current interface, none without one.
+    const ResourceWriter::CompiledVariants* KeptVariants(const ResourceWriter::CompiledPrograms& compiled)
+    {
+        static const ResourceWriter::CompiledVariants none;
+        Video::Device* device = Video::Device::Get();
+        int32_t current = device != nullptr ? device->GetInterfaceIndex() : -1;
+        return current >= 0 && current < Video::ShaderProgram::InterfaceCount ? &compiled.interfaces[current]
+                                                                              : &none;
+    }
+
+    void ExpectBlocks(const ResourceWriter::CompiledVariants& expected, const Video::ShaderProgram& program)
+    {
+        ASSERT_EQ(expected.GetCount(), program._compiledBlocks.GetCount());
+        for (int32_t i = 0; i < expected.GetCount(); ++i)
+        {
+            const Collection::Array<unsigned char>& kept = program._compiledBlocks[i];
+            EXPECT_EQ(std::vector<unsigned char>(expected[i].GetData(), expected[i].GetData() + expected[i].GetCount()),
+                      std::vector<unsigned char>(kept.GetData(), kept.GetData() + kept.GetCount()));
+        }
+    }
+
+    ResourceWriter::CompiledPrograms TwoInterfaces()
+    {
+        ResourceWriter::CompiledPrograms compiled;
+        compiled.interfaces[0].Add(ByteArray({0x00, 0x02, 0xFE, 0xFF}));
+        compiled.interfaces[0].Add(ByteArray({0x01, 0x02}));
+        compiled.interfaces[1].Add(ByteArray({0x44, 0x58, 0x42, 0x43, 0x09}));
+        return compiled;
+    }
+}
+
+TEST(VertexLayoutTest, StreamCountIsTheLargestStreamPlusOne)
+{
+    struct Case
+    {
+        std::vector<int32_t> streams;
+        int32_t count;
+    };
+    for (const Case& c : std::vector<Case>{{{}, 1}, {{0, 2}, 3}, {{1}, 2}, {{3, 0, 1}, 4}})
+    {
+        VertexLayout layout;
+        for (int32_t stream : c.streams)
+            layout.Add(stream, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+        EXPECT_EQ(c.count, layout.GetStreamCount()) << c.streams.size() << " elements";
+    }
+}
+
+TEST(VertexLayoutTest, EqualityComparesNamesUsagesAndUsageIndicesOnly)
+{
+    VertexLayout a;
+    a.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    a.Add(0, 12, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatFloat2);
+
+    VertexLayout offsets;  // other streams, offsets and formats
+    offsets.Add(1, 4, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat4);
+    offsets.Add(2, 40, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatShort2);
+    EXPECT_TRUE(a == offsets);
+
+    VertexLayout index;
+    index.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    index.Add(0, 12, VertexLayout::UsageTextureCoordinate, 0, VertexLayout::FormatFloat2);
+    EXPECT_FALSE(a == index);
+
+    VertexLayout usage;
+    usage.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    usage.Add(0, 12, VertexLayout::UsageColor, 1, VertexLayout::FormatFloat2);
+    EXPECT_FALSE(a == usage);
+
+    VertexLayout named;
+    named.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    named.Add(0, 12, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatFloat2);
+    named._elements[1].name = System::String(L"uv");
+    EXPECT_FALSE(a == named);
+
+    VertexLayout shorter;
+    shorter.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    EXPECT_FALSE(a == shorter);
+}
+
+TEST_F(VideoFiles, LayoutStoredFormSavedWrittenAndLoaded)
+{
+    VertexLayout layout;
+    layout.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    layout.Add(1, 8, VertexLayout::UsageBlendWeights, 2, VertexLayout::FormatUByte4Unit);
+    layout._elements[0].name = System::String(L"P");
+    layout._extra = ByteArray({7, 0, 9});
+
+    Bytes expected = Block(Concat({I32(2), Text(L"P"), I32(0), I32(0), U32(0), I32(0), U32(1),  //
+                                   I32(0), I32(1), I32(8), U32(7), I32(2), U32(8),               //
+                                   I32(3), Bytes{7, 0, 9}}));
+    EXPECT_EQ(expected, Saved(layout));
+    EXPECT_EQ(expected, Written([&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); }));
+
+    ASSERT_TRUE(ResourceWriter::WriteVertexLayout(FileOf(L"Shaders\\Skin.vlt"), layout));
+    VertexLayout* loaded = Load<VertexLayout>(L"Shaders\\Skin.vlt");
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_EQ(2, loaded->GetElementCount());
+    EXPECT_TRUE(*loaded == layout);
+    EXPECT_EQ(System::String(L"P"), loaded->GetElement(0).name);
+    EXPECT_EQ(8, loaded->GetElement(1).offset);
+    EXPECT_EQ(VertexLayout::FormatUByte4Unit, loaded->GetElement(1).format);
+    EXPECT_EQ(3, loaded->_extra.GetCount());
+    EXPECT_EQ(9, loaded->_extra[2]);
+    EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\nVertexLayoutData::Create()\n", Recording::Log(loaded));
+
+    // Built in code, the layout is handed to its companion at EndAdd.
+    Recording::Reset();
+    VertexLayout built;
+    built.BeginAdd();
+    built.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\n", Recording::Log(&built));
+    built.EndAdd();
+    EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\nVertexLayoutData::Create()\n", Recording::Log(&built));
+}
+
+TEST(RenderStateTest, DefaultsAndTheStoredFormOfMixedFields)
+{
+    RenderState state;
+    EXPECT_FALSE(state._blendEnabled);
+    EXPECT_EQ(1, state._blendSource);
+    EXPECT_EQ(0, state._blendDestination);
+    EXPECT_EQ(15, state._colorWriteMask);
+    EXPECT_TRUE(state._depthTest);
+    EXPECT_TRUE(state._depthWrite);
+    EXPECT_EQ(4, state._depthCompare);
+    EXPECT_FALSE(state._stencilEnabled);
+    EXPECT_EQ(1, state._cullMode);
+    EXPECT_EQ(0, state._fillMode);
+    EXPECT_FALSE(state._scissorTest);
+    EXPECT_FALSE(state.IsWireframe());
+
+    state._blendEnabled = true;
+    state._blendSource = 4;
+    state._blendDestination = 5;
+    state._blendOperation = 2;
+    state._colorWriteMask = 7;
+    state._depthWrite = false;
+    state._depthCompare = 6;
+    state._depthBias = -0.5f;
+    state._slopeScaledDepthBias = 2.0f;
+    state._stencilEnabled = true;
+    state._stencilTwoSided = true;
+    state._stencilCompare = 7;
+    state._stencilReference = 0xFE;
+    state._stencilFrontFail = 1;
+    state._stencilFrontDepthFail = 2;
+    state._stencilFrontPass = 6;
+    state._stencilBackFail = 3;
+    state._stencilBackDepthFail = 4;
+    state._stencilBackPass = 5;
+    state._cullMode = 2;
+    state._fillMode = 1;
+    state._scissorTest = true;
+    Bytes expected = Block(Concat({Bool(true), I32(4), I32(5), I32(2), I32(7),                      //
+                                   Bool(true), Bool(false), I32(6), Floats({-0.5f, 2.0f}),          //
+                                   Bool(true), Bool(true), U32(7), U8(0xFE), U32(1), U32(2), U32(6),  //
+                                   U32(3), U32(4), U32(5),                                         //
+                                   I32(2), I32(1), Bool(true)}));
+    EXPECT_EQ(expected, Saved(state));
+    EXPECT_EQ(expected, Written([&](IO::Stream& stream) { ResourceWriter::WriteRenderStateData(stream, state); }));
+
+    Recording::Reset();
+    RenderState read;
+    IO::MemoryStream stream;
+    ASSERT_TRUE(stream.Open(expected.data(), static_cast<int32_t>(expected.size())));
+    ASSERT_TRUE(read.Serialize(stream));
+    EXPECT_EQ(L"DeviceData::CreateRenderStateData()\nRenderStateData::Create()\n", Recording::Log(&read));
+    EXPECT_EQ(expected, Saved(read));
+    EXPECT_TRUE(read.IsWireframe());
+}
+
+TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants)
+{
+    VertexLayout layout;
+    layout.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
+    ASSERT_TRUE(ResourceWriter::WriteVertexLayout(FileOf(L"Shaders\\BasicLayout.vlt"), layout));
+    layout.SetPath(L"Shaders\\BasicLayout.vlt:resource");
+
+    VertexProgram vertex;
+    vertex.Configure(Object::ExternalPtr<VertexLayout>(&layout), System::String(L"VSIn"));
+    vertex._constants.Add({System::String(L"tint"), 3});
+    vertex._textures.Add({System::String(L"diffuse"), 1});
+    vertex._structures[0].members.Add({System::String(L"float2"), System::String(L"uv"), 5, 1});
+    vertex._stringLists[1] = Strings({L"SKINNED", L""});
+    vertex._instanced = true;
+    ResourceWriter::CompiledPrograms compiled = TwoInterfaces();
+    ASSERT_TRUE(ResourceWriter::WriteVertexProgram(FileOf(L"Shaders\\BasicVertex.vpr"), vertex, compiled));
+    vertex.SetPath(L"Shaders\\BasicVertex.vpr:resource");
+
+    PixelProgram pixel;
+    pixel._input = Object::ExternalPtr<VertexProgram>(&vertex);
+    pixel._textures.Add({System::String(L"shadow"), 7});
+    pixel._stringLists[2] = Strings({L"x"});
+    pixel._entries.Add({System::String(L"alphaTest"), -2, false, true, true});
+    ASSERT_TRUE(ResourceWriter::WritePixelProgram(FileOf(L"Shaders\\BasicPixel.ppr"), pixel, compiled));
+
+    PixelProgram* loadedPixel = Load<PixelProgram>(L"Shaders\\BasicPixel.ppr");
+    ASSERT_NE(nullptr, loadedPixel);
+    ASSERT_EQ(1, loadedPixel->GetTextureCount());
+    EXPECT_EQ(System::String(L"shadow"), loadedPixel->GetTextureName(0));
+    EXPECT_EQ(7, loadedPixel->GetTextureDest(0));
+    EXPECT_EQ(0, loadedPixel->GetConstantCount());
+    ASSERT_EQ(1, loadedPixel->_entries.GetCount());
+    EXPECT_EQ(-2, loadedPixel->_entries[0].value);
+    EXPECT_FALSE(loadedPixel->_entries[0].first);
+    EXPECT_TRUE(loadedPixel->_entries[0].third);
+    EXPECT_EQ(1, loadedPixel->_stringLists[2].GetCount());
+    ExpectBlocks(*KeptVariants(compiled), *loadedPixel);
+    EXPECT_EQ(L"DeviceData::CreatePixelProgramData()\nPixelProgramData::Create()\n", Recording::Log(loadedPixel));
+
+    // The pixel program's input came through the cache, and the vertex program's input with it.
+    VertexProgram* loadedVertex = loadedPixel->GetInput().Get();
+    ASSERT_NE(nullptr, loadedVertex);
+    EXPECT_EQ(loadedVertex, Load<VertexProgram>(L"Shaders\\BasicVertex.vpr"));
+    EXPECT_EQ(Load<VertexLayout>(L"Shaders\\BasicLayout.vlt"), loadedVertex->GetInput().Get());
+    EXPECT_TRUE(*loadedVertex == vertex);
+    EXPECT_TRUE(loadedVertex->IsInstanced());
+    EXPECT_EQ(System::String(L"VSIn"), loadedVertex->_structures[0].name);
+    EXPECT_EQ(System::String(L"position"), loadedVertex->_variables[0].name);
+    EXPECT_EQ(1, loadedVertex->GetConstantCount());
+    EXPECT_EQ(3, loadedVertex->GetConstantDest(0));
+    EXPECT_EQ(System::String(L"diffuse"), loadedVertex->GetTextureName(0));
+    EXPECT_EQ(2, loadedVertex->_stringLists[1].GetCount());
+    ExpectBlocks(*KeptVariants(compiled), *loadedVertex);
+    EXPECT_EQ(L"DeviceData::CreateVertexProgramData()\nVertexProgramData::Create()\n", Recording::Log(loadedVertex));
+
+    // Structure names take no part in equality; members do.
+    loadedVertex->_structures[0].name = System::String(L"Other");
+    EXPECT_TRUE(*loadedVertex == vertex);
+    loadedVertex->_structures[0].members[0].index = 2;
+    EXPECT_FALSE(*loadedVertex == vertex);
+}
+
+TEST(ShaderProgramTest, WriterPutsOneNestedBlockPerInterfaceInsideTheSharedBlock)
+{
+    PixelProgram program;
+    program._constants.Add({System::String(L"c"), 2});
+    Bytes expected = Block(Concat({I32(1), Text(L"c"), I32(2), I32(0),                                 //
+                                   Block(Concat({I32(2), I32(4), Bytes{0x00, 0x02, 0xFE, 0xFF},       //
+                                                 I32(2), Bytes{0x01, 0x02}})),                        //
+                                   Block(Concat({I32(1), I32(5), Bytes{0x44, 0x58, 0x42, 0x43, 0x09}}))}));
+    EXPECT_EQ(expected, Written([&](IO::Stream& stream) {
+                  ResourceWriter::WriteShaderProgramData(stream, program, TwoInterfaces());
+              }));
+    // The engine's own writing leaves the nested blocks out.
+    IO::MemoryStream stream;
+    ASSERT_TRUE(stream.Create(1 << 12));
+    ASSERT_TRUE(program.ShaderProgram::Serialize(stream));
+    EXPECT_EQ(Block(Concat({I32(1), Text(L"c"), I32(2), I32(0)})),
+              Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos()));
+}
+
+TEST_F(VideoFiles, DamagedFilesAreRefusedBeforeAnyCompanionSeesThem)
+{
+    // The tests run on interface 0: its block is read, the other one passed over whatever it holds.
+    ASSERT_NE(nullptr, Video::Device::Get());
+    ASSERT_EQ(0, Video::Device::Get()->GetInterfaceIndex());
+    Bytes element = Concat({Text(L"P"), I32(0), I32(0), U32(0), I32(0), U32(1)});
+    Bytes shared = Concat({I32(0), I32(0), Block(I32(0)), Block(I32(0))});
+    Bytes vertexOwn = Concat({Bool(false), I32(0), I32(0), I32(0), I32(0), Bool(false)});
+    Bytes pixelOwn = Concat({Bool(false), I32(0), I32(0), I32(0), I32(0)});
+    Bytes stateHead = Concat({Bool(false), I32(1), I32(0), I32(0), I32(15), Bool(true), Bool(true), I32(4),
+                              Floats({0.0f, 0.0f}), Bool(false), Bool(false), U32(0), U8(0)});
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        int32_t version;
+        Bytes data;
+    };
+    std::vector<Case> cases = {
+        {"sound layout", VertexLayout::TypeId(), 3, Block(Concat({I32(1), element, I32(0)}))},
+        {"layout count beyond its elements", VertexLayout::TypeId(), 3, Block(Concat({I32(3), element, I32(0)}))},
+        {"layout count 0x7FFFFFFF", VertexLayout::TypeId(), 3, Block(Concat({I32(0x7FFFFFFF), element, I32(0)}))},
+        {"layout without extra bytes", VertexLayout::TypeId(), 3, Block(Concat({I32(1), element}))},
+        {"render state cut after the reference", RenderState::TypeId(), 3, Block(stateHead)},
+        {"sound vertex program", VertexProgram::TypeId(), 5, Concat({Block(shared), Block(vertexOwn)})},
+        {"program without interface blocks", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0)})), Block(vertexOwn)})},
+        {"program with one interface block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(I32(0))})), Block(vertexOwn)})},
+        {"program without its own block", VertexProgram::TypeId(), 5, Block(shared)},
+        {"vertex program variable count too large", VertexProgram::TypeId(), 5,
+         Concat({Block(shared), Block(Concat({Bool(false), I32(1000), I32(0)}))})},
+        {"pixel program entry count too large", PixelProgram::TypeId(), 5,
+         Concat({Block(shared), Block(Concat({Bool(false), I32(0), I32(0), I32(0), I32(2), Text(L"e")}))})},
+        {"sound pixel program", PixelProgram::TypeId(), 5, Concat({Block(shared), Block(pixelOwn)})},
+        {"sound program with junk in the other interface's block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(1), I32(2), Bytes{1, 2}})),
+                               Block(Concat({I32(0x7FFFFFFF), Bytes{0xEE}}))})),
+                 Block(vertexOwn)})},
+        {"program with junk in the current interface's block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(0x7FFFFFFF), Bytes{0xEE}})),
+                               Block(Concat({I32(1), I32(2), Bytes{1, 2}}))})),
+                 Block(vertexOwn)})},
+        {"program with a variant longer than its block", VertexProgram::TypeId(), 5,
+         Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(1), I32(9), Bytes{1, 2}})), Block(I32(0))})),
+                 Block(vertexOwn)})},
+    };
+    for (size_t k = 0; k < cases.size(); ++k)
+    {
+        std::wstring path = L"Bad\\File" + std::to_wstring(k) + L".res";
+        WriteRaw(path.c_str(), cases[k].type, cases[k].version, cases[k].data);
+        bool sound = std::string(cases[k].what).rfind("sound", 0) == 0;
+        Recording::Clear();
+        EXPECT_EQ(sound, Load<Object::External>(path.c_str()) != nullptr) << cases[k].what;
+        EXPECT_EQ(sound, AnyCompanionCreated()) << cases[k].what;
+    }
+}
+
+TEST_F(VideoFiles, TheEnginesOwnProgramFileCannotBeReadBack)
+{
+    VertexProgram program;
+    ASSERT_TRUE(program.Save(FileOf(L"Shaders\\Own.vpr")));
+    EXPECT_EQ(nullptr, Load<VertexProgram>(L"Shaders\\Own.vpr"));
+}
