@@ -76,7 +76,7 @@ namespace Video
     void D3D9ContextData::Finish()
     {
         D3D9DeviceData* deviceData = GetDeviceData(_owner);
-        if (deviceData == nullptr)
+        if (deviceData == nullptr || _device == nullptr)
             return;
         const HRESULT result = _device->Present(nullptr, nullptr, deviceData->GetOwner()->GetWindow(), nullptr);
         if (result == D3DERR_DEVICENOTRESET)
@@ -241,6 +241,10 @@ namespace Video
         const int64_t indexBytes = static_cast<int64_t>(indexCount) * instanceCount * 2;
         if (vertices == nullptr || indices == nullptr || vertexCount <= 0 || vertexStride <= 0 || indexCount <= 0 ||
             instanceCount <= 0 || vertexBytes >= vertices->GetSize() || indexBytes >= indices->GetSize())
+            return false;
+        // The copies are numbered on from the first one: the last vertex of the last copy must still have a 16-bit
+        // index, or the replicated indices would wrap around to the first vertices.
+        if (static_cast<int64_t>(vertexCount) * instanceCount > Context::MaxIndexedVertices)
             return false;
 
         context._vertexStride = vertexStride;

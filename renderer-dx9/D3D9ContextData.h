@@ -43,7 +43,8 @@ namespace Video
         void EndIndexedVertices(PrimitiveType type) override;
         // Reserves room for every instance; the caller writes the first one, which End copies for the others
         // (indices offset by the vertex count per copy, the float at byte 12 of each copied vertex set to the copy's
-        // instance number).
+        // instance number). False when a buffer cannot hold all instances or their vertices cannot all be reached
+        // with 16-bit indices.
         bool BeginInstancedIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount,
                                            int32_t instanceCount) override;
         void EndInstancedIndexedVertices(PrimitiveType type) override;

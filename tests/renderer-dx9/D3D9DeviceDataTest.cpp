@@ -26,48 +26,8 @@ namespace
     constexpr const wchar_t* PluginFile = L"Lumivex9-x32.dll";
 #endif
 
-    // A frame's context, the window shown (a hidden window is never reset) and the video settings put back after
-    // each test.
-    class D3D9DeviceReset : public testing::Test
+    class D3D9DeviceReset : public Lumivex9Test::ShownWindow
     {
-    protected:
-        void SetUp() override
-        {
-            _multisample = Video::Configuration::Get()->GetMultisample();
-            _vsync = Video::Configuration::Get()->IsVSync();
-            _device = Video::Device::Get();
-            ShowWindow(_device->GetWindow(), SW_SHOWNA);
-            _context = new Video::Context(_device, 0x10000, 0x10000, 0, nullptr, nullptr);
-        }
-
-        void TearDown() override
-        {
-            Video::Configuration* configuration = Video::Configuration::Get();
-            if (configuration->GetMultisample() != _multisample || configuration->IsVSync() != _vsync)
-            {
-                configuration->SetMultisample(_multisample);
-                configuration->SetVSync(_vsync);
-                _device->_needsRestart = true;
-                _context->BeginCommands();
-            }
-            delete _context;
-            ShowWindow(_device->GetWindow(), SW_HIDE);
-        }
-
-        // One whole frame; false when it was skipped.
-        bool Frame()
-        {
-            if (!_context->BeginCommands())
-                return false;
-            _context->EndCommands();
-            _context->Finish();
-            return true;
-        }
-
-        int32_t _multisample = 0;
-        bool _vsync = false;
-        Video::Device* _device = nullptr;
-        Video::Context* _context = nullptr;
     };
 
     Video::D3D9VertexBufferData* Companion(const Video::VertexBuffer& buffer)

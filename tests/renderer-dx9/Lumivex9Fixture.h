@@ -5,11 +5,15 @@
 
 #include "D3D9DeviceData.h"
 
+#include "video/Configuration.h"
+#include "video/Context.h"
 #include "video/Device.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <d3d9.h>
+#include <d3dx9shader.h>
 
 namespace Lumivex9Test
 {
@@ -44,4 +48,72 @@ namespace Lumivex9Test
         device->ShowCursor(shown);
         return shown != FALSE;
     }
+
+    // Shader text assembled into a Direct3D 9 token stream, as a program's compiled block; empty when it does not
+    // assemble.
+    inline Collection::Array<unsigned char> Assemble(const char* text)
+    {
+        Collection::Array<unsigned char> block;
+        ID3DXBuffer* code = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        if (SUCCEEDED(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code,
+                                         &errors)) &&
+            code != nullptr)
+        {
+            block.SetCount(static_cast<int32_t>(code->GetBufferSize()));
+            std::memcpy(block.GetData(), code->GetBufferPointer(), code->GetBufferSize());
+        }
+        if (code != nullptr)
+            code->Release();
+        if (errors != nullptr)
+        {
+            ADD_FAILURE() << static_cast<const char*>(errors->GetBufferPointer());
+            errors->Release();
+        }
+        return block;
+    }
+
+    // A frame's context with the window shown (a hidden window is never reset); the video settings are put back
+    // after each test that changed them, through a reset.
+    class ShownWindow : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            _multisample = Video::Configuration::Get()->GetMultisample();
+            _vsync = Video::Configuration::Get()->IsVSync();
+            _device = Video::Device::Get();
+            ShowWindow(_device->GetWindow(), SW_SHOWNA);
+            _context = new Video::Context(_device, 0x10000, 0x10000, 0, nullptr, nullptr);
+        }
+
+        void TearDown() override
+        {
+            Video::Configuration* configuration = Video::Configuration::Get();
+            if (configuration->GetMultisample() != _multisample || configuration->IsVSync() != _vsync)
+            {
+                configuration->SetMultisample(_multisample);
+                configuration->SetVSync(_vsync);
+                _device->_needsRestart = true;
+                _context->BeginCommands();
+            }
+            delete _context;
+            ShowWindow(_device->GetWindow(), SW_HIDE);
+        }
+
+        // One whole frame; false when it was skipped.
+        bool Frame()
+        {
+            if (!_context->BeginCommands())
+                return false;
+            _context->EndCommands();
+            _context->Finish();
+            return true;
+        }
+
+        int32_t _multisample = 0;
+        bool _vsync = false;
+        Video::Device* _device = nullptr;
+        Video::Context* _context = nullptr;
+    };
 }

@@ -136,9 +136,11 @@ TEST_F(SettingsStore, NamesJoinGroupAndKeyAndCompareCaseByCase)
     EXPECT_TRUE(store->Get(L"Video", L"Width", width));
     EXPECT_EQ(-2147483647 - 1, width);
 
-    // Values set and not written are gone after a read.
+    // Values set and not written are gone after a read (a group no program writes: the game's own "Video" values
+    // may be in the registry of a prefix it ran in).
+    store->Set(L"Unwritten", L"Width", 5);
     store->ReadSettings();
-    EXPECT_FALSE(store->Get(L"Video", L"Width", width));
+    EXPECT_FALSE(store->Get(L"Unwritten", L"Width", width));
 }
 
 TEST_F(SettingsStore, WritingMakesTheKeyMirrorTheMap)
