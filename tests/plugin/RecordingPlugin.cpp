@@ -6,6 +6,7 @@
 #include "system/Error.h"
 #include "video/Configuration.h"
 #include "video/ConstantBuffer.h"
+#include "video/Context.h"
 #include "video/Device.h"
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
@@ -264,6 +265,10 @@ namespace
         BufferMemory _memory;
     };
 
+    // The context's companion records every call and does to the context what a real plug-in does: a frame's start
+    // zeroes the submission counters and binds the default buffers, a clear applies a pending target, viewport and
+    // scissor, the transforms go up into the transform block, and every draw binds the marked state and counts.
+    // The dynamic draws reserve their room in the context's dynamic buffers, so that callers write real memory.
     class RecordingContext : public Video::ContextData
     {
     public:
@@ -273,7 +278,15 @@ namespace
         bool BeginCommands() override
         {
             Record(_owner, L"ContextData::BeginCommands()");
-            return Succeeds(L"ContextData::BeginCommands");
+            Video::Context& context = *_owner;
+            context._trianglesSubmitted = 0;
+            context._verticesSubmitted = 0;
+            context._drawsSubmitted = 0;
+            context._objectsSubmitted = 0;
+            if (!Succeeds(L"ContextData::BeginCommands"))
+                return false;
+            context.SetRenderTarget(context.GetDefaultColorBuffer(), context.GetDefaultDepthBuffer());
+            return true;
         }
         void EndCommands() override { Record(_owner, L"ContextData::EndCommands()"); }
         void Finish() override { Record(_owner, L"ContextData::Finish()"); }
@@ -281,11 +294,33 @@ namespace
         {
             Record(_owner, String::Format(L"ContextData::Clear(0x%08X, 0x%08X, %g, %d)", flags, color,
                                           static_cast<double>(depth), stencil));
+            Video::Context& context = *_owner;
+            if (context._dirtyFlags & Video::Context::DirtyRenderTarget)
+                BindRenderTarget();
+            if (context._dirtyFlags & Video::Context::DirtyViewport)
+                BindViewport();
+            if (context._dirtyFlags & Video::Context::DirtyScissor)
+                BindScissor();
+            context._dirtyFlags &=
+                ~(Video::Context::DirtyRenderTarget | Video::Context::DirtyViewport | Video::Context::DirtyScissor);
         }
         void BindRenderTarget() override { Record(_owner, L"ContextData::BindRenderTarget()"); }
         void BindViewport() override { Record(_owner, L"ContextData::BindViewport()"); }
         void BindScissor() override { Record(_owner, L"ContextData::BindScissor()"); }
-        void BindTransforms() override { Record(_owner, L"ContextData::BindTransforms()"); }
+        // The bones at byte 0 of the transform block, the transforms (when marked) right after them.
+        void BindTransforms() override
+        {
+            Record(_owner, L"ContextData::BindTransforms()");
+            Video::Context& context = *_owner;
+            Video::ConstantBuffer* block = context.GetTransformConstantBuffer();
+            if (block == nullptr)
+                return;
+            const int32_t boneBytes = context._boneCount > 0 ? context._boneCount * MatrixBytes : 0;
+            if (boneBytes > 0)
+                block->Bind(context._bones, 0, boneBytes);
+            if ((context._dirtyFlags & Video::Context::DirtyTransforms) && context._transformCount > 0)
+                block->Bind(context._transforms, boneBytes, context._transformCount * MatrixBytes);
+        }
         void BindTextureNone(int32_t sampler) override
         {
             Record(_owner, String::Format(L"ContextData::BindTextureNone(%d)", sampler));
@@ -300,6 +335,8 @@ namespace
         {
             Record(_owner, String::Format(L"ContextData::DrawIndexed(%d, %d, %d, %d, %d, %d)", static_cast<int>(type),
                                           baseVertex, vertexCount, startIndex, indexCount, instanceCount));
+            _owner->BindResources();
+            Count(instanceCount * (indexCount / 3), vertexCount * instanceCount, instanceCount);
         }
         int32_t GetMaxDynamicInstances(int32_t vertexCount, int32_t vertexStride, int32_t indexCount) override
         {
@@ -310,32 +347,145 @@ namespace
         bool BeginVertices(int32_t vertexCount, int32_t vertexStride) override
         {
             Record(_owner, String::Format(L"ContextData::BeginVertices(%d, %d)", vertexCount, vertexStride));
-            return Succeeds(L"ContextData::BeginVertices");
+            if (!Succeeds(L"ContextData::BeginVertices"))
+                return false;
+            Video::Context& context = *_owner;
+            Video::VertexBuffer* vertices = context._dynamicVertexBuffer;
+            const int64_t bytes = static_cast<int64_t>(vertexCount) * vertexStride;
+            if (vertices == nullptr || vertexCount <= 0 || vertexStride <= 0 || bytes >= vertices->GetSize())
+                return false;
+            uint8_t* start =
+                static_cast<uint8_t*>(vertices->Lock(static_cast<int32_t>(bytes), context._dynamicVertexOffset));
+            if (start == nullptr)
+                return false;
+            context._vertexStride = vertexStride;
+            context._vertexCount = vertexCount;
+            context._vertexCursor = start;
+            context._vertexStart = start;
+            return true;
         }
         void EndVertices(Video::PrimitiveType type) override
         {
             Record(_owner, String::Format(L"ContextData::EndVertices(%d)", static_cast<int>(type)));
+            Video::Context& context = *_owner;
+            context._vertexCursor = nullptr;
+            context._dynamicVertexBuffer->Unlock();
+            context.SetVertexBuffer(context._dynamicVertexBuffer, 0, context._dynamicVertexOffset,
+                                    context._vertexStride);
+            context.BindResources();
+            const int32_t count = context._vertexCount;
+            Count(Triangles(type, count), count, 1);
         }
         bool BeginIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount) override
         {
             Record(_owner, String::Format(L"ContextData::BeginIndexedVertices(%d, %d, %d)", vertexCount, vertexStride,
                                           indexCount));
-            return Succeeds(L"ContextData::BeginIndexedVertices");
+            return Succeeds(L"ContextData::BeginIndexedVertices") && Reserve(vertexCount, vertexStride, indexCount, 1);
         }
         void EndIndexedVertices(Video::PrimitiveType type) override
         {
             Record(_owner, String::Format(L"ContextData::EndIndexedVertices(%d)", static_cast<int>(type)));
+            Draw(type);
         }
         bool BeginInstancedIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount,
                                            int32_t instanceCount) override
         {
             Record(_owner, String::Format(L"ContextData::BeginInstancedIndexedVertices(%d, %d, %d, %d)", vertexCount,
                                           vertexStride, indexCount, instanceCount));
-            return Succeeds(L"ContextData::BeginInstancedIndexedVertices");
+            return Succeeds(L"ContextData::BeginInstancedIndexedVertices") &&
+                   Reserve(vertexCount, vertexStride, indexCount, instanceCount);
         }
         void EndInstancedIndexedVertices(Video::PrimitiveType type) override
         {
             Record(_owner, String::Format(L"ContextData::EndInstancedIndexedVertices(%d)", static_cast<int>(type)));
+            Draw(type);
+        }
+
+    private:
+        static constexpr int32_t MatrixBytes = 64;
+        // The float of a replicated vertex that holds its instance number.
+        static constexpr int32_t InstanceFloatOffset = 12;
+
+        // Triangles drawn from count vertices or indices: a list's thirds, a fan's count - 2, none for lines.
+        static int32_t Triangles(Video::PrimitiveType type, int32_t count)
+        {
+            if (type == Video::PrimitiveTriangleList)
+                return count / 3;
+            if (type == Video::PrimitiveTriangleFan)
+                return count > 2 ? count - 2 : 0;
+            return 0;
+        }
+
+        void Count(int32_t triangles, int32_t vertices, int32_t objects)
+        {
+            _owner->_trianglesSubmitted += triangles;
+            _owner->_verticesSubmitted += vertices;
+            _owner->_drawsSubmitted += 1;
+            _owner->_objectsSubmitted += objects;
+        }
+
+        // Room for every instance in the dynamic vertex and index buffers; the caller writes the first one.
+        bool Reserve(int32_t vertexCount, int32_t vertexStride, int32_t indexCount, int32_t instanceCount)
+        {
+            Video::Context& context = *_owner;
+            Video::VertexBuffer* vertices = context._dynamicVertexBuffer;
+            Video::IndexBuffer* indices = context._dynamicIndexBuffer;
+            const int64_t vertexBytes = static_cast<int64_t>(vertexCount) * vertexStride * instanceCount;
+            const int64_t indexBytes = static_cast<int64_t>(indexCount) * instanceCount * 2;
+            if (vertices == nullptr || indices == nullptr || vertexCount <= 0 || vertexStride <= 0 || indexCount <= 0 ||
+                instanceCount <= 0 || vertexBytes >= vertices->GetSize() || indexBytes >= indices->GetSize())
+                return false;
+            uint8_t* vertexStart =
+                static_cast<uint8_t*>(vertices->Lock(static_cast<int32_t>(vertexBytes), context._dynamicVertexOffset));
+            if (vertexStart == nullptr)
+                return false;
+            uint16_t* indexStart =
+                static_cast<uint16_t*>(indices->Lock(static_cast<int32_t>(indexBytes), context._dynamicIndexOffset));
+            if (indexStart == nullptr)
+            {
+                vertices->Unlock();
+                return false;
+            }
+            context._vertexStride = vertexStride;
+            context._vertexCount = vertexCount;
+            context._instanceCount = instanceCount;
+            context._indexCount = indexCount;
+            context._vertexCursor = vertexStart;
+            context._vertexStart = vertexStart;
+            context._indexCursor = indexStart;
+            context._indexStart = indexStart;
+            return true;
+        }
+
+        // Copies the first instance for the others (indices moved on by the vertex count, the instance number in
+        // the float at byte 12 of each copied vertex), binds both buffers and the marked state, and counts.
+        void Draw(Video::PrimitiveType type)
+        {
+            Video::Context& context = *_owner;
+            const int32_t instances = context._instanceCount;
+            const int32_t vertexCount = context._vertexCount;
+            const int32_t indexCount = context._indexCount;
+            const int32_t stride = context._vertexStride;
+            const size_t instanceBytes = static_cast<size_t>(vertexCount) * static_cast<size_t>(stride);
+            for (int32_t instance = 1; instance < instances; ++instance)
+            {
+                uint16_t* indices = context._indexStart + static_cast<size_t>(instance) * indexCount;
+                for (int32_t i = 0; i < indexCount; ++i)
+                    indices[i] = static_cast<uint16_t>(context._indexStart[i] + vertexCount * instance);
+                uint8_t* copy = context._vertexStart + instanceBytes * static_cast<size_t>(instance);
+                std::memcpy(copy, context._vertexStart, instanceBytes);
+                const float number = static_cast<float>(instance);
+                for (int32_t v = 0; stride >= InstanceFloatOffset + 4 && v < vertexCount; ++v)
+                    std::memcpy(copy + static_cast<size_t>(v) * stride + InstanceFloatOffset, &number, sizeof(number));
+            }
+            context._vertexCursor = nullptr;
+            context._indexCursor = nullptr;
+            context._dynamicVertexBuffer->Unlock();
+            context._dynamicIndexBuffer->Unlock();
+            context.SetVertexBuffer(context._dynamicVertexBuffer, 0, context._dynamicVertexOffset, stride);
+            context.SetIndexBuffer(context._dynamicIndexBuffer, context._dynamicIndexOffset);
+            context.BindResources();
+            Count(Triangles(type, indexCount) * instances, vertexCount * instances, instances);
         }
     };
 

@@ -30,12 +30,25 @@
 //   appending "Lumivex9: The recording device refused to start." (or "Lumivex11: ...") to the error text.
 // - CreateDeviceData returns null for the interface indexes in NullDeviceInterfaces [none].
 // - SetResult("Class::Operation", value) sets the result of any operation returning bool (0 false) or int; for a
-//   factory ("DeviceData::CreateVertexBufferData") 0 makes it return null. [bool operations true,
-//   GetMaxDynamicInstances 1, GetNextUploadIndex 0, GetCenterPixelOffset 0.5.]
+//   factory ("DeviceData::CreateVertexBufferData") 0 makes it return null. [bool operations true (the context's
+//   Begin operations: whether the request fits), GetMaxDynamicInstances 1, GetNextUploadIndex the upload index +
+//   the total register count, GetCenterPixelOffset 0.5.] ConstantBufferData::Create numbers the constants' registers
+//   from the upload index.
 // A started device object fills the device like the real one: display modes 1920x1080, 1280x720, 1024x768 and
 // 800x600 (refresh 60), current mode 1024x768 unless a mode matches the configured size, multisample entries 0, 1
 // and 3 supported (the configured index is lowered to a supported one), maximum anisotropy 16; then it calls
 // Video::Device::AdjustDisplay.
+//
+// The context's companion does to the context what a real plug-in does: BeginCommands zeroes the four submission
+// counters and, when it succeeds, binds the default colour and depth buffers (SetRenderTarget); Clear applies a
+// pending render target, viewport and scissor and clears those three flags; BindTransforms uploads the bones at byte
+// 0 of the transform block ("tc_") and, when 0x2000 is marked, the transforms right after them; every draw calls
+// Video::Context::BindResources and adds to the counters (DrawIndexed: triangles += instances x (indices / 3),
+// vertices += vertices x instances, draws + 1, objects += instances). The Begin operations of dynamic geometry
+// reserve room in the context's dynamic buffers with Lock and point the write cursors at it (false when it does not
+// fit or the context has no dynamic buffers); the End operations copy the first instance for the others, bind the
+// dynamic buffers (SetVertexBuffer stream 0, SetIndexBuffer), bind the marked state and count (triangles: a list's
+// count / 3, a fan's count - 2, none for lines). SetResult with 0 still makes any Begin fail.
 //
 // Vertex and index buffer companions keep real memory: Create records size and flag into the owner and makes a
 // zeroed block (copying the data in when given), Set copies within bounds, Lock reserves ring space (restarting at

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using Math::Matrix;
 using Math::Vector3;
@@ -128,6 +130,7 @@ TEST(ContextRecordingTest, BindResourcesAppliesWhatChangedInOrder)
               L"VertexProgramData::Bind(2)\n"
               L"PixelProgramData::Bind(2)\n"
               L"ContextData::BindTransforms()\n"
+              L"ConstantBufferData::Bind(data, 0, 64)\n"
               L"VertexLayoutData::Bind()\n"
               L"VertexBufferData::Bind(1, 16, 32)\n"
               L"ContextData::BindVertexNone(3)\n"
@@ -165,7 +168,7 @@ TEST(ContextRecordingTest, BindResourcesAppliesWhatChangedInOrder)
 
 TEST(ContextRecordingTest, DynamicDrawsThatOverflowSixteenBitIndicesAreRefused)
 {
-    Context context(Video::Device::Get());
+    Context context(Video::Device::Get(), 0x800000, 0x400000, 0, nullptr, nullptr);
     Recording::Reset();
 
     EXPECT_FALSE(context.BeginInstancedIndexedVertices(4, 52, 6, 0x4001));
@@ -177,7 +180,7 @@ TEST(ContextRecordingTest, DynamicDrawsThatOverflowSixteenBitIndicesAreRefused)
     EXPECT_TRUE(context.BeginIndexedVertices(0x10000, 12, 3));
     EXPECT_EQ(L"ContextData::BeginInstancedIndexedVertices(4, 52, 6, 16384)\n"
               L"ContextData::BeginIndexedVertices(65536, 12, 3)\n",
-              Recording::Log());
+              Recording::Log(&context));
 }
 
 TEST(ContextRecordingTest, FinishRecordsTheFrameTimeBeforePresenting)
@@ -194,4 +197,82 @@ TEST(ContextRecordingTest, FinishRecordsTheFrameTimeBeforePresenting)
     EXPECT_EQ(L"", logAtFrameTime);
     EXPECT_EQ(L"ContextData::Finish()\n", Recording::Log());
     EXPECT_EQ(1, context.GetFrameIndex());
+}
+
+// The bones go up first into the transform block's registers and the transforms right after them; the bone block's
+// own registers are never written.
+TEST(ContextRecordingTest, BonesUploadFirstAndTransformsFollowThem)
+{
+    Context context(Video::Device::Get());
+    const Matrix bones[3] = {Matrix::Identity(), Matrix::Identity(), Matrix::Identity()};
+    context.SetBones(3, bones);
+    context.SetTransform(1, Matrix::Identity());
+    Recording::Reset();
+    context.DrawIndexed(Video::PrimitiveTriangleList, 0, 4, 0, 6, 1);
+    EXPECT_EQ(L"ConstantBufferData::Bind(data, 0, 192)\nConstantBufferData::Bind(data, 192, 128)\n",
+              Recording::Log(context.GetTransformConstantBuffer()));
+    EXPECT_EQ(L"", Recording::Log(context.GetBoneConstantBuffer()));
+
+    // Bones alone; then transforms alone, which start at byte 0.
+    context.SetBones(2, bones);
+    Recording::Clear();
+    context.DrawIndexed(Video::PrimitiveTriangleList, 0, 4, 0, 6, 1);
+    context.SetTransform(0, Matrix::Identity());
+    context.DrawIndexed(Video::PrimitiveTriangleList, 0, 4, 0, 6, 1);
+    EXPECT_EQ(L"ConstantBufferData::Bind(data, 0, 128)\nConstantBufferData::Bind(data, 0, 64)\n",
+              Recording::Log(context.GetTransformConstantBuffer()));
+}
+
+// A frame's draws: each binds what is marked, then the counters add up; the dynamic draws write through the
+// context's cursors into the room the companion reserved.
+TEST(ContextRecordingTest, DrawsBindTheMarkedStateAndCountTheFrame)
+{
+    Context context(Video::Device::Get(), 0x1000, 0x1000, 0, nullptr, nullptr);
+    context._trianglesSubmitted = context._verticesSubmitted = context._drawsSubmitted = context._objectsSubmitted = 9;
+    Recording::Reset();
+    ASSERT_TRUE(context.BeginCommands());
+    EXPECT_EQ(0, context.GetTrianglesSubmitted() + context.GetVerticesSubmitted() + context.GetDrawsSubmitted() +
+                     context.GetObjectsSubmitted());
+    EXPECT_EQ(context.GetDefaultColorBuffer(), context.GetColorTarget());
+    EXPECT_EQ(context.GetDefaultDepthBuffer(), context.GetDepthTarget());
+
+    context.SetViewport(Video::Viewport(0, 0, 8, 8));
+    Recording::Clear();
+    context.DrawIndexed(Video::PrimitiveTriangleList, 0, 4, 0, 6, 3);
+    context.DrawIndexed(Video::PrimitiveTriangleList, 0, 4, 0, 6, 1);  // nothing marked any more
+    EXPECT_EQ(L"ContextData::DrawIndexed(0, 0, 4, 0, 6, 3)\nContextData::BindRenderTarget()\n"
+              L"ContextData::BindViewport()\nContextData::DrawIndexed(0, 0, 4, 0, 6, 1)\n",
+              Recording::Log(&context));
+    EXPECT_EQ(8, context.GetTrianglesSubmitted());
+    EXPECT_EQ(16, context.GetVerticesSubmitted());
+    EXPECT_EQ(2, context.GetDrawsSubmitted());
+    EXPECT_EQ(4, context.GetObjectsSubmitted());
+
+    const float vertices[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    ASSERT_TRUE(context.BeginVertices(3, 16));
+    context.AddVertex(vertices[0]);
+    context.AddVertices(2, vertices[1]);
+    context.EndVertices(Video::PrimitiveTriangleList);
+    EXPECT_EQ(0, std::memcmp(Recording::Buffer(context._dynamicVertexBuffer) + context._dynamicVertexOffset,
+                             vertices, sizeof(vertices)));
+    EXPECT_EQ(context._dynamicVertexBuffer, context._vertexBuffers[0]);
+    EXPECT_EQ(16, context._vertexBufferStrides[0]);
+
+    const uint16_t triangle[3] = {0, 2, 1};
+    ASSERT_TRUE(context.BeginInstancedIndexedVertices(3, 16, 3, 2));
+    context.AddVertices(3, vertices);
+    context.AddIndex(triangle[0]);
+    context.AddIndices(2, triangle + 1);
+    context.EndInstancedIndexedVertices(Video::PrimitiveTriangleList);
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(Recording::Buffer(context._dynamicIndexBuffer) +
+                                                                context._dynamicIndexOffset);
+    EXPECT_EQ(std::vector<uint16_t>({0, 2, 1, 3, 5, 4}), std::vector<uint16_t>(indices, indices + 6));
+    EXPECT_EQ(context._dynamicIndexBuffer, context._indexBuffer);
+    EXPECT_EQ(11, context.GetTrianglesSubmitted());
+    EXPECT_EQ(25, context.GetVerticesSubmitted());
+    EXPECT_EQ(4, context.GetDrawsSubmitted());
+    EXPECT_EQ(7, context.GetObjectsSubmitted());
+
+    // A request of the dynamic buffer's whole size does not fit.
+    EXPECT_FALSE(context.BeginVertices(256, 16));
 }

@@ -1,6 +1,7 @@
 // Vertex and index buffers behave alike; each test runs for both.
 #include "engine/io/StoredFormBytes.h"
 #include "plugin/RecordingPlugin.h"
+#include "system/MemoryAllocator.h"
 #include "video/Device.h"
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
@@ -84,6 +85,10 @@ TYPED_TEST(BufferTest, ForwardsToItsCompanion)
         TypeParam buffer;
         owner = &buffer;
         ASSERT_NE(nullptr, buffer.GetData());
+        // Made inside the plug-in, on the engine heap.
+        const System::MemoryAllocator* heap = System::MemoryAllocator::Get();
+        const uint8_t* companion = reinterpret_cast<const uint8_t*>(buffer.GetData());
+        EXPECT_TRUE(companion >= heap->GetRegionBase() && companion < heap->GetRegionEnd());
         EXPECT_EQ(0, buffer.GetSize());
         EXPECT_FALSE(buffer.IsDynamic());
 
