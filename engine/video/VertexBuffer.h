@@ -25,6 +25,8 @@ namespace Video
     // the size is positive.
     class QUENDLE_API VertexBuffer
     {
+        template <typename> friend struct DeviceBuffer;
+
     public:
         // Size 0, static, with a new companion; joins the ring.
         VertexBuffer();
@@ -68,8 +70,6 @@ namespace Video
     private:
         void PlatformConstruct();
         void PlatformDestruct();
-        // Gives this buffer the source's size, flag and (static) contents through its own companion.
-        void CopyContents(const VertexBuffer& source);
 
         VertexBufferData* _data;
         VertexBuffer* _next;
