@@ -5,6 +5,25 @@
 #include "io/Serializer.h"
 #include "object/External.h"
 
+namespace
+{
+    // The paths this thread is reading through FindOrLoad right now, innermost first.
+    struct ReadingPath
+    {
+        const System::Filename* path;
+        ReadingPath* outer;
+    };
+    thread_local ReadingPath* readingPaths = nullptr;
+
+    bool IsBeingRead(const System::Filename& path)
+    {
+        for (const ReadingPath* reading = readingPaths; reading != nullptr; reading = reading->outer)
+            if (!(path < *reading->path) && !(*reading->path < path))
+                return true;
+        return false;
+    }
+}
+
 namespace Object
 {
     ExternalFactory* ExternalFactory::_singleton = nullptr;
@@ -130,8 +149,15 @@ namespace Object
             }
         }
 
+        // A resource whose file points at itself, directly or through others, is read once: the inner request
+        // finds nothing rather than reading the same file again without end.
+        if (IsBeingRead(expanded))
+            return nullptr;
+        ReadingPath reading{&expanded, readingPaths};
+        readingPaths = &reading;
         // Read outside the lock: the main thread keeps finding cached resources while the loader thread reads files.
         External* loaded = External::Load(GetCompiledPath(expanded));
+        readingPaths = reading.outer;
         if (loaded == nullptr)
             return nullptr;
         loaded->SetPath(expanded);

@@ -244,3 +244,14 @@ TEST_F(MaterialTest, GeneratedAndRenderedImagesAreDrivenOnlyThroughTheirFlags)
     generated->EndGeneration(5);
     EXPECT_FALSE(generated->BeginGeneration(5));
 }
+
+// An instance whose material pointer names the instance's own file is read once: the pointer finds nothing instead of
+// reading the file again without end.
+TEST_F(MaterialTest, AnInstancePointingAtItselfIsReadOnce)
+{
+    const MaterialInstance* instance =
+        LoadInstance(L"Materials\\Loop.mi", Instance(L"Materials\\Loop.mi", {}, {}));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_TRUE(instance->GetMaterial().IsNull());
+    EXPECT_EQ(instance, cache->Find(L"Materials\\Loop.mi"));
+}
