@@ -61,9 +61,16 @@ namespace Video
                 ringOffset = 0;
                 flags = D3DLOCK_DISCARD;
             }
-            // More than the whole buffer: the lock would hand out less than was asked for.
+            // More than the whole buffer: the lock would hand out less than was asked for, so nothing is handed
+            // out. The buffer is still discarded: the ring starts over at 0, and the reservations that follow
+            // there lock without overwrite, which is only safe on fresh memory.
             if (bytes > size)
+            {
+                void* discarded = nullptr;
+                if (SUCCEEDED(buffer->Lock(0, 0, &discarded, D3DLOCK_DISCARD)))
+                    buffer->Unlock();
                 return nullptr;
+            }
             void* memory = nullptr;
             if (FAILED(buffer->Lock(static_cast<UINT>(ringOffset), static_cast<UINT>(bytes), &memory, flags)) ||
                 memory == nullptr)

@@ -3,6 +3,7 @@
 #include "D3D9BufferData.h"
 
 #include "system/Application.h"
+#include "system/Error.h"
 #include "video/Configuration.h"
 #include "video/Context.h"
 #include "video/ImageBuffer.h"
@@ -123,6 +124,83 @@ TEST(D3D9DeviceDataTest, StartupFillsTheModeAndMultisampleTablesFromTheAdapter)
                                                            type, nullptr));
         EXPECT_EQ(device->IsMultisampleModeSupported(k), supported) << k + 1 << " samples";
     }
+}
+
+// A second start of the plug-in on the same window: the configured size makes the first mode of that size current;
+// a size the table does not hold leaves the desktop's mode current, the last entry of its size.
+TEST(D3D9DeviceDataTest, StartupTakesTheFirstConfiguredModeElseTheLastDesktopMode)
+{
+    Video::Device* device = Video::Device::Get();
+    Video::Configuration* configuration = Video::Configuration::Get();
+    auto create = reinterpret_cast<Video::CreateDeviceDataFunc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(PluginFile), "CreateDeviceData")));
+    ASSERT_NE(create, nullptr);
+    ASSERT_GT(device->GetDisplayModeCount(), 0);
+
+    DEVMODEW desktop = {};
+    desktop.dmSize = sizeof(desktop);
+    ASSERT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &desktop));
+    const auto firstOf = [device](int32_t width, int32_t height) {
+        for (int32_t i = 0; i < device->GetDisplayModeCount(); ++i)
+            if (device->GetDisplayMode(i).width == width && device->GetDisplayMode(i).height == height)
+                return i;
+        return -1;
+    };
+    int32_t lastDesktop = -1;
+    for (int32_t i = 0; i < device->GetDisplayModeCount(); ++i)
+        if (device->GetDisplayMode(i).width == static_cast<int32_t>(desktop.dmPelsWidth) &&
+            device->GetDisplayMode(i).height == static_cast<int32_t>(desktop.dmPelsHeight))
+            lastDesktop = i;
+    ASSERT_GE(lastDesktop, 0);
+    // The smallest mode is the configured one (the desktop's own when it is the only size).
+    const Video::Device::DisplayMode smallest = device->GetDisplayMode(device->GetDisplayModeCount() - 1);
+
+    const int32_t savedIndex = device->GetCurrentDisplayMode();
+    const int32_t savedWidth = device->GetWidth();
+    const int32_t savedHeight = device->GetHeight();
+    const int32_t savedMultisample = configuration->GetMultisample();
+    const int32_t configuredWidth = configuration->GetWidth();
+    const int32_t configuredHeight = configuration->GetHeight();
+    const bool visible = IsWindowVisible(device->GetWindow()) != FALSE;
+
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+        int32_t current;
+    };
+    const Case cases[] = {{smallest.width, smallest.height, firstOf(smallest.width, smallest.height)},
+                          {123, 45, lastDesktop},
+                          {-1, -1, lastDesktop}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "configured " << c.width << " x " << c.height);
+        configuration->SetWidth(c.width);
+        configuration->SetHeight(c.height);
+        device->_currentDisplayMode = 0;
+        auto* second = static_cast<Video::D3D9DeviceData*>(create(device));
+        ASSERT_NE(second, nullptr);
+        const bool started = second->Startup();
+        EXPECT_TRUE(started) << System::Error::GetText();
+        EXPECT_EQ(device->GetCurrentDisplayMode(), c.current);
+        EXPECT_EQ(device->GetWidth(), device->GetDisplayMode(c.current).width);
+        EXPECT_EQ(device->GetHeight(), device->GetDisplayMode(c.current).height);
+        // Shutdown would take the running device's cursor callback with it: only this start's objects go.
+        if (second->GetDevice() != nullptr)
+            second->GetDevice()->Release();
+        if (second->GetDirect3D() != nullptr)
+            second->GetDirect3D()->Release();
+        delete second;
+    }
+
+    configuration->SetWidth(configuredWidth);
+    configuration->SetHeight(configuredHeight);
+    configuration->SetMultisample(savedMultisample);
+    device->_currentDisplayMode = savedIndex;
+    device->_width = savedWidth;
+    device->_height = savedHeight;
+    device->AdjustDisplay();
+    ShowWindow(device->GetWindow(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
 TEST(D3D9DeviceDataTest, DevicePresentsTheCurrentModeWindowedWithAnAutomaticDepthBuffer)
