@@ -64,6 +64,56 @@ TEST(ImageBufferTest, LevelCountHalvesBothSidesDownToOne)
     }
 }
 
+TEST(ImageBufferTest, DefaultDescriptionAndWhatTheFlagsUsagesAndFormatsMean)
+{
+    ImageBuffer image;
+    EXPECT_STREQ(L"ImageBuffer", ImageBuffer::_TypeName());
+    EXPECT_STREQ(L"Object::External", ImageBuffer::_ParentTypeName());
+    EXPECT_EQ(7, image.GetFileVersion());
+    // 0 x 0, two-dimensional, static, format 0, no flags, wrap, linear, no text: field for field as stored.
+    EXPECT_EQ(Block(Concat({I32(0), I32(0), I32(0), I32(2), I32(0), U32(0), I32(0), I32(0), I32(0), I32(1), I32(0)})),
+              Saved(image));
+
+    using Flag = bool (ImageBuffer::*)() const;
+    const std::vector<std::pair<uint32_t, Flag>> flags = {
+        {0x1, &ImageBuffer::HasMipMaps},       {0x2, &ImageBuffer::CanDownsample},
+        {0x4, &ImageBuffer::ClearEdgeAlpha},   {0x8, &ImageBuffer::ClearEdgeColor},
+        {0x10, &ImageBuffer::IsAliasedColor},  {0x20, &ImageBuffer::IsAliasedDepth},
+        {0x40, &ImageBuffer::IsShadowMap}};
+    for (const auto& set : flags)
+    {
+        image._flags = set.first;
+        for (const auto& asked : flags)
+            EXPECT_EQ(set.first == asked.first, (image.*asked.second)()) << std::hex << set.first << " " << asked.first;
+    }
+
+    struct UsageCase
+    {
+        ImageBuffer::Usage usage;
+        bool color, depth, dynamic, generated, rendered, target;
+    };
+    for (const UsageCase& c : std::vector<UsageCase>{{ImageBuffer::UsageColorTarget, 1, 0, 0, 0, 0, 1},
+                                                     {ImageBuffer::UsageDepthTarget, 0, 1, 0, 0, 0, 1},
+                                                     {ImageBuffer::UsageStatic, 0, 0, 0, 0, 0, 0},
+                                                     {ImageBuffer::UsageDynamic, 0, 0, 1, 0, 0, 0},
+                                                     {ImageBuffer::UsageGenerated, 0, 0, 0, 1, 0, 1},
+                                                     {ImageBuffer::UsageRendered, 0, 0, 0, 0, 1, 1}})
+    {
+        image._usage = c.usage;
+        EXPECT_EQ(c.color, image.IsColorTarget()) << c.usage;
+        EXPECT_EQ(c.depth, image.IsDepthTarget()) << c.usage;
+        EXPECT_EQ(c.dynamic, image.IsDynamic()) << c.usage;
+        EXPECT_EQ(c.generated, image.IsGenerated()) << c.usage;
+        EXPECT_EQ(c.rendered, image.IsRendered()) << c.usage;
+        EXPECT_EQ(c.target, image.IsRenderTarget()) << c.usage;
+    }
+    for (int32_t format = 0; format <= 7; ++format)
+    {
+        image._format = static_cast<ImageBuffer::Format>(format);
+        EXPECT_EQ(format <= 2, image.IsCompressed()) << format;
+    }
+}
+
 TEST(ImageBufferTest, EffectiveSizeFollowsTheDeviceAndTheShadowMapScalar)
 {
     Video::Device* device = Video::Device::Get();
@@ -186,6 +236,15 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
     ImageBuffer* sky = Load<ImageBuffer>(L"Textures\\Sky.img");
     ASSERT_NE(nullptr, sky);
     EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(24)\n", Recording::Log(sky));
+
+    // The writer appends the level count and each level as a byte array after the text.
+    ImageBuffer dot;
+    Describe(dot, ImageBuffer::ImageType2D, ImageBuffer::UsageDynamic, ImageBuffer::FormatL8, 0, 1, 1);
+    Video::ImageLevels one = Levels({1});
+    one[0][0] = 0x7E;
+    EXPECT_EQ(Block(Concat({I32(1), I32(1), I32(0), I32(3), I32(4), U32(0), I32(0), I32(0), I32(0), I32(1), I32(0),
+                            I32(1), I32(1), Bytes{0x7E}})),
+              Written([&](IO::Stream& stream) { ResourceWriter::WriteImageBufferData(stream, dot, &one); }));
 
     // A generated image stores no levels; the engine's own saving writes the same bytes as the writer.
     ImageBuffer generated;

@@ -158,11 +158,20 @@ TEST(RenderStateTest, DefaultsAndTheStoredFormOfMixedFields)
     EXPECT_FALSE(state._blendEnabled);
     EXPECT_EQ(1, state._blendSource);
     EXPECT_EQ(0, state._blendDestination);
+    EXPECT_EQ(0, state._blendOperation);
     EXPECT_EQ(15, state._colorWriteMask);
     EXPECT_TRUE(state._depthTest);
     EXPECT_TRUE(state._depthWrite);
     EXPECT_EQ(4, state._depthCompare);
+    EXPECT_EQ(0.0f, state._depthBias);
+    EXPECT_EQ(0.0f, state._slopeScaledDepthBias);
     EXPECT_FALSE(state._stencilEnabled);
+    EXPECT_FALSE(state._stencilTwoSided);
+    EXPECT_EQ(0, state._stencilCompare);
+    EXPECT_EQ(0, state._stencilReference);
+    for (int32_t operation : {state._stencilFrontFail, state._stencilFrontDepthFail, state._stencilFrontPass,
+                              state._stencilBackFail, state._stencilBackDepthFail, state._stencilBackPass})
+        EXPECT_EQ(0, operation);
     EXPECT_EQ(1, state._cullMode);
     EXPECT_EQ(0, state._fillMode);
     EXPECT_FALSE(state._scissorTest);
@@ -268,6 +277,79 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
     EXPECT_TRUE(*loadedVertex == vertex);
     loadedVertex->_structures[0].members[0].index = 2;
     EXPECT_FALSE(*loadedVertex == vertex);
+}
+
+TEST(VideoResourceTypesTest, NamesParentsAndFileVersions)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* parent;
+        const wchar_t* expectedName;
+        const wchar_t* expectedParent;
+    };
+    for (const Case& c : std::vector<Case>{
+             {VertexLayout::_TypeName(), VertexLayout::_ParentTypeName(), L"VertexLayout", L"Object::External"},
+             {Video::ShaderProgram::_TypeName(), Video::ShaderProgram::_ParentTypeName(), L"ShaderProgram",
+              L"Object::External"},
+             {VertexProgram::_TypeName(), VertexProgram::_ParentTypeName(), L"VertexProgram", L"ShaderProgram"},
+             {PixelProgram::_TypeName(), PixelProgram::_ParentTypeName(), L"PixelProgram", L"ShaderProgram"},
+             {RenderState::_TypeName(), RenderState::_ParentTypeName(), L"RenderState", L"Object::External"}})
+    {
+        EXPECT_STREQ(c.expectedName, c.name);
+        EXPECT_STREQ(c.expectedParent, c.parent) << c.expectedName;
+    }
+    EXPECT_EQ(nullptr, Video::ShaderProgram::CreateNewObject());
+    VertexLayout layout;
+    VertexProgram vertex;
+    PixelProgram pixel;
+    RenderState state;
+    EXPECT_EQ(3, layout.GetFileVersion());
+    EXPECT_EQ(5, vertex.GetFileVersion());
+    EXPECT_EQ(5, pixel.GetFileVersion());
+    EXPECT_EQ(3, state.GetFileVersion());
+    EXPECT_TRUE(vertex.IsDerivedFrom(Video::ShaderProgram::TypeId()));
+    EXPECT_TRUE(pixel.IsDerivedFrom(Video::ShaderProgram::TypeId()));
+}
+
+TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
+{
+    VertexLayout layout;
+    layout.SetPath(L"Shaders\\L.vlt:resource");
+    VertexProgram vertex;
+    vertex.Configure(Object::ExternalPtr<VertexLayout>(&layout), System::String(L"In"));
+    vertex._constants.Add({System::String(L"k"), 4});
+    vertex._textures.Add({System::String(L"t"), 1});
+    vertex._structures[0].members.Add({System::String(L"float2"), System::String(L"uv"), 0x80000005u, -1});
+    vertex._stringLists[0] = Strings({L"A"});
+    vertex._instanced = true;
+    Bytes shared = Concat({I32(1), Text(L"k"), I32(4), I32(1), Text(L"t"), I32(1)});
+    Bytes vertexOwn = Concat({Bool(true), Text(L"Shaders\\L.vlt:resource"),                              //
+                              I32(1), Text(L"float4"), Text(L"position"), U32(0), I32(0),                 //
+                              I32(1), I32(1), Text(L"float2"), Text(L"uv"), U32(0x80000005u), I32(-1),    //
+                              Text(L"In"),                                                                //
+                              I32(1), Text(L"A"), I32(0),                                                 //
+                              Bool(true)});
+    EXPECT_EQ(Concat({Block(shared), Block(vertexOwn)}), Saved(vertex));
+    EXPECT_EQ(Block(vertexOwn),
+              Written([&](IO::Stream& stream) { ResourceWriter::WriteVertexProgramData(stream, vertex); }));
+
+    vertex.SetPath(L"Shaders\\V.vpr:resource");
+    PixelProgram pixel;
+    pixel._input = Object::ExternalPtr<VertexProgram>(&vertex);
+    pixel._stringLists[0] = Strings({L"x"});
+    pixel._stringLists[2] = Strings({L"y", L"z"});
+    PixelProgram::Entry entry;  // value 0, true, false, false
+    entry.name = System::String(L"e");
+    pixel._entries.Add(entry);
+    pixel._entries.Add({System::String(L"f"), -3, false, true, false});
+    Bytes pixelOwn = Concat({Bool(true), Text(L"Shaders\\V.vpr:resource"),                      //
+                             I32(1), Text(L"x"), I32(0), I32(2), Text(L"y"), Text(L"z"),         //
+                             I32(2), Text(L"e"), I32(0), Bool(true), Bool(false), Bool(false),   //
+                             Text(L"f"), I32(-3), Bool(false), Bool(true), Bool(false)});
+    EXPECT_EQ(Concat({Block(Concat({I32(0), I32(0)})), Block(pixelOwn)}), Saved(pixel));
+    EXPECT_EQ(Block(pixelOwn),
+              Written([&](IO::Stream& stream) { ResourceWriter::WritePixelProgramData(stream, pixel); }));
 }
 
 TEST(ShaderProgramTest, WriterPutsOneNestedBlockPerInterfaceInsideTheSharedBlock)
