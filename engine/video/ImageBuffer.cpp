@@ -281,6 +281,12 @@ namespace Video
         int32_t count = 0;
         if (!serializer.SerializeCount(count, LevelStoredSize))
             return;
+        // No levels: an image without initial contents (render targets, dynamic textures).
+        if (count == 0)
+        {
+            PlatformCreate(nullptr);
+            return;
+        }
         if (count != GetFaceCount() * GetLevelCount())
         {
             serializer.SetFailed();

@@ -260,6 +260,16 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
     ImageBuffer* noise = Load<ImageBuffer>(L"Textures\\Noise.img");
     ASSERT_NE(nullptr, noise);
     EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(null)\n", Recording::Log(noise));
+
+    // A render target stored with no levels has no initial contents: it is created empty.
+    ImageBuffer target;
+    Describe(target, ImageBuffer::ImageType2D, ImageBuffer::UsageColorTarget, ImageBuffer::FormatA8R8G8B8, 0, 32,
+             32);
+    Video::ImageLevels none;
+    ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(L"Textures\Target.img"), target, &none));
+    ImageBuffer* loadedTarget = Load<ImageBuffer>(L"Textures\Target.img");
+    ASSERT_NE(nullptr, loadedTarget);
+    EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(null)\n", Recording::Log(loadedTarget));
 }
 
 TEST_F(VideoFiles, ImagesWhoseLevelsDoNotFitAreRefused)
