@@ -30,7 +30,7 @@ namespace
     {
         Video::Context* context = new Video::Context(Video::Device::Get(), DynamicVertexBytes, DynamicIndexBytes,
                                                      InstanceVertexBytes, nullptr, nullptr);
-        Game::PlaceholderFrame* frame = new Game::PlaceholderFrame();
+        PlaceholderFrame* frame = new PlaceholderFrame();
         const bool made = frame->Create(*context);
         while (made && application->Update())
         {

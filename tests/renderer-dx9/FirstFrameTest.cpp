@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-using Game::PlaceholderFrame;
-
 namespace
 {
     class FirstFrameTest : public Lumivex9Test::ShownWindow
