@@ -110,7 +110,7 @@ namespace Video
         ReleaseInterface(_cubeTexture);
     }
 
-    void D3D9ImageBufferData::AliasDefaultColorBuffer()
+    void D3D9ImageBufferData::DescribeAlias(ImageBuffer::Usage usage, ImageBuffer::Format format, uint32_t flags)
     {
         ImageBuffer& image = *_owner;
         Device* device = Device::Get();
@@ -118,13 +118,18 @@ namespace Video
         image._width = device != nullptr ? device->_width : 0;
         image._height = device != nullptr ? device->_height : 0;
         image._imageType = ImageBuffer::ImageType2D;
-        image._usage = ImageBuffer::UsageColorTarget;
-        image._format = ImageBuffer::FormatA8R8G8B8;
+        image._usage = usage;
+        image._format = format;
         image._addressU = ImageBuffer::AddressClamp;
         image._addressV = ImageBuffer::AddressClamp;
         image._addressW = ImageBuffer::AddressClamp;
         image._filter = ImageBuffer::FilterNearest;
-        image._flags = ImageBuffer::FlagAliasedColor;
+        image._flags = flags;
+    }
+
+    void D3D9ImageBufferData::AliasDefaultColorBuffer()
+    {
+        DescribeAlias(ImageBuffer::UsageColorTarget, ImageBuffer::FormatA8R8G8B8, ImageBuffer::FlagAliasedColor);
         if (IDirect3DDevice9* d3dDevice = D3D9DeviceData::GetCurrentDevice())
         {
             if (FAILED(d3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &_surface)))
@@ -134,19 +139,7 @@ namespace Video
 
     void D3D9ImageBufferData::AliasDefaultDepthBuffer()
     {
-        ImageBuffer& image = *_owner;
-        Device* device = Device::Get();
-        ReleaseAll();
-        image._width = device != nullptr ? device->_width : 0;
-        image._height = device != nullptr ? device->_height : 0;
-        image._imageType = ImageBuffer::ImageType2D;
-        image._usage = ImageBuffer::UsageDepthTarget;
-        image._format = ImageBuffer::FormatD24S8;
-        image._addressU = ImageBuffer::AddressClamp;
-        image._addressV = ImageBuffer::AddressClamp;
-        image._addressW = ImageBuffer::AddressClamp;
-        image._filter = ImageBuffer::FilterNearest;
-        image._flags = ImageBuffer::FlagAliasedDepth;
+        DescribeAlias(ImageBuffer::UsageDepthTarget, ImageBuffer::FormatD24S8, ImageBuffer::FlagAliasedDepth);
         if (IDirect3DDevice9* d3dDevice = D3D9DeviceData::GetCurrentDevice())
         {
             if (FAILED(d3dDevice->GetDepthStencilSurface(&_surface)))

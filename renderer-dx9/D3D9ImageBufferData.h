@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/ImageBuffer.h"
 #include "video/VideoData.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ namespace Video
 
     private:
         void ReleaseAll();
+        // Writes the description of an alias of one of the device's own buffers (its size, clamped, nearest).
+        void DescribeAlias(Video::ImageBuffer::Usage usage, Video::ImageBuffer::Format format, uint32_t flags);
         void ComputeSamplerPairs();
         bool UploadLevels(const ImageLevels& levels);
 

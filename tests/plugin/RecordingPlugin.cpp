@@ -172,97 +172,76 @@ namespace
         int32_t _lockAlignment;
     };
 
-    class RecordingVertexBuffer : public Video::VertexBufferData
+    // A vertex or index buffer companion: everything but Bind, recorded under the interface's name.
+    template <typename DataBase, typename Owner>
+    class RecordingBuffer : public DataBase
     {
     public:
-        explicit RecordingVertexBuffer(Video::VertexBuffer* owner) : VertexBufferData(owner), _memory(owner, 16) {}
-        ~RecordingVertexBuffer() override { Record(_owner, L"VertexBufferData::~VertexBufferData()"); }
+        RecordingBuffer(Owner* owner, const wchar_t* name, int32_t lockAlignment)
+            : DataBase(owner), _name(name), _memory(owner, lockAlignment)
+        {
+        }
+        ~RecordingBuffer() override { Record(this->_owner, String::Format(L"%s::~%s()", _name, _name)); }
 
         bool Create(int32_t bytes, bool dynamic, void* data) override
         {
-            Record(_owner, String::Format(L"VertexBufferData::Create(%d, %s, %s)", bytes, Text(dynamic), Text(data)));
-            _owner->_size = bytes;
-            _owner->_dynamic = dynamic;
-            if (!Succeeds(L"VertexBufferData::Create"))
+            Record(this->_owner,
+                   String::Format(L"%s::Create(%d, %s, %s)", _name, bytes, Text(dynamic), Text(data)));
+            this->_owner->_size = bytes;
+            this->_owner->_dynamic = dynamic;
+            if (!Succeeds(Operation(L"Create").Get()))
                 return false;
             _memory.Make(bytes, data);
             return true;
         }
         bool Set(int32_t bytes, int32_t byteOffset, void* data) override
         {
-            Record(_owner, String::Format(L"VertexBufferData::Set(%d, %d, %s)", bytes, byteOffset, Text(data)));
-            return Succeeds(L"VertexBufferData::Set") && _memory.Set(bytes, byteOffset, data);
+            Record(this->_owner, String::Format(L"%s::Set(%d, %d, %s)", _name, bytes, byteOffset, Text(data)));
+            return Succeeds(Operation(L"Set").Get()) && _memory.Set(bytes, byteOffset, data);
         }
         void* Lock(int32_t bytes, int32_t& byteOffset) override
         {
-            Record(_owner, String::Format(L"VertexBufferData::Lock(%d)", bytes));
-            return Succeeds(L"VertexBufferData::Lock") ? _memory.Lock(bytes, byteOffset) : nullptr;
+            Record(this->_owner, String::Format(L"%s::Lock(%d)", _name, bytes));
+            return Succeeds(Operation(L"Lock").Get()) ? _memory.Lock(bytes, byteOffset) : nullptr;
         }
-        void Unlock() override { Record(_owner, L"VertexBufferData::Unlock()"); }
-        void Bind(int32_t stream, uint32_t byteOffset, uint32_t stride) override
-        {
-            Record(_owner, String::Format(L"VertexBufferData::Bind(%d, %u, %u)", stream, byteOffset, stride));
-        }
+        void Unlock() override { Record(this->_owner, Operation(L"Unlock()")); }
         void Serialize(IO::Serializer& serializer) override
         {
-            Record(_owner, String::Format(L"VertexBufferData::Serialize(%s)", Direction(serializer)));
-            bool dynamic = _owner->_dynamic;
-            int32_t size = _owner->_size;
+            Record(this->_owner, String::Format(L"%s::Serialize(%s)", _name, Direction(serializer)));
+            bool dynamic = this->_owner->_dynamic;
+            int32_t size = this->_owner->_size;
             _memory.Serialize(serializer, dynamic, size);
             if (serializer.GetDirection() == IO::Stream::DirectionRead && size > 0 && !serializer.HasFailed())
             {
-                _owner->_dynamic = dynamic;
-                _owner->_size = size;
+                this->_owner->_dynamic = dynamic;
+                this->_owner->_size = size;
             }
         }
+
+    protected:
+        String Operation(const wchar_t* operation) const { return String::Format(L"%s::%s", _name, operation); }
+
+        const wchar_t* _name;
 
     private:
         BufferMemory _memory;
     };
 
-    class RecordingIndexBuffer : public Video::IndexBufferData
+    class RecordingVertexBuffer : public RecordingBuffer<Video::VertexBufferData, Video::VertexBuffer>
     {
     public:
-        explicit RecordingIndexBuffer(Video::IndexBuffer* owner) : IndexBufferData(owner), _memory(owner, 2) {}
-        ~RecordingIndexBuffer() override { Record(_owner, L"IndexBufferData::~IndexBufferData()"); }
+        explicit RecordingVertexBuffer(Video::VertexBuffer* owner) : RecordingBuffer(owner, L"VertexBufferData", 16) {}
+        void Bind(int32_t stream, uint32_t byteOffset, uint32_t stride) override
+        {
+            Record(_owner, String::Format(L"VertexBufferData::Bind(%d, %u, %u)", stream, byteOffset, stride));
+        }
+    };
 
-        bool Create(int32_t bytes, bool dynamic, void* data) override
-        {
-            Record(_owner, String::Format(L"IndexBufferData::Create(%d, %s, %s)", bytes, Text(dynamic), Text(data)));
-            _owner->_size = bytes;
-            _owner->_dynamic = dynamic;
-            if (!Succeeds(L"IndexBufferData::Create"))
-                return false;
-            _memory.Make(bytes, data);
-            return true;
-        }
-        bool Set(int32_t bytes, int32_t byteOffset, void* data) override
-        {
-            Record(_owner, String::Format(L"IndexBufferData::Set(%d, %d, %s)", bytes, byteOffset, Text(data)));
-            return Succeeds(L"IndexBufferData::Set") && _memory.Set(bytes, byteOffset, data);
-        }
-        void* Lock(int32_t bytes, int32_t& byteOffset) override
-        {
-            Record(_owner, String::Format(L"IndexBufferData::Lock(%d)", bytes));
-            return Succeeds(L"IndexBufferData::Lock") ? _memory.Lock(bytes, byteOffset) : nullptr;
-        }
-        void Unlock() override { Record(_owner, L"IndexBufferData::Unlock()"); }
+    class RecordingIndexBuffer : public RecordingBuffer<Video::IndexBufferData, Video::IndexBuffer>
+    {
+    public:
+        explicit RecordingIndexBuffer(Video::IndexBuffer* owner) : RecordingBuffer(owner, L"IndexBufferData", 2) {}
         void Bind() override { Record(_owner, L"IndexBufferData::Bind()"); }
-        void Serialize(IO::Serializer& serializer) override
-        {
-            Record(_owner, String::Format(L"IndexBufferData::Serialize(%s)", Direction(serializer)));
-            bool dynamic = _owner->_dynamic;
-            int32_t size = _owner->_size;
-            _memory.Serialize(serializer, dynamic, size);
-            if (serializer.GetDirection() == IO::Stream::DirectionRead && size > 0 && !serializer.HasFailed())
-            {
-                _owner->_dynamic = dynamic;
-                _owner->_size = size;
-            }
-        }
-
-    private:
-        BufferMemory _memory;
     };
 
     // The context's companion records every call and does to the context what a real plug-in does: a frame's start

@@ -108,39 +108,38 @@ TEST_F(SettingsStore, StoredTextsReadAsFlagsAndNumbers)
 
 TEST_F(SettingsStore, NamesJoinGroupAndKeyAndCompareCaseByCase)
 {
-    store->Set(L"Video", L"Width", 1280);
-    store->Set(L"Video", L"Fullscreen", true);
+    // A group no program writes: the registry of a prefix the game ran in holds its own settings.
+    store->Set(L"Probe", L"Width", 1280);
+    store->Set(L"Probe", L"Fullscreen", true);
 
     int32_t width = -1;
-    EXPECT_TRUE(store->Get(L"Video", L"Width", width));
+    EXPECT_TRUE(store->Get(L"Probe", L"Width", width));
     EXPECT_EQ(1280, width);
     width = -1;
-    EXPECT_TRUE(store->Get(L"Vid", L"eoWidth", width));
+    EXPECT_TRUE(store->Get(L"Pro", L"beWidth", width));
     EXPECT_EQ(1280, width);
     width = 640;
-    EXPECT_FALSE(store->Get(L"video", L"width", width));
-    EXPECT_FALSE(store->Get(L"Video", L"Height", width));
+    EXPECT_FALSE(store->Get(L"probe", L"width", width));
+    EXPECT_FALSE(store->Get(L"Probe", L"Height", width));
     EXPECT_EQ(640, width);
 
     bool fullscreen = false;
-    EXPECT_TRUE(store->Get(L"Video", L"Fullscreen", fullscreen));
+    EXPECT_TRUE(store->Get(L"Probe", L"Fullscreen", fullscreen));
     EXPECT_TRUE(fullscreen);
-    store->Set(L"Video", L"Fullscreen", false);
-    EXPECT_TRUE(store->Get(L"Video", L"Fullscreen", fullscreen));
+    store->Set(L"Probe", L"Fullscreen", false);
+    EXPECT_TRUE(store->Get(L"Probe", L"Fullscreen", fullscreen));
     EXPECT_FALSE(fullscreen);
     // A flag read as a number has no digits.
     width = -1;
-    EXPECT_TRUE(store->Get(L"Video", L"Fullscreen", width));
+    EXPECT_TRUE(store->Get(L"Probe", L"Fullscreen", width));
     EXPECT_EQ(0, width);
-    store->Set(L"Video", L"Width", -2147483647 - 1);
-    EXPECT_TRUE(store->Get(L"Video", L"Width", width));
+    store->Set(L"Probe", L"Width", -2147483647 - 1);
+    EXPECT_TRUE(store->Get(L"Probe", L"Width", width));
     EXPECT_EQ(-2147483647 - 1, width);
 
-    // Values set and not written are gone after a read (a group no program writes: the game's own "Video" values
-    // may be in the registry of a prefix it ran in).
-    store->Set(L"Unwritten", L"Width", 5);
+    // Values set and not written are gone after a read.
     store->ReadSettings();
-    EXPECT_FALSE(store->Get(L"Unwritten", L"Width", width));
+    EXPECT_FALSE(store->Get(L"Probe", L"Width", width));
 }
 
 TEST_F(SettingsStore, WritingMakesTheKeyMirrorTheMap)
