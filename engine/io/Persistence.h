@@ -32,7 +32,8 @@ namespace IO
         };
         using SaveGameInfo = PersistenceThread::SaveGameInfo;
 
-        // Registry names and value texts are read through buffers of this many units, terminator included.
+        // The longest setting name and value text, in units with the terminator; registry values beyond them are
+        // passed over.
         static constexpr int32_t NameCapacity = 1024;
         static constexpr int32_t ValueCapacity = 512;
 

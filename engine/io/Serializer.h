@@ -35,9 +35,9 @@ namespace IO
     {
     public:
         // The heap memory, in bytes, that the counts read in one load (the outermost block on a stream with every
-        // block nested in it) may ask for. A 2048 x 2048 32-bit image with its mip levels, the largest kind of
-        // resource the game has, takes 22 MB; a load that reached the budget would still leave most of the 256 MB
-        // engine heap.
+        // block nested in it) may ask for: room for the largest resources (a 2048 x 2048 32-bit image with its mip
+        // levels takes 22 MB), and a quarter of the 256 MB engine heap, so that a hostile file is refused while
+        // the heap can still give what the budget allows.
         static constexpr uint64_t LoadBudget = 64ull * 1024 * 1024;
 
         // Opens the block: writes its head on a writing binary stream, reads it on a reading one.
