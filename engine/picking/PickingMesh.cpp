@@ -32,7 +32,7 @@ namespace Picking
             int32_t count = list.GetCount();
             if (reading)
                 list.Clear();
-            if (!serializer.SerializeCount(count, storedSize))
+            if (!serializer.SerializeCount(count, storedSize, sizeof(T)))
                 return;
             if (reading && count > maxCount)
             {
