@@ -1,0 +1,31 @@
+#include "citizen/CitizenComponent.h"
+
+#include "entity/ComponentEntity.h"
+#include "io/Serializer.h"
+
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CitizenComponent, Component);
+
+namespace
+{
+    constexpr int32_t CitizenBlockVersion = 0;
+}
+
+CitizenComponent::CitizenComponent() : Age(0.0f), Health(0.0f), Happiness(0.0f) {}
+
+CitizenComponent::~CitizenComponent() {}
+
+void CitizenComponent::Initialize()
+{
+    Description = Object::ExternalPtr<CitizenDescription>(Object::ExternalPtr<CitizenDescription>::Cast(description));
+}
+
+void CitizenComponent::Persist(IO::Stream& stream)
+{
+    Component::Persist(stream);
+    IO::Serializer serializer(stream, CitizenBlockVersion);
+}
+
+void CitizenComponent::SetWorkplace(ComponentEntity* workplace)
+{
+    Workplace = workplace;
+}
