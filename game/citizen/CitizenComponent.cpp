@@ -16,7 +16,10 @@ CitizenComponent::~CitizenComponent() {}
 
 void CitizenComponent::Initialize()
 {
-    Description = Object::ExternalPtr<CitizenDescription>(Object::ExternalPtr<CitizenDescription>::Cast(description));
+    CitizenDescription* values = Object::ExternalPtr<CitizenDescription>::Cast(description);
+    if (values == nullptr && entity != nullptr && entity->componentDescription.IsValid())
+        values = entity->componentDescription->GetDescription<CitizenDescription>();
+    Description = Object::ExternalPtr<CitizenDescription>(values);
 }
 
 void CitizenComponent::Persist(IO::Stream& stream)

@@ -22,7 +22,8 @@ public:
     CitizenComponent();
     ~CitizenComponent() override;
 
-    // Takes the CitizenDescription from the component's description (null when it is another class).
+    // Takes its citizen values: the component's description when it is a CitizenDescription, else the first one of
+    // its entity's kind (null when there is none).
     void Initialize() override;
     // The component's record, then one serializer block of version 0, empty: nothing of the person is saved yet.
     void Persist(IO::Stream& stream) override;

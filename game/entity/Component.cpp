@@ -36,6 +36,9 @@ void Component::Persist(IO::Stream& stream)
     serializer.Serialize(source);
     if (serializer.GetDirection() == IO::Stream::DirectionRead)
     {
+        // A component exists only as a part of its entity.
+        if (owner.IsNull())
+            serializer.SetFailed();
         entity = owner.Get();
         description = source.Get();
     }

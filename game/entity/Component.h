@@ -54,8 +54,8 @@ public:
     uint32_t GetFlags() const { return flags; }
 
     // Writes or reads one block of version 0: the entity (a persisted-object reference), the word, the description
-    // (a resource reference). Every subclass calls it first and writes its own block after it. Reading a reference
-    // that is not an entity fails the block.
+    // (a resource reference). Every subclass calls it first and writes its own block after it. Reading an absent
+    // entity or a reference that is not an entity fails the block.
     void Persist(IO::Stream& stream) override;
 
     // The lifecycle, each called by the entity only while the word has its bit.

@@ -191,7 +191,13 @@ void ComponentEntity::Persist(IO::Stream& stream)
         return;
     if (failed)
     {
-        // The save is refused; what stays listed is owned once, so that deleting the entity is sound.
+        // The save is refused. Only components of this entity stay listed, each once, so that deleting the entity
+        // is sound; the others are left to whoever they name.
+        for (int32_t i = 0; i < components.GetCount(); ++i)
+        {
+            if (components[i] != nullptr && components[i]->entity != this)
+                components[i] = nullptr;
+        }
         components.RemoveValue(nullptr);
         return;
     }

@@ -123,7 +123,8 @@ TEST_F(EntityTest, FanOutsCallTheComponentsWhoseWordHasTheBitInOrder)
         SCOPED_TRACE(c.operation);
         // Every other lifecycle bit on the one in the middle, so that only the bit itself selects.
         ProbeComponent::queuedFlags = {c.bit, 0x11F & ~c.bit, c.bit | 0x20000};
-        ComponentEntity* entity = Build(Kind(L"Fan", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Derived())}));
+        ComponentEntity* entity =
+            Build(Kind(L"Fan", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Derived())}));
         TakeCalls();
         c.call(*entity);
         std::string operation = c.operation;
@@ -201,7 +202,8 @@ TEST_F(EntityTest, RemoveFromWorldAlwaysMarksTheEntityRemoved)
 TEST_F(EntityTest, AfterLoadAndEventsReachEveryComponentInOrder)
 {
     ProbeComponent::queuedFlags = {0, 0x80, 0x1F};
-    ComponentEntity* entity = Build(Kind(L"Well", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Probe())}));
+    ComponentEntity* entity =
+        Build(Kind(L"Well", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Probe())}));
     TakeCalls();
     entity->AfterLoad();
     EXPECT_EQ((Calls{"AfterLoad:A", "AfterLoad:B", "AfterLoad:C"}), TakeCalls());
@@ -213,9 +215,10 @@ TEST_F(EntityTest, AfterLoadAndEventsReachEveryComponentInOrder)
     EXPECT_EQ((Calls{"Event-1:A", "Event-1:B", "Event-1:C"}), TakeCalls());
 }
 
-TEST_F(EntityTest, ComponentsAreFoundByExactTypeFirstFirst)
+TEST_F(EntityTest, ComponentsAreFoundByExactTypeTheFirstOfTwoWinning)
 {
-    ComponentEntity* entity = Build(Kind(L"Twins", {Describe("D", Derived()), Describe("P1", Probe()), Describe("P2", Probe())}));
+    ComponentEntity* entity =
+        Build(Kind(L"Twins", {Describe("D", Derived()), Describe("P1", Probe()), Describe("P2", Probe())}));
     const Collection::Array<Component*>& components = entity->GetComponents();
 
     EXPECT_EQ(components[1], entity->GetComponent<ProbeComponent>());
@@ -238,7 +241,8 @@ TEST_F(EntityTest, DeletingRunsOnDestroyThenDeletesTheComponentsInOrder)
     {
         RunningGame::SetTownManager(running);
         ProbeComponent::queuedFlags = {0x100, 0x01, 0x100};
-        ComponentEntity* entity = Build(Kind(L"Barn", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Probe())}));
+        ComponentEntity* entity =
+            Build(Kind(L"Barn", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Probe())}));
         const int32_t live = ProbeComponent::live;
         Forget(entity);
         delete entity;

@@ -12,11 +12,11 @@ using namespace EntityFixture;
 namespace
 {
     // Overrides nothing: the base class's operations as every component inherits them.
-    class PlainComponent : public Component
+    class ProbePlainComponent : public Component
     {
-        REFLECTED_TYPE(PlainComponent);
+        REFLECTED_TYPE(ProbePlainComponent);
     };
-    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(PlainComponent, Component);
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbePlainComponent, Component);
 
     // The slot of a virtual member function in the class's table of virtual functions: with this compiler a pointer
     // to a virtual member holds the slot's byte offset plus one.
@@ -37,7 +37,7 @@ namespace
 
 TEST(ComponentTest, StartsDetachedWithInitializeOnly)
 {
-    PlainComponent plain;
+    ProbePlainComponent plain;
     EXPECT_EQ(Component::FlagInitialize, plain.GetFlags());
     EXPECT_EQ(0x80u, plain.GetFlags());
     EXPECT_EQ(nullptr, plain.entity);
@@ -66,7 +66,7 @@ TEST(ComponentTest, ChangeFlagsSetsThenClears)
     };
     for (const Case& c : cases)
     {
-        PlainComponent component;
+        ProbePlainComponent component;
         component.ChangeFlags(c.start, ~c.start);
         ASSERT_EQ(c.start, component.GetFlags());
         component.ChangeFlags(c.set, c.clear);
@@ -89,7 +89,7 @@ TEST(ComponentTest, TheBaseOperationsInTheirSlotOrderDoNothing)
     for (size_t i = 1; i < std::size(slots); ++i)
         EXPECT_EQ(slots[i - 1] + 1, slots[i]) << i;
 
-    PlainComponent component;
+    ProbePlainComponent component;
     for (int32_t control : {0, 1, 7, -1})
         EXPECT_EQ(0, component.GetControlState(control)) << control;
     component.Initialize();
