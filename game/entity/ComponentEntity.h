@@ -35,7 +35,8 @@ public:
     // name no creatable Component class make nothing. The entity is not yet managed.
     explicit ComponentEntity(ComponentDescription* kind);
     // OnDestroy on the components that ask for it; citizens of the running game drop queued work that refers to the
-    // entity; then the components are deleted in order.
+    // entity; then the components are deleted in order (each that names this entity as its own: only a damaged save
+    // could list another).
     ~ComponentEntity() override;
 
     ComponentEntity(const ComponentEntity&) = delete;
