@@ -16,8 +16,8 @@
 
 namespace
 {
-    // Room for the largest pictures with their mip levels.
-    constexpr uint32_t BuilderHeapSize = 0x20000000;
+    // Room for the largest picture with its mip levels.
+    constexpr uint32_t BuilderHeapSize = 0x10000000;
 
     // The heap lives for the whole process: blocks that statics hold are released after wmain returns.
     alignas(System::MemoryAllocator) unsigned char allocatorStorage[sizeof(System::MemoryAllocator)];

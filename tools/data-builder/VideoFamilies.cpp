@@ -373,45 +373,43 @@ namespace DataBuilder
 
             bool Make(Maker& maker, const std::wstring& file) override
             {
-                // One picture per face; every face the same size.
+                // One picture per face, every face the same size; each face's levels follow one another. A face's
+                // pixels are dropped once its levels are made, so that large pictures fit the heap.
                 Video::ImageLevels levels;
-                std::vector<Picture> faces(rawInputs.size());
                 for (size_t face = 0; face < rawInputs.size(); ++face)
                 {
-                    if (!maker.ReadPicture(rawInputs[face], faces[face]))
+                    Picture level;
+                    if (!maker.ReadPicture(rawInputs[face], level))
                         return false;
-                    if (faces[face].width != faces[0].width || faces[face].height != faces[0].height)
+                    if (face > 0 && (level.width != image->_width || level.height != image->_height))
                     {
                         maker.Fail(rawInputs[face].line, L"the faces of a cube map differ in size");
                         return false;
                     }
-                    if (image->_imageType == Video::ImageBuffer::ImageTypeCube && faces[face].width != faces[face].height)
+                    if (image->_imageType == Video::ImageBuffer::ImageTypeCube && level.width != level.height)
                     {
                         maker.Fail(rawInputs[face].line, L"the faces of a cube map must be square");
                         return false;
                     }
-                }
-                if (!faces.empty())
-                {
-                    image->_width = faces[0].width;
-                    image->_height = faces[0].height;
+                    image->_width = level.width;
+                    image->_height = level.height;
                     const int32_t levelCount = image->GetLevelCount();
-                    for (Picture& face : faces)
+                    // Room for every face's levels at once: growing would copy the levels made so far.
+                    if (face == 0)
+                        levels.Reserve(static_cast<int32_t>(rawInputs.size()) * levelCount);
+                    for (int32_t i = 0; i < levelCount; ++i)
                     {
-                        Picture level = face;
-                        for (int32_t i = 0; i < levelCount; ++i)
-                        {
-                            if (i > 0)
-                                level = HalvePicture(level);
-                            Collection::Array<unsigned char> bytes;
-                            bytes.SetCount(static_cast<int32_t>(level.pixels.size()));
-                            std::memcpy(bytes.GetData(), level.pixels.data(), level.pixels.size());
-                            levels.Add(bytes);
-                        }
+                        if (i > 0)
+                            level = HalvePicture(level);
+                        levels.SetCount(levels.GetCount() + 1);
+                        Collection::Array<unsigned char>& bytes = levels[levels.GetCount() - 1];
+                        bytes.SetCount(static_cast<int32_t>(level.pixels.size()));
+                        std::memcpy(bytes.GetData(), level.pixels.data(), level.pixels.size());
                     }
                 }
+                const bool pictured = !rawInputs.empty();
                 return maker.WriteCompiled(file, image->Type(), image->GetFileVersion(), line, [&](IO::Stream& stream) {
-                    ResourceWriter::WriteImageBufferData(stream, *image, faces.empty() ? nullptr : &levels);
+                    ResourceWriter::WriteImageBufferData(stream, *image, pictured ? &levels : nullptr);
                 });
             }
 
