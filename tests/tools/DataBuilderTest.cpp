@@ -2,6 +2,8 @@
 
 #include "data-builder/Maker.h"
 #include "graphics/Material.h"
+#include "io/CompressedFileStream.h"
+#include "io/Serializer.h"
 #include "graphics/MaterialInstance.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
@@ -82,6 +84,47 @@ namespace
                              "<Resource path=\"Picture/Small.rsc\"/></ExternalList>");
         }
     };
+
+    // The pixel levels stored in a compiled image file, read field by field as the engine stores them.
+    std::vector<Bytes> StoredLevels(const std::wstring& file)
+    {
+        std::vector<Bytes> levels;
+        IO::CompressedFileStream stream;
+        if (!stream.Open(System::Filename(file.c_str())))
+            return levels;
+        IO::Serializer header(stream, 0);
+        int32_t magic = 0, version = 0, dependencies = 0;
+        uint32_t type = 0;
+        header.Serialize(magic);
+        header.Serialize(type);
+        header.Serialize(version);
+        header.Serialize(dependencies);
+        for (int32_t i = 0; i < dependencies; ++i)
+        {
+            System::Filename path;
+            uint64_t time = 0;
+            path.Serialize(header);
+            header.Serialize(time);
+        }
+        IO::Serializer image(stream, 0);
+        int32_t description[10] = {};
+        for (int32_t& field : description)
+            image.Serialize(field);
+        System::String text;
+        image.SerializeString(text);
+        int32_t count = 0;
+        image.Serialize(count);
+        for (int32_t i = 0; i < count && i < 64 && !image.HasFailed(); ++i)
+        {
+            int32_t size = 0;
+            image.Serialize(size);
+            Bytes level(static_cast<size_t>(size > 0 && size < 0x100000 ? size : 0));
+            if (!level.empty())
+                image.SerializeBytes(size, level.data());
+            levels.push_back(level);
+        }
+        return levels;
+    }
 
     template <typename T>
     const T* Load(const wchar_t* path)
@@ -207,6 +250,8 @@ TEST_F(Sources, BadSourcesFailWithTheirFileAndLine)
         {{{L"A.rsc", "<VertexLayout>\n<Element/>\n<Elements/></VertexLayout>"}},
          L"src/A.rsc(3): unknown element <Elements> in <VertexLayout>"},
         {{{L"A.rsc", "<RenderState cullMode=\"Sideways\"/>"}}, L"src/A.rsc(1): bad value of \"cullMode\" on <RenderState>"},
+        {{{L"A.rsc", "<Resources>\n<RenderState>cullMode=None</RenderState></Resources>"}},
+         L"src/A.rsc(2): unexpected text in <RenderState>"},
         {{{L"A.rsc", "<RenderState\n\n stencilReference=\"256\"/>"}}, L"src/A.rsc(3): bad value of \"stencilReference\""},
         {{{L"A.rsc", "<RenderState depthBias=\"1e99\"/>"}}, L"src/A.rsc(1): bad value of \"depthBias\""},
         {{{L"A.rsc", "<RenderState depthTest=\"yes\"/>"}}, L"src/A.rsc(1): bad value of \"depthTest\""},
@@ -440,6 +485,42 @@ TEST(DataBuilderPictures, MipLevelsAverageInIntegers)
             expected.insert(expected.end(), {value, value, value, value});
         EXPECT_EQ(expected, half.pixels) << c.width << " x " << c.height;
     }
+}
+
+// Pictures become A8R8G8B8 levels (bytes B, G, R, A): a PNG with its alpha, a BMP opaque, each mip level the
+// average of the one above, a cube map's six faces one after another.
+TEST_F(Sources, PicturesBecomeLevelsOfBgraPixels)
+{
+    // 2 x 2: red half transparent, green, blue, white.
+    Put(L"Four.png", Png(2, 2, Bytes{255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
+    // A 24-bit BMP of 2 x 1, rows bottom-up and padded to 4 bytes: yellow, then dark grey.
+    Bytes bmp = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+                 0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                 0, 255, 255, 40, 40, 40, 0, 0};
+    Put(L"Two.bmp", bmp);
+    Put(L"Four.rsc", "<ImageBuffer picture=\"Four.png\" mipMaps=\"true\"/>");
+    Put(L"Two.rsc", "<ImageBuffer picture=\"Two.bmp\"/>");
+    Put(L"Cube.rsc", "<ImageBuffer imageType=\"Cube\" mipMaps=\"true\"><Face picture=\"Four.png\"/>"
+                     "<Face picture=\"Four.png\"/><Face picture=\"Four.png\"/><Face picture=\"Four.png\"/>"
+                     "<Face picture=\"Four.png\"/><Face picture=\"Four.png\"/></ImageBuffer>");
+    BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    const Bytes four = {0, 0, 255, 128, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    const Bytes average = {(0 + 0 + 255 + 255 + 2) / 4, (0 + 255 + 0 + 255 + 2) / 4, (255 + 0 + 0 + 255 + 2) / 4,
+                           (128 + 255 + 255 + 255 + 2) / 4};
+    EXPECT_EQ((std::vector<Bytes>{four, average}), StoredLevels(Output(L"Four_resource.crs")));
+    EXPECT_EQ((std::vector<Bytes>{Bytes{0, 255, 255, 255, 40, 40, 40, 255}}), StoredLevels(Output(L"Two_resource.crs")));
+    std::vector<Bytes> cube;
+    for (int face = 0; face < 6; ++face)
+        cube.insert(cube.end(), {four, average});
+    EXPECT_EQ(cube, StoredLevels(Output(L"Cube_resource.crs")));
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const Video::ImageBuffer* image = Load<Video::ImageBuffer>(L"Cube.rsc");
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(Video::ImageBuffer::ImageTypeCube, image->_imageType);
+    EXPECT_EQ(2, image->GetLevelCount());
 }
 
 // Mutated and cut-off sources never crash or hang the reader: each either reads or fails with its file and line.

@@ -317,6 +317,7 @@ namespace DataBuilder
 
     std::wstring SourceElement::Value()
     {
+        _valueAsked = true;
         std::wstring decoded;
         std::wstring message;
         if (!DecodeReferences(_element.GetValue(), decoded, message))
@@ -339,6 +340,8 @@ namespace DataBuilder
 
     void SourceElement::Finish()
     {
+        if (!_valueAsked && _element.GetValue() != nullptr)
+            Fail(GetLine(), L"unexpected text in <" + std::wstring(GetName()) + L">");
         for (const Attribute& attribute : _attributes)
         {
             if (!attribute.asked)

@@ -67,7 +67,7 @@ namespace DataBuilder
         // The child elements, in order.
         std::vector<SourceElement> Children() const;
         void FailUnknownChild(const SourceElement& child);
-        // The attributes no read asked for are unknown.
+        // The attributes no read asked for are unknown, and so is text in an element whose text no read asked for.
         void Finish();
 
         void Fail(int32_t line, const std::wstring& message);
@@ -90,5 +90,6 @@ namespace DataBuilder
         IO::Xml::Iterator _element;
         SourceFile _file;
         std::vector<Attribute> _attributes;
+        bool _valueAsked = false;
     };
 }
