@@ -29,7 +29,7 @@ namespace
     // Where a sprite's corners go, as the sprite batcher places them on the Direct3D 9 plug-in.
     constexpr float CenterPixelOffset = 0.5f;
 
-    class UIMaterialTest : public Lumivex9Test::ShownWindow
+    class BuiltDataDrawTest : public Lumivex9Test::ShownWindow
     {
     protected:
         void TearDown() override
@@ -115,7 +115,7 @@ namespace
 
 // The interface's two materials draw a quad textured by "diffuse" and tinted by the vertex colour: the blended one
 // mixes by the colour's alpha, the opaque one writes the texture as it is.
-TEST_F(UIMaterialTest, SpriteQuadShowsTheTextureThroughEachMaterial)
+TEST_F(BuiltDataDrawTest, SpriteQuadShowsTheTextureThroughEachMaterial)
 {
     // A 2 x 2 texture: red, green over blue, white (bytes B, G, R, A).
     Video::ImageLevels levels;
@@ -172,7 +172,7 @@ TEST_F(UIMaterialTest, SpriteQuadShowsTheTextureThroughEachMaterial)
 
 // A cursor picture through the blended material, pixel for pixel: its outline black, its inside white and the ground
 // around it transparent, so the background shows.
-TEST_F(UIMaterialTest, CursorPictureDrawsWithItsTransparentGround)
+TEST_F(BuiltDataDrawTest, CursorPictureDrawsWithItsTransparentGround)
 {
     Object::ExternalPtr<Graphics::Material> material{System::Filename(L"Material/UI/UIMaterial.rsc")};
     Object::ExternalPtr<Video::ImageBuffer> arrow{System::Filename(L"Cursor/Arrow.rsc")};
