@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// <windows.h> turns SendMessage into a macro: the machine's member keeps its own name in every source that sees this
+// header after that one.
+#ifdef SendMessage
+#undef SendMessage
+#endif
+
 namespace System
 {
     class Time;
