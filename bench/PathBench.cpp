@@ -1,6 +1,6 @@
 // Grid path finding. The path grid's A* against a textbook A* over the same cells, costs, estimate and tie rule,
 // written with std::priority_queue and std::vector, for 1,000 fixed requests on terrain-like maps of 256 and 512
-// tiles; and one blocking request of about 2,048 cells through the path thread against a 16 ms frame. Ratios are
+// tiles; and blocking requests of about 2,048 cells through the path thread against a 16 ms frame. Ratios are
 // engine time / reference time (below 1: the engine is faster). Both searches must give paths of equal cost.
 #include "BenchClock.h"
 
@@ -21,6 +21,7 @@ namespace
     constexpr int Rounds = 3;
     constexpr int BlockingRounds = 9;
     constexpr double FrameSeconds = 0.016;
+    constexpr int32_t RoadToolCells = 2048;
 
     // The map's tile types and what they cost to walk.
     enum TileType : uint8_t
@@ -98,8 +99,9 @@ namespace
 
     bool Walkable(uint8_t cell) { return ((WalkableTypes >> (cell & 31)) & 1u) != 0; }
 
-    // Pairs of walkable tiles that reach each other (as the map asks only for those), from a fixed seed.
-    std::vector<std::pair<int32_t, int32_t>> MakeRequests(const Map& map, uint32_t seed)
+    // The connected parts of the walkable tiles (steps in eight directions): a number per tile, -1 where it is not
+    // walkable.
+    std::vector<int32_t> LabelRegions(const Map& map)
     {
         const int32_t size = map.size;
         std::vector<int32_t> region(map.cells.size(), -1);
@@ -132,6 +134,14 @@ namespace
             }
             ++regions;
         }
+        return region;
+    }
+
+    // Pairs of walkable tiles that reach each other (as the map asks only for those), from a fixed seed.
+    std::vector<std::pair<int32_t, int32_t>> MakeRequests(const Map& map, uint32_t seed)
+    {
+        const int32_t size = map.size;
+        const std::vector<int32_t> region = LabelRegions(map);
         std::mt19937 random(seed);
         std::vector<std::pair<int32_t, int32_t>> requests;
         while (static_cast<int>(requests.size()) < RequestCount)
@@ -328,62 +338,73 @@ namespace
                engine / reference, same ? "" : "  (COSTS DIFFER)");
     }
 
-    // A 512-tile map of ground with four long rock walls, open at alternate ends, between the start and the goal:
-    // the path winds back and forth across the map, about 2,200 cells along the axes. Asked of the path thread as
-    // the road tool asks (every cost 1, steps along the axes, Manhattan estimate, at most 2,048 cells taken) and as a
-    // boat asks (ground cost 4, diagonals, at most 4,096 cells taken).
-    void BlockingRequest()
+    // One blocking request as the road tool makes it (every cost 1, steps along the axes, Manhattan estimate, at
+    // most 2,048 cells taken), timed from the call to its return with the worker idle before it.
+    void TimeBlockingRequest(const char* what, const Map& map, int32_t start, int32_t goal)
     {
-        constexpr int32_t size = 512;
-        PathThread thread(size);
-        for (int32_t cell = 0; cell < size * size; ++cell)
+        PathThread thread(map.size);
+        for (int32_t cell = 0; cell < map.size * map.size; ++cell)
+            thread.GetGrid().SetCell(cell, map.cells[cell]);
+        thread.SetTypeCosts(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+        thread.SetOptions(false, true, false);
+        std::vector<int32_t> cells(RoadToolCells);
+        std::vector<double> times;
+        int32_t count = 0;
+        for (int round = 0; round < BlockingRounds; ++round)
         {
-            const int32_t x = cell % size;
-            const int32_t y = cell / size;
-            const bool wall = ((y == 102 || y == 306) && x < 480) || ((y == 204 || y == 408) && x > 31);
-            thread.GetGrid().SetCell(cell, wall ? Rock : Ground);
+            thread.WaitForIdle();
+            const double begin = BenchNow();
+            count = thread.FindPathBlocking(start, goal, WalkableTypes, cells.data(), RoadToolCells);
+            times.push_back(BenchNow() - begin);
         }
-        const int32_t start = 256 + 51 * size;
-        const int32_t goal = 256 + 459 * size;
-        std::vector<int32_t> cells(4096);
+        const double median = Median(times);
+        printf("FindPathBlocking, %-44s %4d cells  engine %7.2f ms  one frame %5.2f ms  ratio %.2f\n", what, count,
+               median * 1e3, FrameSeconds * 1e3, median / FrameSeconds);
+    }
 
-        struct Profile
+    // A road across a terrain-like map of 1,024 tiles from one corner to the other (about 2,050 cells), and the
+    // worst case: on 512 tiles of ground, four long rock walls open at alternate ends lie between the start and
+    // the goal, so the path winds back and forth across the map (about 2,200 cells, cut to 2,048) and the search
+    // covers nearly every tile.
+    void BlockingRequests()
+    {
+        const Map terrain = MakeTerrain(1024, 2048);
+        const std::vector<int32_t> region = LabelRegions(terrain);
+        // The walkable tiles nearest to two opposite corners along the diagonal that reach each other.
+        int32_t start = -1;
+        int32_t goal = -1;
+        for (int32_t i = 16; i < 512 && goal < 0; ++i)
         {
-            const char* name;
-            int32_t cost;
-            bool diagonals;
-            bool manhattan;
-            int32_t max;
-        };
-        const Profile profiles[] = {{"road tool: costs 1, axes, Manhattan", 1, false, true, 2048},
-                                    {"boat-like: ground cost 4, diagonals", 4, true, false, 4096}};
-        for (const Profile& profile : profiles)
-        {
-            thread.SetTypeCosts(profile.cost, profile.cost, profile.cost, 1, 1, 1, 1, 1, 1, 1, 1);
-            thread.SetOptions(profile.diagonals, profile.manhattan, false);
-            std::vector<double> times;
-            int32_t count = 0;
-            for (int round = 0; round < BlockingRounds; ++round)
-            {
-                thread.WaitForIdle();
-                const double begin = BenchNow();
-                count = thread.FindPathBlocking(start, goal, 1u << Ground, cells.data(), profile.max);
-                times.push_back(BenchNow() - begin);
-            }
-            const double median = Median(times);
-            printf("FindPathBlocking, %-37s %4d cells taken  engine %7.2f ms  one frame %5.2f ms  ratio %.2f\n",
-                   profile.name, count, median * 1e3, FrameSeconds * 1e3, median / FrameSeconds);
+            start = i + i * terrain.size;
+            for (int32_t j = terrain.size - 17; j >= 512 && goal < 0; --j)
+                if (region[start] >= 0 && region[start] == region[j + j * terrain.size])
+                    goal = j + j * terrain.size;
         }
+        TimeBlockingRequest("road across a 1,024-tile terrain", terrain, start, goal);
+
+        Map walls{512, std::vector<uint8_t>(512 * 512, Ground)};
+        for (int32_t x = 0; x < walls.size; ++x)
+        {
+            // Gaps at the right end of the first and third wall, at the left end of the second and fourth.
+            for (int32_t y : {102, 306})
+                if (x < 480)
+                    walls.cells[x + y * walls.size] = Rock;
+            for (int32_t y : {204, 408})
+                if (x > 31)
+                    walls.cells[x + y * walls.size] = Rock;
+        }
+        TimeBlockingRequest("road winding between walls (worst case)", walls, 256 + 51 * walls.size,
+                            256 + 459 * walls.size);
     }
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Path benchmark: the path grid's A* against a textbook A* with std::priority_queue and std::vector, and a "
-           "blocking request against one 16 ms frame (ratio = engine / reference; medians of %d rounds)\n",
+    printf("Path benchmark: the path grid's A* against a textbook A* with std::priority_queue and std::vector, and "
+           "blocking requests against one 16 ms frame (ratio = engine / reference; medians of %d rounds)\n",
            Rounds);
     CompareSearches(256);
     CompareSearches(512);
-    BlockingRequest();
+    BlockingRequests();
     return 0;
 }
