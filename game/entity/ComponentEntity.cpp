@@ -168,7 +168,7 @@ void ComponentEntity::Persist(IO::Stream& stream)
         IO::Serializer serializer(stream, EntityBlockVersion);
         serializer.Serialize(componentDescription);
         int32_t count = components.GetCount();
-        if (serializer.SerializeCount(count, StoredReferenceSize) && reading)
+        if (serializer.SerializeCount(count, StoredReferenceSize, sizeof(Component*)) && reading)
             components.SetCount(count, nullptr);
         for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)
         {
