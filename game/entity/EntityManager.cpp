@@ -47,11 +47,12 @@ namespace
         list.SetCount(last);
     }
 
-    // A stored array of GroupCount numbers: its count (which must be GroupCount) and the numbers.
+    // A stored array of GroupCount numbers: its count (which must be GroupCount) and the numbers, read into the
+    // fixed array (no heap memory).
     bool SerializeGroupNumbers(IO::Serializer& serializer, int32_t (&values)[GroupCount])
     {
         int32_t count = GroupCount;
-        if (!serializer.SerializeCount(count, sizeof(int32_t)) || count != GroupCount)
+        if (!serializer.SerializeCount(count, sizeof(int32_t), 0) || count != GroupCount)
             return false;
         serializer.Serialize(GroupCount, values);
         return !serializer.HasFailed();
@@ -302,7 +303,7 @@ void EntityManager::Persist(IO::Stream& stream)
 
     serializer.Serialize(now);
     int32_t count = entities.GetCount();
-    serializer.SerializeCount(count, StoredEntitySize);
+    serializer.SerializeCount(count, StoredEntitySize, sizeof(ComponentEntity*));
     for (int32_t i = 0; i < count; ++i)
     {
         Object::InternalPtr<ComponentEntity> pointer(entities[i]);
@@ -311,7 +312,7 @@ void EntityManager::Persist(IO::Stream& stream)
     for (int32_t g = 0; g < GroupCount; ++g)
     {
         int32_t size = groups[g].GetCount();
-        serializer.SerializeCount(size, StoredMemberSize);
+        serializer.SerializeCount(size, StoredMemberSize, sizeof(ComponentEntity*));
         for (int32_t j = 0; j < size; ++j)
         {
             Object::InternalPtr<ComponentEntity> pointer(groups[g][j]);
@@ -338,7 +339,7 @@ bool EntityManager::ReadLists(IO::Serializer& serializer)
     // While reading, an entity's index and group index say whether a list already named it: the persistence system
     // makes entities with neither. The stored positions must then agree with the lists.
     int32_t count = 0;
-    if (!serializer.SerializeCount(count, StoredEntitySize))
+    if (!serializer.SerializeCount(count, StoredEntitySize, sizeof(ComponentEntity*)))
         return false;
     entities.Reserve(count);
     for (int32_t i = 0; i < count; ++i)
@@ -358,7 +359,7 @@ bool EntityManager::ReadLists(IO::Serializer& serializer)
     for (int32_t g = 0; g < GroupCount; ++g)
     {
         int32_t size = 0;
-        if (!serializer.SerializeCount(size, StoredMemberSize) || size > MaxGroupSize)
+        if (!serializer.SerializeCount(size, StoredMemberSize, sizeof(ComponentEntity*)) || size > MaxGroupSize)
             return false;
         groups[g].Reserve(size);
         for (int32_t j = 0; j < size; ++j)
