@@ -15,6 +15,7 @@
 #include "volume/Frustum.h"
 
 #include <cstring>
+#include <limits>
 #include <xmmintrin.h>
 
 namespace
@@ -279,8 +280,21 @@ bool Terrain::Intersect(const Math::Vector3& origin, const Math::Vector3& direct
             nearDistance[axis] = 0.0f;
         }
     }
-    const float enter = nearDistance[0] > nearDistance[1] ? nearDistance[0] : nearDistance[1];
-    const float exit = farDistance[0] < farDistance[1] ? farDistance[0] : farDistance[1];
+    // The stretch of the line over the square. An axis the line runs along limits nothing while the origin lies
+    // within the square on that axis; otherwise the line misses the square.
+    float enter = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    for (int32_t axis = 0; axis < 2; ++axis)
+    {
+        if (flat.AsFloat2()[axis] == 0.0f)
+        {
+            if (!(o[axis] >= -half && o[axis] <= half))
+                return false;
+            continue;
+        }
+        enter = nearDistance[axis] > enter ? nearDistance[axis] : enter;
+        exit = farDistance[axis] < exit ? farDistance[axis] : exit;
+    }
     if (enter > exit)
         return false;
 
