@@ -138,6 +138,37 @@ namespace TerrainFixture
         return block;
     }
 
+    TerrainBlock TerrainBlock::Full(const std::wstring& ground, const std::wstring& river, const std::wstring& lake,
+                                    const std::wstring& road)
+    {
+        TerrainBlock block = Flat(16);
+        block.Bump(23);
+        block.material = ground;
+        for (int16_t i = 0; i < 8; ++i)
+            block.waterVertices.push_back(TerrainVertex{static_cast<int16_t>(i * 48), static_cast<int16_t>(-i * 24),
+                                                        static_cast<int16_t>(-192 - i / 4), 0, i,
+                                                        static_cast<int16_t>(2 * i), 127, 127, 255, 0});
+        block.waterIndices = {0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3};
+        block.riverMaterial = river;
+        block.lakeMaterial = lake;
+        block.riverParts = {{0, 0, 4, 6}, {6, 4, 4, 6}};
+        block.lakeParts = {{0, 0, 4, 6}};
+        block.riverLines = {{Math::Vector2(1.5f, -2.0f), Math::Vector2(0.25f, 3.0f), Math::Vector2(-4.0f, 7.5f)},
+                            {Math::Vector2(9.0f, 9.0f)}};
+        OverlayRecord paved;
+        paved.material = road;
+        paved.alpha = 255;
+        for (int16_t c = 0; c < 4; ++c)
+            paved.vertices.push_back(OverlayVertex{static_cast<int16_t>(c % 2), static_cast<int16_t>(c / 2), 12, 255,
+                                                   c, 0, 128, 128, 127, 127, 255, 0});
+        paved.indices = {0, 2, 1, 0, 3, 2};
+        OverlayRecord planned;
+        planned.alpha = 128;
+        block.roads = {paved, planned};
+        block.roadTileCounts = {1, 0};
+        return block;
+    }
+
     void TerrainBlock::Bump(uint32_t seed)
     {
         std::mt19937 random(seed);
@@ -282,7 +313,8 @@ namespace TerrainFixture
             return Object::ExternalFactory::GetCompiledPath(
                 cache->ExpandRelativePath(System::Filename(path.c_str()), true));
         };
-        const std::wstring layout = L"Terrain\\Ground.vl";
+        // Compiled files are named without the extension: each resource needs a name of its own.
+        const std::wstring layout = L"Terrain\\GroundLayout.vl";
         if (!layoutWritten)
         {
             Video::VertexLayout groundLayout;
@@ -298,7 +330,7 @@ namespace TerrainFixture
             description.vertexLayout = System::Filename(layout.c_str());
             material.passes.Add(description);
         }
-        const std::wstring materialPath = std::wstring(L"Terrain\\") + name + L".mat";
+        const std::wstring materialPath = std::wstring(L"Terrain\\") + name + L"Material.mat";
         const std::wstring instancePath = std::wstring(L"Terrain\\") + name + L".mi";
         EXPECT_TRUE(ResourceWriter::WriteMaterial(compiled(materialPath), material));
         ResourceWriter::MaterialInstanceDescription instance;

@@ -84,11 +84,43 @@ namespace TerrainFixture
 
         // A terrain for a map of the size: every height 0, every texel the colour, nothing else.
         static TerrainBlock Flat(int32_t mapSize, uint32_t color = 0xFF40A030);
+        // A small terrain with every part: a bumpy field of map size 16, eight water vertices and twelve indices in
+        // two river parts and one lake part, two river lines, two road meshes (the first with the road material) and
+        // their tile counts.
+        static TerrainBlock Full(const std::wstring& ground, const std::wstring& river, const std::wstring& lake,
+                                 const std::wstring& road);
         // Heights and colours of a seeded bumpy field (raw heights in -600..600).
         void Bump(uint32_t seed);
         int16_t& Height(int32_t a, int32_t b) { return heights[static_cast<size_t>(b * gridSize + a)]; }
 
         Bytes Write() const;
+    };
+
+    // The road bytes of a square map, each tile's road type and state inside a larger record (so the view's stride
+    // is not 1). Every tile starts without a road.
+    struct RoadTiles
+    {
+        struct Tile
+        {
+            uint32_t other = 0xDEADBEEF;
+            uint8_t roadType = RoadTileBytes::NoRoad;
+            uint8_t roadState = 0;
+            uint16_t more = 0;
+        };
+
+        explicit RoadTiles(int32_t size) : size(size), tiles(static_cast<size_t>(size) * size) {}
+        void Set(int32_t x, int32_t y, uint8_t type, uint8_t state = RoadTileBytes::FinishedState)
+        {
+            tiles[static_cast<size_t>(x + size * y)].roadType = type;
+            tiles[static_cast<size_t>(x + size * y)].roadState = state;
+        }
+        RoadTileBytes View() const
+        {
+            return RoadTileBytes{size, &tiles[0].roadType, &tiles[0].roadState, static_cast<int32_t>(sizeof(Tile))};
+        }
+
+        int32_t size;
+        std::vector<Tile> tiles;
     };
 
     // A block of the version whose fields the function writes, on a fresh memory stream.
