@@ -178,63 +178,68 @@ namespace TerrainFixture
             color = 0xFF000000u | (random() & 0xFFFFFFu);
     }
 
+    void TerrainBlock::WriteOn(IO::Stream& stream) const
+    {
+        IO::Serializer serializer(stream, version);
+        int32_t header[6] = {extent, mapSize, chunkCells, chunkVerts, gridSize, chunkVertexCount};
+        serializer.Serialize(6, header);
+        int32_t count = heightCount.value_or(static_cast<int32_t>(heights.size()));
+        serializer.Serialize(count);
+        serializer.Serialize(static_cast<int32_t>(heights.size()), const_cast<int16_t*>(heights.data()));
+        WriteReference(serializer, material);
+        serializer.SerializeBytes(static_cast<int32_t>(colors.size() * 4), const_cast<uint32_t*>(colors.data()));
+        if (version > 2)
+        {
+            count = waterVertexCount.value_or(static_cast<int32_t>(waterVertices.size()));
+            serializer.Serialize(count);
+            for (const TerrainVertex& vertex : waterVertices)
+                WriteWaterVertex(serializer, vertex);
+            count = static_cast<int32_t>(waterIndices.size());
+            int32_t storedCount = waterIndexCount.value_or(count);
+            serializer.Serialize(storedCount);
+            serializer.Serialize(count, const_cast<uint16_t*>(waterIndices.data()));
+        }
+        else
+        {
+            WriteRaw(serializer, waterVertices);
+            WriteRaw(serializer, waterIndices);
+        }
+        WriteReference(serializer, riverMaterial);
+        WriteReference(serializer, lakeMaterial);
+        WriteParts(serializer, riverParts);
+        WriteParts(serializer, lakeParts);
+        count = static_cast<int32_t>(riverLines.size());
+        serializer.Serialize(count);
+        for (const std::vector<Math::Vector2>& line : riverLines)
+        {
+            count = static_cast<int32_t>(line.size());
+            serializer.Serialize(count);
+            for (Math::Vector2 point : line)
+                point.Serialize(serializer);
+        }
+        count = static_cast<int32_t>(roads.size());
+        serializer.Serialize(count);
+        for (const OverlayRecord& road : roads)
+            road.Write(serializer, version);
+        if (version > 3)
+        {
+            count = static_cast<int32_t>(roadTileCounts.size());
+            int32_t storedCount = roadTileCountCount.value_or(count);
+            serializer.Serialize(storedCount);
+            serializer.Serialize(count, const_cast<int32_t*>(roadTileCounts.data()));
+        }
+        EXPECT_FALSE(serializer.HasFailed());
+    }
+
     Bytes TerrainBlock::Write() const
     {
         const int64_t room = (1 << 16) + static_cast<int64_t>(heights.size()) * 2 +
                              static_cast<int64_t>(colors.size()) * 4 + static_cast<int64_t>(waterVertices.size()) * 16 +
                              static_cast<int64_t>(waterIndices.size()) * 2;
-        return WriteBlock(
-            version,
-            [&](IO::Serializer& serializer) {
-                int32_t header[6] = {extent, mapSize, chunkCells, chunkVerts, gridSize, chunkVertexCount};
-                serializer.Serialize(6, header);
-                int32_t count = heightCount.value_or(static_cast<int32_t>(heights.size()));
-                serializer.Serialize(count);
-                serializer.Serialize(static_cast<int32_t>(heights.size()), const_cast<int16_t*>(heights.data()));
-                WriteReference(serializer, material);
-                serializer.SerializeBytes(static_cast<int32_t>(colors.size() * 4), const_cast<uint32_t*>(colors.data()));
-                if (version > 2)
-                {
-                    count = waterVertexCount.value_or(static_cast<int32_t>(waterVertices.size()));
-                    serializer.Serialize(count);
-                    for (const TerrainVertex& vertex : waterVertices)
-                        WriteWaterVertex(serializer, vertex);
-                    count = static_cast<int32_t>(waterIndices.size());
-                    int32_t storedCount = waterIndexCount.value_or(count);
-                    serializer.Serialize(storedCount);
-                    serializer.Serialize(count, const_cast<uint16_t*>(waterIndices.data()));
-                }
-                else
-                {
-                    WriteRaw(serializer, waterVertices);
-                    WriteRaw(serializer, waterIndices);
-                }
-                WriteReference(serializer, riverMaterial);
-                WriteReference(serializer, lakeMaterial);
-                WriteParts(serializer, riverParts);
-                WriteParts(serializer, lakeParts);
-                count = static_cast<int32_t>(riverLines.size());
-                serializer.Serialize(count);
-                for (const std::vector<Math::Vector2>& line : riverLines)
-                {
-                    count = static_cast<int32_t>(line.size());
-                    serializer.Serialize(count);
-                    for (Math::Vector2 point : line)
-                        point.Serialize(serializer);
-                }
-                count = static_cast<int32_t>(roads.size());
-                serializer.Serialize(count);
-                for (const OverlayRecord& road : roads)
-                    road.Write(serializer, version);
-                if (version > 3)
-                {
-                    count = static_cast<int32_t>(roadTileCounts.size());
-                    int32_t storedCount = roadTileCountCount.value_or(count);
-                    serializer.Serialize(storedCount);
-                    serializer.Serialize(count, const_cast<int32_t*>(roadTileCounts.data()));
-                }
-            },
-            static_cast<int32_t>(room));
+        IO::MemoryStream stream;
+        stream.Create(static_cast<int32_t>(room));
+        WriteOn(stream);
+        return Written(stream);
     }
 
     Bytes WriteBlock(int32_t version, const std::function<void(IO::Serializer&)>& fields, int32_t room)

@@ -93,6 +93,8 @@ namespace TerrainFixture
         void Bump(uint32_t seed);
         int16_t& Height(int32_t a, int32_t b) { return heights[static_cast<size_t>(b * gridSize + a)]; }
 
+        // The block on the stream (nested in any block open on it), or on a stream of its own.
+        void WriteOn(IO::Stream& stream) const;
         Bytes Write() const;
     };
 
