@@ -47,12 +47,11 @@ namespace
         list.SetCount(last);
     }
 
-    // A stored array of GroupCount numbers: its count (which must be GroupCount) and the numbers, read into the
-    // fixed array (no heap memory).
+    // A stored array of GroupCount numbers: its count (which must be GroupCount) and the numbers.
     bool SerializeGroupNumbers(IO::Serializer& serializer, int32_t (&values)[GroupCount])
     {
         int32_t count = GroupCount;
-        if (!serializer.SerializeCount(count, sizeof(int32_t), 0) || count != GroupCount)
+        if (!serializer.SerializeCount(count, sizeof(int32_t), sizeof(int32_t)) || count != GroupCount)
             return false;
         serializer.Serialize(GroupCount, values);
         return !serializer.HasFailed();
