@@ -254,6 +254,15 @@ namespace TerrainFixture
         return Written(stream);
     }
 
+    bool ReadBlock(const Bytes& bytes, const std::function<void(IO::Serializer&)>& fields)
+    {
+        return ReadWith(bytes, [&](IO::Stream& stream) {
+            IO::Serializer serializer(stream, 0);
+            fields(serializer);
+            return !serializer.HasFailed();
+        });
+    }
+
     Bytes Save(Terrain& terrain)
     {
         IO::MemoryStream stream;
@@ -280,18 +289,14 @@ namespace TerrainFixture
         return ReadWith(bytes, [&](IO::Stream& stream) { return terrain.PersistOverlays(stream); });
     }
 
-    bool FindRoadQuad(const TerrainOverlay& mesh, int32_t x, int32_t y, OverlayVertex (&corners)[4])
+    int32_t FindRoadQuad(const TerrainOverlay& mesh, int32_t x, int32_t y)
     {
         for (int32_t i = 0; i + 3 < mesh.vertices.GetCount(); i += 4)
         {
             if (mesh.vertices[i].u == x && mesh.vertices[i].v == y)
-            {
-                for (int32_t c = 0; c < 4; ++c)
-                    corners[c] = mesh.vertices[i + c];
-                return true;
-            }
+                return i;
         }
-        return false;
+        return -1;
     }
 
     void TerrainTest::SetUp()

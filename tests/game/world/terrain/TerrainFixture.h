@@ -127,15 +127,17 @@ namespace TerrainFixture
 
     // A block of the version whose fields the function writes, on a fresh memory stream.
     Bytes WriteBlock(int32_t version, const std::function<void(IO::Serializer&)>& fields, int32_t room = 1 << 16);
+    // Reads a block whose fields the function reads; true when it read without failure.
+    bool ReadBlock(const Bytes& bytes, const std::function<void(IO::Serializer&)>& fields);
     // Whole stored forms of a terrain through its own Persist and PersistOverlays.
     Bytes Save(Terrain& terrain);
     Bytes SaveOverlays(Terrain& terrain);
     bool Read(Terrain& terrain, const Bytes& bytes);
     bool ReadOverlays(Terrain& terrain, const Bytes& bytes);
 
-    // The vertices of map tile (x, y)'s quad in a road mesh (found by the tile coordinates roads keep in u, v), in
-    // corner order; false when the mesh has no such quad.
-    bool FindRoadQuad(const TerrainOverlay& mesh, int32_t x, int32_t y, OverlayVertex (&corners)[4]);
+    // The first vertex of map tile (x, y)'s quad in a road mesh (found by the tile coordinates roads keep in u, v of
+    // the quad's first corner); -1 when the mesh has no such quad.
+    int32_t FindRoadQuad(const TerrainOverlay& mesh, int32_t x, int32_t y);
 
     // A terrain test over a scratch data folder, with the recording plug-in's log emptied and the resource cache
     // emptied at the end.
