@@ -204,8 +204,8 @@ namespace Collection
         {
             using Direction = decltype(serializer.GetDirection());
             int32_t count = _count;
-            // Every entry takes at least one byte of the block.
-            if (!serializer.SerializeCount(count, 1))
+            // Every entry takes at least one byte of the block and a node of the heap.
+            if (!serializer.SerializeCount(count, 1, sizeof(Node)))
                 return;
             if (serializer.GetDirection() == Direction::DirectionWrite)
             {
