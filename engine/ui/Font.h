@@ -128,8 +128,12 @@ namespace UI
         void Place(wchar_t character, int32_t& sum, int32_t& trail) const
         {
             const int32_t glyph = GetSpriteIndex(character);
-            if (glyph < 0)
-                return;
+            if (glyph >= 0)
+                PlaceGlyph(glyph, sum, trail);
+        }
+        // The same for a glyph the font has.
+        void PlaceGlyph(int32_t glyph, int32_t& sum, int32_t& trail) const
+        {
             const Kerning& kerning = _kerning[glyph];
             sum += trail + kerning.lead + kerning.advance;
             trail = kerning.trail;
@@ -208,10 +212,11 @@ namespace UI
                 lastSpace = at;
                 widthAtSpace = sum + trail;
             }
-            if (GetSpriteIndex(character) >= 0)
+            const int32_t glyph = GetSpriteIndex(character);
+            if (glyph >= 0)
             {
                 before = sum;
-                Place(character, sum, trail);
+                PlaceGlyph(glyph, sum, trail);
             }
             if (at == lineStart)
             {
