@@ -2,6 +2,7 @@
 // string tables and character sets.
 #include "tools/BuilderFixture.h"
 
+#include "data-builder/GlyphCoverage.h"
 #include "data-builder/SheetPacker.h"
 #include "data-builder/WineFace.h"
 #include "graphics/Material.h"
@@ -233,6 +234,77 @@ TEST(SheetPackerTest, PacksIntoThePowersOfTwoThatHoldThePieces)
             EXPECT_GE(place.y - Gutter, 0);
             EXPECT_LE(place.x + place.width + Gutter, packed.width);
             EXPECT_LE(place.y + place.height + Gutter, packed.height);
+        }
+    }
+}
+
+// Glyph outlines are sampled 8 x 8 times a pixel and a sample is inside where they wind around it: overlapping
+// contours of one direction cover once, one of the other direction cuts a hole; curves bend the edge.
+TEST(GlyphCoverageTest, SamplesWhereTheOutlineWindsAround)
+{
+    using DataBuilder::GlyphCoverage;
+    using DataBuilder::OutlinePoint;
+    constexpr int32_t One = 65536;
+    auto square = [](GlyphCoverage& shape, int32_t left, int32_t bottom, int32_t right, int32_t top, bool clockwise) {
+        shape.StartContour(OutlinePoint{left, bottom});
+        if (clockwise)
+        {
+            shape.LineTo(OutlinePoint{left, top});
+            shape.LineTo(OutlinePoint{right, top});
+            shape.LineTo(OutlinePoint{right, bottom});
+        }
+        else
+        {
+            shape.LineTo(OutlinePoint{right, bottom});
+            shape.LineTo(OutlinePoint{right, top});
+            shape.LineTo(OutlinePoint{left, top});
+        }
+    };
+    const struct
+    {
+        const char* what;
+        void (*draw)(GlyphCoverage&, decltype(square)&);
+        int32_t left;  // of the box of two pixels side by side, whose top is at 1
+        int32_t low[2];
+        int32_t high[2];
+    } cases[] = {
+        {"a pixel", [](GlyphCoverage& s, decltype(square)& q) { q(s, 0, 0, One, One, true); }, 0, {64, 0}, {64, 0}},
+        {"its left half", [](GlyphCoverage& s, decltype(square)& q) { q(s, 0, 0, One / 2, One, false); }, 0, {32, 0},
+         {32, 0}},
+        {"the box moved left", [](GlyphCoverage& s, decltype(square)& q) { q(s, 0, 0, One, One, true); }, -1, {0, 64},
+         {0, 64}},
+        {"twice one way", [](GlyphCoverage& s, decltype(square)& q) {
+             q(s, 0, 0, One, One, true);
+             q(s, 0, 0, One, One, true);
+         }, 0, {64, 0}, {64, 0}},
+        {"a hole", [](GlyphCoverage& s, decltype(square)& q) {
+             q(s, 0, 0, 2 * One, One, true);
+             q(s, 0, 0, One, One, false);
+         }, 0, {0, 64}, {0, 64}},
+        {"outside the box", [](GlyphCoverage& s, decltype(square)& q) { q(s, 0, One, 2 * One, 2 * One, true); }, 0,
+         {0, 0}, {0, 0}},
+        // A parabola over the first pixel, peaking at its top: two thirds of it.
+        {"a quadratic curve", [](GlyphCoverage& s, decltype(square)&) {
+             s.StartContour(OutlinePoint{0, 0});
+             s.QuadraticTo(OutlinePoint{One / 2, 2 * One}, OutlinePoint{One, 0});
+         }, 0, {38, 0}, {47, 0}},
+        // The same parabola as a cubic curve.
+        {"a cubic curve", [](GlyphCoverage& s, decltype(square)&) {
+             s.StartContour(OutlinePoint{0, 0});
+             s.CubicTo(OutlinePoint{One / 3, 4 * One / 3}, OutlinePoint{2 * One / 3, 4 * One / 3}, OutlinePoint{One, 0});
+         }, 0, {38, 0}, {47, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GlyphCoverage shape;
+        c.draw(shape, square);
+        const std::vector<uint8_t> coverage = shape.Cover(c.left, 1, 2, 1);
+        ASSERT_EQ(2u, coverage.size());
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            EXPECT_GE(coverage[i], c.low[i]) << i;
+            EXPECT_LE(coverage[i], c.high[i]) << i;
         }
     }
 }

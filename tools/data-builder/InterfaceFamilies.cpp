@@ -496,7 +496,7 @@ namespace DataBuilder
         class FontFamily : public Family
         {
         public:
-            FontFamily() : Family(L"Font", 1) {}
+            FontFamily() : Family(L"Font", 2) {}
 
             std::unique_ptr<Recipe> Describe(SourceElement& element) const override
             {

@@ -1,10 +1,12 @@
 #include "data-builder/WineFace.h"
 
+#include "data-builder/GlyphCoverage.h"
 #include "data-builder/SourceText.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace DataBuilder
 {
@@ -17,10 +19,83 @@ namespace DataBuilder
         constexpr const wchar_t* FontFilePattern = L"*.ttf";
         // Font files larger than this are not Wine's.
         constexpr uint32_t MaxFontFileBytes = 0x2000000;
-        // GGO_GRAY8_BITMAP gives coverage from 0 to this.
-        constexpr int32_t FullCoverage = 64;
+        constexpr int32_t FullCoverage = GlyphCoverage::Full;
 
         HDC Context(void* context) { return static_cast<HDC>(context); }
+
+        OutlinePoint PointOf(const POINTFX& point)
+        {
+            auto fixed = [](const FIXED& value) { return static_cast<int32_t>(value.value) * 65536 + value.fract; };
+            return OutlinePoint{fixed(point.x), fixed(point.y)};
+        }
+
+        OutlinePoint Midpoint(const OutlinePoint& a, const OutlinePoint& b)
+        {
+            return OutlinePoint{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x) / 2),
+                                static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y) / 2)};
+        }
+
+        // GDI's native outline: contours, each a header with its size and start, then records of lines, quadratic
+        // splines (control points whose midpoints lie on the curve, the last point ending it) or cubic curves.
+        // False for records that do not fit their contour.
+        bool ReadOutline(const std::vector<uint8_t>& data, GlyphCoverage& shape)
+        {
+            size_t at = 0;
+            while (at < data.size())
+            {
+                TTPOLYGONHEADER header;
+                if (data.size() - at < sizeof(header))
+                    return false;
+                std::memcpy(&header, data.data() + at, sizeof(header));
+                if (header.dwType != TT_POLYGON_TYPE || header.cb < sizeof(header) || header.cb > data.size() - at)
+                    return false;
+                const size_t end = at + header.cb;
+                shape.StartContour(PointOf(header.pfxStart));
+                at += sizeof(header);
+                while (at < end)
+                {
+                    WORD type;
+                    WORD count;
+                    if (end - at < 2 * sizeof(WORD))
+                        return false;
+                    std::memcpy(&type, data.data() + at, sizeof(type));
+                    std::memcpy(&count, data.data() + at + sizeof(WORD), sizeof(count));
+                    at += 2 * sizeof(WORD);
+                    if (count == 0 || (end - at) / sizeof(POINTFX) < count)
+                        return false;
+                    std::vector<OutlinePoint> points(count);
+                    for (WORD i = 0; i < count; ++i)
+                    {
+                        POINTFX point;
+                        std::memcpy(&point, data.data() + at + i * sizeof(POINTFX), sizeof(point));
+                        points[i] = PointOf(point);
+                    }
+                    at += count * sizeof(POINTFX);
+                    switch (type)
+                    {
+                    case TT_PRIM_LINE:
+                        for (const OutlinePoint& point : points)
+                            shape.LineTo(point);
+                        break;
+                    case TT_PRIM_QSPLINE:
+                        if (count < 2)
+                            return false;
+                        for (WORD i = 0; i + 1 < count; ++i)
+                            shape.QuadraticTo(points[i], i + 2 == count ? points[i + 1] : Midpoint(points[i], points[i + 1]));
+                        break;
+                    case TT_PRIM_CSPLINE:
+                        if (count % 3 != 0)
+                            return false;
+                        for (WORD i = 0; i < count; i += 3)
+                            shape.CubicTo(points[i], points[i + 1], points[i + 2]);
+                        break;
+                    default:
+                        return false;
+                    }
+                }
+            }
+            return true;
+        }
 
         std::wstring WeightName(int32_t weight)
         {
@@ -161,8 +236,7 @@ namespace DataBuilder
             return false;
         const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
         GLYPHMETRICS metrics;
-        const DWORD size =
-            GetGlyphOutlineW(Context(_context), character, GGO_GRAY8_BITMAP, &metrics, 0, nullptr, &identity);
+        const DWORD size = GetGlyphOutlineW(Context(_context), character, GGO_NATIVE, &metrics, 0, nullptr, &identity);
         if (size == GDI_ERROR)
             return false;
         glyph.lead = widths.abcA;
@@ -171,32 +245,24 @@ namespace DataBuilder
         if (size == 0)
             return true;
 
-        std::vector<uint8_t> coverage(size);
-        if (GetGlyphOutlineW(Context(_context), character, GGO_GRAY8_BITMAP, &metrics, size, coverage.data(),
-                             &identity) == GDI_ERROR)
+        // The coverage is worked out here from the hinted outline rather than taken from GDI's grey bitmap, which
+        // differs between Wine's builds for a few pixels.
+        std::vector<uint8_t> outline(size);
+        GlyphCoverage shape;
+        if (GetGlyphOutlineW(Context(_context), character, GGO_NATIVE, &metrics, size, outline.data(), &identity) ==
+                GDI_ERROR ||
+            !ReadOutline(outline, shape))
             return false;
-        const int32_t boxWidth = static_cast<int32_t>(metrics.gmBlackBoxX);
         const int32_t boxHeight = static_cast<int32_t>(metrics.gmBlackBoxY);
-        const int32_t pitch = (boxWidth + 3) & ~3;  // rows are padded to 32 bits
-        if (static_cast<int64_t>(pitch) * boxHeight > static_cast<int64_t>(size))
-            return false;
-        // Picture column k lies k pixels after the A width; box column j lies j pixels after the glyph's origin.
-        const int32_t shift = widths.abcA - metrics.gmptGlyphOrigin.x;
+        // Picture column k lies k pixels after the A width.
+        const std::vector<uint8_t> coverage = shape.Cover(widths.abcA, metrics.gmptGlyphOrigin.y, glyph.advance,
+                                                          boxHeight);
         Picture& picture = glyph.picture;
         picture.width = glyph.advance;
         picture.height = boxHeight;
         picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 255);
-        for (int32_t y = 0; y < boxHeight; ++y)
-        {
-            for (int32_t x = 0; x < picture.width; ++x)
-            {
-                const int32_t column = x + shift;
-                const int32_t level =
-                    column >= 0 && column < boxWidth ? std::min<int32_t>(coverage[y * pitch + column], FullCoverage) : 0;
-                picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4 + 3] =
-                    static_cast<uint8_t>((level * 255 + FullCoverage / 2) / FullCoverage);
-            }
-        }
+        for (size_t i = 0; i < coverage.size(); ++i)
+            picture.pixels[i * 4 + 3] = static_cast<uint8_t>((coverage[i] * 255 + FullCoverage / 2) / FullCoverage);
         glyph.offset = metrics.gmptGlyphOrigin.y - boxHeight;
         return true;
     }

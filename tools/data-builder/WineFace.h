@@ -11,7 +11,8 @@
 
 namespace DataBuilder
 {
-    // A glyph as GDI draws it: its grey coverage as the alpha of white pixels, and its spacing from its ABC widths.
+    // A glyph of a GDI face: the grey coverage of its hinted outline as the alpha of white pixels (8 x 8 samples a
+    // pixel), and its spacing from its ABC widths.
     struct DrawnGlyph
     {
         // As wide as the glyph's B width, as high as its box; no pixels for a glyph that draws nothing (a space).
