@@ -41,9 +41,10 @@ namespace Collision2D
     // vertices (or a null mesh) gets a handle but is filed in no cell: it is never found and never collides. The
     // scene keeps plain pointers to its meshes; the caller keeps them loaded while they are placed.
     //
-    // Callbacks run inside Update. They may move circles and change velocities and user data; they must not add or
-    // remove meshes, and the inside callback must not add or remove circles. Queries write the grids' stamps: one
-    // thread at a time, even for the const ones.
+    // Callbacks run inside Update. They may add, move and remove circles (their own too) and change velocities and
+    // user data; the contact callback may also add and remove meshes, but the inside callback, which runs while the
+    // mesh grid is being walked, must not remove meshes. Queries write the grids' stamps: one thread at a time, even
+    // for the const ones.
     class QUENDLE_API Scene
     {
     public:
