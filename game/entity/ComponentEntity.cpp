@@ -1,6 +1,7 @@
 #include "entity/ComponentEntity.h"
 
 #include "economy/TownManager.h"
+#include "entity/EntityManager.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/Factory.h"
@@ -18,12 +19,13 @@ namespace
 }
 
 ComponentEntity::ComponentEntity()
-    : manager(nullptr), index(-1), groupIndex(-1), group(0), lastTick(), flags(0)
+    : manager(nullptr), index(-1), groupIndex(-1), group(0), lastTick(), updateOrder(0), flags(0)
 {
 }
 
 ComponentEntity::ComponentEntity(ComponentDescription* kind)
-    : manager(nullptr), index(-1), groupIndex(-1), group(0), lastTick(), componentDescription(kind), flags(0)
+    : manager(nullptr), index(-1), groupIndex(-1), group(0), lastTick(), updateOrder(0), componentDescription(kind),
+      flags(0)
 {
     if (kind == nullptr)
         return;
@@ -142,10 +144,10 @@ void ComponentEntity::BroadcastEvent(int32_t event)
 
 void ComponentEntity::RefreshFlags()
 {
+    uint32_t old = flags;
     flags = CombineComponentFlags() | (flags & Component::FlagRemoved);
-    // Seam: an entity with a manager is filed for the manager's per-step and per-frame sets when FlagUpdate or
-    // FlagUpdateFrame changed here. The entity manager brings that filing with its own class; until then no entity
-    // has a manager.
+    if (manager != nullptr)
+        manager->NoteFlagChange(this, old ^ flags);
 }
 
 Component* ComponentEntity::FindComponent(uint32_t type) const

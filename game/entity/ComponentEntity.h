@@ -55,8 +55,9 @@ public:
 
     // OnEntityEvent with the code on every component, in order.
     void BroadcastEvent(int32_t event);
-    // Recomputes the word as the OR of the components' words, keeping FlagRemoved. Components call it when their low
-    // 16 bits change.
+    // Recomputes the word as the OR of the components' words, keeping FlagRemoved; a managed entity whose
+    // FlagUpdate or FlagUpdateFrame changed is filed with its manager for the sets. Components call it when their
+    // low 16 bits change.
     void RefreshFlags();
 
     bool IsRemoved() const { return (flags & Component::FlagRemoved) != 0; }
@@ -86,6 +87,7 @@ public:
     int32_t groupIndex : 24; // position in its update group's list; -1 without a group
     int32_t group : 8;       // 0 to 4, or ComponentDescription::NoUpdateGroup; 0 before the entity is added
     System::Time lastTick;   // game time of the entity's last tick
+    uint64_t updateOrder;    // the manager's number for the entity: its sets walk entities in this order
     Object::ExternalPtr<ComponentDescription> componentDescription;
 
 private:
