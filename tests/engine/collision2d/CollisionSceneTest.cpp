@@ -480,31 +480,79 @@ TEST_F(CollisionScene, CirclesMoveInHandleOrderAndMeetEarlierOnesAtTheirNewPlace
 
 namespace
 {
-    Scene* removingScene = nullptr;
-
-    // Removes the circle whose user data is its handle.
-    void RemoveOnContact(const Volume::Circle&, const Vector2&, const Vector2&, const Vector2&,
-                         Object::ExternalPtr<Surface>, void* userData)
+    // What the acting contact callback does to the scene.
+    enum class ContactAction
     {
-        removingScene->RemoveCircle(static_cast<unsigned>(reinterpret_cast<uintptr_t>(userData)));
+        RemoveOwnCircle,
+        AddCircles,
+        RemoveWall,
+    };
+    Scene* actingScene = nullptr;
+    ContactAction action = ContactAction::RemoveOwnCircle;
+    unsigned actingWall = 0;
+
+    // Acts on the scene; the circle's user data is its handle.
+    void ActOnContact(const Volume::Circle&, const Vector2&, const Vector2&, const Vector2&,
+                      Object::ExternalPtr<Surface>, void* userData)
+    {
+        switch (action)
+        {
+        case ContactAction::RemoveOwnCircle:
+            actingScene->RemoveCircle(static_cast<unsigned>(reinterpret_cast<uintptr_t>(userData)));
+            break;
+        case ContactAction::AddCircles:
+            // Enough to make the circles' storage grow under the update.
+            for (int i = 0; i < 64; ++i)
+                actingScene->AddCircle(Volume::Circle(Vector2(-50.0f, -50.0f - 3.0f * i), Scalar(1.0f)), Vector2(), {},
+                                       0, 0, nullptr, nullptr, nullptr);
+            break;
+        case ContactAction::RemoveWall:
+            actingScene->RemoveMesh(actingWall);
+            break;
+        }
     }
 }
 
-TEST_F(CollisionScene, AContactCallbackMayRemoveItsCircle)
+TEST_F(CollisionScene, ContactCallbacksMayAddAndRemoveCirclesAndMeshes)
 {
-    Scene scene;
-    removingScene = &scene;
-    Place(scene, WallAt(5.0f));
-    const unsigned first = scene.AddCircle(Volume::Circle(Vector2(0, 0), Scalar(1.0f)), Vector2(10, 10), {}, 1, 0,
-                                           RemoveOnContact, RecordInside, reinterpret_cast<void*>(uintptr_t(0)));
-    const unsigned second = AddMover(scene, Vector2(0, 20), Vector2(10, 0));
-    ASSERT_EQ(0u, first);
-    scene.Update(OneSecond);
-    EXPECT_FALSE(scene.GetCircles().IsLive(first));
-    // The removed circle reports no area; the one after it still moves.
-    EXPECT_TRUE(insidesSeen.empty());
-    ExpectNear(Vector2(4, 20), scene.GetCirclePosition(second));
-    removingScene = nullptr;
+    const struct
+    {
+        const char* what;
+        ContactAction action;
+        bool firstLives;
+        Vector2 secondEnd;
+        int circles;
+        size_t insides;
+    } cases[] = {
+        {"the circle removes itself: it reports no area, the one after it still moves",
+         ContactAction::RemoveOwnCircle, false, Vector2(4, 20), 2, 1},
+        {"circles added under the update", ContactAction::AddCircles, true, Vector2(4, 20), 66, 2},
+        {"the wall removed: the slide goes on, the circle after it passes", ContactAction::RemoveWall, true,
+         Vector2(10, 20), 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        insidesSeen.clear();
+        Scene scene;
+        actingScene = &scene;
+        action = c.action;
+        actingWall = Place(scene, WallAt(5.0f));
+        // An area under both circles' ends, on a mesh of its own.
+        Place(scene, MeshDescription().Triangle(Vector2(-50, -50), Vector2(150, -50), Vector2(-50, 150)));
+        const unsigned first = scene.AddCircle(Volume::Circle(Vector2(0, 0), Scalar(1.0f)), Vector2(10, 10), {}, 1,
+                                               0, ActOnContact, RecordInside, reinterpret_cast<void*>(uintptr_t(0)));
+        const unsigned second = AddMover(scene, Vector2(0, 20), Vector2(10, 0));
+        ASSERT_EQ(0u, first);
+        scene.Update(OneSecond);
+        EXPECT_EQ(c.firstLives, scene.GetCircles().IsLive(first));
+        if (c.firstLives)
+            ExpectNear(Vector2(4, 14), scene.GetCirclePosition(first));
+        ExpectNear(c.secondEnd, scene.GetCirclePosition(second));
+        EXPECT_EQ(c.circles, scene.GetCircles().GetCount());
+        EXPECT_EQ(c.insides, insidesSeen.size());
+    }
+    actingScene = nullptr;
 }
 
 TEST_F(CollisionScene, TheInsideCallbackReportsTheFirstContainingTriangleOfEachMatchingList)
