@@ -3,6 +3,10 @@
 // then one frame's collection (every instance adds its items to a main-view draw group, which is sorted) and drawing
 // (the group's items through the recording plug-in). The figure is the best of several frames; the ratio is
 // instanced time / own-state time (goal: at most 0.1). The draws per frame of each are reported.
+//
+// Items sort far to near before they batch, so instances batch only where they stand at one distance from the
+// camera: the effects stand on the 108 whole-unit points of a circle around the camera (every squared distance
+// exactly 1105^2), and again scattered over the ground, where the depth order splits the batches.
 #include "BenchClock.h"
 
 #include "graphics/Camera.h"
@@ -69,17 +73,42 @@ namespace
         int32_t draws;
     };
 
-    Measure Run(const Graphics::ParticleSystem* system, Video::Context& context)
+    constexpr int32_t CircleRadius = 1105;  // 5 x 13 x 17: 108 whole-unit points on the circle
+
+    // Where the effects stand: the circle's whole-unit points in turn, or scattered over the ground.
+    std::vector<Math::Vector3> Positions(bool circle)
+    {
+        std::vector<Math::Vector3> points;
+        if (circle)
+        {
+            const int64_t square = static_cast<int64_t>(CircleRadius) * CircleRadius;
+            for (int64_t x = -CircleRadius; x <= CircleRadius; ++x)
+            {
+                for (int64_t y = -CircleRadius; y <= CircleRadius; ++y)
+                {
+                    if (x * x + y * y == square)
+                        points.emplace_back(static_cast<float>(x), static_cast<float>(y), 0.0f);
+                }
+            }
+        }
+        else
+        {
+            std::mt19937 random(36);
+            std::uniform_real_distribution<float> spread(-200.0f, 200.0f);
+            for (int i = 0; i < InstanceCount; ++i)
+                points.emplace_back(spread(random), spread(random), 0.0f);
+        }
+        return points;
+    }
+
+    Measure Run(const Graphics::ParticleSystem* system, Video::Context& context, const std::vector<Math::Vector3>& at)
     {
         std::vector<std::unique_ptr<Graphics::ParticleInstance>> instances;
-        std::mt19937 random(36);
-        std::uniform_real_distribution<float> spread(-200.0f, 200.0f);
         for (int i = 0; i < InstanceCount; ++i)
         {
             instances.emplace_back(const_cast<Graphics::ParticleSystem*>(system)->CreateSystem());
             instances.back()->SetParticle(system);
-            instances.back()->SetTransform(
-                Math::Transform(Math::Quaternion(), Math::Vector3(spread(random), spread(random), 0.0f)));
+            instances.back()->SetTransform(Math::Transform(Math::Quaternion(), at[static_cast<size_t>(i) % at.size()]));
         }
         const System::Time step(1.0f / 60.0f);
         for (int i = 0; i < WarmSteps; ++i)
@@ -157,11 +186,15 @@ int RunBenchmark(int, char**)
 
     std::unique_ptr<Video::Context> context(
         new Video::Context(Video::Device::Get(), 0x1000000, 0x400000, 0x10000, nullptr, nullptr));
-    const Measure instanced = Run(shared, *context);
-    const Measure separate = Run(own, *context);
-    printf("%-26s %8.3f ms  %4d draws per frame\n", "instanced, shared states", instanced.seconds * 1e3,
-           instanced.draws);
-    printf("%-26s %8.3f ms  %4d draws per frame\n", "own states", separate.seconds * 1e3, separate.draws);
-    printf("ratio %.3f\n", instanced.seconds / separate.seconds);
+    for (bool circle : {true, false})
+    {
+        const std::vector<Math::Vector3> at = Positions(circle);
+        const Measure instanced = Run(shared, *context, at);
+        const Measure separate = Run(own, *context, at);
+        printf("%-34s instanced %7.3f ms (%3d draws)  own states %7.3f ms (%3d draws)  ratio %.3f\n",
+               circle ? "at one distance from the camera" : "scattered (depth order splits)",
+               instanced.seconds * 1e3, instanced.draws, separate.seconds * 1e3, separate.draws,
+               instanced.seconds / separate.seconds);
+    }
     return 0;
 }
