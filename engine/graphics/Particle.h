@@ -41,7 +41,7 @@ namespace Graphics
 
     // One simulation: a pool of particles whose first liveCount records are alive. An instanced effect shares a few
     // of them among its instances; otherwise each instance owns one.
-    struct ParticleState
+    struct QUENDLE_API ParticleState
     {
         // The pool of the given capacity, every record zero; an empty box, no live particle, last frame -1, clocks 0.
         explicit ParticleState(int32_t capacity);

@@ -26,7 +26,7 @@ namespace Graphics
 
     // The emitter of one simulation: the slots' motions and the current emission rate. A non-instanced instance
     // owns its own; an instanced system owns one per shared state.
-    struct ParticleEmitter
+    struct QUENDLE_API ParticleEmitter
     {
         // capacity zeroed motions.
         ParticleEmitter(int32_t capacity, float rate);
@@ -51,7 +51,7 @@ namespace Graphics
 
         // The parameters with their defaults: 5 particles a second rising at 1 unit a second, no acceleration
         // (scale 0), 3 s of life, faded in and out over 0.25 s.
-        struct Parameters
+        struct QUENDLE_API Parameters
         {
             Parameters();
 

@@ -144,9 +144,9 @@ TEST_F(ParticleResourceTest, SavingWritesTheWritersBytes)
     const Bytes saved = bytes([&](IO::Stream& stream) { EXPECT_TRUE(system->Serialize(stream)); });
     EXPECT_EQ(written, saved);
 
-    const System::Filename copy = CompiledFile(L"Effects\Copy.pfx");
+    const System::Filename copy = CompiledFile(L"Effects\\Copy.pfx");
     ASSERT_TRUE(system->Save(copy));
-    const ParticleSystem* again = Object::ExternalPtr<ParticleSystem>(System::Filename(L"Effects\Copy.pfx")).Get();
+    const ParticleSystem* again = Object::ExternalPtr<ParticleSystem>(System::Filename(L"Effects\\Copy.pfx")).Get();
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(written, bytes([&](IO::Stream& stream) { const_cast<ParticleSystem*>(again)->Serialize(stream); }));
 }
@@ -183,7 +183,9 @@ TEST_F(ParticleResourceTest, RefusesCountsBeyondTheLimitsAndMaterialsThatAreNotI
         const ParticleSystem* system = Load(description);
         EXPECT_EQ(c.loads, system != nullptr) << c.instanced << " " << c.stateCount << " " << c.capacity;
         if (system != nullptr && c.instanced)
+        {
             EXPECT_EQ(c.stateCount, system->GetSharedStateCount());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "graphics/Particle.h"
 #include "system/Crc32.h"
+#include "system/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,9 @@ TEST_F(ParticleSimulationTest, ParticlesLeaveAtTheEndOfTheUpdateThatReachesTheir
         for (int i = 1; i < c.lastStep; ++i)
             Step(*instance, Ticks(100000));
         if (c.lastStep > 1)
+        {
             EXPECT_EQ(1, instance->GetState()->liveCount) << c.lifetime;
+        }
         Step(*instance, Ticks(100000));
         EXPECT_EQ(0, instance->GetState()->liveCount) << c.lifetime;
     }
@@ -385,6 +388,8 @@ TEST_F(ParticleSimulationTest, SettingTheEffectPicksASharedStateOrMakesAnOwnOne)
         const_cast<ParticleSystem*>(shared)->CreateSystem()));
     EXPECT_EQ(nullptr, instance->GetParticle());
     EXPECT_EQ(-1, instance->GetSharedStateIndex());
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(instance.get()) % 16);
+    EXPECT_GT(System::MemoryAllocator::GetAllocationSize(instance.get()), 0u);
     instance->SetBounds(Volume::Box(Vector3(-1.0f, -1.0f, -1.0f), Vector3(1.0f, 1.0f, 1.0f)));
     for (int round = 0; round < 3; ++round)
     {
