@@ -1,6 +1,7 @@
 #include "io/Registry.h"
 
 #include <cstring>
+#include <windows.h>
 
 namespace IO
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "system/Api.h"
+#include "system/PlatformHandles.h"
 #include "system/String.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace IO
 {

@@ -7,6 +7,8 @@
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
 
+#include <windows.h>
+
 namespace
 {
     // Window style bits of the two display forms.

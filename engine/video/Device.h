@@ -2,13 +2,13 @@
 
 #include "system/Api.h"
 #include "system/CriticalSection.h"
+#include "system/PlatformHandles.h"
 #include "system/String.h"
 #include "collection/Array.h"
 #include "object/ExternalPtr.h"
 #include "video/VideoData.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace Video
 {
