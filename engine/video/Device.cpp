@@ -2,6 +2,7 @@
 
 #include "system/Application.h"
 #include "system/Error.h"
+#include "video/Companion.h"
 #include "video/Configuration.h"
 #include "video/ImageBuffer.h"
 #include "video/IndexBuffer.h"
@@ -11,10 +12,12 @@
 
 namespace
 {
-    // Window style bits of the two display forms.
-    constexpr DWORD FullscreenStyleMask = 0xFF35FFFF;  // clears caption, system menu and minimize box
-    constexpr DWORD PopupStyle = 0x80000000;
-    constexpr DWORD WindowedStyle = 0x00CA0000;  // caption, system menu and minimize box
+    // The window style of the windowed form: a caption with the system menu and the minimize box. Full screen
+    // takes them away and makes the window a pop-up.
+    constexpr DWORD WindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+    // What the device answers for a plug-in it does not have.
+    constexpr float CenterPixelOffsetWithoutPlugin = 0.5f;
 
     template <typename Function>
     Function FindExport(HMODULE library, const char* name)
@@ -192,7 +195,7 @@ namespace Video
         DWORD style = static_cast<DWORD>(GetWindowLongW(_window, GWL_STYLE));
         if (fullscreen)
         {
-            style = (style & FullscreenStyleMask) | PopupStyle;
+            style = (style & ~WindowedStyle) | WS_POPUP;
             SetWindowLongW(_window, GWL_STYLE, static_cast<LONG>(style));
             SetWindowPos(_window, HWND_TOPMOST, 0, 0, _width, _height, SWP_FRAMECHANGED | SWP_NOACTIVATE);
             return;
@@ -274,62 +277,61 @@ namespace Video
 
     void Device::SetCursor(Object::ExternalPtr<ImageBuffer> image, int32_t hotX, int32_t hotY)
     {
-        if (_data != nullptr)
-            _data->SetCursor(image, hotX, hotY);
+        ForwardToCompanion(_data, &DeviceData::SetCursor, image, hotX, hotY);
     }
 
     bool Device::RequiresColorTarget() const
     {
-        return _data != nullptr ? _data->RequiresColorTarget() : true;
+        return ForwardToCompanion(_data, true, &DeviceData::RequiresColorTarget);
     }
 
     float Device::GetCenterPixelOffset() const
     {
-        return _data != nullptr ? _data->GetCenterPixelOffset() : 0.5f;
+        return ForwardToCompanion(_data, CenterPixelOffsetWithoutPlugin, &DeviceData::GetCenterPixelOffset);
     }
 
     ContextData* Device::CreateContextData(Context* owner)
     {
-        return _data != nullptr ? _data->CreateContextData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateContextData, owner);
     }
 
     ImageBufferData* Device::CreateImageBufferData(ImageBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateImageBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateImageBufferData, owner);
     }
 
     ConstantBufferData* Device::CreateConstantBufferData(ConstantBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateConstantBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateConstantBufferData, owner);
     }
 
     IndexBufferData* Device::CreateIndexBufferData(IndexBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateIndexBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateIndexBufferData, owner);
     }
 
     VertexBufferData* Device::CreateVertexBufferData(VertexBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateVertexBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateVertexBufferData, owner);
     }
 
     VertexLayoutData* Device::CreateVertexLayoutData(VertexLayout* owner)
     {
-        return _data != nullptr ? _data->CreateVertexLayoutData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateVertexLayoutData, owner);
     }
 
     VertexProgramData* Device::CreateVertexProgramData(VertexProgram* owner)
     {
-        return _data != nullptr ? _data->CreateVertexProgramData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateVertexProgramData, owner);
     }
 
     PixelProgramData* Device::CreatePixelProgramData(PixelProgram* owner)
     {
-        return _data != nullptr ? _data->CreatePixelProgramData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreatePixelProgramData, owner);
     }
 
     RenderStateData* Device::CreateRenderStateData(RenderState* owner)
     {
-        return _data != nullptr ? _data->CreateRenderStateData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateRenderStateData, owner);
     }
 }

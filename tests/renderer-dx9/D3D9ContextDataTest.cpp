@@ -53,6 +53,28 @@ namespace
         return contents;
     }
 
+    // What the device draws stream 0 from.
+    struct StreamSource
+    {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    };
+
+    StreamSource BoundStream()
+    {
+        StreamSource source;
+        if (SUCCEEDED(GetDirect3DDevice()->GetStreamSource(0, &source.buffer, &source.offset, &source.stride)) &&
+            source.buffer != nullptr)
+            source.buffer->Release();
+        return source;
+    }
+
+    IDirect3DVertexBuffer9* DeviceBufferOf(const Video::VertexBuffer* buffer)
+    {
+        return static_cast<const Video::D3D9VertexBufferData*>(buffer->GetData())->GetBuffer();
+    }
+
     struct QuadVertex
     {
         float x, y, z;
@@ -159,8 +181,8 @@ TEST_F(D3D9ContextDataTest, DrawsCountTheirStatistics)
     _context->AddVertices(7, vertices);
     _context->EndVertices(Video::PrimitiveTriangleFan);
     ExpectStatistics(6, 15, 2, 3);
-    EXPECT_EQ(_context->_vertexBuffers[0], _context->_dynamicVertexBuffer);
-    EXPECT_EQ(_context->_vertexBufferStrides[0], static_cast<int32_t>(sizeof(QuadVertex)));
+    EXPECT_EQ(BoundStream().buffer, DeviceBufferOf(_context->_dynamicVertexBuffer));
+    EXPECT_EQ(BoundStream().stride, sizeof(QuadVertex));
 
     ASSERT_TRUE(_context->BeginVertices(3, sizeof(QuadVertex)));
     _context->AddVertices(3, vertices);
@@ -207,7 +229,7 @@ TEST_F(D3D9ContextDataTest, InstancedGeometryIsReplicatedOnTheCpu)
     ExpectStatistics(1 + 6, 3 + 12, 2, 1 + 3);
     EXPECT_EQ(_context->_indexBuffer, _context->_dynamicIndexBuffer);
     EXPECT_EQ(_context->_indexBufferOffset, indexOffset);
-    EXPECT_EQ(_context->_vertexBufferOffsets[0], vertexOffset);
+    EXPECT_EQ(BoundStream().offset, static_cast<UINT>(vertexOffset));
     _context->EndCommands();
     _context->Finish();
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <windows.h>
 
 using Video::Device;
 
@@ -18,6 +19,9 @@ namespace
 {
     const wchar_t* const Refused9 = L"Lumivex9: The recording device refused to start.\n";
     const wchar_t* const Refused11 = L"Lumivex11: The recording device refused to start.\n";
+
+    // What the windowed form adds to the window's style and full screen takes away.
+    constexpr DWORD WindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
     std::wstring Line(const wchar_t* text)
     {
@@ -223,8 +227,8 @@ TEST_F(DeviceTest, AdjustDisplayStylesAndPlacesTheWindow)
     Video::Configuration::Get()->SetFullscreen(true);
     device->AdjustDisplay();
     DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-    EXPECT_EQ(0u, style & 0x00CA0000u);
-    EXPECT_EQ(0x80000000u, style & 0x80000000u);
+    EXPECT_EQ(0u, style & WindowedStyle);
+    EXPECT_EQ(static_cast<DWORD>(WS_POPUP), style & WS_POPUP);
     EXPECT_NE(0, GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     RECT rect = {};
     GetWindowRect(window, &rect);
@@ -236,7 +240,7 @@ TEST_F(DeviceTest, AdjustDisplayStylesAndPlacesTheWindow)
     Video::Configuration::Get()->SetFullscreen(false);
     device->AdjustDisplay();
     style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-    EXPECT_EQ(0x00CA0000u, style & 0x00CA0000u);
+    EXPECT_EQ(WindowedStyle, style & WindowedStyle);
     EXPECT_EQ(0, GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     RECT client = {};
     GetClientRect(window, &client);
