@@ -73,7 +73,7 @@ namespace Video
         void SetHideWindow(bool value) { _hideWindow = value; }
 
     private:
-        // The renderer interface: 0 the Direct3D 9 plug-in, 1 the Direct3D 11 one ("Interface", default 1).
+        // The renderer interface, a RendererInterface ("Interface", default the Direct3D 11 one).
         int32_t _interface;
 
     public:

@@ -66,9 +66,9 @@ namespace Video
         InitializeInterfaces();
 
         Configuration* configuration = Configuration::Get();
-        int32_t index = configuration != nullptr ? configuration->GetInterface() : 1;
+        int32_t index = configuration != nullptr ? configuration->GetInterface() : InterfaceDirect3D11;
         if (index < 0 || index >= InterfaceCount)
-            index = 1;
+            index = InterfaceDirect3D11;
 
         bool tried[InterfaceCount] = {};
         while (!tried[index])
@@ -147,9 +147,9 @@ namespace Video
     System::String Device::GetDLLForInterface(int32_t index)
     {
         System::String name;
-        if (index == 0)
+        if (index == InterfaceDirect3D9)
             name = L"Lumivex9";
-        else if (index == 1)
+        else if (index == InterfaceDirect3D11)
             name = L"Lumivex11";
         else
             return name;

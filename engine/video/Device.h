@@ -43,7 +43,7 @@ namespace Video
             CreateDeviceDataFunc createDeviceData;
         };
 
-        static constexpr int32_t InterfaceCount = 2;
+        static constexpr int32_t InterfaceCount = RendererInterfaceCount;
         static constexpr int32_t MultisampleModeCount = 16;
 
         static constexpr const wchar_t* FailedInterfaceText =

@@ -4,6 +4,7 @@
 #include "object/External.h"
 #include "system/Api.h"
 #include "system/String.h"
+#include "video/VideoData.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ namespace Video
 
     public:
         // Renderer interfaces a compiled file carries blocks for.
-        static constexpr int32_t InterfaceCount = 2;
+        static constexpr int32_t InterfaceCount = RendererInterfaceCount;
 
         struct QUENDLE_API Binding
         {

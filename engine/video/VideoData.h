@@ -62,6 +62,15 @@ namespace Video
     class PixelProgramData;
     class RenderStateData;
 
+    // The renderer interfaces by index: the plug-in file of each (Device::GetDLLForInterface), the "Interface" video
+    // setting and the compiled blocks in a shader program's file follow this order.
+    enum RendererInterface : int32_t
+    {
+        InterfaceDirect3D9 = 0,
+        InterfaceDirect3D11 = 1,
+    };
+    constexpr int32_t RendererInterfaceCount = 2;
+
     // What a draw of dynamic geometry assembles its vertices into (`Video::Context::PrimitiveType`).
     enum PrimitiveType : int32_t
     {
