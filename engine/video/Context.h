@@ -28,7 +28,7 @@ namespace Video
     // The drawing context every draw goes through. It keeps the whole pipeline state and the data of the seven
     // shader-constant blocks, marks each change in the dirty flags and applies only what changed, in a fixed order,
     // just before each draw (BindResources). The API work is done by the companion, which also reads and writes the
-    // public fields below directly.
+    // public fields below directly (see video/VideoData.h).
     //
     // The context holds 128-bit values: it lives on the engine heap with 16-byte alignment. Main thread only.
     class QUENDLE_API Context

@@ -19,6 +19,16 @@ namespace
     // What the device answers for a plug-in it does not have.
     constexpr float CenterPixelOffsetWithoutPlugin = 0.5f;
 
+    // Shuts the plug-in's device object down and deletes it, when there is one.
+    void ShutDownDeviceObject(Video::DeviceData*& data)
+    {
+        if (data == nullptr)
+            return;
+        data->Shutdown();
+        delete data;
+        data = nullptr;
+    }
+
     template <typename Function>
     Function FindExport(HMODULE library, const char* name)
     {
@@ -84,12 +94,7 @@ namespace Video
                 }
                 // A failed start is shut down like a finished one. A device object that could not be made counts
                 // as a failure of its interface too; either way no interface is in use.
-                if (_data != nullptr)
-                {
-                    _data->Shutdown();
-                    delete _data;
-                    _data = nullptr;
-                }
+                ShutDownDeviceObject(_data);
                 _interfaceIndex = -1;
             }
             index = index - 1 < 0 ? InterfaceCount - 1 : index - 1;
@@ -101,12 +106,7 @@ namespace Video
 
     void Device::PlatformShutdown()
     {
-        if (_data != nullptr)
-        {
-            _data->Shutdown();
-            delete _data;
-            _data = nullptr;
-        }
+        ShutDownDeviceObject(_data);
         _interfaceIndex = -1;
         for (Interface& slot : _interfaces)
         {
@@ -170,12 +170,7 @@ namespace Video
             System::Error::SetText(FailedInterfaceText, false);
             return false;
         }
-        if (_data != nullptr)
-        {
-            _data->Shutdown();
-            delete _data;
-            _data = nullptr;
-        }
+        ShutDownDeviceObject(_data);
         _interfaceIndex = index;
         _data = _interfaces[index].createDeviceData(this);
         return true;

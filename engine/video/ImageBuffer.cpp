@@ -20,8 +20,16 @@ namespace Video
         // A level's fewest stored bytes: its byte count.
         constexpr uint32_t LevelStoredSize = 4;
 
-        constexpr int32_t BitmapHeaderSize = 14 + 40;
+        // The 24-bit bitmap file: the file header, the info header, then the rows.
+        constexpr uint16_t BitmapSignature = 0x4D42;  // "BM"
+        constexpr int32_t BitmapFileHeaderSize = 14;
+        constexpr int32_t BitmapInfoHeaderSize = 40;
+        constexpr int32_t BitmapHeaderSize = BitmapFileHeaderSize + BitmapInfoHeaderSize;
+        constexpr uint16_t BitmapPlanes = 1;
+        constexpr uint16_t BitmapBitsPerPixel = 24;
+        constexpr uint32_t BitmapUncompressed = 0;
         constexpr int32_t PixelsPerMetre = 3780;
+        constexpr int64_t LargestBitmapFile = 0x7FFFFFFF;
 
         void PutU16(uint8_t*& out, uint32_t value)
         {
@@ -287,26 +295,26 @@ namespace Video
             return false;
         const int64_t rowSize = (static_cast<int64_t>(width) * 3 + 3) & ~static_cast<int64_t>(3);
         const int64_t fileSize = rowSize * height + BitmapHeaderSize;
-        if (fileSize > 0x7FFFFFFF)
+        if (fileSize > LargestBitmapFile)
             return false;
 
         uint8_t header[BitmapHeaderSize];
         uint8_t* out = header;
-        PutU16(out, 0x4D42);
+        PutU16(out, BitmapSignature);
         PutU32(out, static_cast<uint32_t>(fileSize));
+        PutU16(out, 0);  // two reserved words
         PutU16(out, 0);
-        PutU16(out, 0);
-        PutU32(out, BitmapHeaderSize);
-        PutU32(out, 40);
+        PutU32(out, BitmapHeaderSize);  // where the pixels start
+        PutU32(out, BitmapInfoHeaderSize);
         PutU32(out, static_cast<uint32_t>(width));
-        PutU32(out, static_cast<uint32_t>(height));
-        PutU16(out, 1);
-        PutU16(out, 24);
-        PutU32(out, 0);
-        PutU32(out, 0);
+        PutU32(out, static_cast<uint32_t>(height));  // positive: rows bottom-up
+        PutU16(out, BitmapPlanes);
+        PutU16(out, BitmapBitsPerPixel);
+        PutU32(out, BitmapUncompressed);
+        PutU32(out, 0);  // image size, not needed uncompressed
         PutU32(out, PixelsPerMetre);
         PutU32(out, PixelsPerMetre);
-        PutU32(out, 0);
+        PutU32(out, 0);  // colours used and important: none
         PutU32(out, 0);
 
         System::Filename name(path.GetPathDirectory() + path.GetPathFilename() + L".bmp");
