@@ -26,6 +26,7 @@
 //   ShaderProgram  _compiledBlocks (of vertex and pixel programs)
 //   RenderState    every setting, _blendEnabled to _scissorTest
 //   ConstantBuffer _uploadIndex, _vertex, _constants (register offsets written by Create), _totalRegisterCount
+// and the singletons Device::_singleton and Configuration::_singleton (read).
 
 #include "system/Api.h"
 #include "collection/Array.h"

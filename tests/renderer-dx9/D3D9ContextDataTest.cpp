@@ -128,7 +128,7 @@ TEST_F(D3D9ContextDataTest, ClearAppliesPendingTargetViewportAndScissorFirst)
     _context->SetRenderTarget(&target, nullptr);
     _context->SetViewport(Video::Viewport(2, 1, 4, 2));
     _context->SetScissor(Video::Viewport(1, 1, 3, 2));
-    _context->Clear(1 | 8, 0xFF336699, 1.0f, 0);
+    _context->Clear(Video::ClearColor | 0x8, 0xFF336699, 1.0f, 0);  // a flag beyond the three clears nothing more
     EXPECT_EQ(_context->GetDirtyFlags() &
                   (Video::Context::DirtyRenderTarget | Video::Context::DirtyViewport | Video::Context::DirtyScissor),
               0u);
