@@ -121,7 +121,7 @@ namespace Video
         bool dynamic = this->_owner->_dynamic;
         int32_t size = this->_owner->_size;
         serializer.Serialize(dynamic);
-        if (!serializer.SerializeCount(size, 1) || size == 0)
+        if (!serializer.SerializeCount(size, 1, 1) || size == 0)
             return;
         if (serializer.GetDirection() == IO::Stream::DirectionRead && !this->_owner->Create(size, dynamic, nullptr))
         {

@@ -41,6 +41,7 @@ namespace Video
         friend DeviceResource;
         template <typename> friend struct DeviceRing;
         friend class VideoTestAccess;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 7;

@@ -25,7 +25,7 @@ namespace Video
     {
         REFLECTED_TYPE(PixelProgram);
         friend DeviceResource;
-        friend class VideoTestAccess;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 5;

@@ -32,7 +32,7 @@ namespace Video
     class QUENDLE_API ShaderProgram : public Object::External
     {
         REFLECTED_TYPE(ShaderProgram);
-        friend class VideoTestAccess;
+        friend class VideoSourceAccess;
 
     public:
         // Renderer interfaces a compiled file carries blocks for.

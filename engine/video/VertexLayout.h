@@ -32,7 +32,7 @@ namespace Video
     {
         REFLECTED_TYPE(VertexLayout);
         friend DeviceResource;
-        friend class VideoTestAccess;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 3;

@@ -26,7 +26,7 @@ namespace Video
     {
         REFLECTED_TYPE(VertexProgram);
         friend DeviceResource;
-        friend class VideoTestAccess;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 5;

@@ -5,7 +5,6 @@
 // by path, references and all.
 
 #include "engine/io/FileSystemFixture.h"
-#include "engine/video/VideoTestAccess.h"
 #include "graphics/GeneratedImageBuffer.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
@@ -13,6 +12,7 @@
 #include "object/InPlaceResource.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/ImageBuffer.h"
 #include "video/PixelProgram.h"
 #include "video/VertexLayout.h"
@@ -89,10 +89,10 @@ namespace MaterialFixture
         {
             Video::PixelProgram program;
             for (const Declaration& texture : textures)
-                Video::VideoTestAccess::Textures(program).Add(
+                Video::VideoSourceAccess::Textures(program).Add(
                     Video::ShaderProgram::Binding{texture.first, texture.second});
             for (const Declaration& constant : constants)
-                Video::VideoTestAccess::Constants(program).Add(
+                Video::VideoSourceAccess::Constants(program).Add(
                     Video::ShaderProgram::Binding{constant.first, constant.second});
             ResourceWriter::CompiledPrograms compiled;
             ASSERT_TRUE(ResourceWriter::WritePixelProgram(CompiledFile(path), program, compiled));

@@ -2,6 +2,7 @@
 #include "VideoTestAccess.h"
 
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/Configuration.h"
 #include "video/Device.h"
 #include "video/ImageBuffer.h"
@@ -14,6 +15,7 @@
 using namespace StoredForm;
 using namespace VideoResourceFixture;
 using Video::ImageBuffer;
+using Video::VideoSourceAccess;
 using Video::VideoTestAccess;
 
 namespace
@@ -213,7 +215,7 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
              ImageBuffer::FlagMipMaps | ImageBuffer::FlagClearEdgeAlpha, 4, 2);
     mipped._addressV = ImageBuffer::AddressClamp;
     mipped._filter = ImageBuffer::FilterConfigured;
-    VideoTestAccess::Text(mipped) = System::String(L"bark");
+    VideoSourceAccess::Text(mipped) = System::String(L"bark");
     Video::ImageLevels levels = Levels({32, 8, 4});
     ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(L"Textures\\Bark.img"), mipped, &levels));
 

@@ -1,8 +1,8 @@
 #include "VideoResourceFixture.h"
-#include "VideoTestAccess.h"
 
 #include "io/MemoryStream.h"
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/Device.h"
 #include "video/PixelProgram.h"
 #include "video/RenderState.h"
@@ -19,7 +19,7 @@ using Video::PixelProgram;
 using Video::RenderState;
 using Video::VertexLayout;
 using Video::VertexProgram;
-using Video::VideoTestAccess;
+using Video::VideoSourceAccess;
 
 namespace
 {
@@ -147,7 +147,7 @@ TEST_F(VideoFiles, LayoutStoredFormSavedWrittenAndLoaded)
     layout.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
     layout.Add(1, 8, VertexLayout::UsageBlendWeights, 2, VertexLayout::FormatUByte4Unit);
     layout._elements[0].name = System::String(L"P");
-    VideoTestAccess::ExtraBytes(layout) = ByteArray({7, 0, 9});
+    VideoSourceAccess::ExtraBytes(layout) = ByteArray({7, 0, 9});
 
     Bytes expected = Block(Concat({I32(2), Text(L"P"), I32(0), I32(0), U32(0), I32(0), U32(1),  //
                                    I32(0), I32(1), I32(8), U32(7), I32(2), U32(8),               //
@@ -255,20 +255,20 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
 
     VertexProgram vertex;
     vertex.Configure(Object::ExternalPtr<VertexLayout>(&layout), System::String(L"VSIn"));
-    VideoTestAccess::Constants(vertex).Add({System::String(L"tint"), 3});
-    VideoTestAccess::Textures(vertex).Add({System::String(L"diffuse"), 1});
-    VideoTestAccess::Structures(vertex)[0].members.Add({System::String(L"float2"), System::String(L"uv"), 5, 1});
-    VideoTestAccess::StringList(vertex, 1) = Strings({L"SKINNED", L""});
-    VideoTestAccess::Instanced(vertex) = true;
+    VideoSourceAccess::Constants(vertex).Add({System::String(L"tint"), 3});
+    VideoSourceAccess::Textures(vertex).Add({System::String(L"diffuse"), 1});
+    VideoSourceAccess::Structures(vertex)[0].members.Add({System::String(L"float2"), System::String(L"uv"), 5, 1});
+    VideoSourceAccess::StringList(vertex, 1) = Strings({L"SKINNED", L""});
+    VideoSourceAccess::Instanced(vertex) = true;
     ResourceWriter::CompiledPrograms compiled = TwoInterfaces();
     ASSERT_TRUE(ResourceWriter::WriteVertexProgram(FileOf(L"Shaders\\BasicVertex.vpr"), vertex, compiled));
     vertex.SetPath(L"Shaders\\BasicVertex.vpr:resource");
 
     PixelProgram pixel;
-    VideoTestAccess::Input(pixel) = Object::ExternalPtr<VertexProgram>(&vertex);
-    VideoTestAccess::Textures(pixel).Add({System::String(L"shadow"), 7});
-    VideoTestAccess::StringList(pixel, 2) = Strings({L"x"});
-    VideoTestAccess::Entries(pixel).Add({System::String(L"alphaTest"), -2, false, true, true});
+    VideoSourceAccess::Input(pixel) = Object::ExternalPtr<VertexProgram>(&vertex);
+    VideoSourceAccess::Textures(pixel).Add({System::String(L"shadow"), 7});
+    VideoSourceAccess::StringList(pixel, 2) = Strings({L"x"});
+    VideoSourceAccess::Entries(pixel).Add({System::String(L"alphaTest"), -2, false, true, true});
     ASSERT_TRUE(ResourceWriter::WritePixelProgram(FileOf(L"Shaders\\BasicPixel.ppr"), pixel, compiled));
 
     PixelProgram* loadedPixel = Load<PixelProgram>(L"Shaders\\BasicPixel.ppr");
@@ -302,9 +302,9 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
     EXPECT_EQ(L"DeviceData::CreateVertexProgramData()\nVertexProgramData::Create()\n", Recording::Log(loadedVertex));
 
     // Structure names take no part in equality; members do.
-    VideoTestAccess::Structures(*loadedVertex)[0].name = System::String(L"Other");
+    VideoSourceAccess::Structures(*loadedVertex)[0].name = System::String(L"Other");
     EXPECT_TRUE(*loadedVertex == vertex);
-    VideoTestAccess::Structures(*loadedVertex)[0].members[0].index = 2;
+    VideoSourceAccess::Structures(*loadedVertex)[0].members[0].index = 2;
     EXPECT_FALSE(*loadedVertex == vertex);
 }
 
@@ -347,11 +347,11 @@ TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
     layout.SetPath(L"Shaders\\L.vlt:resource");
     VertexProgram vertex;
     vertex.Configure(Object::ExternalPtr<VertexLayout>(&layout), System::String(L"In"));
-    VideoTestAccess::Constants(vertex).Add({System::String(L"k"), 4});
-    VideoTestAccess::Textures(vertex).Add({System::String(L"t"), 1});
-    VideoTestAccess::Structures(vertex)[0].members.Add({System::String(L"float2"), System::String(L"uv"), 0x80000005u, -1});
-    VideoTestAccess::StringList(vertex, 0) = Strings({L"A"});
-    VideoTestAccess::Instanced(vertex) = true;
+    VideoSourceAccess::Constants(vertex).Add({System::String(L"k"), 4});
+    VideoSourceAccess::Textures(vertex).Add({System::String(L"t"), 1});
+    VideoSourceAccess::Structures(vertex)[0].members.Add({System::String(L"float2"), System::String(L"uv"), 0x80000005u, -1});
+    VideoSourceAccess::StringList(vertex, 0) = Strings({L"A"});
+    VideoSourceAccess::Instanced(vertex) = true;
     Bytes shared = Concat({I32(1), Text(L"k"), I32(4), I32(1), Text(L"t"), I32(1)});
     Bytes vertexOwn = Concat({Bool(true), Text(L"Shaders\\L.vlt:resource"),                              //
                               I32(1), Text(L"float4"), Text(L"position"), U32(0), I32(0),                 //
@@ -365,13 +365,13 @@ TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
 
     vertex.SetPath(L"Shaders\\V.vpr:resource");
     PixelProgram pixel;
-    VideoTestAccess::Input(pixel) = Object::ExternalPtr<VertexProgram>(&vertex);
-    VideoTestAccess::StringList(pixel, 0) = Strings({L"x"});
-    VideoTestAccess::StringList(pixel, 2) = Strings({L"y", L"z"});
+    VideoSourceAccess::Input(pixel) = Object::ExternalPtr<VertexProgram>(&vertex);
+    VideoSourceAccess::StringList(pixel, 0) = Strings({L"x"});
+    VideoSourceAccess::StringList(pixel, 2) = Strings({L"y", L"z"});
     PixelProgram::Entry entry;  // value 0, true, false, false
     entry.name = System::String(L"e");
-    VideoTestAccess::Entries(pixel).Add(entry);
-    VideoTestAccess::Entries(pixel).Add({System::String(L"f"), -3, false, true, false});
+    VideoSourceAccess::Entries(pixel).Add(entry);
+    VideoSourceAccess::Entries(pixel).Add({System::String(L"f"), -3, false, true, false});
     Bytes pixelOwn = Concat({Bool(true), Text(L"Shaders\\V.vpr:resource"),                      //
                              I32(1), Text(L"x"), I32(0), I32(2), Text(L"y"), Text(L"z"),         //
                              I32(2), Text(L"e"), I32(0), Bool(true), Bool(false), Bool(false),   //
@@ -384,7 +384,7 @@ TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
 TEST(ShaderProgramTest, WriterPutsOneNestedBlockPerInterfaceInsideTheSharedBlock)
 {
     PixelProgram program;
-    VideoTestAccess::Constants(program).Add({System::String(L"c"), 2});
+    VideoSourceAccess::Constants(program).Add({System::String(L"c"), 2});
     Bytes expected = Block(Concat({I32(1), Text(L"c"), I32(2), I32(0),                                 //
                                    Block(Concat({I32(2), I32(4), Bytes{0x00, 0x02, 0xFE, 0xFF},       //
                                                  I32(2), Bytes{0x01, 0x02}})),                        //

@@ -1,7 +1,8 @@
 #pragma once
 
-// The tests' way to the private fields of the video classes (each class befriends Video::VideoTestAccess): what a
-// test sets up or checks that neither the engine's callers nor the plug-in may touch.
+// The tests' way to the private run-time fields of the video classes (each class befriends Video::VideoTestAccess):
+// what a test sets up or checks that neither the engine's callers nor the plug-in may touch. The fields of the
+// resources' source form are reached through Video::VideoSourceAccess (resource-writer/VideoSourceAccess.h).
 
 #include "video/Context.h"
 #include "video/ImageBuffer.h"
@@ -45,36 +46,5 @@ namespace Video
         static VertexBuffer* FirstVertexBuffer() { return VertexBuffer::_firstBuffer; }
         static IndexBuffer* FirstIndexBuffer() { return IndexBuffer::_firstBuffer; }
         static ImageBuffer* FirstImage() { return ImageBuffer::_firstSurface; }
-
-        // What resources carry for the shader side or their source form.
-        static System::String& Text(ImageBuffer& image) { return image._text; }
-        static Collection::Array<unsigned char>& ExtraBytes(VertexLayout& layout) { return layout._extra; }
-        static Collection::Array<ShaderProgram::Binding>& Constants(ShaderProgram& program)
-        {
-            return program._constants;
-        }
-        static Collection::Array<ShaderProgram::Binding>& Textures(ShaderProgram& program)
-        {
-            return program._textures;
-        }
-        static bool& Instanced(VertexProgram& program) { return program._instanced; }
-        static Collection::Array<VertexProgram::Variable>& Variables(VertexProgram& program)
-        {
-            return program._variables;
-        }
-        static Collection::Array<VertexProgram::Structure>& Structures(VertexProgram& program)
-        {
-            return program._structures;
-        }
-        static Collection::Array<System::String>& StringList(VertexProgram& program, int32_t list)
-        {
-            return program._stringLists[list];
-        }
-        static Object::ExternalPtr<VertexProgram>& Input(PixelProgram& program) { return program._input; }
-        static Collection::Array<System::String>& StringList(PixelProgram& program, int32_t list)
-        {
-            return program._stringLists[list];
-        }
-        static Collection::Array<PixelProgram::Entry>& Entries(PixelProgram& program) { return program._entries; }
     };
 }
