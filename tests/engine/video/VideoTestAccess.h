@@ -41,6 +41,7 @@ namespace Video
         static const Math::Vector4* PixelConstants(const Context& context) { return context._pixelConstants; }
         static const Math::Vector4* GlobalConstants(const Context& context) { return context._globalConstants; }
         static const Math::Vector4* LightConstants(const Context& context) { return context._lightConstants; }
+        static const Math::Vector4* InstanceConstants(const Context& context) { return context._instanceConstants; }
 
         // The rings of live buffers and images.
         static VertexBuffer* FirstVertexBuffer() { return VertexBuffer::_firstBuffer; }
