@@ -128,7 +128,7 @@ bool PlaceholderFrame::Create(const Video::Context& context)
     _squareProgram = new Video::VertexProgram();
     _pixelProgram = new Video::PixelProgram();
     _renderState = new Video::RenderState();
-    _renderState->_cullMode = 2;  // the squares' copies keep the winding of the first
+    _renderState->_cullMode = Video::RenderState::CullNone;  // the squares' copies keep the winding of the first
 
     bool made = Assemble(TriangleVertexShader, _triangleProgram->_compiledBlocks) &&
                 Assemble(squareShader, _squareProgram->_compiledBlocks) &&
@@ -147,7 +147,7 @@ void PlaceholderFrame::Draw(Video::Context& context) const
 {
     const Video::ImageBuffer* target = context.GetDefaultColorBuffer();
     context.SetViewport(Video::Viewport(0, 0, target->Width(), target->Height()));
-    context.Clear(1 | 2 | 4, BackgroundColor, 1.0f, 0);
+    context.Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, BackgroundColor, 1.0f, 0);
     context.SetRenderState(_renderState);
     context.SetPixelProgram(_pixelProgram);
 
