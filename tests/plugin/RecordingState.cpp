@@ -45,6 +45,11 @@ namespace Recording
         GetState().calls.Clear();
     }
 
+    void Note(const void* owner, const System::String& text)
+    {
+        GetState().calls.Add(Call{text, owner});
+    }
+
     std::wstring Log(const void* owner)
     {
         std::wstring text;
