@@ -41,7 +41,8 @@ namespace
     }
 
     // The types whose objects live in renderer memory: each is destroyed and rebuilt when the renderer is replaced.
-    // Only objects of exactly these types are; a derived class takes care of its own.
+    // Only objects of exactly these types are; a derived class takes care of its own. The graphics meshes, edge
+    // meshes, frame copies and reflection images belong here too once they exist.
     bool IsVideoBound(uint32_t type)
     {
         const uint32_t videoTypes[] = {Video::ImageBuffer::TypeId(), Video::VertexProgram::TypeId(),
@@ -238,6 +239,8 @@ namespace Engine
         for (int32_t i = 0; i < _unloadedResources.GetCount(); ++i)
             _unloadedResources[i].resource->Destruct();
 
+        // The save manager frees its thumbnails' images here, and makes them again after the loop's restart, once
+        // the game has a save manager.
         if (_currentLoop != nullptr)
             _currentLoop->OnVideoError();
         ReleaseVideoContext();
