@@ -122,6 +122,8 @@ namespace Video
 
         // The frame loop's handlers; stored only.
         void SetVideoErrorFuncs(void (*error)(), void (*restart)());
+        void (*GetVideoErrorFunc() const)() { return _videoErrorFunc; }
+        void (*GetVideoRestartFunc() const)() { return _videoRestartFunc; }
 
         // Forwarded to the plug-in's device object; without one the cursor is not set, a colour target is required
         // and the centre pixel offset is 0.5.

@@ -1,5 +1,6 @@
 #include "application/PlaceholderFrame.h"
 
+#include "engine/MainLoop.h"
 #include "math/Matrix.h"
 #include "math/Vector4.h"
 #include "system/Error.h"
@@ -88,24 +89,58 @@ namespace
     }
 }
 
-PlaceholderFrame::PlaceholderFrame()
-    : _triangleLayout(nullptr), _squareLayout(nullptr), _triangleProgram(nullptr), _squareProgram(nullptr),
-      _pixelProgram(nullptr), _renderState(nullptr)
+PlaceholderFrame::PlaceholderFrame(bool* failed)
+    : _failed(failed), _made(false), _triangleLayout(nullptr), _squareLayout(nullptr), _triangleProgram(nullptr),
+      _squareProgram(nullptr), _pixelProgram(nullptr), _renderState(nullptr)
 {
 }
 
 PlaceholderFrame::~PlaceholderFrame()
 {
+    Release();
+}
+
+void PlaceholderFrame::Startup()
+{
+    if (!Create(Engine::MainLoop::Get()->GetContext()) && _failed != nullptr)
+        *_failed = true;
+}
+
+void PlaceholderFrame::Shutdown()
+{
+    Release();
+}
+
+bool PlaceholderFrame::Update(const System::Time&)
+{
+    return _made;
+}
+
+void PlaceholderFrame::Draw(float)
+{
+    Draw(Engine::MainLoop::Get()->GetContext());
+}
+
+void PlaceholderFrame::Release()
+{
+    _made = false;
     delete _triangleLayout;
     delete _squareLayout;
     delete _triangleProgram;
     delete _squareProgram;
     delete _pixelProgram;
     delete _renderState;
+    _triangleLayout = nullptr;
+    _squareLayout = nullptr;
+    _triangleProgram = nullptr;
+    _squareProgram = nullptr;
+    _pixelProgram = nullptr;
+    _renderState = nullptr;
 }
 
 bool PlaceholderFrame::Create(const Video::Context& context)
 {
+    Release();
     _triangleLayout = new Video::VertexLayout();
     _triangleLayout->BeginAdd();
     _triangleLayout->Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
@@ -140,11 +175,14 @@ bool PlaceholderFrame::Create(const Video::Context& context)
         System::Error::SetText(L"Velmora: The placeholder frame's shaders could not be made.", false);
         return false;
     }
+    _made = true;
     return true;
 }
 
 void PlaceholderFrame::Draw(Video::Context& context) const
 {
+    if (!_made)
+        return;
     const Video::ImageBuffer* target = context.GetDefaultColorBuffer();
     context.SetViewport(Video::Viewport(0, 0, target->Width(), target->Height()));
     context.Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, BackgroundColor, 1.0f, 0);
