@@ -1,4 +1,5 @@
 #include "MainLoopFixture.h"
+#include "engine/video/VideoTestAccess.h"
 
 #include "video/Context.h"
 #include "video/Device.h"
@@ -22,7 +23,7 @@ namespace
 
     float ContextTime(const Video::Context& context)
     {
-        return context._globalConstants[TimeRegister].AsFloat4()[0];
+        return Video::VideoTestAccess::GlobalConstants(context)[TimeRegister].AsFloat4()[0];
     }
 
     // Callbacks that note their name and data (a text) in the log under the owner below.

@@ -3,6 +3,7 @@
 #include "engine/video/VideoResourceFixture.h"
 #include "object/External.h"
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/ImageBuffer.h"
 #include "video/PixelProgram.h"
 #include "video/RenderState.h"
@@ -91,10 +92,10 @@ TEST_F(VideoRestartTest, VideoResourcesAreRebuiltInTheirOwnMemory)
     ASSERT_TRUE(ResourceWriter::WriteVertexProgram(FileOf(L"Shaders\\BasicVertex.vpr"), vertex, compiled));
     vertex.SetPath(L"Shaders\\BasicVertex.vpr:resource");
     Video::PixelProgram pixel;
-    pixel._input = Object::ExternalPtr<Video::VertexProgram>(&vertex);
+    Video::VideoSourceAccess::Input(pixel) = Object::ExternalPtr<Video::VertexProgram>(&vertex);
     ASSERT_TRUE(ResourceWriter::WritePixelProgram(FileOf(L"Shaders\\BasicPixel.ppr"), pixel, compiled));
     Video::RenderState culled;
-    culled._cullMode = 2;
+    culled._cullMode = Video::RenderState::CullNone;
     ASSERT_TRUE(ResourceWriter::WriteRenderState(FileOf(L"States\\Culled.rst"), culled));
     ASSERT_TRUE(ResourceWriter::WriteRenderState(FileOf(L"States\\Gone.rst"), culled));
     Video::ImageBuffer noise;
