@@ -1,5 +1,5 @@
 // The engine's containers against the standard library's: Array appends against std::vector::push_back, and Map
-// inserts, finds and erases of 100,000 integer keys and of 100,000 file-name keys against std::map (an ordered tree,
+// inserts, finds and erases of 20,000 integer keys and of 20,000 file-name keys against std::map (an ordered tree,
 // the same kind) and std::unordered_map (a hash table, a different kind).
 //
 // The engine's containers take their memory from the engine heap. Each standard container is shown twice: on the C
@@ -26,7 +26,7 @@
 namespace
 {
     constexpr int Rounds = 11;
-    constexpr int KeyCount = 100000;
+    constexpr int KeyCount = 20000;
 
     // The standard containers' memory from the C runtime's heap.
     template <typename T>
@@ -183,7 +183,7 @@ namespace
         for (const auto& [phase, phaseName] : phases)
         {
             char measure[96];
-            snprintf(measure, sizeof(measure), "Map<%s> %s x 100,000", keyName, phaseName);
+            snprintf(measure, sizeof(measure), "Map<%s> %s x 20,000", keyName, phaseName);
             Bench::Comparison(measure, Bench::Unit::NanosecondsPer(KeyCount))
                 .Engine([&, phase = phase] { return EngineOperation<Key>(phase, keys, order); })
                 .Reference(std::string("std::map") + OnRuntime,

@@ -22,14 +22,14 @@
 
 namespace
 {
-    int rounds = 15;
+    int rounds = 11;
     // With a second argument, only the figures whose measure contains it.
     const char* only = nullptr;
     constexpr int ThreadCount = 4;
-    constexpr uint32_t MixAllocations = 100000;
+    constexpr uint32_t MixAllocations = 50000;
     constexpr uint32_t RefillBlocks = 1000;
-    constexpr int RefillRepeats = 100;
-    constexpr uint32_t SteadySteps = 250000;
+    constexpr int RefillRepeats = 25;
+    constexpr uint32_t SteadySteps = 100000;
 
     // Plain allocations are pointer-aligned; objects holding 128-bit math values ask for 16.
     constexpr uint8_t PointerAlignment = sizeof(void*);
@@ -319,21 +319,21 @@ namespace
         }
     };
 
-    // Steady state: the live blocks are made first; the timed part releases a block at random and puts a new one in
-    // its place, step after step.
+    // Steady state: each heap's live blocks are made in its first round and kept to the end; the timed part releases a
+    // block at random and puts a new one in its place, step after step.
     struct SteadyScript
     {
         uint32_t live;
         uint32_t* fillSizes;
         uint32_t* slots;
         uint32_t* sizes;
-        void** blocks;
+        void** blocks[3];  // by HeapKind; null until the heap's live blocks are made
     };
 
     SteadyScript MakeSteady(uint32_t live, uint32_t seed)
     {
         SteadyScript script{live, Outside<uint32_t>(live), Outside<uint32_t>(SteadySteps),
-                            Outside<uint32_t>(SteadySteps), Outside<void*>(live)};
+                            Outside<uint32_t>(SteadySteps), {}};
         uint32_t state = seed;
         for (uint32_t i = 0; i < live; ++i)
             script.fillSizes[i] = SmallSize(state);
@@ -348,21 +348,39 @@ namespace
     template <typename Heap>
     struct PlaySteady
     {
-        static double Run(const SteadyScript& script)
+        static double Run(SteadyScript& script, HeapKind kind)
         {
-            for (uint32_t i = 0; i < script.live; ++i)
-                script.blocks[i] = Take<Heap>(script.fillSizes[i], PointerAlignment);
+            void**& blocks = script.blocks[static_cast<int>(kind)];
+            if (blocks == nullptr)
+            {
+                blocks = Outside<void*>(script.live);
+                for (uint32_t i = 0; i < script.live; ++i)
+                    blocks[i] = Take<Heap>(script.fillSizes[i], PointerAlignment);
+            }
             const double start = Bench::Now();
             for (uint32_t i = 0; i < SteadySteps; ++i)
             {
-                void*& block = script.blocks[script.slots[i]];
+                void*& block = blocks[script.slots[i]];
                 Heap::Free(block);
                 block = Take<Heap>(script.sizes[i], PointerAlignment);
             }
-            const double seconds = Bench::Now() - start;
-            for (uint32_t i = 0; i < script.live; ++i)
-                Heap::Free(script.blocks[i]);
-            return seconds;
+            return Bench::Now() - start;
+        }
+    };
+
+    template <typename Heap>
+    struct ReleaseSteady
+    {
+        static int Run(SteadyScript& script, HeapKind kind)
+        {
+            void** blocks = script.blocks[static_cast<int>(kind)];
+            if (blocks != nullptr)
+            {
+                for (uint32_t i = 0; i < script.live; ++i)
+                    Heap::Free(blocks[i]);
+                VirtualFree(blocks, 0, MEM_RELEASE);
+            }
+            return 0;
         }
     };
 
@@ -417,10 +435,12 @@ int RunBenchmark(int argc, char** argv)
 
     for (uint32_t live : {1000u, 1000000u})
     {
-        const SteadyScript script = MakeSteady(live, 777 + live);
+        SteadyScript script = MakeSteady(live, 777 + live);
         char measure[96];
         snprintf(measure, sizeof(measure), "heap steady state, %u live blocks of 16-256 bytes", live);
-        Compare(measure, 2.0 * SteadySteps, [&](HeapKind kind) { return WithHeap<PlaySteady>(kind, script); });
+        Compare(measure, 2.0 * SteadySteps, [&](HeapKind kind) { return WithHeap<PlaySteady>(kind, script, kind); });
+        for (HeapKind kind : {HeapKind::Engine, HeapKind::Process, HeapKind::Runtime})
+            WithHeap<ReleaseSteady>(kind, script, kind);
     }
     return 0;
 }
