@@ -13,6 +13,7 @@ namespace System
 
     // Exported, so that other modules may bind the constants to references.
     constexpr int MemoryAllocator::BinCount;
+    constexpr int MemoryAllocator::BinMapWordBits;
     constexpr int MemoryAllocator::BinMapWords;
     constexpr MemoryAllocator::MemoryTag MemoryAllocator::SizeMask;
     constexpr MemoryAllocator::MemoryTag MemoryAllocator::LowerSizeMask;
@@ -322,17 +323,17 @@ namespace System
 
     int MemoryAllocator::GetNextMarkedBin(int bin) const
     {
-        int word = bin / 32;
+        int word = bin / BinMapWordBits;
         if (word >= BinMapWords)
             return BinCount;
-        uint32_t bits = _binMap[word] & (~0u << (bin % 32));
+        uint32_t bits = _binMap[word] & (~0u << (bin % BinMapWordBits));
         while (bits == 0)
         {
             if (++word == BinMapWords)
                 return BinCount;
             bits = _binMap[word];
         }
-        return word * 32 + std::countr_zero(bits);
+        return word * BinMapWordBits + std::countr_zero(bits);
     }
 
     void MemoryAllocator::LinkFreeTag(MemoryTag* tag)
@@ -354,7 +355,7 @@ namespace System
             freeTag->next = 0;
         }
         _bins[bin] = freeTag;
-        _binMap[bin / 32] |= 1u << (bin % 32);
+        _binMap[bin / BinMapWordBits] |= 1u << (bin % BinMapWordBits);
         if (bin < _lowestBin)
             _lowestBin = bin;
         ++_freeBlockCount;
@@ -394,7 +395,7 @@ namespace System
 
         if (_bins[bin] == nullptr)
         {
-            _binMap[bin / 32] &= ~(1u << (bin % 32));
+            _binMap[bin / BinMapWordBits] &= ~(1u << (bin % BinMapWordBits));
             if (bin == _lowestBin)
                 _lowestBin = GetNextMarkedBin(bin);
         }

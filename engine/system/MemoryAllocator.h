@@ -22,8 +22,9 @@ namespace System
     {
     public:
         static constexpr int BinCount = 160;
-        // Words of the map of bins in use: bit b % 32 of word b / 32 is set while bin b holds a block.
-        static constexpr int BinMapWords = (BinCount + 31) / 32;
+        // The map of bins in use: bit b % BinMapWordBits of word b / BinMapWordBits is set while bin b holds a block.
+        static constexpr int BinMapWordBits = 32;
+        static constexpr int BinMapWords = (BinCount + BinMapWordBits - 1) / BinMapWordBits;
 
         // The 32-bit tag in front of every block.
         //   bits 0-27  size of the whole block in 4-byte units, tag included
@@ -91,7 +92,10 @@ namespace System
         uint32_t GetPageSize() const { return _pageSize; }
         int32_t GetLowestBin() const { return _lowestBin; }
         FreeTag* GetBinHead(int bin) const { return _bins[bin]; }
-        bool IsBinMarked(int bin) const { return (_binMap[bin / 32] & (1u << (bin % 32))) != 0; }
+        bool IsBinMarked(int bin) const
+        {
+            return (_binMap[bin / BinMapWordBits] & (1u << (bin % BinMapWordBits))) != 0;
+        }
         int32_t GetBytesInUse() const { return _bytesInUse; }
         int32_t GetAllocationCount() const { return _allocationCount; }
         int32_t GetFreeBlockCount() const { return _freeBlockCount; }
