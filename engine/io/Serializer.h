@@ -6,6 +6,7 @@
 #include "system/Api.h"
 #include "system/String.h"
 
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 
@@ -146,11 +147,14 @@ namespace IO
         }
 
     private:
-        // The fewest bytes one element of type T takes in a payload.
+        // The fewest bytes one element of type T takes in a payload; a record type states its own as a static
+        // StoredSize.
         template <typename T>
         static constexpr uint32_t StoredSizeAtLeast()
         {
-            if constexpr (std::is_same_v<T, bool>)
+            if constexpr (requires { { T::StoredSize } -> std::convertible_to<uint32_t>; })
+                return T::StoredSize;
+            else if constexpr (std::is_same_v<T, bool>)
                 return 1;
             else if constexpr (std::is_arithmetic_v<T>)
                 return sizeof(T);
