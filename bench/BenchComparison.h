@@ -45,6 +45,7 @@ namespace Bench
         bool throughput;
 
         static Unit NanosecondsPer(double operations) { return {"ns/op", operations, 1e9, false}; }
+        static Unit MicrosecondsPer(double operations) { return {"us/op", operations, 1e6, false}; }
         static Unit Milliseconds() { return {"ms", 1.0, 1e3, false}; }
         static Unit MegabytesPerSecond(double bytes) { return {"MB/s", bytes, 1.0 / (1024.0 * 1024.0), true}; }
 
