@@ -345,6 +345,11 @@ void HeightmapBuilder::PlaceFlatAreas()
             flats.Add(area);
     }
 
+    JoinFlatGroups();
+}
+
+void HeightmapBuilder::JoinFlatGroups()
+{
     Collection::Array<Collection::Array<int32_t>> groups = GroupFlatAreas(flats);
     for (int32_t g = 1; g < groups.GetCount(); ++g)
     {

@@ -77,6 +77,9 @@ public:
     void Erode();
     void Finish();
 
+    // Joins every further group of touching flat areas to group 0 by a corridor of radius-10 circles every 2 units,
+    // from a random area of the group to the nearest area of group 0 (PlaceFlatAreas ends with it).
+    void JoinFlatGroups();
     // Stage 3's carving of the valleys, beds, lakes and flat areas into the heights.
     void Carve(bool flatten);
     // Erosion by one drop starting at vertex (x, y), 0 < x, y < extent; the number of neighbour scans it made.
