@@ -18,6 +18,7 @@ namespace DataBuilder
             AddObjectFamilies(all);
             AddVideoFamilies(all);
             AddGraphicsFamilies(all);
+            AddWorldFamilies(all);
             return all;
         }();
         return families;

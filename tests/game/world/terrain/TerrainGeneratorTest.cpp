@@ -1,6 +1,7 @@
 #include "TerrainFixture.h"
 
 #include "io/MemoryStream.h"
+#include "resource-writer/WorldResourceWriter.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/TerrainGenerator.h"
 
@@ -272,4 +273,28 @@ TEST_F(GeneratorTest, BuildMakesTheTerrainFromTheGeneratedHeightsAndRivers)
 
     EXPECT_FALSE(terrain.Build(generator, 2, 7));
     EXPECT_EQ(0, terrain.GetExtent());
+}
+
+TEST_F(GeneratorTest, TheResourceWritersCompiledFileLoadsThroughTheCache)
+{
+    const Graphics::MaterialInstance* ground = Material(L"Ground");
+    ResourceWriter::TerrainGeneratorDescription description;
+    description.nameKey = L"Plains";
+    description.selectable = false;
+    description.groundMaterial = ground->GetPath();
+    std::array<int32_t, ResourceWriter::TerrainSizeFieldCount> values = Values(SmallSize(48));
+    values[9] = 777;
+    description.sizes.Add(values);
+    EXPECT_EQ(TerrainGenerator::FileVersion, ResourceWriter::TerrainGeneratorFileVersion);
+
+    const System::Filename path(L"Terrain\\Plains.tg");
+    ASSERT_TRUE(ResourceWriter::WriteTerrainGenerator(
+        Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(path, true)), description));
+    const TerrainGenerator* generator = Object::ExternalPtr<TerrainGenerator>(path).Get();
+    ASSERT_NE(nullptr, generator);
+    EXPECT_FALSE(generator->selectable);
+    EXPECT_EQ(L"Plains", std::wstring(generator->nameKey.Get()));
+    EXPECT_EQ(ground, generator->groundMaterial.resource);
+    ASSERT_EQ(1, generator->sizes.GetCount());
+    EXPECT_EQ(values, Values(generator->sizes[0]));
 }
