@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +24,7 @@ namespace
     {
         double seconds[StageCount] = {};
         int32_t rivers = 0;
+        uint32_t digest = 0;
 
         double Total() const
         {
@@ -32,6 +34,23 @@ namespace
             return total;
         }
     };
+
+    // FNV-1a over the bits of every height: a faster build must keep it.
+    uint32_t Digest(const Collection::Array<float>& heights)
+    {
+        uint32_t hash = 2166136261u;
+        for (int32_t i = 0; i < heights.GetCount(); ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &heights[i], sizeof(bits));
+            for (int32_t b = 0; b < 4; ++b)
+            {
+                hash ^= (bits >> (8 * b)) & 0xFFu;
+                hash *= 16777619u;
+            }
+        }
+        return hash;
+    }
 
     // One build of the size entry, stage by stage in Build's order.
     StageTimes TimeStages(const TerrainSize& size)
@@ -56,6 +75,7 @@ namespace
         builder.Finish();
         lap(4);
         times.rivers = builder.GetRivers().GetCount();
+        times.digest = Digest(builder.GetHeights());
         return times;
     }
 
@@ -75,8 +95,8 @@ namespace
 
     void Print(int32_t mapSize, const StageTimes& times)
     {
-        printf("map %d (%.0f vertices, %d rivers): total %.3f s\n", mapSize, Vertices(mapSize), times.rivers,
-               times.Total());
+        printf("map %d (%.0f vertices, %d rivers, heights digest %08x): total %.3f s\n", mapSize, Vertices(mapSize),
+               times.rivers, times.digest, times.Total());
         for (int32_t stage = 0; stage < StageCount; ++stage)
             printf("  stage %d, %-30s %8.3f s  %8.1f ns per vertex\n", stage + 1, StageNames[stage],
                    times.seconds[stage], times.seconds[stage] / Vertices(mapSize) * 1e9);

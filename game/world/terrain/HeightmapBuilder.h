@@ -104,9 +104,13 @@ public:
     bool MakeRiver(int32_t pointCount, float length, const RiverShape& shape, int32_t parent);
     // Recursive midpoint displacement of the course between points i0 and i1 inside [-bound, bound]^2.
     void Displace(Collection::Array<RiverPoint>& course, int32_t i0, int32_t i1, float bound, float amplitude);
-    // True when some point's nearest other point is not one of its neighbours.
+    // True when some point's nearest other point (the lowest index of the smallest squared distance below 10^6) is
+    // not one of its neighbours. A grid of cells names the points near enough to decide, so a course of n points
+    // costs about n comparisons of points rather than n^2.
     static bool Folds(const Collection::Array<RiverPoint>& course);
     // True when a segment of the course crosses a segment of itself (other than its neighbours) or of any river.
+    // Only segments that come near each other or run nearly parallel can cross as SegmentsCross computes it; a grid
+    // of cells and a table of directions name those, so the cost grows with the segments rather than their pairs.
     bool Crosses(const Collection::Array<RiverPoint>& course) const;
     // Strict crossing of segments p0-p1 and q0-q1: touching at an end point and parallel segments do not cross.
     static bool SegmentsCross(const Math::Vector2& p0, const Math::Vector2& p1, const Math::Vector2& q0,
@@ -132,6 +136,19 @@ public:
     static void ConnectStageReport(std::atomic<int32_t>* stage);
 
 private:
+    // The lists the fold and crossing tests build for a course, kept from one course attempt to the next.
+    struct CourseIndex
+    {
+        Collection::Array<int32_t> cellStarts;
+        Collection::Array<int32_t> cellItems;
+        Collection::Array<int32_t> binStarts;
+        Collection::Array<int32_t> binItems;
+        Collection::Array<int32_t> bins;
+        Collection::Array<int32_t> seen;
+    };
+
+    static bool Folds(const Collection::Array<RiverPoint>& course, CourseIndex& index);
+    bool Crosses(const Collection::Array<RiverPoint>& course, CourseIndex& index) const;
     // A square grid of (extent + 1)^2 values, all the value.
     Collection::Array<float> MakeGrid(float value) const;
     // The river and lake-blob stamps into the valley mask (Min) and the depth mask (Max).
@@ -149,4 +166,6 @@ private:
     System::Random random;
     const TerrainGenerator* generator;  // null for a builder of a bare size entry
     TerrainSize size;
+    Collection::Array<RiverPoint> draft;  // MakeRiver's course under test
+    CourseIndex courseIndex;
 };
