@@ -29,6 +29,54 @@ namespace
         return course;
     }
 
+    // The fold and crossing tests as plainly defined, comparing every pair.
+    bool FoldsAllPairs(const Collection::Array<RiverPoint>& course)
+    {
+        for (int32_t k = 0; k < course.GetCount(); ++k)
+        {
+            float best = 1000000.0f;
+            int32_t nearest = -1;
+            for (int32_t j = 0; j < course.GetCount(); ++j)
+            {
+                const float dx = X(course[j].position) - X(course[k].position);
+                const float dy = Y(course[j].position) - Y(course[k].position);
+                if (j != k && dx * dx + dy * dy < best)
+                {
+                    best = dx * dx + dy * dy;
+                    nearest = j;
+                }
+            }
+            if (nearest != k - 1 && nearest != k + 1)
+                return true;
+        }
+        return false;
+    }
+
+    bool CrossesAllPairs(const Collection::Array<RiverPoint>& course,
+                         const Collection::Array<Collection::Array<RiverPoint>>& rivers)
+    {
+        for (int32_t s = 0; s + 1 < course.GetCount(); ++s)
+        {
+            const Math::Vector2& p0 = course[s].position;
+            const Math::Vector2& p1 = course[s + 1].position;
+            for (int32_t m = 0; m + 1 < course.GetCount(); ++m)
+            {
+                if ((m < s - 1 || m > s + 1) &&
+                    HeightmapBuilder::SegmentsCross(p0, p1, course[m].position, course[m + 1].position))
+                    return true;
+            }
+            for (int32_t r = 0; r < rivers.GetCount(); ++r)
+            {
+                for (int32_t m = 0; m + 1 < rivers[r].GetCount(); ++m)
+                {
+                    if (HeightmapBuilder::SegmentsCross(p0, p1, rivers[r][m].position, rivers[r][m + 1].position))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // The first accepted main river of the seed (the builder retries as world generation does).
     bool MakeMainRiver(HeightmapBuilder& builder)
     {
@@ -188,4 +236,70 @@ TEST(RiverCourseTest, TributariesStartInTheMiddleHalfOfTheirParent)
         EXPECT_EQ(HeightmapBuilder::TributaryShape.bedSteepness, course[5].bedSteepness);
     }
     EXPECT_EQ(2, made);
+}
+
+TEST(RiverCourseTest, TheFoldAndCrossingTestsDecideAsComparingAllPairs)
+{
+    const int32_t counts[] = {2, 3, 5, 17, 65, 129};
+    int32_t decided[2][2] = {};
+    for (uint32_t seed = 1; seed <= 60; ++seed)
+    {
+        HeightmapBuilder builder(Size(16), seed);
+        System::Random& random = builder.GetRandom();
+        const int32_t count = counts[seed % 6];
+        std::vector<Math::Vector2> points(static_cast<size_t>(count), Math::Vector2(0.0f, 0.0f));
+        points.front() = Math::Vector2(random.RandFloatTol() * 32.0f, -32.0f);
+        points.back() = Math::Vector2(32.0f, random.RandFloatTol() * 32.0f);
+        Collection::Array<RiverPoint> course = Course(points);
+        builder.Displace(course, 0, count - 1, 32.0f, 8.0f + static_cast<float>(seed % 4) * 8.0f);
+        if (seed % 3 == 0)
+        {
+            // Points on a coarse lattice: many equal distances, touching and collinear segments.
+            for (int32_t i = 0; i < count; ++i)
+            {
+                course[i].position = Math::Vector2(std::round(X(course[i].position) / 4.0f),
+                                                   std::round(Y(course[i].position) / 4.0f));
+            }
+        }
+        const bool folds = HeightmapBuilder::Folds(course);
+        EXPECT_EQ(FoldsAllPairs(course), folds) << seed;
+        const bool crosses = builder.Crosses(course);
+        EXPECT_EQ(CrossesAllPairs(course, builder.GetRivers()), crosses) << seed;
+        ++decided[folds][crosses];
+        // Each course becomes an earlier river of the next ones of its builder.
+        builder.GetRivers().Add(course);
+        builder.GetRivers().Add(Course({{-20.0f, 5.0f}, {0.0f, 5.0f}, {20.0f, -3.0f}}));
+        Collection::Array<RiverPoint> next = course;
+        for (int32_t i = 0; i < count; ++i)
+            next[i].position = Math::Vector2(Y(course[i].position) * 0.5f, X(course[i].position) * 0.5f + 1.0f);
+        EXPECT_EQ(CrossesAllPairs(next, builder.GetRivers()), builder.Crosses(next)) << seed;
+    }
+    // The courses give every outcome.
+    EXPECT_GT(decided[0][0], 0);
+    EXPECT_GT(decided[1][0] + decided[1][1], 0);
+    EXPECT_GT(decided[0][1] + decided[1][1], 0);
+}
+
+TEST(RiverCourseTest, FarApartNearlyCollinearSegmentsCrossAsSegmentsCrossRoundsThem)
+{
+    // Two segments on nearly one line, 160 units apart: the float rounding of SegmentsCross reports a crossing, and
+    // the crossing test keeps that decision.
+    const Math::Vector2 p0(-35.7955132f, 17.7198753f);
+    const Math::Vector2 p1(-191.019547f, -88.7899323f);
+    const Math::Vector2 q0(-486.597076f, -291.605835f);
+    const Math::Vector2 q1(-355.054199f, -201.345306f);
+    ASSERT_TRUE(HeightmapBuilder::SegmentsCross(p0, p1, q0, q1));
+    HeightmapBuilder builder(Size(512), 1);
+    builder.GetRivers().Add(Course({q0, q1}));
+    EXPECT_TRUE(builder.Crosses(Course({{0.0f, 60.0f}, p0, p1})));
+    const Collection::Array<RiverPoint> itself = Course({p0, p1, {-300.0f, -150.0f}, q0, q1});
+    EXPECT_TRUE(CrossesAllPairs(itself, builder.GetRivers()));
+    EXPECT_TRUE(builder.Crosses(itself));
+
+    // Points that are not finite neither fold onto nor cross anything, as with all pairs compared.
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const Collection::Array<RiverPoint> odd = Course({{0, 0}, {nan, 1}, {2, 0}, {inf, 3}, {0, 5}, {-inf, nan}, {1, 1}});
+    EXPECT_EQ(FoldsAllPairs(odd), HeightmapBuilder::Folds(odd));
+    EXPECT_EQ(CrossesAllPairs(odd, builder.GetRivers()), builder.Crosses(odd));
 }
