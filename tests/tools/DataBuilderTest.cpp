@@ -243,6 +243,16 @@ TEST_F(Sources, BadSourcesFailWithTheirFileAndLine)
         {{{L"A.rsc", "<?xml version=\"1.0\"?>\n<Material/>"}}, L"src/A.rsc(1): not a well-formed document"},
         {{{L"A.rsc", "<Resources/>"}}, L"src/A.rsc(1): <Resources> holds no resource"},
         {{{L"Nameless", "<RenderState/>"}}, L"src/Nameless(1): the source's name makes no resource path"},
+        {{{L"A.rsc", "<TerrainGenerator>\n<Size mapSize=\"40\"/></TerrainGenerator>"}},
+         L"src/A.rsc(2): bad value of \"mapSize\" on <Size>: the map size must be a multiple of 16"},
+        {{{L"A.rsc", "<TerrainGenerator>\n<Size mapSize=\"688\"/></TerrainGenerator>"}},
+         L"src/A.rsc(2): bad value of \"mapSize\""},
+        {{{L"A.rsc", "<TerrainGenerator>\n<Size erosionDrops=\"100000001\"/></TerrainGenerator>"}},
+         L"src/A.rsc(2): bad value of \"erosionDrops\""},
+        {{{L"A.rsc", "<TerrainGenerator>\n<Size\n lakeBlobRadiusMin=\"5\" lakeBlobRadiusMax=\"4\"/></TerrainGenerator>"}},
+         L"src/A.rsc(3): bad value of \"lakeBlobRadiusMax\" on <Size>: below lakeBlobRadiusMin"},
+        {{{L"A.rsc", "<TerrainGenerator groundMaterial=\"B.rsc\"/>"}, {L"B.rsc", "<RenderState/>"}},
+         L"src/A.rsc(1): the resource \"B.rsc\" is a RenderState, not a MaterialInstance"},
     };
     for (const Case& c : cases)
     {

@@ -19,6 +19,7 @@ namespace DataBuilder
             AddVideoFamilies(all);
             AddGraphicsFamilies(all);
             AddInterfaceFamilies(all);
+            AddWorldFamilies(all);
             return all;
         }();
         return families;

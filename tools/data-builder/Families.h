@@ -41,4 +41,5 @@ namespace DataBuilder
     void AddGraphicsFamilies(std::vector<const Family*>& families);
     void AddObjectFamilies(std::vector<const Family*>& families);
     void AddInterfaceFamilies(std::vector<const Family*>& families);
+    void AddWorldFamilies(std::vector<const Family*>& families);
 }

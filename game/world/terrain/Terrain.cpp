@@ -13,6 +13,8 @@
 #include "video/ImageBuffer.h"
 #include "volume/Box.h"
 #include "volume/Frustum.h"
+#include "world/terrain/HeightmapBuilder.h"
+#include "world/terrain/TerrainGenerator.h"
 
 #include <cstring>
 #include <limits>
@@ -768,6 +770,45 @@ void Terrain::Clear()
     decals.Clear();
     roadMeshes.Clear();
     roadTileCounts.Clear();
+}
+
+bool Terrain::Build(TerrainGenerator& generator, int32_t sizeIndex, uint32_t seed)
+{
+    Clear();
+    if (sizeIndex < 0 || sizeIndex >= generator.sizes.GetCount())
+        return false;
+    mapSize = generator.sizes[sizeIndex].mapSize;
+    extent = 2 * mapSize;
+    chunkCells = ChunkCells;
+    material = generator.groundMaterial.Get();
+    riverMaterial = generator.riverMaterial.Get();
+    lakeMaterial = generator.lakeMaterial.Get();
+    gridSize = extent + 1;
+    chunkVerts = ChunkVerts;
+    chunkVertexCount = ChunkVertexCount;
+
+    HeightmapBuilder builder(generator, sizeIndex, seed);
+    builder.Build();
+    const Collection::Array<float>& generated = builder.GetHeights();
+    heights.SetCount(gridSize * gridSize);
+    for (int32_t i = 0; i < heights.GetCount(); ++i)
+        heights[i] = static_cast<int16_t>(Truncate(generated[i] * HeightScale));
+    colorPixels.SetCount(extent * extent, 0u);
+    CreateColorTexture();
+    BuildChunkBuffers();
+    BuildWaterBuffers();
+
+    const Collection::Array<Collection::Array<RiverPoint>>& rivers = builder.GetRivers();
+    riverLines.SetCount(rivers.GetCount());
+    for (int32_t r = 0; r < rivers.GetCount(); ++r)
+    {
+        const Collection::Array<RiverPoint>& river = rivers[r];
+        Collection::Array<Math::Vector2>& line = riverLines[r];
+        line.SetCount(river.GetCount());
+        for (int32_t i = 0; i < river.GetCount(); ++i)
+            line[i] = river[river.GetCount() - 1 - i].position;
+    }
+    return true;
 }
 
 bool Terrain::Persist(IO::Stream& stream)

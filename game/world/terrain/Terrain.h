@@ -25,6 +25,8 @@ namespace Video
     class ImageBuffer;
 }
 
+class TerrainGenerator;
+
 // The ground of a game world: a square height field of extent x extent cells, twice as wide as the playable map
 // (which occupies its middle half), drawn in chunks of 32 x 32 cells from one static vertex buffer and one shared
 // index list, with its colour map, water surfaces, road meshes and decals. The scene keeps it as a global object.
@@ -94,6 +96,13 @@ public:
     ~Terrain() override;
     Terrain(const Terrain&) = delete;
     Terrain& operator=(const Terrain&) = delete;
+
+    // A new world from the generator's size entry at the index and the seed: the generator's ground, river and lake
+    // materials (looked up in that order), the heights of a generated height field (x 256, truncated), the chunk
+    // buffers, a colour map of blank texels with its texture, and the generated rivers' courses as river lines, last
+    // point first. Everything the terrain held before is dropped. A size index outside the generator's table builds
+    // nothing: false, and the terrain is left empty.
+    bool Build(TerrainGenerator& generator, int32_t sizeIndex, uint32_t seed);
 
     // Writes the terrain block, or reads one into this terrain. A block whose sizes, counts or water parts do not fit
     // together is refused: the result is false and the terrain is left empty, as constructed. The chunk buffers are

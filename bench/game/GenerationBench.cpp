@@ -1,0 +1,134 @@
+// World generation. The time of each of the heightmap builder's five stages for the default size entry at map sizes
+// 128, 256 and 512 with a fixed seed. Ratios: each stage's time per grid vertex at 512 against its own time per grid
+// vertex at 128 (goal at most 1.3: no stage grows faster than the area), and the whole build of the 256 map against
+// the 3 s the player may wait on the loading screen (goal below 1). Then the worst case of 8 tributaries on the 512
+// map.
+#include "BenchClock.h"
+
+#include "world/terrain/HeightmapBuilder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+    constexpr uint32_t Seed = 20261214;
+    constexpr double LoadingScreenSeconds = 3.0;
+    constexpr double GrowthGoal = 1.3;
+    constexpr int32_t StageCount = HeightmapBuilder::StageCount;
+    const char* const StageNames[StageCount] = {"noise", "rivers and lakes", "flat areas and carving", "erosion",
+                                                "second carving and smoothing"};
+
+    struct StageTimes
+    {
+        double seconds[StageCount] = {};
+        int32_t rivers = 0;
+        uint32_t digest = 0;
+
+        double Total() const
+        {
+            double total = 0.0;
+            for (double stage : seconds)
+                total += stage;
+            return total;
+        }
+    };
+
+    // FNV-1a over the bits of every height: a faster build must keep it.
+    uint32_t Digest(const Collection::Array<float>& heights)
+    {
+        uint32_t hash = 2166136261u;
+        for (int32_t i = 0; i < heights.GetCount(); ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &heights[i], sizeof(bits));
+            for (int32_t b = 0; b < 4; ++b)
+            {
+                hash ^= (bits >> (8 * b)) & 0xFFu;
+                hash *= 16777619u;
+            }
+        }
+        return hash;
+    }
+
+    // One build of the size entry, stage by stage in Build's order.
+    StageTimes TimeStages(const TerrainSize& size)
+    {
+        HeightmapBuilder builder(size, Seed);
+        StageTimes times;
+        double start = BenchNow();
+        auto lap = [&](int32_t stage) {
+            const double now = BenchNow();
+            times.seconds[stage] = now - start;
+            start = now;
+        };
+        builder.MakeNoise();
+        lap(0);
+        builder.MakeWaterFeatures();
+        lap(1);
+        builder.PlaceFlatAreas();
+        builder.Carve(true);
+        lap(2);
+        builder.Erode();
+        lap(3);
+        builder.Finish();
+        lap(4);
+        times.rivers = builder.GetRivers().GetCount();
+        times.digest = Digest(builder.GetHeights());
+        return times;
+    }
+
+    TerrainSize SizeOf(int32_t mapSize, int32_t tributaries)
+    {
+        TerrainSize size;
+        size.mapSize = mapSize;
+        size.tributaryCount = tributaries;
+        return size;
+    }
+
+    double Vertices(int32_t mapSize)
+    {
+        const double side = 2.0 * mapSize + 1.0;
+        return side * side;
+    }
+
+    void Print(int32_t mapSize, const StageTimes& times)
+    {
+        printf("map %d (%.0f vertices, %d rivers, heights digest %08x): total %.3f s\n", mapSize, Vertices(mapSize),
+               times.rivers, times.digest, times.Total());
+        for (int32_t stage = 0; stage < StageCount; ++stage)
+            printf("  stage %d, %-30s %8.3f s  %8.1f ns per vertex\n", stage + 1, StageNames[stage],
+                   times.seconds[stage], times.seconds[stage] / Vertices(mapSize) * 1e9);
+    }
+}
+
+int RunBenchmark(int, char**)
+{
+    printf("Generation benchmark: the heightmap builder's stages for the default size entry, seed %u\n", Seed);
+    const int32_t mapSizes[] = {128, 256, 512};
+    StageTimes times[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        times[i] = TimeStages(SizeOf(mapSizes[i], 1));
+        Print(mapSizes[i], times[i]);
+    }
+
+    printf("Time per vertex at 512 / time per vertex at 128 (goal at most %.1f):\n", GrowthGoal);
+    for (int32_t stage = 0; stage < StageCount; ++stage)
+    {
+        const double small = times[0].seconds[stage] / Vertices(128);
+        const double large = times[2].seconds[stage] / Vertices(512);
+        const double ratio = large / small;
+        printf("  stage %d, %-30s ratio %.2f  %s\n", stage + 1, StageNames[stage], ratio,
+               ratio <= GrowthGoal ? "met" : "MISSED");
+    }
+    const double loading = times[1].Total() / LoadingScreenSeconds;
+    printf("Whole build of the 256 map / %.0f s on the loading screen: ratio %.2f  %s\n", LoadingScreenSeconds, loading,
+           loading < 1.0 ? "met" : "MISSED");
+
+    const StageTimes worst = TimeStages(SizeOf(512, 8));
+    printf("Worst case, 8 tributaries attempted on the 512 map:\n");
+    Print(512, worst);
+    return 0;
+}
