@@ -236,9 +236,10 @@ int RunBenchmark(int, char**)
     everything();
     char measure[128];
     snprintf(measure, sizeof(measure),
-             "AddDrawItems and draws of the %d chunks in view of %d, a frame (goal: ratio at least 2)", drawn,
+             "AddDrawItems and draws of the %d chunks in view of %d (goal: ratio at least 2)", drawn,
              perRow * perRow);
-    Bench::Comparison(measure, Bench::Unit::MicrosecondsPer(FramesPerRound))
+    const Bench::Unit perFrame{"ms/frame", FramesPerRound, 1e3, false};
+    Bench::Comparison(measure, perFrame)
         .Engine([&] {
             for (int32_t frame = 0; frame < FramesPerRound; ++frame)
                 culled();
