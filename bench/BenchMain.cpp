@@ -1,6 +1,8 @@
 // Shared start of the benchmark programs: the engine heap is started before the benchmark runs.
 #include "engine/Engine.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <new>
 

@@ -1,7 +1,8 @@
 // The collision scene against testing everything: one update of 1,000 circles among 500 placed meshes, against the
 // same sweeps with every circle tested against every other circle and every mesh (the scene's own per-circle and
-// per-mesh tests, without the grids). Also reports the mean number of sweeps per circle.
-#include "BenchClock.h"
+// per-mesh tests, without the grids; goal: ratio at least 20). Both move every circle to the same place, checked
+// before timing. Also reports the mean number of sweeps per circle.
+#include "BenchComparison.h"
 
 #include "collision2d/CollisionMesh.h"
 #include "collision2d/Scene.h"
@@ -24,25 +25,12 @@ using Math::Vector2;
 
 namespace
 {
-    constexpr int Repeats = 10;
+    constexpr int Rounds = 11;
     constexpr int CircleCount = 1000;
     constexpr int MeshCount = 500;
     constexpr int MeshKinds = 8;
     // The world: x and y from -160 to 160.
     constexpr float WorldHalf = 160.0f;
-
-    template <typename F>
-    double Shortest(F&& run)
-    {
-        double best = 1e30;
-        for (int i = 0; i < Repeats; ++i)
-        {
-            const double elapsed = run();
-            if (elapsed < best)
-                best = elapsed;
-        }
-        return best;
-    }
 
     // A box of half size w x h facing out, its corners flagged once each, and two triangles over it.
     bool MakeBox(float w, float h, CollisionMesh& mesh)
@@ -133,7 +121,8 @@ namespace
 
 int RunBenchmark(int, char**)
 {
-    printf("Collision benchmark: the collision scene against testing everything (ratio = scene / reference)\n");
+    printf("Collision benchmark: the collision scene against testing everything, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
     std::mt19937 random(31);
     std::uniform_real_distribution<float> position(-WorldHalf, WorldHalf);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -185,35 +174,43 @@ int RunBenchmark(int, char**)
         circles.push_back(scene.GetCircles().Get(handles.back()));
     }
 
-    // One update of the game loop's step.
+    // One update of the game loop's step, each round from the same start; copying the start is not timed.
     const System::Time step(static_cast<int64_t>(1000000 / 60));
     Scene updated(scene);
-    const double sceneTime = Shortest([&] {
+    auto sceneUpdate = [&] {
         updated = scene;
-        const double start = BenchNow();
+        const double start = Bench::Now();
         updated.Update(step);
-        return BenchNow() - start;
-    });
+        return Bench::Now() - start;
+    };
     std::vector<Scene::SweptCircle> reference;
     long sweeps = 0;
-    const double referenceTime = Shortest([&] {
+    auto referenceUpdate = [&] {
         reference = circles;
         sweeps = 0;
-        const double start = BenchNow();
+        const double start = Bench::Now();
         ReferenceUpdate(reference, meshes, step.AsSeconds(), sweeps);
-        return BenchNow() - start;
-    });
-
+        const double elapsed = Bench::Now() - start;
+        Bench::Consume(static_cast<uint64_t>(sweeps));
+        return elapsed;
+    };
+    sceneUpdate();
+    referenceUpdate();
     int mismatches = 0;
     for (int i = 0; i < CircleCount; ++i)
     {
         const Vector2 difference = updated.GetCirclePosition(handles[i]) - reference[i].circle.Center();
         mismatches += difference.Length().AsFloat() > 1e-4f ? 1 : 0;
     }
-    printf("%-40s scene %8.3f ms  every circle and mesh %8.3f ms  ratio %.4f (goal 0.05)%s\n",
-           "one update, 1,000 circles, 500 meshes", sceneTime * 1e3, referenceTime * 1e3, sceneTime / referenceTime,
-           mismatches == 0 ? "" : "  (MISMATCH)");
-    printf("%-40s %.3f (%d circles placed differently)\n", "  sweeps per circle", static_cast<double>(sweeps) / CircleCount,
-           mismatches);
+    if (mismatches != 0)
+    {
+        printf("one update: the scene and testing every circle and mesh placed %d circles differently\n", mismatches);
+        return 1;
+    }
+    printf("(sweeps per circle %.3f)\n", static_cast<double>(sweeps) / CircleCount);
+    Bench::Comparison("one update, 1,000 circles, 500 meshes (goal: ratio at least 20)", Bench::Unit::Milliseconds())
+        .Engine(sceneUpdate)
+        .Reference("testing every circle and mesh", referenceUpdate)
+        .Run(Rounds);
     return 0;
 }

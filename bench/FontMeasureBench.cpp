@@ -1,13 +1,13 @@
 // Font measuring against a plain loop: 1,000 glyphs of text wrapped into lines by UI::Font::ComputeStringWidthHeight,
-// against a loop that only sums the same glyphs' spacing records through the same glyph table. Each figure is the
-// best of several rounds; the ratio is font time / loop time (goal: at most 3).
-#include "BenchClock.h"
+// against a loop that only sums the same glyphs' spacing records through the same glyph table (goal: ratio at least
+// 0.33, measuring at most three times the loop's time).
+#include "BenchComparison.h"
+
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "system/String.h"
 #include "ui/Font.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -23,25 +23,10 @@ namespace
     constexpr int32_t LineHeight = 16;
     constexpr uint16_t NoGlyph = UI::Font::NoGlyph;
 
-    volatile int64_t sink;
-
     struct Record
     {
         int32_t lead, trail, advance, offset;
     };
-
-    template <typename Work>
-    double Best(Work work)
-    {
-        double best = 1e30;
-        for (int round = 0; round < Rounds; ++round)
-        {
-            double start = BenchNow();
-            work();
-            best = std::min(best, BenchNow() - start);
-        }
-        return best;
-    }
 
     // The font's stored block: no build texts or references, the glyph table, the records, the baseline.
     void WriteFont(IO::Stream& stream, std::vector<uint16_t>& table, std::vector<Record>& records)
@@ -79,6 +64,8 @@ namespace
 
 int RunBenchmark(int, char**)
 {
+    printf("Font measuring benchmark: wrapped measuring against a plain loop over the spacing records, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
     // Glyphs for the space and the letters, spaced like a small interface font.
     std::vector<uint16_t> table(128, NoGlyph);
     std::vector<Record> records;
@@ -115,34 +102,35 @@ int RunBenchmark(int, char**)
     text.resize(GlyphCount);
     const System::String measured(text.c_str());
 
-    double loop = Best([&] {
-        int64_t sum = 0;
-        for (int pass = 0; pass < Passes; ++pass)
-        {
-            for (wchar_t character : text)
-            {
-                const uint16_t glyph = character < table.size() ? table[character] : NoGlyph;
-                if (glyph != NoGlyph)
-                    sum += records[glyph].lead + records[glyph].advance + records[glyph].trail;
-            }
-        }
-        sink = sum;
-    });
     int32_t width = 0;
     int32_t height = 0;
-    double measuring = Best([&] {
-        int64_t sum = 0;
-        for (int pass = 0; pass < Passes; ++pass)
-        {
-            font.ComputeStringWidthHeight(measured, true, WrapWidth, width, height);
-            sum += width + height;
-        }
-        sink = sum;
-    });
-
-    printf("%d glyphs wrapped at %d pixels into %d lines, %d times per figure\n", GlyphCount, WrapWidth,
+    font.ComputeStringWidthHeight(measured, true, WrapWidth, width, height);
+    printf("(%d glyphs wrapped at %d pixels into %d lines, %d times per round)\n", GlyphCount, WrapWidth,
            height / LineHeight, Passes);
-    printf("%-52s font %9.3f ms   plain loop %9.3f ms   ratio %.2f\n", "ComputeStringWidthHeight, wrapped",
-           measuring * 1e3, loop * 1e3, measuring / loop);
+    Bench::Comparison("ComputeStringWidthHeight, wrapped, 1,000 glyphs (goal: ratio at least 0.33)",
+                      Bench::Unit::MicrosecondsPer(Passes))
+        .Engine([&] {
+            int64_t sum = 0;
+            for (int pass = 0; pass < Passes; ++pass)
+            {
+                font.ComputeStringWidthHeight(measured, true, WrapWidth, width, height);
+                sum += width + height;
+            }
+            Bench::Consume(static_cast<uint64_t>(sum));
+        })
+        .Reference("plain loop over the spacing records", [&] {
+            int64_t sum = 0;
+            for (int pass = 0; pass < Passes; ++pass)
+            {
+                for (wchar_t character : text)
+                {
+                    const uint16_t glyph = character < table.size() ? table[character] : NoGlyph;
+                    if (glyph != NoGlyph)
+                        sum += records[glyph].lead + records[glyph].advance + records[glyph].trail;
+                }
+            }
+            Bench::Consume(static_cast<uint64_t>(sum));
+        })
+        .Run(Rounds);
     return 0;
 }

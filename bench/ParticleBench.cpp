@@ -1,13 +1,13 @@
 // Particle drawing: 500 instances of a system instanced over 4 shared states against 500 instances of the same
-// system not instanced (each with a state of its own), with full pools. Each frame is one update of every instance,
-// then one frame's collection (every instance adds its items to a main-view draw group, which is sorted) and drawing
-// (the group's items through the recording plug-in). The figure is the best of several frames; the ratio is
-// instanced time / own-state time (goal: at most 0.1). The draws per frame of each are reported.
+// system not instanced (each with a state of its own), with full pools (goal: ratio at least 10). Each round is one
+// frame: one update of every instance, then the frame's collection (every instance adds its items to a main-view draw
+// group, which is sorted) and drawing (the group's items through the recording plug-in). The draws per frame of each
+// are given in the measure.
 //
 // Items sort far to near before they batch, so instances batch only where they stand at one distance from the
 // camera: the effects stand on the 108 whole-unit points of a circle around the camera (every squared distance
 // exactly 1105^2), and again scattered over the ground, where the depth order splits the batches.
-#include "BenchClock.h"
+#include "BenchComparison.h"
 
 #include "graphics/Camera.h"
 #include "graphics/Material.h"
@@ -38,7 +38,7 @@ namespace
     constexpr int InstanceCount = 500;
     constexpr int SharedStates = 4;
     constexpr int WarmSteps = 240;  // 4 s: every pool full
-    constexpr int Frames = 30;
+    constexpr int Rounds = 31;
     constexpr int32_t MaterialType = 1;
 
     // The engine starts on the recording plug-in: its folder is made the one searched for plug-ins before the
@@ -66,12 +66,6 @@ namespace
         cache->Add(resource);
         return resource;
     }
-
-    struct Measure
-    {
-        double seconds;
-        int32_t draws;
-    };
 
     constexpr int32_t CircleRadius = 1105;  // 5 x 13 x 17: 108 whole-unit points on the circle
 
@@ -101,56 +95,67 @@ namespace
         return points;
     }
 
-    Measure Run(const Graphics::ParticleSystem* system, Video::Context& context, const std::vector<Math::Vector3>& at)
+    // 500 instances of one system standing at the points in turn, their pools filled.
+    class Effects
     {
-        std::vector<std::unique_ptr<Graphics::ParticleInstance>> instances;
-        for (int i = 0; i < InstanceCount; ++i)
+    public:
+        Effects(const Graphics::ParticleSystem* system, const std::vector<Math::Vector3>& at)
         {
-            instances.emplace_back(const_cast<Graphics::ParticleSystem*>(system)->CreateSystem());
-            instances.back()->SetParticle(system);
-            instances.back()->SetTransform(Math::Transform(Math::Quaternion(), at[static_cast<size_t>(i) % at.size()]));
-        }
-        const System::Time step(1.0f / 60.0f);
-        for (int i = 0; i < WarmSteps; ++i)
-        {
-            Graphics::ParticleInstance::IncrementInstanceIndex();
-            for (auto& instance : instances)
-                instance->Update(step);
+            for (int i = 0; i < InstanceCount; ++i)
+            {
+                _instances.emplace_back(const_cast<Graphics::ParticleSystem*>(system)->CreateSystem());
+                _instances.back()->SetParticle(system);
+                _instances.back()->SetTransform(
+                    Math::Transform(Math::Quaternion(), at[static_cast<size_t>(i) % at.size()]));
+            }
+            for (int i = 0; i < WarmSteps; ++i)
+            {
+                Graphics::ParticleInstance::IncrementInstanceIndex();
+                for (auto& instance : _instances)
+                    instance->Update(_step);
+            }
         }
 
-        Graphics::Renderer renderer;
-        Graphics::Scene scene;
-        Graphics::Camera camera;
-        Measure best{1e30, 0};
-        for (int frame = 0; frame < Frames; ++frame)
+        // One frame's update, collection and drawing; its seconds (clearing the plug-in's record before is not
+        // timed).
+        double Frame(Video::Context& context)
         {
             Recording::Clear();
             const int32_t drawsBefore = context.GetDrawsSubmitted();
-            const double start = BenchNow();
+            const double start = Bench::Now();
             Graphics::ParticleInstance::IncrementInstanceIndex();
-            for (auto& instance : instances)
-                instance->Update(step);
-            renderer.Reset();
-            const int32_t previous = renderer.BeginDrawGroup(nullptr, nullptr, camera, camera, 0,
-                                                             Graphics::Renderer::MainViewMask);
-            for (auto& instance : instances)
-                instance->AddDrawItems(scene, renderer);
-            renderer.EndDrawGroup(previous);
-            renderer.DrawItemList(context, 0, MaterialType, 0);
-            const double elapsed = BenchNow() - start;
-            if (elapsed < best.seconds)
-                best.seconds = elapsed;
-            best.draws = context.GetDrawsSubmitted() - drawsBefore;
+            for (auto& instance : _instances)
+                instance->Update(_step);
+            _renderer.Reset();
+            const int32_t previous = _renderer.BeginDrawGroup(nullptr, nullptr, _camera, _camera, 0,
+                                                              Graphics::Renderer::MainViewMask);
+            for (auto& instance : _instances)
+                instance->AddDrawItems(_scene, _renderer);
+            _renderer.EndDrawGroup(previous);
+            _renderer.DrawItemList(context, 0, MaterialType, 0);
+            const double elapsed = Bench::Now() - start;
+            _draws = context.GetDrawsSubmitted() - drawsBefore;
+            Bench::Consume(static_cast<uint64_t>(_draws));
+            return elapsed;
         }
-        Recording::Clear();
-        return best;
-    }
+
+        // The draws of the last frame.
+        int32_t Draws() const { return _draws; }
+
+    private:
+        const System::Time _step{1.0f / 60.0f};
+        std::vector<std::unique_ptr<Graphics::ParticleInstance>> _instances;
+        Graphics::Renderer _renderer;
+        Graphics::Scene _scene;
+        Graphics::Camera _camera;
+        int32_t _draws = 0;
+    };
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Particle benchmark: %d instances, instanced over %d shared states against states of their own "
-           "(ratio = instanced / own, goal at most 0.1)\n", InstanceCount, SharedStates);
+    printf("Particle benchmark: %d instances over %d shared states against %d with states of their own, %d-bit "
+           "build\n", InstanceCount, SharedStates, InstanceCount, static_cast<int>(sizeof(void*) * 8));
     if (!recordingFolder || Video::Device::Get() == nullptr)
     {
         fprintf(stderr, "The engine has no video device.\n");
@@ -189,12 +194,21 @@ int RunBenchmark(int, char**)
     for (bool circle : {true, false})
     {
         const std::vector<Math::Vector3> at = Positions(circle);
-        const Measure instanced = Run(shared, *context, at);
-        const Measure separate = Run(own, *context, at);
-        printf("%-34s instanced %7.3f ms (%3d draws)  own states %7.3f ms (%3d draws)  ratio %.3f\n",
-               circle ? "at one distance from the camera" : "scattered (depth order splits)",
-               instanced.seconds * 1e3, instanced.draws, separate.seconds * 1e3, separate.draws,
-               instanced.seconds / separate.seconds);
+        Effects instanced(shared, at);
+        Effects separate(own, at);
+        instanced.Frame(*context);
+        separate.Frame(*context);
+        char measure[160];
+        snprintf(measure, sizeof(measure),
+                 "%d effects over %d shared states %s, %d draws/frame against %d (goal: ratio at least 10)",
+                 InstanceCount, SharedStates,
+                 circle ? "at one distance from the camera" : "scattered (depth order splits)", instanced.Draws(),
+                 separate.Draws());
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine([&] { return instanced.Frame(*context); })
+            .Reference("with states of their own", [&] { return separate.Frame(*context); })
+            .Run(Rounds);
     }
+    Recording::Clear();
     return 0;
 }

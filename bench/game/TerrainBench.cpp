@@ -1,10 +1,10 @@
 // The terrain of a 512-tile map (1,024 chunks) drawn by the Direct3D 9 plug-in: AddDrawItems plus the draws of the
 // chunks in view of the game's camera (yaw 0, pitch -40, distance 25 from the middle; 40 degrees high, 2 to 512 units)
-// against drawing every chunk without culling (goal: ratio at most 0.5, the camera seeing a wedge of the map); and
-// Update after one height change inside a chunk with two decals over it, in microseconds. Each figure is the best of
-// several rounds. The ground is drawn with a material of this program (a layout for the ground vertex and shaders
-// assembled at start) added to the resource cache.
-#include "BenchClock.h"
+// against drawing every chunk without culling (goal: ratio at least 2, the camera seeing a wedge of the map); and
+// Update after one height change inside a chunk with two decals over it, in microseconds, a single figure (the median
+// of its rounds) with no reference. The ground is drawn with a material of this program (a layout for the ground
+// vertex and shaders assembled at start) added to the resource cache.
+#include "BenchComparison.h"
 
 #include "graphics/Camera.h"
 #include "graphics/Material.h"
@@ -35,7 +35,7 @@
 
 namespace
 {
-    constexpr int32_t Rounds = 5;
+    constexpr int32_t Rounds = 9;
     constexpr int32_t FramesPerRound = 20;
     constexpr int32_t UpdatesPerRound = 200;
     constexpr int32_t MapSize = 512;
@@ -165,24 +165,27 @@ namespace
         return terrain;
     }
 
+    // The median over the rounds of the seconds one call of the work takes, each round timing repeats calls.
     template <typename Work>
-    double BestSeconds(int32_t repeats, Work work)
+    double MedianSeconds(int32_t repeats, Work work)
     {
-        double best = 1e30;
+        std::vector<double> seconds;
         for (int32_t round = 0; round < Rounds; ++round)
         {
-            const double start = BenchNow();
+            const double start = Bench::Now();
             for (int32_t i = 0; i < repeats; ++i)
                 work();
-            best = std::min(best, BenchNow() - start);
+            seconds.push_back((Bench::Now() - start) / repeats);
         }
-        return best / repeats;
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
     }
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Terrain of a %d-tile map on the Direct3D 9 plug-in\n", MapSize);
+    printf("Terrain benchmark: a %d-tile map on the Direct3D 9 plug-in, culled draws against every chunk, %d-bit "
+           "build\n", MapSize, static_cast<int>(sizeof(void*) * 8));
     MakeGroundMaterial();
     std::unique_ptr<Terrain> terrain = LoadTerrain();
     if (!terrain || terrain->GetMaterial().IsNull())
@@ -231,21 +234,32 @@ int RunBenchmark(int, char**)
     };
     culled();
     everything();
-    const double culledSeconds = BestSeconds(FramesPerRound, culled);
-    const double everythingSeconds = BestSeconds(FramesPerRound, everything);
-    printf("AddDrawItems and draws of the %d chunks in view   %8.3f ms\n", drawn, culledSeconds * 1e3);
-    printf("draws of all %d chunks (reference)              %8.3f ms\n", perRow * perRow, everythingSeconds * 1e3);
-    printf("%-48s ratio %.2f (goal at most 0.5)\n", "culled / every chunk", culledSeconds / everythingSeconds);
+    char measure[128];
+    snprintf(measure, sizeof(measure),
+             "AddDrawItems and draws of the %d chunks in view of %d (goal: ratio at least 2)", drawn,
+             perRow * perRow);
+    const Bench::Unit perFrame{"ms/frame", FramesPerRound, 1e3, false};
+    Bench::Comparison(measure, perFrame)
+        .Engine([&] {
+            for (int32_t frame = 0; frame < FramesPerRound; ++frame)
+                culled();
+        })
+        .Reference("drawing every chunk", [&] {
+            for (int32_t frame = 0; frame < FramesPerRound; ++frame)
+                everything();
+        })
+        .Run(Rounds);
 
     // One vertex inside chunk (16, 16) changes; two decals lie over that chunk.
     terrain->AddDecal(-3, -3, 3, 3, 255, 0, ground, false, 1, 0, 0, 1, 1, false, 0, 0, false);
     terrain->AddDecal(-8, -8, 8, 8, 255, 0, ground, false, 1, 0, 0, 1, 1, true, 6, 10, true);
     float height = 0.0f;
-    const double update = BestSeconds(UpdatesPerRound, [&]() {
+    const double update = MedianSeconds(UpdatesPerRound, [&]() {
         height = height == 0.0f ? 1.5f : 0.0f;
         terrain->SetHeight(Math::Vector3(16.5f, 10.5f, height));
         terrain->Update(System::Time());
     });
-    printf("Update after one height change (one chunk, two decals)   %8.1f us\n", update * 1e6);
+    printf("Update after one height change (one chunk, two decals), no reference: %.1f us, median of %d rounds\n",
+           update * 1e6, Rounds);
     return 0;
 }
