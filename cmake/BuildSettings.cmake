@@ -55,11 +55,10 @@ endfunction()
 
 # An object library that only builds a precompiled header for other targets to reuse. The compiler takes a
 # precompiled header only where every macro defined when it was made is defined alike, so it is made with none of a
-# target's own (such as a library's NAME_EXPORTS). Its one source is empty and compiled without the header.
+# target's own (such as a library's NAME_EXPORTS). Its one source is empty.
 function(add_precompiled_headers name)
     set(source ${CMAKE_BINARY_DIR}/precompiled/${name}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Empty: ${name} only builds a precompiled header.\n")
-    set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_library(${name} OBJECT ${source})
     target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
