@@ -89,7 +89,7 @@ namespace Video
             bool dynamic = owner->_dynamic;
             int32_t size = owner->_size;
             serializer.Serialize(dynamic);
-            if (!serializer.SerializeCount(size, 1) || size == 0)
+            if (!serializer.SerializeCount(size, 1, 1) || size == 0)
                 return;
             if (serializer.GetDirection() == IO::Stream::DirectionRead && !owner->Create(size, dynamic, nullptr))
             {

@@ -73,6 +73,14 @@ stop_dummy_display() {
     fi
 }
 
+# The build runs the data builder under Wine, without a display when there is none; a server it left behind keeps a
+# desktop without one, and every window then fails. Programs that open windows start from a fresh server, once the
+# display is up.
+restart_wineserver() {
+    with_scratch_home wineserver -k 2>/dev/null || true
+    with_scratch_home wineserver -w 2>/dev/null || true
+}
+
 # Runs with the scratch home (wine, tests, benchmarks).
 with_scratch_home() {
     HOME="$SCRATCH_HOME" "$@"

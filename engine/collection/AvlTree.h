@@ -26,7 +26,11 @@ namespace Collection
     // (KeyOf::Get). Two keys are equal when neither is less than the other.
     //
     // Every insert and removal recomputes heights and balances from the changed node up to the root.
-    template <typename Entry, typename KeyOf>
+    //
+    // Nodes come from the Allocator (Allocate(size, alignment) and Free(pointer)), the engine heap by default. A tree
+    // may be given an allocator object of its own, a node pool say, which must outlive the tree's nodes; a copy of a
+    // tree takes its nodes from the source's allocator, an assigned tree keeps its own.
+    template <typename Entry, typename KeyOf, typename Allocator = DefaultAllocator>
     class AvlTree
     {
     public:
@@ -92,9 +96,11 @@ namespace Collection
         using Iterator = BasicIterator<false>;
         using ConstIterator = BasicIterator<true>;
 
-        AvlTree() : _root(nullptr), _count(0) {}
+        AvlTree() : _root(nullptr), _count(0), _allocator() {}
 
-        AvlTree(const AvlTree& source) : _root(nullptr), _count(0)
+        explicit AvlTree(const Allocator& allocator) : _root(nullptr), _count(0), _allocator(allocator) {}
+
+        AvlTree(const AvlTree& source) : _root(nullptr), _count(0), _allocator(source._allocator)
         {
             if (source._root != nullptr)
                 _root = CopyNodes(source._root);
@@ -204,8 +210,8 @@ namespace Collection
         {
             using Direction = decltype(serializer.GetDirection());
             int32_t count = _count;
-            // Every entry takes at least one byte of the block.
-            if (!serializer.SerializeCount(count, 1))
+            // Every entry takes at least one byte of the block and a node of the heap.
+            if (!serializer.SerializeCount(count, 1, sizeof(Node)))
                 return;
             if (serializer.GetDirection() == Direction::DirectionWrite)
             {
@@ -307,9 +313,9 @@ namespace Collection
         }
 
         template <typename... Args>
-        static Node* NewNode(Node* parent, const Args&... args)
+        Node* NewNode(Node* parent, const Args&... args)
         {
-            void* block = DefaultAllocator::Allocate(sizeof(Node), static_cast<int32_t>(alignof(Node)));
+            void* block = _allocator.Allocate(sizeof(Node), static_cast<int32_t>(alignof(Node)));
             Node* node = static_cast<Node*>(block);
             if constexpr (sizeof...(Args) == 1)
                 new (static_cast<void*>(&node->entry)) Entry(args...);
@@ -323,13 +329,13 @@ namespace Collection
             return node;
         }
 
-        static void DeleteNode(Node* node)
+        void DeleteNode(Node* node)
         {
             node->entry.~Entry();
-            DefaultAllocator::Free(node);
+            _allocator.Free(node);
         }
 
-        static void DestroyNodes(Node* node)
+        void DestroyNodes(Node* node)
         {
             if (node == nullptr)
                 return;
@@ -339,7 +345,7 @@ namespace Collection
         }
 
         // Same shape, heights and balances as the source; no rebalancing.
-        static Node* CopyNodes(const Node* node)
+        Node* CopyNodes(const Node* node)
         {
             Node* copy = NewNode(nullptr, node->entry);
             copy->height = node->height;
@@ -442,5 +448,7 @@ namespace Collection
 
         Node* _root;
         int32_t _count;
+        // Takes no room when the allocator has no state (the engine heap's).
+        [[no_unique_address]] Allocator _allocator;
     };
 }

@@ -12,13 +12,14 @@ namespace Collection
     };
 
     // An ordered set of unique keys (order and equality from T's less-than). Iteration yields the keys in ascending
-    // order; a key must not be changed through an iterator.
-    template <typename T>
-    class Set : public AvlTree<T, SetKeyOf<T>>
+    // order; a key must not be changed through an iterator. Nodes come from the Allocator (see AvlTree).
+    template <typename T, typename Allocator = DefaultAllocator>
+    class Set : public AvlTree<T, SetKeyOf<T>, Allocator>
     {
-        using Tree = AvlTree<T, SetKeyOf<T>>;
+        using Tree = AvlTree<T, SetKeyOf<T>, Allocator>;
 
     public:
+        using Tree::Tree;
         using Entry = T;
         using typename Tree::Iterator;
         using typename Tree::ConstIterator;

@@ -82,6 +82,9 @@ namespace IO
         uint64_t limit = sourceSize < static_cast<uint64_t>(INT_MAX) ? sourceSize : static_cast<uint64_t>(INT_MAX);
         if (valid)
         {
+            // The blocks follow the table in order, each after the end of the one before: no two share a byte, so
+            // what the stream unpacks to is bounded by what the source holds.
+            uint64_t previousEnd = start + 4 + 8ull * count;
             _blocks.SetCount(static_cast<int32_t>(count));
             for (uint32_t k = 0; k < count && valid; ++k)
             {
@@ -89,9 +92,11 @@ namespace IO
                 entry.offset = GetU32(table + 8 * k);
                 entry.packedSize = GetU16(table + 8 * k + 4);
                 entry.unpackedSize = GetU16(table + 8 * k + 6);
+                uint64_t end = entry.offset + static_cast<uint64_t>(StoredSize(entry));
                 valid = entry.unpackedSize <= BlockSize && entry.packedSize <= BlockSize &&
-                        (entry.packedSize == 0 || entry.unpackedSize != 0) &&
-                        entry.offset + static_cast<uint64_t>(StoredSize(entry)) <= limit;
+                        (entry.packedSize == 0 || entry.unpackedSize != 0) && entry.offset >= previousEnd &&
+                        end <= limit;
+                previousEnd = end;
             }
         }
         System::MemoryAllocator::MemFree(table);

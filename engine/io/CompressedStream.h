@@ -26,8 +26,10 @@ namespace IO
     //   the blocks' bytes back to back in table order
     // Block k holds the plain bytes from k x 32,768 on; every block but the last is normally full.
     //
-    // Opening checks the table: a table the source cannot hold, a size above 32,768 or a block outside the source
-    // fails the open. A block whose bytes cannot be read or do not unpack to its size fails the read.
+    // Opening checks the table: a table the source cannot hold, a size above 32,768, a block outside the source, or
+    // blocks that share bytes with the table or with each other or run backwards fail the open (a writer lays the
+    // blocks out one after the other). A block whose bytes cannot be read or do not unpack to its size fails the
+    // read.
     class QUENDLE_API CompressedStream : public Stream
     {
     public:

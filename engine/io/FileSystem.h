@@ -85,6 +85,9 @@ namespace IO
         // Source folder: root + "..\resource\"; data folder: root + platform name + build name + "\" (WinData\).
         void SetupDirectories();
         System::Filename GetSourceDirectory() const { return _sourceDirectory; }
+        // Points the source folder (ending with "\") elsewhere: the data builder reads the sources of the folder it is
+        // given, and records and checks their times relative to it.
+        void SetSourceDirectory(const System::Filename& directory) { _sourceDirectory = directory; }
         System::Filename GetDataDirectory() const { return _dataDirectory; }
         // The folder "Duskhold" in the user's Documents folder, ending with "\". When the shell cannot name the
         // Documents folder, appends a fatal-error text with the stop flag set and returns an empty name. Creates

@@ -4,10 +4,29 @@
 #include "io/Registry.h"
 #include "collection/Array.h"
 
+#include <cwchar>
 #include <windows.h>
 
 namespace IO
 {
+    namespace
+    {
+        // Calls visit with each value name of the key that fits a buffer of Persistence::NameCapacity units and
+        // passes over the others: a longer name does not end the walk. The names are asked for in a buffer that
+        // holds any name the registry can hold, since a name that does not fit ends the key's enumeration.
+        template <typename Visit>
+        void ForEachSettingName(Registry& registry, Visit visit)
+        {
+            Collection::Array<wchar_t> name;
+            name.SetCount(Registry::MaxValueNameLength + 1);
+            while (registry.NextKey(name.GetData(), name.GetCount()))
+            {
+                if (wcsnlen(name.GetData(), Persistence::NameCapacity) < static_cast<size_t>(Persistence::NameCapacity))
+                    visit(static_cast<const wchar_t*>(name.GetData()));
+            }
+        }
+    }
+
     Persistence* Persistence::_singleton = nullptr;
 
     Persistence::Persistence() : _settings(), _worker(), _savePath()
@@ -83,13 +102,11 @@ namespace IO
         _settings.Clear();
 
         Registry registry(nullptr);
-        wchar_t name[NameCapacity];
         wchar_t text[ValueCapacity];
-        while (registry.NextKey(name, NameCapacity))
-        {
+        ForEachSettingName(registry, [&](const wchar_t* name) {
             if (registry.Read(name, text, sizeof(text)))
                 _settings.Insert(System::String(name), System::String(text));
-        }
+        });
     }
 
     void Persistence::WriteSettings() const
@@ -102,12 +119,10 @@ namespace IO
 
         Registry registry(nullptr);
         Collection::Array<System::String> stale;
-        wchar_t name[NameCapacity];
-        while (registry.NextKey(name, NameCapacity))
-        {
+        ForEachSettingName(registry, [&](const wchar_t* name) {
             if (!HoldsRegistryName(name))
                 stale.Add(System::String(name));
-        }
+        });
         for (int32_t i = 0; i < stale.GetCount(); ++i)
             registry.Remove(stale[i]);
     }

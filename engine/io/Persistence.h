@@ -32,7 +32,8 @@ namespace IO
         };
         using SaveGameInfo = PersistenceThread::SaveGameInfo;
 
-        // Registry names and value texts are read through buffers of this many units, terminator included.
+        // The longest setting name and value text, in units with the terminator; registry values beyond them are
+        // passed over.
         static constexpr int32_t NameCapacity = 1024;
         static constexpr int32_t ValueCapacity = 512;
 
@@ -57,10 +58,10 @@ namespace IO
         void Set(const wchar_t* group, const wchar_t* key, int32_t value);
 
         // Replaces the whole map with the text values of the registry key; values set since the last write are lost.
-        // Values that are not text or do not fit the buffers are skipped.
+        // Values that are not text or do not fit the buffers are skipped, and the values after them still read.
         void ReadSettings();
         // Writes every setting to the registry key, then deletes the key's values that the map does not hold, so
-        // that the key mirrors the map.
+        // that the key mirrors the map. Values whose names do not fit the name buffer are left alone.
         void WriteSettings() const;
 
         // Requests; each returns false while another request is pending or running, changing nothing. A request that

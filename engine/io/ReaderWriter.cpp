@@ -12,7 +12,7 @@ namespace IO
 
     ReaderWriter::ReaderWriter(Serializer& serializer, bool custom)
         : _custom(custom), _serializer(&serializer), _stream(&serializer.GetStream()), _outer(nullptr),
-          _payloadEnd(-1), _failed(false)
+          _payloadEnd(-1), _budgetLeft(Serializer::LoadBudget), _failed(false)
     {
         _outer = _stream->_openBlock;
         _stream->_openBlock = this;
@@ -42,6 +42,17 @@ namespace IO
             return 0;
         int64_t position = _stream->GetCurrentPos();
         return position < _payloadEnd ? static_cast<uint32_t>(_payloadEnd - position) : 0;
+    }
+
+    bool ReaderWriter::TakeFromBudget(uint64_t bytes)
+    {
+        ReaderWriter* load = this;
+        while (load->_outer != nullptr)
+            load = load->_outer;
+        if (bytes > load->_budgetLeft)
+            return false;
+        load->_budgetLeft -= bytes;
+        return true;
     }
 
     // ---------------------------------------------------------------------------------------------------------------

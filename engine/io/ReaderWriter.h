@@ -15,6 +15,9 @@ namespace IO
     // Blocks open on one stream nest: each reader or writer knows the block around it. A failure (a read or write the
     // stream refused, a damaged block frame, a count the block cannot hold) marks the block and every block around it
     // as failed, and a failed reader reads nothing more, leaving the values it is given as they are.
+    //
+    // The outermost block open on a stream is one load: it holds the load budget (Serializer::LoadBudget), the heap
+    // memory that the counts read inside it, nested blocks included, may still ask for.
     class QUENDLE_API ReaderWriter
     {
     public:
@@ -62,6 +65,8 @@ namespace IO
         // Bytes from the stream's position to the end of this block's payload; 0 when the block has no known end
         // (a writer, or a reader whose frame could not be read) or the position lies beyond it.
         uint32_t GetBytesLeft() const;
+        // Takes bytes from the budget of the load this block belongs to. False, taking nothing, when fewer are left.
+        bool TakeFromBudget(uint64_t bytes);
 
     protected:
         ReaderWriter* GetOuter() const { return _outer; }
@@ -78,6 +83,7 @@ namespace IO
     private:
         ReaderWriter* _outer;
         int64_t _payloadEnd;
+        uint64_t _budgetLeft;  // used in the outermost block only
         bool _failed;
     };
 

@@ -1,9 +1,15 @@
 #include "io/Registry.h"
 
 #include <cstring>
+#include <windows.h>
 
 namespace IO
 {
+    namespace
+    {
+        HKEY AsKey(void* handle) { return static_cast<HKEY>(handle); }
+    }
+
     Registry::Registry(const wchar_t* subKey) : _keyPath(), _key(nullptr), _enumerationIndex(0)
     {
         _keyPath = System::String(L"Software\\") + CompanyName + L"\\" + ProductName;
@@ -24,7 +30,7 @@ namespace IO
     Registry::~Registry()
     {
         if (_key != nullptr)
-            RegCloseKey(_key);
+            RegCloseKey(AsKey(_key));
     }
 
     bool Registry::Write(const wchar_t* name, const wchar_t* text)
@@ -36,7 +42,7 @@ namespace IO
         const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
         if (bytes > 0xFFFFFFFFu)
             return false;
-        return RegSetValueExW(_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+        return RegSetValueExW(AsKey(_key), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                               static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
     }
 
@@ -57,7 +63,7 @@ namespace IO
     {
         if (_key == nullptr)
             return false;
-        return RegSetValueExW(_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bits), sizeof(bits)) ==
+        return RegSetValueExW(AsKey(_key), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bits), sizeof(bits)) ==
                ERROR_SUCCESS;
     }
 
@@ -68,7 +74,8 @@ namespace IO
             return false;
         DWORD type = 0;
         DWORD bytes = capacity * sizeof(wchar_t);
-        if (RegQueryValueExW(_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS ||
+        if (RegQueryValueExW(AsKey(_key), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) !=
+                ERROR_SUCCESS ||
             type != REG_SZ)
             return false;
 
@@ -118,7 +125,8 @@ namespace IO
         DWORD type = 0;
         uint32_t data = 0;
         DWORD bytes = sizeof(data);
-        if (RegQueryValueExW(_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &bytes) != ERROR_SUCCESS ||
+        if (RegQueryValueExW(AsKey(_key), name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &bytes) !=
+                ERROR_SUCCESS ||
             type != REG_DWORD || bytes != sizeof(data))
             return false;
         bits = data;
@@ -129,7 +137,7 @@ namespace IO
     {
         DWORD length = capacity > 0 ? static_cast<DWORD>(capacity) : 0;
         if (_key != nullptr && name != nullptr && length > 0 &&
-            RegEnumValueW(_key, static_cast<DWORD>(_enumerationIndex), name, &length, nullptr, nullptr, nullptr,
+            RegEnumValueW(AsKey(_key), static_cast<DWORD>(_enumerationIndex), name, &length, nullptr, nullptr, nullptr,
                           nullptr) == ERROR_SUCCESS)
         {
             ++_enumerationIndex;
@@ -143,7 +151,7 @@ namespace IO
     {
         DWORD length = capacity > 0 ? static_cast<DWORD>(capacity) : 0;
         if (_key != nullptr && name != nullptr && length > 0 &&
-            RegEnumKeyExW(_key, static_cast<DWORD>(_enumerationIndex), name, &length, nullptr, nullptr, nullptr,
+            RegEnumKeyExW(AsKey(_key), static_cast<DWORD>(_enumerationIndex), name, &length, nullptr, nullptr, nullptr,
                           nullptr) == ERROR_SUCCESS)
         {
             ++_enumerationIndex;
@@ -157,6 +165,6 @@ namespace IO
     {
         if (_key == nullptr)
             return false;
-        return RegDeleteValueW(_key, name) == ERROR_SUCCESS;
+        return RegDeleteValueW(AsKey(_key), name) == ERROR_SUCCESS;
     }
 }

@@ -4,7 +4,6 @@
 #include "system/String.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace IO
 {
@@ -17,6 +16,8 @@ namespace IO
     public:
         static constexpr const wchar_t* CompanyName = L"Amberfen Software LLC";
         static constexpr const wchar_t* ProductName = L"Duskhold";
+        // The longest value name the registry holds, in units without the terminator.
+        static constexpr int32_t MaxValueNameLength = 16383;
 
         // A null or empty sub-key opens the product's key itself.
         explicit Registry(const wchar_t* subKey);
@@ -58,7 +59,7 @@ namespace IO
         bool ReadDword(const wchar_t* name, uint32_t& bits);
 
         System::String _keyPath;
-        HKEY _key;
+        void* _key;  // the open key's handle, null when none
         int32_t _enumerationIndex;
     };
 }

@@ -62,7 +62,7 @@ namespace IO
             _readerWriter->SerializeBytes(count, data, name);
     }
 
-    bool Serializer::SerializeCount(int32_t& count, uint32_t elementSize)
+    bool Serializer::SerializeCount(int32_t& count, uint32_t storedSize, uint32_t memorySize)
     {
         if (_readerWriter == nullptr)
         {
@@ -77,7 +77,8 @@ namespace IO
         int32_t stored = 0;
         _readerWriter->Serialize(stored, nullptr);
         if (_readerWriter->HasFailed() || stored < 0 ||
-            static_cast<uint64_t>(stored) * elementSize > _readerWriter->GetBytesLeft())
+            static_cast<uint64_t>(stored) * storedSize > _readerWriter->GetBytesLeft() ||
+            !_readerWriter->TakeFromBudget(static_cast<uint64_t>(stored) * memorySize))
         {
             _readerWriter->SetFailed();
             count = 0;
@@ -99,10 +100,11 @@ namespace IO
                 _readerWriter->Serialize(count, const_cast<wchar_t*>(value.Get()), nullptr);
             return;
         }
+        // The units are read aside first, so that a string whose units cannot be read keeps its text: in memory a
+        // unit takes its place aside and its place in the string.
         int32_t count = 0;
-        if (!SerializeCount(count, 2) || count == 0)
+        if (!SerializeCount(count, sizeof(uint16_t), 2 * sizeof(wchar_t)) || count == 0)
             return;
-        // The units are read aside first, so that a string whose units cannot be read keeps its text.
         wchar_t local[128];
         wchar_t* units = local;
         if (count > 128)

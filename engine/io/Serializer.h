@@ -6,6 +6,7 @@
 #include "system/Api.h"
 #include "system/String.h"
 
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 
@@ -27,12 +28,19 @@ namespace IO
     // serializer counts as failed. Serializers on one stream are destroyed in the reverse order of their creation.
     //
     // Reading checks what it reads: a damaged block frame, a read the stream refuses, or a count (string length,
-    // array count) that is negative or larger than the payload left fails the block and every block around it;
-    // nothing is allocated from a refused count, and values are left as they were from the failure on. HasFailed
-    // tells the caller. Closing a block always moves to the block's end, so an older reader reads a newer block.
+    // array count) that is negative, larger than the payload left or larger in memory than the load budget left
+    // fails the block and every block around it; nothing is allocated from a refused count, and values are left as
+    // they were from the failure on. HasFailed tells the caller. Closing a block always moves to the block's end, so
+    // an older reader reads a newer block.
     class QUENDLE_API Serializer
     {
     public:
+        // The heap memory, in bytes, that the counts read in one load (the outermost block on a stream with every
+        // block nested in it) may ask for: room for the largest resources (a 2048 x 2048 32-bit image with its mip
+        // levels takes 22 MB), and a quarter of the 256 MB engine heap, so that a hostile file is refused while
+        // the heap can still give what the budget allows.
+        static constexpr uint64_t LoadBudget = 64ull * 1024 * 1024;
+
         // Opens the block: writes its head on a writing binary stream, reads it on a reading one.
         Serializer(Stream& stream, int32_t version);
         // Closes the block.
@@ -118,17 +126,19 @@ namespace IO
         // count - 1 units.
         void SerializeString(System::String& value);
 
-        // A count of elements that follow: written as an unnamed i32, or read and checked against the payload left,
-        // each element taking at least elementSize bytes. A negative count or one the payload cannot hold fails
-        // the block: the result is then false and count 0.
-        bool SerializeCount(int32_t& count, uint32_t elementSize);
+        // A count of elements that follow: written as an unnamed i32, or read and checked. Each element takes at
+        // least storedSize bytes of the payload and memorySize bytes of heap memory once read. A negative count,
+        // one the payload left cannot hold, or one whose elements would take more memory than is left of the load
+        // budget fails the block: the result is then false and count 0. An accepted count takes its memory from the
+        // budget.
+        bool SerializeCount(int32_t& count, uint32_t storedSize, uint32_t memorySize);
 
         // A Collection::Array: its count, then (after resizing the array to the count when reading) its elements.
         template <typename T>
         void SerializeArray(Collection::Array<T>& array)
         {
             int32_t count = array.GetCount();
-            if (!SerializeCount(count, StoredSizeAtLeast<T>()))
+            if (!SerializeCount(count, StoredSizeAtLeast<T>(), sizeof(T)))
                 return;
             if (GetDirection() == Stream::DirectionRead)
                 array.SetCount(count);
@@ -137,11 +147,14 @@ namespace IO
         }
 
     private:
-        // The fewest bytes one element of type T takes in a payload.
+        // The fewest bytes one element of type T takes in a payload; a record type states its own as a static
+        // StoredSize.
         template <typename T>
         static constexpr uint32_t StoredSizeAtLeast()
         {
-            if constexpr (std::is_same_v<T, bool>)
+            if constexpr (requires { { T::StoredSize } -> std::convertible_to<uint32_t>; })
+                return T::StoredSize;
+            else if constexpr (std::is_same_v<T, bool>)
                 return 1;
             else if constexpr (std::is_arithmetic_v<T>)
                 return sizeof(T);

@@ -128,6 +128,16 @@ namespace IO
         return _element != nullptr ? _element->value : nullptr;
     }
 
+    const Xml::Attribute* Xml::Iterator::GetFirstAttribute() const
+    {
+        return _element != nullptr ? _element->firstAttribute : nullptr;
+    }
+
+    int32_t Xml::Iterator::GetLine() const
+    {
+        return _element != nullptr ? _element->line : 0;
+    }
+
     const wchar_t* Xml::Iterator::GetAttribute(const wchar_t* name) const
     {
         if (_element == nullptr || _element->firstAttribute == nullptr)
@@ -145,7 +155,10 @@ namespace IO
     // -----------------------------------------------------------------------------------------------------------------
     // Document
 
-    Xml::Xml() : _root(nullptr) {}
+    Xml::Xml()
+        : _root(nullptr), _errorLine(0), _textStart(nullptr), _textEnd(nullptr), _counted(nullptr), _countedLine(1)
+    {
+    }
 
     Xml::~Xml()
     {
@@ -158,6 +171,7 @@ namespace IO
             DeleteElement(_root);
         _root = nullptr;
         _pool.Clear();
+        _errorLine = 0;
     }
 
     bool Xml::Load(const System::Filename& path)
@@ -172,15 +186,45 @@ namespace IO
         return loaded;
     }
 
+    bool Xml::LoadText(const wchar_t* text, int32_t count)
+    {
+        Clear();
+        return Parse(text, count);
+    }
+
     bool Xml::Parse(const wchar_t* text, int32_t count)
     {
         ParseInfo info = {text, text, text + count};
+        _textStart = text;
+        _textEnd = text + count;
+        _counted = text;
+        _countedLine = 1;
         _root = new Element();
-        if (ReadElement(info, _root, 1))
-            return true;
-        DeleteElement(_root);
-        _root = nullptr;
-        return false;
+        bool read = ReadElement(info, _root, 1);
+        if (!read)
+        {
+            _errorLine = LineAt(info.scan > info.current ? info.scan : info.current);
+            DeleteElement(_root);
+            _root = nullptr;
+        }
+        _textStart = _textEnd = _counted = nullptr;
+        return read;
+    }
+
+    int32_t Xml::LineAt(const wchar_t* position)
+    {
+        if (position < _counted)
+        {
+            _counted = _textStart;
+            _countedLine = 1;
+        }
+        for (; _counted < position; ++_counted)
+        {
+            // A carriage return ends a line only when no line feed follows it: CR LF is one break.
+            if (*_counted == 0x0A || (*_counted == 0x0D && (_counted + 1 == _textEnd || _counted[1] != 0x0A)))
+                ++_countedLine;
+        }
+        return _countedLine;
     }
 
     const wchar_t* Xml::AddString(const System::String& text)
@@ -258,6 +302,8 @@ namespace IO
 
     bool Xml::ReadAttribute(ParseInfo& info, Attribute* attribute)
     {
+        SkipWhitespace(info);
+        attribute->line = LineAt(info.current);
         attribute->name = ReadIdentifier(info);
         if (attribute->name == nullptr || !ReadToken(info, L"=") || !ReadToken(info, L"\""))
             return false;
@@ -334,6 +380,7 @@ namespace IO
     {
         if (depth > MaximumDepth || !ReadToken(info, L"<"))
             return false;
+        element->line = LineAt(info.current - 1);
         element->name = ReadIdentifier(info);
         if (element->name == nullptr || !ReadAttributes(info, element))
             return false;

@@ -30,6 +30,7 @@ namespace IO
             const wchar_t* value;  // null when empty
             Attribute* next;       // circular, in document order
             Attribute* previous;
+            int32_t line;          // of the name, from 1
         };
 
         struct Element
@@ -41,6 +42,7 @@ namespace IO
             Element* previous;
             Element* firstChild;
             Element* parent;  // null for the root
+            int32_t line;     // of the opening "<", from 1
         };
 
         // Positions in the text being read: the start of the token being read, the scanning position and the end
@@ -80,6 +82,12 @@ namespace IO
             const wchar_t* GetValue() const;
             // Null when there is no attribute so named or its value is empty.
             const wchar_t* GetAttribute(const wchar_t* name) const;
+            // The attribute list, for walking every attribute; null when there is none.
+            const Attribute* GetFirstAttribute() const;
+
+            // The line of the element's opening "<", from 1; 0 for an invalid iterator. A line ends at a line feed,
+            // or at a carriage return that no line feed follows.
+            int32_t GetLine() const;
 
         private:
             const Element* _element;
@@ -97,6 +105,11 @@ namespace IO
         // file does not open or the text is not a document; no root is left then. A document loaded before is
         // released first.
         bool Load(const System::Filename& path);
+        // The same for text already in memory: count units from text (a 0 unit among them is ordinary text).
+        bool LoadText(const wchar_t* text, int32_t count);
+        // After a load that failed on the text: the line where reading stopped, from 1; 0 after a load that succeeded
+        // or failed because the file did not open.
+        int32_t GetErrorLine() const { return _errorLine; }
 
         Iterator Root() const { return Iterator(_root); }
 
@@ -113,6 +126,9 @@ namespace IO
 
         // Deletes the tree and empties the pool.
         void Clear();
+        // The line of a position in the text being read. Positions are asked for in rising order, so each call
+        // counts only the units since the previous one.
+        int32_t LineAt(const wchar_t* position);
 
         // Reads the root element from units [text, text + count).
         bool Parse(const wchar_t* text, int32_t count);
@@ -140,5 +156,11 @@ namespace IO
 
         Element* _root;
         Collection::Set<System::String> _pool;
+        int32_t _errorLine;
+        // Line counting while reading: the text's bounds, and the last position counted up to with its line.
+        const wchar_t* _textStart;
+        const wchar_t* _textEnd;
+        const wchar_t* _counted;
+        int32_t _countedLine;
     };
 }

@@ -72,11 +72,15 @@ public:                                                                         
     static ::Object::Base* CreateNewObject();                                                                  \
     static ::Object::Base* CreateInPlaceObject(void* memory)
 
-// The record itself; used by the forms below.
+// The record itself; used by the forms below. Records are linked before every other static initialiser of their
+// module runs (the lower the priority, the earlier), so that a type id read during static initialisation, in any
+// source of any module, is the invalid id of a linked record.
+#define REFLECTED_TYPE_RECORD_PRIORITY 1000
 #define REFLECTED_TYPE_RECORD(Class, Parent, Extension)                                                        \
     const wchar_t* Class::_ParentTypeName() { return REFLECTED_TYPE_WIDE_TEXT(Parent); }                       \
-    ::Object::BaseTypeInfo Class::_typeInfo(Class::_TypeName(), Class::_ParentTypeName(), Extension,           \
-                                            &Class::CreateNewObject, &Class::CreateInPlaceObject)
+    ::Object::BaseTypeInfo Class::_typeInfo __attribute__((init_priority(REFLECTED_TYPE_RECORD_PRIORITY)))(    \
+        Class::_TypeName(), Class::_ParentTypeName(), Extension, &Class::CreateNewObject,                      \
+        &Class::CreateInPlaceObject)
 
 // A class made on the heap and in place with its default constructor.
 #define REFLECTED_TYPE_DEFINE_EXTENSION(Class, Parent, Extension)                                              \

@@ -115,7 +115,7 @@ namespace Object
     bool External::ReadDependencies(IO::Serializer& serializer, Collection::Array<Dependancy>& dependencies)
     {
         int32_t count = 0;
-        if (!serializer.SerializeCount(count, DependancyStoredSize))
+        if (!serializer.SerializeCount(count, DependancyStoredSize, sizeof(Dependancy)))
             return false;
         dependencies.SetCount(count);
         for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)

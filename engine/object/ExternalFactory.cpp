@@ -371,7 +371,7 @@ namespace Object
         }
 
         int32_t count = 0;
-        if (!serializer.SerializeCount(count, ReferenceStoredSize))
+        if (!serializer.SerializeCount(count, ReferenceStoredSize, sizeof(ReferenceMap::Node)))
             return;
         for (int32_t i = 0; i < count; ++i)
         {

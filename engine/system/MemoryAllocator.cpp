@@ -65,7 +65,7 @@ namespace System
 
     MemoryAllocator::MemoryAllocator()
         : _regionBase(nullptr), _regionEnd(nullptr), _reservedSize(0), _bins(), _lowestBin(BinCount - 1),
-          _bytesInUse(0), _allocationCount(0), _freeBlockCount(0), _pageSize(0), _committedSize(0)
+          _bytesInUse(0), _allocationCount(0), _freeBlockCount(0), _callCount(0), _pageSize(0), _committedSize(0)
     {
         _singleton = this;
     }
@@ -208,6 +208,7 @@ namespace System
 
         _bytesInUse += static_cast<int32_t>(blockSize);
         ++_allocationCount;
+        ++_callCount;
         return block + 1;
     }
 
@@ -225,6 +226,7 @@ namespace System
         const MemoryTag value = *tag;
         const uint32_t size = BlockSize(value);
         --_allocationCount;
+        ++_callCount;
         _bytesInUse -= static_cast<int32_t>(size);
 
         MemoryTag* start = tag;

@@ -90,6 +90,8 @@ namespace System
         int32_t GetBytesInUse() const { return _bytesInUse; }
         int32_t GetAllocationCount() const { return _allocationCount; }
         int32_t GetFreeBlockCount() const { return _freeBlockCount; }
+        // Blocks of the region handed out and returned, counted together (wraps around): a test sees any heap call.
+        uint32_t GetCallCount() const { return _callCount; }
 
         static int32_t PointerOffset(const void* p, const void* q)
         {
@@ -139,6 +141,7 @@ namespace System
         int32_t _bytesInUse;
         int32_t _allocationCount;
         int32_t _freeBlockCount;
+        uint32_t _callCount;
         CriticalSection _lock;
         uint32_t _pageSize;
         uint32_t _committedSize;

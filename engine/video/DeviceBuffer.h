@@ -135,7 +135,7 @@ namespace Video
             bool dynamic = buffer._dynamic;
             int32_t size = 0;
             serializer.Serialize(dynamic);
-            if (!serializer.SerializeCount(size, 1) || size == 0 ||
+            if (!serializer.SerializeCount(size, 1, 1) || size == 0 ||
                 serializer.GetDirection() != IO::Stream::DirectionRead)
                 return;
             Collection::Array<uint8_t> skipped;

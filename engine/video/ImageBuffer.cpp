@@ -279,7 +279,7 @@ namespace Video
             return;
         }
         int32_t count = 0;
-        if (!serializer.SerializeCount(count, LevelStoredSize))
+        if (!serializer.SerializeCount(count, LevelStoredSize, sizeof(Collection::Array<unsigned char>)))
             return;
         // No levels: an image without initial contents (render targets, dynamic textures).
         if (count == 0)

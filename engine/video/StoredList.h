@@ -11,7 +11,8 @@
 namespace Video
 {
     // Writes or reads the count and the elements. Reading starts from default elements and refuses a count the block
-    // cannot hold at storedSize bytes per element (the block fails, the list is left empty).
+    // cannot hold at storedSize bytes per element, or whose elements would take more memory than is left of the load
+    // budget (the block fails, the list is left empty).
     template <typename T>
     void SerializeList(IO::Serializer& serializer, Collection::Array<T>& list, uint32_t storedSize)
     {
@@ -19,7 +20,7 @@ namespace Video
         int32_t count = list.GetCount();
         if (reading)
             list.Clear();
-        if (!serializer.SerializeCount(count, storedSize))
+        if (!serializer.SerializeCount(count, storedSize, sizeof(T)))
             return;
         if (reading)
             list.SetCount(count);

@@ -121,7 +121,7 @@ namespace
         void Serialize(IO::Serializer& serializer, bool& dynamic, int32_t& size)
         {
             serializer.Serialize(dynamic);
-            if (!serializer.SerializeCount(size, 1) || size <= 0)
+            if (!serializer.SerializeCount(size, 1, 1) || size <= 0)
                 return;
             if (serializer.GetDirection() == IO::Stream::DirectionRead)
                 Make(size, nullptr);

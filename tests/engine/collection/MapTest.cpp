@@ -383,3 +383,57 @@ TEST(SetTest, KeysAreUniqueAndOrdered)
     EXPECT_TRUE(names.Find(System::String(L"x")).IsValid());
     EXPECT_FALSE(names.Find(System::String(L"X")).IsValid());
 }
+
+namespace
+{
+    // A node allocator with state: counts what it hands out and takes back, on the engine heap.
+    struct CountingAllocator
+    {
+        int* live = nullptr;
+
+        void* Allocate(size_t size, int32_t alignment)
+        {
+            ++*live;
+            return System::MemoryAllocator::MemAlloc(size, alignment);
+        }
+        void Free(void* pointer)
+        {
+            --*live;
+            System::MemoryAllocator::MemFree(pointer);
+        }
+    };
+}
+
+TEST(SetTest, NodesComeFromTheTreesOwnAllocator)
+{
+    // The engine heap's allocator takes no room in the tree.
+    static_assert(sizeof(IntSet) == sizeof(void*) + sizeof(void*));
+    static_assert(sizeof(IntMap) == sizeof(IntSet));
+
+    int live = 0;
+    int copyLive = 0;
+    {
+        Collection::Set<int, CountingAllocator> set(CountingAllocator{&live});
+        for (int k : {5, 3, 8, 1, 4, 3})
+            set.Insert(k);
+        EXPECT_EQ(live, 5);
+        set.RemoveKey(3);
+        EXPECT_EQ(live, 4);
+        {
+            // A copy takes its nodes from the source's allocator; an assigned tree keeps its own.
+            Collection::Set<int, CountingAllocator> copy(set);
+            EXPECT_EQ(live, 8);
+            Collection::Set<int, CountingAllocator> assigned(CountingAllocator{&copyLive});
+            assigned = set;
+            EXPECT_EQ(copyLive, 4);
+            EXPECT_EQ(live, 8);
+        }
+        EXPECT_EQ(live, 4);
+        EXPECT_EQ(copyLive, 0);
+        set.Clear();
+        EXPECT_EQ(live, 0);
+        set.Insert(2);
+        EXPECT_EQ(live, 1);
+    }
+    EXPECT_EQ(live, 0);
+}

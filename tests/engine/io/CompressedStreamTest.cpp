@@ -1,6 +1,8 @@
+#include "engine/io/ContainerTable.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
+#include "system/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +18,10 @@ using IO::MemoryStream;
 
 namespace
 {
-    using Bytes = std::vector<uint8_t>;
+    using ContainerTable::Bytes;
+    using ContainerTable::Entry;
+    using ContainerTable::Table;
     constexpr int32_t BlockSize = CompressedStream::BlockSize;
-
-    struct Entry
-    {
-        uint32_t offset;
-        uint16_t packed;
-        uint16_t unpacked;
-    };
-
-    uint32_t U32At(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24); }
-
-    std::vector<Entry> Table(const Bytes& container)
-    {
-        std::vector<Entry> entries(U32At(container, 0));
-        for (size_t k = 0; k < entries.size(); ++k)
-        {
-            entries[k].offset = U32At(container, 4 + 8 * k);
-            entries[k].packed = static_cast<uint16_t>(container[8 + 8 * k] | (container[9 + 8 * k] << 8));
-            entries[k].unpacked = static_cast<uint16_t>(container[10 + 8 * k] | (container[11 + 8 * k] << 8));
-        }
-        return entries;
-    }
 
     Bytes Noise(size_t size, uint32_t seed)
     {
@@ -329,6 +312,14 @@ TEST(CompressedStreamTest, DamagedContainersFailToOpenOrRead)
         std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
         return out;
     };
+    // Two full blocks stored plain, listed in the wrong order: no byte is shared, but the table runs backwards.
+    Bytes backwards = Container(Noise(2 * BlockSize + 10, 5));
+    std::vector<Entry> noiseTable = Table(backwards);
+    ContainerTable::PutU32At(backwards, 4, noiseTable[1].offset);
+    ContainerTable::PutU32At(backwards, 12, noiseTable[0].offset);
+    // Forty blocks of zeros, whose equal packed bytes are stored once and listed forty times.
+    Bytes shared = ContainerTable::ShareRepeatedBlocks(Container(Bytes(40 * BlockSize, 0)));
+    ASSERT_EQ(4 + 8 * 40 + Table(shared)[0].packed, shared.size());
     struct Case
     {
         const char* what;
@@ -343,26 +334,41 @@ TEST(CompressedStreamTest, DamagedContainersFailToOpenOrRead)
         {"unpacked size above 32768", with(10, {0x01, 0x80}), false},
         {"packed size above 32768", with(8, {0x01, 0x80}), false},
         {"block outside the source", with(4, {0xF0, 0xFF, 0, 0}), false},
+        {"block inside the table", with(4, {16, 0, 0, 0}), false},
+        {"block sharing bytes with the one before", with(12, {4 + 8 * 3, 0, 0, 0}), false},
+        {"blocks listed backwards", backwards, false},
+        {"one packed block listed for every block", shared, false},
         {"last block cut short", Bytes(good.begin(), good.end() - 1), false},
         {"packed block that unpacks short", with(10, {0xFF, 0x7F}), true},
         {"packed size that cuts the LZF data", with(8, {0x10, 0x00}), true},
         {"damaged LZF data", with(12 + 8 * 2, {0xFF, 0xFF, 0xFF, 0xFF}), true},
     };
+    System::MemoryAllocator* heap = System::MemoryAllocator::Get();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Bytes bytes = c.bytes;
-        CompressedMemoryStream stream;
-        bool opened = stream.Open(bytes.data(), static_cast<int32_t>(bytes.size()));
-        EXPECT_EQ(c.opens, opened);
-        Bytes back(plain.size());
-        EXPECT_FALSE(stream.Read(static_cast<int32_t>(back.size()), back.data()));
+        const int32_t heapBefore = heap->GetBytesInUse();
+        {
+            CompressedMemoryStream stream;
+            bool opened = stream.Open(bytes.data(), static_cast<int32_t>(bytes.size()));
+            EXPECT_EQ(c.opens, opened);
+            if (!opened)
+            {
+                EXPECT_EQ(0u, stream.GetSize());
+            }
+            Bytes back(plain.size());
+            EXPECT_FALSE(stream.Read(static_cast<int32_t>(back.size()), back.data()));
+        }
+        EXPECT_EQ(heapBefore, heap->GetBytesInUse());
     }
 }
 
 TEST(CompressedStreamTest, RandomAndMutatedContainersFailCleanly)
 {
-    Bytes good = Container(Concat(Pattern(BlockSize + 700), Noise(600, 3)));
+    // A sound container, and one whose table lists one packed block of zeros for every block.
+    const Bytes seeds[] = {Container(Concat(Pattern(BlockSize + 700), Noise(600, 3))),
+                           ContainerTable::ShareRepeatedBlocks(Container(Bytes(8 * BlockSize, 0)))};
     std::mt19937 random(77);
     Bytes back;
     for (int trial = 0; trial < 600; ++trial)
@@ -377,16 +383,22 @@ TEST(CompressedStreamTest, RandomAndMutatedContainersFailCleanly)
         }
         else
         {
-            bytes = good;
+            // A few bytes changed, in the table or anywhere.
+            bytes = seeds[(trial / 3) % 2];
+            size_t tableEnd = 4 + 8 * ContainerTable::U32At(bytes, 0);
             for (int k = 0; k < 1 + trial % 5; ++k)
-                bytes[random() % (trial % 3 == 1 ? 28 : bytes.size())] = static_cast<uint8_t>(random());
+                bytes[random() % (trial % 3 == 1 ? tableEnd : bytes.size())] = static_cast<uint8_t>(random());
         }
         CompressedMemoryStream stream;
         stream.Open(bytes.data(), static_cast<int32_t>(bytes.size()));
         uint32_t size = stream.GetSize();
         back.resize(std::max<size_t>(size, 64));
-        // Whatever reads, reads within its bounds and ends; then one read from every block position.
-        stream.Read(static_cast<int32_t>(size), back.data());
+        // Whatever reads, reads within its bounds and ends, and no more than the codec can make of the file's bytes
+        // (a 3-byte reference stands for at most 264 bytes); then one read from every block position.
+        if (stream.Read(static_cast<int32_t>(size), back.data()))
+        {
+            EXPECT_LE(size, 88 * bytes.size());
+        }
         for (int32_t at = 0; at < 3 * BlockSize; at += BlockSize / 2)
         {
             stream.SetCurrentPos(at);

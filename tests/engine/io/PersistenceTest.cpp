@@ -65,9 +65,9 @@ namespace
         {
             std::set<std::wstring> names;
             IO::Registry registry(nullptr);
-            wchar_t name[Persistence::NameCapacity];
-            while (registry.NextKey(name, Persistence::NameCapacity))
-                names.insert(name);
+            std::wstring name(IO::Registry::MaxValueNameLength + 1, L'\0');
+            while (registry.NextKey(name.data(), static_cast<int32_t>(name.size())))
+                names.insert(name.c_str());
             return names;
         }
     };
@@ -203,4 +203,37 @@ TEST_F(SettingsStore, ValuesThatAreNotShortTextAreSkipped)
     EXPECT_EQ(0u, names.count(L"SkipLong"));
     EXPECT_EQ(1u, names.count(L"SkipShort"));
     Delete(L"SkipShort");
+}
+
+// A value whose name does not fit the store's name buffer is passed over by both walks of the key: reading still
+// finds the values after it, and writing neither deletes it nor stops before the stale values after it.
+TEST_F(SettingsStore, AValueWithANameTooLongIsPassedOver)
+{
+    const std::wstring longName = L"Odd" + std::wstring(1097, L'n');
+    ASSERT_EQ(1100u, longName.size());
+    Delete(L"OddStray");
+    SetText(L"OddA", L"1");
+    SetText(longName.c_str(), L"2");
+    SetText(L"OddZ", L"3");
+    store->ReadSettings();
+
+    int32_t value = -1;
+    EXPECT_TRUE(store->Get(L"Odd", L"A", value));
+    EXPECT_EQ(1, value);
+    EXPECT_TRUE(store->Get(L"Odd", L"Z", value));
+    EXPECT_EQ(3, value);
+    EXPECT_FALSE(store->Get(L"Odd", longName.c_str() + 3, value));
+
+    // Added behind the store's back, named to follow the long name: deleted by the write.
+    SetText(L"OddStray", L"x");
+    store->WriteSettings();
+    const std::set<std::wstring> names = ValueNames();
+    EXPECT_EQ(1u, names.count(L"OddA"));
+    EXPECT_EQ(1u, names.count(longName));
+    EXPECT_EQ(1u, names.count(L"OddZ"));
+    EXPECT_EQ(0u, names.count(L"OddStray"));
+
+    Delete(L"OddA");
+    Delete(longName.c_str());
+    Delete(L"OddZ");
 }

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using IO::MemoryStream;
@@ -40,6 +42,7 @@ namespace
     }
 
     Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+    Bytes I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
 
     // A block frame around a payload, as the writer makes it.
     Bytes Block(int32_t version, const Bytes& payload)
@@ -96,6 +99,91 @@ namespace
     public:
         TextMemoryStream() { _encoding = EncodingText16; }
     };
+
+    // A record that takes far more memory than its one stored byte: counts of it reach the load budget over a
+    // payload of a few kilobytes.
+    struct Parcel
+    {
+        uint8_t kind = 0;
+        uint8_t ground[16383];
+
+        void Serialize(Serializer& serializer) { serializer.Serialize(kind); }
+    };
+
+    // The fewest elements of each kind whose memory passes the load budget.
+    constexpr int32_t PastTheBudget(uint64_t elementMemory)
+    {
+        return static_cast<int32_t>(Serializer::LoadBudget / elementMemory + 1);
+    }
+
+    // A reading stream made of runs of bytes, each followed by a run of zeros that takes no memory: payloads far
+    // larger than a test should allocate.
+    class ZeroPaddedStream : public Stream
+    {
+    public:
+        struct Run
+        {
+            Bytes bytes;
+            uint32_t zeros;
+        };
+
+        explicit ZeroPaddedStream(std::vector<Run> runs) : _runs(std::move(runs)), _position(0), _size(0)
+        {
+            _encoding = EncodingBinary;
+            for (const Run& run : _runs)
+                _size += static_cast<uint32_t>(run.bytes.size()) + run.zeros;
+        }
+
+        bool Read(int32_t count, void* data) override
+        {
+            if (count < 0 || static_cast<uint64_t>(_position) + static_cast<uint32_t>(count) > _size)
+                return false;
+            uint8_t* out = static_cast<uint8_t*>(data);
+            for (int32_t k = 0; k < count; ++k)
+                out[k] = ByteAt(_position++);
+            return true;
+        }
+        bool Write(int32_t, const void*) override { return false; }
+        bool SetCurrentPos(int32_t position) override
+        {
+            if (position < 0)
+                return false;
+            _position = static_cast<uint32_t>(position);
+            return true;
+        }
+        uint32_t GetCurrentPos() override { return _position; }
+        uint32_t GetSize() override { return _size; }
+
+    private:
+        uint8_t ByteAt(uint32_t position) const
+        {
+            for (const Run& run : _runs)
+            {
+                if (position < run.bytes.size())
+                    return run.bytes[position];
+                position -= static_cast<uint32_t>(run.bytes.size());
+                if (position < run.zeros)
+                    return 0;
+                position -= run.zeros;
+            }
+            return 0;
+        }
+
+        std::vector<Run> _runs;
+        uint32_t _position;
+        uint32_t _size;
+    };
+
+    // One block of version 0 whose payload is the runs.
+    std::unique_ptr<ZeroPaddedStream> PaddedBlock(std::vector<ZeroPaddedStream::Run> payload)
+    {
+        uint32_t size = 0;
+        for (const ZeroPaddedStream::Run& run : payload)
+            size += static_cast<uint32_t>(run.bytes.size()) + run.zeros;
+        payload.insert(payload.begin(), {Concat({U32(0xAAAAAAAAu), U32(4 + size), U32(0)}), 0});
+        payload.push_back({U32(0xBBBBBBBBu), 0});
+        return std::make_unique<ZeroPaddedStream>(std::move(payload));
+    }
 }
 
 TEST(SerializerTest, BlocksAreFramedByteForByte)
@@ -525,43 +613,150 @@ TEST(SerializerTest, AValueBeyondItsPayloadFailsInsteadOfReadingTheEndMarker)
     }
 }
 
+TEST(SerializerTest, CountsWhoseMemoryPassesTheLoadBudgetAreRefused)
+{
+    // Each payload holds the stored form of what its counts announce; only the memory the elements would take is
+    // too much. Nested lists and blocks draw on the budget of the load they belong to.
+    const int32_t parcels = PastTheBudget(sizeof(Parcel));
+    const int32_t units = PastTheBudget(2 * sizeof(wchar_t));  // a string's units are read aside, then kept
+    const int32_t half = PastTheBudget(2 * sizeof(Parcel));    // two lists of this count pass it together
+    const uint32_t unitBytes = 2 * static_cast<uint32_t>(units);
+    struct Case
+    {
+        const char* what;
+        std::vector<ZeroPaddedStream::Run> payload;
+        std::function<void(Serializer&)> read;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a list of records", {{I32(parcels), uint32_t(parcels)}},
+         [](Serializer& s) {
+             Collection::Array<Parcel> list;
+             s.Serialize(list);
+             EXPECT_EQ(0, list.GetCount());
+         },
+         true},
+        {"a list of bytes of the same count", {{I32(parcels), uint32_t(parcels)}},
+         [&](Serializer& s) {
+             Collection::Array<uint8_t> list;
+             s.Serialize(list);
+             EXPECT_EQ(parcels, list.GetCount());
+         },
+         false},
+        {"a list in a list", {{Concat({I32(1), I32(parcels)}), uint32_t(parcels)}},
+         [](Serializer& s) {
+             Collection::Array<Collection::Array<Parcel>> lists;
+             s.Serialize(lists);
+             EXPECT_TRUE(lists.GetCount() == 0 || lists[0].GetCount() == 0);
+         },
+         true},
+        {"a string", {{I32(units), unitBytes}},
+         [](Serializer& s) {
+             String text(L"kept");
+             s.Serialize(text);
+             EXPECT_EQ(String(L"kept"), text);
+         },
+         true},
+        {"a string in a nested block",
+         {{Concat({U32(0xAAAAAAAAu), U32(8 + unitBytes), U32(0), I32(units)}), unitBytes}, {U32(0xBBBBBBBBu), 0}},
+         [](Serializer& s) {
+             Serializer inner(s.GetStream(), 0);
+             String text(L"kept");
+             inner.Serialize(text);
+             EXPECT_EQ(String(L"kept"), text);
+         },
+         true},
+        {"two lists that pass it together", {{I32(half), uint32_t(half)}, {I32(half), uint32_t(half)}},
+         [&](Serializer& s) {
+             Collection::Array<Parcel> first, second;
+             s.Serialize(first);
+             s.Serialize(second);
+             EXPECT_EQ(half, first.GetCount());
+             EXPECT_EQ(0, second.GetCount());
+         },
+         true},
+    };
+    System::MemoryAllocator* heap = System::MemoryAllocator::Get();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t heapBefore = heap->GetBytesInUse();
+        {
+            std::unique_ptr<ZeroPaddedStream> stream = PaddedBlock(c.payload);
+            Serializer serializer(*stream, 0);
+            c.read(serializer);
+            EXPECT_EQ(c.refused, serializer.HasFailed());
+        }
+        EXPECT_EQ(heapBefore, heap->GetBytesInUse());
+    }
+}
+
 TEST(SerializerTest, RandomAndTruncatedBytesFailCleanly)
 {
-    // A block with every kind of count a reader trusts: a string, an array, a nested block with a string run.
-    auto schema = [](Serializer& serializer, String& name, Collection::Array<int32_t>& numbers, String* run) {
+    // A block with every kind of count a reader trusts: a string, two arrays, a nested block with a string run.
+    auto schema = [](Serializer& serializer, String& name, Collection::Array<int32_t>& numbers,
+                     Collection::Array<Parcel>& parcels, String* run) {
         serializer.Serialize(name);
         serializer.Serialize(numbers);
+        serializer.Serialize(parcels);
         Serializer inner(serializer.GetStream(), 0);
         inner.Serialize(2, run);
         int64_t tail = 0;
         inner.Serialize(tail);
     };
-    Bytes good = Written([&](Stream& stream) {
-        Serializer serializer(stream, 1);
-        String name(L"granary");
-        Collection::Array<int32_t> numbers;
-        for (int32_t i = 0; i < 5; ++i)
-            numbers.Add(i * 1000);
-        String run[2] = {String(L"a"), String(L"bcd")};
-        schema(serializer, name, numbers, run);
-    });
+    // The seeds: a sound block, and one whose parcel count passes the load budget over a payload of zeros.
+    auto seed = [&](int32_t parcelCount) {
+        return Written(
+            [&](Stream& stream) {
+                Serializer serializer(stream, 1);
+                String name(L"granary");
+                Collection::Array<int32_t> numbers;
+                for (int32_t i = 0; i < 5; ++i)
+                    numbers.Add(i * 1000);
+                serializer.Serialize(name);
+                serializer.Serialize(numbers);
+                serializer.Serialize(parcelCount);
+                Bytes kinds(static_cast<size_t>(parcelCount), 0);
+                serializer.SerializeBytes(parcelCount, kinds.data());
+                String run[2] = {String(L"a"), String(L"bcd")};
+                Serializer inner(stream, 0);
+                inner.Serialize(2, run);
+                int64_t tail = 0;
+                inner.Serialize(tail);
+            },
+            1 << 16);
+    };
+    const Bytes good = seed(2);
+    const Bytes hostile = seed(PastTheBudget(sizeof(Parcel)));
 
+    System::MemoryAllocator* heap = System::MemoryAllocator::Get();
     auto read = [&](const Bytes& bytes) {
         Bytes copy = bytes;
-        MemoryStream stream;
-        stream.Open(copy.data(), static_cast<int32_t>(copy.size()));
-        String name;
-        Collection::Array<int32_t> numbers;
-        String run[2];
-        Serializer serializer(stream, 1);
-        schema(serializer, name, numbers, run);
-        EXPECT_LE(numbers.GetCount(), static_cast<int32_t>(bytes.size()) / 4);
-        EXPECT_LE(stream.GetCurrentPos(), bytes.size());
-        return serializer.HasFailed();
+        const int32_t heapBefore = heap->GetBytesInUse();
+        bool failed = false;
+        {
+            MemoryStream stream;
+            stream.Open(copy.data(), static_cast<int32_t>(copy.size()));
+            String name;
+            Collection::Array<int32_t> numbers;
+            Collection::Array<Parcel> parcels;
+            String run[2];
+            Serializer serializer(stream, 1);
+            schema(serializer, name, numbers, parcels, run);
+            EXPECT_LE(numbers.GetCount(), static_cast<int32_t>(bytes.size()) / 4);
+            EXPECT_LE(static_cast<uint64_t>(parcels.GetCount()) * sizeof(Parcel), uint64_t{Serializer::LoadBudget});
+            EXPECT_LE(stream.GetCurrentPos(), bytes.size());
+            failed = serializer.HasFailed();
+        }
+        EXPECT_EQ(heapBefore, heap->GetBytesInUse());
+        return failed;
     };
     EXPECT_FALSE(read(good));
+    EXPECT_TRUE(read(hostile));
     for (size_t length = 0; length < good.size(); ++length)
         EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)))) << length;
+    for (size_t length = 0; length < hostile.size(); length += 1 + length / 4)
+        EXPECT_TRUE(read(Bytes(hostile.begin(), hostile.begin() + static_cast<std::ptrdiff_t>(length)))) << length;
 
     std::mt19937 random(2024);
     for (int trial = 0; trial < 3000; ++trial)
@@ -575,12 +770,19 @@ TEST(SerializerTest, RandomAndTruncatedBytesFailCleanly)
             for (size_t k = 8; k < bytes.size(); ++k)
                 bytes[k] = static_cast<uint8_t>(random());
         }
-        else
+        else if (trial % 10 != 9)
         {
             // The good block with a few bytes changed.
             bytes = good;
             for (int k = 0; k < 1 + trial % 4; ++k)
                 bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+        }
+        else
+        {
+            // The hostile block with a few bytes of its head changed: the counts and the frames.
+            bytes = hostile;
+            for (int k = 0; k < 1 + trial % 4; ++k)
+                bytes[random() % 64] = static_cast<uint8_t>(random());
         }
         read(bytes);
     }

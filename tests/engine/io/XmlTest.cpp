@@ -102,6 +102,25 @@ TEST(Xml, ReadsElementsAttributesAndTextIntoATree)
     EXPECT_EQ(nullptr, invalid.GetAttribute(L"x"));
     EXPECT_EQ(0, invalid.GetChildCount());
     EXPECT_FALSE(invalid.GetFirstChild().IsValid());
+
+    // Elements and attributes know the line they start on; a line ends at LF, at CR LF, or at a CR alone.
+    {
+        Xml document;
+        ASSERT_TRUE(Parse(document, L"\n<a x=\"1\"\r\n   y=\"2\">\r<b/><!-- one\n two -->\n\n  <c\n z=\"3\">t\nu</c></a>"));
+        Xml::Iterator root = document.Root();
+        EXPECT_EQ(2, root.GetLine());
+        const Xml::Attribute* x = root.GetFirstAttribute();
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(2, x->line);
+        EXPECT_EQ(3, x->next->line);
+        EXPECT_EQ(4, root.GetFirstChild(L"b").GetLine());
+        Xml::Iterator c = root.GetFirstChild(L"c");
+        EXPECT_EQ(7, c.GetLine());
+        EXPECT_EQ(8, c.GetFirstAttribute()->line);
+        EXPECT_EQ(0, Xml::Iterator().GetLine());
+        EXPECT_EQ(nullptr, Xml::Iterator().GetFirstAttribute());
+        EXPECT_EQ(0, document.GetErrorLine());
+    }
 }
 
 TEST(Xml, CollectsTextAsTheReaderDefinesIt)
@@ -133,6 +152,31 @@ TEST(Xml, CollectsTextAsTheReaderDefinesIt)
         Xml document;
         ASSERT_TRUE(Parse(document, c.document)) << Text(c.document);
         EXPECT_EQ(Text(c.value), Text(document.Root().GetValue())) << Text(c.document);
+    }
+
+    // Text beyond ASCII arrives as the units it was given: through LoadText as UTF-16, and from an 8-bit file as
+    // Latin-1 (one unit per byte).
+    {
+        const std::wstring text = L"<a t=\"caf\u00E9 \u2014 ok\">\u00E9\u2014</a>";
+        Xml document;
+        ASSERT_TRUE(document.LoadText(text.data(), static_cast<int32_t>(text.size())));
+        EXPECT_EQ(L"caf\u00E9 \u2014 ok", Text(document.Root().GetAttribute(L"t")));
+        EXPECT_EQ(L"\u00E9\u2014", Text(document.Root().GetValue()));
+    
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        std::wstring path = std::wstring(folder) + L"XmlLatin1-" + std::to_wstring(GetCurrentProcessId()) + L".xml";
+        const char bytes[] = "<a t=\"caf\xE9\">\xE9</a>";
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, bytes, sizeof(bytes) - 1, &written, nullptr);
+        CloseHandle(file);
+        Xml latin1;
+        ASSERT_TRUE(latin1.Load(System::Filename(path.c_str())));
+        DeleteFileW(path.c_str());
+        EXPECT_EQ(L"caf\u00E9", Text(latin1.Root().GetAttribute(L"t")));
+        EXPECT_EQ(L"\u00E9", Text(latin1.Root().GetValue()));
     }
 }
 
@@ -172,6 +216,33 @@ TEST(Xml, MalformedDocumentsFailAndLeaveNoRoot)
         Xml document;
         EXPECT_FALSE(Parse(document, text)) << Text(text);
         EXPECT_FALSE(document.Root().IsValid()) << Text(text);
+    }
+
+    // A failed load names the line where reading stopped; a later successful load clears it.
+    {
+        struct Case
+        {
+            const wchar_t* document;
+            int32_t line;
+        };
+        const Case cases[] = {
+            {L"<a>\n<b>\n</c>\n</a>", 3},         // end tag of another name
+            {L"<a>\n\n<b x=\"1\n2\"/></a>", 3},   // line break in a value: the value's line
+            {L"<a>\n <b>\n text", 3},              // the text ends inside an element
+            {L"\r\n\r\n<?xml?><a/>", 3},          // a declaration before the root
+            {L"<a\n  x=1/>", 2},
+        };
+        for (const Case& c : cases)
+        {
+            Xml document;
+            EXPECT_FALSE(Parse(document, c.document)) << Text(c.document);
+            EXPECT_EQ(c.line, document.GetErrorLine()) << Text(c.document);
+        }
+        // A later successful load clears the line.
+        Xml document;
+        EXPECT_FALSE(Parse(document, L"<a>\n</b>"));
+        EXPECT_TRUE(document.LoadText(L"<a/>", 4));
+        EXPECT_EQ(0, document.GetErrorLine());
     }
 }
 

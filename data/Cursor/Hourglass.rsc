@@ -1,0 +1,4 @@
+<ImageBuffer picture="Hourglass.png" usage="Static" format="A8R8G8B8" filter="Nearest"
+             addressU="Clamp" addressV="Clamp" addressW="Clamp">
+  <!-- The mouse cursor "Hourglass": 32 x 32 pixels drawn by tools/cursor-pictures/DrawCursors.py. -->
+</ImageBuffer>

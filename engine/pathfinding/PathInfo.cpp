@@ -1,0 +1,10 @@
+#include "pathfinding/PathInfo.h"
+
+namespace Pathfinding
+{
+    IPathInfo::IPathInfo() {}
+
+    IPathInfo::IPathInfo(const IPathInfo&) {}
+
+    IPathInfo& IPathInfo::operator=(const IPathInfo&) { return *this; }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "entity/Description.h"
+
+#include <cstdint>
+
+// The tuning values of the citizens of an entity kind. It creates no component of its own: the citizen's
+// CitizenComponent reads it.
+class CitizenDescription : public Description
+{
+    REFLECTED_TYPE(CitizenDescription);
+
+public:
+    static constexpr int32_t FileVersion = 16;
+
+    CitizenDescription();
+    ~CitizenDescription() override;
+
+    int32_t GetFileVersion() const override { return FileVersion; }
+    // One serializer block of version 0, empty: no value is stored yet, each keeps its default.
+    bool Serialize(IO::Stream& stream) override;
+    Object::External* Reconstruct() override;
+    void Destruct() override;
+    Object::External* Construct();
+
+    float AdultAge;      // in years: a younger citizen is a child
+    float MaxHealth;     // the top of a citizen's health
+    float MaxHappiness;  // the top of a citizen's happiness
+};

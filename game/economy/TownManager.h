@@ -1,0 +1,60 @@
+#pragma once
+
+#include "collection/Array.h"
+
+#include <cstdint>
+
+namespace IO
+{
+    class Stream;
+}
+
+namespace System
+{
+    class Time;
+}
+
+class CitizenComponent;
+class ComponentEntity;
+
+// The town as a whole, one per running game: its citizens and the shore tiles of its map so far. Components register
+// with it; it never creates or destroys entities.
+class TownManager
+{
+public:
+    // A land tile beside water, as tile indices of the tile map.
+    struct ShoreTile
+    {
+        int32_t land;
+        int32_t water;
+    };
+
+    // No citizens, no shore tiles.
+    TownManager();
+    ~TownManager();
+    TownManager(const TownManager&) = delete;
+    TownManager& operator=(const TownManager&) = delete;
+
+    // One simulation step. The town has no per-step work of its own yet.
+    void Update(const System::Time& step);
+    // One serializer block of version 0, empty: nothing of the town is saved yet.
+    void Persist(IO::Stream& stream);
+    // Frees the lists; the registered objects are not touched. Called before the game frees the town.
+    void Shutdown();
+
+    // Citizens drop queued work that refers to the entity, which is about to be deleted. Queued work lives on a
+    // citizen's character, which citizens do not carry yet, so no citizen's work can refer to it.
+    void AbortTasksReferencing(ComponentEntity* entity);
+
+    // Appends the pair; the tile map reports every land tile with water beside it.
+    void AddShoreTile(int32_t land, int32_t water);
+
+    int32_t GetCitizenCount() const { return citizens.GetCount(); }
+    CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
+    int32_t GetShoreTileCount() const { return shoreTiles.GetCount(); }
+    const ShoreTile& GetShoreTile(int32_t index) const { return shoreTiles[index]; }
+
+private:
+    Collection::Array<CitizenComponent*> citizens;  // non-owning, in registration order
+    Collection::Array<ShoreTile> shoreTiles;
+};

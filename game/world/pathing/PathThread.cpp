@@ -1,0 +1,244 @@
+#include "world/pathing/PathThread.h"
+
+#include "system/Application.h"
+
+#include <cstring>
+
+PathThread::PathThread(int32_t size)
+    : System::Thread(StackSize), _lock(), _nextSerial(FirstSerial), _queue(), _workerBusy(false), _grid(size),
+      _results(), _passableMaskShadow(0), _diagonalsShadow(false), _manhattanShadow(false),
+      _avoidBlockedShadow(false), _queuedCommandCount(0)
+{
+    for (int32_t& cost : _costShadows)
+        cost = PathGrid::DefaultTypeCost;
+}
+
+PathThread::~PathThread()
+{
+    {
+        System::StackCriticalSection lock(_lock);
+        _queue.Clear();
+    }
+    // A run already started finds the queue empty, or finishes the search it is in; the grid and the slots stay
+    // until the worker has ended.
+    StopThread();
+}
+
+void PathThread::SetPassableMask(uint32_t mask)
+{
+    if (mask == _passableMaskShadow)
+        return;
+    _passableMaskShadow = mask;
+    Enqueue({PathCommand::SetPassableMask, static_cast<int32_t>(mask), 0, 0});
+}
+
+void PathThread::SetTypeCost(int32_t type, int32_t cost)
+{
+    if (type < 0 || type >= PathGrid::TypeCount || _costShadows[type] == cost)
+        return;
+    _costShadows[type] = cost;
+    Enqueue({PathCommand::SetTypeCost, type, cost, 0});
+}
+
+void PathThread::SetTypeCosts(int32_t cost0, int32_t cost1, int32_t cost2, int32_t cost3, int32_t cost4,
+                              int32_t cost5, int32_t cost6, int32_t cost7, int32_t cost8, int32_t cost9,
+                              int32_t cost10)
+{
+    const int32_t costs[] = {cost0, cost1, cost2, cost3, cost4, cost5, cost6, cost7, cost8, cost9, cost10};
+    for (int32_t type = 0; type < static_cast<int32_t>(sizeof(costs) / sizeof(costs[0])); ++type)
+        SetTypeCost(type, costs[type]);
+}
+
+void PathThread::SetOptions(bool diagonals, bool manhattan, bool avoidBlocked)
+{
+    if (diagonals == _diagonalsShadow && manhattan == _manhattanShadow && avoidBlocked == _avoidBlockedShadow)
+        return;
+    _diagonalsShadow = diagonals;
+    _manhattanShadow = manhattan;
+    _avoidBlockedShadow = avoidBlocked;
+    Enqueue({PathCommand::SetOptions, diagonals ? 1 : 0, manhattan ? 1 : 0, avoidBlocked ? 1 : 0});
+}
+
+void PathThread::SetCellType(int32_t cell, int32_t type)
+{
+    if (_grid.IsInside(cell))
+        Enqueue({PathCommand::SetCellType, cell, type, 0});
+}
+
+void PathThread::SetCellBlocked(int32_t cell, bool blocked)
+{
+    if (_grid.IsInside(cell))
+        Enqueue({PathCommand::SetCellBlocked, cell, blocked ? 1 : 0, 0});
+}
+
+PathHandle PathThread::RequestPath(int32_t start, int32_t goal)
+{
+    if (!_grid.IsInside(start) || !_grid.IsInside(goal))
+        return PathHandle();
+    const int32_t slot = ReserveSlot();
+    Enqueue({PathCommand::FindPath, start, goal, slot});
+    return PathHandle{slot, _results[slot].serial};
+}
+
+bool PathThread::IsPathReady(const PathHandle& handle) const
+{
+    if (handle.slot < 0 || handle.slot >= _results.GetCount())
+        return false;
+    const PathResult& result = _results[handle.slot];
+    return result.serial == handle.serial && result.ready.load(std::memory_order_acquire) != 0;
+}
+
+int32_t PathThread::GetPathLength(const PathHandle& handle) const
+{
+    return IsPathReady(handle) ? _results[handle.slot].cells.GetCount() : 0;
+}
+
+int32_t PathThread::TakePath(PathHandle& handle, int32_t* cells, int32_t max)
+{
+    if (!IsPathReady(handle))
+        return 0;
+    PathResult& result = _results[handle.slot];
+    int32_t count = result.cells.GetCount();
+    if (count > max)
+        count = max;
+    if (count < 0)
+        count = 0;
+    if (count > 0)
+        std::memcpy(cells, result.cells.GetData(), static_cast<size_t>(count) * sizeof(int32_t));
+    // The worker is done with a ready slot until a new request is queued for it.
+    result.serial = 0;
+    result.ready.store(0, std::memory_order_relaxed);
+    result.cells.Clear();
+    handle = PathHandle();
+    return count;
+}
+
+int32_t PathThread::FindPathBlocking(int32_t start, int32_t goal, uint32_t mask, int32_t* cells, int32_t max)
+{
+    SetPassableMask(mask);
+    PathHandle handle = RequestPath(start, goal);
+    if (handle.slot < 0)
+        return 0;
+    while (!IsPathReady(handle))
+        System::Application::YieldToThreads();
+    return TakePath(handle, cells, max);
+}
+
+void PathThread::WaitForIdle()
+{
+    for (;;)
+    {
+        bool idle;
+        {
+            System::StackCriticalSection lock(_lock);
+            idle = _queue.IsEmpty() && !_workerBusy;
+        }
+        if (idle)
+            break;
+        System::Application::YieldToThreads();
+    }
+    // The run has left Run; the thread's own bookkeeping after it is all that may be left.
+    WaitForFinish();
+    while (IsRunning())
+        System::Application::YieldToThreads();
+}
+
+void PathThread::Enqueue(const PathCommand& command)
+{
+    bool start;
+    {
+        System::StackCriticalSection lock(_lock);
+        _queue.AddFirst(command);
+        start = !_workerBusy;
+        _workerBusy = true;
+    }
+    ++_queuedCommandCount;
+    if (start)
+        Start();
+}
+
+int32_t PathThread::ReserveSlot()
+{
+    // Only the main thread changes serials, so the scan needs no lock.
+    int32_t slot = -1;
+    for (int32_t i = 0; i < _results.GetCount(); ++i)
+    {
+        if (_results[i].serial == 0)
+        {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0)
+    {
+        System::StackCriticalSection lock(_lock);
+        _results.Add(PathResult());
+        slot = _results.GetCount() - 1;
+    }
+
+    // Serials run through every value but 0, which marks a free slot: after -1 (all bits set) comes 1.
+    const int32_t serial = _nextSerial;
+    uint32_t next = static_cast<uint32_t>(serial) + 1u;
+    if (next == 0)
+        next = static_cast<uint32_t>(FirstSerial);
+    _nextSerial = static_cast<int32_t>(next);
+
+    PathResult& result = _results[slot];
+    result.serial = serial;
+    result.ready.store(0, std::memory_order_relaxed);
+    return slot;
+}
+
+void PathThread::Run()
+{
+    for (;;)
+    {
+        PathCommand command;
+        {
+            System::StackCriticalSection lock(_lock);
+            if (_queue.IsEmpty())
+            {
+                _workerBusy = false;
+                return;
+            }
+            command = _queue.RemoveLast();
+        }
+        Execute(command);
+    }
+}
+
+void PathThread::Execute(const PathCommand& command)
+{
+    switch (command.kind)
+    {
+    case PathCommand::SetPassableMask:
+        _grid.SetPassableMask(static_cast<uint32_t>(command.a));
+        break;
+    case PathCommand::SetTypeCost:
+        _grid.SetTypeCost(command.a, command.b);
+        break;
+    case PathCommand::SetCellType:
+        _grid.SetCellType(command.a, command.b);
+        break;
+    case PathCommand::SetCellBlocked:
+        _grid.SetCellBlocked(command.a, command.b != 0);
+        break;
+    case PathCommand::SetOptions:
+        _grid.SetOptions(command.a != 0, command.b != 0, command.c != 0);
+        break;
+    case PathCommand::FindPath:
+    {
+        int32_t* cells = _grid.GetPathBuffer();
+        const int32_t count = _grid.FindPathCells(command.a, command.b, cells);
+        System::StackCriticalSection lock(_lock);
+        PathResult& result = _results[command.c];
+        result.cells.SetCount(count);
+        if (count > 0)
+            std::memcpy(result.cells.GetData(), cells, static_cast<size_t>(count) * sizeof(int32_t));
+        result.ready.store(1, std::memory_order_release);
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,35 @@
+#include "data-builder/Families.h"
+
+#include "object/Factory.h"
+
+#include <string>
+
+namespace DataBuilder
+{
+    Family::Family(const wchar_t* typeName, int32_t converterVersion)
+        : _typeName(typeName), _type(Object::Factory::GetTypeIdFromName(typeName)), _converterVersion(converterVersion)
+    {
+    }
+
+    const std::vector<const Family*>& GetFamilies()
+    {
+        static const std::vector<const Family*> families = [] {
+            std::vector<const Family*> all;
+            AddObjectFamilies(all);
+            AddVideoFamilies(all);
+            AddGraphicsFamilies(all);
+            return all;
+        }();
+        return families;
+    }
+
+    const Family* FindFamily(const wchar_t* typeName)
+    {
+        for (const Family* family : GetFamilies())
+        {
+            if (std::wstring(family->GetTypeName()) == typeName)
+                return family;
+        }
+        return nullptr;
+    }
+}

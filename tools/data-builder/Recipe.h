@@ -1,0 +1,61 @@
+#pragma once
+
+// What a source says about one resource, read and checked before anything is made: the recipe keeps the resource's
+// fields, the raw inputs it is made from and the resource pointers it holds, and makes its compiled file on demand.
+
+#include "object/External.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DataBuilder
+{
+    class Maker;
+
+    // A resource pointer as a source writes it. Once every source has been read, target is the stand-in of the
+    // resource it names: an object of that resource's class that carries the resource's path, which is all that a
+    // compiled file stores of a pointer. Null for an absent pointer.
+    struct PointerField
+    {
+        std::wstring written;
+        std::wstring path;  // the resource path it names: "\" separators, with its identifier
+        int32_t line = 0;
+        uint32_t type = 0;  // the class the target must be or derive from
+        Object::External* target = nullptr;
+    };
+
+    // A file a resource is made from (assembly, a picture), relative to the source folder with "\" separators, and
+    // the line of the source that names it.
+    struct RawInput
+    {
+        std::wstring path;
+        int32_t line = 0;
+    };
+
+    class Recipe
+    {
+    public:
+        virtual ~Recipe() = default;
+
+        // Writes the compiled file at the path (its folder exists). False after reporting why.
+        virtual bool Make(Maker& maker, const std::wstring& file) = 0;
+
+        // Index in pointers, or -1 for an absent pointer.
+        Object::External* GetTarget(int32_t pointer) const
+        {
+            return pointer >= 0 ? pointers[pointer].target : nullptr;
+        }
+        // The target's path, empty for an absent pointer.
+        System::Filename GetTargetPath(int32_t pointer) const
+        {
+            Object::External* target = GetTarget(pointer);
+            return target != nullptr ? target->GetPath() : System::Filename();
+        }
+
+        int32_t line = 0;  // of the resource's element in its source
+        std::vector<RawInput> rawInputs;
+        std::vector<PointerField> pointers;
+    };
+}
