@@ -131,11 +131,19 @@ function(apply_build_settings)
             continue()
         endif()
 
-        # A precompiled header serves only targets compiled with the same debug information.
+        # A precompiled header serves only targets compiled with the same debug information and the same machine
+        # options (a program of its own entry, -municode, compiles without one).
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        set(machine_options "${options}")
+        list(FILTER machine_options INCLUDE REGEX "^-m")
+        set(precompiled "")
         if(NOT test_code)
-            target_precompile_headers(${target} REUSE_FROM SystemHeaders)
+            set(precompiled SystemHeaders)
         elseif(TARGET TestHeaders AND "gtest" IN_LIST libraries)
-            target_precompile_headers(${target} REUSE_FROM TestHeaders)
+            set(precompiled TestHeaders)
+        endif()
+        if(precompiled AND NOT machine_options)
+            target_precompile_headers(${target} REUSE_FROM ${precompiled})
         endif()
 
         get_target_property(unity ${target} UNITY_BUILD)

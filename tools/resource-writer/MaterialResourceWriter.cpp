@@ -9,21 +9,13 @@ namespace ResourceWriter
 {
     namespace
     {
-        void WriteName(IO::Serializer& serializer, const System::String& text)
-        {
-            System::String copy = text;
-            serializer.SerializeString(copy);
-        }
-
-        void WriteCount(IO::Serializer& serializer, int32_t value) { serializer.Serialize(value); }
-
         // The path form of a resource pointer: u8 present, then the path.
         void WriteReference(IO::Serializer& serializer, const System::Filename& path)
         {
             bool present = !path.IsEmpty();
             serializer.Serialize(present);
             if (present)
-                WriteName(serializer, path);
+                WriteString(serializer, path);
         }
     }
 
@@ -32,7 +24,7 @@ namespace ResourceWriter
         IO::Serializer serializer(stream, 0);
         uint32_t type = material.type;
         serializer.Serialize(type);
-        WriteCount(serializer, material.passes.GetCount());
+        WriteInt(serializer, material.passes.GetCount());
         for (int32_t i = 0; i < material.passes.GetCount(); ++i)
         {
             const MaterialPassDescription& pass = material.passes[i];
@@ -47,16 +39,16 @@ namespace ResourceWriter
     {
         IO::Serializer serializer(stream, 0);
         WriteReference(serializer, instance.material);
-        WriteCount(serializer, instance.textures.GetCount());
+        WriteInt(serializer, instance.textures.GetCount());
         for (int32_t i = 0; i < instance.textures.GetCount(); ++i)
         {
-            WriteName(serializer, instance.textures[i].name);
+            WriteString(serializer, instance.textures[i].name);
             WriteReference(serializer, instance.textures[i].image);
         }
-        WriteCount(serializer, instance.constants.GetCount());
+        WriteInt(serializer, instance.constants.GetCount());
         for (int32_t i = 0; i < instance.constants.GetCount(); ++i)
         {
-            WriteName(serializer, instance.constants[i].name);
+            WriteString(serializer, instance.constants[i].name);
             float value[4] = {instance.constants[i].value[0], instance.constants[i].value[1],
                               instance.constants[i].value[2], instance.constants[i].value[3]};
             serializer.Serialize(4, value);

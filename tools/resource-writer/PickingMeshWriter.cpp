@@ -7,14 +7,6 @@ namespace ResourceWriter
 {
     namespace
     {
-        void WriteString(IO::Serializer& serializer, const System::String& text)
-        {
-            System::String copy = text;
-            serializer.SerializeString(copy);
-        }
-
-        void WriteInt(IO::Serializer& serializer, int32_t value) { serializer.Serialize(value); }
-
         // x, y and z.
         void WriteVector(IO::Serializer& serializer, const Math::Vector3& vector)
         {

@@ -8,13 +8,6 @@ namespace ResourceWriter
 {
     namespace
     {
-        void WriteString(IO::Serializer& serializer, const System::String& text)
-        {
-            System::String copy = text;
-            serializer.SerializeString(copy);
-        }
-
-        void WriteInt(IO::Serializer& serializer, int32_t value) { serializer.Serialize(value); }
         void WriteUnsigned(IO::Serializer& serializer, uint32_t value) { serializer.Serialize(value); }
         void WriteBool(IO::Serializer& serializer, bool value) { serializer.Serialize(value); }
         void WriteFloat(IO::Serializer& serializer, float value) { serializer.Serialize(value); }
