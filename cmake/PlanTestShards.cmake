@@ -4,6 +4,8 @@
 #   SHARD_COMMAND  the command that starts it (the emulator, then the program)
 #   SHARD_FOLDER   the folder the shards run in
 #   SHARD_LOG      CTest's log of its last run, which holds each test's wall time
+#   SHARD_SEEDS    the times checked in with the sources, for a build tree that has measured nothing yet
+#   SHARD_SUFFIX   the architecture's suffix of the program names (-x64)
 #
 # Every shard writes the test framework's XML report into shard-times/ below SHARD_FOLDER. When CTest starts next,
 # the reports of every program are folded into one file per program, <program>.times, with lines
@@ -18,7 +20,8 @@
 # this process may use). A program's suites are then cut, in the order they run, into that many runs of even work,
 # so that a shard meets its suites in the same order, with the same neighbours, as a run of the whole program. The
 # shard with the least work also runs every test no other shard lists: tests added since the last run (and suites
-# renamed) run there and are measured for the next plan. A program with no times yet runs whole, as one shard.
+# renamed) run there and are measured for the next plan. A build tree that has no times of a program yet (a new
+# clone) starts from the program's times in SHARD_SEEDS; a program with no times at all runs whole, as one shard.
 
 cmake_policy(VERSION 3.25)
 
@@ -223,6 +226,15 @@ endfunction()
 
 # ---------------------------------------------------------------------------------------------------------------------
 file(MAKE_DIRECTORY ${SHARD_TIMES})
+
+# Times measured elsewhere, for the programs of this architecture this build tree has not measured yet.
+file(GLOB seeds ${SHARD_SEEDS}/*${SHARD_SUFFIX}.times)
+foreach(seed ${seeds})
+    cmake_path(GET seed FILENAME name)
+    if(NOT EXISTS ${SHARD_TIMES}/${name})
+        file(COPY_FILE ${seed} ${SHARD_TIMES}/${name})
+    endif()
+endforeach()
 
 if(DEFINED ENV{CTEST_PARALLEL_LEVEL} AND "$ENV{CTEST_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
     set(processors $ENV{CTEST_PARALLEL_LEVEL})
