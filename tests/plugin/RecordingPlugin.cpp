@@ -29,10 +29,18 @@ namespace
         return function != nullptr ? function() : nullptr;
     }
 
+    // Whether the calling thread holds the device lock.
+    bool CallerHoldsDeviceLock()
+    {
+        const Video::Device* device = Video::Device::Get();
+        return device != nullptr && device->GetLockDepth() > 0 &&
+               device->GetLockOwner() == static_cast<int32_t>(GetCurrentThreadId());
+    }
+
     void Record(const void* owner, const String& text)
     {
         if (Recording::State* state = GetState())
-            state->calls.Add(Recording::Call{text, owner});
+            state->calls.Add(Recording::Call{text, owner, CallerHoldsDeviceLock()});
     }
 
     // The result the tests chose for the operation, else the default.

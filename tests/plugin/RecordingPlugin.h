@@ -18,9 +18,10 @@
 //     EXPECT_EQ(Recording::Log(&buffer), L"DeviceData::CreateVertexBufferData()\n"
 //                                        L"VertexBufferData::Create(64, false, null)\n");
 //
-// Each call is one line "Class::Operation(arguments)" recorded with the engine object it concerns: for a
-// companion's operation, the companion's owner; for a factory of the device object, the object the companion is
-// made for; for the device object's own operations, the Video::Device. Deleting a companion records
+// Each call is one line "Class::Operation(arguments)" recorded with the engine object it concerns, and whether the
+// calling thread held the device lock: for a companion's operation, the companion's owner; for a factory of the
+// device object, the object the companion is made for; for the device object's own operations, the Video::Device.
+// Deleting a companion records
 // "Class::~Class()". Arguments: integers in decimal, unsigned flags and colours as 0x%08X, floats as %g, bools as
 // true/false, pointers as "null" or "data" (images as "image"), serializer directions as "read"/"write". The exports
 // record "CreateDeviceData(<interface>)".
@@ -68,6 +69,7 @@ namespace Recording
     {
         System::String text;
         const void* owner;
+        bool deviceLocked;  // the calling thread held the device lock
     };
 
     struct Result
@@ -108,6 +110,8 @@ namespace Recording
     std::wstring Log(const void* owner = nullptr);
     // The number of calls concerning the object (every call when owner is null).
     int32_t Count(const void* owner = nullptr);
+    // Like Log, only the calls made while the calling thread did not hold the device lock.
+    std::wstring UnlockedLog(const void* owner = nullptr);
 
     void SetFailingInterfaces(uint32_t mask);
     void SetNullDeviceInterfaces(uint32_t mask);

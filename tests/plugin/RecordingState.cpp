@@ -45,18 +45,32 @@ namespace Recording
         GetState().calls.Clear();
     }
 
+    namespace
+    {
+        std::wstring Lines(const void* owner, bool onlyUnlocked)
+        {
+            std::wstring text;
+            const State& current = GetState();
+            for (int32_t i = 0; i < current.calls.GetCount(); ++i)
+            {
+                if ((owner != nullptr && current.calls[i].owner != owner) ||
+                    (onlyUnlocked && current.calls[i].deviceLocked))
+                    continue;
+                text += static_cast<const wchar_t*>(current.calls[i].text);
+                text += L'\n';
+            }
+            return text;
+        }
+    }
+
     std::wstring Log(const void* owner)
     {
-        std::wstring text;
-        const State& current = GetState();
-        for (int32_t i = 0; i < current.calls.GetCount(); ++i)
-        {
-            if (owner != nullptr && current.calls[i].owner != owner)
-                continue;
-            text += static_cast<const wchar_t*>(current.calls[i].text);
-            text += L'\n';
-        }
-        return text;
+        return Lines(owner, false);
+    }
+
+    std::wstring UnlockedLog(const void* owner)
+    {
+        return Lines(owner, true);
     }
 
     int32_t Count(const void* owner)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 
 namespace
@@ -27,5 +28,13 @@ int main(int argc, char** argv)
     // Interface 1 (tried first by default) is not built and left its message; tests begin with an empty text.
     System::Error::Clear();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+
+    // The verdict is printed: end here. A normal exit tears down the display driver behind the live device, which on
+    // a loaded machine can take longer than Wine grants an exiting process, and Wine then kills it, failing a run
+    // whose tests all passed.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
 }

@@ -4,6 +4,8 @@
 // the pictures the sources name, written as PNG files by the test itself.
 
 #include "data-builder/Builder.h"
+#include "io/CompressedFileStream.h"
+#include "io/Serializer.h"
 #include "engine/io/FileSystemFixture.h"
 #include "io/FileSystem.h"
 #include "object/ExternalFactory.h"
@@ -71,6 +73,47 @@ namespace BuilderFixture
         chunk(png, "IDAT", deflated);
         chunk(png, "IEND", Bytes());
         return png;
+    }
+
+    // The pixel levels stored in a compiled image file, read field by field as the engine stores them.
+    inline std::vector<Bytes> StoredLevels(const std::wstring& file)
+    {
+        std::vector<Bytes> levels;
+        IO::CompressedFileStream stream;
+        if (!stream.Open(System::Filename(file.c_str())))
+            return levels;
+        IO::Serializer header(stream, 0);
+        int32_t magic = 0, version = 0, dependencies = 0;
+        uint32_t type = 0;
+        header.Serialize(magic);
+        header.Serialize(type);
+        header.Serialize(version);
+        header.Serialize(dependencies);
+        for (int32_t i = 0; i < dependencies; ++i)
+        {
+            System::Filename path;
+            uint64_t time = 0;
+            path.Serialize(header);
+            header.Serialize(time);
+        }
+        IO::Serializer image(stream, 0);
+        int32_t description[10] = {};
+        for (int32_t& field : description)
+            image.Serialize(field);
+        System::String text;
+        image.SerializeString(text);
+        int32_t count = 0;
+        image.Serialize(count);
+        for (int32_t i = 0; i < count && i < 64 && !image.HasFailed(); ++i)
+        {
+            int32_t size = 0;
+            image.Serialize(size);
+            Bytes level(static_cast<size_t>(size > 0 && size < 0x100000 ? size : 0));
+            if (!level.empty())
+                image.SerializeBytes(size, level.data());
+            levels.push_back(level);
+        }
+        return levels;
     }
 
     inline Bytes Utf8(const std::string& text) { return Bytes(text.begin(), text.end()); }

@@ -85,47 +85,6 @@ namespace
         }
     };
 
-    // The pixel levels stored in a compiled image file, read field by field as the engine stores them.
-    std::vector<Bytes> StoredLevels(const std::wstring& file)
-    {
-        std::vector<Bytes> levels;
-        IO::CompressedFileStream stream;
-        if (!stream.Open(System::Filename(file.c_str())))
-            return levels;
-        IO::Serializer header(stream, 0);
-        int32_t magic = 0, version = 0, dependencies = 0;
-        uint32_t type = 0;
-        header.Serialize(magic);
-        header.Serialize(type);
-        header.Serialize(version);
-        header.Serialize(dependencies);
-        for (int32_t i = 0; i < dependencies; ++i)
-        {
-            System::Filename path;
-            uint64_t time = 0;
-            path.Serialize(header);
-            header.Serialize(time);
-        }
-        IO::Serializer image(stream, 0);
-        int32_t description[10] = {};
-        for (int32_t& field : description)
-            image.Serialize(field);
-        System::String text;
-        image.SerializeString(text);
-        int32_t count = 0;
-        image.Serialize(count);
-        for (int32_t i = 0; i < count && i < 64 && !image.HasFailed(); ++i)
-        {
-            int32_t size = 0;
-            image.Serialize(size);
-            Bytes level(static_cast<size_t>(size > 0 && size < 0x100000 ? size : 0));
-            if (!level.empty())
-                image.SerializeBytes(size, level.data());
-            levels.push_back(level);
-        }
-        return levels;
-    }
-
     template <typename T>
     const T* Load(const wchar_t* path)
     {
@@ -509,12 +468,12 @@ TEST_F(Sources, PicturesBecomeLevelsOfBgraPixels)
     const Bytes four = {0, 0, 255, 128, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
     const Bytes average = {(0 + 0 + 255 + 255 + 2) / 4, (0 + 255 + 0 + 255 + 2) / 4, (255 + 0 + 0 + 255 + 2) / 4,
                            (128 + 255 + 255 + 255 + 2) / 4};
-    EXPECT_EQ((std::vector<Bytes>{four, average}), StoredLevels(Output(L"Four_resource.crs")));
-    EXPECT_EQ((std::vector<Bytes>{Bytes{0, 255, 255, 255, 40, 40, 40, 255}}), StoredLevels(Output(L"Two_resource.crs")));
+    EXPECT_EQ((std::vector<Bytes>{four, average}), BuilderFixture::StoredLevels(Output(L"Four_resource.crs")));
+    EXPECT_EQ((std::vector<Bytes>{Bytes{0, 255, 255, 255, 40, 40, 40, 255}}), BuilderFixture::StoredLevels(Output(L"Two_resource.crs")));
     std::vector<Bytes> cube;
     for (int face = 0; face < 6; ++face)
         cube.insert(cube.end(), {four, average});
-    EXPECT_EQ(cube, StoredLevels(Output(L"Cube_resource.crs")));
+    EXPECT_EQ(cube, BuilderFixture::StoredLevels(Output(L"Cube_resource.crs")));
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
     const Video::ImageBuffer* image = Load<Video::ImageBuffer>(L"Cube.rsc");

@@ -2,11 +2,19 @@
 // "..\resource\"), read through the engine started on the recording plug-in.
 #include "data-builder/Builder.h"
 #include "data-builder/SourcePaths.h"
+#include "data-builder/WineFace.h"
 #include "engine/io/FileSystemFixture.h"
 #include "graphics/Material.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
 #include "object/ExternalFactory.h"
+#include "ui/CharacterSet.h"
+#include "ui/Font.h"
+#include "ui/Sprite.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
 #include "video/PixelProgram.h"
 #include "video/RenderState.h"
@@ -317,5 +325,100 @@ TEST_F(DataSet, TheInterfaceFindsItsMaterialsAndCursors)
         EXPECT_EQ(32, image->_height);
         EXPECT_EQ(Video::ImageBuffer::FormatA8R8G8B8, image->_format);
         EXPECT_EQ(Video::ImageBuffer::UsageStatic, image->_usage);
+    }
+}
+
+// The interface's first sheet holds its pieces and draws through the blended interface material; the body and
+// heading fonts have a glyph for every character of their set and measure lines as GDI does in the face, size and
+// weight they were drawn with; the option and town windows' string tables have their entries.
+TEST_F(DataSet, TheInterfaceFindsItsSheetFontsAndTexts)
+{
+    const UI::SpriteSheet* sheet = Load<UI::SpriteSheet>(L"Dialog/SpriteSheet.rsc");
+    ASSERT_NE(nullptr, sheet);
+    ASSERT_NE(nullptr, sheet->GetMaterialInstance().Get());
+    EXPECT_EQ(Load<Graphics::Material>(L"Material/UI/UIMaterial.rsc"),
+              sheet->GetMaterialInstance()->GetMaterial().Get());
+    for (const wchar_t* look : {L"Panel", L"Button", L"ButtonHover", L"ButtonPressed", L"ButtonDisabled"})
+    {
+        for (const wchar_t* piece : {L"TopLeft", L"Top", L"TopRight", L"Left", L"Center", L"Right", L"BottomLeft",
+                                     L"Bottom", L"BottomRight"})
+        {
+            const UI::Sprite sprite(sheet, System::String(look) + piece);
+            EXPECT_TRUE(sprite.IsValid()) << Narrow(std::wstring(look) + piece);
+            EXPECT_EQ(8, sprite.Width());
+            EXPECT_EQ(8, sprite.Height());
+        }
+    }
+    for (const wchar_t* name : {L"ScrollTrackTop", L"ScrollTrackMiddle", L"ScrollTrackBottom", L"ScrollBarTop",
+                                L"ScrollBarMiddle", L"ScrollBarBottom", L"ScrollBarHoverTop", L"ScrollBarHoverMiddle",
+                                L"ScrollBarHoverBottom", L"CheckMark", L"White"})
+    {
+        EXPECT_TRUE(UI::Sprite(sheet, System::String(name)).IsValid()) << Narrow(name);
+    }
+
+    for (const wchar_t* path : {L"Font/Body.rsc", L"Font/Heading.rsc"})
+    {
+        SCOPED_TRACE(Narrow(path));
+        UI::Font* font = Object::ExternalPtr<UI::Font>(System::Filename(path)).Get();
+        ASSERT_NE(nullptr, font);
+        // How the font was made, from its stored block: the face, then the line height, a text, the pixel size
+        // and the weight.
+        IO::MemoryStream stored;
+        stored.Create(1 << 20);
+        ASSERT_TRUE(font->Serialize(stored));
+        IO::MemoryStream reading;
+        reading.Open(stored.GetData(), stored.GetCurrentPos());
+        System::String faceName;
+        System::String text;
+        int32_t lineHeight = 0;
+        int32_t size = 0;
+        int32_t weight = 0;
+        {
+            IO::Serializer serializer(reading, 0);
+            serializer.Serialize(faceName);
+            serializer.Serialize(lineHeight);
+            serializer.Serialize(text);
+            serializer.Serialize(size);
+            serializer.Serialize(weight);
+            ASSERT_FALSE(serializer.HasFailed());
+        }
+        DataBuilder::WineFace face;
+        std::wstring message;
+        ASSERT_TRUE(face.Open(faceName.Get(), size, weight, message)) << Narrow(message);
+        EXPECT_EQ(face.GetHeight(), font->GetHeight());
+
+        ASSERT_NE(nullptr, font->GetCharacterSet().Get());
+        const System::String characters = font->GetCharacterSet()->GetCharacters();
+        EXPECT_GT(characters.GetLength(), 95 + 90);
+        for (int32_t i = 0; i < characters.GetLength(); ++i)
+            EXPECT_EQ(i, font->GetSpriteIndex(characters.Get()[i]));
+        EXPECT_EQ(characters.GetLength(), font->GetSpriteSheet()->GetSpriteCount());
+
+        for (const wchar_t* line : {L"The quick brown fox jumps over the lazy dog.",
+                                    L"Wood 1,250 \u2014 Stone 75% \u2018Caf\u00E9\u2019 (\u00C6sir) \u20AC5\u2026",
+                                    L"WAVE AVA Ty To fj {[|]} #42 @0 ^b"})
+        {
+            int32_t width = 0;
+            int32_t height = 0;
+            font->ComputeStringWidthHeight(System::String(line), false, 0, width, height);
+            EXPECT_EQ(face.MeasureWidth(line), width) << Narrow(line);
+            EXPECT_EQ(font->GetHeight(), height);
+        }
+    }
+
+    const struct
+    {
+        const wchar_t* path;
+        int32_t entries;
+    } tables[] = {{L"Dialog/StringTable.rsc:graphYears", 7},   {L"Dialog/StringTable.rsc:graphTypes", 12},
+                  {L"Dialog/StringTable.rsc:inventoryType", 3}, {L"Dialog/StringTable.rsc:multiSample", 2},
+                  {L"Dialog/StringTable.rsc:textureFilter", 3}, {L"Dialog/StringTable.rsc:autoSave", 9}};
+    for (const auto& t : tables)
+    {
+        const UI::StringTable* table = Load<UI::StringTable>(t.path);
+        ASSERT_NE(nullptr, table) << Narrow(t.path);
+        EXPECT_EQ(t.entries, table->GetCount()) << Narrow(t.path);
+        for (int32_t i = 0; i < table->GetCount(); ++i)
+            EXPECT_FALSE(table->GetText(i).IsEmpty()) << Narrow(t.path) << " " << i;
     }
 }

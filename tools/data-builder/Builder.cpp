@@ -237,9 +237,25 @@ namespace DataBuilder
         resource.source = source;
         resource.line = element.GetLine();
         resource.family = family;
+        resource.converterVersion = family->GetConverterVersion();
         resource.recipe = family->Describe(reader);
+        resource.recipe->path = resource.path;
         resource.recipe->line = resource.line;
+        const std::shared_ptr<Recipe> recipe = resource.recipe;
         _resources.push_back(std::move(resource));
+        for (size_t i = 0; i < recipe->companions.size(); ++i)
+        {
+            SourceResource companion;
+            companion.path = ResourcePathOf(L":" + identifier + recipe->companions[i].suffix, source);
+            companion.compiled = CompiledPathOf(companion.path);
+            companion.source = source;
+            companion.line = element.GetLine();
+            companion.family = recipe->companions[i].family;
+            companion.converterVersion = family->GetConverterVersion();
+            companion.recipe = recipe;
+            companion.companion = static_cast<int32_t>(i);
+            _resources.push_back(std::move(companion));
+        }
     }
 
     Object::External* Builder::GetStandIn(SourceResource& resource)
@@ -286,6 +302,8 @@ namespace DataBuilder
                     continue;
                 }
                 pointer.target = standIn;
+                pointer.recipe = target.recipe.get();
+                pointer.source = target.source;
             }
         }
     }
@@ -305,7 +323,7 @@ namespace DataBuilder
             const std::wstring file = _outputFolder + resource.compiled;
             const std::wstring key = FoldCase(resource.compiled);
             auto made = manifest.made.find(key);
-            if (made != manifest.made.end() && made->second == resource.family->GetConverterVersion() &&
+            if (made != manifest.made.end() && made->second == resource.converterVersion &&
                 Object::External::IsCurrent(System::Filename(file.c_str())))
                 continue;
 
@@ -320,9 +338,13 @@ namespace DataBuilder
             CreateFolders(file);
             maker.Begin(resource.source, *resource.recipe);
             const size_t reported = _report.GetMessages().size();
-            if (resource.recipe->Make(maker, temporary) && Replace(temporary, file))
+            const bool written =
+                resource.companion < 0
+                    ? resource.recipe->Make(maker, temporary)
+                    : resource.recipe->MakeCompanion(maker, static_cast<size_t>(resource.companion), temporary);
+            if (written && Replace(temporary, file))
             {
-                manifest.made[key] = resource.family->GetConverterVersion();
+                manifest.made[key] = resource.converterVersion;
                 changed = true;
                 ++_written;
                 continue;

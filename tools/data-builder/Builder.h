@@ -29,8 +29,13 @@ namespace DataBuilder
         std::wstring compiled;  // its compiled file relative to the output folder: "Dir\Name_id.crs"
         std::wstring source;    // relative to the source folder
         int32_t line = 0;
-        const Family* family = nullptr;
-        std::unique_ptr<Recipe> recipe;
+        const Family* family = nullptr;  // of the resource's class
+        // The converter that makes the file: its element's family's version, also for a companion.
+        int32_t converterVersion = 0;
+        // A companion shares the recipe of its element's resource: its index in the recipe's companions; -1 for
+        // the element's own resource.
+        std::shared_ptr<Recipe> recipe;
+        int32_t companion = -1;
     };
 
     class Builder

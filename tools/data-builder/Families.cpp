@@ -18,6 +18,7 @@ namespace DataBuilder
             AddObjectFamilies(all);
             AddVideoFamilies(all);
             AddGraphicsFamilies(all);
+            AddInterfaceFamilies(all);
             return all;
         }();
         return families;

@@ -40,4 +40,5 @@ namespace DataBuilder
     void AddVideoFamilies(std::vector<const Family*>& families);
     void AddGraphicsFamilies(std::vector<const Family*>& families);
     void AddObjectFamilies(std::vector<const Family*>& families);
+    void AddInterfaceFamilies(std::vector<const Family*>& families);
 }

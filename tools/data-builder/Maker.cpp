@@ -116,13 +116,17 @@ namespace DataBuilder
         _source = source;
         _dependencies.assign(1, source);
         for (const RawInput& input : recipe.rawInputs)
+            AddDependency(input.path);
+    }
+
+    void Maker::AddDependency(const std::wstring& path)
+    {
+        for (const std::wstring& known : _dependencies)
         {
-            bool known = false;
-            for (const std::wstring& path : _dependencies)
-                known = known || path == input.path;
-            if (!known)
-                _dependencies.push_back(input.path);
+            if (known == path)
+                return;
         }
+        _dependencies.push_back(path);
     }
 
     Collection::Array<Object::External::Dependancy> Maker::GetDependencies() const

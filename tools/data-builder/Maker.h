@@ -40,6 +40,9 @@ namespace DataBuilder
 
         // The resource about to be made: its source, relative to the source folder.
         void Begin(const std::wstring& source, const Recipe& recipe);
+        // A further file (relative to the source folder) that the resource being made is made from: the source
+        // of another resource whose fields it reads.
+        void AddDependency(const std::wstring& path);
 
         // The resource's source and raw inputs, each with its last-write time (as the engine's AddDependancy
         // records them).

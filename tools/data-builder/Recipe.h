@@ -12,7 +12,9 @@
 
 namespace DataBuilder
 {
+    class Family;
     class Maker;
+    class Recipe;
 
     // A resource pointer as a source writes it. Once every source has been read, target is the stand-in of the
     // resource it names: an object of that resource's class that carries the resource's path, which is all that a
@@ -24,6 +26,10 @@ namespace DataBuilder
         int32_t line = 0;
         uint32_t type = 0;  // the class the target must be or derive from
         Object::External* target = nullptr;
+        // The recipe that makes the target and the target's source, for recipes made from what another resource's
+        // source says.
+        const Recipe* recipe = nullptr;
+        std::wstring source;
     };
 
     // A file a resource is made from (assembly, a picture), relative to the source folder with "\" separators, and
@@ -34,6 +40,15 @@ namespace DataBuilder
         int32_t line = 0;
     };
 
+    // A further resource that a recipe makes from its element, beside its own (the picture and the material
+    // instance of a sprite sheet): its identifier is the element's with the suffix appended, its class the
+    // family's.
+    struct Companion
+    {
+        std::wstring suffix;
+        const Family* family = nullptr;
+    };
+
     class Recipe
     {
     public:
@@ -41,6 +56,8 @@ namespace DataBuilder
 
         // Writes the compiled file at the path (its folder exists). False after reporting why.
         virtual bool Make(Maker& maker, const std::wstring& file) = 0;
+        // Writes the compiled file of the companion at that index in companions. False after reporting why.
+        virtual bool MakeCompanion(Maker& maker, size_t companion, const std::wstring& file) { return false; }
 
         // Index in pointers, or -1 for an absent pointer.
         Object::External* GetTarget(int32_t pointer) const
@@ -54,8 +71,10 @@ namespace DataBuilder
             return target != nullptr ? target->GetPath() : System::Filename();
         }
 
-        int32_t line = 0;  // of the resource's element in its source
+        std::wstring path;  // the resource path of the element's own resource
+        int32_t line = 0;   // of the resource's element in its source
         std::vector<RawInput> rawInputs;
         std::vector<PointerField> pointers;
+        std::vector<Companion> companions;
     };
 }

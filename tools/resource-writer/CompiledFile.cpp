@@ -47,12 +47,4 @@ namespace ResourceWriter
         bool committed = _stream.Close();
         return written && committed;
     }
-
-    void WriteString(IO::Serializer& serializer, const System::String& text)
-    {
-        System::String copy = text;
-        serializer.SerializeString(copy);
-    }
-
-    void WriteInt(IO::Serializer& serializer, int32_t value) { serializer.Serialize(value); }
 }

@@ -44,8 +44,4 @@ namespace ResourceWriter
         IO::CompressedFileStream _stream;
         IO::Serializer* _header;
     };
-
-    // The fields every resource's data is made of: a string (its length, then its characters), a 32-bit integer.
-    void WriteString(IO::Serializer& serializer, const System::String& text);
-    void WriteInt(IO::Serializer& serializer, int32_t value);
 }

@@ -4,21 +4,10 @@
 #include "graphics/MaterialInstance.h"
 #include "io/Serializer.h"
 #include "resource-writer/CompiledFile.h"
+#include "resource-writer/StoredValues.h"
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        // The path form of a resource pointer: u8 present, then the path.
-        void WriteReference(IO::Serializer& serializer, const System::Filename& path)
-        {
-            bool present = !path.IsEmpty();
-            serializer.Serialize(present);
-            if (present)
-                WriteString(serializer, path);
-        }
-    }
-
     void WriteMaterialData(IO::Stream& stream, const MaterialDescription& material)
     {
         IO::Serializer serializer(stream, 0);

@@ -2,6 +2,7 @@
 
 #include "io/Serializer.h"
 #include "resource-writer/CompiledFile.h"
+#include "resource-writer/StoredValues.h"
 
 namespace ResourceWriter
 {

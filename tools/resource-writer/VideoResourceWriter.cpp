@@ -3,15 +3,12 @@
 #include "io/Serializer.h"
 #include "object/External.h"
 #include "resource-writer/CompiledFile.h"
+#include "resource-writer/StoredValues.h"
 
 namespace ResourceWriter
 {
     namespace
     {
-        void WriteUnsigned(IO::Serializer& serializer, uint32_t value) { serializer.Serialize(value); }
-        void WriteBool(IO::Serializer& serializer, bool value) { serializer.Serialize(value); }
-        void WriteFloat(IO::Serializer& serializer, float value) { serializer.Serialize(value); }
-
         void WriteBytes(IO::Serializer& serializer, const Collection::Array<unsigned char>& bytes)
         {
             WriteInt(serializer, bytes.GetCount());

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Draws the pieces of the interface's first sprite sheet as PNG pictures with alpha: nine-piece frames for panels
+and the four button states, a check mark, the track and bar of a scroll bar, and a white square for fades and lines.
+The pictures are committed under data/Dialog/SpriteSheet/ as sources of data/Dialog/SpriteSheet.rsc; run this again
+after changing a piece:
+
+    python3 tools/interface-pictures/DrawInterfacePieces.py data/Dialog/SpriteSheet
+
+Shapes are sampled 4 x 4 times per pixel, so that their edges are smooth. A frame is drawn whole (24 x 24 pixels)
+and cut into its nine 8 x 8 pieces, named after the frame: TopLeft, Top, TopRight, Left, Center, Right, BottomLeft,
+Bottom, BottomRight."""
+import os
+import struct
+import sys
+import zlib
+
+SAMPLES = 4
+FRAME = 24
+SLICE = 8
+PIECES = ["TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"]
+
+# Fill and edge colours (R, G, B, A) of the frames.
+FRAMES = {
+    "Panel": ((36, 44, 56, 235), (120, 136, 156, 255)),
+    "Button": ((70, 88, 112, 255), (150, 168, 190, 255)),
+    "ButtonHover": ((92, 114, 142, 255), (196, 210, 228, 255)),
+    "ButtonPressed": ((48, 60, 78, 255), (120, 136, 156, 255)),
+    "ButtonDisabled": ((66, 68, 72, 200), (100, 102, 106, 200)),
+}
+CORNER_RADIUS = 4.0
+EDGE = 1.0
+
+SCROLL_WIDTH = 12
+SCROLL_END = 6
+SCROLL_LOOKS = {
+    "ScrollTrack": (28, 34, 44, 200),
+    "ScrollBar": (110, 128, 150, 255),
+    "ScrollBarHover": (150, 170, 195, 255),
+}
+
+CHECK = 16
+CHECK_COLOR = (235, 240, 245, 255)
+# The tick as a polygon in pixel coordinates.
+CHECK_MARK = [(2.5, 8.5), (4.5, 6.5), (7, 9), (12, 3), (14, 5), (7, 13)]
+
+
+def inside_polygon(polygon, x, y):
+    crossings = False
+    count = len(polygon)
+    for i in range(count):
+        (x1, y1), (x2, y2) = polygon[i], polygon[(i + 1) % count]
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            crossings = not crossings
+    return crossings
+
+
+def inside_rounded(x, y, width, height, radius):
+    """Whether the point lies in the rectangle (0, 0, width, height) with corners rounded by the radius."""
+    if x < 0 or y < 0 or x >= width or y >= height:
+        return False
+    cx = min(max(x, radius), width - radius)
+    cy = min(max(y, radius), height - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def render(width, height, colour_at):
+    """Each pixel the average of its samples: colour_at(x, y) gives (R, G, B, A) or None for nothing."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            total = [0, 0, 0, 0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    colour = colour_at(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
+                    if colour is not None:
+                        alpha = colour[3]
+                        for c in range(3):
+                            total[c] += colour[c] * alpha
+                        total[3] += alpha
+            count = SAMPLES * SAMPLES
+            alpha = total[3]
+            if alpha == 0:
+                row.append((255, 255, 255, 0))
+            else:
+                row.append(tuple((total[c] + alpha // 2) // alpha for c in range(3)) +
+                           ((alpha + count // 2) // count,))
+        rows.append(row)
+    return rows
+
+
+def rounded_with_edge(width, height, radius, fill, edge):
+    def colour_at(x, y):
+        if not inside_rounded(x, y, width, height, radius):
+            return None
+        if edge is not None and not inside_rounded(x - EDGE, y - EDGE, width - 2 * EDGE, height - 2 * EDGE,
+                                                   max(radius - EDGE, 0.0)):
+            return edge
+        return fill
+    return render(width, height, colour_at)
+
+
+def cut(rows, left, top, width, height):
+    return [row[left:left + width] for row in rows[top:top + height]]
+
+
+def png(rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def pieces():
+    """Every piece as (name, rows)."""
+    for name, (fill, edge) in FRAMES.items():
+        whole = rounded_with_edge(FRAME, FRAME, CORNER_RADIUS, fill, edge)
+        for index, piece in enumerate(PIECES):
+            yield name + piece, cut(whole, (index % 3) * SLICE, (index // 3) * SLICE, SLICE, SLICE)
+    for name, fill in SCROLL_LOOKS.items():
+        length = 3 * SCROLL_END
+        whole = rounded_with_edge(SCROLL_WIDTH, length, SCROLL_WIDTH / 2.0, fill, None)
+        yield name + "Top", cut(whole, 0, 0, SCROLL_WIDTH, SCROLL_END)
+        yield name + "Middle", cut(whole, 0, SCROLL_END, SCROLL_WIDTH, SCROLL_END)
+        yield name + "Bottom", cut(whole, 0, 2 * SCROLL_END, SCROLL_WIDTH, SCROLL_END)
+    yield "CheckMark", render(CHECK, CHECK, lambda x, y: CHECK_COLOR if inside_polygon(CHECK_MARK, x, y) else None)
+    yield "White", [[(255, 255, 255, 255)] * 4 for _ in range(4)]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: DrawInterfacePieces.py <folder>")
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    for name, rows in pieces():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(png(rows))
+
+
+if __name__ == "__main__":
+    main()
