@@ -154,6 +154,21 @@ namespace DataBuilder
         return static_cast<int32_t>(value);
     }
 
+    uint32_t SourceElement::Unsigned(const wchar_t* name, uint32_t fallback)
+    {
+        Attribute* attribute = Find(name);
+        std::wstring text;
+        if (attribute == nullptr || !Decode(*attribute, text))
+            return fallback;
+        int64_t value = 0;
+        if (!ParseInteger(text, value) || value < 0 || value > 0xFFFFFFFFll)
+        {
+            FailAttribute(name, Quoted(text) + L" is not a whole number from 0 to 0xFFFFFFFF");
+            return fallback;
+        }
+        return static_cast<uint32_t>(value);
+    }
+
     bool SourceElement::Bool(const wchar_t* name, bool fallback)
     {
         Attribute* attribute = Find(name);

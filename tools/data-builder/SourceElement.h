@@ -40,6 +40,8 @@ namespace DataBuilder
         bool Has(const wchar_t* name) const;
 
         int32_t Int(const wchar_t* name, int32_t fallback, int32_t lowest, int32_t highest);
+        // A whole number from 0 to 0xFFFFFFFF (colours, written 0xAARRGGBB).
+        uint32_t Unsigned(const wchar_t* name, uint32_t fallback);
         bool Bool(const wchar_t* name, bool fallback);
         float Float(const wchar_t* name, float fallback);
         // Up to count numbers separated by blanks or commas; the ones not given are 0. Without the attribute the

@@ -266,8 +266,8 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
     Describe(target, ImageBuffer::ImageType2D, ImageBuffer::UsageColorTarget, ImageBuffer::FormatA8R8G8B8, 0, 32,
              32);
     Video::ImageLevels none;
-    ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(L"Textures\Target.img"), target, &none));
-    ImageBuffer* loadedTarget = Load<ImageBuffer>(L"Textures\Target.img");
+    ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(L"Textures\\Target.img"), target, &none));
+    ImageBuffer* loadedTarget = Load<ImageBuffer>(L"Textures\\Target.img");
     ASSERT_NE(nullptr, loadedTarget);
     EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(null)\n", Recording::Log(loadedTarget));
 }
