@@ -1,192 +1,230 @@
-// Container speed against the standard library: Array appends against std::vector::push_back, and Map inserts,
-// finds and erases of 100,000 integer keys and of 100,000 file-name keys against std::map. Each figure is the best of
-// several rounds; the ratio is engine time / standard time (below 1: the engine's container is faster).
-#include "BenchClock.h"
+// The engine's containers against the standard library's: Array appends against std::vector::push_back, and Map
+// inserts, finds and erases of 20,000 integer keys and of 20,000 file-name keys against std::map (an ordered tree,
+// the same kind) and std::unordered_map (a hash table, a different kind).
+//
+// The engine's containers take their memory from the engine heap. Each standard container is shown twice: on the C
+// runtime's heap (its default allocator in a program that does not route operator new elsewhere) and on the engine
+// heap (std::allocator through this program's operator new, as in the game).
+#include "BenchComparison.h"
 #include "collection/Array.h"
 #include "collection/Map.h"
 #include "system/String.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <new>
 #include <random>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
 {
     constexpr int Rounds = 11;
-    constexpr int KeyCount = 100000;
+    constexpr int KeyCount = 20000;
 
-    volatile int64_t sink;
-
-    template <typename Work>
-    double Time(Work& work)
+    // The standard containers' memory from the C runtime's heap.
+    template <typename T>
+    struct RuntimeAllocator
     {
-        double start = BenchNow();
-        work();
-        return BenchNow() - start;
-    }
+        using value_type = T;
 
-    // The best of several rounds of each, the two alternating so that both see the same load.
-    template <typename EngineWork, typename StandardWork>
-    void Best(EngineWork engineWork, StandardWork standardWork, double& engine, double& standard)
-    {
-        engine = 1e30;
-        standard = 1e30;
-        for (int round = 0; round < Rounds; ++round)
+        RuntimeAllocator() = default;
+        template <typename U>
+        RuntimeAllocator(const RuntimeAllocator<U>&)
         {
-            engine = std::min(engine, Time(engineWork));
-            standard = std::min(standard, Time(standardWork));
         }
-    }
 
-    void Report(const char* what, double engine, double standard)
-    {
-        printf("%-44s engine %9.3f ms   std %9.3f ms   ratio %.2f\n", what, engine * 1e3, standard * 1e3,
-               engine / standard);
-    }
-
-    void ArrayAppends()
-    {
-        constexpr int Count = 1000000;
-        double engine;
-        double standard;
-        Best(
-            [] {
-                Collection::Array<int> array;
-                for (int i = 0; i < Count; ++i)
-                    array.Add(i);
-                sink = array[Count - 1];
-            },
-            [] {
-                std::vector<int> vector;
-                for (int i = 0; i < Count; ++i)
-                    vector.push_back(i);
-                sink = vector[Count - 1];
-            },
-            engine, standard);
-        Report("Array<int>::Add x 1,000,000", engine, standard);
-
-        constexpr int StringCount = 200000;
-        System::String text(L"Data\\Dialog\\Main.rsc");
-        Best(
-            [&] {
-                Collection::Array<System::String> array;
-                for (int i = 0; i < StringCount; ++i)
-                    array.Add(text);
-                sink = array.GetCount();
-            },
-            [&] {
-                std::vector<System::String> vector;
-                for (int i = 0; i < StringCount; ++i)
-                    vector.push_back(text);
-                sink = static_cast<int64_t>(vector.size());
-            },
-            engine, standard);
-        Report("Array<String>::Add x 200,000", engine, standard);
-    }
-
-    // The shortest time seen for each phase; engine and standard rounds alternate so that both see the same load.
-    struct Phases
-    {
-        double insert = 1e30;
-        double find = 1e30;
-        double erase = 1e30;
-
-        void Take(double t0, double t1, double t2, double t3)
+        T* allocate(size_t count)
         {
-            insert = std::min(insert, t1 - t0);
-            find = std::min(find, t2 - t1);
-            erase = std::min(erase, t3 - t2);
+            void* memory = malloc(count * sizeof(T));
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            return static_cast<T*>(memory);
+        }
+        void deallocate(T* pointer, size_t) { free(pointer); }
+
+        template <typename U>
+        bool operator==(const RuntimeAllocator<U>&) const
+        {
+            return true;
+        }
+    };
+
+    constexpr const char* OnRuntime = " (C runtime heap)";
+    constexpr const char* OnEngine = " (engine heap)";
+
+    // File names hash over their characters (FNV-1a), for the hash table.
+    struct StringHash
+    {
+        size_t operator()(const System::String& text) const
+        {
+            uint32_t hash = 2166136261u;
+            for (const wchar_t* c = text.Get(); c != nullptr && *c != 0; ++c)
+                hash = (hash ^ static_cast<uint32_t>(*c)) * 16777619u;
+            return hash;
         }
     };
 
     template <typename Key>
-    void MapOperations(const char* name, const std::vector<Key>& keys, const std::vector<Key>& order)
+    using HashOf = std::conditional_t<std::is_same_v<Key, System::String>, StringHash, std::hash<Key>>;
+
+    template <typename Vector, typename Value>
+    void AppendAll(int count, const Value& value)
     {
-        Phases engine;
-        Phases standard;
-        for (int round = 0; round < Rounds; ++round)
-        {
-            {
-                Collection::Map<Key, int> map;
-                double t0 = BenchNow();
-                for (int i = 0; i < KeyCount; ++i)
-                    map.Insert(keys[i], i);
-                double t1 = BenchNow();
-                int64_t found = 0;
-                for (int i = 0; i < KeyCount; ++i)
-                    found += map.Find(order[i])->value;
-                double t2 = BenchNow();
-                for (int i = 0; i < KeyCount; ++i)
-                    map.RemoveKey(order[i]);
-                double t3 = BenchNow();
-                sink = found + map.GetCount();
-                engine.Take(t0, t1, t2, t3);
-            }
-            {
-                std::map<Key, int> map;
-                double t0 = BenchNow();
+        Vector vector;
+        for (int i = 0; i < count; ++i)
+            vector.push_back(value);
+        Bench::Consume(vector.size());
+    }
+
+    template <typename Value>
+    void Appends(const char* measure, int count, const Value& value)
+    {
+        Bench::Comparison(measure, Bench::Unit::NanosecondsPer(count))
+            .Engine([&] {
+                Collection::Array<Value> array;
+                for (int i = 0; i < count; ++i)
+                    array.Add(value);
+                Bench::Consume(array.GetCount());
+            })
+            .Reference(std::string("std::vector") + OnRuntime,
+                       [&] { AppendAll<std::vector<Value, RuntimeAllocator<Value>>>(count, value); })
+            .Reference(std::string("std::vector") + OnEngine, [&] { AppendAll<std::vector<Value>>(count, value); })
+            .Run(Rounds);
+    }
+
+    // The three operations on any map, timed one at a time: the map is built (untimed unless inserting), then
+    // searched or emptied.
+    enum class Phase
+    {
+        Insert,
+        Find,
+        Erase,
+    };
+
+    template <typename Fill, typename Find, typename Erase>
+    double Operation(Phase phase, Fill fill, Find find, Erase erase)
+    {
+        double start = Bench::Now();
+        fill();
+        double seconds = Bench::Now() - start;
+        if (phase == Phase::Insert)
+            return seconds;
+        start = Bench::Now();
+        if (phase == Phase::Find)
+            find();
+        else
+            erase();
+        return Bench::Now() - start;
+    }
+
+    template <typename Key, typename StdMap>
+    double StandardOperation(Phase phase, const std::vector<Key>& keys, const std::vector<Key>& order)
+    {
+        StdMap map;
+        return Operation(
+            phase,
+            [&] {
                 for (int i = 0; i < KeyCount; ++i)
                     map.insert(std::make_pair(keys[i], i));
-                double t1 = BenchNow();
+            },
+            [&] {
                 int64_t found = 0;
                 for (int i = 0; i < KeyCount; ++i)
                     found += map.find(order[i])->second;
-                double t2 = BenchNow();
+                Bench::Consume(static_cast<uint64_t>(found));
+            },
+            [&] {
                 for (int i = 0; i < KeyCount; ++i)
                     map.erase(order[i]);
-                double t3 = BenchNow();
-                sink = found + static_cast<int64_t>(map.size());
-                standard.Take(t0, t1, t2, t3);
-            }
-        }
-
-        char label[128];
-        snprintf(label, sizeof(label), "Map<%s> insert x 100,000", name);
-        Report(label, engine.insert, standard.insert);
-        snprintf(label, sizeof(label), "Map<%s> find x 100,000", name);
-        Report(label, engine.find, standard.find);
-        snprintf(label, sizeof(label), "Map<%s> erase x 100,000", name);
-        Report(label, engine.erase, standard.erase);
-        snprintf(label, sizeof(label), "Map<%s> all three", name);
-        Report(label, engine.insert + engine.find + engine.erase,
-               standard.insert + standard.find + standard.erase);
+                Bench::Consume(map.size());
+            });
     }
 
-    void MapBenchmarks()
+    template <typename Key>
+    double EngineOperation(Phase phase, const std::vector<Key>& keys, const std::vector<Key>& order)
     {
-        std::mt19937 random(2024);
+        Collection::Map<Key, int> map;
+        return Operation(
+            phase,
+            [&] {
+                for (int i = 0; i < KeyCount; ++i)
+                    map.Insert(keys[i], i);
+            },
+            [&] {
+                int64_t found = 0;
+                for (int i = 0; i < KeyCount; ++i)
+                    found += map.Find(order[i])->value;
+                Bench::Consume(static_cast<uint64_t>(found));
+            },
+            [&] {
+                for (int i = 0; i < KeyCount; ++i)
+                    map.RemoveKey(order[i]);
+                Bench::Consume(static_cast<uint64_t>(map.GetCount()));
+            });
+    }
 
-        // Unique keys, spread out and shuffled.
-        std::vector<int> intKeys(KeyCount);
-        for (int i = 0; i < KeyCount; ++i)
-            intKeys[i] = i * 7919;
-        std::shuffle(intKeys.begin(), intKeys.end(), random);
-        std::vector<int> intOrder(intKeys);
-        std::shuffle(intOrder.begin(), intOrder.end(), random);
-        MapOperations("int", intKeys, intOrder);
+    template <typename Key>
+    void MapOperations(const char* keyName, const std::vector<Key>& keys, const std::vector<Key>& order)
+    {
+        using Pair = std::pair<const Key, int>;
+        using RuntimeMap = std::map<Key, int, std::less<Key>, RuntimeAllocator<Pair>>;
+        using EngineHeapMap = std::map<Key, int>;
+        using RuntimeHash = std::unordered_map<Key, int, HashOf<Key>, std::equal_to<Key>, RuntimeAllocator<Pair>>;
 
-        // Resource-like paths: shared directory prefixes, so comparisons run well into each key.
-        static const wchar_t* const directories[] = {L"Data\\Dialog\\", L"Data\\Terrain\\Textures\\",
-                                                     L"Data\\Models\\Buildings\\", L"Data\\Sound\\Effects\\"};
-        std::vector<System::String> pathKeys(KeyCount);
-        for (int i = 0; i < KeyCount; ++i)
-            pathKeys[i] = System::String::Format(L"%sEntity%06d.crs:resource", directories[i % 4], i);
-        std::shuffle(pathKeys.begin(), pathKeys.end(), random);
-        std::vector<System::String> pathOrder(pathKeys);
-        std::shuffle(pathOrder.begin(), pathOrder.end(), random);
-        MapOperations("String", pathKeys, pathOrder);
+        const std::pair<Phase, const char*> phases[] = {
+            {Phase::Insert, "insert"}, {Phase::Find, "find"}, {Phase::Erase, "erase"}};
+        for (const auto& [phase, phaseName] : phases)
+        {
+            char measure[96];
+            snprintf(measure, sizeof(measure), "Map<%s> %s x 20,000", keyName, phaseName);
+            Bench::Comparison(measure, Bench::Unit::NanosecondsPer(KeyCount))
+                .Engine([&, phase = phase] { return EngineOperation<Key>(phase, keys, order); })
+                .Reference(std::string("std::map") + OnRuntime,
+                           [&, phase = phase] { return StandardOperation<Key, RuntimeMap>(phase, keys, order); })
+                .Reference(std::string("std::map") + OnEngine,
+                           [&, phase = phase] { return StandardOperation<Key, EngineHeapMap>(phase, keys, order); })
+                .Reference(std::string("std::unordered_map, a hash table") + OnRuntime,
+                           [&, phase = phase] { return StandardOperation<Key, RuntimeHash>(phase, keys, order); })
+                .Run(Rounds);
+        }
     }
 }
 
-int RunBenchmark(int argc, char** argv)
+int RunBenchmark(int, char**)
 {
-    printf("Container benchmark: engine containers against std::vector and std::map (ratio = engine / std)\n");
-    ArrayAppends();
-    MapBenchmarks();
+    printf("Containers: the engine's Array and Map against the standard library's, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
+
+    Appends("Array<int>::Add x 1,000,000", 1000000, 7);
+    Appends("Array<String>::Add x 200,000", 200000, System::String(L"Data\\Dialog\\Main.rsc"));
+
+    std::mt19937 random(2024);
+
+    // Unique keys, spread out and shuffled; found and erased in another shuffled order.
+    std::vector<int> intKeys(KeyCount);
+    for (int i = 0; i < KeyCount; ++i)
+        intKeys[i] = i * 7919;
+    std::shuffle(intKeys.begin(), intKeys.end(), random);
+    std::vector<int> intOrder(intKeys);
+    std::shuffle(intOrder.begin(), intOrder.end(), random);
+    MapOperations("int", intKeys, intOrder);
+
+    // Resource-like paths: shared directory prefixes, so comparisons run well into each key.
+    static const wchar_t* const directories[] = {L"Data\\Dialog\\", L"Data\\Terrain\\Textures\\",
+                                                 L"Data\\Models\\Buildings\\", L"Data\\Sound\\Effects\\"};
+    std::vector<System::String> pathKeys(KeyCount);
+    for (int i = 0; i < KeyCount; ++i)
+        pathKeys[i] = System::String::Format(L"%sEntity%06d.crs:resource", directories[i % 4], i);
+    std::shuffle(pathKeys.begin(), pathKeys.end(), random);
+    std::vector<System::String> pathOrder(pathKeys);
+    std::shuffle(pathOrder.begin(), pathOrder.end(), random);
+    MapOperations("String", pathKeys, pathOrder);
     return 0;
 }

@@ -1,9 +1,8 @@
 // Draw-item sorting against std::sort with the same order: 20,000 items of a frame's list, as random keys, as many
 // items sharing few keys (one material, a handful of instances, equal depths), as presorted input (the same list a
-// frame later) and as reversed input. Each figure is the best of several rounds over fresh copies; the ratio is
-// engine time / std::sort time (below 1: the engine's sort is faster). A quadratic case would show as a ratio in the
-// hundreds.
-#include "BenchClock.h"
+// frame later) and as reversed input. Each round sorts a fresh copy; the copy is not timed. A quadratic case would
+// show as a ratio far below 1.
+#include "BenchComparison.h"
 #include "graphics/DrawItem.h"
 
 #include <algorithm>
@@ -19,8 +18,6 @@ namespace
 {
     constexpr int Rounds = 21;
     constexpr int ItemCount = 20000;
-
-    volatile uintptr_t sink;
 
     template <typename T>
     const T* At(uintptr_t address)
@@ -52,31 +49,31 @@ namespace
 
     void Measure(const char* what, const std::vector<DrawItem>& input)
     {
-        double engine = 1e30;
-        double standard = 1e30;
         std::vector<DrawItem> work;
-        for (int round = 0; round < Rounds; ++round)
-        {
+        auto sorted = [&](auto sort) {
             work = input;
-            double start = BenchNow();
-            Graphics::SortDrawItems(work.data(), static_cast<int32_t>(work.size()));
-            engine = std::min(engine, BenchNow() - start);
-            sink = reinterpret_cast<uintptr_t>(work[0].geometry);
-
-            work = input;
-            start = BenchNow();
-            SortByStd(work);
-            standard = std::min(standard, BenchNow() - start);
-            sink = reinterpret_cast<uintptr_t>(work[0].geometry);
-        }
-        printf("%-40s engine %8.3f ms   std::sort %8.3f ms   ratio %.2f\n", what, engine * 1e3, standard * 1e3,
-               engine / standard);
+            const double start = Bench::Now();
+            sort(work);
+            const double seconds = Bench::Now() - start;
+            Bench::Consume(work[0].geometry);
+            return seconds;
+        };
+        char measure[96];
+        snprintf(measure, sizeof(measure), "sort %d draw items, %s", ItemCount, what);
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine([&] {
+                return sorted([](std::vector<DrawItem>& items) {
+                    Graphics::SortDrawItems(items.data(), static_cast<int32_t>(items.size()));
+                });
+            })
+            .Reference("std::sort", [&] { return sorted(SortByStd); })
+            .Run(Rounds);
     }
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Draw-item sort of %d items against std::sort with the same order (ratio = engine / std)\n", ItemCount);
+    printf("Draw-item sort against std::sort with the same order, %d-bit build\n", static_cast<int>(sizeof(void*) * 8));
     std::mt19937 random(42);
 
     std::vector<DrawItem> spread;

@@ -1,160 +1,155 @@
-// LZF codec throughput on 32 KB blocks (the block size of the compressed streams), against a plain memory copy of the
-// same bytes.
-#include "BenchClock.h"
+// The engine's LZF codec against the reference C codec (liblzf 3.6, built from its upstream source with the same
+// compiler and flags), on the kinds of data the game compresses: 4 KB blocks, the container's 32 KB blocks and one
+// 16 MB stream. Both keep one hash table across calls. Compression and decompression in MB/s of uncompressed bytes;
+// both decompressors read the reference's blocks.
+#include "BenchComparison.h"
+#include "LzfReference.h"
+#include "LzfSamples.h"
 #include "system/LzfCompression.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <random>
+#include <string>
 #include <vector>
-#include <windows.h>
 
 namespace
 {
-    constexpr size_t BlockSize = 32768;
-    constexpr size_t BlockCount = 64;  // 2 MB per kind of data
+    constexpr int Rounds = 11;
+    constexpr size_t StreamSize = 16 * 1024 * 1024;
+    // The blocks of a round cover 2 MB of the sample.
+    constexpr size_t BlockedSize = 2 * 1024 * 1024;
 
-    using Bytes = std::vector<uint8_t>;
+    using LzfSamples::Bytes;
 
-    // Repeats the pass over all blocks for at least the given time; returns MB/s of uncompressed bytes.
-    template <typename Pass>
-    double Throughput(Pass pass, double seconds)
+    struct Layout
     {
-        pass();  // warm the caches
-        int rounds = 0;
-        double start = BenchNow();
-        double elapsed = 0;
-        do
-        {
-            pass();
-            ++rounds;
-            elapsed = BenchNow() - start;
-        } while (elapsed < seconds);
-        return static_cast<double>(rounds) * BlockSize * BlockCount / elapsed / (1024.0 * 1024.0);
+        const char* name;
+        size_t blockSize;
+        size_t totalSize;
+    };
+
+    constexpr Layout Layouts[] = {
+        {"4 KB blocks", 4096, BlockedSize},
+        {"32 KB blocks", 32768, BlockedSize},
+        {"16 MB stream", StreamSize, StreamSize},
+    };
+
+    // Room for any block: LZF adds at most one control byte per 32 literals.
+    size_t Capacity(size_t blockSize)
+    {
+        return blockSize + blockSize / 32 + 16;
     }
 
-    Bytes Text(size_t size)
+    // One pass of a compressor over the blocks; returns the bytes written.
+    template <typename Compress>
+    uint64_t CompressAll(const Bytes& data, const Layout& layout, Bytes& packed, std::vector<unsigned>* sizes,
+                         Compress compress)
     {
-        static const char* const words[] = {"the", "granary", "keeper", "counted", "barley", "while", "miller's",
-                                            "cart", "rolled", "past", "old", "stone", "bridge", "woodcutters",
-                                            "fishers", "and", "masons", "traded", "goods", "at", "market", "winter",
-                                            "came", "early", "to", "valley", "houses", "needed", "firewood"};
-        std::mt19937 random(1);
-        Bytes out;
-        while (out.size() < size)
+        const size_t capacity = Capacity(layout.blockSize);
+        uint64_t total = 0;
+        for (size_t b = 0; b * layout.blockSize < layout.totalSize; ++b)
         {
-            const char* word = words[random() % (sizeof(words) / sizeof(words[0]))];
-            out.insert(out.end(), word, word + strlen(word));
-            out.push_back(random() % 11 == 0 ? '.' : ' ');
-            if (random() % 13 == 0)
-                out.push_back('\n');
+            const unsigned n = compress(data.data() + b * layout.blockSize, static_cast<unsigned>(layout.blockSize),
+                                        packed.data() + b * capacity, static_cast<unsigned>(capacity));
+            if (sizes != nullptr)
+                (*sizes)[b] = n;
+            total += n;
         }
-        out.resize(size);
-        return out;
+        return total;
     }
 
-    // Records of small integers, floats with few distinct values and short runs, like serialized game data.
-    Bytes Mixed(size_t size)
+    template <typename Decompress>
+    uint64_t DecompressAll(const Bytes& packed, const std::vector<unsigned>& sizes, const Layout& layout, Bytes& output,
+                           Decompress decompress)
     {
-        std::mt19937 random(2);
-        Bytes out;
-        while (out.size() < size)
-        {
-            uint32_t id = random() % 500;
-            float x = static_cast<float>(random() % 4096) * 0.125f;
-            float y = static_cast<float>(random() % 4096) * 0.125f;
-            uint16_t flags = static_cast<uint16_t>(random() % 8);
-            uint8_t record[16] = {};
-            memcpy(record, &id, 4);
-            memcpy(record + 4, &x, 4);
-            memcpy(record + 8, &y, 4);
-            memcpy(record + 12, &flags, 2);
-            out.insert(out.end(), record, record + 16);
-        }
-        out.resize(size);
-        return out;
-    }
-
-    Bytes Noise(size_t size)
-    {
-        std::mt19937 random(3);
-        Bytes out(size);
-        for (auto& b : out)
-            b = static_cast<uint8_t>(random());
-        return out;
+        const size_t capacity = Capacity(layout.blockSize);
+        uint64_t total = 0;
+        for (size_t b = 0; b < sizes.size(); ++b)
+            total += decompress(packed.data() + b * capacity, sizes[b], output.data() + b * layout.blockSize,
+                                static_cast<unsigned>(layout.blockSize));
+        return total;
     }
 }
 
-int RunBenchmark(int argc, char** argv)
+int RunBenchmark(int, char**)
 {
-    double seconds = 0.5;
-    if (argc > 1)
-        seconds = atof(argv[1]);
-
-    struct Kind
-    {
-        const char* name;
-        Bytes data;
-    };
-    const size_t total = BlockSize * BlockCount;
-    Kind kinds[] = {{"text", Text(total)}, {"mixed binary", Mixed(total)}, {"zeros", Bytes(total, 0)},
-                    {"random", Noise(total)}};
+    printf("LZF: the engine's codec against liblzf 3.6 (reference C codec, same compiler and flags), %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
 
     System::Compression codec;
-    // The streams compress into a 32 KB scratch block; a result of 0 stores the block plain.
-    const unsigned streamCapacity = BlockSize;
-    // Room for every block's packed form, so that even random data has blocks to decompress.
-    const unsigned fullCapacity = BlockSize + BlockSize / 32 + 16;
+    std::vector<LzfReference::Slot> table(LzfReference::TableSize);
+    auto engineCompress = [&codec](const uint8_t* in, unsigned length, uint8_t* out, unsigned capacity) {
+        const int n = codec.Compress(in, length, out, capacity);
+        return n > 0 ? static_cast<unsigned>(n) : 0u;
+    };
+    auto referenceCompress = [&table](const uint8_t* in, unsigned length, uint8_t* out, unsigned capacity) {
+        return lzf_compress(in, length, out, capacity, table.data());
+    };
+    auto engineDecompress = [](const uint8_t* in, unsigned length, uint8_t* out, unsigned capacity) {
+        const int n = System::Compression::Decompress(in, length, out, capacity);
+        return n > 0 ? static_cast<unsigned>(n) : 0u;
+    };
+    auto referenceDecompress = [](const uint8_t* in, unsigned length, uint8_t* out, unsigned capacity) {
+        return lzf_decompress(in, length, out, capacity);
+    };
 
-    Bytes packed(BlockCount * fullCapacity);
-    Bytes unpacked(total);
-    std::vector<unsigned> packedSizes(BlockCount);
-
-    printf("LZF on %u-byte blocks, %u blocks per kind; reference: memcpy of the same bytes\n", static_cast<unsigned>(BlockSize),
-           static_cast<unsigned>(BlockCount));
-    printf("%-13s %8s %12s %14s %12s %14s %9s\n", "data", "packed", "compress", "vs memcpy", "decompress",
-           "vs memcpy", "memcpy");
     int status = 0;
-    for (Kind& kind : kinds)
+    for (LzfSamples::Kind kind : LzfSamples::AllKinds)
     {
-        const uint8_t* source = kind.data.data();
-
-        double copy = Throughput([&] {
-            for (size_t b = 0; b < BlockCount; ++b)
-                memcpy(unpacked.data() + b * BlockSize, source + b * BlockSize, BlockSize);
-        }, seconds);
-
-        unsigned stored = 0;
-        double compress = Throughput([&] {
-            stored = 0;
-            for (size_t b = 0; b < BlockCount; ++b)
-            {
-                int n = codec.Compress(source + b * BlockSize, BlockSize, packed.data() + b * fullCapacity,
-                                       streamCapacity);
-                stored += n > 0 ? static_cast<unsigned>(n) : BlockSize;
-            }
-        }, seconds);
-
-        for (size_t b = 0; b < BlockCount; ++b)
-            packedSizes[b] = static_cast<unsigned>(codec.Compress(source + b * BlockSize, BlockSize,
-                                                                  packed.data() + b * fullCapacity, fullCapacity));
-        double decompress = Throughput([&] {
-            for (size_t b = 0; b < BlockCount; ++b)
-                System::Compression::Decompress(packed.data() + b * fullCapacity, packedSizes[b],
-                                                unpacked.data() + b * BlockSize, BlockSize);
-        }, seconds);
-
-        if (memcmp(unpacked.data(), source, total) != 0)
+        const Bytes data = LzfSamples::Make(kind, StreamSize);
+        for (const Layout& layout : Layouts)
         {
-            printf("%s: the round trip changed the data\n", kind.name);
-            status = 1;
-        }
+            const size_t blockCount = layout.totalSize / layout.blockSize;
+            Bytes enginePacked(blockCount * Capacity(layout.blockSize));
+            Bytes referencePacked(enginePacked.size());
+            std::vector<unsigned> engineSizes(blockCount);
+            std::vector<unsigned> referenceSizes(blockCount);
+            Bytes output(layout.totalSize);
+            // The timed compressions write here, so that the blocks the decompressors read stay as they are.
+            Bytes scratch(enginePacked.size());
+            const std::string what = std::string(LzfSamples::Name(kind)) + ", " + layout.name;
 
-        printf("%-13s %7.1f%% %7.0f MB/s %13.3fx %7.0f MB/s %13.3fx %4.0f MB/s\n", kind.name,
-               100.0 * stored / static_cast<double>(total), compress, compress / copy, decompress, decompress / copy,
-               copy);
+            // Both decompressors must give back the data from both compressors' blocks before anything is timed.
+            const uint64_t engineBytes = CompressAll(data, layout, enginePacked, &engineSizes, engineCompress);
+            const uint64_t referenceBytes =
+                CompressAll(data, layout, referencePacked, &referenceSizes, referenceCompress);
+            bool sound = true;
+            for (int pair = 0; pair < 4; ++pair)
+            {
+                const Bytes& packed = pair < 2 ? enginePacked : referencePacked;
+                const std::vector<unsigned>& sizes = pair < 2 ? engineSizes : referenceSizes;
+                const uint64_t produced = pair % 2 == 0 ? DecompressAll(packed, sizes, layout, output, engineDecompress)
+                                                        : DecompressAll(packed, sizes, layout, output, referenceDecompress);
+                sound = sound && produced == layout.totalSize &&
+                        std::equal(output.begin(), output.end(), data.begin());
+            }
+            if (!sound)
+            {
+                printf("%s: a decompressor did not give back the data\n", what.c_str());
+                status = 1;
+                continue;
+            }
+            printf("%s: packed to %.1f%% by the engine, %.1f%% by liblzf 3.6\n", what.c_str(),
+                   100.0 * static_cast<double>(engineBytes) / static_cast<double>(layout.totalSize),
+                   100.0 * static_cast<double>(referenceBytes) / static_cast<double>(layout.totalSize));
+
+            const Bench::Unit unit = Bench::Unit::MegabytesPerSecond(static_cast<double>(layout.totalSize));
+            Bench::Comparison("LZF compress " + what, unit)
+                .Engine([&] { Bench::Consume(CompressAll(data, layout, scratch, nullptr, engineCompress)); })
+                .Reference("liblzf 3.6", [&] {
+                    Bench::Consume(CompressAll(data, layout, scratch, nullptr, referenceCompress));
+                })
+                .Run(Rounds);
+            Bench::Comparison("LZF decompress " + what, unit)
+                .Engine([&] {
+                    Bench::Consume(DecompressAll(referencePacked, referenceSizes, layout, output, engineDecompress));
+                })
+                .Reference("liblzf 3.6", [&] {
+                    Bench::Consume(DecompressAll(referencePacked, referenceSizes, layout, output, referenceDecompress));
+                })
+                .Run(Rounds);
+        }
     }
-    printf("(packed: stored bytes as the streams keep them, plain blocks counted at full size)\n");
     return status;
 }

@@ -1,8 +1,9 @@
 // The pathfinding graph's point paths against a plain Dijkstra search: a graph of 10,000 nodes on a 100 x 100 grid
 // with obstacles, and 500 point paths of about 50 units. The reference searches the same links from the same start
 // node to the same goal node with a binary heap and stops at the goal; it makes no waypoints and asks the world
-// nothing. Also printed: the share of a GeneratePath call spent making its per-call search records.
-#include "BenchClock.h"
+// nothing. Also measured: a GeneratePath call against making its per-call search records alone, whose ratio is the
+// share of the call they take (goal: under 0.2).
+#include "BenchComparison.h"
 
 #include "collection/Array.h"
 #include "math/Vector2.h"
@@ -24,30 +25,13 @@ using Pathfinding::Scene;
 
 namespace
 {
-    constexpr int Repeats = 5;
+    constexpr int Rounds = 7;
     constexpr int GridSide = 100;
     constexpr float Spacing = 1.0f;
     // The eight neighbours of a grid node, diagonals included.
     constexpr float LinkDistance = 1.5f;
     constexpr int PathCount = 500;
     constexpr float PathLength = 50.0f;
-
-    volatile int64_t sink;
-
-    template <typename F>
-    double Shortest(F&& run)
-    {
-        double best = 1e30;
-        for (int i = 0; i < Repeats; ++i)
-        {
-            const double start = BenchNow();
-            run();
-            const double elapsed = BenchNow() - start;
-            if (elapsed < best)
-                best = elapsed;
-        }
-        return best;
-    }
 
     // Blocked unit squares; a segment is blocked when one of its samples, a quarter unit apart, lies in one.
     class BlockWorld : public Pathfinding::IPathInfo
@@ -203,8 +187,8 @@ namespace
 
 int RunBenchmark(int, char**)
 {
-    printf("Pathfinding benchmark: point paths against a plain Dijkstra search over the same links (ratio = scene / "
-           "reference)\n");
+    printf("Pathfinding benchmark: point paths against a plain Dijkstra search over the same links, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
     std::mt19937 random(30);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
 
@@ -247,35 +231,43 @@ int RunBenchmark(int, char**)
     }
 
     const Graph graph = BuildGraph(scene);
-    int found = 0;
-    const double sceneTime = Shortest([&] {
-        found = 0;
-        Collection::Array<Vector2> path;
+    Collection::Array<Vector2> path;
+    auto generate = [&] {
+        int found = 0;
         for (const Request& request : requests)
             found += scene.GeneratePath(request.from, request.to, 0.0f, 0u, path) ? 1 : 0;
-    });
-    int reached = 0;
-    const double referenceTime = Shortest([&] {
-        reached = 0;
+        return found;
+    };
+    auto dijkstra = [&] {
+        int reached = 0;
         for (const Request& request : requests)
             reached += Dijkstra(graph, request.start, request.goal) > 0 ? 1 : 0;
-    });
+        return reached;
+    };
+    const int found = generate();
+    const int reached = dijkstra();
+    printf("point paths found: scene %d, Dijkstra %d of %d requests\n", found, reached,
+           static_cast<int>(requests.size()));
+
+    const Bench::Unit perPath = Bench::Unit::MicrosecondsPer(static_cast<double>(requests.size()));
+    Bench::Comparison("point path of ~50 units, 10,000 nodes", perPath)
+        .Engine([&] { Bench::Consume(static_cast<uint64_t>(generate())); })
+        .Reference("Dijkstra", [&] { Bench::Consume(static_cast<uint64_t>(dijkstra())); })
+        .Run(Rounds);
+
     // The search records as GeneratePath makes them, once per call.
     const int32_t slots = scene.GetNodes().GetCount();
-    const double recordTime = Shortest([&] {
-        for (size_t i = 0; i < requests.size(); ++i)
-        {
-            Collection::Array<Scene::SearchRecord> records;
-            records.SetCount(slots, Scene::SearchRecord{0, 0.0f, 0.0f, 0.0f});
-            sink = records[static_cast<int32_t>(i) % slots].parent;
-        }
-    });
-
-    const double count = static_cast<double>(requests.size());
-    printf("%-44s scene %8.1f us  Dijkstra %8.1f us  ratio %.2f  (%d and %d of %d found)\n",
-           "point path of ~50 units, 10,000 nodes", sceneTime / count * 1e6, referenceTime / count * 1e6,
-           sceneTime / referenceTime, found, reached, static_cast<int>(requests.size()));
-    printf("%-44s %8.1f us of %8.1f us  share %.1f%% (goal under 20%%)\n", "  making the search records",
-           recordTime / count * 1e6, sceneTime / count * 1e6, 100.0 * recordTime / sceneTime);
+    Bench::Comparison("point path of ~50 units, 10,000 nodes, against its search records (goal: ratio under 0.2)",
+                      perPath)
+        .Engine([&] { Bench::Consume(static_cast<uint64_t>(generate())); })
+        .Reference("making the search records alone", [&] {
+            for (size_t i = 0; i < requests.size(); ++i)
+            {
+                Collection::Array<Scene::SearchRecord> records;
+                records.SetCount(slots, Scene::SearchRecord{0, 0.0f, 0.0f, 0.0f});
+                Bench::Consume(static_cast<uint64_t>(records[static_cast<int32_t>(i) % slots].parent));
+            }
+        })
+        .Run(Rounds);
     return 0;
 }

@@ -1,8 +1,9 @@
 // The hash grid and the picking scene against testing everything: area queries over 10,000 small boxes against
-// testing every box, and 10,000 picking rays against 2,000 placed meshes of 50 triangles against testing every
-// mesh's box and then its triangles. The rays are the tile map's height probes (straight down); slanted camera rays
-// follow for comparison.
-#include "BenchClock.h"
+// testing every box (goal: ratio at least 20), and 10,000 picking rays against 2,000 placed meshes of 50 triangles
+// against testing every mesh's box and then its triangles (goal: ratio at least 10). The rays are the tile map's
+// height probes (straight down); slanted camera rays follow for comparison. Both sides find the same items and
+// meshes, checked before timing.
+#include "BenchComparison.h"
 
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
@@ -25,24 +26,9 @@ using Volume::Box;
 
 namespace
 {
-    constexpr int Repeats = 10;
+    constexpr int Rounds = 11;
     // The world of the graphics scene: x and y from -1024 to 1024.
     constexpr float WorldHalf = 1024.0f;
-
-    template <typename F>
-    double Shortest(F&& run)
-    {
-        double best = 1e30;
-        for (int i = 0; i < Repeats; ++i)
-        {
-            const double start = BenchNow();
-            run();
-            const double elapsed = BenchNow() - start;
-            if (elapsed < best)
-                best = elapsed;
-        }
-        return best;
-    }
 
     bool Overlap2D(const Box& a, const Box& b)
     {
@@ -62,7 +48,7 @@ namespace
         Box GetAABB() const { return bounds; }
     };
 
-    void AreaQueries(std::mt19937& random)
+    bool AreaQueries(std::mt19937& random)
     {
         constexpr int ItemCount = 10000;
         constexpr int QueryCount = 2000;
@@ -88,26 +74,34 @@ namespace
             areas.push_back(Box(Vector3(x - half, y - half, 0.0f), Vector3(x + half, y + half, 2.0f)));
         }
 
-        long gridFound = 0, bruteFound = 0;
-        const double gridTime = Shortest([&] {
-            gridFound = 0;
+        auto gridQueries = [&] {
+            long found = 0;
             for (const Box& area : areas)
             {
                 for (auto it = grid.Query(area); it.IsValid(); it.Next())
-                    gridFound += Overlap2D(it.Get().bounds, area) ? 1 : 0;
+                    found += Overlap2D(it.Get().bounds, area) ? 1 : 0;
             }
-        });
-        const double bruteTime = Shortest([&] {
-            bruteFound = 0;
+            return found;
+        };
+        auto bruteQueries = [&] {
+            long found = 0;
             for (const Box& area : areas)
             {
                 for (const Box& box : boxes)
-                    bruteFound += Overlap2D(box, area) ? 1 : 0;
+                    found += Overlap2D(box, area) ? 1 : 0;
             }
-        });
-        printf("%-40s grid %8.3f ms  every box %8.3f ms  ratio %.4f (goal 0.05)%s\n",
-               "area queries, 10,000 boxes", gridTime * 1e3, bruteTime * 1e3, gridTime / bruteTime,
-               gridFound == bruteFound ? "" : "  (MISMATCH)");
+            return found;
+        };
+        if (gridQueries() != bruteQueries())
+        {
+            printf("area queries: the grid and testing every box found different boxes\n");
+            return false;
+        }
+        Bench::Comparison("area queries, 10,000 boxes (goal: ratio at least 20)", Bench::Unit::Milliseconds())
+            .Engine([&] { Bench::Consume(static_cast<uint64_t>(gridQueries())); })
+            .Reference("testing every box", [&] { Bench::Consume(static_cast<uint64_t>(bruteQueries())); })
+            .Run(Rounds);
+        return true;
     }
 
     // ---------------------------------------------------------------------------------------------------------------
@@ -233,22 +227,23 @@ namespace
     }
 
     // The scene's Intersect against testing every placed mesh's box and then its triangles, over the same rays.
-    void CompareRays(const char* what, const char* goal, const Picking::Scene& scene,
-                     const std::vector<Placed>& placed, const std::vector<Ray>& rays)
+    bool CompareRays(const char* measure, const Picking::Scene& scene, const std::vector<Placed>& placed,
+                     const std::vector<Ray>& rays)
     {
         const int rayCount = static_cast<int>(rays.size());
         const int placedCount = static_cast<int>(placed.size());
         std::vector<int> sceneHits(rayCount), bruteHits(rayCount);
-        const double sceneTime = Shortest([&] {
+        auto sceneRays = [&] {
             for (int i = 0; i < rayCount; ++i)
             {
                 Vector3 hit, normal;
                 sceneHits[i] = scene.Intersect(rays[i].origin, rays[i].direction, Scalar(rays[i].maxDistance), hit,
                                                normal);
             }
-        });
+            Bench::Consume(static_cast<uint64_t>(sceneHits[rayCount - 1]));
+        };
         long bruteTested = 0;
-        const double bruteTime = Shortest([&] {
+        auto bruteRays = [&] {
             bruteTested = 0;
             for (int i = 0; i < rayCount; ++i)
             {
@@ -265,11 +260,14 @@ namespace
                 }
                 bruteHits[i] = result;
             }
-        });
+            Bench::Consume(static_cast<uint64_t>(bruteHits[rayCount - 1]));
+        };
+        sceneRays();
+        bruteRays();
 
         // The triangles the scene tests: every triangle of every entry its query yields.
         long sceneTested = 0;
-        int hits = 0, mismatches = 0;
+        int hits = 0;
         for (int i = 0; i < rayCount; ++i)
         {
             Box area;
@@ -278,16 +276,22 @@ namespace
             for (auto it = scene.GetGrid().Query(area); it.IsValid(); it.Next())
                 sceneTested += it.Get().mesh->TriangleCount(0);
             hits += sceneHits[i] >= 0 ? 1 : 0;
-            mismatches += sceneHits[i] != bruteHits[i] ? 1 : 0;
+            if (sceneHits[i] != bruteHits[i])
+            {
+                printf("%s: the scene and testing every mesh picked different meshes\n", measure);
+                return false;
+            }
         }
-        printf("%-40s scene %8.3f ms  every box %8.3f ms  ratio %.4f (%s)\n", what, sceneTime * 1e3, bruteTime * 1e3,
-               sceneTime / bruteTime, goal);
-        printf("%-40s scene %8.1f  every box %8.1f  (%d of %d rays hit%s)\n", "  triangles tested per ray",
-               static_cast<double>(sceneTested) / rayCount, static_cast<double>(bruteTested) / rayCount, hits,
-               rayCount, mismatches == 0 ? "" : ", MISMATCH");
+        printf("(%d of %d rays hit; triangles tested per ray by the scene %.1f, by testing every box %.1f)\n", hits,
+               rayCount, static_cast<double>(sceneTested) / rayCount, static_cast<double>(bruteTested) / rayCount);
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine(sceneRays)
+            .Reference("testing every box, then its triangles", bruteRays)
+            .Run(Rounds);
+        return true;
     }
 
-    void PickingRays(std::mt19937& random)
+    bool PickingRays(std::mt19937& random)
     {
         constexpr int MeshKinds = 8;
         constexpr int PlacedCount = 2000;
@@ -308,7 +312,7 @@ namespace
             if (!meshes.back()->Serialize(reader))
             {
                 printf("the benchmark's mesh did not load\n");
-                return;
+                return false;
             }
         }
 
@@ -336,7 +340,8 @@ namespace
         std::vector<Ray> probes;
         for (int i = 0; i < RayCount; ++i)
             probes.push_back(Ray{target(i) + Vector3(0.0f, 0.0f, 50.0f), Vector3(0.0f, 0.0f, -1.0f), 100.0f});
-        CompareRays("picking rays, 2,000 meshes", "goal 0.1", scene, placed, probes);
+        bool sound = CompareRays("height probes, 10,000 rays, 2,000 meshes (goal: ratio at least 10)", scene, placed,
+                                 probes);
 
         // For comparison, slanted camera rays: the camera 30 to 80 above the ground looking down at 45 to 75 degrees,
         // rays to the ground and a fifth beyond. Their bounding boxes cover many more cells.
@@ -351,15 +356,17 @@ namespace
             const Vector3 origin = end + Vector3(across * std::cos(yaw), across * std::sin(yaw), height);
             rays.push_back(Ray{origin, (end - origin).Normalize(), 1.2f * (end - origin).Length().AsFloat()});
         }
-        CompareRays("slanted camera rays, 2,000 meshes", "for comparison", scene, placed, rays);
+        sound = CompareRays("slanted camera rays, 10,000 rays, 2,000 meshes", scene, placed, rays) && sound;
+        return sound;
     }
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Picking benchmark: the hash grid against testing everything (ratio = grid / reference)\n");
+    printf("Picking benchmark: the hash grid and the picking scene against testing everything, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
     std::mt19937 random(25);
-    AreaQueries(random);
-    PickingRays(random);
-    return 0;
+    bool sound = AreaQueries(random);
+    sound = PickingRays(random) && sound;
+    return sound ? 0 : 1;
 }

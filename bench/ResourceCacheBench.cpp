@@ -1,8 +1,8 @@
-// Resource cache hits against std::map: 5,000 cached resources looked up by path, every path once per pass in a
-// shuffled order, through FindOrLoad (which expands the path first) and through Find, against std::map<std::wstring>
-// ordered by a case-insensitive compare looking up the canonical path. Each figure is the best of several rounds; the
-// ratio is engine time / standard time (below 1: the cache is faster).
-#include "BenchClock.h"
+// Resource cache hits: 5,000 cached resources looked up by path, every path once per pass in a shuffled order,
+// through FindOrLoad (which makes the path canonical first) and through Find. The reference is a std::map of
+// std::wstring ordered by a case-insensitive compare: for a path as the game gives it, the reference first makes the
+// canonical key itself (backslashes, the ":resource" identifier), then looks it up.
+#include "BenchComparison.h"
 #include "io/Stream.h"
 #include "object/External.h"
 #include "object/ExternalFactory.h"
@@ -22,8 +22,6 @@ namespace
     constexpr int Rounds = 11;
     constexpr int ResourceCount = 5000;
     constexpr int Passes = 20;
-
-    volatile uintptr_t sink;
 
     class BenchResource : public Object::External
     {
@@ -49,23 +47,12 @@ namespace
         }
     };
 
-    template <typename Work>
-    double Best(Work work)
+    // The canonical key of a path as the game gives it: backslashes and the default identifier.
+    std::wstring CanonicalKey(const std::wstring& given)
     {
-        double best = 1e30;
-        for (int round = 0; round < Rounds; ++round)
-        {
-            double start = BenchNow();
-            work();
-            best = std::min(best, BenchNow() - start);
-        }
-        return best;
-    }
-
-    void Report(const char* what, double engine, double standard)
-    {
-        printf("%-52s engine %9.3f ms   std::map %9.3f ms   ratio %.2f\n", what, engine * 1e3, standard * 1e3,
-               engine / standard);
+        std::wstring key = given + L":resource";
+        std::replace(key.begin(), key.end(), L'/', L'\\');
+        return key;
     }
 }
 
@@ -82,8 +69,7 @@ int RunBenchmark(int, char**)
         std::wstring folder = L"Game/Buildings" + std::to_wstring(i % 40) + L"/";
         std::wstring name = L"Structure" + std::to_wstring(i * 7919 % 100003) + L".rsc";
         asGiven.push_back(folder + name);
-        std::wstring key = folder + name + L":resource";
-        std::replace(key.begin(), key.end(), L'/', L'\\');
+        const std::wstring key = CanonicalKey(folder + name);
         canonical.push_back(key);
 
         BenchResource* resource = new BenchResource();
@@ -98,47 +84,78 @@ int RunBenchmark(int, char**)
     std::shuffle(order.begin(), order.end(), std::mt19937(12345));
     std::vector<System::Filename> givenNames;
     std::vector<System::Filename> canonicalNames;
+    std::vector<std::wstring> givenKeys;
     std::vector<std::wstring> canonicalKeys;
     for (int i : order)
     {
         givenNames.push_back(System::Filename(asGiven[i].c_str()));
         canonicalNames.push_back(System::Filename(canonical[i].c_str()));
+        givenKeys.push_back(asGiven[i]);
         canonicalKeys.push_back(canonical[i]);
     }
 
-    double standard = Best([&] {
+    printf("Resource cache: %d cached resources, %d hits per round, %d-bit build\n", ResourceCount,
+           ResourceCount * Passes, static_cast<int>(sizeof(void*) * 8));
+    // Every lookup must hit before anything is timed.
+    for (size_t i = 0; i < canonicalNames.size(); ++i)
+    {
+        if (cache->FindOrLoad(givenNames[i]) == nullptr || cache->Find(canonicalNames[i]) == nullptr ||
+            reference.find(CanonicalKey(givenKeys[i])) == reference.end())
+        {
+            printf("A cached resource was not found.\n");
+            return 1;
+        }
+    }
+
+    // One pass of lookups per round entry, repeated; the sum of what was found keeps the work.
+    auto passes = [](auto lookUp) {
+        return [lookUp] {
+            uintptr_t sum = 0;
+            for (int pass = 0; pass < Passes; ++pass)
+                sum += lookUp();
+            Bench::Consume(static_cast<uint64_t>(sum));
+        };
+    };
+    auto referenceCanonical = passes([&] {
         uintptr_t sum = 0;
-        for (int pass = 0; pass < Passes; ++pass)
-            for (const std::wstring& key : canonicalKeys)
-                sum += reinterpret_cast<uintptr_t>(reference.find(key)->second);
-        sink = sum;
+        for (const std::wstring& key : canonicalKeys)
+            sum += reinterpret_cast<uintptr_t>(reference.find(key)->second);
+        return sum;
     });
-    double given = Best([&] {
-        uintptr_t sum = 0;
-        for (int pass = 0; pass < Passes; ++pass)
+    const Bench::Unit unit = Bench::Unit::NanosecondsPer(static_cast<double>(ResourceCount) * Passes);
+
+    Bench::Comparison("FindOrLoad, path as given (Game/X/Y.rsc)", unit)
+        .Engine(passes([&] {
+            uintptr_t sum = 0;
             for (const System::Filename& name : givenNames)
                 sum += reinterpret_cast<uintptr_t>(cache->FindOrLoad(name));
-        sink = sum;
-    });
-    double expanded = Best([&] {
-        uintptr_t sum = 0;
-        for (int pass = 0; pass < Passes; ++pass)
+            return sum;
+        }))
+        .Reference("std::map after making the key canonical", passes([&] {
+            uintptr_t sum = 0;
+            for (const std::wstring& given : givenKeys)
+                sum += reinterpret_cast<uintptr_t>(reference.find(CanonicalKey(given))->second);
+            return sum;
+        }))
+        .Run(Rounds);
+    Bench::Comparison("FindOrLoad, canonical path", unit)
+        .Engine(passes([&] {
+            uintptr_t sum = 0;
             for (const System::Filename& name : canonicalNames)
                 sum += reinterpret_cast<uintptr_t>(cache->FindOrLoad(name));
-        sink = sum;
-    });
-    double found = Best([&] {
-        uintptr_t sum = 0;
-        for (int pass = 0; pass < Passes; ++pass)
+            return sum;
+        }))
+        .Reference("std::map", referenceCanonical)
+        .Run(Rounds);
+    Bench::Comparison("Find, canonical path", unit)
+        .Engine(passes([&] {
+            uintptr_t sum = 0;
             for (const System::Filename& name : canonicalNames)
                 sum += reinterpret_cast<uintptr_t>(cache->Find(name));
-        sink = sum;
-    });
-
-    printf("%d cached resources, %d hits per figure\n", ResourceCount, ResourceCount * Passes);
-    Report("FindOrLoad, path as given (\"Game/X/Y.rsc\")", given, standard);
-    Report("FindOrLoad, canonical path", expanded, standard);
-    Report("Find, canonical path", found, standard);
+            return sum;
+        }))
+        .Reference("std::map", referenceCanonical)
+        .Run(Rounds);
 
     cache->SetLoadBit(-1);
     cache->Clean();

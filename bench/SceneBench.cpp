@@ -1,7 +1,6 @@
-// The scene's loose quadtree: culling 50,000 objects with a tenth of them in view against testing every box, and
-// the per-step Clean with 5% of the objects moving against rebuilding the index from scratch.
-#include "BenchClock.h"
-
+// The scene's loose quadtree against testing every box: culling 50,000 objects with about a tenth of them in view,
+// from straight above and in perspective. Both collect the same objects (checked before timing).
+#include "BenchComparison.h"
 #include "graphics/Geometry.h"
 #include "graphics/Scene.h"
 
@@ -12,7 +11,7 @@
 namespace
 {
     constexpr int ObjectCount = 50000;
-    constexpr int Repeats = 200;
+    constexpr int Rounds = 31;
 
     class Thing : public Graphics::Geometry
     {
@@ -39,41 +38,53 @@ namespace
         }
     }
 
-    // The shortest of the repeats, in seconds, and the number of objects found.
+    // Seconds of one culling into a fresh list with room for every object, so that growing it is not timed.
     template <typename F>
-    double Shortest(F&& run, int& found)
+    double Timed(F&& run, int& found)
     {
-        double best = 1e30;
-        for (int i = 0; i < Repeats; ++i)
-        {
-            Collection::Array<const Graphics::Geometry*> visible;
-            visible.Reserve(16384);
-            const double start = BenchNow();
-            run(visible);
-            const double elapsed = BenchNow() - start;
-            if (elapsed < best)
-                best = elapsed;
-            found = visible.GetCount();
-        }
-        return best;
+        Collection::Array<const Graphics::Geometry*> visible;
+        visible.Reserve(ObjectCount);
+        const double start = Bench::Now();
+        run(visible);
+        const double seconds = Bench::Now() - start;
+        found = visible.GetCount();
+        Bench::Consume(static_cast<uint64_t>(found));
+        return seconds;
     }
 
-    void Cull(const char* what, const Graphics::Scene& scene, const std::vector<Thing*>& things,
+    bool Cull(const char* what, const Graphics::Scene& scene, const std::vector<Thing*>& things,
               const Volume::Frustum& frustum)
     {
-        int treeFound = 0, bruteFound = 0;
-        const double tree = Shortest([&](auto& visible) { scene.CollectVisible(frustum, frustum, false, 7u, 64, visible); },
-                                     treeFound);
-        const double brute = Shortest([&](auto& visible) { BruteForce(things, frustum, visible); }, bruteFound);
-        printf("%-34s %5.1f%% in view  quadtree %7.3f ms  every box %7.3f ms  ratio %.3f%s\n", what,
-               100.0 * bruteFound / ObjectCount, tree * 1e3, brute * 1e3, tree / brute,
-               treeFound == bruteFound ? "" : "  (MISMATCH)");
+        auto tree = [&](Collection::Array<const Graphics::Geometry*>& visible) {
+            scene.CollectVisible(frustum, frustum, false, 7u, 64, visible);
+        };
+        auto brute = [&](Collection::Array<const Graphics::Geometry*>& visible) { BruteForce(things, frustum, visible); };
+        int treeFound = 0;
+        int bruteFound = 0;
+        Timed(tree, treeFound);
+        Timed(brute, bruteFound);
+        if (treeFound != bruteFound)
+        {
+            printf("%s: the quadtree found %d objects, testing every box %d\n", what, treeFound, bruteFound);
+            return false;
+        }
+        char measure[128];
+        snprintf(measure, sizeof(measure), "cull %d objects, %s, %.1f%% in view", ObjectCount, what,
+                 100.0 * bruteFound / ObjectCount);
+        int found = 0;
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine([&] { return Timed(tree, found); })
+            .Reference("testing every box", [&] { return Timed(brute, found); })
+            .Run(Rounds);
+        return true;
     }
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Scene benchmark: the loose quadtree against testing every box (ratio = quadtree / reference)\n");
+    printf("Scene: the loose quadtree's culling against testing every box, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
+    bool sound = true;
 
     std::mt19937 random(7);
     std::uniform_real_distribution<float> position(-1020.0f, 1020.0f);
@@ -97,53 +108,17 @@ int RunBenchmark(int, char**)
                                     Math::Scalar(half), Math::Scalar(-half));
         const Math::Transform3 cameraToWorld(Math::Vector3(1, 0, 0), Math::Vector3(0, 0, -1), Math::Vector3(0, 1, 0),
                                              Math::Vector3(100.0f, -200.0f, 100.0f));
-        Cull("top-down orthographic view", scene, things, local * cameraToWorld);
+        sound = Cull("top-down orthographic view", scene, things, local * cameraToWorld) && sound;
     }
     // A perspective view looking down over the town at about 40 degrees.
     {
         const Volume::Frustum local(Math::Scalar(1.0f), Math::Scalar(900.0f), Math::Scalar(60.0f), Math::Scalar(40.0f));
         const Math::Transform3 cameraToWorld =
             Math::Transform3::FromLookAt(Math::Vector3(-200.0f, -600.0f, 420.0f), Math::Vector3(-200.0f, -100.0f, 0.0f));
-        Cull("perspective view from above", scene, things, local * cameraToWorld);
-    }
-
-    // One update step: 5% of the objects move a little, then Clean. The reference rebuilds the index.
-    {
-        const int moving = ObjectCount / 20;
-        std::vector<Math::Vector3> offsets(ObjectCount);
-        double clean = 1e30;
-        for (int step = 0; step < 50; ++step)
-        {
-            for (int k = 0; k < moving; ++k)
-            {
-                const int i = (step * moving + k * 20) % ObjectCount;
-                offsets[i] = offsets[i] + Math::Vector3(4.0f * (unit(random) - 0.5f), 4.0f * (unit(random) - 0.5f), 0.0f);
-                things[i]->SetTransform(Math::Transform(Math::Quaternion(), offsets[i]));
-            }
-            const double start = BenchNow();
-            scene.Clean();
-            const double elapsed = BenchNow() - start;
-            if (step > 2 && elapsed < clean)
-                clean = elapsed;
-        }
-        double rebuild = 1e30;
-        for (int repeat = 0; repeat < 10; ++repeat)
-        {
-            const double start = BenchNow();
-            {
-                Graphics::Scene fresh;
-                for (Thing* thing : things)
-                    fresh.AddObject(thing);
-            }
-            const double elapsed = BenchNow() - start;
-            if (elapsed < rebuild)
-                rebuild = elapsed;
-        }
-        printf("%-34s %5.1f%% moving   Clean    %7.3f ms  rebuild   %7.3f ms  ratio %.3f\n", "one update step", 5.0,
-               clean * 1e3, rebuild * 1e3, clean / rebuild);
+        sound = Cull("perspective view from above", scene, things, local * cameraToWorld) && sound;
     }
 
     for (Thing* thing : things)
         delete thing;
-    return 0;
+    return sound ? 0 : 1;
 }

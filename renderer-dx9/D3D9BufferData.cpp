@@ -1,5 +1,6 @@
 #include "D3D9BufferData.h"
 #include "D3D9DeviceData.h"
+#include "D3D9Interface.h"
 
 #include "io/Serializer.h"
 #include "io/Stream.h"
@@ -15,123 +16,41 @@ namespace Video
         constexpr DWORD DynamicUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
         static_assert(DynamicUsage == 0x208);
 
-        // What vertex and index buffers share: the Direct3D buffer interfaces lock and unlock alike.
-
-        template <typename Buffer>
-        void ReleaseBuffer(Buffer*& buffer)
+        // What differs between the kinds: how the device makes the buffer (16-bit indices) and where reservations
+        // start.
+        HRESULT MakeBuffer(IDirect3DDevice9& device, int32_t bytes, bool dynamic, IDirect3DVertexBuffer9** buffer)
         {
-            if (buffer != nullptr)
-                buffer->Release();
-            buffer = nullptr;
+            return device.CreateVertexBuffer(static_cast<UINT>(bytes), dynamic ? DynamicUsage : 0, 0,
+                                             dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, buffer, nullptr);
         }
-
-        template <typename Buffer>
-        bool SetBytes(Buffer* buffer, int32_t bytes, int32_t byteOffset, const void* data)
+        HRESULT MakeBuffer(IDirect3DDevice9& device, int32_t bytes, bool dynamic, IDirect3DIndexBuffer9** buffer)
         {
-            if (bytes == 0)
-                return true;
-            if (buffer == nullptr || bytes < 0 || byteOffset < 0 || data == nullptr)
-                return false;
-            void* memory = nullptr;
-            if (FAILED(buffer->Lock(static_cast<UINT>(byteOffset), static_cast<UINT>(bytes), &memory, 0)) ||
-                memory == nullptr)
-                return false;
-            std::memcpy(memory, data, static_cast<size_t>(bytes));
-            buffer->Unlock();
-            return true;
+            return device.CreateIndexBuffer(static_cast<UINT>(bytes), dynamic ? DynamicUsage : 0, D3DFMT_INDEX16,
+                                            dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, buffer, nullptr);
         }
-
-        template <typename Buffer>
-        void UnlockBuffer(Buffer* buffer)
-        {
-            if (buffer != nullptr)
-                buffer->Unlock();
-        }
-
-        // The ring reservation of bytes in a buffer of size bytes: the write pointer, or null.
-        template <typename Buffer>
-        void* Reserve(Buffer* buffer, int32_t size, int32_t& ringOffset, int32_t bytes, int32_t alignment,
-                      int32_t& byteOffset)
-        {
-            if (buffer == nullptr || bytes < 0)
-                return nullptr;
-            DWORD flags = D3DLOCK_NOOVERWRITE;
-            if (static_cast<int64_t>(ringOffset) + bytes > size)
-            {
-                ringOffset = 0;
-                flags = D3DLOCK_DISCARD;
-            }
-            // More than the whole buffer: the lock would hand out less than was asked for, so nothing is handed
-            // out. The buffer is still discarded: the ring starts over at 0, and the reservations that follow
-            // there lock without overwrite, which is only safe on fresh memory.
-            if (bytes > size)
-            {
-                void* discarded = nullptr;
-                if (SUCCEEDED(buffer->Lock(0, 0, &discarded, D3DLOCK_DISCARD)))
-                    buffer->Unlock();
-                return nullptr;
-            }
-            void* memory = nullptr;
-            if (FAILED(buffer->Lock(static_cast<UINT>(ringOffset), static_cast<UINT>(bytes), &memory, flags)) ||
-                memory == nullptr)
-                return nullptr;
-            byteOffset = ringOffset;
-            const int64_t advance = (static_cast<int64_t>(bytes) + alignment - 1) / alignment * alignment;
-            ringOffset = static_cast<int32_t>(ringOffset + advance);
-            return memory;
-        }
-
-        // The stored form: the dynamic flag, the size, then the whole contents. Reading makes the buffer through
-        // its owner first; a size the block cannot hold, or a buffer that cannot be made or locked, fails the block.
-        template <typename Owner, typename Buffer>
-        void SerializeBuffer(IO::Serializer& serializer, Owner* owner, Buffer* const& buffer)
-        {
-            bool dynamic = owner->_dynamic;
-            int32_t size = owner->_size;
-            serializer.Serialize(dynamic);
-            if (!serializer.SerializeCount(size, 1, 1) || size == 0)
-                return;
-            if (serializer.GetDirection() == IO::Stream::DirectionRead && !owner->Create(size, dynamic, nullptr))
-            {
-                serializer.SetFailed();
-                return;
-            }
-            void* memory = nullptr;
-            if (buffer == nullptr || FAILED(buffer->Lock(0, static_cast<UINT>(size), &memory, 0)) ||
-                memory == nullptr)
-            {
-                serializer.SetFailed();
-                return;
-            }
-            serializer.SerializeBytes(size, memory);
-            buffer->Unlock();
-        }
+        int32_t ReservationAlignment(const IDirect3DVertexBuffer9*) { return D3D9VertexBufferData::ReservationAlignment; }
+        int32_t ReservationAlignment(const IDirect3DIndexBuffer9*) { return D3D9IndexBufferData::ReservationAlignment; }
     }
 
     // ---------------------------------------------------------------------------------------------------------------
 
-    D3D9VertexBufferData::D3D9VertexBufferData(VertexBuffer* owner)
-        : VertexBufferData(owner), _buffer(nullptr), _ringOffset(0)
+    template <typename DataBase, typename Buffer>
+    D3D9BufferData<DataBase, Buffer>::~D3D9BufferData()
     {
+        ReleaseInterface(_buffer);
     }
 
-    D3D9VertexBufferData::~D3D9VertexBufferData()
+    template <typename DataBase, typename Buffer>
+    bool D3D9BufferData<DataBase, Buffer>::Create(int32_t bytes, bool dynamic, void* data)
     {
-        ReleaseBuffer(_buffer);
-    }
-
-    bool D3D9VertexBufferData::Create(int32_t bytes, bool dynamic, void* data)
-    {
-        _owner->_size = bytes;
-        _owner->_dynamic = dynamic;
-        ReleaseBuffer(_buffer);
+        this->_owner->_size = bytes;
+        this->_owner->_dynamic = dynamic;
+        ReleaseInterface(_buffer);
         _ringOffset = 0;
         if (bytes == 0)
             return true;
         IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();
-        if (device == nullptr || bytes < 0 ||
-            FAILED(device->CreateVertexBuffer(static_cast<UINT>(bytes), dynamic ? DynamicUsage : 0, 0,
-                                              dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &_buffer, nullptr)) ||
+        if (device == nullptr || bytes < 0 || FAILED(MakeBuffer(*device, bytes, dynamic, &_buffer)) ||
             _buffer == nullptr)
         {
             _buffer = nullptr;
@@ -140,20 +59,89 @@ namespace Video
         return data == nullptr || Set(bytes, 0, data);
     }
 
-    bool D3D9VertexBufferData::Set(int32_t bytes, int32_t byteOffset, void* data)
+    template <typename DataBase, typename Buffer>
+    bool D3D9BufferData<DataBase, Buffer>::Set(int32_t bytes, int32_t byteOffset, void* data)
     {
-        return SetBytes(_buffer, bytes, byteOffset, data);
+        if (bytes == 0)
+            return true;
+        if (_buffer == nullptr || bytes < 0 || byteOffset < 0 || data == nullptr)
+            return false;
+        void* memory = nullptr;
+        if (FAILED(_buffer->Lock(static_cast<UINT>(byteOffset), static_cast<UINT>(bytes), &memory, 0)) ||
+            memory == nullptr)
+            return false;
+        std::memcpy(memory, data, static_cast<size_t>(bytes));
+        _buffer->Unlock();
+        return true;
     }
 
-    void* D3D9VertexBufferData::Lock(int32_t bytes, int32_t& byteOffset)
+    template <typename DataBase, typename Buffer>
+    void* D3D9BufferData<DataBase, Buffer>::Lock(int32_t bytes, int32_t& byteOffset)
     {
-        return Reserve(_buffer, _owner->_size, _ringOffset, bytes, ReservationAlignment, byteOffset);
+        const int32_t size = this->_owner->_size;
+        if (_buffer == nullptr || bytes < 0)
+            return nullptr;
+        DWORD flags = D3DLOCK_NOOVERWRITE;
+        if (static_cast<int64_t>(_ringOffset) + bytes > size)
+        {
+            _ringOffset = 0;
+            flags = D3DLOCK_DISCARD;
+        }
+        // More than the whole buffer: the lock would hand out less than was asked for, so nothing is handed out.
+        // The buffer is still discarded: the ring starts over at 0, and the reservations that follow there lock
+        // without overwrite, which is only safe on fresh memory.
+        if (bytes > size)
+        {
+            void* discarded = nullptr;
+            if (SUCCEEDED(_buffer->Lock(0, 0, &discarded, D3DLOCK_DISCARD)))
+                _buffer->Unlock();
+            return nullptr;
+        }
+        void* memory = nullptr;
+        if (FAILED(_buffer->Lock(static_cast<UINT>(_ringOffset), static_cast<UINT>(bytes), &memory, flags)) ||
+            memory == nullptr)
+            return nullptr;
+        byteOffset = _ringOffset;
+        const int32_t alignment = ReservationAlignment(_buffer);
+        const int64_t advance = (static_cast<int64_t>(bytes) + alignment - 1) / alignment * alignment;
+        _ringOffset = static_cast<int32_t>(_ringOffset + advance);
+        return memory;
     }
 
-    void D3D9VertexBufferData::Unlock()
+    template <typename DataBase, typename Buffer>
+    void D3D9BufferData<DataBase, Buffer>::Unlock()
     {
-        UnlockBuffer(_buffer);
+        if (_buffer != nullptr)
+            _buffer->Unlock();
     }
+
+    template <typename DataBase, typename Buffer>
+    void D3D9BufferData<DataBase, Buffer>::Serialize(IO::Serializer& serializer)
+    {
+        bool dynamic = this->_owner->_dynamic;
+        int32_t size = this->_owner->_size;
+        serializer.Serialize(dynamic);
+        if (!serializer.SerializeCount(size, 1, 1) || size == 0)
+            return;
+        if (serializer.GetDirection() == IO::Stream::DirectionRead && !this->_owner->Create(size, dynamic, nullptr))
+        {
+            serializer.SetFailed();
+            return;
+        }
+        void* memory = nullptr;
+        if (_buffer == nullptr || FAILED(_buffer->Lock(0, static_cast<UINT>(size), &memory, 0)) || memory == nullptr)
+        {
+            serializer.SetFailed();
+            return;
+        }
+        serializer.SerializeBytes(size, memory);
+        _buffer->Unlock();
+    }
+
+    template class D3D9BufferData<VertexBufferData, IDirect3DVertexBuffer9>;
+    template class D3D9BufferData<IndexBufferData, IDirect3DIndexBuffer9>;
+
+    // ---------------------------------------------------------------------------------------------------------------
 
     void D3D9VertexBufferData::Bind(int32_t stream, uint32_t byteOffset, uint32_t stride)
     {
@@ -161,66 +149,9 @@ namespace Video
             device->SetStreamSource(static_cast<UINT>(stream), _buffer, byteOffset, stride);
     }
 
-    void D3D9VertexBufferData::Serialize(IO::Serializer& serializer)
-    {
-        SerializeBuffer(serializer, _owner, _buffer);
-    }
-
-    // ---------------------------------------------------------------------------------------------------------------
-
-    D3D9IndexBufferData::D3D9IndexBufferData(IndexBuffer* owner)
-        : IndexBufferData(owner), _buffer(nullptr), _ringOffset(0)
-    {
-    }
-
-    D3D9IndexBufferData::~D3D9IndexBufferData()
-    {
-        ReleaseBuffer(_buffer);
-    }
-
-    bool D3D9IndexBufferData::Create(int32_t bytes, bool dynamic, void* data)
-    {
-        _owner->_size = bytes;
-        _owner->_dynamic = dynamic;
-        ReleaseBuffer(_buffer);
-        _ringOffset = 0;
-        if (bytes == 0)
-            return true;
-        IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();
-        if (device == nullptr || bytes < 0 ||
-            FAILED(device->CreateIndexBuffer(static_cast<UINT>(bytes), dynamic ? DynamicUsage : 0, D3DFMT_INDEX16,
-                                             dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &_buffer, nullptr)) ||
-            _buffer == nullptr)
-        {
-            _buffer = nullptr;
-            return false;
-        }
-        return data == nullptr || Set(bytes, 0, data);
-    }
-
-    bool D3D9IndexBufferData::Set(int32_t bytes, int32_t byteOffset, void* data)
-    {
-        return SetBytes(_buffer, bytes, byteOffset, data);
-    }
-
-    void* D3D9IndexBufferData::Lock(int32_t bytes, int32_t& byteOffset)
-    {
-        return Reserve(_buffer, _owner->_size, _ringOffset, bytes, ReservationAlignment, byteOffset);
-    }
-
-    void D3D9IndexBufferData::Unlock()
-    {
-        UnlockBuffer(_buffer);
-    }
-
     void D3D9IndexBufferData::Bind()
     {
         if (IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice())
             device->SetIndices(_buffer);
-    }
-
-    void D3D9IndexBufferData::Serialize(IO::Serializer& serializer)
-    {
-        SerializeBuffer(serializer, _owner, _buffer);
     }
 }

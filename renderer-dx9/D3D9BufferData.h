@@ -7,21 +7,22 @@
 
 namespace Video
 {
-    // The companions of the engine's vertex and index buffers. Static buffers live in the managed pool and survive
-    // device resets; dynamic ones are write-only in the default pool and are dropped and made again around a reset.
+    // The companions of the engine's vertex and index buffers (16-bit indices). Static buffers live in the managed
+    // pool and survive device resets; dynamic ones are write-only in the default pool and are dropped and made again
+    // around a reset. DataBase is the companion interface of the engine's buffer class, Buffer the Direct3D buffer
+    // interface of the kind.
     //
     // Lock reserves the next part of the buffer as a ring: while a reservation fits behind the previous ones it is
     // locked without overwriting what the GPU may still read; the first one that does not fit starts over at 0 with
     // a discard. Reservations start 16-byte aligned in vertex buffers and 2-byte aligned in index buffers.
-    class D3D9VertexBufferData : public VertexBufferData
+    template <typename DataBase, typename Buffer>
+    class D3D9BufferData : public DataBase
     {
     public:
-        static constexpr int32_t ReservationAlignment = 16;
-
-        explicit D3D9VertexBufferData(VertexBuffer* owner);
-        ~D3D9VertexBufferData() override;
-        D3D9VertexBufferData(const D3D9VertexBufferData&) = delete;
-        D3D9VertexBufferData& operator=(const D3D9VertexBufferData&) = delete;
+        using DataBase::DataBase;
+        ~D3D9BufferData() override;
+        D3D9BufferData(const D3D9BufferData&) = delete;
+        D3D9BufferData& operator=(const D3D9BufferData&) = delete;
 
         // Records the size and flag in the owner and makes the buffer (none for 0 bytes); false when the buffer
         // cannot be made or the data cannot be copied in.
@@ -29,40 +30,35 @@ namespace Video
         bool Set(int32_t bytes, int32_t byteOffset, void* data) override;
         void* Lock(int32_t bytes, int32_t& byteOffset) override;
         void Unlock() override;
-        void Bind(int32_t stream, uint32_t byteOffset, uint32_t stride) override;
+        // The stored form: the dynamic flag, the size, then the whole contents. Reading makes the buffer through
+        // its owner first; a size the block cannot hold, or a buffer that cannot be made or locked, fails the block.
         void Serialize(IO::Serializer& serializer) override;
 
-        IDirect3DVertexBuffer9* GetBuffer() const { return _buffer; }
+        Buffer* GetBuffer() const { return _buffer; }
         int32_t GetRingOffset() const { return _ringOffset; }
 
-    private:
-        IDirect3DVertexBuffer9* _buffer;  // owned
-        int32_t _ringOffset;
+    protected:
+        Buffer* _buffer = nullptr;  // owned
+        int32_t _ringOffset = 0;
     };
 
-    // Holds 16-bit indices.
-    class D3D9IndexBufferData : public IndexBufferData
+    class D3D9VertexBufferData : public D3D9BufferData<VertexBufferData, IDirect3DVertexBuffer9>
+    {
+    public:
+        static constexpr int32_t ReservationAlignment = 16;
+
+        using D3D9BufferData::D3D9BufferData;
+
+        void Bind(int32_t stream, uint32_t byteOffset, uint32_t stride) override;
+    };
+
+    class D3D9IndexBufferData : public D3D9BufferData<IndexBufferData, IDirect3DIndexBuffer9>
     {
     public:
         static constexpr int32_t ReservationAlignment = 2;
 
-        explicit D3D9IndexBufferData(IndexBuffer* owner);
-        ~D3D9IndexBufferData() override;
-        D3D9IndexBufferData(const D3D9IndexBufferData&) = delete;
-        D3D9IndexBufferData& operator=(const D3D9IndexBufferData&) = delete;
+        using D3D9BufferData::D3D9BufferData;
 
-        bool Create(int32_t bytes, bool dynamic, void* data) override;
-        bool Set(int32_t bytes, int32_t byteOffset, void* data) override;
-        void* Lock(int32_t bytes, int32_t& byteOffset) override;
-        void Unlock() override;
         void Bind() override;
-        void Serialize(IO::Serializer& serializer) override;
-
-        IDirect3DIndexBuffer9* GetBuffer() const { return _buffer; }
-        int32_t GetRingOffset() const { return _ringOffset; }
-
-    private:
-        IDirect3DIndexBuffer9* _buffer;  // owned
-        int32_t _ringOffset;
     };
 }

@@ -28,7 +28,7 @@ namespace Video
 
         D3D9DeviceData* GetDeviceData(const Context* context)
         {
-            Device* device = context->_device != nullptr ? context->_device : Device::Get();
+            Device* device = context->GetDevice() != nullptr ? context->GetDevice() : Device::Get();
             return device != nullptr ? static_cast<D3D9DeviceData*>(device->GetData()) : nullptr;
         }
     }
@@ -95,11 +95,11 @@ namespace Video
         context._dirtyFlags &= ~(Context::DirtyRenderTarget | Context::DirtyViewport | Context::DirtyScissor);
 
         DWORD clearFlags = 0;
-        if (flags & 1)
+        if (flags & ClearColor)
             clearFlags |= D3DCLEAR_TARGET;
-        if (flags & 2)
+        if (flags & ClearDepth)
             clearFlags |= D3DCLEAR_ZBUFFER;
-        if (flags & 4)
+        if (flags & ClearStencil)
             clearFlags |= D3DCLEAR_STENCIL;
         _device->Clear(0, nullptr, clearFlags, color, depth, static_cast<DWORD>(stencil));
     }

@@ -1,4 +1,5 @@
 #include "D3D9DeviceData.h"
+#include "D3D9Interface.h"
 #include "D3D9BufferData.h"
 #include "D3D9ConstantBufferData.h"
 #include "D3D9ContextData.h"
@@ -214,12 +215,8 @@ namespace Video
     {
         if (System::Application* application = System::Application::Get())
             application->UnregisterMessageCallback(WM_SETCURSOR);
-        if (_device != nullptr)
-            _device->Release();
-        if (_direct3D != nullptr)
-            _direct3D->Release();
-        _device = nullptr;
-        _direct3D = nullptr;
+        ReleaseInterface(_device);
+        ReleaseInterface(_direct3D);
     }
 
     bool D3D9DeviceData::ResetDevice()

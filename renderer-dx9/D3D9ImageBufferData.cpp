@@ -1,5 +1,6 @@
 #include "D3D9ImageBufferData.h"
 #include "D3D9DeviceData.h"
+#include "D3D9Interface.h"
 
 #include "video/Configuration.h"
 #include "video/Device.h"
@@ -82,14 +83,6 @@ namespace Video
             for (uint64_t row = 0; row < copyRows; ++row)
                 std::memcpy(target + row * targetRowBytes, source + row * static_cast<uint64_t>(locked.Pitch),
                             copyBytes);
-        }
-
-        template <typename Interface>
-        void ReleaseInterface(Interface*& object)
-        {
-            if (object != nullptr)
-                object->Release();
-            object = nullptr;
         }
     }
 

@@ -1,5 +1,6 @@
 #include "D3D9ProgramData.h"
 #include "D3D9DeviceData.h"
+#include "D3D9Interface.h"
 
 #include "video/PixelProgram.h"
 #include "video/VertexProgram.h"
@@ -24,47 +25,39 @@ namespace Video
             return last == EndToken;
         }
 
-        template <typename Shader>
-        void ReleaseVariants(Shader** variants, int32_t count)
+        // How the device makes and sets a shader of each kind.
+        HRESULT MakeShader(IDirect3DDevice9& device, const DWORD* tokens, IDirect3DVertexShader9** shader)
         {
-            for (int32_t i = 0; i < count; ++i)
-            {
-                if (variants[i] != nullptr)
-                    variants[i]->Release();
-                variants[i] = nullptr;
-            }
+            return device.CreateVertexShader(tokens, shader);
         }
-
-        template <typename Shader>
-        Shader* SelectVariant(Shader* const* variants, int32_t count, int32_t detail)
+        HRESULT MakeShader(IDirect3DDevice9& device, const DWORD* tokens, IDirect3DPixelShader9** shader)
         {
-            if (detail >= 0 && detail < count && variants[detail] != nullptr)
-                return variants[detail];
-            return variants[0];
+            return device.CreatePixelShader(tokens, shader);
         }
+        void SetShader(IDirect3DDevice9& device, IDirect3DVertexShader9* shader) { device.SetVertexShader(shader); }
+        void SetShader(IDirect3DDevice9& device, IDirect3DPixelShader9* shader) { device.SetPixelShader(shader); }
     }
 
-    D3D9VertexProgramData::D3D9VertexProgramData(VertexProgram* owner) : VertexProgramData(owner), _variants{}
+    template <typename DataBase, typename Shader>
+    D3D9ProgramData<DataBase, Shader>::~D3D9ProgramData()
     {
+        for (Shader*& variant : _variants)
+            ReleaseInterface(variant);
     }
 
-    D3D9VertexProgramData::~D3D9VertexProgramData()
-    {
-        ReleaseVariants(_variants, VariantCount);
-    }
-
-    bool D3D9VertexProgramData::Create()
+    template <typename DataBase, typename Shader>
+    bool D3D9ProgramData<DataBase, Shader>::Create()
     {
         IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();
         if (device == nullptr)
             return false;
-        ReleaseVariants(_variants, VariantCount);
-        const Collection::Array<Collection::Array<unsigned char>>& blocks = _owner->_compiledBlocks;
+        for (Shader*& variant : _variants)
+            ReleaseInterface(variant);
+        const Collection::Array<Collection::Array<unsigned char>>& blocks = this->_owner->_compiledBlocks;
         for (int32_t i = 0; i < VariantCount && i < blocks.GetCount(); ++i)
         {
             if (!IsTokenStream(blocks[i]) ||
-                FAILED(device->CreateVertexShader(reinterpret_cast<const DWORD*>(blocks[i].GetData()),
-                                                  &_variants[i])))
+                FAILED(MakeShader(*device, reinterpret_cast<const DWORD*>(blocks[i].GetData()), &_variants[i])))
             {
                 _variants[i] = nullptr;
                 return false;
@@ -73,43 +66,16 @@ namespace Video
         return true;
     }
 
-    void D3D9VertexProgramData::Bind(int32_t shaderDetail)
-    {
-        if (IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice())
-            device->SetVertexShader(SelectVariant(_variants, VariantCount, shaderDetail));
-    }
-
-    D3D9PixelProgramData::D3D9PixelProgramData(PixelProgram* owner) : PixelProgramData(owner), _variants{}
-    {
-    }
-
-    D3D9PixelProgramData::~D3D9PixelProgramData()
-    {
-        ReleaseVariants(_variants, VariantCount);
-    }
-
-    bool D3D9PixelProgramData::Create()
+    template <typename DataBase, typename Shader>
+    void D3D9ProgramData<DataBase, Shader>::Bind(int32_t shaderDetail)
     {
         IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();
         if (device == nullptr)
-            return false;
-        ReleaseVariants(_variants, VariantCount);
-        const Collection::Array<Collection::Array<unsigned char>>& blocks = _owner->_compiledBlocks;
-        for (int32_t i = 0; i < VariantCount && i < blocks.GetCount(); ++i)
-        {
-            if (!IsTokenStream(blocks[i]) ||
-                FAILED(device->CreatePixelShader(reinterpret_cast<const DWORD*>(blocks[i].GetData()), &_variants[i])))
-            {
-                _variants[i] = nullptr;
-                return false;
-            }
-        }
-        return true;
+            return;
+        const bool present = shaderDetail >= 0 && shaderDetail < VariantCount && _variants[shaderDetail] != nullptr;
+        SetShader(*device, present ? _variants[shaderDetail] : _variants[0]);
     }
 
-    void D3D9PixelProgramData::Bind(int32_t shaderDetail)
-    {
-        if (IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice())
-            device->SetPixelShader(SelectVariant(_variants, VariantCount, shaderDetail));
-    }
+    template class D3D9ProgramData<VertexProgramData, IDirect3DVertexShader9>;
+    template class D3D9ProgramData<PixelProgramData, IDirect3DPixelShader9>;
 }

@@ -26,9 +26,10 @@ namespace Video
         constexpr uint32_t CullModes[] = {D3DCULL_CW, D3DCULL_CCW, D3DCULL_NONE};
         constexpr uint32_t FillModes[] = {D3DFILL_SOLID, D3DFILL_WIREFRAME};
 
-        // The table's entry for value; an unknown value gives the first entry and clears valid.
-        template <size_t N>
-        uint32_t Translate(const uint32_t (&table)[N], int32_t value, bool& valid)
+        // The table's entry for an engine value (the tables follow the engine's enumerations); an unknown value gives
+        // the first entry and clears valid.
+        template <size_t N, typename Value>
+        uint32_t Translate(const uint32_t (&table)[N], Value value, bool& valid)
         {
             if (value < 0 || static_cast<size_t>(value) >= N)
             {
@@ -75,7 +76,7 @@ namespace Video
             {D3DRS_SRCBLEND, Translate(BlendFactors, state._blendSource, valid)},
             {D3DRS_DESTBLEND, Translate(BlendFactors, state._blendDestination, valid)},
             {D3DRS_BLENDOP, Translate(BlendOperations, state._blendOperation, valid)},
-            {D3DRS_COLORWRITEENABLE, static_cast<uint32_t>(state._colorWriteMask) & 0xF},
+            {D3DRS_COLORWRITEENABLE, static_cast<uint32_t>(state._colorWriteMask & RenderState::ColorWriteAll)},
             {D3DRS_ZENABLE, state._depthTest ? 1u : 0u},
             {D3DRS_ZWRITEENABLE, state._depthWrite ? 1u : 0u},
             {D3DRS_ZFUNC, Translate(CompareFunctions, state._depthCompare, valid)},

@@ -1,5 +1,6 @@
 #include "D3D9VertexLayoutData.h"
 #include "D3D9DeviceData.h"
+#include "D3D9Interface.h"
 
 #include "video/VertexLayout.h"
 
@@ -25,8 +26,7 @@ namespace Video
 
     D3D9VertexLayoutData::~D3D9VertexLayoutData()
     {
-        if (_declaration != nullptr)
-            _declaration->Release();
+        ReleaseInterface(_declaration);
     }
 
     void D3D9VertexLayoutData::Bind()
@@ -37,9 +37,7 @@ namespace Video
 
     bool D3D9VertexLayoutData::Create()
     {
-        if (_declaration != nullptr)
-            _declaration->Release();
-        _declaration = nullptr;
+        ReleaseInterface(_declaration);
 
         const int32_t count = _owner->_elements.GetCount();
         IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();

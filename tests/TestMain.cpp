@@ -1,5 +1,6 @@
 // The engine test program. It stands in for the game: a second module that starts the engine heap before any test
 // runs and allocates from it through its own global operators.
+#include "ChildProcess.h"
 #include "engine/Engine.h"
 #include "plugin/RecordingPlugin.h"
 #include "system/Error.h"
@@ -20,6 +21,11 @@ int main(int argc, char** argv)
     // Fatal errors go to standard error: nothing in a test run may wait for a click on a message box. Child
     // processes (death tests) inherit the setting.
     SetEnvironmentVariableW(System::Error::ToStandardErrorVariable, L"1");
+
+    // A child started by a test runs its scenario instead of the tests, with an engine of its own.
+    int scenarioResult = 0;
+    if (ChildProcess::RunRequested(argc, argv, scenarioResult))
+        return scenarioResult;
 
     // The engine loads its renderer plug-in by file name. The real Direct3D 9 plug-in is built into this program's
     // folder; the recording plug-in's copies under the same names lie in the folder "recording" beside it, and only

@@ -1,9 +1,8 @@
-// The entity manager's step: EntityManager::Update with 10,000, 50,000 and 100,000 entities ticked in their update
-// groups plus 1,000 updated every step, each entity of one trivial component. Two ratios: the step at 100,000
-// against the step at 10,000 (goal at most 1.3: a step's cost does not grow with the world), and the per-step walk
-// against calling Update on the same entities from a std::vector (goal at most 2). Each figure is the best of several
-// rounds.
-#include "BenchClock.h"
+// The entity manager's step: EntityManager::Update with 100,000 entities ticked in their update groups plus 1,000
+// updated every step, each entity of one trivial component, against the same step of worlds of 10,000 and 50,000
+// (goal: a step's cost does not grow with the world, ratio at least 0.77 against 10,000); and the per-step walk
+// against calling Update on the same entities from a std::vector (goal: ratio at least 0.5).
+#include "BenchComparison.h"
 
 #include "entity/Component.h"
 #include "entity/ComponentDescription.h"
@@ -25,7 +24,9 @@ namespace
     constexpr int32_t Rounds = 7;
     constexpr int32_t StepsPerRound = 2000;
     constexpr int32_t StepEntities = 1000;
-    constexpr int32_t GroupedCounts[] = {10000, 50000, 100000};
+    constexpr int32_t SmallWorld = 10000;
+    constexpr int32_t MediumWorld = 50000;
+    constexpr int32_t LargeWorld = 100000;
     constexpr int32_t GroupCount = ComponentDescription::UpdateGroupCount;
     const System::Time Step(static_cast<int64_t>(16667));
 
@@ -85,67 +86,69 @@ namespace
         ComponentDescription kind;
     };
 
-    template <typename Work>
-    double BestSecondsPerStep(Work work)
+    // A manager with the grouped entities spread over the five groups and the per-step ones, stepped once.
+    class World
     {
-        double best = 1e30;
-        for (int32_t round = 0; round < Rounds; ++round)
+    public:
+        explicit World(int32_t grouped) : _stepKind(Component::FlagUpdate, ComponentDescription::NoUpdateGroup)
         {
-            double start = BenchNow();
-            for (int32_t s = 0; s < StepsPerRound; ++s)
-                work();
-            best = std::min(best, BenchNow() - start);
+            for (int32_t g = 0; g < GroupCount; ++g)
+                _kinds.push_back(std::make_unique<BenchKind>(Component::FlagTick, g));
+            for (int32_t i = 0; i < grouped; ++i)
+                _kinds[i % GroupCount]->AddTo(_manager);
+            for (int32_t i = 0; i < StepEntities; ++i)
+                _perStep.push_back(_stepKind.AddTo(_manager));
+            _manager.Update(Step);
         }
-        return best / StepsPerRound;
-    }
 
-    // Seconds per step of a manager with the grouped entities spread over the five groups and the per-step ones.
-    double ManagerStep(int32_t grouped)
-    {
-        EntityManager manager;
-        std::vector<std::unique_ptr<BenchKind>> kinds;
-        for (int32_t g = 0; g < GroupCount; ++g)
-            kinds.push_back(std::make_unique<BenchKind>(Component::FlagTick, g));
-        BenchKind stepKind(Component::FlagUpdate, ComponentDescription::NoUpdateGroup);
-        for (int32_t i = 0; i < grouped; ++i)
-            kinds[i % GroupCount]->AddTo(manager);
-        for (int32_t i = 0; i < StepEntities; ++i)
-            stepKind.AddTo(manager);
-        manager.Update(Step);
-        double seconds = BestSecondsPerStep([&manager] { manager.Update(Step); });
-        manager.Clear();
-        return seconds;
-    }
+        ~World() { _manager.Clear(); }
+
+        void Steps()
+        {
+            for (int32_t s = 0; s < StepsPerRound; ++s)
+                _manager.Update(Step);
+        }
+
+        const std::vector<ComponentEntity*>& PerStep() const { return _perStep; }
+
+    private:
+        EntityManager _manager;
+        std::vector<std::unique_ptr<BenchKind>> _kinds;
+        BenchKind _stepKind;
+        std::vector<ComponentEntity*> _perStep;
+    };
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Entity manager benchmark: steps by world size, and the per-step walk against a std::vector\n");
-    double steps[std::size(GroupedCounts)];
-    for (size_t i = 0; i < std::size(GroupedCounts); ++i)
+    printf("Entity manager benchmark: steps by world size, and the per-step walk against a std::vector, %d-bit "
+           "build\n", static_cast<int>(sizeof(void*) * 8));
+    const Bench::Unit perStep = Bench::Unit::MicrosecondsPer(StepsPerRound);
     {
-        steps[i] = ManagerStep(GroupedCounts[i]);
-        printf("step with %6d grouped + %d per-step entities   %8.3f us\n", GroupedCounts[i], StepEntities,
-               steps[i] * 1e6);
+        World large(LargeWorld);
+        World medium(MediumWorld);
+        World small(SmallWorld);
+        Bench::Comparison("EntityManager::Update, 100,000 grouped + 1,000 per-step entities (goal: ratio at least 0.77 "
+                          "against 10,000)",
+                          perStep)
+            .Engine([&] { large.Steps(); })
+            .Reference("the same step, 10,000 grouped", [&] { small.Steps(); })
+            .Reference("the same step, 50,000 grouped", [&] { medium.Steps(); })
+            .Run(Rounds);
     }
-    printf("%-52s ratio %.2f (goal at most 1.3)\n", "step at 100,000 / step at 10,000 (reference)",
-           steps[std::size(GroupedCounts) - 1] / steps[0]);
 
     // The walk alone: the per-step entities only, against the same Update calls from a vector.
-    EntityManager manager;
-    std::vector<ComponentEntity*> perStep;
-    BenchKind stepKind(Component::FlagUpdate, ComponentDescription::NoUpdateGroup);
-    for (int32_t i = 0; i < StepEntities; ++i)
-        perStep.push_back(stepKind.AddTo(manager));
-    manager.Update(Step);
-    double walk = BestSecondsPerStep([&manager] { manager.Update(Step); });
-    double vector = BestSecondsPerStep([&perStep] {
-        for (ComponentEntity* entity : perStep)
-            entity->Update(Step);
-    });
-    manager.Clear();
-    printf("per-step walk of %d entities   manager %8.3f us   std::vector %8.3f us   ratio %.2f (goal at most 2)\n",
-           StepEntities, walk * 1e6, vector * 1e6, walk / vector);
-    printf("(%lld component calls)\n", static_cast<long long>(BenchComponent::calls));
+    World walk(0);
+    Bench::Comparison("EntityManager::Update, 1,000 per-step entities only (goal: ratio at least 0.5)", perStep)
+        .Engine([&] { walk.Steps(); })
+        .Reference("Update from a std::vector", [&] {
+            for (int32_t s = 0; s < StepsPerRound; ++s)
+            {
+                for (ComponentEntity* entity : walk.PerStep())
+                    entity->Update(Step);
+            }
+        })
+        .Run(Rounds);
+    Bench::Consume(static_cast<uint64_t>(BenchComponent::calls));
     return 0;
 }

@@ -1,8 +1,9 @@
 // Grid path finding. The path grid's A* against a textbook A* over the same cells, costs, estimate and tie rule,
 // written with std::priority_queue and std::vector, for 1,000 fixed requests on terrain-like maps of 256 and 512
-// tiles; and blocking requests of about 2,048 cells through the path thread against a 16 ms frame. Ratios are
-// engine time / reference time (below 1: the engine is faster). Both searches must give paths of equal cost.
-#include "BenchClock.h"
+// tiles; and blocking requests of about 2,048 cells through the path thread, as the road tool makes them, against
+// the textbook A* searching the same way on the calling thread (a frame lasts 16 ms). Both searches must give paths
+// of equal cost, checked before timing.
+#include "BenchComparison.h"
 
 #include "world/pathing/PathGrid.h"
 #include "world/pathing/PathThread.h"
@@ -18,9 +19,8 @@
 namespace
 {
     constexpr int RequestCount = 1000;
-    constexpr int Rounds = 3;
+    constexpr int Rounds = 5;
     constexpr int BlockingRounds = 9;
-    constexpr double FrameSeconds = 0.016;
     constexpr int32_t RoadToolCells = 2048;
 
     // The map's tile types and what they cost to walk.
@@ -36,7 +36,9 @@ namespace
         Land = 10,
     };
     constexpr uint32_t WalkableTypes = 0xe1f;
-    constexpr int32_t DefaultCosts[11] = {3, 3, 4, 8, 16, 16, 16, 16, 16, 3, 4};
+    // The map's tile types are 0 to 10.
+    constexpr int32_t MapTypeCount = 11;
+    constexpr int32_t DefaultCosts[MapTypeCount] = {3, 3, 4, 8, 16, 16, 16, 16, 16, 3, 4};
 
     struct Map
     {
@@ -154,18 +156,26 @@ namespace
         return requests;
     }
 
+    // How a search moves and estimates: in eight directions with the octile estimate (the game's walkers), or
+    // along the axes with the Manhattan estimate (the road tool).
+    enum class Moves
+    {
+        Diagonal,
+        Axes,
+    };
+
     // The reference: A* as a textbook writes it, with a binary heap of (f, order) entries and lazy deletion, and
     // per-cell vectors reset before every search. Same moves, costs, estimate, tie rule (newest first) and
     // reopening as the path grid, so both expand the same cells in the same order.
     class TextbookAStar
     {
     public:
-        TextbookAStar(const Map& map, const int32_t* costs, uint32_t mask)
-            : _map(map), _mask(mask), _g(map.cells.size()), _parent(map.cells.size()), _order(map.cells.size()),
-              _state(map.cells.size())
+        TextbookAStar(const Map& map, const int32_t* costs, uint32_t mask, Moves moves)
+            : _map(map), _mask(mask), _moves(moves), _g(map.cells.size()), _parent(map.cells.size()),
+              _order(map.cells.size()), _state(map.cells.size())
         {
             std::fill(std::begin(_costs), std::end(_costs), 1);
-            std::copy(costs, costs + 11, _costs);
+            std::copy(costs, costs + MapTypeCount, _costs);
         }
 
         // The path's cells, start first, into cells; their number.
@@ -179,10 +189,12 @@ namespace
             int32_t order = 0;
             const int32_t gx = goal % size;
             const int32_t gy = goal / size;
+            const bool diagonal = _moves == Moves::Diagonal;
+            const int32_t directions = diagonal ? 8 : 4;
             auto estimate = [&](int32_t x, int32_t y) {
                 const int32_t ex = std::abs(x - gx);
                 const int32_t ey = std::abs(y - gy);
-                return 10 * (ex + ey) - 6 * std::min(ex, ey);
+                return 10 * (ex + ey) - (diagonal ? 6 * std::min(ex, ey) : 0);
             };
             auto open = [&](int32_t cell, int32_t parent, int32_t g) {
                 _g[cell] = g;
@@ -210,7 +222,7 @@ namespace
                 _state[cell] = Closed;
                 const int32_t x = cell % size;
                 const int32_t y = cell / size;
-                for (int32_t d = 0; d < 8; ++d)
+                for (int32_t d = 0; d < directions; ++d)
                 {
                     const int32_t nx = x + dx[d];
                     const int32_t ny = y + dy[d];
@@ -263,6 +275,7 @@ namespace
 
         const Map& _map;
         uint32_t _mask;
+        Moves _moves;
         int32_t _costs[PathGrid::TypeCount];
         std::vector<int32_t> _g;
         std::vector<int32_t> _parent;
@@ -271,25 +284,19 @@ namespace
         OpenQueue _open;
     };
 
-    int64_t PathCost(const Map& map, const int32_t* cells, int32_t count)
+    int64_t PathCost(const Map& map, const int32_t* costs, const int32_t* cells, int32_t count)
     {
         int64_t cost = 0;
         for (int32_t i = 1; i < count; ++i)
         {
             const int32_t dx = std::abs(cells[i] % map.size - cells[i - 1] % map.size);
             const int32_t dy = std::abs(cells[i] / map.size - cells[i - 1] / map.size);
-            cost += int64_t(DefaultCosts[map.cells[cells[i]] & 31]) * (dx + dy == 1 ? 10 : 14);
+            cost += int64_t(costs[map.cells[cells[i]] & 31]) * (dx + dy == 1 ? 10 : 14);
         }
         return cost;
     }
 
-    double Median(std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    void CompareSearches(int32_t size)
+    bool CompareSearches(int32_t size)
     {
         const Map map = MakeTerrain(size, 52u + static_cast<uint32_t>(size));
         const auto requests = MakeRequests(map, 1000u + static_cast<uint32_t>(size));
@@ -297,76 +304,89 @@ namespace
         PathGrid grid(size);
         for (int32_t cell = 0; cell < size * size; ++cell)
             grid.SetCell(cell, map.cells[cell]);
-        for (int32_t type = 0; type < 11; ++type)
+        for (int32_t type = 0; type < MapTypeCount; ++type)
             grid.SetTypeCost(type, DefaultCosts[type]);
         grid.SetPassableMask(WalkableTypes);
         grid.SetOptions(true, false, false);
-        TextbookAStar textbook(map, DefaultCosts, WalkableTypes);
+        TextbookAStar textbook(map, DefaultCosts, WalkableTypes, Moves::Diagonal);
 
         std::vector<int32_t> engineCells(PathGrid::MaxPathCells);
         std::vector<int32_t> textbookCells;
-        std::vector<int64_t> engineCosts(requests.size());
-        std::vector<int64_t> textbookCosts(requests.size());
-        std::vector<double> engineTimes;
-        std::vector<double> textbookTimes;
         int64_t cells = 0;
-        for (int round = 0; round < Rounds; ++round)
+        for (const auto& request : requests)
         {
-            double start = BenchNow();
-            cells = 0;
-            for (size_t i = 0; i < requests.size(); ++i)
+            const int32_t count = grid.FindPathCells(request.first, request.second, engineCells.data());
+            const int32_t textbookCount = textbook.Find(request.first, request.second, textbookCells);
+            if (PathCost(map, DefaultCosts, engineCells.data(), count) !=
+                PathCost(map, DefaultCosts, textbookCells.data(), textbookCount))
             {
-                const int32_t count = grid.FindPathCells(requests[i].first, requests[i].second, engineCells.data());
-                engineCosts[i] = PathCost(map, engineCells.data(), count);
-                cells += count;
+                printf("%d x %d: the path grid and the textbook A* found paths of different cost\n", size, size);
+                return false;
             }
-            engineTimes.push_back(BenchNow() - start);
-
-            start = BenchNow();
-            for (size_t i = 0; i < requests.size(); ++i)
-            {
-                const int32_t count = textbook.Find(requests[i].first, requests[i].second, textbookCells);
-                textbookCosts[i] = PathCost(map, textbookCells.data(), count);
-            }
-            textbookTimes.push_back(BenchNow() - start);
+            cells += count;
         }
-        const bool same = engineCosts == textbookCosts;
-        const double engine = Median(engineTimes);
-        const double reference = Median(textbookTimes);
-        printf("%d x %d, %d requests (%.0f cells each)  engine %8.2f ms  textbook A* %8.2f ms  ratio %.2f%s\n", size,
-               size, RequestCount, static_cast<double>(cells) / RequestCount, engine * 1e3, reference * 1e3,
-               engine / reference, same ? "" : "  (COSTS DIFFER)");
+
+        char measure[96];
+        snprintf(measure, sizeof(measure), "A* on %d x %d terrain, %d requests of %.0f cells", size, size,
+                 RequestCount, static_cast<double>(cells) / RequestCount);
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine([&] {
+                for (const auto& request : requests)
+                    Bench::Consume(grid.FindPathCells(request.first, request.second, engineCells.data()));
+            })
+            .Reference("textbook A*", [&] {
+                for (const auto& request : requests)
+                    Bench::Consume(textbook.Find(request.first, request.second, textbookCells));
+            })
+            .Run(Rounds);
+        return true;
     }
 
     // One blocking request as the road tool makes it (every cost 1, steps along the axes, Manhattan estimate, at
-    // most 2,048 cells taken), timed from the call to its return with the worker idle before it.
-    void TimeBlockingRequest(const char* what, const Map& map, int32_t start, int32_t goal)
+    // most 2,048 cells taken), timed from the call to its return with the worker idle before it, against the textbook
+    // A* searching the same way on the calling thread.
+    bool CompareBlockingRequest(const char* what, const Map& map, int32_t start, int32_t goal)
     {
+        constexpr int32_t RoadCosts[MapTypeCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
         PathThread thread(map.size);
         for (int32_t cell = 0; cell < map.size * map.size; ++cell)
             thread.GetGrid().SetCell(cell, map.cells[cell]);
         thread.SetTypeCosts(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
         thread.SetOptions(false, true, false);
+        TextbookAStar textbook(map, RoadCosts, WalkableTypes, Moves::Axes);
         std::vector<int32_t> cells(RoadToolCells);
-        std::vector<double> times;
-        int32_t count = 0;
-        for (int round = 0; round < BlockingRounds; ++round)
+        std::vector<int32_t> textbookCells;
+
+        const int32_t count = thread.FindPathBlocking(start, goal, WalkableTypes, cells.data(), RoadToolCells);
+        const int32_t textbookCount = textbook.Find(start, goal, textbookCells);
+        // The thread's path is cut to the road tool's limit: the same cut of the textbook's path costs the same.
+        if (count != std::min(textbookCount, RoadToolCells) ||
+            PathCost(map, RoadCosts, cells.data(), count) != PathCost(map, RoadCosts, textbookCells.data(), count))
         {
-            thread.WaitForIdle();
-            const double begin = BenchNow();
-            count = thread.FindPathBlocking(start, goal, WalkableTypes, cells.data(), RoadToolCells);
-            times.push_back(BenchNow() - begin);
+            printf("%s: the path thread and the textbook A* found different paths\n", what);
+            return false;
         }
-        const double median = Median(times);
-        printf("FindPathBlocking, %-44s %4d cells  engine %7.2f ms  one frame %5.2f ms  ratio %.2f\n", what, count,
-               median * 1e3, FrameSeconds * 1e3, median / FrameSeconds);
+
+        char measure[128];
+        snprintf(measure, sizeof(measure), "FindPathBlocking, %s, %d cells (a frame: 16 ms)", what, count);
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine([&] {
+                thread.WaitForIdle();
+                const double begin = Bench::Now();
+                Bench::Consume(thread.FindPathBlocking(start, goal, WalkableTypes, cells.data(), RoadToolCells));
+                return Bench::Now() - begin;
+            })
+            .Reference("textbook A* on the calling thread",
+                       [&] { Bench::Consume(textbook.Find(start, goal, textbookCells)); })
+            .Run(BlockingRounds);
+        return true;
     }
 
     // A road across a terrain-like map of 1,024 tiles from one corner to the other (about 2,050 cells), and the
     // worst case: on 512 tiles of ground, four long rock walls open at alternate ends lie between the start and
     // the goal, so the path winds back and forth across the map (about 2,200 cells, cut to 2,048) and the search
     // covers nearly every tile.
-    void BlockingRequests()
+    bool BlockingRequests()
     {
         const Map terrain = MakeTerrain(1024, 2048);
         const std::vector<int32_t> region = LabelRegions(terrain);
@@ -380,7 +400,7 @@ namespace
                 if (region[start] >= 0 && region[start] == region[j + j * terrain.size])
                     goal = j + j * terrain.size;
         }
-        TimeBlockingRequest("road across a 1,024-tile terrain", terrain, start, goal);
+        bool sound = CompareBlockingRequest("road across a 1,024-tile terrain", terrain, start, goal);
 
         Map walls{512, std::vector<uint8_t>(512 * 512, Ground)};
         for (int32_t x = 0; x < walls.size; ++x)
@@ -393,18 +413,19 @@ namespace
                 if (x > 31)
                     walls.cells[x + y * walls.size] = Rock;
         }
-        TimeBlockingRequest("road winding between walls (worst case)", walls, 256 + 51 * walls.size,
-                            256 + 459 * walls.size);
+        sound = CompareBlockingRequest("road winding between walls (worst case)", walls, 256 + 51 * walls.size,
+                                       256 + 459 * walls.size) &&
+                sound;
+        return sound;
     }
 }
 
 int RunBenchmark(int, char**)
 {
-    printf("Path benchmark: the path grid's A* against a textbook A* with std::priority_queue and std::vector, and "
-           "blocking requests against one 16 ms frame (ratio = engine / reference; medians of %d rounds)\n",
-           Rounds);
-    CompareSearches(256);
-    CompareSearches(512);
-    BlockingRequests();
-    return 0;
+    printf("Path benchmark: the path grid's A* against a textbook A* with std::priority_queue and std::vector, "
+           "%d-bit build\n", static_cast<int>(sizeof(void*) * 8));
+    bool sound = CompareSearches(256);
+    sound = CompareSearches(512) && sound;
+    sound = BlockingRequests() && sound;
+    return sound ? 0 : 1;
 }

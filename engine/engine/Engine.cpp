@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
@@ -7,36 +8,51 @@
 #include "system/Application.h"
 #include "system/Configuration.h"
 #include "system/String.h"
+#include "system/Time.h"
 #include "system/Timer.h"
 #include "video/Configuration.h"
 #include "video/Device.h"
 
 #include <objbase.h>
+#include <windows.h>
+
+namespace
+{
+    // Deletes the object a member points to and clears the member.
+    template <typename T>
+    void Release(T*& member)
+    {
+        delete member;
+        member = nullptr;
+    }
+}
 
 namespace Engine
 {
     Engine* Engine::_singleton = nullptr;
 
-    Engine::Engine(HINSTANCE instance)
-        : _allocator(), _instance(instance), _heapStarted(false), _startupFlag(false), _configuration(nullptr),
-          _fileSystem(nullptr), _persistence(nullptr), _factory(nullptr), _internalFactory(nullptr),
-          _externalFactory(nullptr),
-          _application(nullptr), _comInitialized(false), _videoConfiguration(nullptr), _videoDevice(nullptr)
+    Engine::Engine(void* instance)
+        : _allocator(), _fileSystem(nullptr), _persistence(nullptr), _configuration(nullptr), _application(nullptr),
+          _instance(instance), _factory(nullptr), _internalFactory(nullptr), _externalFactory(nullptr),
+          _videoConfiguration(nullptr), _videoDevice(nullptr), _audioConfiguration(nullptr), _audioDevice(nullptr),
+          _inputConfiguration(nullptr), _inputDevice(nullptr), _achievementManager(nullptr), _hidden(false),
+          _comInitialized(false)
     {
         _singleton = this;
     }
 
     Engine::~Engine()
     {
-        _singleton = nullptr;
+        if (_singleton == this)
+            _singleton = nullptr;
     }
 
-    int Engine::Startup(const char* commandLine, uint32_t heapSize, bool flag)
+    unsigned Engine::Startup(const char* commandLine, unsigned heapSize, bool hidden)
     {
+        _hidden = hidden;
+
         if (!_allocator.Startup(heapSize))
             return 0;
-        _heapStarted = true;
-        _startupFlag = flag;
 
         // The command line widens unit by unit, each byte sign-extended.
         _configuration = new System::Configuration();
@@ -45,99 +61,98 @@ namespace Engine
         if (!System::Timer::Startup())
             return 0;
 
-        // The file system becomes the singleton: directories first, then the data package. Files come loose when
-        // there is no usable package. Without a save folder the game could keep nothing, so that ends start-up.
+        // Directories, then the data package. Without a save folder the game could keep nothing: that ends
+        // start-up.
         _fileSystem = new IO::FileSystem();
-        _fileSystem->SetupDirectories();
-        _fileSystem->SetPackagesEnabled(true);
-        _fileSystem->LoadPackages();
-        if (!IO::FileSystem::CreateSaveDirectory())
+        if (!_fileSystem->Startup())
             return 0;
 
-        // Reads the settings; never fails.
+        // Reads the settings; every configuration below takes its values from here.
         _persistence = new IO::Persistence();
         _persistence->Startup();
 
         _factory = new Object::Factory();
         _factory->Startup();
 
-        // The persisted-object registry starts empty; objects join it as they are made.
+        // Both start empty: the registry without objects, the cache with load bit 0 current and nothing in use.
         _internalFactory = new Object::InternalFactory();
-
-        // The resource cache starts empty, with load bit 0 current and loading and reference mode off.
         _externalFactory = new Object::ExternalFactory();
 
-        _application = new System::Application(_instance);
-        if (!_application->PlatformStartup())
+        // Registers the window class and creates the window.
+        _application = new System::Application(static_cast<HINSTANCE>(_instance));
+        if (!_application->Startup())
             return 0;
 
-        // The renderer plug-ins may use COM on the main thread.
-        _comInitialized = SUCCEEDED(CoInitialize(nullptr));
+        PlatformStartup();
 
-        // The video settings: stored values, then the command line. The flag keeps the window hidden and out of
+        // The stored video settings, then the command line's switches. Hidden keeps the window hidden and out of
         // full screen.
         _videoConfiguration = new Video::Configuration();
         _videoConfiguration->Startup();
         _videoConfiguration->CheckCommandLine();
-        if (flag)
-        {
+        if (hidden)
             _videoConfiguration->SetFullscreen(false);
-            _videoConfiguration->SetHideWindow(flag);
-        }
+        _videoConfiguration->SetHideWindow(hidden);
 
-        // Loads the renderer plug-in and starts the first interface that works; the device becomes the singleton
-        // once the plug-in's own start-up has returned.
+        // Loads the renderer plug-in and starts it; the device is the video singleton afterwards either way.
         _videoDevice = new Video::Device();
         if (!_videoDevice->Startup())
             return 0;
+
+        // The audio configuration and device, then the input configuration and device (which may fail), and last
+        // the achievement manager are made here, in that order, by the classes that provide them.
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // The plug-ins are unloaded and the video settings saved before the window goes; then the settings are
-        // written unless start-up was given the flag.
+        // Stop and save, in reverse order of start-up. The achievement manager, the input device and configuration
+        // and the audio device and configuration stop here first, in that order, once they exist.
         if (_videoDevice != nullptr)
             _videoDevice->Shutdown();
         if (_videoConfiguration != nullptr)
-            _videoConfiguration->Shutdown();
+            _videoConfiguration->Save();
         if (_application != nullptr)
             _application->Shutdown();
         if (_persistence != nullptr)
-            _persistence->Shutdown(!_startupFlag);
+            _persistence->Shutdown(!_hidden);
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // The facilities go in the engine's deletion order; nothing is allocated or freed after the region goes.
-        delete _videoDevice;
-        _videoDevice = nullptr;
-        delete _videoConfiguration;
-        _videoConfiguration = nullptr;
-        delete _application;
-        _application = nullptr;
-        delete _configuration;
-        _configuration = nullptr;
-        delete _factory;
-        _factory = nullptr;
-        delete _internalFactory;
-        _internalFactory = nullptr;
-        delete _externalFactory;
-        _externalFactory = nullptr;
-        delete _persistence;
-        _persistence = nullptr;
-        delete _fileSystem;
-        _fileSystem = nullptr;
+        // Release, in the same order (the achievement manager, the input device and configuration and the audio
+        // device and configuration go first). Nothing may be allocated or freed once the heap's range is released.
+        Release(_videoDevice);
+        Release(_videoConfiguration);
+        Release(_application);
+        Release(_configuration);
+        Release(_factory);
+        Release(_internalFactory);
+        Release(_externalFactory);
+        Release(_persistence);
+        Release(_fileSystem);
+        _allocator.Shutdown();
 
-        if (_heapStarted)
-        {
-            _allocator.Shutdown();
-            _heapStarted = false;
-        }
+        PlatformShutdown();
+    }
 
+    bool Engine::Update(const System::Time& step)
+    {
+        // Input and audio are polled here with the step, before the pump, once their devices exist.
+        (void)step;
+        return _application == nullptr || _application->Update();
+    }
+
+    bool Engine::PlatformStartup()
+    {
+        // S_FALSE (already initialised on this thread) is a reference too and must be balanced.
+        _comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        return true;
+    }
+
+    void Engine::PlatformShutdown()
+    {
         if (_comInitialized)
-        {
             CoUninitialize();
-            _comInitialized = false;
-        }
+        _comInitialized = false;
     }
 }

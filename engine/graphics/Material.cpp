@@ -29,7 +29,7 @@ namespace Graphics
 
     Material::Material() : _type(0) {}
 
-    Material::Material(const Material& source) : Object::External(source), _type(source._type), _passes(source._passes)
+    Material::Material(const Material& source) : InPlaceResource(source), _type(source._type), _passes(source._passes)
     {
     }
 
@@ -50,16 +50,6 @@ namespace Graphics
         Video::SerializeList(serializer, _passes, PassStoredSize);
         return !serializer.HasFailed();
     }
-
-    Object::External* Material::Reconstruct()
-    {
-        this->~Material();
-        return new (this) Material();
-    }
-
-    void Material::Destruct() { this->~Material(); }
-
-    Object::External* Material::Construct() { return new (this) Material(); }
 
     void Material::Bind(Video::Context& context, int32_t pass) const
     {

@@ -2,6 +2,7 @@
 
 #include "collection/Array.h"
 #include "object/External.h"
+#include "object/InPlaceResource.h"
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/String.h"
@@ -33,7 +34,7 @@ namespace Graphics
     // Compiled form (file version 4), one serializer block of version 0:
     //   u32 type, i32 pass count P, P passes {vertex layout, vertex program, pixel program, render state, each a
     //   resource reference}
-    class QUENDLE_API Material : public Object::External
+    class QUENDLE_API Material : public Object::InPlaceResource<Material, Object::External>
     {
         REFLECTED_TYPE(Material);
 
@@ -60,9 +61,6 @@ namespace Graphics
         int32_t GetFileVersion() const override { return FileVersion; }
         // Reading replaces the type and every pass.
         bool Serialize(IO::Stream& stream) override;
-        Object::External* Reconstruct() override;
-        void Destruct() override;
-        Object::External* Construct();
 
         // Sets the pass's layout, programs and render state on the context (which marks only what changed).
         // Nothing for a pass the material does not have.

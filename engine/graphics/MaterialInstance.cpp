@@ -52,7 +52,7 @@ namespace Graphics
     MaterialInstance::MaterialInstance() : _type(0), _hasGeneratedTextures(false), _hasRenderedTextures(false) {}
 
     MaterialInstance::MaterialInstance(const MaterialInstance& source)
-        : Object::External(source),
+        : InPlaceResource(source),
           _type(source._type),
           _hasGeneratedTextures(source._hasGeneratedTextures),
           _hasRenderedTextures(source._hasRenderedTextures),
@@ -94,16 +94,6 @@ namespace Graphics
         BuildParameters();
         return !failed;
     }
-
-    Object::External* MaterialInstance::Reconstruct()
-    {
-        this->~MaterialInstance();
-        return new (this) MaterialInstance();
-    }
-
-    void MaterialInstance::Destruct() { this->~MaterialInstance(); }
-
-    Object::External* MaterialInstance::Construct() { return new (this) MaterialInstance(); }
 
     void MaterialInstance::AddTexture(const System::String& name, Object::ExternalPtr<Video::ImageBuffer> image)
     {

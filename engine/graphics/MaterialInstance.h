@@ -4,6 +4,7 @@
 #include "graphics/Material.h"
 #include "math/Vector4.h"
 #include "object/External.h"
+#include "object/InPlaceResource.h"
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/String.h"
@@ -37,7 +38,7 @@ namespace Graphics
     // Compiled form (file version 4), one serializer block of version 0:
     //   material (resource reference), i32 texture count T, T {string name, image (resource reference)},
     //   i32 constant count C, C {string name, 4 x f32 value}
-    class QUENDLE_API MaterialInstance : public Object::External
+    class QUENDLE_API MaterialInstance : public Object::InPlaceResource<MaterialInstance, Object::External>
     {
         REFLECTED_TYPE(MaterialInstance);
 
@@ -84,9 +85,6 @@ namespace Graphics
         int32_t GetFileVersion() const override { return FileVersion; }
         // Reading replaces the material and both lists; in both directions the bindings are then rebuilt.
         bool Serialize(IO::Stream& stream) override;
-        Object::External* Reconstruct() override;
-        void Destruct() override;
-        Object::External* Construct();
 
         // Stores the material only; the next BuildParameters rebuilds the bindings.
         void SetMaterial(Object::ExternalPtr<Material> material) { _material = material; }

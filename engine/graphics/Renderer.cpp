@@ -13,10 +13,6 @@ namespace Graphics
 {
     namespace
     {
-        // Clear flags of Video::Context::Clear.
-        constexpr uint32_t ClearDepth = 2;
-        constexpr uint32_t ClearStencil = 4;
-
         // Items that one instanced draw may merge: the same instance, sub index, data and extra (the geometry may
         // differ).
         bool SameBatch(const DrawItem& a, const DrawItem& b)
@@ -315,7 +311,7 @@ namespace Graphics
                 context.SetViewport(whole);
                 context.SetScissor(whole);
             }
-            context.Clear(ClearDepth | ClearStencil, 0, 1.0f, 0);
+            context.Clear(Video::ClearDepth | Video::ClearStencil, 0, 1.0f, 0);
 
             for (int32_t list = 0; list < ListCount; ++list)
             {

@@ -3,9 +3,9 @@
 #include "collection/Map.h"
 #include "system/Api.h"
 #include "system/Filename.h"
+#include "system/PlatformHandles.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace Engine
 {
@@ -53,9 +53,13 @@ namespace IO
             uint32_t size;         // the file's size in bytes
             uint32_t position;     // the next byte to read or write, from the file's (or entry's) start
             uint32_t offset;       // the entry's first byte in the package file; 0 for loose files
-            HANDLE handle;         // invalid for package entries and closed records
+            HANDLE handle;         // the platform's invalid handle value for package entries and closed records
 
-            FileInfo() : packageIndex(NoFile), size(0), position(0), offset(0), handle(INVALID_HANDLE_VALUE) {}
+            FileInfo()
+                : packageIndex(NoFile), size(0), position(0), offset(0),
+                  handle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+            {
+            }
         };
 
         struct PackageEntry

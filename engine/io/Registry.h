@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/Api.h"
+#include "system/PlatformHandles.h"
 #include "system/String.h"
 
 #include <cstdint>

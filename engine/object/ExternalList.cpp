@@ -17,22 +17,6 @@ namespace Object
         return true;
     }
 
-    External* ExternalList::Reconstruct()
-    {
-        this->~ExternalList();
-        return new (this) ExternalList();
-    }
-
-    void ExternalList::Destruct()
-    {
-        this->~ExternalList();
-    }
-
-    External* ExternalList::Construct()
-    {
-        return new (this) ExternalList();
-    }
-
     ExternalPtr<External> ExternalList::Find(const System::Filename& name, Object::Type) const
     {
         System::String key = name;

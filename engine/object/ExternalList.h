@@ -2,6 +2,7 @@
 
 #include "collection/Array.h"
 #include "object/External.h"
+#include "object/InPlaceResource.h"
 #include "object/ExternalPtr.h"
 #include "object/Type.h"
 #include "system/Api.h"
@@ -14,7 +15,7 @@ namespace Object
     // A resource listing other resources, in file order: the game's global lists (achievements, scenarios, string
     // tables...) are such lists. Its data is one serializer block of version 0: an i32 count, then each listed
     // resource as a resource pointer.
-    class QUENDLE_API ExternalList : public External
+    class QUENDLE_API ExternalList : public InPlaceResource<ExternalList, External>
     {
         REFLECTED_TYPE(ExternalList);
 
@@ -28,9 +29,6 @@ namespace Object
 
         int32_t GetFileVersion() const override { return FileVersion; }
         bool Serialize(IO::Stream& stream) override;
-        External* Reconstruct() override;
-        void Destruct() override;
-        External* Construct();
 
         int32_t GetResourceCount() const { return _resources.GetCount(); }
         // The listed resource at the index (below GetResourceCount) as a T; null when the entry is null or of

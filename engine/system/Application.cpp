@@ -4,6 +4,7 @@
 #include "system/Timer.h"
 
 #include <cwchar>
+#include <windows.h>
 #include <shellapi.h>
 
 namespace
@@ -22,6 +23,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 namespace System
 {
     Application* Application::_singleton = nullptr;
+
+    struct Application::WindowProcedure
+    {
+        static LRESULT CALLBACK Run(HWND window, UINT message, WPARAM first, LPARAM second);
+    };
 
     Application::Application(HINSTANCE instance) : _messageCallbacks(), _quitRequested(false)
     {
@@ -49,7 +55,7 @@ namespace System
     {
         WNDCLASSW windowClass = {};
         windowClass.style = 0;
-        windowClass.lpfnWndProc = WindowProc;
+        windowClass.lpfnWndProc = WindowProcedure::Run;
         windowClass.hInstance = _instance;
         windowClass.hIcon = nullptr;
         windowClass.hCursor = nullptr;
@@ -174,7 +180,7 @@ namespace System
         return true;
     }
 
-    LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM first, LPARAM second)
+    LRESULT CALLBACK Application::WindowProcedure::Run(HWND window, UINT message, WPARAM first, LPARAM second)
     {
         Application* application = _singleton;
         if (application != nullptr)

@@ -2,9 +2,9 @@
 
 #include "system/Api.h"
 #include "collection/Map.h"
+#include "system/PlatformHandles.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace System
 {
@@ -73,7 +73,8 @@ namespace System
         void PlatformDestruct() {}
         bool PlatformUpdate();
 
-        static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM first, LPARAM second);
+        // The window procedure (in the source, where the platform's types are known).
+        struct WindowProcedure;
 
         HWND _window;
         HINSTANCE _instance;

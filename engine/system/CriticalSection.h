@@ -2,7 +2,7 @@
 
 #include "system/Api.h"
 
-#include <windows.h>
+#include <cstdint>
 
 namespace System
 {
@@ -10,18 +10,21 @@ namespace System
     class QUENDLE_API CriticalSection
     {
     public:
-        static constexpr DWORD SpinCount = 5000;
+        static constexpr uint32_t SpinCount = 5000;
 
         CriticalSection();
         ~CriticalSection();
         CriticalSection(const CriticalSection&) = delete;
         CriticalSection& operator=(const CriticalSection&) = delete;
 
-        void Lock() { EnterCriticalSection(&_section); }
-        void Unlock() { LeaveCriticalSection(&_section); }
+        void Lock();
+        void Unlock();
 
     private:
-        CRITICAL_SECTION _section;
+        // The platform's critical section record, kept in place (the source checks the size).
+        static constexpr int32_t SectionBytes = sizeof(void*) == 8 ? 40 : 24;
+
+        alignas(void*) unsigned char _section[SectionBytes];
     };
 
     // Holds a critical section for the length of a scope.

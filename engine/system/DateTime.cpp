@@ -2,11 +2,18 @@
 
 #include "io/Serializer.h"
 
+#include <windows.h>
+
 namespace System
 {
     namespace
     {
         constexpr int FormatBufferLength = 256;
+    }
+
+    DateTime::DateTime(const FILETIME& fileTime)
+        : _fileTime(static_cast<uint64_t>(fileTime.dwHighDateTime) << 32 | fileTime.dwLowDateTime)
+    {
     }
 
     bool DateTime::ToLocalFields(SYSTEMTIME& local) const

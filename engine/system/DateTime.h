@@ -1,10 +1,10 @@
 #pragma once
 
 #include "system/Api.h"
+#include "system/PlatformHandles.h"
 #include "system/String.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace IO
 {
@@ -19,10 +19,7 @@ namespace System
     {
     public:
         DateTime() : _fileTime(0) {}
-        DateTime(const FILETIME& fileTime)
-            : _fileTime(static_cast<uint64_t>(fileTime.dwHighDateTime) << 32 | fileTime.dwLowDateTime)
-        {
-        }
+        DateTime(const FILETIME& fileTime);
         ~DateTime() {}
 
         bool operator<(const DateTime& other) const { return _fileTime < other._fileTime; }

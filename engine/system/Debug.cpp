@@ -5,6 +5,7 @@
 #include "system/Filename.h"
 #include "system/String.h"
 
+#include <windows.h>
 #include <dbghelp.h>
 
 namespace System

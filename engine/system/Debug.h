@@ -1,9 +1,9 @@
 #pragma once
 
 #include "system/Api.h"
+#include "system/PlatformHandles.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace System
 {
@@ -24,8 +24,8 @@ namespace System
     class QUENDLE_API Debug
     {
     public:
-        static constexpr DWORD AccessViolation = 0xC0000005;
-        static constexpr DWORD StackOverflow = 0xC00000FD;
+        static constexpr uint32_t AccessViolation = 0xC0000005;
+        static constexpr uint32_t StackOverflow = 0xC00000FD;
         // Memory scanned for references, and indirectly referenced memory, included.
         static constexpr uint32_t DumpType = 0x50;
 
@@ -40,7 +40,7 @@ namespace System
 
         // The process's unhandled-exception filter. Access violations and stack overflows are reported and end the
         // process; any other exception lets the search continue (returns 0) and nothing else happens.
-        static LONG WINAPI ExceptionHandler(EXCEPTION_POINTERS* pointers);
+        static long __stdcall ExceptionHandler(EXCEPTION_POINTERS* pointers);
 
         // Writes the minidump of the process to the crash dump path, with the exception of the calling thread when
         // pointers is not null. True when the dump was written; false when there is no save directory, the file
@@ -55,27 +55,27 @@ namespace System
     private:
         // The first vectored handler: a stack overflow is reported at once, before any other handler of the process
         // uses what is left of the stack.
-        static LONG WINAPI StackOverflowHandler(EXCEPTION_POINTERS* pointers);
+        static long __stdcall StackOverflowHandler(EXCEPTION_POINTERS* pointers);
         // Hands the crash to the reporting thread and ends the process when the report is done.
-        static LONG Crash(EXCEPTION_POINTERS* pointers);
+        static long Crash(EXCEPTION_POINTERS* pointers);
         // Builds the dump path and the crash message from the save directory.
         static void PrepareTexts();
-        static bool WriteDump(EXCEPTION_POINTERS* pointers, DWORD threadId);
+        static bool WriteDump(EXCEPTION_POINTERS* pointers, unsigned long threadId);
         // Writes the dump and shows the message.
-        static void Report(EXCEPTION_POINTERS* pointers, DWORD threadId);
+        static void Report(EXCEPTION_POINTERS* pointers, unsigned long threadId);
         static void ShowMessage(const wchar_t* text);
-        static DWORD WINAPI ReportThread(void* parameter);
+        static unsigned long __stdcall ReportThread(void* parameter);
 
-        static PVOID _exceptionHandler;
-        static LPTOP_LEVEL_EXCEPTION_FILTER _previousFilter;
+        static void* _exceptionHandler;
+        static long(__stdcall* _previousFilter)(EXCEPTION_POINTERS* pointers);
         static bool _started;
         static HANDLE _reportThread;
-        static DWORD _reportThreadId;
+        static unsigned long _reportThreadId;
         static HANDLE _crashEvent;
         static HANDLE _exitEvent;
-        static volatile LONG _crashing;
+        static volatile long _crashing;
         static EXCEPTION_POINTERS* _crashPointers;
-        static DWORD _crashThreadId;
+        static unsigned long _crashThreadId;
         static wchar_t _dumpPath[TextCapacity];
         static wchar_t _crashMessage[TextCapacity];
     };

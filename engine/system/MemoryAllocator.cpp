@@ -2,6 +2,8 @@
 
 #include "system/Error.h"
 
+#include <bit>
+
 #include <malloc.h>
 #include <windows.h>
 
@@ -11,6 +13,8 @@ namespace System
 
     // Exported, so that other modules may bind the constants to references.
     constexpr int MemoryAllocator::BinCount;
+    constexpr int MemoryAllocator::BinMapWordBits;
+    constexpr int MemoryAllocator::BinMapWords;
     constexpr MemoryAllocator::MemoryTag MemoryAllocator::SizeMask;
     constexpr MemoryAllocator::MemoryTag MemoryAllocator::LowerSizeMask;
     constexpr int MemoryAllocator::LowerSizeShift;
@@ -64,7 +68,7 @@ namespace System
     }
 
     MemoryAllocator::MemoryAllocator()
-        : _regionBase(nullptr), _regionEnd(nullptr), _reservedSize(0), _bins(), _lowestBin(BinCount - 1),
+        : _regionBase(nullptr), _regionEnd(nullptr), _reservedSize(0), _bins(), _lowestBin(BinCount - 1), _binMap(),
           _bytesInUse(0), _allocationCount(0), _freeBlockCount(0), _callCount(0), _pageSize(0), _committedSize(0)
     {
         _singleton = this;
@@ -108,6 +112,8 @@ namespace System
         _committedSize = 0;
         for (FreeTag*& head : _bins)
             head = nullptr;
+        for (uint32_t& word : _binMap)
+            word = 0;
         _lowestBin = BinCount - 1;
         _bytesInUse = 0;
         _allocationCount = 0;
@@ -118,28 +124,39 @@ namespace System
     {
         if (_regionBase == nullptr)
             return FallbackAllocate(size, alignment);
+        uint32_t align;
+        const uint32_t need = GetBlockNeed(size, alignment, align);
+        return AllocateBlock(need, align, size);
+    }
 
+    uint32_t MemoryAllocator::GetBlockNeed(uint64_t size, int32_t alignment, uint32_t& align)
+    {
         // Alignments below 4 act as 4; the others are rounded up to a multiple of 4.
-        const uint32_t align = alignment <= 4 ? 4u : (static_cast<uint32_t>(alignment) + 3u) & ~3u;
+        align = alignment <= 4 ? 4u : (static_cast<uint32_t>(alignment) + 3u) & ~3u;
 
         // Room for the worst alignment gap, at least 8 payload bytes, and the tag. Computed wide so that no request
         // wraps to a small block.
-        uint64_t wideNeed = ((static_cast<uint64_t>(size) + 3) & ~uint64_t(3)) + align - 4;
+        if (size > MaximumBlockSize)
+            FailRequest(size);
+        uint64_t wideNeed = ((size + 3) & ~uint64_t(3)) + align - 4;
         if (wideNeed < 8)
             wideNeed = 8;
         wideNeed += 4;
         if (wideNeed > MaximumBlockSize)
             FailRequest(size);
-        uint32_t need = static_cast<uint32_t>(wideNeed);
+        return static_cast<uint32_t>(wideNeed);
+    }
 
-        // The first block that fits, from the need's bin upwards. Exact-size bins always fit at their head; in a
-        // logarithmic bin smaller blocks are skipped.
+    void* MemoryAllocator::AllocateBlock(uint32_t need, uint32_t align, uint64_t size)
+    {
+        // The first block that fits, from the need's bin upwards, visiting only the bins in use. Exact-size bins
+        // always fit at their head; in a logarithmic bin smaller blocks are skipped.
         int bin = GetBinForSize(need);
         if (bin < _lowestBin)
             bin = _lowestBin;
         MemoryTag* tag = nullptr;
         uint32_t blockSize = 0;
-        for (; bin < BinCount; ++bin)
+        for (bin = GetNextMarkedBin(bin); bin < BinCount; bin = GetNextMarkedBin(bin + 1))
         {
             FreeTag* freeTag = _bins[bin];
             while (freeTag != nullptr)
@@ -270,10 +287,10 @@ namespace System
         MemoryAllocator* heap = _singleton;
         if (heap == nullptr || heap->_regionBase == nullptr)
             return FallbackAllocate(size, alignment);
-        if (size > UINT32_MAX)
-            FailRequest(size);
+        uint32_t align;
+        const uint32_t need = GetBlockNeed(size, alignment, align);
         StackCriticalSection lock(heap->_lock);
-        return heap->Allocate(static_cast<uint32_t>(size), alignment);
+        return heap->AllocateBlock(need, align, size);
     }
 
     void MemoryAllocator::MemFree(void* pointer)
@@ -302,30 +319,23 @@ namespace System
 
     int MemoryAllocator::GetBinForLargeSize(uint32_t size)
     {
-        int bit = 0;
-        if ((size >> 16) != 0)
+        // 119 + the index of the highest set bit (0 counts as 1).
+        return static_cast<int>(std::bit_width(size | 1u)) + 118;
+    }
+
+    int MemoryAllocator::GetNextMarkedBin(int bin) const
+    {
+        int word = bin / BinMapWordBits;
+        if (word >= BinMapWords)
+            return BinCount;
+        uint32_t bits = _binMap[word] & (~0u << (bin % BinMapWordBits));
+        while (bits == 0)
         {
-            size >>= 16;
-            bit += 16;
+            if (++word == BinMapWords)
+                return BinCount;
+            bits = _binMap[word];
         }
-        if ((size >> 8) != 0)
-        {
-            size >>= 8;
-            bit += 8;
-        }
-        if ((size >> 4) != 0)
-        {
-            size >>= 4;
-            bit += 4;
-        }
-        if ((size >> 2) != 0)
-        {
-            size >>= 2;
-            bit += 2;
-        }
-        if ((size >> 1) != 0)
-            bit += 1;
-        return bit + 119;
+        return word * BinMapWordBits + std::countr_zero(bits);
     }
 
     void MemoryAllocator::LinkFreeTag(MemoryTag* tag)
@@ -347,6 +357,7 @@ namespace System
             freeTag->next = 0;
         }
         _bins[bin] = freeTag;
+        _binMap[bin / BinMapWordBits] |= 1u << (bin % BinMapWordBits);
         if (bin < _lowestBin)
             _lowestBin = bin;
         ++_freeBlockCount;
@@ -384,10 +395,11 @@ namespace System
         freeTag->next = 0;
         freeTag->previous = 0;
 
-        if (bin == _lowestBin && _bins[bin] == nullptr)
+        if (_bins[bin] == nullptr)
         {
-            while (_lowestBin < BinCount && _bins[_lowestBin] == nullptr)
-                ++_lowestBin;
+            _binMap[bin / BinMapWordBits] &= ~(1u << (bin % BinMapWordBits));
+            if (bin == _lowestBin)
+                _lowestBin = GetNextMarkedBin(bin);
         }
         --_freeBlockCount;
     }

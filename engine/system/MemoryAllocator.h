@@ -12,7 +12,8 @@ namespace System
     //
     // One contiguous range is reserved at Startup; pages are committed as the top of the heap rises and decommitted
     // when it falls. Free blocks are kept in 160 segregated bins and merged with their neighbours through boundary
-    // tags (see MemoryTag).
+    // tags (see MemoryTag). A bit per bin marks the bins that hold blocks, so that the search for a block finds the
+    // next bin in use in a few word tests instead of looking at every bin on the way.
     //
     // Before Startup (static initialisers of every module allocate before the engine starts the heap) and when no
     // allocator exists, blocks come from the C runtime's aligned heap; releasing a pointer that lies outside the
@@ -21,6 +22,9 @@ namespace System
     {
     public:
         static constexpr int BinCount = 160;
+        // The map of bins in use: bit b % BinMapWordBits of word b / BinMapWordBits is set while bin b holds a block.
+        static constexpr int BinMapWordBits = 32;
+        static constexpr int BinMapWords = (BinCount + BinMapWordBits - 1) / BinMapWordBits;
 
         // The 32-bit tag in front of every block.
         //   bits 0-27  size of the whole block in 4-byte units, tag included
@@ -65,7 +69,8 @@ namespace System
         void* Allocate(uint32_t size, int32_t alignment);
         void Free(void* pointer);
 
-        // The allocation entries of every module: Allocate and Free inside the lock.
+        // The allocation entries of every module: Allocate and Free inside the lock; the block size a request needs is
+        // worked out before the lock is taken.
         static void* MemAlloc(uint64_t size, int32_t alignment);
         static void MemFree(void* pointer);
 
@@ -87,6 +92,10 @@ namespace System
         uint32_t GetPageSize() const { return _pageSize; }
         int32_t GetLowestBin() const { return _lowestBin; }
         FreeTag* GetBinHead(int bin) const { return _bins[bin]; }
+        bool IsBinMarked(int bin) const
+        {
+            return (_binMap[bin / BinMapWordBits] & (1u << (bin % BinMapWordBits))) != 0;
+        }
         int32_t GetBytesInUse() const { return _bytesInUse; }
         int32_t GetAllocationCount() const { return _allocationCount; }
         int32_t GetFreeBlockCount() const { return _freeBlockCount; }
@@ -108,6 +117,14 @@ namespace System
         void PlatformDecommit(void* address, uint32_t size);
         bool CommitToPage(void* pointer);
         void ReleaseToPage(void* pointer);
+
+        // The size of the block a request needs (the worst alignment gap, at least 8 payload bytes and the tag) and
+        // the alignment it is placed at. A request no block can describe is fatal.
+        static uint32_t GetBlockNeed(uint64_t size, int32_t alignment, uint32_t& align);
+        // Allocate once the need is known: takes the first block that fits from the need's bin upwards.
+        void* AllocateBlock(uint32_t need, uint32_t align, uint64_t size);
+        // The first bin at or above the given one that holds a block; BinCount when there is none.
+        int GetNextMarkedBin(int bin) const;
 
         void LinkFreeTag(MemoryTag* tag);
         void UnlinkFreeTag(MemoryTag* tag);
@@ -138,6 +155,7 @@ namespace System
         uint32_t _reservedSize;
         FreeTag* _bins[BinCount];
         int32_t _lowestBin;
+        uint32_t _binMap[BinMapWords];
         int32_t _bytesInUse;
         int32_t _allocationCount;
         int32_t _freeBlockCount;

@@ -6,122 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <type_traits>
 #include <stdio.h>
 
 namespace System
 {
-    namespace
-    {
-        int32_t TextLength(const wchar_t* text) { return static_cast<int32_t>(wcslen(text)); }
-        int32_t TextLength(const char* text) { return static_cast<int32_t>(strlen(text)); }
-
-        // Lexicographic order of two unit runs taken as unsigned values, a proper prefix first.
-        template <typename Unit>
-        bool UnitsLess(const Unit* a, int32_t lengthA, const Unit* b, int32_t lengthB)
-        {
-            using Unsigned = std::make_unsigned_t<Unit>;
-            int32_t common = lengthA < lengthB ? lengthA : lengthB;
-            for (int32_t i = 0; i < common; ++i)
-            {
-                Unsigned x = static_cast<Unsigned>(a[i]);
-                Unsigned y = static_cast<Unsigned>(b[i]);
-                if (x != y)
-                    return x < y;
-            }
-            return lengthA < lengthB;
-        }
-
-        // The block of a text of that many units: the record, the units and the terminator. The size is computed in
-        // 64 bits so that an impossible length reaches the heap as the impossible request it is.
-        void* AllocateTextBlock(int32_t length, size_t unitSize)
-        {
-            uint64_t size = sizeof(StringInfo) + (static_cast<uint64_t>(length) + 1) * unitSize;
-            return MemoryAllocator::MemAlloc(size, 4);
-        }
-
-        template <typename Unit>
-        Unit* InitialiseBlock(void* block, int32_t length)
-        {
-            StringInfo* info = static_cast<StringInfo*>(block);
-            info->length = length;
-            info->referenceCount = 1;
-            Unit* text = reinterpret_cast<Unit*>(info + 1);
-            text[length] = 0;
-            return text;
-        }
-    }
-
     // ---------------------------------------------------------------------------------------------------------------
-    // AnsiString
+    // String: construction
 
-    char* AnsiString::NewBlock(int32_t length)
-    {
-        return InitialiseBlock<char>(AllocateTextBlock(length, sizeof(char)), length);
-    }
-
-    void AnsiString::SetLength(int32_t length)
-    {
-        Release();
-        _text = NewBlock(length);
-    }
-
-    void AnsiString::Set(const char* text)
-    {
-        if (text == nullptr)
-        {
-            Release();
-            return;
-        }
-        if (_text != nullptr && strcmp(_text, text) == 0 && GetLength() == TextLength(text))
-            return;
-        // The new block is filled before the old one is released: the text may lie in the old block.
-        int32_t length = TextLength(text);
-        char* block = NewBlock(length);
-        memcpy(block, text, static_cast<size_t>(length));
-        Release();
-        _text = block;
-    }
-
-    bool AnsiString::operator==(const AnsiString& other) const
-    {
-        int32_t length = GetLength();
-        if (length != other.GetLength())
-            return false;
-        return length == 0 || memcmp(_text, other._text, static_cast<size_t>(length)) == 0;
-    }
-
-    bool AnsiString::operator==(const char* text) const
-    {
-        if (_text == nullptr || text == nullptr)
-            return _text == nullptr && text == nullptr;
-        return strcmp(_text, text) == 0;
-    }
-
-    bool AnsiString::operator<(const AnsiString& other) const
-    {
-        if (other._text == nullptr)
-            return false;
-        if (_text == nullptr)
-            return true;
-        return UnitsLess(_text, GetLength(), other._text, other.GetLength());
-    }
-
-    // ---------------------------------------------------------------------------------------------------------------
-    // String: construction and queries
-
-    wchar_t* String::NewBlock(int32_t length)
-    {
-        return InitialiseBlock<wchar_t>(AllocateTextBlock(length, sizeof(wchar_t)), length);
-    }
-
-    void String::SetLength(int32_t length)
-    {
-        Release();
-        _text = NewBlock(length);
-    }
-
-    String::String(wchar_t character) : _text(nullptr)
+    String::String(wchar_t character)
     {
         if (character == 0)
         {
@@ -132,7 +24,7 @@ namespace System
         _text[0] = character;
     }
 
-    String::String(const AnsiString& text) : _text(nullptr)
+    String::String(const AnsiString& text)
     {
         if (text._text == nullptr)
             return;
@@ -140,47 +32,6 @@ namespace System
         _text = NewBlock(length);
         for (int32_t i = 0; i < length; ++i)
             _text[i] = static_cast<wchar_t>(static_cast<int16_t>(static_cast<signed char>(text._text[i])));
-    }
-
-    void String::Set(const wchar_t* text)
-    {
-        if (text == nullptr)
-        {
-            Release();
-            return;
-        }
-        if (_text != nullptr && wcscmp(_text, text) == 0 && GetLength() == TextLength(text))
-            return;
-        // The new block is filled before the old one is released: the text may lie in the old block.
-        int32_t length = TextLength(text);
-        wchar_t* block = NewBlock(length);
-        wmemcpy(block, text, static_cast<size_t>(length));
-        Release();
-        _text = block;
-    }
-
-    bool String::operator==(const String& other) const
-    {
-        int32_t length = GetLength();
-        if (length != other.GetLength())
-            return false;
-        return length == 0 || _text == other._text || wmemcmp(_text, other._text, static_cast<size_t>(length)) == 0;
-    }
-
-    bool String::operator==(const wchar_t* text) const
-    {
-        if (_text == nullptr || text == nullptr)
-            return _text == nullptr && text == nullptr;
-        return wcscmp(_text, text) == 0;
-    }
-
-    bool String::operator<(const String& other) const
-    {
-        if (other._text == nullptr)
-            return false;
-        if (_text == nullptr)
-            return true;
-        return UnitsLess(_text, GetLength(), other._text, other.GetLength());
     }
 
     // ---------------------------------------------------------------------------------------------------------------
@@ -218,7 +69,7 @@ namespace System
             return String(b);
         if (b == nullptr)
             return a;
-        return String::Join(a._text, a.GetLength(), b, TextLength(b));
+        return String::Join(a._text, a.GetLength(), b, String::TextLength(b));
     }
 
     String operator+(const String& a, wchar_t b)

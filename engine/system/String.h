@@ -4,8 +4,11 @@
 #include "system/MemoryAllocator.h"
 #include "collection/Array.h"
 
+#include <atomic>
 #include <cstdint>
-#include <windows.h>
+#include <cstring>
+#include <cwchar>
+#include <type_traits>
 
 namespace IO
 {
@@ -17,28 +20,29 @@ namespace System
     // The record in front of the characters of every string block.
     struct StringInfo
     {
-        int32_t length;         // code units, terminator excluded
-        LONG referenceCount;    // strings sharing the block; changed only by interlocked operations
+        int32_t length;          // code units, terminator excluded
+        int32_t referenceCount;  // strings sharing the block; changed only by atomic operations
     };
-    static_assert(sizeof(LONG) == 4, "the reference count is a 32-bit value");
     static_assert(sizeof(StringInfo) == 8, "the characters follow the record directly");
 
-    // 8-bit text in a reference-counted block on the engine heap: {length, reference count}, the bytes, a 0 byte.
-    // The string itself is one pointer to the first byte; the empty string is the null pointer, though a block of
-    // length 0 may also exist. A block that is shared is never written: every change of text takes a new block.
-    class QUENDLE_API AnsiString
+    // What both string classes are: text of one unit type in a reference-counted block on the engine heap,
+    // {length, reference count}, the units, a 0 unit. The string itself is one pointer to the first unit; the empty
+    // string is the null pointer, though a block of length 0 may also exist. Copying, assigning and returning by
+    // value touch only the count. A block that is shared is never written: every change of text takes a new block.
+    template <typename Unit>
+    class SharedText
     {
     public:
-        AnsiString() : _text(nullptr) {}
-        AnsiString(const AnsiString& source) : _text(source._text) { AddReference(); }
-        AnsiString(const char* text) : _text(nullptr) { Set(text); }
-        ~AnsiString() { Release(); }
+        SharedText() : _text(nullptr) {}
+        SharedText(const SharedText& source) : _text(source._text) { AddReference(); }
+        SharedText(const Unit* text) : _text(nullptr) { Set(text); }
+        ~SharedText() { Release(); }
 
-        AnsiString& operator=(const AnsiString& source)
+        SharedText& operator=(const SharedText& source)
         {
             if (source._text != _text)
             {
-                char* text = source._text;
+                Unit* text = source._text;
                 source.AddReference();
                 Release();
                 _text = text;
@@ -47,99 +51,142 @@ namespace System
         }
 
         // A null text empties the string. The same text as held already keeps the block.
-        void Set(const char* text);
+        void Set(const Unit* text)
+        {
+            if (text == nullptr)
+            {
+                Release();
+                return;
+            }
+            const int32_t length = TextLength(text);
+            if (_text != nullptr && GetLength() == length && SameUnits(_text, text, length))
+                return;
+            // The new block is filled before the old one is released: the text may lie in the old block.
+            Unit* block = NewBlock(length);
+            std::memcpy(block, text, static_cast<size_t>(length) * sizeof(Unit));
+            Release();
+            _text = block;
+        }
 
         int32_t GetLength() const { return _text != nullptr ? GetInfo()->length : 0; }
         bool IsEmpty() const { return GetLength() == 0; }
 
-        const char* Get() const { return _text; }
-        operator const char*() const { return _text; }
+        const Unit* Get() const { return _text; }
+        operator const Unit*() const { return _text; }
 
-        // Equal when the lengths and the bytes are equal; the null string and a block of length 0 are both empty.
-        bool operator==(const AnsiString& other) const;
-        bool operator!=(const AnsiString& other) const { return !(*this == other); }
+        // Equal when the lengths and the units are equal; the null string and a block of length 0 are both empty.
+        bool operator==(const SharedText& other) const
+        {
+            const int32_t length = GetLength();
+            return length == other.GetLength() &&
+                   (length == 0 || _text == other._text || SameUnits(_text, other._text, length));
+        }
+        bool operator!=(const SharedText& other) const { return !(*this == other); }
         // Against raw text a null side equals only another null side, so the empty string differs from "".
-        bool operator==(const char* text) const;
-        bool operator!=(const char* text) const { return !(*this == text); }
-        // Bytes compared as unsigned values, a prefix first; the null string before everything, a block of length 0
-        // right after it.
-        bool operator<(const AnsiString& other) const;
+        bool operator==(const Unit* text) const
+        {
+            if (_text == nullptr || text == nullptr)
+                return _text == nullptr && text == nullptr;
+            const int32_t length = TextLength(text);
+            return GetLength() == length && SameUnits(_text, text, length);
+        }
+        bool operator!=(const Unit* text) const { return !(*this == text); }
+        // Units compared as unsigned values, a prefix first, case significant; the null string before everything,
+        // a block of length 0 right after it.
+        bool operator<(const SharedText& other) const
+        {
+            if (other._text == nullptr)
+                return false;
+            if (_text == nullptr)
+                return true;
+            using Unsigned = std::make_unsigned_t<Unit>;
+            const int32_t length = GetLength();
+            const int32_t otherLength = other.GetLength();
+            const int32_t common = length < otherLength ? length : otherLength;
+            for (int32_t i = 0; i < common; ++i)
+            {
+                const Unsigned a = static_cast<Unsigned>(_text[i]);
+                const Unsigned b = static_cast<Unsigned>(other._text[i]);
+                if (a != b)
+                    return a < b;
+            }
+            return length < otherLength;
+        }
 
     protected:
-        // Releases the block and takes a new one of that length with count 1; the caller fills the bytes.
-        void SetLength(int32_t length);
+        // Releases the block and takes a new one of that length with count 1; the caller fills the units.
+        void SetLength(int32_t length)
+        {
+            Release();
+            _text = NewBlock(length);
+        }
         void Release()
         {
             if (_text != nullptr)
             {
-                if (InterlockedDecrement(&GetInfo()->referenceCount) == 0)
+                if (std::atomic_ref<int32_t>(GetInfo()->referenceCount).fetch_sub(1) == 1)
                     MemoryAllocator::MemFree(GetInfo());
                 _text = nullptr;
             }
         }
         StringInfo* GetInfo() const { return reinterpret_cast<StringInfo*>(_text) - 1; }
 
-        // A new block of that length with count 1, terminated; the other bytes are left for the caller.
-        static char* NewBlock(int32_t length);
+        // A new block of that length with count 1, terminated; the other units are left for the caller. The size is
+        // computed in 64 bits so that an impossible length reaches the heap as the impossible request it is.
+        static Unit* NewBlock(int32_t length)
+        {
+            const uint64_t size = sizeof(StringInfo) + (static_cast<uint64_t>(length) + 1) * sizeof(Unit);
+            StringInfo* info = static_cast<StringInfo*>(MemoryAllocator::MemAlloc(size, 4));
+            info->length = length;
+            info->referenceCount = 1;
+            Unit* text = reinterpret_cast<Unit*>(info + 1);
+            text[length] = 0;
+            return text;
+        }
 
-        char* _text;
+        static int32_t TextLength(const Unit* text)
+        {
+            if constexpr (sizeof(Unit) == 1)
+                return static_cast<int32_t>(std::strlen(text));
+            else
+                return static_cast<int32_t>(std::wcslen(text));
+        }
+        static bool SameUnits(const Unit* a, const Unit* b, int32_t length)
+        {
+            return std::memcmp(a, b, static_cast<size_t>(length) * sizeof(Unit)) == 0;
+        }
+
+        Unit* _text;
 
     private:
         void AddReference() const
         {
             if (_text != nullptr)
-                InterlockedIncrement(&GetInfo()->referenceCount);
+                std::atomic_ref<int32_t>(GetInfo()->referenceCount).fetch_add(1);
         }
+    };
+
+    // 8-bit text, where the platform hands over or expects byte text (the command line, conversions).
+    class QUENDLE_API AnsiString : public SharedText<char>
+    {
+    public:
+        using SharedText::SharedText;
 
         friend class String;
     };
 
-    // UTF-16 text in a reference-counted block on the engine heap, shared by every copy: copying, assigning and
-    // returning by value touch only the count. Layout and empty states as for AnsiString.
-    class QUENDLE_API String
+    // UTF-16 text: the text type of the whole system (names, paths, messages, keys of settings, texts shown to the
+    // player).
+    class QUENDLE_API String : public SharedText<wchar_t>
     {
     public:
         static constexpr int32_t FormatCapacity = 4096;  // units of the formatting buffer, terminator included
 
-        String() : _text(nullptr) {}
-        String(const String& source) : _text(source._text) { AddReference(); }
-        String(const wchar_t* text) : _text(nullptr) { Set(text); }
+        using SharedText::SharedText;
         // The one-character text; the character 0 gives a block of length 0.
         explicit String(wchar_t character);
         // Each byte widens by sign extension: 0x80-0xFF become 0xFF80-0xFFFF.
         String(const AnsiString& text);
-        ~String() { Release(); }
-
-        String& operator=(const String& source)
-        {
-            if (source._text != _text)
-            {
-                wchar_t* text = source._text;
-                source.AddReference();
-                Release();
-                _text = text;
-            }
-            return *this;
-        }
-
-        // A null text empties the string. The same text as held already keeps the block.
-        void Set(const wchar_t* text);
-
-        int32_t GetLength() const { return _text != nullptr ? GetInfo()->length : 0; }
-        bool IsEmpty() const { return GetLength() == 0; }
-
-        const wchar_t* Get() const { return _text; }
-        operator const wchar_t*() const { return _text; }
-
-        // Equal when the lengths and the units are equal; the null string and a block of length 0 are both empty.
-        bool operator==(const String& other) const;
-        bool operator!=(const String& other) const { return !(*this == other); }
-        // Against raw text a null side equals only another null side, so the empty string differs from "".
-        bool operator==(const wchar_t* text) const;
-        bool operator!=(const wchar_t* text) const { return !(*this == text); }
-        // Units compared as unsigned 16-bit values, a prefix first, case significant; the null string before
-        // everything, a block of length 0 right after it.
-        bool operator<(const String& other) const;
 
         // Units start to end, both inclusive; end = start - 1 gives a block of length 0. Not checked.
         String SubString(int32_t start, int32_t end) const;
@@ -194,32 +241,10 @@ namespace System
         friend QUENDLE_API String operator+(const String& a, wchar_t b);
 
     protected:
-        // Releases the block and takes a new one of that length with count 1; the caller fills the units.
-        void SetLength(int32_t length);
-        void Release()
-        {
-            if (_text != nullptr)
-            {
-                if (InterlockedDecrement(&GetInfo()->referenceCount) == 0)
-                    MemoryAllocator::MemFree(GetInfo());
-                _text = nullptr;
-            }
-        }
-        StringInfo* GetInfo() const { return reinterpret_cast<StringInfo*>(_text) - 1; }
-
-        // A new block of that length with count 1, terminated; the other units are left for the caller.
-        static wchar_t* NewBlock(int32_t length);
         // A new string holding a followed by b.
         static String Join(const wchar_t* a, int32_t lengthA, const wchar_t* b, int32_t lengthB);
 
-        wchar_t* _text;
-
     private:
-        void AddReference() const
-        {
-            if (_text != nullptr)
-                InterlockedIncrement(&GetInfo()->referenceCount);
-        }
         // Makes this string hold the text of result (this + an operand) as Set(result) would.
         void TakeText(String& result);
         // Takes over a block whose one reference the caller hands over.

@@ -1,6 +1,7 @@
 #include "system/Thread.h"
 
 #include <process.h>
+#include <windows.h>
 
 namespace System
 {

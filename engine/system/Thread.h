@@ -1,9 +1,9 @@
 #pragma once
 
 #include "system/Api.h"
+#include "system/PlatformHandles.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace System
 {

@@ -2,6 +2,7 @@
 
 #include "io/Persistence.h"
 #include "system/Configuration.h"
+#include "video/VideoData.h"
 
 namespace
 {
@@ -16,8 +17,9 @@ namespace Video
     Configuration* Configuration::_singleton = nullptr;
 
     Configuration::Configuration()
-        : _interface(1), _width(-1), _height(-1), _multisample(1), _textureFilter(0), _shadowMapScalar(1),
-          _shaderDetail(2), _reflectionDetail(1), _fullscreen(true), _vsync(true), _hideWindow(false)
+        : _interface(InterfaceDirect3D11), _width(-1), _height(-1), _multisample(1), _textureFilter(0),
+          _shadowMapScalar(1), _shaderDetail(2), _reflectionDetail(1), _fullscreen(true), _vsync(true),
+          _hideWindow(false)
     {
         _singleton = this;
     }
@@ -79,14 +81,14 @@ namespace Video
         if (commandLine.IsCommandSet(L"windowed"))
             _fullscreen = false;
         if (commandLine.IsCommandSet(L"dx9"))
-            _interface = 0;
+            _interface = InterfaceDirect3D9;
         if (commandLine.IsCommandSet(L"dx11"))
-            _interface = 1;
+            _interface = InterfaceDirect3D11;
         // Last, so that it wins over the others.
         if (commandLine.IsCommandSet(L"vreset"))
         {
             _fullscreen = false;
-            _interface = 0;
+            _interface = InterfaceDirect3D9;
             _width = 1024;
             _height = 768;
             _multisample = 0;

@@ -12,9 +12,9 @@ namespace System
 namespace Video
 {
     // The ten stored video settings and the hide-window flag. Read from the settings group "Video" at start-up,
-    // overridden by the command line, written back at shutdown. The renderer plug-in reads the fields directly
-    // (and writes the multisample index back after lowering it to a supported entry); their order is part of the
-    // plug-in contract.
+    // overridden by the command line, written back at shutdown. The public fields are the plug-in's to read (and
+    // the multisample index to write back after lowering it to a supported entry; see video/VideoData.h); the order
+    // of all fields is part of the plug-in contract.
     class QUENDLE_API Configuration
     {
     public:
@@ -72,8 +72,11 @@ namespace Video
         bool HideWindow() const { return _hideWindow; }
         void SetHideWindow(bool value) { _hideWindow = value; }
 
-        // The renderer interface: 0 the Direct3D 9 plug-in, 1 the Direct3D 11 one ("Interface", default 1).
+    private:
+        // The renderer interface, a RendererInterface ("Interface", default the Direct3D 11 one).
         int32_t _interface;
+
+    public:
         // Wanted display size, -1 for none ("Width", "Height").
         int32_t _width;
         int32_t _height;
@@ -82,12 +85,16 @@ namespace Video
         // For images with filter mode 2: > 0 anisotropy, 0 linear between mip levels, < 0 the nearest mip level
         // ("TextureFilter", default 0).
         int32_t _textureFilter;
+
+    private:
         // Halvings applied to shadow-map images ("ShadowScalar", default 1).
         int32_t _shadowMapScalar;
         // Program variant ("ShaderDetail", default 2).
         int32_t _shaderDetail;
         // Read by the reflection images ("ReflectionDetail", default 1).
         int32_t _reflectionDetail;
+
+    public:
         bool _fullscreen;  // "Fullscreen", default true
         bool _vsync;       // "VSync", default true
         bool _hideWindow;  // not stored; keeps the window hidden at start-up

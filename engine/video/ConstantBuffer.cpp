@@ -1,5 +1,6 @@
 #include "video/ConstantBuffer.h"
 
+#include "video/Companion.h"
 #include "video/Device.h"
 #include "video/VideoData.h"
 
@@ -19,7 +20,7 @@ namespace Video
 
     void ConstantBuffer::PlatformConstruct()
     {
-        _data = _device != nullptr ? _device->CreateConstantBufferData(this) : nullptr;
+        _data = NewCompanion(_device, this);
     }
 
     void ConstantBuffer::PlatformDestruct()
@@ -52,6 +53,7 @@ namespace Video
 
     bool ConstantBuffer::PlatformCreate()
     {
+        // A plug-in numbers the registers from the upload index.
         if (_data != nullptr)
             return _data->Create();
         int32_t offset = 0;
@@ -65,12 +67,11 @@ namespace Video
 
     void ConstantBuffer::Bind(const void* data, int32_t byteOffset, int32_t byteCount)
     {
-        if (_data != nullptr)
-            _data->Bind(data, byteOffset, byteCount);
+        ForwardToCompanion(_data, &ConstantBufferData::Bind, data, byteOffset, byteCount);
     }
 
     int32_t ConstantBuffer::GetNextUploadIndex() const
     {
-        return _data != nullptr ? _data->GetNextUploadIndex() : _uploadIndex + 1;
+        return ForwardToCompanion(_data, _uploadIndex + 1, &ConstantBufferData::GetNextUploadIndex);
     }
 }

@@ -15,8 +15,8 @@ namespace Video
     // side, and the upload of byte ranges of its data through the companion. The engine never looks a constant up
     // by name; it uploads whole byte ranges.
     //
-    // The renderer plug-in reads the upload index, the vertex flag, the constant list and the total register count
-    // directly, and its Create writes each constant's register offset.
+    // The upload index, the vertex flag, the constant list and the total register count are the plug-in's to read,
+    // and its Create writes each constant's register offset (see video/VideoData.h).
     class QUENDLE_API ConstantBuffer
     {
     public:

@@ -1,6 +1,7 @@
 #include "video/Context.h"
 
 #include "system/MemoryAllocator.h"
+#include "video/Companion.h"
 #include "video/ConstantBuffer.h"
 #include "video/Device.h"
 #include "video/ImageBuffer.h"
@@ -16,6 +17,12 @@ namespace Video
     namespace
     {
         constexpr int32_t ContextAlignment = 16;
+
+        // What Reset marks whatever the state was: the viewport, the scissor and every constant block.
+        constexpr uint32_t MarkedByReset = Context::DirtyViewport | Context::DirtyScissor |
+                                           Context::DirtyGlobalConstants | Context::DirtyInstanceConstants |
+                                           Context::DirtyLightConstants | Context::DirtyTransforms |
+                                           Context::DirtyMaterialConstants | Context::DirtyPixelConstants;
 
         // Registers of the pixel block.
         constexpr int32_t PixelTexelSize = 0;
@@ -37,6 +44,9 @@ namespace Video
         constexpr int32_t InstanceInverseScale = 0;
         constexpr int32_t InstanceColor = 1;
 
+        // Registers of the material block.
+        constexpr int32_t MaterialConstant0 = 0;
+
         // Registers of the light block.
         constexpr int32_t LightColor = 0;
         constexpr int32_t LightAmbientColor = 1;
@@ -48,7 +58,109 @@ namespace Video
         constexpr int32_t LightShadowProjection0 = 10;
 
         constexpr int32_t RegisterBytes = ConstantBuffer::RegisterBytes;
-        constexpr int32_t MatrixBytes = 4 * RegisterBytes;
+        constexpr int32_t MatrixRegisters = 4;
+        constexpr int32_t MatrixBytes = MatrixRegisters * RegisterBytes;
+
+        // The seven constant blocks, in the order they are described to the shader side; each vertex-shader or
+        // pixel-shader block either starts at register 0 or follows the block described before it.
+        enum Block : int32_t
+        {
+            PixelBlock,
+            MaterialBlock,
+            GlobalBlock,
+            InstanceBlock,
+            LightBlock,
+            TransformBlock,
+            BoneBlock,
+            BlockCount,
+        };
+
+        struct ConstantBlock
+        {
+            ConstantBuffer* (Context::*buffer)() const;
+            const wchar_t* prefix;
+            bool vertex;           // vertex-shader registers, else pixel-shader ones
+            bool followsPrevious;  // placed after the block before it, else at register 0
+            int32_t elementSize;   // bytes of one element of a per-element constant; 0 for the other blocks
+            int32_t registers;     // of the block's data in the context
+        };
+
+        constexpr ConstantBlock ConstantBlocks[BlockCount] = {
+            {&Context::GetPixelConstantBuffer, L"pc_", false, false, 0, Context::PixelRegisters},
+            {&Context::GetMaterialConstantBuffer, L"mc_", false, true, 0, Context::MaterialRegisters},
+            {&Context::GetGlobalConstantBuffer, L"gc_", true, false, 0, Context::GlobalRegisters},
+            {&Context::GetInstanceConstantBuffer, L"ic_", true, true, 0, Context::InstanceRegisters},
+            {&Context::GetLightConstantBuffer, L"lc_", true, true, 0, Context::LightRegisters},
+            {&Context::GetTransformConstantBuffer, L"tc_", true, true, MatrixBytes,
+             Context::MaxTransforms * MatrixRegisters},
+            {&Context::GetBoneConstantBuffer, L"bc_", true, true, 0, Context::MaxBones * MatrixRegisters},
+        };
+
+        // Every named constant: its block, shader type, name, first register in the block and register count.
+        struct Constant
+        {
+            Block block;
+            const wchar_t* type;
+            const wchar_t* name;
+            int32_t first;
+            int32_t registers;
+        };
+
+        constexpr Constant Constants[] = {
+            {PixelBlock, L"float2", L"texelSize", PixelTexelSize, 1},
+            {PixelBlock, L"float4", L"fogColor", PixelFogColor, 1},
+            {PixelBlock, L"float3", L"lightColor", PixelLightColor, 1},
+            {PixelBlock, L"float3", L"ambientColor", PixelAmbientColor, 1},
+            {PixelBlock, L"float4", L"userPosition", PixelUserPosition, 1},
+            {MaterialBlock, L"float4", L"materialConstant0", MaterialConstant0, 1},
+            {MaterialBlock, L"float4", L"materialConstant1", MaterialConstant0 + 1, 1},
+            {MaterialBlock, L"float4", L"materialConstant2", MaterialConstant0 + 2, 1},
+            {MaterialBlock, L"float4", L"materialConstant3", MaterialConstant0 + 3, 1},
+            {GlobalBlock, L"float4x4", L"worldToProjection", GlobalWorldToProjection, MatrixRegisters},
+            {GlobalBlock, L"float4x4", L"worldToCamera", GlobalWorldToCamera, MatrixRegisters},
+            {GlobalBlock, L"float3", L"cameraPosition", GlobalCameraPosition, 1},
+            {GlobalBlock, L"float4", L"userPosition", GlobalUserPosition, 1},
+            {GlobalBlock, L"float", L"time", GlobalTime, 1},
+            {GlobalBlock, L"float2", L"fog", GlobalFog, 1},
+            {GlobalBlock, L"float3", L"fogColor", GlobalFogColor, 1},
+            {InstanceBlock, L"float4", L"inverseScale", InstanceInverseScale, 1},
+            {InstanceBlock, L"float4", L"color", InstanceColor, 1},
+            {LightBlock, L"float3", L"color", LightColor, 1},
+            {LightBlock, L"float3", L"ambientColor", LightAmbientColor, 1},
+            {LightBlock, L"float3", L"position", LightPosition, 1},
+            {LightBlock, L"float4", L"nearPlane", LightNearPlane, 1},
+            {LightBlock, L"float4", L"radius", LightRadius, 1},
+            {LightBlock, L"float4", L"texelSize", LightTexelSize, 1},
+            {LightBlock, L"float4x4", L"textureProjection", LightTextureProjection, MatrixRegisters},
+            {LightBlock, L"float4x4", L"shadowProjection0", LightShadowProjection0, MatrixRegisters},
+            {LightBlock, L"float4x4", L"shadowProjection1", LightShadowProjection0 + 4, MatrixRegisters},
+            {LightBlock, L"float4x4", L"shadowProjection2", LightShadowProjection0 + 8, MatrixRegisters},
+            {LightBlock, L"float4x4", L"shadowProjection3", LightShadowProjection0 + 12, MatrixRegisters},
+            {TransformBlock, L"float4x4", L"transform[%i]", 0, Context::MaxTransforms * MatrixRegisters},
+            {BoneBlock, L"float4x4", L"bones[51]", 0, Context::MaxBones * MatrixRegisters},
+        };
+
+        // The setters' registers and the described ones are the same: every block's constants follow one another
+        // from register 0 and fill exactly the block's data.
+        constexpr bool ConstantsFillTheirBlocks()
+        {
+            for (int32_t block = 0; block < BlockCount; ++block)
+            {
+                int32_t next = 0;
+                for (const Constant& constant : Constants)
+                {
+                    if (constant.block != block)
+                        continue;
+                    if (constant.first != next)
+                        return false;
+                    next += constant.registers;
+                }
+                if (next != ConstantBlocks[block].registers)
+                    return false;
+            }
+            return true;
+        }
+        static_assert(ConstantsFillTheirBlocks(), "a constant's register differs from where the setters write it");
 
         void StoreMatrix(Math::Vector4* registers, const Math::Matrix& matrix)
         {
@@ -182,7 +294,7 @@ namespace Video
 
     void Context::PlatformConstruct()
     {
-        _data = _device != nullptr ? _device->CreateContextData(this) : nullptr;
+        _data = NewCompanion(_device, this);
     }
 
     void Context::PlatformDestruct()
@@ -254,64 +366,22 @@ namespace Video
 
     void Context::AssignConstants()
     {
-        ConstantBuffer& pixel = *_pixelConstantBuffer;
-        pixel.BeginConstants(L"pc_", 0, false, false, 0);
-        pixel.AddConstant(L"float2", L"texelSize", 1);
-        pixel.AddConstant(L"float4", L"fogColor", 1);
-        pixel.AddConstant(L"float3", L"lightColor", 1);
-        pixel.AddConstant(L"float3", L"ambientColor", 1);
-        pixel.AddConstant(L"float4", L"userPosition", 1);
-        pixel.EndConstants(PixelRegisters * RegisterBytes);
-
-        ConstantBuffer& material = *_materialConstantBuffer;
-        material.BeginConstants(L"mc_", pixel.GetNextUploadIndex(), false, false, 0);
-        material.AddConstant(L"float4", L"materialConstant0", 1);
-        material.AddConstant(L"float4", L"materialConstant1", 1);
-        material.AddConstant(L"float4", L"materialConstant2", 1);
-        material.AddConstant(L"float4", L"materialConstant3", 1);
-        material.EndConstants(MaterialRegisters * RegisterBytes);
-
-        ConstantBuffer& global = *_globalConstantBuffer;
-        global.BeginConstants(L"gc_", 0, true, false, 0);
-        global.AddConstant(L"float4x4", L"worldToProjection", 4);
-        global.AddConstant(L"float4x4", L"worldToCamera", 4);
-        global.AddConstant(L"float3", L"cameraPosition", 1);
-        global.AddConstant(L"float4", L"userPosition", 1);
-        global.AddConstant(L"float", L"time", 1);
-        global.AddConstant(L"float2", L"fog", 1);
-        global.AddConstant(L"float3", L"fogColor", 1);
-        global.EndConstants(GlobalRegisters * RegisterBytes);
-
-        ConstantBuffer& instance = *_instanceConstantBuffer;
-        instance.BeginConstants(L"ic_", global.GetNextUploadIndex(), true, false, 0);
-        instance.AddConstant(L"float4", L"inverseScale", 1);
-        instance.AddConstant(L"float4", L"color", 1);
-        instance.EndConstants(InstanceRegisters * RegisterBytes);
-
-        ConstantBuffer& light = *_lightConstantBuffer;
-        light.BeginConstants(L"lc_", instance.GetNextUploadIndex(), true, false, 0);
-        light.AddConstant(L"float3", L"color", 1);
-        light.AddConstant(L"float3", L"ambientColor", 1);
-        light.AddConstant(L"float3", L"position", 1);
-        light.AddConstant(L"float4", L"nearPlane", 1);
-        light.AddConstant(L"float4", L"radius", 1);
-        light.AddConstant(L"float4", L"texelSize", 1);
-        light.AddConstant(L"float4x4", L"textureProjection", 4);
-        light.AddConstant(L"float4x4", L"shadowProjection0", 4);
-        light.AddConstant(L"float4x4", L"shadowProjection1", 4);
-        light.AddConstant(L"float4x4", L"shadowProjection2", 4);
-        light.AddConstant(L"float4x4", L"shadowProjection3", 4);
-        light.EndConstants(LightRegisters * RegisterBytes);
-
-        ConstantBuffer& transform = *_transformConstantBuffer;
-        transform.BeginConstants(L"tc_", light.GetNextUploadIndex(), true, true, MatrixBytes);
-        transform.AddConstant(L"float4x4", L"transform[%i]", MaxTransforms * 4);
-        transform.EndConstants(MaxTransforms * MatrixBytes);
-
-        ConstantBuffer& bone = *_boneConstantBuffer;
-        bone.BeginConstants(L"bc_", transform.GetNextUploadIndex(), true, false, 0);
-        bone.AddConstant(L"float4x4", L"bones[51]", MaxBones * 4);
-        bone.EndConstants(MaxBones * MatrixBytes);
+        const ConstantBuffer* previous = nullptr;
+        for (int32_t block = 0; block < BlockCount; ++block)
+        {
+            const ConstantBlock& description = ConstantBlocks[block];
+            ConstantBuffer& buffer = *(this->*description.buffer)();
+            const int32_t upload = description.followsPrevious ? previous->GetNextUploadIndex() : 0;
+            buffer.BeginConstants(description.prefix, upload, description.vertex, description.elementSize > 0,
+                                  description.elementSize);
+            for (const Constant& constant : Constants)
+            {
+                if (constant.block == block)
+                    buffer.AddConstant(constant.type, constant.name, constant.registers);
+            }
+            buffer.EndConstants(description.registers * RegisterBytes);
+            previous = &buffer;
+        }
     }
 
     // ---- State setters ----
@@ -460,13 +530,13 @@ namespace Video
 
     void Context::SetShadowProjection(int32_t index, const Math::Matrix& projection)
     {
-        StoreMatrix(_lightConstants + LightShadowProjection0 + 4 * index, projection);
+        StoreMatrix(_lightConstants + LightShadowProjection0 + MatrixRegisters * index, projection);
         _dirtyFlags |= DirtyLightConstants;
     }
 
     void Context::SetMaterialParameter(int32_t index, const Math::Vector4& value)
     {
-        if (Changed(_materialConstants[index], value))
+        if (Changed(_materialConstants[MaterialConstant0 + index], value))
             _dirtyFlags |= DirtyMaterialConstants;
     }
 
@@ -516,67 +586,55 @@ namespace Video
 
     // ---- Frame and draws ----
 
-    bool Context::BeginCommands()
-    {
-        return _data != nullptr && _data->BeginCommands();
-    }
+    bool Context::BeginCommands() { return ForwardToCompanion(_data, false, &ContextData::BeginCommands); }
 
-    void Context::EndCommands()
-    {
-        if (_data != nullptr)
-            _data->EndCommands();
-    }
+    void Context::EndCommands() { ForwardToCompanion(_data, &ContextData::EndCommands); }
 
     void Context::Finish()
     {
         if (_frameUpdateTimeFunc != nullptr)
             _frameUpdateTimeFunc();
         ++_frameIndex;
-        if (_data != nullptr)
-            _data->Finish();
+        ForwardToCompanion(_data, &ContextData::Finish);
     }
 
     void Context::Clear(uint32_t flags, uint32_t color, float depth, int32_t stencil)
     {
-        if (_data != nullptr)
-            _data->Clear(flags, color, depth, stencil);
+        ForwardToCompanion(_data, &ContextData::Clear, flags, color, depth, stencil);
     }
 
     void Context::DrawIndexed(PrimitiveType type, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
                               int32_t indexCount, int32_t instanceCount)
     {
-        if (_data != nullptr)
-            _data->DrawIndexed(type, baseVertex, vertexCount, startIndex, indexCount, instanceCount);
+        ForwardToCompanion(_data, &ContextData::DrawIndexed, type, baseVertex, vertexCount, startIndex, indexCount,
+                           instanceCount);
     }
 
     int32_t Context::GetMaxDynamicInstances(int32_t vertexCount, int32_t vertexStride, int32_t indexCount)
     {
         // Without a companion nothing can be drawn; one instance per draw keeps callers' batching loops finite.
-        return _data != nullptr ? _data->GetMaxDynamicInstances(vertexCount, vertexStride, indexCount) : 1;
+        return ForwardToCompanion(_data, 1, &ContextData::GetMaxDynamicInstances, vertexCount, vertexStride,
+                                  indexCount);
     }
 
     bool Context::BeginVertices(int32_t vertexCount, int32_t vertexStride)
     {
-        return _data != nullptr && _data->BeginVertices(vertexCount, vertexStride);
+        return ForwardToCompanion(_data, false, &ContextData::BeginVertices, vertexCount, vertexStride);
     }
 
-    void Context::EndVertices(PrimitiveType type)
-    {
-        if (_data != nullptr)
-            _data->EndVertices(type);
-    }
+    void Context::EndVertices(PrimitiveType type) { ForwardToCompanion(_data, &ContextData::EndVertices, type); }
 
     bool Context::BeginIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount)
     {
         if (static_cast<int64_t>(vertexCount) > MaxIndexedVertices)
             return false;
-        return _data != nullptr && _data->BeginIndexedVertices(vertexCount, vertexStride, indexCount);
+        return ForwardToCompanion(_data, false, &ContextData::BeginIndexedVertices, vertexCount, vertexStride,
+                                  indexCount);
     }
 
     void Context::EndIndexedVertices(PrimitiveType type)
     {
-        if (_data != nullptr)
-            _data->EndIndexedVertices(type);
+        ForwardToCompanion(_data, &ContextData::EndIndexedVertices, type);
     }
 
     bool Context::BeginInstancedIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount,
@@ -586,59 +644,30 @@ namespace Video
         // index, or the draw would wrap around to the first vertices.
         if (static_cast<int64_t>(vertexCount) * static_cast<int64_t>(instanceCount) > MaxIndexedVertices)
             return false;
-        return _data != nullptr && _data->BeginInstancedIndexedVertices(vertexCount, vertexStride, indexCount,
-                                                                         instanceCount);
+        return ForwardToCompanion(_data, false, &ContextData::BeginInstancedIndexedVertices, vertexCount,
+                                  vertexStride, indexCount, instanceCount);
     }
 
     void Context::EndInstancedIndexedVertices(PrimitiveType type)
     {
-        if (_data != nullptr)
-            _data->EndInstancedIndexedVertices(type);
+        ForwardToCompanion(_data, &ContextData::EndInstancedIndexedVertices, type);
     }
 
     // ---- Binding ----
 
-    void Context::BindRenderTarget()
-    {
-        if (_data != nullptr)
-            _data->BindRenderTarget();
-    }
+    void Context::BindRenderTarget() { ForwardToCompanion(_data, &ContextData::BindRenderTarget); }
 
-    void Context::BindViewport()
-    {
-        if (_data != nullptr)
-            _data->BindViewport();
-    }
+    void Context::BindViewport() { ForwardToCompanion(_data, &ContextData::BindViewport); }
 
-    void Context::BindScissor()
-    {
-        if (_data != nullptr)
-            _data->BindScissor();
-    }
+    void Context::BindScissor() { ForwardToCompanion(_data, &ContextData::BindScissor); }
 
-    void Context::BindTransforms()
-    {
-        if (_data != nullptr)
-            _data->BindTransforms();
-    }
+    void Context::BindTransforms() { ForwardToCompanion(_data, &ContextData::BindTransforms); }
 
-    void Context::BindTextureNone(int32_t sampler)
-    {
-        if (_data != nullptr)
-            _data->BindTextureNone(sampler);
-    }
+    void Context::BindTextureNone(int32_t sampler) { ForwardToCompanion(_data, &ContextData::BindTextureNone, sampler); }
 
-    void Context::BindVertexNone(int32_t stream)
-    {
-        if (_data != nullptr)
-            _data->BindVertexNone(stream);
-    }
+    void Context::BindVertexNone(int32_t stream) { ForwardToCompanion(_data, &ContextData::BindVertexNone, stream); }
 
-    void Context::BindIndexNone()
-    {
-        if (_data != nullptr)
-            _data->BindIndexNone();
-    }
+    void Context::BindIndexNone() { ForwardToCompanion(_data, &ContextData::BindIndexNone); }
 
     void Context::BindTextures()
     {
@@ -666,14 +695,14 @@ namespace Video
             BindRenderTarget();
         if (flags & DirtyTextures)
             BindTextures();
-        if ((flags & DirtyVertexProgram) && _vertexProgram != nullptr && _vertexProgram->GetData() != nullptr)
-            _vertexProgram->GetData()->Bind(_shaderDetail);
-        if ((flags & DirtyPixelProgram) && _pixelProgram != nullptr && _pixelProgram->GetData() != nullptr)
-            _pixelProgram->GetData()->Bind(_shaderDetail);
+        if ((flags & DirtyVertexProgram) && _vertexProgram != nullptr)
+            ForwardToCompanion(_vertexProgram->GetData(), &VertexProgramData::Bind, _shaderDetail);
+        if ((flags & DirtyPixelProgram) && _pixelProgram != nullptr)
+            ForwardToCompanion(_pixelProgram->GetData(), &PixelProgramData::Bind, _shaderDetail);
         if ((flags & DirtyTransforms) || _transformCount > 0 || _boneCount > 0)
             BindTransforms();
-        if ((flags & DirtyVertexLayout) && _vertexLayout != nullptr && _vertexLayout->GetData() != nullptr)
-            _vertexLayout->GetData()->Bind();
+        if ((flags & DirtyVertexLayout) && _vertexLayout != nullptr)
+            ForwardToCompanion(_vertexLayout->GetData(), &VertexLayoutData::Bind);
         if (flags & DirtyVertexBuffers)
         {
             for (int32_t stream = 0; stream < MaxStreams; ++stream)
@@ -697,8 +726,8 @@ namespace Video
             else
                 BindIndexNone();
         }
-        if ((flags & DirtyRenderState) && _renderState != nullptr && _renderState->GetData() != nullptr)
-            _renderState->GetData()->Bind();
+        if ((flags & DirtyRenderState) && _renderState != nullptr)
+            ForwardToCompanion(_renderState->GetData(), &RenderStateData::Bind);
         if (flags & DirtyViewport)
             BindViewport();
         if (flags & DirtyScissor)
@@ -723,7 +752,7 @@ namespace Video
 
     void Context::Reset()
     {
-        _dirtyFlags = 0xFF00;
+        _dirtyFlags = MarkedByReset;
 
         ZeroConstants();
         _transformCount = 0;

@@ -28,11 +28,13 @@ namespace Video
     // The drawing context every draw goes through. It keeps the whole pipeline state and the data of the seven
     // shader-constant blocks, marks each change in the dirty flags and applies only what changed, in a fixed order,
     // just before each draw (BindResources). The API work is done by the companion, which also reads and writes the
-    // public fields below directly.
+    // public fields below directly (see video/VideoData.h).
     //
     // The context holds 128-bit values: it lives on the engine heap with 16-byte alignment. Main thread only.
     class QUENDLE_API Context
     {
+        friend class VideoTestAccess;
+
     public:
         typedef Video::PrimitiveType PrimitiveType;
 
@@ -143,7 +145,7 @@ namespace Video
         void EndCommands();
         // Records the frame's update time in the frame loop, adds one to the frame index, then presents.
         void Finish();
-        // flags: 1 colour, 2 depth, 4 stencil; color is 0xAARRGGBB.
+        // flags: ClearFlag bits; color is 0xAARRGGBB.
         void Clear(uint32_t flags, uint32_t color, float depth, int32_t stencil);
         void DrawIndexed(PrimitiveType type, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
                          int32_t indexCount, int32_t instanceCount);
@@ -231,33 +233,45 @@ namespace Video
 
         static FrameUpdateTimeFunc _frameUpdateTimeFunc;
 
-    public:
-        // The fields below keep this order; the companion reads and writes them directly.
+        // The fields keep their order: the public ones are the plug-in's to read and write (see video/VideoData.h).
         Device* _device;
         int32_t _frameIndex;
         int32_t _shaderDetail;
-        uint32_t _dirtyFlags;
-        int32_t _unused;
 
+    public:
+        uint32_t _dirtyFlags;
+
+    private:
+        int32_t _unused;
         uint32_t _textureDirtyMask;  // bit per sampler
         uint32_t _streamDirtyMask;   // bit per vertex stream
 
+    public:
         // Transforms and bones to upload with the next BindResources; it sets both to 0.
         int32_t _transformCount;
         int32_t _boneCount;
-
         const ImageBuffer* _colorTarget;
         const ImageBuffer* _depthTarget;
+
+    private:
         const ImageBuffer* _textures[MaxSamplers];
         const VertexLayout* _vertexLayout;
         const VertexBuffer* _vertexBuffers[MaxStreams];
         int32_t _vertexBufferOffsets[MaxStreams];
         int32_t _vertexBufferStrides[MaxStreams];
+
+    public:
         const IndexBuffer* _indexBuffer;
         int32_t _indexBufferOffset;
+
+    private:
         const RenderState* _renderState;
+
+    public:
         Viewport _viewport;
         Viewport _scissor;
+
+    private:
         const VertexProgram* _vertexProgram;
         const PixelProgram* _pixelProgram;
 
@@ -268,8 +282,12 @@ namespace Video
         ConstantBuffer* _pixelConstantBuffer;
         Math::Vector4 _globalConstants[GlobalRegisters];
         Math::Vector4 _instanceConstants[InstanceRegisters];
+
+    public:
         Math::Matrix _bones[MaxBones];
         Math::Matrix _transforms[MaxTransforms];
+
+    private:
         Math::Vector4 _lightConstants[LightRegisters];
         ConstantBuffer* _globalConstantBuffer;
         ConstantBuffer* _instanceConstantBuffer;
@@ -277,6 +295,7 @@ namespace Video
         ConstantBuffer* _transformConstantBuffer;
         ConstantBuffer* _lightConstantBuffer;
 
+    public:
         // Dynamic geometry. The Begin operations of the companion reserve room in the dynamic buffers and point the
         // write cursors and starts at it; the End operations draw what was written.
         uint8_t* _vertexCursor;
@@ -302,6 +321,7 @@ namespace Video
         int32_t _drawsSubmitted;
         int32_t _objectsSubmitted;
 
+    private:
         ContextData* _data;                   // owned
     };
 

@@ -2,17 +2,32 @@
 
 #include "system/Application.h"
 #include "system/Error.h"
+#include "video/Companion.h"
 #include "video/Configuration.h"
 #include "video/ImageBuffer.h"
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
 
+#include <windows.h>
+
 namespace
 {
-    // Window style bits of the two display forms.
-    constexpr DWORD FullscreenStyleMask = 0xFF35FFFF;  // clears caption, system menu and minimize box
-    constexpr DWORD PopupStyle = 0x80000000;
-    constexpr DWORD WindowedStyle = 0x00CA0000;  // caption, system menu and minimize box
+    // The window style of the windowed form: a caption with the system menu and the minimize box. Full screen
+    // takes them away and makes the window a pop-up.
+    constexpr DWORD WindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+    // What the device answers for a plug-in it does not have.
+    constexpr float CenterPixelOffsetWithoutPlugin = 0.5f;
+
+    // Shuts the plug-in's device object down and deletes it, when there is one.
+    void ShutDownDeviceObject(Video::DeviceData*& data)
+    {
+        if (data == nullptr)
+            return;
+        data->Shutdown();
+        delete data;
+        data = nullptr;
+    }
 
     template <typename Function>
     Function FindExport(HMODULE library, const char* name)
@@ -61,9 +76,9 @@ namespace Video
         InitializeInterfaces();
 
         Configuration* configuration = Configuration::Get();
-        int32_t index = configuration != nullptr ? configuration->GetInterface() : 1;
+        int32_t index = configuration != nullptr ? configuration->GetInterface() : InterfaceDirect3D11;
         if (index < 0 || index >= InterfaceCount)
-            index = 1;
+            index = InterfaceDirect3D11;
 
         bool tried[InterfaceCount] = {};
         while (!tried[index])
@@ -79,12 +94,7 @@ namespace Video
                 }
                 // A failed start is shut down like a finished one. A device object that could not be made counts
                 // as a failure of its interface too; either way no interface is in use.
-                if (_data != nullptr)
-                {
-                    _data->Shutdown();
-                    delete _data;
-                    _data = nullptr;
-                }
+                ShutDownDeviceObject(_data);
                 _interfaceIndex = -1;
             }
             index = index - 1 < 0 ? InterfaceCount - 1 : index - 1;
@@ -96,12 +106,7 @@ namespace Video
 
     void Device::PlatformShutdown()
     {
-        if (_data != nullptr)
-        {
-            _data->Shutdown();
-            delete _data;
-            _data = nullptr;
-        }
+        ShutDownDeviceObject(_data);
         _interfaceIndex = -1;
         for (Interface& slot : _interfaces)
         {
@@ -142,9 +147,9 @@ namespace Video
     System::String Device::GetDLLForInterface(int32_t index)
     {
         System::String name;
-        if (index == 0)
+        if (index == InterfaceDirect3D9)
             name = L"Lumivex9";
-        else if (index == 1)
+        else if (index == InterfaceDirect3D11)
             name = L"Lumivex11";
         else
             return name;
@@ -165,12 +170,7 @@ namespace Video
             System::Error::SetText(FailedInterfaceText, false);
             return false;
         }
-        if (_data != nullptr)
-        {
-            _data->Shutdown();
-            delete _data;
-            _data = nullptr;
-        }
+        ShutDownDeviceObject(_data);
         _interfaceIndex = index;
         _data = _interfaces[index].createDeviceData(this);
         return true;
@@ -190,7 +190,7 @@ namespace Video
         DWORD style = static_cast<DWORD>(GetWindowLongW(_window, GWL_STYLE));
         if (fullscreen)
         {
-            style = (style & FullscreenStyleMask) | PopupStyle;
+            style = (style & ~WindowedStyle) | WS_POPUP;
             SetWindowLongW(_window, GWL_STYLE, static_cast<LONG>(style));
             SetWindowPos(_window, HWND_TOPMOST, 0, 0, _width, _height, SWP_FRAMECHANGED | SWP_NOACTIVATE);
             return;
@@ -272,62 +272,61 @@ namespace Video
 
     void Device::SetCursor(Object::ExternalPtr<ImageBuffer> image, int32_t hotX, int32_t hotY)
     {
-        if (_data != nullptr)
-            _data->SetCursor(image, hotX, hotY);
+        ForwardToCompanion(_data, &DeviceData::SetCursor, image, hotX, hotY);
     }
 
     bool Device::RequiresColorTarget() const
     {
-        return _data != nullptr ? _data->RequiresColorTarget() : true;
+        return ForwardToCompanion(_data, true, &DeviceData::RequiresColorTarget);
     }
 
     float Device::GetCenterPixelOffset() const
     {
-        return _data != nullptr ? _data->GetCenterPixelOffset() : 0.5f;
+        return ForwardToCompanion(_data, CenterPixelOffsetWithoutPlugin, &DeviceData::GetCenterPixelOffset);
     }
 
     ContextData* Device::CreateContextData(Context* owner)
     {
-        return _data != nullptr ? _data->CreateContextData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateContextData, owner);
     }
 
     ImageBufferData* Device::CreateImageBufferData(ImageBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateImageBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateImageBufferData, owner);
     }
 
     ConstantBufferData* Device::CreateConstantBufferData(ConstantBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateConstantBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateConstantBufferData, owner);
     }
 
     IndexBufferData* Device::CreateIndexBufferData(IndexBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateIndexBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateIndexBufferData, owner);
     }
 
     VertexBufferData* Device::CreateVertexBufferData(VertexBuffer* owner)
     {
-        return _data != nullptr ? _data->CreateVertexBufferData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateVertexBufferData, owner);
     }
 
     VertexLayoutData* Device::CreateVertexLayoutData(VertexLayout* owner)
     {
-        return _data != nullptr ? _data->CreateVertexLayoutData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateVertexLayoutData, owner);
     }
 
     VertexProgramData* Device::CreateVertexProgramData(VertexProgram* owner)
     {
-        return _data != nullptr ? _data->CreateVertexProgramData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateVertexProgramData, owner);
     }
 
     PixelProgramData* Device::CreatePixelProgramData(PixelProgram* owner)
     {
-        return _data != nullptr ? _data->CreatePixelProgramData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreatePixelProgramData, owner);
     }
 
     RenderStateData* Device::CreateRenderStateData(RenderState* owner)
     {
-        return _data != nullptr ? _data->CreateRenderStateData(owner) : nullptr;
+        return ForwardToCompanion(_data, nullptr, &DeviceData::CreateRenderStateData, owner);
     }
 }

@@ -2,13 +2,13 @@
 
 #include "system/Api.h"
 #include "system/CriticalSection.h"
+#include "system/PlatformHandles.h"
 #include "system/String.h"
 #include "collection/Array.h"
 #include "object/ExternalPtr.h"
 #include "video/VideoData.h"
 
 #include <cstdint>
-#include <windows.h>
 
 namespace Video
 {
@@ -19,9 +19,8 @@ namespace Video
     // plug-in fills, sizes and styles the application window, provides the device lock, and releases and recreates
     // the companions of resources that live in device memory around a device reset.
     //
-    // The renderer plug-in reads and writes the public fields below directly (the order of all fields is part of
-    // the plug-in contract): width and height, the current display mode, the display-mode and multisample lists,
-    // the window (read), the maximum anisotropy (written) and the needs-restart flag.
+    // The public fields are the plug-in's to read and write (see video/VideoData.h); the order of all fields is part
+    // of the plug-in contract.
     //
     // Everything but the lock belongs to the main thread.
     class QUENDLE_API Device
@@ -44,7 +43,7 @@ namespace Video
             CreateDeviceDataFunc createDeviceData;
         };
 
-        static constexpr int32_t InterfaceCount = 2;
+        static constexpr int32_t InterfaceCount = RendererInterfaceCount;
         static constexpr int32_t MultisampleModeCount = 16;
 
         static constexpr const wchar_t* FailedInterfaceText =
@@ -123,6 +122,8 @@ namespace Video
 
         // The frame loop's handlers; stored only.
         void SetVideoErrorFuncs(void (*error)(), void (*restart)());
+        void (*GetVideoErrorFunc() const)() { return _videoErrorFunc; }
+        void (*GetVideoRestartFunc() const)() { return _videoRestartFunc; }
 
         // Forwarded to the plug-in's device object; without one the cursor is not set, a colour target is required
         // and the centre pixel offset is 0.5.

@@ -3,7 +3,9 @@
 #include "io/FileStream.h"
 #include "io/Serializer.h"
 #include "video/Configuration.h"
+#include "video/Companion.h"
 #include "video/Device.h"
+#include "video/private/DeviceRing.h"
 
 #include <algorithm>
 
@@ -18,8 +20,16 @@ namespace Video
         // A level's fewest stored bytes: its byte count.
         constexpr uint32_t LevelStoredSize = 4;
 
-        constexpr int32_t BitmapHeaderSize = 14 + 40;
+        // The 24-bit bitmap file: the file header, the info header, then the rows.
+        constexpr uint16_t BitmapSignature = 0x4D42;  // "BM"
+        constexpr int32_t BitmapFileHeaderSize = 14;
+        constexpr int32_t BitmapInfoHeaderSize = 40;
+        constexpr int32_t BitmapHeaderSize = BitmapFileHeaderSize + BitmapInfoHeaderSize;
+        constexpr uint16_t BitmapPlanes = 1;
+        constexpr uint16_t BitmapBitsPerPixel = 24;
+        constexpr uint32_t BitmapUncompressed = 0;
         constexpr int32_t PixelsPerMetre = 3780;
+        constexpr int64_t LargestBitmapFile = 0x7FFFFFFF;
 
         void PutU16(uint8_t*& out, uint32_t value)
         {
@@ -71,16 +81,6 @@ namespace Video
         }
         return !serializer.HasFailed();
     }
-
-    Object::External* ImageBuffer::Reconstruct()
-    {
-        this->~ImageBuffer();
-        return new (this) ImageBuffer();
-    }
-
-    void ImageBuffer::Destruct() { this->~ImageBuffer(); }
-
-    Object::External* ImageBuffer::Construct() { return new (this) ImageBuffer(); }
 
     bool ImageBuffer::Create(ImageType type, Usage usage, Format format, uint32_t flags, int32_t width, int32_t height,
                              FilterMode filter, AddressMode addressU, AddressMode addressV, AddressMode addressW,
@@ -184,89 +184,60 @@ namespace Video
         return true;
     }
 
-    void ImageBuffer::Bind(int32_t sampler)
-    {
-        if (_data != nullptr)
-            _data->Bind(sampler);
-    }
+    void ImageBuffer::Bind(int32_t sampler) { ForwardToCompanion(_data, &ImageBufferData::Bind, sampler); }
 
-    bool ImageBuffer::Resolve(const ImageBuffer* source) { return _data != nullptr && _data->Resolve(source); }
+    bool ImageBuffer::Resolve(const ImageBuffer* source)
+    {
+        return ForwardToCompanion(_data, false, &ImageBufferData::Resolve, source);
+    }
 
     bool ImageBuffer::CopyToTexture(void* pixels, int32_t width, int32_t height)
     {
-        return _data != nullptr && _data->CopyToTexture(pixels, width, height);
+        return ForwardToCompanion(_data, false, &ImageBufferData::CopyToTexture, pixels, width, height);
     }
 
     bool ImageBuffer::CopyFromTexture(void* pixels, int32_t width, int32_t height)
     {
-        return _data != nullptr && _data->CopyFromTexture(pixels, width, height);
+        return ForwardToCompanion(_data, false, &ImageBufferData::CopyFromTexture, pixels, width, height);
     }
 
-    void ImageBuffer::AliasDefaultColorBuffer()
+    void ImageBuffer::AliasDefaultColorBuffer() { ForwardToCompanion(_data, &ImageBufferData::AliasDefaultColorBuffer); }
+
+    void ImageBuffer::AliasDefaultDepthBuffer() { ForwardToCompanion(_data, &ImageBufferData::AliasDefaultDepthBuffer); }
+
+    bool ImageBuffer::PlatformCreate(ImageLevels* levels)
     {
-        if (_data != nullptr)
-            _data->AliasDefaultColorBuffer();
+        return ForwardToCompanion(_data, false, &ImageBufferData::Create, levels);
     }
 
-    void ImageBuffer::AliasDefaultDepthBuffer()
-    {
-        if (_data != nullptr)
-            _data->AliasDefaultDepthBuffer();
-    }
-
-    bool ImageBuffer::PlatformCreate(ImageLevels* levels) { return _data != nullptr && _data->Create(levels); }
-
-    void ImageBuffer::Release()
-    {
-        delete _data;
-        _data = nullptr;
-    }
+    void ImageBuffer::Release() { DeviceResource::PlatformDestruct(); }
 
     void ImageBuffer::Recreate()
     {
         Release();
-        Device* device = Device::Get();
-        if (device == nullptr)
-            return;
-        _data = device->CreateImageBufferData(this);
-        if (_data == nullptr)
-            return;
+        DeviceResource::PlatformConstruct();
         if (IsAliasedColor())
-            _data->AliasDefaultColorBuffer();
+            AliasDefaultColorBuffer();
         else if (IsAliasedDepth())
-            _data->AliasDefaultDepthBuffer();
+            AliasDefaultDepthBuffer();
         else
-            _data->Create(nullptr);
+            PlatformCreate(nullptr);
     }
 
     void ImageBuffer::ReleaseDynamic()
     {
-        DeviceLock lock;
-        ImageBuffer* first = _firstSurface;
-        if (first == nullptr)
-            return;
-        ImageBuffer* image = first;
-        do
-        {
-            if (image->_usage != UsageStatic)
-                image->Release();
-            image = image->_next;
-        } while (image != first);
+        DeviceRing<ImageBuffer>::ForEach(_firstSurface, [](ImageBuffer& image) {
+            if (image._usage != UsageStatic)
+                image.Release();
+        });
     }
 
     void ImageBuffer::RecreateDynamic()
     {
-        DeviceLock lock;
-        ImageBuffer* first = _firstSurface;
-        if (first == nullptr)
-            return;
-        ImageBuffer* image = first;
-        do
-        {
-            if (image->_usage != UsageStatic)
-                image->Recreate();
-            image = image->_next;
-        } while (image != first);
+        DeviceRing<ImageBuffer>::ForEach(_firstSurface, [](ImageBuffer& image) {
+            if (image._usage != UsageStatic)
+                image.Recreate();
+        });
     }
 
     void ImageBuffer::PlatformSerialize(IO::Serializer& serializer)
@@ -308,40 +279,14 @@ namespace Video
 
     void ImageBuffer::PlatformConstruct()
     {
-        Device* device = Device::Get();
-        _data = device != nullptr ? device->CreateImageBufferData(this) : nullptr;
-        DeviceLock lock;
-        if (_firstSurface == nullptr)
-        {
-            _next = this;
-            _previous = this;
-            _firstSurface = this;
-            return;
-        }
-        // Joins before the first: at the end of the ring.
-        _next = _firstSurface;
-        _previous = _firstSurface->_previous;
-        _previous->_next = this;
-        _firstSurface->_previous = this;
+        DeviceResource::PlatformConstruct();
+        DeviceRing<ImageBuffer>::Join(_firstSurface, *this);
     }
 
     void ImageBuffer::PlatformDestruct()
     {
         Release();
-        DeviceLock lock;
-        if (_next == nullptr)
-            return;
-        if (_next == this)
-            _firstSurface = nullptr;
-        else
-        {
-            _previous->_next = _next;
-            _next->_previous = _previous;
-            if (_firstSurface == this)
-                _firstSurface = _next;
-        }
-        _next = nullptr;
-        _previous = nullptr;
+        DeviceRing<ImageBuffer>::Leave(_firstSurface, *this);
     }
 
     bool ImageBuffer::SaveImageToFile(const System::Filename& path, int32_t width, int32_t height, uint32_t* pixels)
@@ -350,26 +295,26 @@ namespace Video
             return false;
         const int64_t rowSize = (static_cast<int64_t>(width) * 3 + 3) & ~static_cast<int64_t>(3);
         const int64_t fileSize = rowSize * height + BitmapHeaderSize;
-        if (fileSize > 0x7FFFFFFF)
+        if (fileSize > LargestBitmapFile)
             return false;
 
         uint8_t header[BitmapHeaderSize];
         uint8_t* out = header;
-        PutU16(out, 0x4D42);
+        PutU16(out, BitmapSignature);
         PutU32(out, static_cast<uint32_t>(fileSize));
+        PutU16(out, 0);  // two reserved words
         PutU16(out, 0);
-        PutU16(out, 0);
-        PutU32(out, BitmapHeaderSize);
-        PutU32(out, 40);
+        PutU32(out, BitmapHeaderSize);  // where the pixels start
+        PutU32(out, BitmapInfoHeaderSize);
         PutU32(out, static_cast<uint32_t>(width));
-        PutU32(out, static_cast<uint32_t>(height));
-        PutU16(out, 1);
-        PutU16(out, 24);
-        PutU32(out, 0);
-        PutU32(out, 0);
+        PutU32(out, static_cast<uint32_t>(height));  // positive: rows bottom-up
+        PutU16(out, BitmapPlanes);
+        PutU16(out, BitmapBitsPerPixel);
+        PutU32(out, BitmapUncompressed);
+        PutU32(out, 0);  // image size, not needed uncompressed
         PutU32(out, PixelsPerMetre);
         PutU32(out, PixelsPerMetre);
-        PutU32(out, 0);
+        PutU32(out, 0);  // colours used and important: none
         PutU32(out, 0);
 
         System::Filename name(path.GetPathDirectory() + path.GetPathFilename() + L".bmp");

@@ -5,6 +5,7 @@
 #include "system/Api.h"
 #include "system/Filename.h"
 #include "system/String.h"
+#include "video/DeviceResource.h"
 #include "video/VideoData.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@ namespace Video
     // an image the renderer generates or renders into, or an alias of the device's back buffer or depth-stencil
     // buffer. The companion owns the API texture.
     //
-    // Every live image buffer is linked into one ring (_firstSurface), changed and walked under the device lock, so
-    // that the device can drop and rebuild the companions of device-memory images around a reset.
+    // Every live image buffer is linked into one ring, changed and walked under the device lock, so that the device
+    // can drop and rebuild the companions of device-memory images around a reset.
     //
     // Stored form (binary streams only), one serializer block of version 0:
     //   i32 width, i32 height, i32 image type, i32 usage, i32 format, u32 flags, i32 address U, V and W,
@@ -33,11 +34,14 @@ namespace Video
     // each holding at least GetLevelSize(level) bytes, or the image fails to load. Writing writes nothing after the
     // text: the resource writer of the tools appends the levels.
     //
-    // The renderer plug-in reads the description (_width to _filter) directly, writes all of it when it aliases a
-    // default buffer and writes the effective size back after creating a generated or rendered image.
-    class QUENDLE_API ImageBuffer : public Object::External
+    // The description (_width to _filter) is the plug-in's to read and write (see video/VideoData.h).
+    class QUENDLE_API ImageBuffer : public DeviceResource<ImageBuffer, Object::External, ImageBufferData>
     {
         REFLECTED_TYPE(ImageBuffer);
+        friend DeviceResource;
+        template <typename> friend struct DeviceRing;
+        friend class VideoTestAccess;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 7;
@@ -110,9 +114,6 @@ namespace Video
         // when the stream is not binary, the block could not be read whole or the levels do not fit the description
         // (the companion is then not called).
         bool Serialize(IO::Stream& stream) override;
-        External* Reconstruct() override;
-        void Destruct() override;
-        virtual External* Construct();
 
         // Stores the description, then the companion's Create(levels). levels may be null (no initial contents);
         // otherwise one byte array per face and mip level, faces outermost (six faces for a cube map, in the API's
@@ -166,7 +167,8 @@ namespace Video
         void AliasDefaultDepthBuffer();
         bool PlatformCreate(ImageLevels* levels);
 
-        ImageBufferData* GetData() const { return _data; }
+        // The text stored with the image; the video layer does not read it.
+        const System::String& GetText() const { return _text; }
 
         // Deletes the companion; the description and the ring place stay.
         void Release();
@@ -186,6 +188,9 @@ namespace Video
         // deleted and the ring left.
         void PlatformConstruct();
         void PlatformDestruct();
+        // The ring: a new image joins at its end.
+        ImageBuffer* GetNext() const { return _next; }
+        ImageBuffer* GetPrevious() const { return _previous; }
 
         // Writes width x height 32-bit pixels (0xAARRGGBB, row 0 first) as a 24-bit BMP file named from the path's
         // directory and file name with the extension ".bmp", rows bottom-up, each padded to 4 bytes, 3780 pixels per
@@ -193,7 +198,7 @@ namespace Video
         // file cannot be created or written whole.
         static bool SaveImageToFile(const System::Filename& path, int32_t width, int32_t height, uint32_t* pixels);
 
-        // The description
+        // The description: plug-in fields.
         int32_t _width;
         int32_t _height;
         ImageType _imageType;
@@ -204,8 +209,9 @@ namespace Video
         AddressMode _addressV;
         AddressMode _addressW;
         FilterMode _filter;
-        System::String _text;  // stored with the image; the video layer does not read it
 
+    private:
+        System::String _text;
         ImageBuffer* _next;
         ImageBuffer* _previous;
         ImageBufferData* _data;  // owned; null while released
@@ -213,7 +219,6 @@ namespace Video
         // One member of the ring of live image buffers, or null.
         static ImageBuffer* _firstSurface;
 
-    private:
         // A size that is not negative and exactly GetFaceCount() x GetLevelCount() levels, each holding at least its
         // level's size.
         bool LevelsFit(const ImageLevels& levels) const;

@@ -1,6 +1,7 @@
 #include "video/IndexBuffer.h"
 
-#include "video/DeviceBuffer.h"
+#include "video/Companion.h"
+#include "video/private/DeviceBuffer.h"
 
 namespace Video
 {
@@ -43,34 +44,29 @@ namespace Video
 
     bool IndexBuffer::Create(int32_t bytes, bool dynamic, void* data)
     {
-        return _data != nullptr && _data->Create(bytes, dynamic, data);
+        return ForwardToCompanion(_data, false, &IndexBufferData::Create, bytes, dynamic, data);
     }
 
     bool IndexBuffer::Set(int32_t bytes, int32_t byteOffset, void* data)
     {
-        return _data != nullptr && _data->Set(bytes, byteOffset, data);
+        return ForwardToCompanion(_data, false, &IndexBufferData::Set, bytes, byteOffset, data);
     }
 
     void* IndexBuffer::Lock(int32_t bytes, int32_t& byteOffset)
     {
         if (_data == nullptr)
-        {
             byteOffset = 0;
-            return nullptr;
-        }
-        return _data->Lock(bytes, byteOffset);
+        return ForwardToCompanion(_data, nullptr, &IndexBufferData::Lock, bytes, byteOffset);
     }
 
     void IndexBuffer::Unlock()
     {
-        if (_data != nullptr)
-            _data->Unlock();
+        ForwardToCompanion(_data, &IndexBufferData::Unlock);
     }
 
     void IndexBuffer::Bind()
     {
-        if (_data != nullptr)
-            _data->Bind();
+        ForwardToCompanion(_data, &IndexBufferData::Bind);
     }
 
     void IndexBuffer::Serialize(IO::Serializer& serializer)

@@ -1,7 +1,7 @@
 #include "video/PixelProgram.h"
 
 #include "io/Serializer.h"
-#include "video/Device.h"
+#include "video/Companion.h"
 #include "video/StoredList.h"
 #include "video/VideoData.h"
 
@@ -51,33 +51,5 @@ namespace Video
         return true;
     }
 
-    Object::External* PixelProgram::Reconstruct()
-    {
-        this->~PixelProgram();
-        return new (this) PixelProgram();
-    }
-
-    void PixelProgram::Destruct() { this->~PixelProgram(); }
-
-    Object::External* PixelProgram::Construct() { return new (this) PixelProgram(); }
-
-    void PixelProgram::Bind(int32_t shaderDetail)
-    {
-        if (_data != nullptr)
-            _data->Bind(shaderDetail);
-    }
-
-    bool PixelProgram::PlatformCreate() { return _data != nullptr && _data->Create(); }
-
-    void PixelProgram::PlatformConstruct()
-    {
-        Device* device = Device::Get();
-        _data = device != nullptr ? device->CreatePixelProgramData(this) : nullptr;
-    }
-
-    void PixelProgram::PlatformDestruct()
-    {
-        delete _data;
-        _data = nullptr;
-    }
+    void PixelProgram::Bind(int32_t shaderDetail) { ForwardToCompanion(_data, &PixelProgramData::Bind, shaderDetail); }
 }

@@ -4,6 +4,7 @@
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/String.h"
+#include "video/DeviceResource.h"
 #include "video/ShaderProgram.h"
 #include "video/VertexProgram.h"
 
@@ -20,9 +21,11 @@ namespace Video
     //   the input vertex program as a resource pointer; three string lists (i32 count, the strings); i32 entry
     //   count, per entry {string name, i32 value, bool, bool, bool}.
     // Reading then has the companion build the shader variants.
-    class QUENDLE_API PixelProgram : public ShaderProgram
+    class QUENDLE_API PixelProgram : public DeviceResource<PixelProgram, ShaderProgram, PixelProgramData>
     {
         REFLECTED_TYPE(PixelProgram);
+        friend DeviceResource;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 5;
@@ -47,23 +50,16 @@ namespace Video
         // The shader program block, then this class's; reading has the companion build the variants. False when the
         // stream is not binary or either block could not be read whole (the companion is then not called).
         bool Serialize(IO::Stream& stream) override;
-        External* Reconstruct() override;
-        void Destruct() override;
-        External* Construct() override;
 
-        // The companion's Bind (the variant of that shader detail, variant 0 when the level has none) and Create;
-        // nothing without a companion (PlatformCreate then gives false).
+        // The companion's Bind: the variant of that shader detail, variant 0 when the level has none; nothing
+        // without a companion.
         void Bind(int32_t shaderDetail);
-        bool PlatformCreate();
 
         Object::ExternalPtr<VertexProgram> GetInput() const { return _input; }
+        const Collection::Array<System::String>& GetStringList(int32_t list) const { return _stringLists[list]; }
+        const Collection::Array<Entry>& GetEntries() const { return _entries; }
 
-        // The companion made through the device (null without a device object); deleting it.
-        void PlatformConstruct();
-        void PlatformDestruct();
-
-        PixelProgramData* GetData() const { return _data; }
-
+    private:
         Object::ExternalPtr<VertexProgram> _input;
         Collection::Array<System::String> _stringLists[StringListCount];
         Collection::Array<Entry> _entries;

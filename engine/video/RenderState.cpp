@@ -1,31 +1,20 @@
 #include "video/RenderState.h"
 
 #include "io/Serializer.h"
-#include "video/Device.h"
-#include "video/VideoData.h"
+#include "video/Companion.h"
 
 namespace Video
 {
     REFLECTED_TYPE_DEFINE(RenderState, Object::External);
 
-    namespace
-    {
-        // A field kept as an int and stored as a u32.
-        void SerializeUnsigned(IO::Serializer& serializer, int32_t& value)
-        {
-            uint32_t stored = static_cast<uint32_t>(value);
-            serializer.Serialize(stored);
-            value = static_cast<int32_t>(stored);
-        }
-    }
-
     RenderState::RenderState()
-        : _blendEnabled(false), _blendSource(1), _blendDestination(0), _blendOperation(0), _colorWriteMask(15),
-          _depthTest(true), _depthWrite(true), _depthCompare(4), _depthBias(0.0f), _slopeScaledDepthBias(0.0f),
-          _stencilEnabled(false), _stencilTwoSided(false), _stencilCompare(0), _stencilReference(0),
-          _stencilFrontFail(0), _stencilFrontDepthFail(0), _stencilFrontPass(0), _stencilBackFail(0),
-          _stencilBackDepthFail(0), _stencilBackPass(0), _cullMode(1), _fillMode(0), _scissorTest(false),
-          _data(nullptr)
+        : _blendEnabled(false), _blendSource(BlendOne), _blendDestination(BlendZero), _blendOperation(BlendAdd),
+          _colorWriteMask(ColorWriteAll), _depthTest(true), _depthWrite(true), _depthCompare(CompareLessEqual),
+          _depthBias(0.0f), _slopeScaledDepthBias(0.0f), _stencilEnabled(false), _stencilTwoSided(false),
+          _stencilCompare(CompareNever), _stencilReference(0), _stencilFrontFail(StencilKeep),
+          _stencilFrontDepthFail(StencilKeep), _stencilFrontPass(StencilKeep), _stencilBackFail(StencilKeep),
+          _stencilBackDepthFail(StencilKeep), _stencilBackPass(StencilKeep), _cullMode(CullCounterClockwise),
+          _fillMode(FillSolid), _scissorTest(false), _data(nullptr)
     {
         PlatformConstruct();
     }
@@ -51,14 +40,14 @@ namespace Video
 
             serializer.Serialize(_stencilEnabled);
             serializer.Serialize(_stencilTwoSided);
-            SerializeUnsigned(serializer, _stencilCompare);
+            serializer.Serialize(_stencilCompare);
             serializer.Serialize(_stencilReference);
-            SerializeUnsigned(serializer, _stencilFrontFail);
-            SerializeUnsigned(serializer, _stencilFrontDepthFail);
-            SerializeUnsigned(serializer, _stencilFrontPass);
-            SerializeUnsigned(serializer, _stencilBackFail);
-            SerializeUnsigned(serializer, _stencilBackDepthFail);
-            SerializeUnsigned(serializer, _stencilBackPass);
+            serializer.Serialize(_stencilFrontFail);
+            serializer.Serialize(_stencilFrontDepthFail);
+            serializer.Serialize(_stencilFrontPass);
+            serializer.Serialize(_stencilBackFail);
+            serializer.Serialize(_stencilBackDepthFail);
+            serializer.Serialize(_stencilBackPass);
 
             serializer.Serialize(_cullMode);
             serializer.Serialize(_fillMode);
@@ -72,33 +61,5 @@ namespace Video
         return true;
     }
 
-    Object::External* RenderState::Reconstruct()
-    {
-        this->~RenderState();
-        return new (this) RenderState();
-    }
-
-    void RenderState::Destruct() { this->~RenderState(); }
-
-    Object::External* RenderState::Construct() { return new (this) RenderState(); }
-
-    void RenderState::Bind()
-    {
-        if (_data != nullptr)
-            _data->Bind();
-    }
-
-    bool RenderState::PlatformCreate() { return _data != nullptr && _data->Create(); }
-
-    void RenderState::PlatformConstruct()
-    {
-        Device* device = Device::Get();
-        _data = device != nullptr ? device->CreateRenderStateData(this) : nullptr;
-    }
-
-    void RenderState::PlatformDestruct()
-    {
-        delete _data;
-        _data = nullptr;
-    }
+    void RenderState::Bind() { ForwardToCompanion(_data, &RenderStateData::Bind); }
 }

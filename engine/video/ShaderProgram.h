@@ -4,6 +4,7 @@
 #include "object/External.h"
 #include "system/Api.h"
 #include "system/String.h"
+#include "video/VideoData.h"
 
 #include <cstdint>
 
@@ -27,14 +28,15 @@ namespace Video
     // whatever it holds (both without a current interface). Writing writes neither nested block: the resource
     // writer of the tools appends them.
     //
-    // The renderer plug-in reads _compiledBlocks directly.
+    // The compiled blocks are the plug-in's to read (see video/VideoData.h).
     class QUENDLE_API ShaderProgram : public Object::External
     {
         REFLECTED_TYPE(ShaderProgram);
+        friend class VideoSourceAccess;
 
     public:
         // Renderer interfaces a compiled file carries blocks for.
-        static constexpr int32_t InterfaceCount = 2;
+        static constexpr int32_t InterfaceCount = RendererInterfaceCount;
 
         struct QUENDLE_API Binding
         {
@@ -60,13 +62,18 @@ namespace Video
         int32_t GetConstantCount() const { return _constants.GetCount(); }
         System::String GetConstantName(int32_t index) const { return _constants[index].name; }
         int32_t GetConstantDest(int32_t index) const { return _constants[index].destination; }
+        const Collection::Array<Binding>& GetTextures() const { return _textures; }
+        const Collection::Array<Binding>& GetConstants() const { return _constants; }
 
         // Reading only: the two nested interface blocks, at the stream's position inside the shared block. Fails
         // the serializer when a block's frame is damaged or the kept block cannot be read whole.
         void PlatformSerialize(IO::Serializer& serializer);
 
+    private:
         Collection::Array<Binding> _textures;
         Collection::Array<Binding> _constants;
+
+    public:
         Collection::Array<Collection::Array<unsigned char>> _compiledBlocks;  // variants of the current interface
     };
 }

@@ -1,6 +1,7 @@
 #include "video/VertexBuffer.h"
 
-#include "video/DeviceBuffer.h"
+#include "video/Companion.h"
+#include "video/private/DeviceBuffer.h"
 
 namespace Video
 {
@@ -43,34 +44,29 @@ namespace Video
 
     bool VertexBuffer::Create(int32_t bytes, bool dynamic, void* data)
     {
-        return _data != nullptr && _data->Create(bytes, dynamic, data);
+        return ForwardToCompanion(_data, false, &VertexBufferData::Create, bytes, dynamic, data);
     }
 
     bool VertexBuffer::Set(int32_t bytes, int32_t byteOffset, void* data)
     {
-        return _data != nullptr && _data->Set(bytes, byteOffset, data);
+        return ForwardToCompanion(_data, false, &VertexBufferData::Set, bytes, byteOffset, data);
     }
 
     void* VertexBuffer::Lock(int32_t bytes, int32_t& byteOffset)
     {
         if (_data == nullptr)
-        {
             byteOffset = 0;
-            return nullptr;
-        }
-        return _data->Lock(bytes, byteOffset);
+        return ForwardToCompanion(_data, nullptr, &VertexBufferData::Lock, bytes, byteOffset);
     }
 
     void VertexBuffer::Unlock()
     {
-        if (_data != nullptr)
-            _data->Unlock();
+        ForwardToCompanion(_data, &VertexBufferData::Unlock);
     }
 
     void VertexBuffer::Bind(int32_t stream, uint32_t byteOffset, uint32_t stride)
     {
-        if (_data != nullptr)
-            _data->Bind(stream, byteOffset, stride);
+        ForwardToCompanion(_data, &VertexBufferData::Bind, stream, byteOffset, stride);
     }
 
     void VertexBuffer::Serialize(IO::Serializer& serializer)

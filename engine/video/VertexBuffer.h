@@ -26,6 +26,8 @@ namespace Video
     class QUENDLE_API VertexBuffer
     {
         template <typename> friend struct DeviceBuffer;
+        template <typename> friend struct DeviceRing;
+        friend class VideoTestAccess;
 
     public:
         // Size 0, static, with a new companion; joins the ring.
@@ -58,12 +60,11 @@ namespace Video
         static void ReleaseDynamic();
         static void RecreateDynamic();
 
-        // The ring: _firstBuffer is one member of it (null when there is no buffer), a new buffer joins just
-        // before it.
+        // The ring: a new buffer joins at its end.
         VertexBuffer* GetNext() const { return _next; }
         VertexBuffer* GetPrevious() const { return _previous; }
 
-        // Written by the companion's Create.
+        // Plug-in fields (see video/VideoData.h), written by the companion's Create.
         int32_t _size;
         bool _dynamic;
 
@@ -75,7 +76,7 @@ namespace Video
         VertexBuffer* _next;
         VertexBuffer* _previous;
 
-    public:
+        // One member of the ring of live buffers, or null.
         static VertexBuffer* _firstBuffer;
     };
 }

@@ -1,7 +1,7 @@
 #include "video/VertexLayout.h"
 
 #include "io/Serializer.h"
-#include "video/Device.h"
+#include "video/Companion.h"
 #include "video/StoredList.h"
 #include "video/VideoData.h"
 
@@ -48,16 +48,6 @@ namespace Video
         return true;
     }
 
-    Object::External* VertexLayout::Reconstruct()
-    {
-        this->~VertexLayout();
-        return new (this) VertexLayout();
-    }
-
-    void VertexLayout::Destruct() { this->~VertexLayout(); }
-
-    Object::External* VertexLayout::Construct() { return new (this) VertexLayout(); }
-
     void VertexLayout::Add(int32_t stream, int32_t offset, Usage usage, int32_t usageIndex, Format format)
     {
         Element element;
@@ -96,25 +86,7 @@ namespace Video
         return true;
     }
 
-    void VertexLayout::Bind()
-    {
-        if (_data != nullptr)
-            _data->Bind();
-    }
-
-    bool VertexLayout::PlatformCreate() { return _data != nullptr && _data->Create(); }
+    void VertexLayout::Bind() { ForwardToCompanion(_data, &VertexLayoutData::Bind); }
 
     void VertexLayout::PlatformSerialize(IO::Serializer& serializer) { serializer.Serialize(_extra); }
-
-    void VertexLayout::PlatformConstruct()
-    {
-        Device* device = Device::Get();
-        _data = device != nullptr ? device->CreateVertexLayoutData(this) : nullptr;
-    }
-
-    void VertexLayout::PlatformDestruct()
-    {
-        delete _data;
-        _data = nullptr;
-    }
 }

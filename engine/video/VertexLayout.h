@@ -4,6 +4,8 @@
 #include "object/External.h"
 #include "system/Api.h"
 #include "system/String.h"
+#include "video/DeviceResource.h"
+#include "video/VideoData.h"
 
 #include <cstdint>
 
@@ -25,10 +27,12 @@ namespace Video
     //   i32 element count, per element {string name, i32 stream, i32 byte offset, u32 usage, i32 usage index,
     //   u32 format}; i32 extra byte count, the extra bytes.
     //
-    // The renderer plug-in reads _elements directly.
-    class QUENDLE_API VertexLayout : public Object::External
+    // The element list is the plug-in's to read (see video/VideoData.h).
+    class QUENDLE_API VertexLayout : public DeviceResource<VertexLayout, Object::External, VertexLayoutData>
     {
         REFLECTED_TYPE(VertexLayout);
+        friend DeviceResource;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 3;
@@ -82,9 +86,6 @@ namespace Video
         // binary or the block could not be read whole (a short stream, an impossible count); the companion is then
         // not called.
         bool Serialize(IO::Stream& stream) override;
-        External* Reconstruct() override;
-        void Destruct() override;
-        virtual External* Construct();
 
         // Building a layout in code: BeginAdd, one Add per element, EndAdd (which has the companion build it).
         void BeginAdd() {}
@@ -101,20 +102,18 @@ namespace Video
         bool operator==(const VertexLayout& other) const;
         bool operator!=(const VertexLayout& other) const { return !(*this == other); }
 
-        // The companion's Bind and Create; nothing without a companion (PlatformCreate then gives false).
+        // The companion's Bind; nothing without a companion.
         void Bind();
-        bool PlatformCreate();
         // The extra bytes alone: i32 count, then the bytes.
         void PlatformSerialize(IO::Serializer& serializer);
 
-        // The companion made through the device (null without a device object); deleting it.
-        void PlatformConstruct();
-        void PlatformDestruct();
-
-        VertexLayoutData* GetData() const { return _data; }
+        // A byte block stored with the layout; nothing in the engine reads it.
+        const Collection::Array<unsigned char>& GetExtraBytes() const { return _extra; }
 
         Collection::Array<Element> _elements;
-        VertexLayoutData* _data;                  // owned
-        Collection::Array<unsigned char> _extra;  // stored with the layout; nothing reads it
+
+    private:
+        VertexLayoutData* _data;  // owned
+        Collection::Array<unsigned char> _extra;
     };
 }

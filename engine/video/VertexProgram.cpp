@@ -1,7 +1,7 @@
 #include "video/VertexProgram.h"
 
 #include "io/Serializer.h"
-#include "video/Device.h"
+#include "video/Companion.h"
 #include "video/StoredList.h"
 #include "video/VideoData.h"
 
@@ -65,23 +65,7 @@ namespace Video
         return true;
     }
 
-    Object::External* VertexProgram::Reconstruct()
-    {
-        this->~VertexProgram();
-        return new (this) VertexProgram();
-    }
-
-    void VertexProgram::Destruct() { this->~VertexProgram(); }
-
-    Object::External* VertexProgram::Construct() { return new (this) VertexProgram(); }
-
-    void VertexProgram::Bind(int32_t shaderDetail)
-    {
-        if (_data != nullptr)
-            _data->Bind(shaderDetail);
-    }
-
-    bool VertexProgram::PlatformCreate() { return _data != nullptr && _data->Create(); }
+    void VertexProgram::Bind(int32_t shaderDetail) { ForwardToCompanion(_data, &VertexProgramData::Bind, shaderDetail); }
 
     void VertexProgram::Configure(Object::ExternalPtr<VertexLayout> layout, System::String name)
     {
@@ -121,17 +105,5 @@ namespace Video
             }
         }
         return true;
-    }
-
-    void VertexProgram::PlatformConstruct()
-    {
-        Device* device = Device::Get();
-        _data = device != nullptr ? device->CreateVertexProgramData(this) : nullptr;
-    }
-
-    void VertexProgram::PlatformDestruct()
-    {
-        delete _data;
-        _data = nullptr;
     }
 }

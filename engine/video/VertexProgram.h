@@ -4,6 +4,7 @@
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/String.h"
+#include "video/DeviceResource.h"
 #include "video/ShaderProgram.h"
 #include "video/VertexLayout.h"
 
@@ -21,9 +22,11 @@ namespace Video
     //   i32}; i32 structure count, per structure {i32 member count, the members as variables, string name}; two
     //   string lists (i32 count, the strings); bool instanced.
     // Reading then has the companion build the shader variants.
-    class QUENDLE_API VertexProgram : public ShaderProgram
+    class QUENDLE_API VertexProgram : public DeviceResource<VertexProgram, ShaderProgram, VertexProgramData>
     {
         REFLECTED_TYPE(VertexProgram);
+        friend DeviceResource;
+        friend class VideoSourceAccess;
 
     public:
         static constexpr int32_t FileVersion = 5;
@@ -57,17 +60,16 @@ namespace Video
         // The shader program block, then this class's; reading has the companion build the variants. False when the
         // stream is not binary or either block could not be read whole (the companion is then not called).
         bool Serialize(IO::Stream& stream) override;
-        External* Reconstruct() override;
-        void Destruct() override;
-        External* Construct() override;
 
-        // The companion's Bind (the variant of that shader detail, variant 0 when the level has none) and Create;
-        // nothing without a companion (PlatformCreate then gives false).
+        // The companion's Bind: the variant of that shader detail, variant 0 when the level has none; nothing
+        // without a companion.
         void Bind(int32_t shaderDetail);
-        bool PlatformCreate();
 
         Object::ExternalPtr<VertexLayout> GetInput() const { return _input; }
         bool IsInstanced() const { return _instanced; }
+        const Collection::Array<Variable>& GetVariables() const { return _variables; }
+        const Collection::Array<Structure>& GetStructures() const { return _structures; }
+        const Collection::Array<System::String>& GetStringList(int32_t list) const { return _stringLists[list]; }
 
         // Sets the input; appends a structure and a variable, names the first structure and makes the first
         // variable {"float4", "position", 0, 0}.
@@ -78,12 +80,7 @@ namespace Video
         bool operator==(const VertexProgram& other) const;
         bool operator!=(const VertexProgram& other) const { return !(*this == other); }
 
-        // The companion made through the device (null without a device object); deleting it.
-        void PlatformConstruct();
-        void PlatformDestruct();
-
-        VertexProgramData* GetData() const { return _data; }
-
+    private:
         bool _instanced;
         Object::ExternalPtr<VertexLayout> _input;
         Collection::Array<Variable> _variables;

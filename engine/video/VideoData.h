@@ -6,6 +6,27 @@
 // The order of the virtual operations below is part of the binary contract with separately built plug-ins: never
 // reorder, insert or remove one. Companions are allocated from the engine heap, so either module may delete them;
 // the engine deletes them only through their virtual destructors.
+//
+// The engine fields a plug-in reads and writes directly, all of them public and every other field of these classes
+// private; their places are part of the same contract (the engine's tests pin the order of the operations and the
+// layout of these fields):
+//   Device         _width, _height, _currentDisplayMode, _displayModes, _multisampleSupport (written when the
+//                  plug-in starts), _window (read), _maxAnisotropy (written), _needsRestart (read when a frame
+//                  begins, cleared after a reset)
+//   Configuration  _width, _height, _textureFilter, _fullscreen, _vsync, _hideWindow (read), _multisample (read,
+//                  lowered to a supported entry and written back)
+//   Context        _dirtyFlags, _transformCount, _boneCount, _colorTarget, _depthTarget, _indexBuffer,
+//                  _indexBufferOffset, _viewport, _scissor, _bones, _transforms, the dynamic geometry from
+//                  _vertexCursor to _instanceVertexBuffer, _defaultColorBuffer, _defaultDepthBuffer, and the
+//                  submission counters _trianglesSubmitted to _objectsSubmitted (zeroed when a frame begins)
+//   ImageBuffer    the description, _width to _filter (written whole when aliasing a default buffer; the effective
+//                  size written back after creating a generated or rendered image)
+//   VertexBuffer, IndexBuffer   _size, _dynamic (written by Create)
+//   VertexLayout   _elements
+//   ShaderProgram  _compiledBlocks (of vertex and pixel programs)
+//   RenderState    every setting, _blendEnabled to _scissorTest
+//   ConstantBuffer _uploadIndex, _vertex, _constants (register offsets written by Create), _totalRegisterCount
+// and the singletons Device::_singleton and Configuration::_singleton (read).
 
 #include "system/Api.h"
 #include "collection/Array.h"
@@ -42,12 +63,29 @@ namespace Video
     class PixelProgramData;
     class RenderStateData;
 
+    // The renderer interfaces by index: the plug-in file of each (Device::GetDLLForInterface), the "Interface" video
+    // setting and the compiled blocks in a shader program's file follow this order.
+    enum RendererInterface : int32_t
+    {
+        InterfaceDirect3D9 = 0,
+        InterfaceDirect3D11 = 1,
+    };
+    constexpr int32_t RendererInterfaceCount = 2;
+
     // What a draw of dynamic geometry assembles its vertices into (`Video::Context::PrimitiveType`).
     enum PrimitiveType : int32_t
     {
         PrimitiveTriangleList = 0,
         PrimitiveTriangleFan = 1,
         PrimitiveLineList = 2,
+    };
+
+    // The targets ContextData::Clear clears.
+    enum ClearFlag : uint32_t
+    {
+        ClearColor = 0x1,
+        ClearDepth = 0x2,
+        ClearStencil = 0x4,
     };
 
     // The image levels handed to ImageBufferData::Create: one byte array per face and mip level, faces outermost.
@@ -96,7 +134,7 @@ namespace Video
         virtual bool BeginCommands() = 0;
         virtual void EndCommands() = 0;
         virtual void Finish() = 0;
-        // flags: 1 colour, 2 depth, 4 stencil; color is 0xAARRGGBB.
+        // flags: ClearFlag bits; color is 0xAARRGGBB.
         virtual void Clear(uint32_t flags, uint32_t color, float depth, int32_t stencil) = 0;
         virtual void BindRenderTarget() = 0;
         virtual void BindViewport() = 0;

@@ -1,5 +1,6 @@
 #include "application/PlaceholderFrame.h"
 
+#include "engine/MainLoop.h"
 #include "math/Matrix.h"
 #include "math/Vector4.h"
 #include "system/Error.h"
@@ -88,24 +89,58 @@ namespace
     }
 }
 
-PlaceholderFrame::PlaceholderFrame()
-    : _triangleLayout(nullptr), _squareLayout(nullptr), _triangleProgram(nullptr), _squareProgram(nullptr),
-      _pixelProgram(nullptr), _renderState(nullptr)
+PlaceholderFrame::PlaceholderFrame(bool* failed)
+    : _failed(failed), _made(false), _triangleLayout(nullptr), _squareLayout(nullptr), _triangleProgram(nullptr),
+      _squareProgram(nullptr), _pixelProgram(nullptr), _renderState(nullptr)
 {
 }
 
 PlaceholderFrame::~PlaceholderFrame()
 {
+    Release();
+}
+
+void PlaceholderFrame::Startup()
+{
+    if (!Create(Engine::MainLoop::Get()->GetContext()) && _failed != nullptr)
+        *_failed = true;
+}
+
+void PlaceholderFrame::Shutdown()
+{
+    Release();
+}
+
+bool PlaceholderFrame::Update(const System::Time&)
+{
+    return _made;
+}
+
+void PlaceholderFrame::Draw(float)
+{
+    Draw(Engine::MainLoop::Get()->GetContext());
+}
+
+void PlaceholderFrame::Release()
+{
+    _made = false;
     delete _triangleLayout;
     delete _squareLayout;
     delete _triangleProgram;
     delete _squareProgram;
     delete _pixelProgram;
     delete _renderState;
+    _triangleLayout = nullptr;
+    _squareLayout = nullptr;
+    _triangleProgram = nullptr;
+    _squareProgram = nullptr;
+    _pixelProgram = nullptr;
+    _renderState = nullptr;
 }
 
 bool PlaceholderFrame::Create(const Video::Context& context)
 {
+    Release();
     _triangleLayout = new Video::VertexLayout();
     _triangleLayout->BeginAdd();
     _triangleLayout->Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
@@ -128,7 +163,7 @@ bool PlaceholderFrame::Create(const Video::Context& context)
     _squareProgram = new Video::VertexProgram();
     _pixelProgram = new Video::PixelProgram();
     _renderState = new Video::RenderState();
-    _renderState->_cullMode = 2;  // the squares' copies keep the winding of the first
+    _renderState->_cullMode = Video::RenderState::CullNone;  // the squares' copies keep the winding of the first
 
     bool made = Assemble(TriangleVertexShader, _triangleProgram->_compiledBlocks) &&
                 Assemble(squareShader, _squareProgram->_compiledBlocks) &&
@@ -140,14 +175,17 @@ bool PlaceholderFrame::Create(const Video::Context& context)
         System::Error::SetText(L"Velmora: The placeholder frame's shaders could not be made.", false);
         return false;
     }
+    _made = true;
     return true;
 }
 
 void PlaceholderFrame::Draw(Video::Context& context) const
 {
+    if (!_made)
+        return;
     const Video::ImageBuffer* target = context.GetDefaultColorBuffer();
     context.SetViewport(Video::Viewport(0, 0, target->Width(), target->Height()));
-    context.Clear(1 | 2 | 4, BackgroundColor, 1.0f, 0);
+    context.Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, BackgroundColor, 1.0f, 0);
     context.SetRenderState(_renderState);
     context.SetPixelProgram(_pixelProgram);
 

@@ -541,65 +541,63 @@ namespace
         }
     };
 
-    class RecordingVertexLayout : public Video::VertexLayoutData
+    // What the companions of the vertex layout, the programs and the render state share: Create answers what the
+    // tests chose; every call is recorded under the interface's name.
+    template <typename DataBase>
+    class RecordingResource : public DataBase
     {
     public:
-        explicit RecordingVertexLayout(Video::VertexLayout* owner) : VertexLayoutData(owner) {}
-        ~RecordingVertexLayout() override { Record(_owner, L"VertexLayoutData::~VertexLayoutData()"); }
+        template <typename Owner>
+        RecordingResource(Owner* owner, const wchar_t* name) : DataBase(owner), _name(name)
+        {
+        }
+        ~RecordingResource() override { Record(this->_owner, String::Format(L"%s::~%s()", _name, _name)); }
 
+        bool Create() override
+        {
+            Record(this->_owner, String::Format(L"%s::Create()", _name));
+            return Succeeds(String::Format(L"%s::Create", _name).Get());
+        }
+
+    protected:
+        const wchar_t* _name;
+    };
+
+    class RecordingVertexLayout : public RecordingResource<Video::VertexLayoutData>
+    {
+    public:
+        explicit RecordingVertexLayout(Video::VertexLayout* owner) : RecordingResource(owner, L"VertexLayoutData") {}
         void Bind() override { Record(_owner, L"VertexLayoutData::Bind()"); }
-        bool Create() override
-        {
-            Record(_owner, L"VertexLayoutData::Create()");
-            return Succeeds(L"VertexLayoutData::Create");
-        }
     };
 
-    class RecordingVertexProgram : public Video::VertexProgramData
+    // A vertex or pixel program's companion.
+    template <typename DataBase>
+    class RecordingProgram : public RecordingResource<DataBase>
     {
     public:
-        explicit RecordingVertexProgram(Video::VertexProgram* owner) : VertexProgramData(owner) {}
-        ~RecordingVertexProgram() override { Record(_owner, L"VertexProgramData::~VertexProgramData()"); }
-
-        bool Create() override
-        {
-            Record(_owner, L"VertexProgramData::Create()");
-            return Succeeds(L"VertexProgramData::Create");
-        }
+        using RecordingResource<DataBase>::RecordingResource;
         void Bind(int32_t shaderDetail) override
         {
-            Record(_owner, String::Format(L"VertexProgramData::Bind(%d)", shaderDetail));
+            Record(this->_owner, String::Format(L"%s::Bind(%d)", this->_name, shaderDetail));
         }
     };
 
-    class RecordingPixelProgram : public Video::PixelProgramData
+    class RecordingVertexProgram : public RecordingProgram<Video::VertexProgramData>
     {
     public:
-        explicit RecordingPixelProgram(Video::PixelProgram* owner) : PixelProgramData(owner) {}
-        ~RecordingPixelProgram() override { Record(_owner, L"PixelProgramData::~PixelProgramData()"); }
-
-        bool Create() override
-        {
-            Record(_owner, L"PixelProgramData::Create()");
-            return Succeeds(L"PixelProgramData::Create");
-        }
-        void Bind(int32_t shaderDetail) override
-        {
-            Record(_owner, String::Format(L"PixelProgramData::Bind(%d)", shaderDetail));
-        }
+        explicit RecordingVertexProgram(Video::VertexProgram* owner) : RecordingProgram(owner, L"VertexProgramData") {}
     };
 
-    class RecordingRenderState : public Video::RenderStateData
+    class RecordingPixelProgram : public RecordingProgram<Video::PixelProgramData>
     {
     public:
-        explicit RecordingRenderState(Video::RenderState* owner) : RenderStateData(owner) {}
-        ~RecordingRenderState() override { Record(_owner, L"RenderStateData::~RenderStateData()"); }
+        explicit RecordingPixelProgram(Video::PixelProgram* owner) : RecordingProgram(owner, L"PixelProgramData") {}
+    };
 
-        bool Create() override
-        {
-            Record(_owner, L"RenderStateData::Create()");
-            return Succeeds(L"RenderStateData::Create");
-        }
+    class RecordingRenderState : public RecordingResource<Video::RenderStateData>
+    {
+    public:
+        explicit RecordingRenderState(Video::RenderState* owner) : RecordingResource(owner, L"RenderStateData") {}
         void Bind() override { Record(_owner, L"RenderStateData::Bind()"); }
     };
 

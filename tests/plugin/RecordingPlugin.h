@@ -106,6 +106,10 @@ namespace Recording
     // Empties the log only.
     void Clear();
 
+    // Adds a line of the test's own to the log, concerning the object, so that a test can check the order of its
+    // own events among the plug-in's calls.
+    void Note(const void* owner, const System::String& text);
+
     // Every call concerning the object (or every call when owner is null), one line each, each ended by '\n'.
     std::wstring Log(const void* owner = nullptr);
     // The number of calls concerning the object (every call when owner is null).

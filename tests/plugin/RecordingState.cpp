@@ -45,6 +45,11 @@ namespace Recording
         GetState().calls.Clear();
     }
 
+    void Note(const void* owner, const System::String& text)
+    {
+        GetState().calls.Add(Call{text, owner, false});
+    }
+
     namespace
     {
         std::wstring Lines(const void* owner, bool onlyUnlocked)

@@ -53,7 +53,7 @@ namespace
             _context->SetRenderTarget(&target, nullptr);
             _context->SetViewport(Video::Viewport(0, 0, size, size));
             _context->SetScissor(Video::Viewport(0, 0, size, size));
-            _context->Clear(1, background, 1.0f, 0);
+            _context->Clear(Video::ClearColor, background, 1.0f, 0);
             const float half = 2.0f / static_cast<float>(size);
             const Math::Matrix projection(Math::Vector4(half, 0.0f, 0.0f, 0.0f), Math::Vector4(0.0f, -half, 0.0f, 0.0f),
                                           Math::Vector4(0.0f, 0.0f, 1.0f, 0.0f),

@@ -53,6 +53,28 @@ namespace
         return contents;
     }
 
+    // What the device draws stream 0 from.
+    struct StreamSource
+    {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    };
+
+    StreamSource BoundStream()
+    {
+        StreamSource source;
+        if (SUCCEEDED(GetDirect3DDevice()->GetStreamSource(0, &source.buffer, &source.offset, &source.stride)) &&
+            source.buffer != nullptr)
+            source.buffer->Release();
+        return source;
+    }
+
+    IDirect3DVertexBuffer9* DeviceBufferOf(const Video::VertexBuffer* buffer)
+    {
+        return static_cast<const Video::D3D9VertexBufferData*>(buffer->GetData())->GetBuffer();
+    }
+
     struct QuadVertex
     {
         float x, y, z;
@@ -106,7 +128,7 @@ TEST_F(D3D9ContextDataTest, ClearAppliesPendingTargetViewportAndScissorFirst)
     _context->SetRenderTarget(&target, nullptr);
     _context->SetViewport(Video::Viewport(2, 1, 4, 2));
     _context->SetScissor(Video::Viewport(1, 1, 3, 2));
-    _context->Clear(1 | 8, 0xFF336699, 1.0f, 0);
+    _context->Clear(Video::ClearColor | 0x8, 0xFF336699, 1.0f, 0);  // a flag beyond the three clears nothing more
     EXPECT_EQ(_context->GetDirtyFlags() &
                   (Video::Context::DirtyRenderTarget | Video::Context::DirtyViewport | Video::Context::DirtyScissor),
               0u);
@@ -159,8 +181,8 @@ TEST_F(D3D9ContextDataTest, DrawsCountTheirStatistics)
     _context->AddVertices(7, vertices);
     _context->EndVertices(Video::PrimitiveTriangleFan);
     ExpectStatistics(6, 15, 2, 3);
-    EXPECT_EQ(_context->_vertexBuffers[0], _context->_dynamicVertexBuffer);
-    EXPECT_EQ(_context->_vertexBufferStrides[0], static_cast<int32_t>(sizeof(QuadVertex)));
+    EXPECT_EQ(BoundStream().buffer, DeviceBufferOf(_context->_dynamicVertexBuffer));
+    EXPECT_EQ(BoundStream().stride, sizeof(QuadVertex));
 
     ASSERT_TRUE(_context->BeginVertices(3, sizeof(QuadVertex)));
     _context->AddVertices(3, vertices);
@@ -207,7 +229,7 @@ TEST_F(D3D9ContextDataTest, InstancedGeometryIsReplicatedOnTheCpu)
     ExpectStatistics(1 + 6, 3 + 12, 2, 1 + 3);
     EXPECT_EQ(_context->_indexBuffer, _context->_dynamicIndexBuffer);
     EXPECT_EQ(_context->_indexBufferOffset, indexOffset);
-    EXPECT_EQ(_context->_vertexBufferOffsets[0], vertexOffset);
+    EXPECT_EQ(BoundStream().offset, static_cast<UINT>(vertexOffset));
     _context->EndCommands();
     _context->Finish();
 

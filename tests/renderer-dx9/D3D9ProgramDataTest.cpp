@@ -14,6 +14,7 @@
 
 using Lumivex9Test::Assemble;
 using Lumivex9Test::GetDirect3DDevice;
+using Video::RenderState;
 
 namespace
 {
@@ -120,27 +121,28 @@ TEST(D3D9ProgramDataTest, RenderStatesTranslateWithTheirTables)
 {
     Video::RenderState state;
     state._blendEnabled = true;
-    state._blendSource = 4;
-    state._blendDestination = 9;
-    state._blendOperation = 2;
-    state._colorWriteMask = 0x1B;
+    state._blendSource = RenderState::BlendSourceAlpha;
+    state._blendDestination = RenderState::BlendInverseDestinationAlpha;
+    state._blendOperation = RenderState::BlendReverseSubtract;
+    state._colorWriteMask = RenderState::ColorWriteRed | RenderState::ColorWriteGreen | RenderState::ColorWriteAlpha |
+                            0x10;  // a bit beyond the four is dropped
     state._depthTest = false;
     state._depthWrite = false;
-    state._depthCompare = 0;
+    state._depthCompare = RenderState::CompareNever;
     state._depthBias = -0.25f;
     state._slopeScaledDepthBias = 2.0f;
-    state._cullMode = 0;
-    state._fillMode = 1;
+    state._cullMode = RenderState::CullClockwise;
+    state._fillMode = RenderState::FillWireframe;
     state._stencilEnabled = true;
     state._stencilTwoSided = true;
-    state._stencilCompare = 1;
+    state._stencilCompare = RenderState::CompareAlways;
     state._stencilReference = 200;
-    state._stencilFrontFail = 1;
-    state._stencilFrontDepthFail = 2;
-    state._stencilFrontPass = 3;
-    state._stencilBackFail = 5;
-    state._stencilBackDepthFail = 6;
-    state._stencilBackPass = 7;
+    state._stencilFrontFail = RenderState::StencilZero;
+    state._stencilFrontDepthFail = RenderState::StencilIncrementWrap;
+    state._stencilFrontPass = RenderState::StencilDecrementWrap;
+    state._stencilBackFail = RenderState::StencilDecrementClamp;
+    state._stencilBackDepthFail = RenderState::StencilReplace;
+    state._stencilBackPass = RenderState::StencilInvert;
     state._scissorTest = true;
     ASSERT_TRUE(state.PlatformCreate());
 
@@ -149,7 +151,7 @@ TEST(D3D9ProgramDataTest, RenderStatesTranslateWithTheirTables)
         {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
         {D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA},
         {D3DRS_BLENDOP, D3DBLENDOP_REVSUBTRACT},
-        {D3DRS_COLORWRITEENABLE, 0xB},
+        {D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_ALPHA},
         {D3DRS_ZENABLE, 0},
         {D3DRS_ZWRITEENABLE, 0},
         {D3DRS_ZFUNC, D3DCMP_NEVER},
@@ -177,19 +179,20 @@ TEST(D3D9ProgramDataTest, RenderStatesTranslateWithTheirTables)
         EXPECT_EQ(data->GetPair(i).value, expected[i].value) << "pair " << i;
     }
 
-    // The engine's defaults: less-or-equal depth test, counter-clockwise faces culled; cull mode 2 culls nothing.
+    // The engine's defaults: less-or-equal depth test, counter-clockwise faces culled; no culling culls nothing.
     Video::RenderState defaults;
     ASSERT_TRUE(defaults.PlatformCreate());
     const auto* defaultData = static_cast<const Video::D3D9RenderStateData*>(defaults.GetData());
     EXPECT_EQ(defaultData->GetPair(7).value, static_cast<uint32_t>(D3DCMP_LESSEQUAL));
     EXPECT_EQ(defaultData->GetPair(10).value, static_cast<uint32_t>(D3DCULL_CCW));
-    EXPECT_EQ(defaultData->GetPair(4).value, 0xFu);
-    defaults._cullMode = 2;
+    EXPECT_EQ(defaultData->GetPair(4).value, static_cast<uint32_t>(D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
+                                                                   D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA));
+    defaults._cullMode = RenderState::CullNone;
     ASSERT_TRUE(defaults.PlatformCreate());
     EXPECT_EQ(defaultData->GetPair(10).value, static_cast<uint32_t>(D3DCULL_NONE));
 
     // A value outside its table is reported; its pair takes the table's first entry.
-    defaults._depthCompare = 8;
+    defaults._depthCompare = static_cast<RenderState::CompareFunction>(8);
     EXPECT_FALSE(defaults.PlatformCreate());
     EXPECT_EQ(defaultData->GetPair(7).value, static_cast<uint32_t>(D3DCMP_NEVER));
 }
@@ -200,11 +203,11 @@ TEST_F(D3D9RenderStateReset, BindSendsOnlyChangedValuesAndEverythingAfterAReset)
 {
     Video::RenderState first;
     first._stencilReference = 57;
-    first._cullMode = 0;
+    first._cullMode = RenderState::CullClockwise;
     ASSERT_TRUE(first.PlatformCreate());
     Video::RenderState second;
     second._stencilReference = 0;
-    second._cullMode = 2;
+    second._cullMode = RenderState::CullNone;
     ASSERT_TRUE(second.PlatformCreate());
 
     first.Bind();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <new>
+#include <windows.h>
 
 namespace
 {

@@ -111,7 +111,7 @@ namespace
                                                 "texld r0, t0, s6\n"
                                                 "mov oC0, r0\n"));
             ASSERT_TRUE(_pixel.PlatformCreate());
-            _state._cullMode = 2;
+            _state._cullMode = Video::RenderState::CullNone;
             _state._depthTest = false;
             _state._depthWrite = false;
             ASSERT_TRUE(_state.PlatformCreate());
@@ -149,7 +149,7 @@ namespace
             _context->SetRenderTarget(&target, nullptr);
             _context->SetViewport(Video::Viewport(0, 0, size, size));
             _context->SetScissor(Video::Viewport(0, 0, size, size));
-            _context->Clear(1, Background, 1.0f, 0);
+            _context->Clear(Video::ClearColor, Background, 1.0f, 0);
             _context->SetVertexLayout(&_layout);
             _context->SetVertexProgram(&vertex);
             _context->SetPixelProgram(&_pixel);

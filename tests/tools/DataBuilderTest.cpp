@@ -112,8 +112,8 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_EQ(12, layout->GetElement(1).offset);
     EXPECT_EQ(Video::VertexLayout::UsageColor, layout->GetElement(1).usage);
     EXPECT_EQ(2, layout->GetElement(1).usageIndex);
-    ASSERT_EQ(2, layout->_extra.GetCount());
-    EXPECT_EQ(0xFF, layout->_extra[1]);
+    ASSERT_EQ(2, layout->GetExtraBytes().GetCount());
+    EXPECT_EQ(0xFF, layout->GetExtraBytes()[1]);
 
     const Video::VertexProgram* vertex = Load<Video::VertexProgram>(L"Shader/Plain.rsc:vertex");
     ASSERT_NE(nullptr, vertex);
@@ -122,34 +122,34 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_EQ(2, vertex->_compiledBlocks.GetCount());
     EXPECT_EQ(1, vertex->GetConstantCount());
     EXPECT_EQ(2, vertex->GetConstantDest(0));
-    ASSERT_EQ(1, vertex->_structures.GetCount());
-    EXPECT_EQ(3u, vertex->_structures[0].members[0].semantic);
-    ASSERT_EQ(1, vertex->_stringLists[1].GetCount());
-    EXPECT_EQ(System::String(L"one & two"), vertex->_stringLists[1][0]);
+    ASSERT_EQ(1, vertex->GetStructures().GetCount());
+    EXPECT_EQ(3u, vertex->GetStructures()[0].members[0].semantic);
+    ASSERT_EQ(1, vertex->GetStringList(1).GetCount());
+    EXPECT_EQ(System::String(L"one & two"), vertex->GetStringList(1)[0]);
 
     const Video::PixelProgram* pixel = Load<Video::PixelProgram>(L"Shader/Plain.rsc:pixel");
     ASSERT_NE(nullptr, pixel);
     EXPECT_EQ(vertex, pixel->GetInput().Get());
     EXPECT_EQ(System::String(L"diffuse"), pixel->GetTextureName(0));
     EXPECT_EQ(1, pixel->GetTextureDest(0));
-    ASSERT_EQ(1, pixel->_entries.GetCount());
-    EXPECT_EQ(-4, pixel->_entries[0].value);
-    EXPECT_FALSE(pixel->_entries[0].first);
-    EXPECT_FALSE(pixel->_entries[0].second);
-    EXPECT_TRUE(pixel->_entries[0].third);
+    ASSERT_EQ(1, pixel->GetEntries().GetCount());
+    EXPECT_EQ(-4, pixel->GetEntries()[0].value);
+    EXPECT_FALSE(pixel->GetEntries()[0].first);
+    EXPECT_FALSE(pixel->GetEntries()[0].second);
+    EXPECT_TRUE(pixel->GetEntries()[0].third);
 
     const Video::RenderState* state = Load<Video::RenderState>(L"Shader/Plain.rsc:state");
     ASSERT_NE(nullptr, state);
     EXPECT_TRUE(state->_blendEnabled);
-    EXPECT_EQ(4, state->_blendSource);
-    EXPECT_EQ(5, state->_blendDestination);
+    EXPECT_EQ(Video::RenderState::BlendSourceAlpha, state->_blendSource);
+    EXPECT_EQ(Video::RenderState::BlendInverseSourceAlpha, state->_blendDestination);
     EXPECT_TRUE(state->_depthTest);  // the default
     EXPECT_FALSE(state->_depthWrite);
-    EXPECT_EQ(1, state->_depthCompare);
+    EXPECT_EQ(Video::RenderState::CompareAlways, state->_depthCompare);
     EXPECT_EQ(-0.5f, state->_depthBias);
     EXPECT_EQ(7, state->_stencilReference);
-    EXPECT_EQ(7, state->_stencilBackPass);
-    EXPECT_EQ(2, state->_cullMode);
+    EXPECT_EQ(Video::RenderState::StencilInvert, state->_stencilBackPass);
+    EXPECT_EQ(Video::RenderState::CullNone, state->_cullMode);
     EXPECT_TRUE(state->_scissorTest);
 
     const Video::ImageBuffer* small = Load<Video::ImageBuffer>(L"Picture/Small.rsc");
@@ -162,7 +162,7 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_EQ(Video::ImageBuffer::AddressClamp, small->_addressU);
     EXPECT_EQ(Video::ImageBuffer::AddressWrap, small->_addressV);
     EXPECT_EQ(Video::ImageBuffer::FilterNearest, small->_filter);
-    EXPECT_EQ(System::String(L"small"), small->_text);
+    EXPECT_EQ(System::String(L"small"), small->GetText());
 
     const Video::ImageBuffer* target = Load<Video::ImageBuffer>(L"Picture/Target.rsc");
     ASSERT_NE(nullptr, target);
@@ -406,7 +406,7 @@ TEST_F(Sources, TextBeyondAsciiArrivesIntact)
     {
         const Video::ImageBuffer* image = Load<Video::ImageBuffer>(c.path);
         ASSERT_NE(nullptr, image);
-        EXPECT_EQ(System::String(c.text), image->_text);
+        EXPECT_EQ(System::String(c.text), image->GetText());
     }
 }
 

@@ -283,12 +283,12 @@ TEST_F(DataSet, TheInterfaceFindsItsMaterialsAndCursors)
         EXPECT_EQ(m.blended, state->_blendEnabled);
         if (m.blended)
         {
-            EXPECT_EQ(4, state->_blendSource);
-            EXPECT_EQ(5, state->_blendDestination);
+            EXPECT_EQ(Video::RenderState::BlendSourceAlpha, state->_blendSource);
+            EXPECT_EQ(Video::RenderState::BlendInverseSourceAlpha, state->_blendDestination);
         }
         EXPECT_FALSE(state->_depthTest);
         EXPECT_FALSE(state->_depthWrite);
-        EXPECT_EQ(2, state->_cullMode);
+        EXPECT_EQ(Video::RenderState::CullNone, state->_cullMode);
         EXPECT_TRUE(state->_scissorTest);
     }
 

@@ -2,6 +2,7 @@
 #include "data-builder/Families.h"
 #include "data-builder/Maker.h"
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/ImageBuffer.h"
 #include "video/PixelProgram.h"
 #include "video/RenderState.h"
@@ -15,6 +16,8 @@ namespace DataBuilder
 {
     namespace
     {
+        using Video::VideoSourceAccess;
+
         // Shader-detail levels the renderer keeps variants for.
         constexpr int32_t MaxVariants = 4;
         constexpr int32_t MaxSampler = 15;
@@ -41,23 +44,55 @@ namespace DataBuilder
             {L"UByte4Unit", Video::VertexLayout::FormatUByte4Unit},
         };
         const NamedValue BlendFactors[] = {
-            {L"Zero", 0},          {L"One", 1},
-            {L"SourceColor", 2},   {L"InverseSourceColor", 3},
-            {L"SourceAlpha", 4},   {L"InverseSourceAlpha", 5},
-            {L"DestinationColor", 6}, {L"InverseDestinationColor", 7},
-            {L"DestinationAlpha", 8}, {L"InverseDestinationAlpha", 9},
+            {L"Zero", Video::RenderState::BlendZero},
+            {L"One", Video::RenderState::BlendOne},
+            {L"SourceColor", Video::RenderState::BlendSourceColor},
+            {L"InverseSourceColor", Video::RenderState::BlendInverseSourceColor},
+            {L"SourceAlpha", Video::RenderState::BlendSourceAlpha},
+            {L"InverseSourceAlpha", Video::RenderState::BlendInverseSourceAlpha},
+            {L"DestinationColor", Video::RenderState::BlendDestinationColor},
+            {L"InverseDestinationColor", Video::RenderState::BlendInverseDestinationColor},
+            {L"DestinationAlpha", Video::RenderState::BlendDestinationAlpha},
+            {L"InverseDestinationAlpha", Video::RenderState::BlendInverseDestinationAlpha},
         };
-        const NamedValue BlendOperations[] = {{L"Add", 0}, {L"Subtract", 1}, {L"ReverseSubtract", 2}};
+        const NamedValue BlendOperations[] = {
+            {L"Add", Video::RenderState::BlendAdd},
+            {L"Subtract", Video::RenderState::BlendSubtract},
+            {L"ReverseSubtract", Video::RenderState::BlendReverseSubtract},
+        };
         const NamedValue CompareFunctions[] = {
-            {L"Never", 0}, {L"Always", 1},  {L"Equal", 2},        {L"Less", 3},
-            {L"LessEqual", 4}, {L"Greater", 5}, {L"GreaterEqual", 6}, {L"NotEqual", 7},
+            {L"Never", Video::RenderState::CompareNever},
+            {L"Always", Video::RenderState::CompareAlways},
+            {L"Equal", Video::RenderState::CompareEqual},
+            {L"Less", Video::RenderState::CompareLess},
+            {L"LessEqual", Video::RenderState::CompareLessEqual},
+            {L"Greater", Video::RenderState::CompareGreater},
+            {L"GreaterEqual", Video::RenderState::CompareGreaterEqual},
+            {L"NotEqual", Video::RenderState::CompareNotEqual},
         };
         const NamedValue StencilOperations[] = {
-            {L"Keep", 0},           {L"Zero", 1},           {L"IncrementWrap", 2}, {L"DecrementWrap", 3},
-            {L"IncrementClamp", 4}, {L"DecrementClamp", 5}, {L"Replace", 6},       {L"Invert", 7},
+            {L"Keep", Video::RenderState::StencilKeep},
+            {L"Zero", Video::RenderState::StencilZero},
+            {L"IncrementWrap", Video::RenderState::StencilIncrementWrap},
+            {L"DecrementWrap", Video::RenderState::StencilDecrementWrap},
+            {L"IncrementClamp", Video::RenderState::StencilIncrementClamp},
+            {L"DecrementClamp", Video::RenderState::StencilDecrementClamp},
+            {L"Replace", Video::RenderState::StencilReplace},
+            {L"Invert", Video::RenderState::StencilInvert},
         };
-        const NamedValue CullModes[] = {{L"Clockwise", 0}, {L"CounterClockwise", 1}, {L"None", 2}};
-        const NamedValue FillModes[] = {{L"Solid", 0}, {L"Wireframe", 1}};
+        const NamedValue CullModes[] = {
+            {L"Clockwise", Video::RenderState::CullClockwise},
+            {L"CounterClockwise", Video::RenderState::CullCounterClockwise},
+            {L"None", Video::RenderState::CullNone},
+        };
+        const NamedValue FillModes[] = {{L"Solid", Video::RenderState::FillSolid}, {L"Wireframe", Video::RenderState::FillWireframe}};
+
+        // A choice among an enumeration's named values, as that enumeration.
+        template <typename Enum, size_t N>
+        Enum ChoiceOf(SourceElement& element, const wchar_t* name, const NamedValue (&choices)[N], Enum fallback)
+        {
+            return static_cast<Enum>(element.Choice(name, choices, static_cast<int32_t>(fallback)));
+        }
         const NamedValue ImageTypes[] = {{L"TwoD", Video::ImageBuffer::ImageType2D},
                                          {L"Cube", Video::ImageBuffer::ImageTypeCube}};
         const NamedValue ImageUsages[] = {
@@ -123,7 +158,7 @@ namespace DataBuilder
                 auto recipe = std::make_unique<SavedRecipe<Video::VertexLayout>>();
                 Video::VertexLayout& layout = *recipe->resource;
                 for (uint8_t byte : element.Bytes(L"extra"))
-                    layout._extra.Add(byte);
+                    VideoSourceAccess::ExtraBytes(layout).Add(byte);
                 for (SourceElement& child : element.Children())
                 {
                     if (std::wstring(child.GetName()) != L"Element")
@@ -135,9 +170,9 @@ namespace DataBuilder
                     entry.name = ToString(child.Text(L"name"));
                     entry.stream = child.Int(L"stream", 0, 0, 15);
                     entry.offset = child.Int(L"offset", 0, 0, 0xFFFF);
-                    entry.usage = static_cast<Video::VertexLayout::Usage>(child.Choice(L"usage", Usages, 0));
+                    entry.usage = ChoiceOf(child, L"usage", Usages, Video::VertexLayout::UsagePosition);
                     entry.usageIndex = child.Int(L"usageIndex", 0, 0, 15);
-                    entry.format = static_cast<Video::VertexLayout::Format>(child.Choice(L"format", Formats, 0));
+                    entry.format = ChoiceOf(child, L"format", Formats, Video::VertexLayout::FormatFloat4);
                     child.Finish();
                     layout._elements.Add(entry);
                 }
@@ -168,7 +203,8 @@ namespace DataBuilder
                 }
                 if (!assembled)
                     return false;
-                program->_input = static_cast<decltype(program->_input.Get())>(GetTarget(input));
+                VideoSourceAccess::Input(*program) =
+                    static_cast<decltype(program->GetInput().Get())>(GetTarget(input));
                 return maker.WriteCompiled(file, program->Type(), program->GetFileVersion(), line,
                                            [&](IO::Stream& stream) {
                                                ResourceWriter::WriteShaderProgramData(stream, *program, compiled);
@@ -242,12 +278,12 @@ namespace DataBuilder
                     binding.destination =
                         child.Int(L"destination", 0, 0, texture ? MaxSampler : MaxMaterialConstant);
                     child.Finish();
-                    (texture ? program._textures : program._constants).Add(binding);
+                    (texture ? VideoSourceAccess::Textures(program) : VideoSourceAccess::Constants(program)).Add(binding);
                 }
                 else if (name == L"String")
                 {
                     int32_t list = child.Int(L"list", 0, 0, Program::StringListCount - 1);
-                    program._stringLists[list].Add(ToString(child.Value()));
+                    VideoSourceAccess::StringList(program, list).Add(ToString(child.Value()));
                     child.Finish();
                 }
                 else if (!readOther(child, program))
@@ -272,7 +308,7 @@ namespace DataBuilder
                         std::wstring name = child.GetName();
                         if (name == L"Variable")
                         {
-                            program._variables.Add(ReadVariable(child));
+                            VideoSourceAccess::Variables(program).Add(ReadVariable(child));
                             return true;
                         }
                         if (name != L"Structure")
@@ -287,10 +323,10 @@ namespace DataBuilder
                                 child.FailUnknownChild(member);
                         }
                         child.Finish();
-                        program._structures.Add(structure);
+                        VideoSourceAccess::Structures(program).Add(structure);
                         return true;
                     });
-                static_cast<ProgramRecipe<Video::VertexProgram>&>(*recipe).program->_instanced = instanced;
+                VideoSourceAccess::Instanced(*static_cast<ProgramRecipe<Video::VertexProgram>&>(*recipe).program) = instanced;
                 return recipe;
             }
         };
@@ -313,7 +349,7 @@ namespace DataBuilder
                         entry.second = child.Bool(L"second", entry.second);
                         entry.third = child.Bool(L"third", entry.third);
                         child.Finish();
-                        program._entries.Add(entry);
+                        VideoSourceAccess::Entries(program).Add(entry);
                         return true;
                     });
             }
@@ -332,29 +368,37 @@ namespace DataBuilder
                 auto recipe = std::make_unique<SavedRecipe<Video::RenderState>>();
                 Video::RenderState& state = *recipe->resource;
                 state._blendEnabled = element.Bool(L"blendEnabled", state._blendEnabled);
-                state._blendSource = element.Choice(L"blendSource", BlendFactors, state._blendSource);
-                state._blendDestination = element.Choice(L"blendDestination", BlendFactors, state._blendDestination);
-                state._blendOperation = element.Choice(L"blendOperation", BlendOperations, state._blendOperation);
-                state._colorWriteMask = element.Int(L"colorWriteMask", state._colorWriteMask, 0, 15);
+                state._blendSource = ChoiceOf(element, L"blendSource", BlendFactors, state._blendSource);
+                state._blendDestination = ChoiceOf(element, L"blendDestination", BlendFactors, state._blendDestination);
+                state._blendOperation = ChoiceOf(element, L"blendOperation", BlendOperations, state._blendOperation);
+                state._colorWriteMask =
+                    element.Int(L"colorWriteMask", state._colorWriteMask, 0, Video::RenderState::ColorWriteAll);
                 state._depthTest = element.Bool(L"depthTest", state._depthTest);
                 state._depthWrite = element.Bool(L"depthWrite", state._depthWrite);
-                state._depthCompare = element.Choice(L"depthCompare", CompareFunctions, state._depthCompare);
+                state._depthCompare = ChoiceOf(element, L"depthCompare", CompareFunctions, state._depthCompare);
                 state._depthBias = element.Float(L"depthBias", state._depthBias);
                 state._slopeScaledDepthBias = element.Float(L"slopeScaledDepthBias", state._slopeScaledDepthBias);
                 state._stencilEnabled = element.Bool(L"stencilEnabled", state._stencilEnabled);
                 state._stencilTwoSided = element.Bool(L"stencilTwoSided", state._stencilTwoSided);
-                state._stencilCompare = element.Choice(L"stencilCompare", CompareFunctions, state._stencilCompare);
+                state._stencilCompare = ChoiceOf(element, L"stencilCompare", CompareFunctions, state._stencilCompare);
                 state._stencilReference =
                     static_cast<uint8_t>(element.Int(L"stencilReference", state._stencilReference, 0, 255));
-                int32_t* operations[] = {&state._stencilFrontFail, &state._stencilFrontDepthFail,
-                                         &state._stencilFrontPass,  &state._stencilBackFail,
-                                         &state._stencilBackDepthFail, &state._stencilBackPass};
-                const wchar_t* operationNames[] = {L"stencilFrontFail", L"stencilFrontDepthFail", L"stencilFrontPass",
-                                                   L"stencilBackFail",  L"stencilBackDepthFail",  L"stencilBackPass"};
-                for (int32_t i = 0; i < 6; ++i)
-                    *operations[i] = element.Choice(operationNames[i], StencilOperations, *operations[i]);
-                state._cullMode = element.Choice(L"cullMode", CullModes, state._cullMode);
-                state._fillMode = element.Choice(L"fillMode", FillModes, state._fillMode);
+                const struct
+                {
+                    const wchar_t* name;
+                    Video::RenderState::StencilOperation* operation;
+                } operations[] = {
+                    {L"stencilFrontFail", &state._stencilFrontFail},
+                    {L"stencilFrontDepthFail", &state._stencilFrontDepthFail},
+                    {L"stencilFrontPass", &state._stencilFrontPass},
+                    {L"stencilBackFail", &state._stencilBackFail},
+                    {L"stencilBackDepthFail", &state._stencilBackDepthFail},
+                    {L"stencilBackPass", &state._stencilBackPass},
+                };
+                for (const auto& entry : operations)
+                    *entry.operation = ChoiceOf(element, entry.name, StencilOperations, *entry.operation);
+                state._cullMode = ChoiceOf(element, L"cullMode", CullModes, state._cullMode);
+                state._fillMode = ChoiceOf(element, L"fillMode", FillModes, state._fillMode);
                 state._scissorTest = element.Bool(L"scissorTest", state._scissorTest);
                 for (SourceElement& child : element.Children())
                     element.FailUnknownChild(child);
@@ -425,30 +469,25 @@ namespace DataBuilder
             {
                 auto recipe = std::make_unique<ImageRecipe>();
                 Video::ImageBuffer& image = *recipe->image;
-                image._imageType =
-                    static_cast<Video::ImageBuffer::ImageType>(element.Choice(L"imageType", ImageTypes, image._imageType));
-                image._usage = static_cast<Video::ImageBuffer::Usage>(element.Choice(L"usage", ImageUsages, image._usage));
+                image._imageType = ChoiceOf(element, L"imageType", ImageTypes, image._imageType);
+                image._usage = ChoiceOf(element, L"usage", ImageUsages, image._usage);
                 std::vector<SourceElement> children = element.Children();
                 // Pictures give A8R8G8B8 pixels, which is then the format unless the source says otherwise.
                 bool picturesGiven = element.Has(L"picture");
                 for (const SourceElement& child : children)
                     picturesGiven = picturesGiven || std::wstring(child.GetName()) == L"Face";
-                image._format = static_cast<Video::ImageBuffer::Format>(element.Choice(
-                    L"format", ImageFormats, picturesGiven ? Video::ImageBuffer::FormatA8R8G8B8 : image._format));
+                image._format = ChoiceOf(element, L"format", ImageFormats,
+                                         picturesGiven ? Video::ImageBuffer::FormatA8R8G8B8 : image._format);
                 for (const NamedValue& flag : ImageFlags)
                 {
                     if (element.Bool(flag.name, false))
                         image._flags |= static_cast<uint32_t>(flag.value);
                 }
-                image._addressU = static_cast<Video::ImageBuffer::AddressMode>(
-                    element.Choice(L"addressU", AddressModes, image._addressU));
-                image._addressV = static_cast<Video::ImageBuffer::AddressMode>(
-                    element.Choice(L"addressV", AddressModes, image._addressV));
-                image._addressW = static_cast<Video::ImageBuffer::AddressMode>(
-                    element.Choice(L"addressW", AddressModes, image._addressW));
-                image._filter =
-                    static_cast<Video::ImageBuffer::FilterMode>(element.Choice(L"filter", FilterModes, image._filter));
-                image._text = ToString(element.Text(L"text"));
+                image._addressU = ChoiceOf(element, L"addressU", AddressModes, image._addressU);
+                image._addressV = ChoiceOf(element, L"addressV", AddressModes, image._addressV);
+                image._addressW = ChoiceOf(element, L"addressW", AddressModes, image._addressW);
+                image._filter = ChoiceOf(element, L"filter", FilterModes, image._filter);
+                VideoSourceAccess::Text(image) = ToString(element.Text(L"text"));
 
                 // The pixels: one picture, or one <Face> per cube face.
                 const bool cube = image._imageType == Video::ImageBuffer::ImageTypeCube;

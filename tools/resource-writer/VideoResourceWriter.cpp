@@ -77,15 +77,15 @@ namespace ResourceWriter
             WriteInt(serializer, element.usageIndex);
             WriteUnsigned(serializer, element.format);
         }
-        WriteBytes(serializer, layout._extra);
+        WriteBytes(serializer, layout.GetExtraBytes());
     }
 
     void WriteShaderProgramData(IO::Stream& stream, const Video::ShaderProgram& program,
                                 const CompiledPrograms& compiled)
     {
         IO::Serializer serializer(stream, 0);
-        WriteBindings(serializer, program._constants);
-        WriteBindings(serializer, program._textures);
+        WriteBindings(serializer, program.GetConstants());
+        WriteBindings(serializer, program.GetTextures());
         for (int32_t index = 0; index < Video::ShaderProgram::InterfaceCount; ++index)
         {
             IO::Serializer block(stream, 0);
@@ -99,29 +99,29 @@ namespace ResourceWriter
     void WriteVertexProgramData(IO::Stream& stream, const Video::VertexProgram& program)
     {
         IO::Serializer serializer(stream, 0);
-        WriteResource(serializer, program._input.Get());
-        WriteVariables(serializer, program._variables);
-        WriteInt(serializer, program._structures.GetCount());
-        for (int32_t i = 0; i < program._structures.GetCount(); ++i)
+        WriteResource(serializer, program.GetInput().Get());
+        WriteVariables(serializer, program.GetVariables());
+        WriteInt(serializer, program.GetStructures().GetCount());
+        for (int32_t i = 0; i < program.GetStructures().GetCount(); ++i)
         {
-            WriteVariables(serializer, program._structures[i].members);
-            WriteString(serializer, program._structures[i].name);
+            WriteVariables(serializer, program.GetStructures()[i].members);
+            WriteString(serializer, program.GetStructures()[i].name);
         }
         for (int32_t list = 0; list < Video::VertexProgram::StringListCount; ++list)
-            WriteStrings(serializer, program._stringLists[list]);
-        WriteBool(serializer, program._instanced);
+            WriteStrings(serializer, program.GetStringList(list));
+        WriteBool(serializer, program.IsInstanced());
     }
 
     void WritePixelProgramData(IO::Stream& stream, const Video::PixelProgram& program)
     {
         IO::Serializer serializer(stream, 0);
-        WriteResource(serializer, program._input.Get());
+        WriteResource(serializer, program.GetInput().Get());
         for (int32_t list = 0; list < Video::PixelProgram::StringListCount; ++list)
-            WriteStrings(serializer, program._stringLists[list]);
-        WriteInt(serializer, program._entries.GetCount());
-        for (int32_t i = 0; i < program._entries.GetCount(); ++i)
+            WriteStrings(serializer, program.GetStringList(list));
+        WriteInt(serializer, program.GetEntries().GetCount());
+        for (int32_t i = 0; i < program.GetEntries().GetCount(); ++i)
         {
-            const Video::PixelProgram::Entry& entry = program._entries[i];
+            const Video::PixelProgram::Entry& entry = program.GetEntries()[i];
             WriteString(serializer, entry.name);
             WriteInt(serializer, entry.value);
             WriteBool(serializer, entry.first);
@@ -175,7 +175,7 @@ namespace ResourceWriter
         WriteInt(serializer, image._addressV);
         WriteInt(serializer, image._addressW);
         WriteInt(serializer, image._filter);
-        WriteString(serializer, image._text);
+        WriteString(serializer, image.GetText());
         if (image.IsGenerated() || image.IsRendered())
             return;
         int32_t count = levels != nullptr ? levels->GetCount() : 0;

@@ -9,8 +9,10 @@
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
 #include "object/ExternalFactory.h"
+#include "object/InPlaceResource.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/ImageBuffer.h"
 #include "video/PixelProgram.h"
 #include "video/VertexLayout.h"
@@ -24,19 +26,11 @@
 namespace MaterialFixture
 {
     // A generated or rendered image that counts what material instances ask of it.
-    class ProbeGeneratedImage : public Graphics::GeneratedImageBuffer
+    class ProbeGeneratedImage : public Object::InPlaceResource<ProbeGeneratedImage, Graphics::GeneratedImageBuffer>
     {
         REFLECTED_TYPE(ProbeGeneratedImage);
 
     public:
-        Object::External* Reconstruct() override
-        {
-            this->~ProbeGeneratedImage();
-            return new (this) ProbeGeneratedImage();
-        }
-        void Destruct() override { this->~ProbeGeneratedImage(); }
-        Object::External* Construct() override { return new (this) ProbeGeneratedImage(); }
-
         void Generate(Video::Context&, int32_t frameIndex) const override
         {
             ++generated;
@@ -95,9 +89,11 @@ namespace MaterialFixture
         {
             Video::PixelProgram program;
             for (const Declaration& texture : textures)
-                program._textures.Add(Video::ShaderProgram::Binding{texture.first, texture.second});
+                Video::VideoSourceAccess::Textures(program).Add(
+                    Video::ShaderProgram::Binding{texture.first, texture.second});
             for (const Declaration& constant : constants)
-                program._constants.Add(Video::ShaderProgram::Binding{constant.first, constant.second});
+                Video::VideoSourceAccess::Constants(program).Add(
+                    Video::ShaderProgram::Binding{constant.first, constant.second});
             ResourceWriter::CompiledPrograms compiled;
             ASSERT_TRUE(ResourceWriter::WritePixelProgram(CompiledFile(path), program, compiled));
         }

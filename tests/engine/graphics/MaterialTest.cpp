@@ -5,6 +5,7 @@
 #include "graphics/Scene.h"
 #include "io/Serializer.h"
 #include "resource-writer/CompiledFile.h"
+#include "engine/video/VideoTestAccess.h"
 #include "video/Context.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ using Graphics::Material;
 using Graphics::MaterialInstance;
 using ResourceWriter::MaterialInstanceDescription;
 using Video::ImageBuffer;
+using Video::VideoTestAccess;
 
 namespace
 {
@@ -92,11 +94,11 @@ TEST_F(MaterialTest, ALoadedMaterialAnswersOnlyThePassesWithAVertexLayout)
     EXPECT_EQ(0, material->GetConstantCount(2));
 
     material->Bind(*context, 0);
-    EXPECT_NE(nullptr, context->_vertexLayout);
-    EXPECT_NE(nullptr, context->_pixelProgram);
-    EXPECT_EQ(nullptr, context->_vertexProgram);
+    EXPECT_NE(nullptr, VideoTestAccess::BoundLayout(*context));
+    EXPECT_NE(nullptr, VideoTestAccess::BoundPixelProgram(*context));
+    EXPECT_EQ(nullptr, VideoTestAccess::BoundVertexProgram(*context));
     material->Bind(*context, 2);
-    EXPECT_EQ(nullptr, context->_pixelProgram);
+    EXPECT_EQ(nullptr, VideoTestAccess::BoundPixelProgram(*context));
 }
 
 TEST_F(MaterialTest, DamagedMaterialFilesAreRefused)
@@ -137,16 +139,16 @@ TEST_F(MaterialTest, AnInstanceBindsTheFirstEntryOfEachDeclaredName)
     context->SetImageBuffer(before, 1);
     context->SetMaterialParameter(3, Math::Vector4(7.0f, 7.0f, 7.0f, 7.0f));
     instance->Bind(*context, 0);
-    EXPECT_EQ(first, context->_textures[0]);
-    EXPECT_EQ(before, context->_textures[1]);  // "normal": no entry
-    EXPECT_EQ(0.5f, LaneX(context->_materialConstants[2]));
-    EXPECT_EQ(7.0f, LaneX(context->_materialConstants[3]));  // "gloss": only "Gloss"
-    EXPECT_NE(nullptr, context->_vertexLayout);
+    EXPECT_EQ(first, VideoTestAccess::BoundTexture(*context, 0));
+    EXPECT_EQ(before, VideoTestAccess::BoundTexture(*context, 1));  // "normal": no entry
+    EXPECT_EQ(0.5f, LaneX(VideoTestAccess::MaterialConstants(*context)[2]));
+    EXPECT_EQ(7.0f, LaneX(VideoTestAccess::MaterialConstants(*context)[3]));  // "gloss": only "Gloss"
+    EXPECT_NE(nullptr, VideoTestAccess::BoundLayout(*context));
 
     // A pass without a pixel program binds the pass's resources and nothing else.
     instance->Bind(*context, 2);
-    EXPECT_EQ(nullptr, context->_pixelProgram);
-    EXPECT_EQ(first, context->_textures[0]);
+    EXPECT_EQ(nullptr, VideoTestAccess::BoundPixelProgram(*context));
+    EXPECT_EQ(first, VideoTestAccess::BoundTexture(*context, 0));
 }
 
 // The destinations come from the program's file: one the context has no sampler or register for binds nothing.
@@ -162,10 +164,10 @@ TEST_F(MaterialTest, DestinationsOutsideTheContextBindNothing)
                  {{L"tint", 1.0f}}));
     ASSERT_NE(nullptr, instance);
     instance->Bind(*context, 0);
-    for (const ImageBuffer* texture : context->_textures)
-        EXPECT_EQ(nullptr, texture);
-    for (const Math::Vector4& constant : context->_materialConstants)
-        EXPECT_EQ(0.0f, LaneX(constant));
+    for (int32_t sampler = 0; sampler < Video::Context::MaxSamplers; ++sampler)
+        EXPECT_EQ(nullptr, VideoTestAccess::BoundTexture(*context, sampler));
+    for (int32_t index = 0; index < Video::Context::MaterialRegisters; ++index)
+        EXPECT_EQ(0.0f, LaneX(VideoTestAccess::MaterialConstants(*context)[index]));
 }
 
 TEST_F(MaterialTest, AnInstanceBuiltInCodeTakesItsMaterialAndTexturesAtTheNextBuild)
@@ -187,21 +189,21 @@ TEST_F(MaterialTest, AnInstanceBuiltInCodeTakesItsMaterialAndTexturesAtTheNextBu
     EXPECT_EQ(8, instance.GetMaxTextureHeight());
 
     instance.Bind(*context, 0);
-    EXPECT_EQ(small, context->_textures[0]);
+    EXPECT_EQ(small, VideoTestAccess::BoundTexture(*context, 0));
     // Replacing needs no rebuild: bindings refer to list positions. The first of the two names is replaced.
     instance.SetTexture(L"diffuse", other);
     instance.Bind(*context, 0);
-    EXPECT_EQ(other, context->_textures[0]);
+    EXPECT_EQ(other, VideoTestAccess::BoundTexture(*context, 0));
     EXPECT_EQ(16, instance.GetMaxTextureWidth());
 
     instance.SetTexture(L"normal", other);
     EXPECT_EQ(nullptr, instance.GetTexture(L"normal").Get());
     instance.Bind(*context, 0);
-    EXPECT_EQ(nullptr, context->_textures[1]);
+    EXPECT_EQ(nullptr, VideoTestAccess::BoundTexture(*context, 1));
 
     MaterialInstance copy(instance);
     copy.Bind(*context, 0);
-    EXPECT_EQ(other, context->_textures[0]);
+    EXPECT_EQ(other, VideoTestAccess::BoundTexture(*context, 0));
 }
 
 TEST_F(MaterialTest, GeneratedAndRenderedImagesAreDrivenOnlyThroughTheirFlags)

@@ -1,5 +1,6 @@
 #include "MaterialFixture.h"
 
+#include "engine/video/VideoTestAccess.h"
 #include "graphics/Camera.h"
 #include "graphics/Geometry.h"
 #include "graphics/Light.h"
@@ -117,19 +118,11 @@ namespace
     };
 
     // A rendered image that adds a mirrored view (shader 2, reflection mask) once per frame.
-    class ProbeReflection : public Graphics::GeneratedImageBuffer
+    class ProbeReflection : public Object::InPlaceResource<ProbeReflection, Graphics::GeneratedImageBuffer>
     {
         REFLECTED_TYPE(ProbeReflection);
 
     public:
-        Object::External* Reconstruct() override
-        {
-            this->~ProbeReflection();
-            return new (this) ProbeReflection();
-        }
-        void Destruct() override { this->~ProbeReflection(); }
-        Object::External* Construct() override { return new (this) ProbeReflection(); }
-
         void Generate(Video::Context&, int32_t) const override {}
         void Render(Renderer& renderer, const Graphics::Scene& scene, const Graphics::Camera& camera,
                     int32_t frameIndex) const override
@@ -223,17 +216,19 @@ TEST_F(RendererTest, ItemsDrawInKeyOrderWithTranslucentOnesAfterEveryOpaqueKey)
 {
     const MaterialInstance* instance = Instance(materials[0]);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    ProbeGeometry nearOne("near", 1), farOne("far", 1), late("late", 1), faded("faded", 1), unknown("nan", 1);
+    ProbeGeometry nearOne("near", 1), farOne("far", 1), noDepth("no depth", 1), late("late", 1), faded("faded", 1),
+        noAlpha("no alpha", 1), glass("glass", 1);
     nearOne.items = {{instance, 5, 0, 1.0f}};
-    farOne.items = {{instance, 5, 0, 9.0f}};
-    late.items = {{instance, 0x7FFF}};
-    faded.items = {{instance, 0, 0, 0.0f, 0.5f}};    // alpha 0.5: bit 15
-    unknown.items = {{instance, 0, 0, 0.0f, nan}};   // a NaN alpha is not 1 either: after "late" too
-    DrawList({&faded, &late, &nearOne, &unknown, &farOne});
-    ASSERT_EQ(5u, journal.size());
-    EXPECT_EQ("far p0 x1", journal[0]);
-    EXPECT_EQ("near p0 x1", journal[1]);
-    EXPECT_EQ("late p0 x1", journal[2]);
+    farOne.items = {{instance, 5, 0, 9.0f}};           // larger depth: before "near"
+    noDepth.items = {{instance, 5, 1, nan}};           // a NaN depth is equal to any: the sub index puts it last
+    late.items = {{instance, 0x7FFF}};                 // the largest opaque key
+    faded.items = {{instance, 0, 0, 2.0f, 0.5f}};      // alpha 0.5: key 0x8000
+    noAlpha.items = {{instance, 0, 0, 1.0f, nan}};     // a NaN alpha is not 1 either: key 0x8000, nearer than "faded"
+    glass.items = {{instance, 3, 0, 9.0f, 0.25f}};     // key 0x8003: after both whatever its depth
+    DrawList({&faded, &glass, &late, &noDepth, &nearOne, &noAlpha, &farOne});
+    EXPECT_EQ(Lines({"far p0 x1", "near p0 x1", "no depth p0 x1", "late p0 x1", "faded p0 x1", "no alpha p0 x1",
+                     "glass p0 x1"}),
+              journal);
 }
 
 TEST_F(RendererTest, ItemsThatTheGroupDoesNotTakeAreDropped)
@@ -348,7 +343,7 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     scene.AddGlobalObject(&glass);
     scene.AddGlobalObject(&water);
     scene.AddObject(&tree);
-    context->_frameIndex = 3;
+    Video::VideoTestAccess::FrameIndex(*context) = 3;
 
     Recording::Clear();
     renderer.Draw(*context, 0.25f, scene, camera);
@@ -381,7 +376,7 @@ TEST_F(RendererTest, AFrameDrawsEachListThroughEveryLightWithReflectionsFirst)
     journal.clear();
     scene.RemoveGlobalObject(&sun);
     scene.RemoveGlobalObject(&lamp);
-    context->_frameIndex = 4;
+    Video::VideoTestAccess::FrameIndex(*context) = 4;
     renderer.Draw(*context, 0.5f, scene, camera);
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(1, renderer.GetSceneGroup(1).drawGroup);

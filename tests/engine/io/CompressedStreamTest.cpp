@@ -364,19 +364,25 @@ TEST(CompressedStreamTest, DamagedContainersFailToOpenOrRead)
     }
 }
 
-TEST(CompressedStreamTest, RandomAndMutatedContainersFailCleanly)
+// Noise behind a small block count, and a good container with a few bytes changed in its table or anywhere: every
+// such input is refused at the open, or opens with no more plain bytes than its blocks can hold, and then every read
+// either fails or delivers exactly what was asked for, writing nothing beyond it and ending inside the plain size.
+TEST(CompressedStreamTest, RandomAndMutatedContainersAreRefusedOrReadWithinBounds)
 {
     // A sound container, and one whose table lists one packed block of zeros for every block.
     const Bytes seeds[] = {Container(Concat(Pattern(BlockSize + 700), Noise(600, 3))),
                            ContainerTable::ShareRepeatedBlocks(Container(Bytes(8 * BlockSize, 0)))};
     std::mt19937 random(77);
-    Bytes back;
+    // Bytes after a read's target that no read may touch.
+    constexpr size_t Guard = 64;
+    constexpr uint8_t Untouched = 0xA5;
+    int opened = 0;
+    int readWhole = 0;
     for (int trial = 0; trial < 600; ++trial)
     {
         Bytes bytes;
         if (trial % 3 == 0)
         {
-            // Noise behind a small block count.
             bytes = Noise(4 + random() % 600, static_cast<uint32_t>(trial));
             bytes[0] = static_cast<uint8_t>(random() % 4);
             bytes[1] = bytes[2] = bytes[3] = 0;
@@ -389,20 +395,42 @@ TEST(CompressedStreamTest, RandomAndMutatedContainersFailCleanly)
             for (int k = 0; k < 1 + trial % 5; ++k)
                 bytes[random() % (trial % 3 == 1 ? tableEnd : bytes.size())] = static_cast<uint8_t>(random());
         }
+        SCOPED_TRACE(trial);
+        const uint32_t blocks = ContainerTable::U32At(bytes, 0);
         CompressedMemoryStream stream;
-        stream.Open(bytes.data(), static_cast<int32_t>(bytes.size()));
-        uint32_t size = stream.GetSize();
-        back.resize(std::max<size_t>(size, 64));
-        // Whatever reads, reads within its bounds and ends, and no more than the codec can make of the file's bytes
-        // (a 3-byte reference stands for at most 264 bytes); then one read from every block position.
-        if (stream.Read(static_cast<int32_t>(size), back.data()))
+        if (!stream.Open(bytes.data(), static_cast<int32_t>(bytes.size())))
+        {
+            uint8_t byte = 0;
+            EXPECT_FALSE(stream.Read(1, &byte));
+            continue;
+        }
+        ++opened;
+        const uint32_t size = stream.GetSize();
+        EXPECT_LE(size, static_cast<uint64_t>(blocks) * BlockSize);
+
+        Bytes back(size + Guard, Untouched);
+        const bool whole = stream.Read(static_cast<int32_t>(size), back.data());
+        readWhole += whole ? 1 : 0;
+        // No more than the codec can make of the file's bytes (a 3-byte reference stands for at most 264 bytes).
+        if (whole)
         {
             EXPECT_LE(size, 88 * bytes.size());
         }
+        EXPECT_EQ(whole ? size : 0u, stream.GetCurrentPos());
+        EXPECT_EQ(Bytes(Guard, Untouched), Bytes(back.end() - Guard, back.end()));
+
+        // One read from every half block: a read that succeeds ends inside the plain size.
         for (int32_t at = 0; at < 3 * BlockSize; at += BlockSize / 2)
         {
-            stream.SetCurrentPos(at);
-            stream.Read(64, back.data());
+            Bytes part(64 + Guard, Untouched);
+            ASSERT_TRUE(stream.SetCurrentPos(at));
+            const bool read = stream.Read(64, part.data());
+            EXPECT_EQ(read ? static_cast<uint32_t>(at + 64) : static_cast<uint32_t>(at), stream.GetCurrentPos());
+            EXPECT_TRUE(!read || static_cast<uint32_t>(at + 64) <= size) << "a read of 64 at " << at;
+            EXPECT_EQ(Bytes(Guard, Untouched), Bytes(part.end() - Guard, part.end()));
         }
     }
+    // Both outcomes were met: the trials reach the reads and not only the open.
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(readWhole, 0);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <windows.h>
 
 namespace System
 {
@@ -160,6 +161,8 @@ namespace
         int firstUsedBin = -1;
         for (int bin = 0; bin < MemoryAllocator::BinCount; ++bin)
         {
+            if (heap.IsBinMarked(bin) != (heap.GetBinHead(bin) != nullptr))
+                return "the map of bins in use does not match the bins";
             FreeTag* previous = nullptr;
             for (FreeTag* link = heap.GetBinHead(bin); link != nullptr;)
             {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <windows.h>
 
 using namespace StoredForm;
 using IO::Serializer;

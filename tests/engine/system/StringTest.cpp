@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 using System::AnsiString;
 using System::String;
 
 namespace
 {
-    LONG References(const String& s) { return (reinterpret_cast<const System::StringInfo*>(s.Get()) - 1)->referenceCount; }
+    int32_t References(const String& s) { return (reinterpret_cast<const System::StringInfo*>(s.Get()) - 1)->referenceCount; }
 
     std::wstring Text(const String& s) { return s.Get() != nullptr ? std::wstring(s.Get(), s.GetLength()) : L"<null>"; }
 

@@ -1,6 +1,7 @@
 #include "io/Persistence.h"
 #include "system/Configuration.h"
 #include "video/Configuration.h"
+#include "video/VideoData.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST_F(VideoConfigurationTest, ReadsTheStoredSettingsAndClampsThem)
 {
     Video::Configuration configuration;
     EXPECT_EQ(&configuration, Video::Configuration::Get());
-    EXPECT_EQ(1, configuration.GetInterface());
+    EXPECT_EQ(Video::InterfaceDirect3D11, configuration.GetInterface());
     EXPECT_EQ(-1, configuration.GetWidth());
     EXPECT_EQ(-1, configuration.GetHeight());
     EXPECT_EQ(1, configuration.GetMultisample());
@@ -43,7 +44,7 @@ TEST_F(VideoConfigurationTest, ReadsTheStoredSettingsAndClampsThem)
     EXPECT_TRUE(configuration.IsVSync());
     EXPECT_FALSE(configuration.HideWindow());
 
-    SetVideo(L"Interface", 0);
+    SetVideo(L"Interface", Video::InterfaceDirect3D9);
     SetVideo(L"Width", 1280);
     SetVideo(L"Height", 720);
     SetVideo(L"TextureFilter", -1);
@@ -69,7 +70,7 @@ TEST_F(VideoConfigurationTest, ReadsTheStoredSettingsAndClampsThem)
         EXPECT_EQ(c.shadow2, configuration.GetShadowMapScalar());
         EXPECT_EQ(c.shader2, configuration.GetShaderDetail());
     }
-    EXPECT_EQ(0, configuration.GetInterface());
+    EXPECT_EQ(Video::InterfaceDirect3D9, configuration.GetInterface());
     EXPECT_EQ(1280, configuration.GetWidth());
     EXPECT_EQ(720, configuration.GetHeight());
     EXPECT_EQ(-1, configuration.GetTextureFilter());
@@ -81,7 +82,7 @@ TEST_F(VideoConfigurationTest, ReadsTheStoredSettingsAndClampsThem)
 TEST_F(VideoConfigurationTest, ShutdownSavesTheTenSettings)
 {
     Video::Configuration configuration;
-    configuration.SetInterface(0);
+    configuration.SetInterface(Video::InterfaceDirect3D9);
     configuration.SetWidth(800);
     configuration.SetHeight(600);
     configuration.SetMultisample(3);
@@ -96,7 +97,7 @@ TEST_F(VideoConfigurationTest, ShutdownSavesTheTenSettings)
 
     Video::Configuration read;
     read.Startup();
-    EXPECT_EQ(0, read.GetInterface());
+    EXPECT_EQ(Video::InterfaceDirect3D9, read.GetInterface());
     EXPECT_EQ(800, read.GetWidth());
     EXPECT_EQ(600, read.GetHeight());
     EXPECT_EQ(3, read.GetMultisample());
@@ -118,12 +119,12 @@ TEST_F(VideoConfigurationTest, CommandLineSwitches)
         bool fullscreen;
         bool reset;
     } cases[] = {
-        {"", 1, true, false},
-        {"/windowed", 1, false, false},
-        {"/dx9", 0, true, false},
-        {"/dx9 /dx11", 1, true, false},
-        {"/dx11:1 /windowed", 1, false, false},
-        {"/dx11 /vreset", 0, false, true},
+        {"", Video::InterfaceDirect3D11, true, false},
+        {"/windowed", Video::InterfaceDirect3D11, false, false},
+        {"/dx9", Video::InterfaceDirect3D9, true, false},
+        {"/dx9 /dx11", Video::InterfaceDirect3D11, true, false},
+        {"/dx11:1 /windowed", Video::InterfaceDirect3D11, false, false},
+        {"/dx11 /vreset", Video::InterfaceDirect3D9, false, true},
     };
     for (const Case& c : cases)
     {

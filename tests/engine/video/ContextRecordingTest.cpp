@@ -1,5 +1,6 @@
 #include "video/Context.h"
 
+#include "engine/video/VideoTestAccess.h"
 #include "plugin/RecordingPlugin.h"
 #include "video/ConstantBuffer.h"
 #include "video/Device.h"
@@ -255,8 +256,8 @@ TEST(ContextRecordingTest, DrawsBindTheMarkedStateAndCountTheFrame)
     context.EndVertices(Video::PrimitiveTriangleList);
     EXPECT_EQ(0, std::memcmp(Recording::Buffer(context._dynamicVertexBuffer) + context._dynamicVertexOffset,
                              vertices, sizeof(vertices)));
-    EXPECT_EQ(context._dynamicVertexBuffer, context._vertexBuffers[0]);
-    EXPECT_EQ(16, context._vertexBufferStrides[0]);
+    EXPECT_EQ(context._dynamicVertexBuffer, Video::VideoTestAccess::BoundStream(context, 0));
+    EXPECT_EQ(16, Video::VideoTestAccess::BoundStreamStride(context, 0));
 
     const uint16_t triangle[3] = {0, 2, 1};
     ASSERT_TRUE(context.BeginInstancedIndexedVertices(3, 16, 3, 2));

@@ -1,5 +1,6 @@
 #include "video/Context.h"
 
+#include "engine/video/VideoTestAccess.h"
 #include "video/ConstantBuffer.h"
 #include "video/ImageBuffer.h"
 
@@ -13,6 +14,7 @@ using Math::Matrix;
 using Math::Vector3;
 using Math::Vector4;
 using Video::Context;
+using Video::VideoTestAccess;
 
 // Contexts made without a device: no companion, so only the context's own bookkeeping is seen here. What reaches the
 // plug-in is in ContextRecordingTest.cpp.
@@ -56,9 +58,29 @@ namespace
     void Consume(Context& context)
     {
         context._dirtyFlags = 0;
-        context._textureDirtyMask = 0;
-        context._streamDirtyMask = 0;
+        VideoTestAccess::TextureDirtyMask(context) = 0;
+        VideoTestAccess::StreamDirtyMask(context) = 0;
     }
+
+    // The dirty flags by their names.
+    constexpr uint32_t RenderTarget = Context::DirtyRenderTarget;
+    constexpr uint32_t Textures = Context::DirtyTextures;
+    constexpr uint32_t Layout = Context::DirtyVertexLayout;
+    constexpr uint32_t Streams = Context::DirtyVertexBuffers;
+    constexpr uint32_t Indices = Context::DirtyIndexBuffer;
+    constexpr uint32_t State = Context::DirtyRenderState;
+    constexpr uint32_t VertexProgram = Context::DirtyVertexProgram;
+    constexpr uint32_t PixelProgram = Context::DirtyPixelProgram;
+    constexpr uint32_t Viewport = Context::DirtyViewport;
+    constexpr uint32_t Scissor = Context::DirtyScissor;
+    constexpr uint32_t Global = Context::DirtyGlobalConstants;
+    constexpr uint32_t Instance = Context::DirtyInstanceConstants;
+    constexpr uint32_t Light = Context::DirtyLightConstants;
+    constexpr uint32_t Transforms = Context::DirtyTransforms;
+    constexpr uint32_t Material = Context::DirtyMaterialConstants;
+    constexpr uint32_t Pixel = Context::DirtyPixelConstants;
+    // What Reset marks whatever the state: viewport, scissor and every constant block.
+    constexpr uint32_t ResetMarks = Viewport | Scissor | Global | Instance | Light | Transforms | Material | Pixel;
 }
 
 TEST(ContextTest, LivesOnSixteenByteBoundaries)
@@ -67,9 +89,9 @@ TEST(ContextTest, LivesOnSixteenByteBoundaries)
     for (const ContextPtr& context : contexts)
     {
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(context.get()) % 16);
-        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(context->_globalConstants) % 16);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(VideoTestAccess::GlobalConstants(*context)) % 16);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(context->_bones) % 16);
-        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(context->_lightConstants) % 16);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(VideoTestAccess::LightConstants(*context)) % 16);
         EXPECT_EQ(0u, context->GetDirtyFlags());
     }
 }
@@ -86,30 +108,30 @@ TEST(ContextTest, SettersMarkOnlyWhatTheyChange)
     };
     const Matrix m = Sample(0);
     const SetterCase cases[] = {
-        {"render target", [](Context& c) { c.SetRenderTarget(Fake<Video::ImageBuffer>(1), nullptr); }, 0x1, 0},
-        {"image", [](Context& c) { c.SetImageBuffer(Fake<Video::ImageBuffer>(1), 3); }, 0x2, 0},
-        {"layout", [](Context& c) { c.SetVertexLayout(Fake<Video::VertexLayout>(1)); }, 0x4, 0},
-        {"stream", [](Context& c) { c.SetVertexBuffer(Fake<Video::VertexBuffer>(1), 2, 16, 32); }, 0x8, 0},
-        {"index", [](Context& c) { c.SetIndexBuffer(Fake<Video::IndexBuffer>(1), 8); }, 0x10, 0},
-        {"render state", [](Context& c) { c.SetRenderState(Fake<Video::RenderState>(1)); }, 0x20, 0},
-        {"vertex program", [](Context& c) { c.SetVertexProgram(Fake<Video::VertexProgram>(1)); }, 0x40, 0},
-        {"pixel program", [](Context& c) { c.SetPixelProgram(Fake<Video::PixelProgram>(1)); }, 0x80, 0},
-        {"shader detail", [](Context& c) { c.SetShaderDetail(0); }, 0xC0, 0xC0},
-        {"viewport", [](Context& c) { c.SetViewport(Video::Viewport(1, 2, 3, 4)); }, 0x100, 0},
-        {"scissor", [](Context& c) { c.SetScissor(Video::Viewport(1, 2, 3, 4)); }, 0x200, 0},
-        {"camera", [m](Context& c) { c.SetCamera(Matrix::Identity(), m); }, 0x400, 0x400},
-        {"time", [](Context& c) { c.SetTime(2.0f); }, 0x400, 0x400},
-        {"user position", [](Context& c) { c.SetUserPosition(Vector4(1, 2, 3, 4)); }, 0x8400, 0x8400},
-        {"fog", [](Context& c) { c.SetFog(1, 2, Vector4()); }, 0x8400, 0x8400},
-        {"inverse scale", [](Context& c) { c.SetInverseScale(1, 2, 3, 4); }, 0x800, 0},
-        {"colour", [](Context& c) { c.SetColor(Vector4(1, 1, 1, 1)); }, 0x800, 0},
+        {"render target", [](Context& c) { c.SetRenderTarget(Fake<Video::ImageBuffer>(1), nullptr); }, RenderTarget, 0},
+        {"image", [](Context& c) { c.SetImageBuffer(Fake<Video::ImageBuffer>(1), 3); }, Textures, 0},
+        {"layout", [](Context& c) { c.SetVertexLayout(Fake<Video::VertexLayout>(1)); }, Layout, 0},
+        {"stream", [](Context& c) { c.SetVertexBuffer(Fake<Video::VertexBuffer>(1), 2, 16, 32); }, Streams, 0},
+        {"index", [](Context& c) { c.SetIndexBuffer(Fake<Video::IndexBuffer>(1), 8); }, Indices, 0},
+        {"render state", [](Context& c) { c.SetRenderState(Fake<Video::RenderState>(1)); }, State, 0},
+        {"vertex program", [](Context& c) { c.SetVertexProgram(Fake<Video::VertexProgram>(1)); }, VertexProgram, 0},
+        {"pixel program", [](Context& c) { c.SetPixelProgram(Fake<Video::PixelProgram>(1)); }, PixelProgram, 0},
+        {"shader detail", [](Context& c) { c.SetShaderDetail(0); }, VertexProgram | PixelProgram, VertexProgram | PixelProgram},
+        {"viewport", [](Context& c) { c.SetViewport(Video::Viewport(1, 2, 3, 4)); }, Viewport, 0},
+        {"scissor", [](Context& c) { c.SetScissor(Video::Viewport(1, 2, 3, 4)); }, Scissor, 0},
+        {"camera", [m](Context& c) { c.SetCamera(Matrix::Identity(), m); }, Global, Global},
+        {"time", [](Context& c) { c.SetTime(2.0f); }, Global, Global},
+        {"user position", [](Context& c) { c.SetUserPosition(Vector4(1, 2, 3, 4)); }, Global | Pixel, Global | Pixel},
+        {"fog", [](Context& c) { c.SetFog(1, 2, Vector4()); }, Global | Pixel, Global | Pixel},
+        {"inverse scale", [](Context& c) { c.SetInverseScale(1, 2, 3, 4); }, Instance, 0},
+        {"colour", [](Context& c) { c.SetColor(Vector4(1, 1, 1, 1)); }, Instance, 0},
         {"light", [](Context& c) { c.SetLight(Vector3(), Vector3(0, 0, -1), Vector4(), Vector4(), 1, 2, 512); },
-         0x9000, 0x9000},
-        {"texture projection", [m](Context& c) { c.SetTextureProjection(m); }, 0x1000, 0x1000},
-        {"shadow projection", [m](Context& c) { c.SetShadowProjection(3, m); }, 0x1000, 0x1000},
-        {"transform", [m](Context& c) { c.SetTransform(5, m); }, 0x2000, 0},
-        {"bones", [m](Context& c) { c.SetBones(1, &m); }, 0x2000, 0x2000},
-        {"material", [](Context& c) { c.SetMaterialParameter(2, Vector4(1, 0, 0, 0)); }, 0x4000, 0},
+         Light | Pixel, Light | Pixel},
+        {"texture projection", [m](Context& c) { c.SetTextureProjection(m); }, Light, Light},
+        {"shadow projection", [m](Context& c) { c.SetShadowProjection(3, m); }, Light, Light},
+        {"transform", [m](Context& c) { c.SetTransform(5, m); }, Transforms, 0},
+        {"bones", [m](Context& c) { c.SetBones(1, &m); }, Transforms, Transforms},
+        {"material", [](Context& c) { c.SetMaterialParameter(2, Vector4(1, 0, 0, 0)); }, Material, 0},
     };
     for (const SetterCase& setter : cases)
     {
@@ -125,11 +147,11 @@ TEST(ContextTest, SettersMarkOnlyWhatTheyChange)
     ContextPtr context = MakeContext();
     context->SetImageBuffer(Fake<Video::ImageBuffer>(1), 3);
     context->SetVertexBuffer(nullptr, 5, 0, 4);
-    EXPECT_EQ(1u << 3, context->_textureDirtyMask);
-    EXPECT_EQ(1u << 5, context->_streamDirtyMask);
+    EXPECT_EQ(1u << 3, VideoTestAccess::TextureDirtyMask(*context));
+    EXPECT_EQ(1u << 5, VideoTestAccess::StreamDirtyMask(*context));
     Consume(*context);
     context->SetVertexBuffer(nullptr, 5, 0, 8);
-    EXPECT_EQ(0x8u, context->GetDirtyFlags());
+    EXPECT_EQ(Streams, context->GetDirtyFlags());
 }
 
 TEST(ContextTest, TransformCountsAndScale)
@@ -170,52 +192,55 @@ TEST(ContextTest, TransformCountsAndScale)
 TEST(ContextTest, ConstantValues)
 {
     ContextPtr context = MakeContext();
+    const Vector4* global = VideoTestAccess::GlobalConstants(*context);
+    const Vector4* pixel = VideoTestAccess::PixelConstants(*context);
+    const Vector4* light = VideoTestAccess::LightConstants(*context);
     const Vector4 colour(0.25f, 0.5f, 0.75f, 1.0f);
 
     context->SetFog(10, 110, colour);
-    EXPECT_TRUE(SameFloats(context->_globalConstants[11], -10, 0.01f, 0, 0));
-    EXPECT_TRUE(context->_globalConstants[12] == colour);
-    EXPECT_TRUE(context->_pixelConstants[1] == colour);
+    EXPECT_TRUE(SameFloats(global[11], -10, 0.01f, 0, 0));
+    EXPECT_TRUE(global[12] == colour);
+    EXPECT_TRUE(pixel[1] == colour);
 
     context->SetTime(3.5f);
-    EXPECT_TRUE(SameFloats(context->_globalConstants[10], 3.5f, 0, 0, 0));
+    EXPECT_TRUE(SameFloats(global[10], 3.5f, 0, 0, 0));
     context->SetUserPosition(colour);
-    EXPECT_TRUE(context->_globalConstants[9] == colour && context->_pixelConstants[4] == colour);
+    EXPECT_TRUE(global[9] == colour && pixel[4] == colour);
 
     const Vector4 ambient(0.1f, 0.2f, 0.3f, 0.4f);
     context->SetLight(Vector3(1, 2, 3), Vector3(0, 0, -1), colour, ambient, 2, 10, 512);
-    EXPECT_TRUE(context->_lightConstants[0] == colour);
-    EXPECT_TRUE(context->_lightConstants[1] == ambient);
-    EXPECT_TRUE(SameFloats(context->_lightConstants[2], 1, 2, 3, 1));
-    EXPECT_TRUE(SameFloats(context->_lightConstants[3], 0, 0, -1, -3));
-    EXPECT_TRUE(SameFloats(context->_lightConstants[4], 10, -2, 0.125f, 0));
-    EXPECT_TRUE(SameFloats(context->_lightConstants[5], 1.0f / 512, 0, 0, 0));
-    EXPECT_TRUE(context->_pixelConstants[2] == colour);
-    EXPECT_TRUE(context->_pixelConstants[3] == ambient);
-    EXPECT_TRUE(context->_pixelConstants[0] == context->_lightConstants[5]);
+    EXPECT_TRUE(light[0] == colour);
+    EXPECT_TRUE(light[1] == ambient);
+    EXPECT_TRUE(SameFloats(light[2], 1, 2, 3, 1));
+    EXPECT_TRUE(SameFloats(light[3], 0, 0, -1, -3));
+    EXPECT_TRUE(SameFloats(light[4], 10, -2, 0.125f, 0));
+    EXPECT_TRUE(SameFloats(light[5], 1.0f / 512, 0, 0, 0));
+    EXPECT_TRUE(pixel[2] == colour);
+    EXPECT_TRUE(pixel[3] == ambient);
+    EXPECT_TRUE(pixel[0] == light[5]);
 
     const Matrix m = Sample(0);
     context->SetTextureProjection(m);
     context->SetShadowProjection(2, Sample(100));
-    EXPECT_TRUE(context->_lightConstants[6] == m.Row0() && context->_lightConstants[9] == m.Row3());
-    EXPECT_TRUE(context->_lightConstants[18] == Sample(100).Row0());
-    EXPECT_TRUE(context->_lightConstants[21] == Sample(100).Row3());
+    EXPECT_TRUE(light[6] == m.Row0() && light[9] == m.Row3());
+    EXPECT_TRUE(light[18] == Sample(100).Row0());
+    EXPECT_TRUE(light[21] == Sample(100).Row3());
 
     // The camera two units along +y, scaled by the projection.
     const Matrix cameraToWorld(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0), Vector4(0, 2, 0, 1));
     const Matrix projection(Vector4(2, 0, 0, 0), Vector4(0, 3, 0, 0), Vector4(0, 0, 4, 1), Vector4(0, 0, 0, 0));
     context->SetCamera(cameraToWorld, projection);
-    EXPECT_TRUE(SameFloats(context->_globalConstants[7], 0, -2, 0, 1));  // worldToCamera row 3
-    EXPECT_TRUE(SameFloats(context->_globalConstants[3], 0, -6, 0, 0));  // worldToProjection row 3
-    EXPECT_TRUE(SameFloats(context->_globalConstants[2], 0, 0, 4, 1));
-    EXPECT_TRUE(SameFloats(context->_globalConstants[8], 0, 2, 0, 1));   // camera position
+    EXPECT_TRUE(SameFloats(global[7], 0, -2, 0, 1));  // worldToCamera row 3
+    EXPECT_TRUE(SameFloats(global[3], 0, -6, 0, 0));  // worldToProjection row 3
+    EXPECT_TRUE(SameFloats(global[2], 0, 0, 4, 1));
+    EXPECT_TRUE(SameFloats(global[8], 0, 2, 0, 1));   // camera position
 }
 
 TEST(ContextTest, ResetUnbindsAndMarks)
 {
     ContextPtr context = MakeContext();
     context->Reset();
-    EXPECT_EQ(0xFF00u, context->GetDirtyFlags());
+    EXPECT_EQ(ResetMarks, context->GetDirtyFlags());
     EXPECT_EQ(Video::Viewport(), context->GetViewport());
     context->BindResources();
 
@@ -231,14 +256,15 @@ TEST(ContextTest, ResetUnbindsAndMarks)
     Consume(*context);
 
     context->Reset();
-    EXPECT_EQ(0xFF00u | 0x1 | 0x2 | 0x8 | 0x10 | 0x4 | 0x20 | 0x80, context->GetDirtyFlags());
-    EXPECT_EQ(1u << 15, context->_textureDirtyMask);
-    EXPECT_EQ(1u << 1, context->_streamDirtyMask);
-    EXPECT_EQ(nullptr, context->_textures[15]);
-    EXPECT_EQ(0, context->_vertexBufferOffsets[1]);
+    EXPECT_EQ(ResetMarks | RenderTarget | Textures | Streams | Indices | Layout | State | PixelProgram,
+              context->GetDirtyFlags());
+    EXPECT_EQ(1u << 15, VideoTestAccess::TextureDirtyMask(*context));
+    EXPECT_EQ(1u << 1, VideoTestAccess::StreamDirtyMask(*context));
+    EXPECT_EQ(nullptr, VideoTestAccess::BoundTexture(*context, 15));
+    EXPECT_EQ(0, VideoTestAccess::BoundStreamOffset(*context, 1));
     EXPECT_EQ(nullptr, context->GetDepthTarget());
     EXPECT_EQ(0, context->_transformCount);
-    EXPECT_TRUE(context->_materialConstants[0] == Vector4());
+    EXPECT_TRUE(VideoTestAccess::MaterialConstants(*context)[0] == Vector4());
     EXPECT_TRUE(context->_transforms[3] == Matrix());
 
     // ClearResources unbinds textures and streams with a buffer only.
@@ -248,11 +274,11 @@ TEST(ContextTest, ResetUnbindsAndMarks)
     context->SetVertexBuffer(nullptr, 1, 16, 32);
     Consume(*context);
     context->ClearResources();
-    EXPECT_EQ(0xAu, context->GetDirtyFlags());
-    EXPECT_EQ(1u, context->_textureDirtyMask);
-    EXPECT_EQ(1u, context->_streamDirtyMask);
-    EXPECT_EQ(0, context->_vertexBufferStrides[0]);
-    EXPECT_EQ(32, context->_vertexBufferStrides[1]);
+    EXPECT_EQ(Textures | Streams, context->GetDirtyFlags());
+    EXPECT_EQ(1u, VideoTestAccess::TextureDirtyMask(*context));
+    EXPECT_EQ(1u, VideoTestAccess::StreamDirtyMask(*context));
+    EXPECT_EQ(0, VideoTestAccess::BoundStreamStride(*context, 0));
+    EXPECT_EQ(32, VideoTestAccess::BoundStreamStride(*context, 1));
 }
 
 TEST(ContextTest, ResetCoversTheDefaultColourBuffer)

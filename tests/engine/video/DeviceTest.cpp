@@ -11,13 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <windows.h>
 
 using Video::Device;
 
 namespace
 {
+    constexpr int32_t D3D9 = Video::InterfaceDirect3D9;
+    constexpr int32_t D3D11 = Video::InterfaceDirect3D11;
+    // Masks of interfaces for the recording plug-in's behaviours.
+    constexpr uint32_t OnlyD3D9 = 1u << D3D9;
+    constexpr uint32_t OnlyD3D11 = 1u << D3D11;
+    constexpr uint32_t Both = OnlyD3D9 | OnlyD3D11;
+}
+
+namespace
+{
     const wchar_t* const Refused9 = L"Lumivex9: The recording device refused to start.\n";
     const wchar_t* const Refused11 = L"Lumivex11: The recording device refused to start.\n";
+
+    // What the windowed form adds to the window's style and full screen takes away.
+    constexpr DWORD WindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
     std::wstring Line(const wchar_t* text)
     {
@@ -52,11 +66,11 @@ TEST_F(DeviceTest, EngineStartsOnTheRecordingPlugin)
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(device, Engine::Engine::Get()->GetVideoDevice());
     EXPECT_EQ(Video::Configuration::Get(), Engine::Engine::Get()->GetVideoConfiguration());
-    EXPECT_EQ(0, device->GetInterfaceIndex());
-    EXPECT_EQ(0, Video::Configuration::Get()->GetInterface());
-    ASSERT_TRUE(device->IsInterfaceAvailable(0));
-    EXPECT_TRUE(device->IsInterfaceAvailable(1));
-    EXPECT_STREQ(L"Recording", device->GetInterfaceName(0));
+    EXPECT_EQ(D3D9, device->GetInterfaceIndex());
+    EXPECT_EQ(D3D9, Video::Configuration::Get()->GetInterface());
+    ASSERT_TRUE(device->IsInterfaceAvailable(D3D9));
+    EXPECT_TRUE(device->IsInterfaceAvailable(D3D11));
+    EXPECT_STREQ(L"Recording", device->GetInterfaceName(D3D9));
     EXPECT_EQ(System::Application::Get()->GetWindow(), device->GetWindow());
 
     // The flag keeps the window hidden and out of full screen.
@@ -82,11 +96,11 @@ TEST_F(DeviceTest, EngineStartsOnTheRecordingPlugin)
 TEST_F(DeviceTest, PluginFileNames)
 {
 #if defined(_WIN64)
-    EXPECT_EQ(System::String(L"Lumivex9-x64.dll"), Device::GetDLLForInterface(0));
-    EXPECT_EQ(System::String(L"Lumivex11-x64.dll"), Device::GetDLLForInterface(1));
+    EXPECT_EQ(System::String(L"Lumivex9-x64.dll"), Device::GetDLLForInterface(D3D9));
+    EXPECT_EQ(System::String(L"Lumivex11-x64.dll"), Device::GetDLLForInterface(D3D11));
 #else
-    EXPECT_EQ(System::String(L"Lumivex9-x32.dll"), Device::GetDLLForInterface(0));
-    EXPECT_EQ(System::String(L"Lumivex11-x32.dll"), Device::GetDLLForInterface(1));
+    EXPECT_EQ(System::String(L"Lumivex9-x32.dll"), Device::GetDLLForInterface(D3D9));
+    EXPECT_EQ(System::String(L"Lumivex11-x32.dll"), Device::GetDLLForInterface(D3D11));
 #endif
     EXPECT_TRUE(Device::GetDLLForInterface(2).IsEmpty());
     EXPECT_TRUE(Device::GetDLLForInterface(-1).IsEmpty());
@@ -109,11 +123,12 @@ TEST_F(DeviceTest, StartupTriesTheConfiguredInterfaceThenTheOther)
         std::wstring text;
         std::wstring log;
     } cases[] = {
-        {1, 2, 0, true, 0, 0, Refused11, create1 + dropped + create0},
-        {7, 0, 0, true, 1, 1, L"", create1},
-        {-3, 0, 2, true, 0, 0, L"", L"CreateDeviceData(1)\n" + create0},
-        {0, 1, 0, true, 1, 1, Refused9, create0 + dropped + create1},
-        {1, 3, 0, false, -1, 1, std::wstring(Refused11) + Refused9 + Line(Device::FailedAllInterfacesText),
+        {D3D11, OnlyD3D11, 0, true, D3D9, D3D9, Refused11, create1 + dropped + create0},
+        {7, 0, 0, true, D3D11, D3D11, L"", create1},
+        {-3, 0, OnlyD3D11, true, D3D9, D3D9, L"", L"CreateDeviceData(1)\n" + create0},
+        {D3D9, OnlyD3D9, 0, true, D3D11, D3D11, Refused9, create0 + dropped + create1},
+        {D3D11, Both, 0, false, -1, D3D11,
+         std::wstring(Refused11) + Refused9 + Line(Device::FailedAllInterfacesText),
          create1 + dropped + create0 + dropped},
     };
     for (const Case& c : cases)
@@ -150,13 +165,13 @@ TEST_F(DeviceTest, StartupWithoutPluginsFails)
     EXPECT_EQ(L"DeviceData::Shutdown()\nDeviceData::~DeviceData()\n", Recording::Log(device));
 
     Recording::SearchPluginFolder(false);
-    Video::Configuration::Get()->SetInterface(1);
+    Video::Configuration::Get()->SetInterface(D3D11);
     EXPECT_FALSE(device->Startup());
     Recording::SearchPluginFolder(true);
 
     EXPECT_EQ(device, Device::Get());  // set also when start-up failed
-    EXPECT_FALSE(device->IsInterfaceAvailable(0));
-    EXPECT_FALSE(device->IsInterfaceAvailable(1));
+    EXPECT_FALSE(device->IsInterfaceAvailable(D3D9));
+    EXPECT_FALSE(device->IsInterfaceAvailable(D3D11));
     EXPECT_EQ(nullptr, device->GetData());
     EXPECT_EQ(Line(Device::FailedInterfaceText) + Line(Device::FailedInterfaceText) +
                   Line(Device::FailedAllInterfacesText),
@@ -170,7 +185,7 @@ TEST_F(DeviceTest, StartupWithoutPluginsFails)
 
     device->Shutdown();
     EXPECT_TRUE(device->Startup());
-    EXPECT_EQ(0, device->GetInterfaceIndex());
+    EXPECT_EQ(D3D9, device->GetInterfaceIndex());
 }
 
 TEST_F(DeviceTest, ApplyChangedSettingsSelectsTheLastModeOfTheConfiguredSize)
@@ -223,8 +238,8 @@ TEST_F(DeviceTest, AdjustDisplayStylesAndPlacesTheWindow)
     Video::Configuration::Get()->SetFullscreen(true);
     device->AdjustDisplay();
     DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-    EXPECT_EQ(0u, style & 0x00CA0000u);
-    EXPECT_EQ(0x80000000u, style & 0x80000000u);
+    EXPECT_EQ(0u, style & WindowedStyle);
+    EXPECT_EQ(static_cast<DWORD>(WS_POPUP), style & WS_POPUP);
     EXPECT_NE(0, GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     RECT rect = {};
     GetWindowRect(window, &rect);
@@ -236,7 +251,7 @@ TEST_F(DeviceTest, AdjustDisplayStylesAndPlacesTheWindow)
     Video::Configuration::Get()->SetFullscreen(false);
     device->AdjustDisplay();
     style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-    EXPECT_EQ(0x00CA0000u, style & 0x00CA0000u);
+    EXPECT_EQ(WindowedStyle, style & WindowedStyle);
     EXPECT_EQ(0, GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     RECT client = {};
     GetClientRect(window, &client);

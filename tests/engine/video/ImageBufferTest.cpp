@@ -1,6 +1,8 @@
 #include "VideoResourceFixture.h"
+#include "VideoTestAccess.h"
 
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/Configuration.h"
 #include "video/Device.h"
 #include "video/ImageBuffer.h"
@@ -13,6 +15,8 @@
 using namespace StoredForm;
 using namespace VideoResourceFixture;
 using Video::ImageBuffer;
+using Video::VideoSourceAccess;
+using Video::VideoTestAccess;
 
 namespace
 {
@@ -153,27 +157,27 @@ TEST(ImageBufferTest, EffectiveSizeFollowsTheDeviceAndTheShadowMapScalar)
 
 TEST(ImageBufferTest, RingJoinsAtTheEndAndLeavesCleanly)
 {
-    ImageBuffer* before = ImageBuffer::_firstSurface;
+    ImageBuffer* before = VideoTestAccess::FirstImage();
     ImageBuffer* a = new ImageBuffer();
     ImageBuffer* b = new ImageBuffer();
     ImageBuffer* c = new ImageBuffer();
     ImageBuffer* first = before != nullptr ? before : a;
-    EXPECT_EQ(first, ImageBuffer::_firstSurface);
-    EXPECT_EQ(b, a->_next);
-    EXPECT_EQ(c, b->_next);
-    EXPECT_EQ(first, c->_next);
-    EXPECT_EQ(c, first->_previous);
-    EXPECT_EQ(a, b->_previous);
+    EXPECT_EQ(first, VideoTestAccess::FirstImage());
+    EXPECT_EQ(b, a->GetNext());
+    EXPECT_EQ(c, b->GetNext());
+    EXPECT_EQ(first, c->GetNext());
+    EXPECT_EQ(c, first->GetPrevious());
+    EXPECT_EQ(a, b->GetPrevious());
 
     delete a;
-    EXPECT_EQ(before != nullptr ? before : b, ImageBuffer::_firstSurface);
-    EXPECT_EQ(b, b->_previous->_next);
-    EXPECT_EQ(c, b->_next);
+    EXPECT_EQ(before != nullptr ? before : b, VideoTestAccess::FirstImage());
+    EXPECT_EQ(b, b->GetPrevious()->GetNext());
+    EXPECT_EQ(c, b->GetNext());
     delete c;
-    EXPECT_EQ(before != nullptr ? before : b, b->_next);
-    EXPECT_EQ(b, b->_next->_previous);
+    EXPECT_EQ(before != nullptr ? before : b, b->GetNext());
+    EXPECT_EQ(b, b->GetNext()->GetPrevious());
     delete b;
-    EXPECT_EQ(before, ImageBuffer::_firstSurface);
+    EXPECT_EQ(before, VideoTestAccess::FirstImage());
 }
 
 TEST_F(VideoFiles, BitmapsAreWrittenBottomUpWithPaddedRows)
@@ -211,7 +215,7 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
              ImageBuffer::FlagMipMaps | ImageBuffer::FlagClearEdgeAlpha, 4, 2);
     mipped._addressV = ImageBuffer::AddressClamp;
     mipped._filter = ImageBuffer::FilterConfigured;
-    mipped._text = System::String(L"bark");
+    VideoSourceAccess::Text(mipped) = System::String(L"bark");
     Video::ImageLevels levels = Levels({32, 8, 4});
     ASSERT_TRUE(ResourceWriter::WriteImageBuffer(FileOf(L"Textures\\Bark.img"), mipped, &levels));
 
@@ -224,7 +228,7 @@ TEST_F(VideoFiles, ImagesLoadWithTheirLevels)
     EXPECT_EQ(ImageBuffer::AddressWrap, loaded->_addressU);
     EXPECT_EQ(ImageBuffer::AddressClamp, loaded->_addressV);
     EXPECT_EQ(ImageBuffer::FilterConfigured, loaded->_filter);
-    EXPECT_EQ(System::String(L"bark"), loaded->_text);
+    EXPECT_EQ(System::String(L"bark"), loaded->GetText());
     EXPECT_EQ(L"DeviceData::CreateImageBufferData()\nImageBufferData::Create(3)\n", Recording::Log(loaded));
 
     // A cube map carries six faces of every level; block-compressed levels are whole 4 x 4 blocks.

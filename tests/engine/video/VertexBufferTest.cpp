@@ -1,5 +1,6 @@
 // Vertex and index buffers behave alike; each test runs for both.
 #include "engine/io/StoredFormBytes.h"
+#include "engine/video/VideoTestAccess.h"
 #include "plugin/RecordingPlugin.h"
 #include "system/MemoryAllocator.h"
 #include "video/Device.h"
@@ -22,6 +23,7 @@ namespace
     struct Kind<Video::VertexBuffer>
     {
         static constexpr const wchar_t* Name = L"VertexBufferData";
+        static Video::VertexBuffer* First() { return Video::VideoTestAccess::FirstVertexBuffer(); }
         static constexpr int32_t LockAlignment = 16;
         static void Bind(Video::VertexBuffer& buffer) { buffer.Bind(1, 8, 24); }
         static constexpr const wchar_t* BindText = L"Bind(1, 8, 24)";
@@ -31,6 +33,7 @@ namespace
     struct Kind<Video::IndexBuffer>
     {
         static constexpr const wchar_t* Name = L"IndexBufferData";
+        static Video::IndexBuffer* First() { return Video::VideoTestAccess::FirstIndexBuffer(); }
         static constexpr int32_t LockAlignment = 2;
         static void Bind(Video::IndexBuffer& buffer) { buffer.Bind(); }
         static constexpr const wchar_t* BindText = L"Bind()";
@@ -43,7 +46,7 @@ namespace
         void SetUp() override
         {
             Recording::Reset();
-            ASSERT_EQ(nullptr, T::_firstBuffer);  // every test leaves the ring empty
+            ASSERT_EQ(nullptr, Kind<T>::First());  // every test leaves the ring empty
         }
         void TearDown() override { Recording::Reset(); }
 
@@ -55,14 +58,14 @@ namespace
         static int32_t RingCount()
         {
             int32_t count = 0;
-            if (T* buffer = T::_firstBuffer)
+            if (T* buffer = Kind<T>::First())
             {
                 do
                 {
                     ++count;
                     EXPECT_EQ(buffer, buffer->GetNext()->GetPrevious());
                     buffer = buffer->GetNext();
-                } while (buffer != T::_firstBuffer);
+                } while (buffer != Kind<T>::First());
             }
             return count;
         }
@@ -137,23 +140,23 @@ TYPED_TEST(BufferTest, LocksReserveTheBufferAsARing)
 TYPED_TEST(BufferTest, RingLinksEveryLiveBuffer)
 {
     auto* a = new TypeParam();
-    EXPECT_EQ(a, TypeParam::_firstBuffer);
+    EXPECT_EQ(a, Kind<TypeParam>::First());
     EXPECT_EQ(a, a->GetNext());
     auto* b = new TypeParam();
     auto* c = new TypeParam();
-    EXPECT_EQ(a, TypeParam::_firstBuffer);
+    EXPECT_EQ(a, Kind<TypeParam>::First());
     EXPECT_EQ(b, a->GetNext());
     EXPECT_EQ(c, b->GetNext());
     EXPECT_EQ(a, c->GetNext());
     EXPECT_EQ(3, this->RingCount());
 
     delete a;
-    EXPECT_EQ(b, TypeParam::_firstBuffer);
+    EXPECT_EQ(b, Kind<TypeParam>::First());
     EXPECT_EQ(2, this->RingCount());
     delete c;
     EXPECT_EQ(b, b->GetNext());
     delete b;
-    EXPECT_EQ(nullptr, TypeParam::_firstBuffer);
+    EXPECT_EQ(nullptr, Kind<TypeParam>::First());
 }
 
 // Stored form: bool dynamic, int size, the bytes.

@@ -2,6 +2,7 @@
 
 #include "io/MemoryStream.h"
 #include "resource-writer/VideoResourceWriter.h"
+#include "resource-writer/VideoSourceAccess.h"
 #include "video/Device.h"
 #include "video/PixelProgram.h"
 #include "video/RenderState.h"
@@ -18,6 +19,7 @@ using Video::PixelProgram;
 using Video::RenderState;
 using Video::VertexLayout;
 using Video::VertexProgram;
+using Video::VideoSourceAccess;
 
 namespace
 {
@@ -86,34 +88,57 @@ TEST(VertexLayoutTest, StreamCountIsTheLargestStreamPlusOne)
 
 TEST(VertexLayoutTest, EqualityComparesNamesUsagesAndUsageIndicesOnly)
 {
+    struct Element
+    {
+        int32_t stream, offset;
+        VertexLayout::Usage usage;
+        int32_t usageIndex;
+        VertexLayout::Format format;
+        const wchar_t* name;
+    };
+    auto layoutOf = [](VertexLayout& layout, const std::vector<Element>& elements) {
+        for (const Element& e : elements)
+            layout.Add(e.stream, e.offset, e.usage, e.usageIndex, e.format);
+        for (size_t i = 0; i < elements.size(); ++i)
+            layout._elements[static_cast<int32_t>(i)].name = System::String(elements[i].name);
+    };
+    const std::vector<Element> reference = {
+        {0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3, nullptr},
+        {0, 12, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatFloat2, nullptr}};
+    struct Case
+    {
+        const char* what;
+        std::vector<Element> elements;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"other streams, offsets and formats",
+         {{1, 4, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat4, nullptr},
+          {2, 40, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatShort2, nullptr}},
+         true},
+        {"another usage index",
+         {{0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3, nullptr},
+          {0, 12, VertexLayout::UsageTextureCoordinate, 0, VertexLayout::FormatFloat2, nullptr}},
+         false},
+        {"another usage",
+         {{0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3, nullptr},
+          {0, 12, VertexLayout::UsageColor, 1, VertexLayout::FormatFloat2, nullptr}},
+         false},
+        {"a named element",
+         {{0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3, nullptr},
+          {0, 12, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatFloat2, L"uv"}},
+         false},
+        {"one element fewer", {{0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3, nullptr}}, false},
+    };
     VertexLayout a;
-    a.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
-    a.Add(0, 12, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatFloat2);
-
-    VertexLayout offsets;  // other streams, offsets and formats
-    offsets.Add(1, 4, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat4);
-    offsets.Add(2, 40, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatShort2);
-    EXPECT_TRUE(a == offsets);
-
-    VertexLayout index;
-    index.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
-    index.Add(0, 12, VertexLayout::UsageTextureCoordinate, 0, VertexLayout::FormatFloat2);
-    EXPECT_FALSE(a == index);
-
-    VertexLayout usage;
-    usage.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
-    usage.Add(0, 12, VertexLayout::UsageColor, 1, VertexLayout::FormatFloat2);
-    EXPECT_FALSE(a == usage);
-
-    VertexLayout named;
-    named.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
-    named.Add(0, 12, VertexLayout::UsageTextureCoordinate, 1, VertexLayout::FormatFloat2);
-    named._elements[1].name = System::String(L"uv");
-    EXPECT_FALSE(a == named);
-
-    VertexLayout shorter;
-    shorter.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
-    EXPECT_FALSE(a == shorter);
+    layoutOf(a, reference);
+    for (const Case& c : cases)
+    {
+        VertexLayout b;
+        layoutOf(b, c.elements);
+        EXPECT_EQ(c.equal, a == b) << c.what;
+        EXPECT_EQ(c.equal, b == a) << c.what;
+    }
 }
 
 TEST_F(VideoFiles, LayoutStoredFormSavedWrittenAndLoaded)
@@ -122,7 +147,7 @@ TEST_F(VideoFiles, LayoutStoredFormSavedWrittenAndLoaded)
     layout.Add(0, 0, VertexLayout::UsagePosition, 0, VertexLayout::FormatFloat3);
     layout.Add(1, 8, VertexLayout::UsageBlendWeights, 2, VertexLayout::FormatUByte4Unit);
     layout._elements[0].name = System::String(L"P");
-    layout._extra = ByteArray({7, 0, 9});
+    VideoSourceAccess::ExtraBytes(layout) = ByteArray({7, 0, 9});
 
     Bytes expected = Block(Concat({I32(2), Text(L"P"), I32(0), I32(0), U32(0), I32(0), U32(1),  //
                                    I32(0), I32(1), I32(8), U32(7), I32(2), U32(8),               //
@@ -138,8 +163,8 @@ TEST_F(VideoFiles, LayoutStoredFormSavedWrittenAndLoaded)
     EXPECT_EQ(System::String(L"P"), loaded->GetElement(0).name);
     EXPECT_EQ(8, loaded->GetElement(1).offset);
     EXPECT_EQ(VertexLayout::FormatUByte4Unit, loaded->GetElement(1).format);
-    EXPECT_EQ(3, loaded->_extra.GetCount());
-    EXPECT_EQ(9, loaded->_extra[2]);
+    EXPECT_EQ(3, loaded->GetExtraBytes().GetCount());
+    EXPECT_EQ(9, loaded->GetExtraBytes()[2]);
     EXPECT_EQ(L"DeviceData::CreateVertexLayoutData()\nVertexLayoutData::Create()\n", Recording::Log(loaded));
 
     // Built in code, the layout is handed to its companion at EndAdd.
@@ -156,48 +181,52 @@ TEST(RenderStateTest, DefaultsAndTheStoredFormOfMixedFields)
 {
     RenderState state;
     EXPECT_FALSE(state._blendEnabled);
-    EXPECT_EQ(1, state._blendSource);
-    EXPECT_EQ(0, state._blendDestination);
-    EXPECT_EQ(0, state._blendOperation);
-    EXPECT_EQ(15, state._colorWriteMask);
+    EXPECT_EQ(RenderState::BlendOne, state._blendSource);
+    EXPECT_EQ(RenderState::BlendZero, state._blendDestination);
+    EXPECT_EQ(RenderState::BlendAdd, state._blendOperation);
+    EXPECT_EQ(RenderState::ColorWriteAll, state._colorWriteMask);
     EXPECT_TRUE(state._depthTest);
     EXPECT_TRUE(state._depthWrite);
-    EXPECT_EQ(4, state._depthCompare);
+    EXPECT_EQ(RenderState::CompareLessEqual, state._depthCompare);
     EXPECT_EQ(0.0f, state._depthBias);
     EXPECT_EQ(0.0f, state._slopeScaledDepthBias);
     EXPECT_FALSE(state._stencilEnabled);
     EXPECT_FALSE(state._stencilTwoSided);
-    EXPECT_EQ(0, state._stencilCompare);
+    EXPECT_EQ(RenderState::CompareNever, state._stencilCompare);
     EXPECT_EQ(0, state._stencilReference);
-    for (int32_t operation : {state._stencilFrontFail, state._stencilFrontDepthFail, state._stencilFrontPass,
-                              state._stencilBackFail, state._stencilBackDepthFail, state._stencilBackPass})
-        EXPECT_EQ(0, operation);
-    EXPECT_EQ(1, state._cullMode);
-    EXPECT_EQ(0, state._fillMode);
+    for (RenderState::StencilOperation operation :
+         {state._stencilFrontFail, state._stencilFrontDepthFail, state._stencilFrontPass, state._stencilBackFail,
+          state._stencilBackDepthFail, state._stencilBackPass})
+        EXPECT_EQ(RenderState::StencilKeep, operation);
+    EXPECT_EQ(RenderState::CullCounterClockwise, state._cullMode);
+    EXPECT_EQ(RenderState::FillSolid, state._fillMode);
     EXPECT_FALSE(state._scissorTest);
     EXPECT_FALSE(state.IsWireframe());
 
+    // The stored values are the enumerators' numbers: 4 source alpha, 5 inverse source alpha, 2 reverse subtract,
+    // 6 greater or equal, 7 not equal, 1 zero, 2 increment with wrap, 6 replace, 3 decrement with wrap, 4 increment
+    // and clamp, 5 decrement and clamp, 2 no culling, 1 wireframe.
     state._blendEnabled = true;
-    state._blendSource = 4;
-    state._blendDestination = 5;
-    state._blendOperation = 2;
-    state._colorWriteMask = 7;
+    state._blendSource = RenderState::BlendSourceAlpha;
+    state._blendDestination = RenderState::BlendInverseSourceAlpha;
+    state._blendOperation = RenderState::BlendReverseSubtract;
+    state._colorWriteMask = RenderState::ColorWriteRed | RenderState::ColorWriteGreen | RenderState::ColorWriteBlue;
     state._depthWrite = false;
-    state._depthCompare = 6;
+    state._depthCompare = RenderState::CompareGreaterEqual;
     state._depthBias = -0.5f;
     state._slopeScaledDepthBias = 2.0f;
     state._stencilEnabled = true;
     state._stencilTwoSided = true;
-    state._stencilCompare = 7;
+    state._stencilCompare = RenderState::CompareNotEqual;
     state._stencilReference = 0xFE;
-    state._stencilFrontFail = 1;
-    state._stencilFrontDepthFail = 2;
-    state._stencilFrontPass = 6;
-    state._stencilBackFail = 3;
-    state._stencilBackDepthFail = 4;
-    state._stencilBackPass = 5;
-    state._cullMode = 2;
-    state._fillMode = 1;
+    state._stencilFrontFail = RenderState::StencilZero;
+    state._stencilFrontDepthFail = RenderState::StencilIncrementWrap;
+    state._stencilFrontPass = RenderState::StencilReplace;
+    state._stencilBackFail = RenderState::StencilDecrementWrap;
+    state._stencilBackDepthFail = RenderState::StencilIncrementClamp;
+    state._stencilBackPass = RenderState::StencilDecrementClamp;
+    state._cullMode = RenderState::CullNone;
+    state._fillMode = RenderState::FillWireframe;
     state._scissorTest = true;
     Bytes expected = Block(Concat({Bool(true), I32(4), I32(5), I32(2), I32(7),                      //
                                    Bool(true), Bool(false), I32(6), Floats({-0.5f, 2.0f}),          //
@@ -226,20 +255,20 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
 
     VertexProgram vertex;
     vertex.Configure(Object::ExternalPtr<VertexLayout>(&layout), System::String(L"VSIn"));
-    vertex._constants.Add({System::String(L"tint"), 3});
-    vertex._textures.Add({System::String(L"diffuse"), 1});
-    vertex._structures[0].members.Add({System::String(L"float2"), System::String(L"uv"), 5, 1});
-    vertex._stringLists[1] = Strings({L"SKINNED", L""});
-    vertex._instanced = true;
+    VideoSourceAccess::Constants(vertex).Add({System::String(L"tint"), 3});
+    VideoSourceAccess::Textures(vertex).Add({System::String(L"diffuse"), 1});
+    VideoSourceAccess::Structures(vertex)[0].members.Add({System::String(L"float2"), System::String(L"uv"), 5, 1});
+    VideoSourceAccess::StringList(vertex, 1) = Strings({L"SKINNED", L""});
+    VideoSourceAccess::Instanced(vertex) = true;
     ResourceWriter::CompiledPrograms compiled = TwoInterfaces();
     ASSERT_TRUE(ResourceWriter::WriteVertexProgram(FileOf(L"Shaders\\BasicVertex.vpr"), vertex, compiled));
     vertex.SetPath(L"Shaders\\BasicVertex.vpr:resource");
 
     PixelProgram pixel;
-    pixel._input = Object::ExternalPtr<VertexProgram>(&vertex);
-    pixel._textures.Add({System::String(L"shadow"), 7});
-    pixel._stringLists[2] = Strings({L"x"});
-    pixel._entries.Add({System::String(L"alphaTest"), -2, false, true, true});
+    VideoSourceAccess::Input(pixel) = Object::ExternalPtr<VertexProgram>(&vertex);
+    VideoSourceAccess::Textures(pixel).Add({System::String(L"shadow"), 7});
+    VideoSourceAccess::StringList(pixel, 2) = Strings({L"x"});
+    VideoSourceAccess::Entries(pixel).Add({System::String(L"alphaTest"), -2, false, true, true});
     ASSERT_TRUE(ResourceWriter::WritePixelProgram(FileOf(L"Shaders\\BasicPixel.ppr"), pixel, compiled));
 
     PixelProgram* loadedPixel = Load<PixelProgram>(L"Shaders\\BasicPixel.ppr");
@@ -248,11 +277,11 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
     EXPECT_EQ(System::String(L"shadow"), loadedPixel->GetTextureName(0));
     EXPECT_EQ(7, loadedPixel->GetTextureDest(0));
     EXPECT_EQ(0, loadedPixel->GetConstantCount());
-    ASSERT_EQ(1, loadedPixel->_entries.GetCount());
-    EXPECT_EQ(-2, loadedPixel->_entries[0].value);
-    EXPECT_FALSE(loadedPixel->_entries[0].first);
-    EXPECT_TRUE(loadedPixel->_entries[0].third);
-    EXPECT_EQ(1, loadedPixel->_stringLists[2].GetCount());
+    ASSERT_EQ(1, loadedPixel->GetEntries().GetCount());
+    EXPECT_EQ(-2, loadedPixel->GetEntries()[0].value);
+    EXPECT_FALSE(loadedPixel->GetEntries()[0].first);
+    EXPECT_TRUE(loadedPixel->GetEntries()[0].third);
+    EXPECT_EQ(1, loadedPixel->GetStringList(2).GetCount());
     ExpectBlocks(*KeptVariants(compiled), *loadedPixel);
     EXPECT_EQ(L"DeviceData::CreatePixelProgramData()\nPixelProgramData::Create()\n", Recording::Log(loadedPixel));
 
@@ -263,19 +292,19 @@ TEST_F(VideoFiles, ProgramsLoadWithBindingsInputsAndTheCurrentInterfacesVariants
     EXPECT_EQ(Load<VertexLayout>(L"Shaders\\BasicLayout.vlt"), loadedVertex->GetInput().Get());
     EXPECT_TRUE(*loadedVertex == vertex);
     EXPECT_TRUE(loadedVertex->IsInstanced());
-    EXPECT_EQ(System::String(L"VSIn"), loadedVertex->_structures[0].name);
-    EXPECT_EQ(System::String(L"position"), loadedVertex->_variables[0].name);
+    EXPECT_EQ(System::String(L"VSIn"), loadedVertex->GetStructures()[0].name);
+    EXPECT_EQ(System::String(L"position"), loadedVertex->GetVariables()[0].name);
     EXPECT_EQ(1, loadedVertex->GetConstantCount());
     EXPECT_EQ(3, loadedVertex->GetConstantDest(0));
     EXPECT_EQ(System::String(L"diffuse"), loadedVertex->GetTextureName(0));
-    EXPECT_EQ(2, loadedVertex->_stringLists[1].GetCount());
+    EXPECT_EQ(2, loadedVertex->GetStringList(1).GetCount());
     ExpectBlocks(*KeptVariants(compiled), *loadedVertex);
     EXPECT_EQ(L"DeviceData::CreateVertexProgramData()\nVertexProgramData::Create()\n", Recording::Log(loadedVertex));
 
     // Structure names take no part in equality; members do.
-    loadedVertex->_structures[0].name = System::String(L"Other");
+    VideoSourceAccess::Structures(*loadedVertex)[0].name = System::String(L"Other");
     EXPECT_TRUE(*loadedVertex == vertex);
-    loadedVertex->_structures[0].members[0].index = 2;
+    VideoSourceAccess::Structures(*loadedVertex)[0].members[0].index = 2;
     EXPECT_FALSE(*loadedVertex == vertex);
 }
 
@@ -318,11 +347,11 @@ TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
     layout.SetPath(L"Shaders\\L.vlt:resource");
     VertexProgram vertex;
     vertex.Configure(Object::ExternalPtr<VertexLayout>(&layout), System::String(L"In"));
-    vertex._constants.Add({System::String(L"k"), 4});
-    vertex._textures.Add({System::String(L"t"), 1});
-    vertex._structures[0].members.Add({System::String(L"float2"), System::String(L"uv"), 0x80000005u, -1});
-    vertex._stringLists[0] = Strings({L"A"});
-    vertex._instanced = true;
+    VideoSourceAccess::Constants(vertex).Add({System::String(L"k"), 4});
+    VideoSourceAccess::Textures(vertex).Add({System::String(L"t"), 1});
+    VideoSourceAccess::Structures(vertex)[0].members.Add({System::String(L"float2"), System::String(L"uv"), 0x80000005u, -1});
+    VideoSourceAccess::StringList(vertex, 0) = Strings({L"A"});
+    VideoSourceAccess::Instanced(vertex) = true;
     Bytes shared = Concat({I32(1), Text(L"k"), I32(4), I32(1), Text(L"t"), I32(1)});
     Bytes vertexOwn = Concat({Bool(true), Text(L"Shaders\\L.vlt:resource"),                              //
                               I32(1), Text(L"float4"), Text(L"position"), U32(0), I32(0),                 //
@@ -336,13 +365,13 @@ TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
 
     vertex.SetPath(L"Shaders\\V.vpr:resource");
     PixelProgram pixel;
-    pixel._input = Object::ExternalPtr<VertexProgram>(&vertex);
-    pixel._stringLists[0] = Strings({L"x"});
-    pixel._stringLists[2] = Strings({L"y", L"z"});
+    VideoSourceAccess::Input(pixel) = Object::ExternalPtr<VertexProgram>(&vertex);
+    VideoSourceAccess::StringList(pixel, 0) = Strings({L"x"});
+    VideoSourceAccess::StringList(pixel, 2) = Strings({L"y", L"z"});
     PixelProgram::Entry entry;  // value 0, true, false, false
     entry.name = System::String(L"e");
-    pixel._entries.Add(entry);
-    pixel._entries.Add({System::String(L"f"), -3, false, true, false});
+    VideoSourceAccess::Entries(pixel).Add(entry);
+    VideoSourceAccess::Entries(pixel).Add({System::String(L"f"), -3, false, true, false});
     Bytes pixelOwn = Concat({Bool(true), Text(L"Shaders\\V.vpr:resource"),                      //
                              I32(1), Text(L"x"), I32(0), I32(2), Text(L"y"), Text(L"z"),         //
                              I32(2), Text(L"e"), I32(0), Bool(true), Bool(false), Bool(false),   //
@@ -355,7 +384,7 @@ TEST(ShaderProgramTest, ProgramBlocksStoreEveryFieldInOrder)
 TEST(ShaderProgramTest, WriterPutsOneNestedBlockPerInterfaceInsideTheSharedBlock)
 {
     PixelProgram program;
-    program._constants.Add({System::String(L"c"), 2});
+    VideoSourceAccess::Constants(program).Add({System::String(L"c"), 2});
     Bytes expected = Block(Concat({I32(1), Text(L"c"), I32(2), I32(0),                                 //
                                    Block(Concat({I32(2), I32(4), Bytes{0x00, 0x02, 0xFE, 0xFF},       //
                                                  I32(2), Bytes{0x01, 0x02}})),                        //
@@ -388,44 +417,51 @@ TEST_F(VideoFiles, DamagedFilesAreRefusedBeforeAnyCompanionSeesThem)
         uint32_t type;
         int32_t version;
         Bytes data;
+        bool loads;
     };
+    const bool Loads = true;
+    const bool Refused = false;
     std::vector<Case> cases = {
-        {"sound layout", VertexLayout::TypeId(), 3, Block(Concat({I32(1), element, I32(0)}))},
-        {"layout count beyond its elements", VertexLayout::TypeId(), 3, Block(Concat({I32(3), element, I32(0)}))},
-        {"layout count 0x7FFFFFFF", VertexLayout::TypeId(), 3, Block(Concat({I32(0x7FFFFFFF), element, I32(0)}))},
-        {"layout without extra bytes", VertexLayout::TypeId(), 3, Block(Concat({I32(1), element}))},
-        {"render state cut after the reference", RenderState::TypeId(), 3, Block(stateHead)},
-        {"sound vertex program", VertexProgram::TypeId(), 5, Concat({Block(shared), Block(vertexOwn)})},
+        {"a whole layout", VertexLayout::TypeId(), 3, Block(Concat({I32(1), element, I32(0)})), Loads},
+        {"layout count beyond its elements", VertexLayout::TypeId(), 3, Block(Concat({I32(3), element, I32(0)})),
+         Refused},
+        {"layout count 0x7FFFFFFF", VertexLayout::TypeId(), 3, Block(Concat({I32(0x7FFFFFFF), element, I32(0)})),
+         Refused},
+        {"layout without extra bytes", VertexLayout::TypeId(), 3, Block(Concat({I32(1), element})), Refused},
+        {"render state cut after the reference", RenderState::TypeId(), 3, Block(stateHead), Refused},
+        {"a whole vertex program", VertexProgram::TypeId(), 5, Concat({Block(shared), Block(vertexOwn)}), Loads},
         {"program without interface blocks", VertexProgram::TypeId(), 5,
-         Concat({Block(Concat({I32(0), I32(0)})), Block(vertexOwn)})},
+         Concat({Block(Concat({I32(0), I32(0)})), Block(vertexOwn)}), Refused},
         {"program with one interface block", VertexProgram::TypeId(), 5,
-         Concat({Block(Concat({I32(0), I32(0), Block(I32(0))})), Block(vertexOwn)})},
-        {"program without its own block", VertexProgram::TypeId(), 5, Block(shared)},
+         Concat({Block(Concat({I32(0), I32(0), Block(I32(0))})), Block(vertexOwn)}), Refused},
+        {"program without its own block", VertexProgram::TypeId(), 5, Block(shared), Refused},
         {"vertex program variable count too large", VertexProgram::TypeId(), 5,
-         Concat({Block(shared), Block(Concat({Bool(false), I32(1000), I32(0)}))})},
+         Concat({Block(shared), Block(Concat({Bool(false), I32(1000), I32(0)}))}), Refused},
         {"pixel program entry count too large", PixelProgram::TypeId(), 5,
-         Concat({Block(shared), Block(Concat({Bool(false), I32(0), I32(0), I32(0), I32(2), Text(L"e")}))})},
-        {"sound pixel program", PixelProgram::TypeId(), 5, Concat({Block(shared), Block(pixelOwn)})},
-        {"sound program with junk in the other interface's block", VertexProgram::TypeId(), 5,
+         Concat({Block(shared), Block(Concat({Bool(false), I32(0), I32(0), I32(0), I32(2), Text(L"e")}))}), Refused},
+        {"a whole pixel program", PixelProgram::TypeId(), 5, Concat({Block(shared), Block(pixelOwn)}), Loads},
+        {"junk in the other interface's block only", VertexProgram::TypeId(), 5,
          Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(1), I32(2), Bytes{1, 2}})),
                                Block(Concat({I32(0x7FFFFFFF), Bytes{0xEE}}))})),
-                 Block(vertexOwn)})},
+                 Block(vertexOwn)}),
+         Loads},
         {"program with junk in the current interface's block", VertexProgram::TypeId(), 5,
          Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(0x7FFFFFFF), Bytes{0xEE}})),
                                Block(Concat({I32(1), I32(2), Bytes{1, 2}}))})),
-                 Block(vertexOwn)})},
+                 Block(vertexOwn)}),
+         Refused},
         {"program with a variant longer than its block", VertexProgram::TypeId(), 5,
          Concat({Block(Concat({I32(0), I32(0), Block(Concat({I32(1), I32(9), Bytes{1, 2}})), Block(I32(0))})),
-                 Block(vertexOwn)})},
+                 Block(vertexOwn)}),
+         Refused},
     };
     for (size_t k = 0; k < cases.size(); ++k)
     {
         std::wstring path = L"Bad\\File" + std::to_wstring(k) + L".res";
         WriteRaw(path.c_str(), cases[k].type, cases[k].version, cases[k].data);
-        bool sound = std::string(cases[k].what).rfind("sound", 0) == 0;
         Recording::Clear();
-        EXPECT_EQ(sound, Load<Object::External>(path.c_str()) != nullptr) << cases[k].what;
-        EXPECT_EQ(sound, AnyCompanionCreated()) << cases[k].what;
+        EXPECT_EQ(cases[k].loads, Load<Object::External>(path.c_str()) != nullptr) << cases[k].what;
+        EXPECT_EQ(cases[k].loads, AnyCompanionCreated()) << cases[k].what;
     }
 }
 

@@ -277,7 +277,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
     ASSERT_NE(nullptr, started);
     EXPECT_EQ(started->GetFactory(), Object::Factory::Get());
     EXPECT_EQ(started->GetInternalFactory(), Object::InternalFactory::Get());
-    EXPECT_EQ(&started->GetAllocator(), System::MemoryAllocator::Get());
+    EXPECT_EQ(started->GetMemoryAllocator(), System::MemoryAllocator::Get());
 
     // Nothing of the program needs the loader to patch a reference to the engine's data.
     EXPECT_EQ(&__RUNTIME_PSEUDO_RELOC_LIST__, &__RUNTIME_PSEUDO_RELOC_LIST_END__);

@@ -1,4 +1,5 @@
 #include "TerrainFixture.h"
+#include "engine/video/VideoTestAccess.h"
 
 #include "math/Transform.h"
 #include "plugin/RecordingPlugin.h"
@@ -180,7 +181,7 @@ TEST_F(DrawTest, AChunkDrawBindsTheColourTextureAndItsBuffers)
     EXPECT_EQ(L"IndexBufferData::Bind()\n", Recording::Log(&terrain->GetChunkIndexBuffer()));
     EXPECT_NE(std::wstring::npos, Recording::Log(&context).find(L"ContextData::DrawIndexed(0, 3267, 1089, 0, 6144, 1)"));
     EXPECT_EQ(placed.AsMatrix(), context._transforms[0]);
-    EXPECT_EQ(0.5f, context._instanceConstants[1].AsFloat4()[3]);
+    EXPECT_EQ(0.5f, Video::VideoTestAccess::InstanceConstants(context)[1].AsFloat4()[3]);
 }
 
 // Shadow groups (shader 1) take the chunks only; the main view adds the river parts (key 0x3900 | i), lake parts

@@ -1,83 +1,47 @@
 #pragma once
 
-// What vertex and index buffers share: the companion made through the device, the global ring of live buffers, deep
-// copies, the stored form of a buffer without a companion, and the release and recreation of dynamic buffers around
-// a device reset. Used only by the two buffer classes' sources, which make it a friend.
+// Private to the video layer. What vertex and index buffers share: the companion made through the device, the ring
+// of live buffers, deep copies, the stored form of a buffer without a companion, and the release and recreation of
+// dynamic buffers around a device reset. Used only by the two buffer classes' sources, which make it a friend.
 
 #include "collection/Array.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
+#include "video/Companion.h"
 #include "video/Device.h"
-#include "video/IndexBuffer.h"
-#include "video/VertexBuffer.h"
+#include "video/private/DeviceRing.h"
 
 #include <climits>
+#include <type_traits>
 
 namespace Video
 {
-    inline VertexBufferData* CreateCompanion(Device* device, VertexBuffer* buffer)
-    {
-        return device->CreateVertexBufferData(buffer);
-    }
-
-    inline IndexBufferData* CreateCompanion(Device* device, IndexBuffer* buffer)
-    {
-        return device->CreateIndexBufferData(buffer);
-    }
-
     template <typename Buffer>
     struct DeviceBuffer
     {
+        typedef DeviceRing<Buffer> Ring;
+        typedef std::remove_pointer_t<decltype(Buffer::_data)> Data;
+
         // A new companion from the device (none without one), replacing any old one.
         static void Remake(Buffer& buffer)
         {
             delete buffer._data;
-            Device* device = Device::Get();
-            buffer._data = device != nullptr ? CreateCompanion(device, &buffer) : nullptr;
+            buffer._data = NewCompanion(Device::Get(), &buffer);
         }
 
-        // Makes the companion, then joins the ring at its end, just before the first buffer.
+        // Makes the companion, then joins the ring.
         static void Construct(Buffer& buffer)
         {
             Remake(buffer);
-
-            DeviceLock lock;
-            if (Buffer::_firstBuffer == nullptr)
-            {
-                buffer._next = &buffer;
-                buffer._previous = &buffer;
-                Buffer::_firstBuffer = &buffer;
-                return;
-            }
-            Buffer* last = Buffer::_firstBuffer->_previous;
-            buffer._next = Buffer::_firstBuffer;
-            buffer._previous = last;
-            last->_next = &buffer;
-            Buffer::_firstBuffer->_previous = &buffer;
+            Ring::Join(Buffer::_firstBuffer, buffer);
         }
 
-        // Deletes the companion, then leaves the ring; when this was the first buffer the next one becomes first.
+        // Deletes the companion, then leaves the ring.
         static void Destruct(Buffer& buffer)
         {
             delete buffer._data;
             buffer._data = nullptr;
-
-            DeviceLock lock;
-            if (buffer._next == nullptr)
-                return;
-            if (buffer._next == &buffer)
-            {
-                Buffer::_firstBuffer = nullptr;
-            }
-            else
-            {
-                if (Buffer::_firstBuffer == &buffer)
-                    Buffer::_firstBuffer = buffer._next;
-                buffer._previous->_next = buffer._next;
-                buffer._next->_previous = buffer._previous;
-            }
-            buffer._next = nullptr;
-            buffer._previous = nullptr;
+            Ring::Leave(Buffer::_firstBuffer, buffer);
         }
 
         // Gives the buffer the source's size and kind in device memory of its own. A dynamic buffer's contents are
@@ -146,38 +110,27 @@ namespace Video
         // Drops the companion of every dynamic buffer in the ring (their device memory goes with it).
         static void ReleaseDynamic()
         {
-            DeviceLock lock;
-            Buffer* buffer = Buffer::_firstBuffer;
-            if (buffer == nullptr)
-                return;
-            do
-            {
-                if (buffer->_dynamic)
+            Ring::ForEach(Buffer::_firstBuffer, [](Buffer& buffer) {
+                if (buffer._dynamic)
                 {
-                    delete buffer->_data;
-                    buffer->_data = nullptr;
+                    delete buffer._data;
+                    buffer._data = nullptr;
                 }
-                buffer = buffer->_next;
-            } while (buffer != Buffer::_firstBuffer);
+            });
         }
 
         // Gives every dynamic buffer a new, empty companion of its old size.
         static void RecreateDynamic()
         {
-            DeviceLock lock;
-            Buffer* buffer = Buffer::_firstBuffer;
-            if (buffer == nullptr || Device::Get() == nullptr)
+            if (Device::Get() == nullptr)
                 return;
-            do
-            {
-                if (buffer->_dynamic)
+            Ring::ForEach(Buffer::_firstBuffer, [](Buffer& buffer) {
+                if (buffer._dynamic)
                 {
-                    Remake(*buffer);
-                    if (buffer->_data != nullptr)
-                        buffer->_data->Create(buffer->_size, true, nullptr);
+                    Remake(buffer);
+                    ForwardToCompanion(buffer._data, false, &Data::Create, buffer._size, true, nullptr);
                 }
-                buffer = buffer->_next;
-            } while (buffer != Buffer::_firstBuffer);
+            });
         }
     };
 }

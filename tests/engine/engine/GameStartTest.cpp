@@ -1,0 +1,87 @@
+#include "ChildProcess.h"
+#include "SettingsKeyGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <windows.h>
+
+namespace
+{
+    // Messages sent through the program's pump before it is asked to close.
+    constexpr int RoundTrips = 10;
+
+    // The program's window, as the system's window events report it: windows made by any process are reported to
+    // this thread while it takes its messages.
+    DWORD watchedProcess = 0;
+    HWND madeWindow = nullptr;
+
+    void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD)
+    {
+        if (object != OBJID_WINDOW || window == nullptr || madeWindow != nullptr)
+            return;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (owner == watchedProcess && std::wstring(name) == L"Duskhold")
+            madeWindow = window;
+    }
+
+    // Takes this thread's messages (running the event callback) until the program has made its window or has
+    // ended.
+    HWND WaitForWindow(HANDLE process)
+    {
+        for (;;)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            if (madeWindow != nullptr)
+                return madeWindow;
+            const DWORD woken =
+                MsgWaitForMultipleObjects(1, &process, FALSE, ChildProcess::Child::EndWait, QS_ALLINPUT);
+            if (woken != WAIT_OBJECT_0 + 1)
+                return nullptr;
+        }
+    }
+}
+
+// The game program with the real renderer on the test display: its main loop runs frames until the window is
+// closed, then the program ends with exit code 0 and shows no error.
+TEST(GameStartTest, TheProgramRunsFramesUntilItsWindowIsClosed)
+{
+#if defined(_WIN64)
+    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x64.exe";
+#else
+    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x32.exe";
+#endif
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
+    // The program writes the settings when it ends; they are put back afterwards.
+    SettingsKeyGuard settings;
+
+    madeWindow = nullptr;
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(nullptr, hook);
+    ChildProcess::Child child;
+    const bool started = child.Start(L"\"" + program + L"\" /windowed");
+    watchedProcess = child.GetProcessId();
+    const HWND window = started ? WaitForWindow(child.GetProcess()) : nullptr;
+    UnhookWinEvent(hook);
+    ASSERT_TRUE(started);
+    ASSERT_NE(nullptr, window) << child.Errors();
+
+    // Each message sent waits until the program's pump takes it; the close request is taken by a step of a frame and
+    // ends the main loop.
+    for (int i = 0; i < RoundTrips; ++i)
+    {
+        DWORD_PTR result = 0;
+        ASSERT_NE(0, SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, ChildProcess::Child::EndWait, &result))
+            << "round trip " << i;
+    }
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(child.Wait());
+    EXPECT_EQ(0, child.GetExitCode());
+    EXPECT_EQ("", child.Errors());
+}
