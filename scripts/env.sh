@@ -8,6 +8,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="   # no prompt for the .NET and HTML ru
 # Where the kernel cannot run 32-bit programs, the 32-bit Wine runs under user-mode emulation (see scripts/setup);
 # it needs the whole 32-bit address space reserved up front. Ignored everywhere else.
 export QEMU_RESERVED_VA=0xffff0000
+# The compiler cache: one folder for the user, outside every build tree, so that it outlives a cleaned build and
+# serves both architectures (and every clone on the machine). Fixed here, before any program runs with the scratch
+# home below; a folder the user chose (CCACHE_DIR, or cache_dir in ccache's configuration) is kept.
+if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null 2>&1; then
+    CCACHE_DIR="$(ccache --get-config cache_dir 2>/dev/null || true)"
+    if [ -n "$CCACHE_DIR" ]; then export CCACHE_DIR; else unset CCACHE_DIR; fi
+fi
 # Programs started by the scripts see a home of their own: the Documents folder (saves, crash dumps) and the sound
 # configuration live there, never in the user's real home.
 SCRATCH_HOME="$BUILD/home"

@@ -19,7 +19,7 @@ namespace IO
         // The smallest directory entry: the name's length, one terminating unit, offset and size.
         constexpr uint32_t MinEntrySize = 4 + 2 + 4 + 4;
 
-        uint32_t GetU32(const uint8_t* p)
+        uint32_t PackageU32(const uint8_t* p)
         {
             return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                    (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -30,7 +30,7 @@ namespace IO
             uint8_t bytes[4];
             if (!stream.Read(4, bytes))
                 return false;
-            value = GetU32(bytes);
+            value = PackageU32(bytes);
             return true;
         }
 
@@ -155,12 +155,12 @@ namespace IO
         uint8_t word[4];
         if (!ReadPackage(0, 4, word))
             return false;
-        const uint64_t directoryOffset = GetU32(word);
+        const uint64_t directoryOffset = PackageU32(word);
         if (directoryOffset < 4 || directoryOffset + 4 > fileSize)
             return false;
         if (!ReadPackage(directoryOffset, 4, word))
             return false;
-        const uint32_t directorySize = GetU32(word);
+        const uint32_t directorySize = PackageU32(word);
         if (directorySize < 4 || directorySize > MaxDirectorySize || directoryOffset + 4 + directorySize > fileSize)
             return false;
 

@@ -10,14 +10,14 @@ namespace IO
     namespace
     {
         // The file system moves at most an int's worth of bytes per call.
-        constexpr uint32_t ChunkSize = 0x40000000u;
+        constexpr uint32_t LargestTransfer = 0x40000000u;
 
         bool WriteAll(FileSystem::FileInfo& file, const void* data, uint32_t size)
         {
             const uint8_t* bytes = static_cast<const uint8_t*>(data);
             while (size > 0)
             {
-                const uint32_t chunk = size < ChunkSize ? size : ChunkSize;
+                const uint32_t chunk = size < LargestTransfer ? size : LargestTransfer;
                 if (!FileSystem::WriteFile(file, static_cast<int32_t>(chunk), bytes))
                     return false;
                 bytes += chunk;
@@ -31,7 +31,7 @@ namespace IO
             uint8_t* bytes = static_cast<uint8_t*>(data);
             while (size > 0)
             {
-                const uint32_t chunk = size < ChunkSize ? size : ChunkSize;
+                const uint32_t chunk = size < LargestTransfer ? size : LargestTransfer;
                 if (!fileSystem.ReadFile(file, static_cast<int32_t>(chunk), bytes))
                     return false;
                 bytes += chunk;

@@ -5,7 +5,7 @@
 
 namespace Video
 {
-    typedef DeviceBuffer<IndexBuffer> Shared;
+    typedef DeviceBuffer<IndexBuffer> IndexDeviceBuffer;
 
     IndexBuffer* IndexBuffer::_firstBuffer = nullptr;
 
@@ -18,12 +18,12 @@ namespace Video
         : _size(0), _dynamic(false), _data(nullptr), _next(nullptr), _previous(nullptr)
     {
         PlatformConstruct();
-        Shared::CopyContents(*this, source);
+        IndexDeviceBuffer::CopyContents(*this, source);
     }
 
     IndexBuffer& IndexBuffer::operator=(const IndexBuffer& source)
     {
-        Shared::Assign(*this, source);
+        IndexDeviceBuffer::Assign(*this, source);
         return *this;
     }
 
@@ -34,12 +34,12 @@ namespace Video
 
     void IndexBuffer::PlatformConstruct()
     {
-        Shared::Construct(*this);
+        IndexDeviceBuffer::Construct(*this);
     }
 
     void IndexBuffer::PlatformDestruct()
     {
-        Shared::Destruct(*this);
+        IndexDeviceBuffer::Destruct(*this);
     }
 
     bool IndexBuffer::Create(int32_t bytes, bool dynamic, void* data)
@@ -71,16 +71,16 @@ namespace Video
 
     void IndexBuffer::Serialize(IO::Serializer& serializer)
     {
-        Shared::Serialize(*this, serializer);
+        IndexDeviceBuffer::Serialize(*this, serializer);
     }
 
     void IndexBuffer::ReleaseDynamic()
     {
-        Shared::ReleaseDynamic();
+        IndexDeviceBuffer::ReleaseDynamic();
     }
 
     void IndexBuffer::RecreateDynamic()
     {
-        Shared::RecreateDynamic();
+        IndexDeviceBuffer::RecreateDynamic();
     }
 }

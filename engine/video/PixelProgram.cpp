@@ -13,7 +13,7 @@ namespace Video
     {
         // Fewest stored bytes: an entry (an empty name's count, the value and three bools), a string (its count).
         constexpr uint32_t EntryStoredSize = 4 + 4 + 3;
-        constexpr uint32_t StringStoredSize = 4;
+        constexpr uint32_t PixelStringStoredSize = 4;
     }
 
     void PixelProgram::Entry::Serialize(IO::Serializer& serializer)
@@ -40,7 +40,7 @@ namespace Video
             IO::Serializer serializer(stream, 0);
             _input.Serialize(serializer);
             for (int32_t list = 0; list < StringListCount; ++list)
-                SerializeList(serializer, _stringLists[list], StringStoredSize);
+                SerializeList(serializer, _stringLists[list], PixelStringStoredSize);
             SerializeList(serializer, _entries, EntryStoredSize);
             if (serializer.HasFailed())
                 return false;

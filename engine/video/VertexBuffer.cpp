@@ -5,7 +5,7 @@
 
 namespace Video
 {
-    typedef DeviceBuffer<VertexBuffer> Shared;
+    typedef DeviceBuffer<VertexBuffer> VertexDeviceBuffer;
 
     VertexBuffer* VertexBuffer::_firstBuffer = nullptr;
 
@@ -18,12 +18,12 @@ namespace Video
         : _size(0), _dynamic(false), _data(nullptr), _next(nullptr), _previous(nullptr)
     {
         PlatformConstruct();
-        Shared::CopyContents(*this, source);
+        VertexDeviceBuffer::CopyContents(*this, source);
     }
 
     VertexBuffer& VertexBuffer::operator=(const VertexBuffer& source)
     {
-        Shared::Assign(*this, source);
+        VertexDeviceBuffer::Assign(*this, source);
         return *this;
     }
 
@@ -34,12 +34,12 @@ namespace Video
 
     void VertexBuffer::PlatformConstruct()
     {
-        Shared::Construct(*this);
+        VertexDeviceBuffer::Construct(*this);
     }
 
     void VertexBuffer::PlatformDestruct()
     {
-        Shared::Destruct(*this);
+        VertexDeviceBuffer::Destruct(*this);
     }
 
     bool VertexBuffer::Create(int32_t bytes, bool dynamic, void* data)
@@ -71,16 +71,16 @@ namespace Video
 
     void VertexBuffer::Serialize(IO::Serializer& serializer)
     {
-        Shared::Serialize(*this, serializer);
+        VertexDeviceBuffer::Serialize(*this, serializer);
     }
 
     void VertexBuffer::ReleaseDynamic()
     {
-        Shared::ReleaseDynamic();
+        VertexDeviceBuffer::ReleaseDynamic();
     }
 
     void VertexBuffer::RecreateDynamic()
     {
-        Shared::RecreateDynamic();
+        VertexDeviceBuffer::RecreateDynamic();
     }
 }

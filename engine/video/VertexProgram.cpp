@@ -15,7 +15,7 @@ namespace Video
         // count and an empty name's count), a string (its count).
         constexpr uint32_t VariableStoredSize = 4 + 4 + 4 + 4;
         constexpr uint32_t StructureStoredSize = 4 + 4;
-        constexpr uint32_t StringStoredSize = 4;
+        constexpr uint32_t VertexStringStoredSize = 4;
     }
 
     void VertexProgram::Variable::Serialize(IO::Serializer& serializer)
@@ -54,7 +54,7 @@ namespace Video
             SerializeList(serializer, _variables, VariableStoredSize);
             SerializeList(serializer, _structures, StructureStoredSize);
             for (int32_t list = 0; list < StringListCount; ++list)
-                SerializeList(serializer, _stringLists[list], StringStoredSize);
+                SerializeList(serializer, _stringLists[list], VertexStringStoredSize);
             serializer.Serialize(_instanced);
             if (serializer.HasFailed())
                 return false;

@@ -31,7 +31,7 @@ namespace
     {
     };
 
-    Video::D3D9VertexBufferData* Companion(const Video::VertexBuffer& buffer)
+    Video::D3D9VertexBufferData* VertexCompanion(const Video::VertexBuffer& buffer)
     {
         return static_cast<Video::D3D9VertexBufferData*>(buffer.GetData());
     }
@@ -249,7 +249,7 @@ TEST_F(D3D9DeviceReset, NeedsRestartResetsTheDeviceAtTheNextFrame)
         int32_t offset = -1;
         ASSERT_NE(dynamic.Lock(40, offset), nullptr);
         dynamic.Unlock();
-        ASSERT_EQ(Companion(dynamic)->GetRingOffset(), 48);
+        ASSERT_EQ(VertexCompanion(dynamic)->GetRingOffset(), 48);
 
         Video::Configuration* configuration = Video::Configuration::Get();
         configuration->SetMultisample(c.multisample);
@@ -270,9 +270,9 @@ TEST_F(D3D9DeviceReset, NeedsRestartResetsTheDeviceAtTheNextFrame)
         EXPECT_EQ(parameters.FullScreen_RefreshRateInHz, 0u);
 
         // The dynamic buffer has a new, empty companion of the same size; the static one is untouched.
-        ASSERT_NE(Companion(dynamic), nullptr);
-        EXPECT_NE(Companion(dynamic)->GetBuffer(), nullptr);
-        EXPECT_EQ(Companion(dynamic)->GetRingOffset(), 0);
+        ASSERT_NE(VertexCompanion(dynamic), nullptr);
+        EXPECT_NE(VertexCompanion(dynamic)->GetBuffer(), nullptr);
+        EXPECT_EQ(VertexCompanion(dynamic)->GetRingOffset(), 0);
         EXPECT_EQ(dynamic.GetSize(), 96);
         EXPECT_TRUE(dynamic.IsDynamic());
         EXPECT_EQ(fixed.GetData(), fixedCompanion);
@@ -295,12 +295,12 @@ TEST_F(D3D9DeviceReset, HiddenWindowWaitsWithTheReset)
     EXPECT_FALSE(Frame());
     EXPECT_TRUE(_device->NeedsRestart());
     EXPECT_EQ(dynamic.GetData(), companion);
-    EXPECT_EQ(Companion(dynamic)->GetRingOffset(), 48);
+    EXPECT_EQ(VertexCompanion(dynamic)->GetRingOffset(), 48);
 
     ShowWindow(_device->GetWindow(), SW_SHOWNA);
     EXPECT_FALSE(Frame());
     EXPECT_FALSE(_device->NeedsRestart());
-    EXPECT_EQ(Companion(dynamic)->GetRingOffset(), 0);
+    EXPECT_EQ(VertexCompanion(dynamic)->GetRingOffset(), 0);
     EXPECT_TRUE(Frame());
 }
 

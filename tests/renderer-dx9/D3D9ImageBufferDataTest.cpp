@@ -20,7 +20,7 @@ namespace
     {
     };
 
-    Video::D3D9ImageBufferData* Companion(const ImageBuffer& image)
+    Video::D3D9ImageBufferData* ImageCompanion(const ImageBuffer& image)
     {
         return static_cast<Video::D3D9ImageBufferData*>(image.GetData());
     }
@@ -85,7 +85,7 @@ TEST(D3D9ImageBufferDataTest, SamplerStatesFollowTheFilterModeAndTheTextureFilte
         ImageBuffer image;
         ASSERT_TRUE(Make(image, ImageBuffer::ImageType2D, ImageBuffer::UsageStatic, ImageBuffer::FormatA8R8G8B8, 0, 4,
                          4, nullptr, c.filter));
-        const Video::D3D9ImageBufferData* data = Companion(image);
+        const Video::D3D9ImageBufferData* data = ImageCompanion(image);
         const Video::D3D9ImageBufferData::SamplerPair expected[] = {
             {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
             {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP}, {D3DSAMP_MAGFILTER, c.magnify},
@@ -127,7 +127,7 @@ TEST(D3D9ImageBufferDataTest, StaticTexturesTakeTheirFormatAndTheWholeMipChain)
         ImageBuffer image;
         ASSERT_TRUE(Make(image, ImageBuffer::ImageType2D, ImageBuffer::UsageStatic,
                          static_cast<ImageBuffer::Format>(format), 0, 8, 8));
-        IDirect3DTexture9* texture = Companion(image)->GetTexture();
+        IDirect3DTexture9* texture = ImageCompanion(image)->GetTexture();
         ASSERT_NE(texture, nullptr) << "format " << format;
         D3DSURFACE_DESC desc = {};
         texture->GetLevelDesc(0, &desc);
@@ -135,7 +135,7 @@ TEST(D3D9ImageBufferDataTest, StaticTexturesTakeTheirFormatAndTheWholeMipChain)
         EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
         EXPECT_EQ(desc.Usage, 0u);
         EXPECT_EQ(texture->GetLevelCount(), 1u);
-        EXPECT_EQ(Companion(image)->GetSurface(), nullptr);
+        EXPECT_EQ(ImageCompanion(image)->GetSurface(), nullptr);
     }
 
     // 6 x 3 luminance: levels 6 x 3, 3 x 1, 1 x 1, each byte numbering its level and place.
@@ -151,7 +151,7 @@ TEST(D3D9ImageBufferDataTest, StaticTexturesTakeTheirFormatAndTheWholeMipChain)
     }
     ASSERT_TRUE(Make(image, ImageBuffer::ImageType2D, ImageBuffer::UsageStatic, ImageBuffer::FormatL8,
                      ImageBuffer::FlagMipMaps, 6, 3, &levels));
-    IDirect3DTexture9* texture = Companion(image)->GetTexture();
+    IDirect3DTexture9* texture = ImageCompanion(image)->GetTexture();
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(texture->GetLevelCount(), 3u);
     for (int32_t level = 0; level < 3; ++level)
@@ -178,9 +178,9 @@ TEST(D3D9ImageBufferDataTest, CubeLevelsArriveFaceMajor)
     }
     ASSERT_TRUE(Make(image, ImageBuffer::ImageTypeCube, ImageBuffer::UsageStatic, ImageBuffer::FormatA8R8G8B8,
                      ImageBuffer::FlagMipMaps, 2, 2, &levels));
-    IDirect3DCubeTexture9* cube = Companion(image)->GetCubeTexture();
+    IDirect3DCubeTexture9* cube = ImageCompanion(image)->GetCubeTexture();
     ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(Companion(image)->GetTexture(), nullptr);
+    EXPECT_EQ(ImageCompanion(image)->GetTexture(), nullptr);
     ASSERT_EQ(cube->GetLevelCount(), 2u);
     for (int32_t face = 0; face < 6; ++face)
     {
@@ -244,7 +244,7 @@ TEST(D3D9ImageBufferDataTest, UsagesMakeTheirKindOfTexture)
         SCOPED_TRACE(testing::Message() << "usage " << c.usage << ", type " << c.type);
         ImageBuffer image;
         ASSERT_TRUE(Make(image, c.type, c.usage, c.format, c.flags, c.width, c.height));
-        const Video::D3D9ImageBufferData* data = Companion(image);
+        const Video::D3D9ImageBufferData* data = ImageCompanion(image);
         D3DSURFACE_DESC desc = {};
         if (c.cube)
         {
@@ -281,8 +281,8 @@ TEST(D3D9ImageBufferDataTest, UsagesMakeTheirKindOfTexture)
     ImageBuffer empty;
     EXPECT_TRUE(Make(empty, ImageBuffer::ImageType2D, ImageBuffer::UsageColorTarget, ImageBuffer::FormatA8R8G8B8, 0,
                      0, 8));
-    EXPECT_EQ(Companion(empty)->GetTexture(), nullptr);
-    EXPECT_EQ(Companion(empty)->GetSurface(), nullptr);
+    EXPECT_EQ(ImageCompanion(empty)->GetTexture(), nullptr);
+    EXPECT_EQ(ImageCompanion(empty)->GetSurface(), nullptr);
 }
 
 // Pixels go in and out whole, through a system-memory copy for render targets; a level that cannot be locked is
@@ -305,7 +305,7 @@ TEST(D3D9ImageBufferDataTest, PixelsAreCopiedInAndOut)
     ASSERT_TRUE(Make(target, ImageBuffer::ImageType2D, ImageBuffer::UsageColorTarget, ImageBuffer::FormatA8R8G8B8, 0,
                      5, 3));
     EXPECT_FALSE(target.CopyToTexture(pixels.data(), 5, 3)) << "a render target cannot be locked";
-    ASSERT_TRUE(SUCCEEDED(GetDirect3DDevice()->ColorFill(Companion(target)->GetSurface(), nullptr, 0xFF336699)));
+    ASSERT_TRUE(SUCCEEDED(GetDirect3DDevice()->ColorFill(ImageCompanion(target)->GetSurface(), nullptr, 0xFF336699)));
     EXPECT_TRUE(target.CopyFromTexture(read.data(), 5, 3));
     EXPECT_EQ(read, std::vector<uint32_t>(pixels.size(), 0xFF336699u));
 }
@@ -327,17 +327,17 @@ TEST_F(D3D9ImageReset, TargetsAndAliasesAreMadeAgainAfterAReset)
     ASSERT_FALSE(_device->NeedsRestart());
     IDirect3DDevice9* direct3D = GetDirect3DDevice();
 
-    ASSERT_NE(Companion(target), nullptr);
-    ASSERT_NE(Companion(target)->GetTexture(), nullptr);
-    EXPECT_NE(Companion(target)->GetSurface(), nullptr);
+    ASSERT_NE(ImageCompanion(target), nullptr);
+    ASSERT_NE(ImageCompanion(target)->GetTexture(), nullptr);
+    EXPECT_NE(ImageCompanion(target)->GetSurface(), nullptr);
     EXPECT_EQ(texture.GetData(), textureCompanion);
 
     const ImageBuffer* color = _context->GetDefaultColorBuffer();
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_TRUE(SUCCEEDED(direct3D->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)));
-    EXPECT_EQ(Companion(*color)->GetSurface(), backBuffer);
+    EXPECT_EQ(ImageCompanion(*color)->GetSurface(), backBuffer);
     backBuffer->Release();
-    EXPECT_EQ(Companion(*color)->GetTexture(), nullptr);
+    EXPECT_EQ(ImageCompanion(*color)->GetTexture(), nullptr);
     EXPECT_EQ(color->_usage, ImageBuffer::UsageColorTarget);
     EXPECT_EQ(color->_format, ImageBuffer::FormatA8R8G8B8);
     EXPECT_EQ(color->_flags, static_cast<uint32_t>(ImageBuffer::FlagAliasedColor));
@@ -349,7 +349,7 @@ TEST_F(D3D9ImageReset, TargetsAndAliasesAreMadeAgainAfterAReset)
     const ImageBuffer* depth = _context->GetDefaultDepthBuffer();
     IDirect3DSurface9* depthStencil = nullptr;
     ASSERT_TRUE(SUCCEEDED(direct3D->GetDepthStencilSurface(&depthStencil)));
-    EXPECT_EQ(Companion(*depth)->GetSurface(), depthStencil);
+    EXPECT_EQ(ImageCompanion(*depth)->GetSurface(), depthStencil);
     depthStencil->Release();
     EXPECT_EQ(depth->_usage, ImageBuffer::UsageDepthTarget);
     EXPECT_EQ(depth->_format, ImageBuffer::FormatD24S8);

@@ -17,7 +17,7 @@ namespace
     };
 
     // Colours match when each of red, green and blue is within 2 of the expected one.
-    testing::AssertionResult ColorNear(uint32_t actual, uint32_t expected)
+    testing::AssertionResult RgbNear(uint32_t actual, uint32_t expected)
     {
         for (int shift = 0; shift < 24; shift += 8)
         {
@@ -78,11 +78,11 @@ TEST_F(FirstFrameTest, TriangleAndThreeSquaresReachTheBackBuffer)
         _context->Finish();
 
         ASSERT_TRUE(copy.CopyFromTexture(pixels.data(), width, height));
-        EXPECT_TRUE(ColorNear(at(PlaceholderFrame::TrianglePoint), PlaceholderFrame::TriangleColor));
+        EXPECT_TRUE(RgbNear(at(PlaceholderFrame::TrianglePoint), PlaceholderFrame::TriangleColor));
         for (int32_t i = 0; i < PlaceholderFrame::SquareCount; ++i)
-            EXPECT_TRUE(ColorNear(at(PlaceholderFrame::SquareCenters[i]), PlaceholderFrame::SquareColor))
+            EXPECT_TRUE(RgbNear(at(PlaceholderFrame::SquareCenters[i]), PlaceholderFrame::SquareColor))
                 << "square " << i;
-        EXPECT_TRUE(ColorNear(at(PlaceholderFrame::EmptyPoint), PlaceholderFrame::BackgroundColor));
-        EXPECT_TRUE(ColorNear(at({0.02f, 0.02f}), PlaceholderFrame::BackgroundColor));
+        EXPECT_TRUE(RgbNear(at(PlaceholderFrame::EmptyPoint), PlaceholderFrame::BackgroundColor));
+        EXPECT_TRUE(RgbNear(at({0.02f, 0.02f}), PlaceholderFrame::BackgroundColor));
     }
 }

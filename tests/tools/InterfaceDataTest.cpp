@@ -64,7 +64,7 @@ namespace
     }
 
     template <typename T>
-    const T* Load(const wchar_t* path)
+    const T* LoadMade(const wchar_t* path)
     {
         return Object::ExternalPtr<T>(System::Filename(path)).Get();
     }
@@ -109,15 +109,15 @@ TEST_F(InterfaceSources, SheetsCutTheirSpritesFromOnePackedPicture)
     EXPECT_EQ(4, run.written);
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
-    const UI::SpriteSheet* sheet = Load<UI::SpriteSheet>(L"Sheet.rsc");
+    const UI::SpriteSheet* sheet = LoadMade<UI::SpriteSheet>(L"Sheet.rsc");
     ASSERT_NE(nullptr, sheet);
     const Graphics::MaterialInstance* instance = sheet->GetMaterialInstance().Get();
     ASSERT_NE(nullptr, instance);
-    EXPECT_EQ(Load<Graphics::MaterialInstance>(L"Sheet.rsc:resourceMaterial"), instance);
-    EXPECT_EQ(Load<Graphics::Material>(L"Look.rsc"), instance->GetMaterial().Get());
+    EXPECT_EQ(LoadMade<Graphics::MaterialInstance>(L"Sheet.rsc:resourceMaterial"), instance);
+    EXPECT_EQ(LoadMade<Graphics::Material>(L"Look.rsc"), instance->GetMaterial().Get());
     const Video::ImageBuffer* image = instance->GetTexture(System::String(L"diffuse")).Get();
     ASSERT_NE(nullptr, image);
-    EXPECT_EQ(Load<Video::ImageBuffer>(L"Sheet.rsc:resourceImage"), image);
+    EXPECT_EQ(LoadMade<Video::ImageBuffer>(L"Sheet.rsc:resourceImage"), image);
     EXPECT_EQ(Video::ImageBuffer::FormatA8R8G8B8, image->_format);
     EXPECT_EQ(Video::ImageBuffer::AddressClamp, image->_addressU);
     EXPECT_EQ(Video::ImageBuffer::AddressClamp, image->_addressV);
@@ -335,7 +335,7 @@ TEST_F(InterfaceSources, FontsAreDrawnFromWinesFaceAndMeasureAsGdiDoes)
     for (const auto& f : fonts)
     {
         SCOPED_TRACE(std::string(f.path, f.path + wcslen(f.path)));
-        const UI::Font* font = Load<UI::Font>(f.path);
+        const UI::Font* font = LoadMade<UI::Font>(f.path);
         ASSERT_NE(nullptr, font);
         DataBuilder::WineFace face;
         std::wstring message;
@@ -433,7 +433,7 @@ TEST_F(InterfaceSources, StringTablesKeepTheirTexts)
     ASSERT_TRUE(run.built) << run.Text();
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
-    const UI::StringTable* table = Load<UI::StringTable>(L"Dialog/Texts.rsc:names");
+    const UI::StringTable* table = LoadMade<UI::StringTable>(L"Dialog/Texts.rsc:names");
     ASSERT_NE(nullptr, table);
     ASSERT_EQ(5, table->GetCount());
     EXPECT_EQ(System::String(L"^b@0^n was born in @1."), table->GetText(System::String(L"born")));
@@ -442,7 +442,7 @@ TEST_F(InterfaceSources, StringTablesKeepTheirTexts)
     EXPECT_EQ(3, table->GetIndexFromName(System::String(L"caf\u00E9")));
     EXPECT_EQ(System::String(L"caf\u00E9 \u2014 ok"), table->GetText(3));
     EXPECT_EQ(System::String(L"second"), table->GetText(4));
-    const UI::StringTable* none = Load<UI::StringTable>(L"Dialog/Texts.rsc:none");
+    const UI::StringTable* none = LoadMade<UI::StringTable>(L"Dialog/Texts.rsc:none");
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(0, none->GetCount());
 }

@@ -2,19 +2,12 @@
 
 #include "io/Serializer.h"
 #include "resource-writer/CompiledFile.h"
+#include "resource-writer/StoredValues.h"
 
 namespace ResourceWriter
 {
     namespace
     {
-        void WriteFloat(IO::Serializer& serializer, float value) { serializer.Serialize(value); }
-
-        void WriteVector(IO::Serializer& serializer, const Math::Vector3& vector)
-        {
-            float values[3] = {vector.AsFloat3()[0], vector.AsFloat3()[1], vector.AsFloat3()[2]};
-            serializer.Serialize(3, values);
-        }
-
         void WriteTime(IO::Serializer& serializer, System::Time time)
         {
             int64_t ticks = time.AsTicks();

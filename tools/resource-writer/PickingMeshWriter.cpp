@@ -8,13 +8,6 @@ namespace ResourceWriter
 {
     namespace
     {
-        // x, y and z.
-        void WriteVector(IO::Serializer& serializer, const Math::Vector3& vector)
-        {
-            float lanes[3] = {vector.AsFloat3()[0], vector.AsFloat3()[1], vector.AsFloat3()[2]};
-            serializer.Serialize(3, lanes);
-        }
-
         void WriteVectors(IO::Serializer& serializer, const Collection::Array<Math::Vector3>& vectors)
         {
             WriteInt(serializer, vectors.GetCount());

@@ -62,7 +62,7 @@ namespace
         return keys;
     }
 
-    IntMap Make(std::initializer_list<int> keys)
+    IntMap MakeMap(std::initializer_list<int> keys)
     {
         IntMap map;
         for (int k : keys)
@@ -96,7 +96,7 @@ namespace
         }
     };
 
-    struct alignas(16) Wide
+    struct alignas(16) WideValue
     {
         float lanes[4];
     };
@@ -104,7 +104,7 @@ namespace
 
 TEST(MapTest, AscendingInsertsRotateLeftOnce)
 {
-    IntMap map = Make({1, 2, 3});
+    IntMap map = MakeMap({1, 2, 3});
     const IntMap::Node* root = map.GetRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(Shape(root), "2(1,3)");
@@ -119,19 +119,19 @@ TEST(MapTest, AscendingInsertsRotateLeftOnce)
 
 TEST(MapTest, ZigZagInsertsRotateTwice)
 {
-    IntMap map = Make({3, 1, 2});
+    IntMap map = MakeMap({3, 1, 2});
     EXPECT_EQ(Shape(map.GetRoot()), "2(1,3)");
     EXPECT_EQ(map.GetRoot()->height, 1);
     VerifyTree(map);
 
-    IntMap mirror = Make({1, 3, 2});
+    IntMap mirror = MakeMap({1, 3, 2});
     EXPECT_EQ(Shape(mirror.GetRoot()), "2(1,3)");
     VerifyTree(mirror);
 }
 
 TEST(MapTest, InsertingAPresentKeyKeepsTheFirstEntry)
 {
-    IntMap map = Make({5, 2, 8});
+    IntMap map = MakeMap({5, 2, 8});
     IntMap::Iterator first = map.Find(2);
     IntMap::Iterator again = map.Insert(2, 999);
     EXPECT_EQ(again, first);
@@ -148,7 +148,7 @@ TEST(MapTest, InsertingAPresentKeyKeepsTheFirstEntry)
 
 TEST(MapTest, RemovingANodeWithTwoChildrenTakesTheNextSmallerKey)
 {
-    IntMap map = Make({1, 2, 3, 4, 5, 6, 7});
+    IntMap map = MakeMap({1, 2, 3, 4, 5, 6, 7});
     ASSERT_EQ(Shape(map.GetRoot()), "4(2(1,3),6(5,7))");
 
     // The replacement (3) lies below the left child: its parent keeps its left subtree.
@@ -165,7 +165,7 @@ TEST(MapTest, RemovingANodeWithTwoChildrenTakesTheNextSmallerKey)
 
 TEST(MapTest, RebalancingAfterRemovalClimbsToTheRoot)
 {
-    IntMap map = Make({1, 2, 3, 4, 5, 6, 7, 8});
+    IntMap map = MakeMap({1, 2, 3, 4, 5, 6, 7, 8});
     ASSERT_EQ(Shape(map.GetRoot()), "4(2(1,3),6(5,7(-,8)))");
     map.RemoveKey(1);
     EXPECT_EQ(Shape(map.GetRoot()), "4(2(-,3),6(5,7(-,8)))");
@@ -177,18 +177,18 @@ TEST(MapTest, RebalancingAfterRemovalClimbsToTheRoot)
 
 TEST(MapTest, RemovalCases)
 {
-    IntMap map = Make({9});
+    IntMap map = MakeMap({9});
     map.RemoveKey(9);
     EXPECT_EQ(map.GetRoot(), nullptr);
     EXPECT_EQ(map.GetCount(), 0);
     EXPECT_FALSE(map.GetFirst().IsValid());
 
-    IntMap pair = Make({1, 2});
+    IntMap pair = MakeMap({1, 2});
     pair.Remove(pair.Find(1).GetNode());  // root with only a right child
     EXPECT_EQ(Shape(pair.GetRoot()), "2");
     EXPECT_EQ(pair.GetRoot()->parent, nullptr);
 
-    IntMap other = Make({2, 1});
+    IntMap other = MakeMap({2, 1});
     other.RemoveKey(2);  // root with only a left child
     EXPECT_EQ(Shape(other.GetRoot()), "1");
     other.RemoveKey(42);
@@ -241,7 +241,7 @@ TEST(MapTest, IterationEnds)
     EXPECT_FALSE(empty.GetFirst().IsValid());
     EXPECT_FALSE(empty.GetLast().IsValid());
 
-    IntMap map = Make({20, 10, 30, 25});
+    IntMap map = MakeMap({20, 10, 30, 25});
     IntMap::Iterator last = map.GetLast();
     EXPECT_EQ(last->key, 30);
     last.Next();
@@ -252,7 +252,7 @@ TEST(MapTest, IterationEnds)
 
 TEST(MapTest, CopiesHaveTheirOwnNodesWithTheSameShape)
 {
-    IntMap source = Make({5, 3, 8, 1, 4, 9, 2});
+    IntMap source = MakeMap({5, 3, 8, 1, 4, 9, 2});
     IntMap copy(source);
     EXPECT_EQ(copy.GetCount(), source.GetCount());
     EXPECT_EQ(Shape(copy.GetRoot()), Shape(source.GetRoot()));
@@ -267,7 +267,7 @@ TEST(MapTest, CopiesHaveTheirOwnNodesWithTheSameShape)
     EXPECT_EQ(copy.GetRoot(), nullptr);
     EXPECT_EQ(Keys(source), (std::vector<int>{1, 2, 3, 4, 5, 8, 9}));
 
-    IntMap target = Make({100, 200});
+    IntMap target = MakeMap({100, 200});
     target = source;
     EXPECT_EQ(Shape(target.GetRoot()), Shape(source.GetRoot()));
     target = IntMap();
@@ -349,10 +349,10 @@ TEST(MapTest, EntriesAreReleasedWithTheirNodes)
 
 TEST(MapTest, WideValuesAreAligned)
 {
-    Collection::Map<int, Wide> map;
+    Collection::Map<int, WideValue> map;
     for (int i = 0; i < 20; ++i)
     {
-        auto it = map.Insert(i, Wide{{1, 2, 3, 4}});
+        auto it = map.Insert(i, WideValue{{1, 2, 3, 4}});
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&it->value) % 16, 0u);
     }
 }

@@ -18,7 +18,7 @@ namespace
 {
     using FileStreamTest = ScratchFileSystem;
 
-    Bytes Pattern(size_t size)
+    Bytes StreamPattern(size_t size)
     {
         Bytes out(size);
         for (size_t k = 0; k < size; ++k)
@@ -149,7 +149,7 @@ TEST_F(FileStreamTest, TextFilesTakeTheirEncodingFromTheirFirstBytes)
 // is no container.
 TEST_F(FileStreamTest, CompressedFilesHoldTheirContainer)
 {
-    const Bytes plain = Pattern(100000);
+    const Bytes plain = StreamPattern(100000);
     const System::Filename name = InRoot(L"res\\mill.crs");
     {
         CompressedFileStream stream;
@@ -188,7 +188,7 @@ TEST_F(FileStreamTest, StreamsReadPackageEntries)
 {
     CompressedFileStream writer;
     ASSERT_TRUE(writer.Create(InRoot(L"packed.crs")));
-    const Bytes plain = Pattern(70000);
+    const Bytes plain = StreamPattern(70000);
     ASSERT_TRUE(writer.Write(static_cast<int32_t>(plain.size()), plain.data()));
     ASSERT_TRUE(writer.Close());
 

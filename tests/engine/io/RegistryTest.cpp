@@ -11,7 +11,7 @@ using IO::Registry;
 
 namespace
 {
-    const std::wstring ProductKey = L"Software\\Amberfen Software LLC\\Duskhold";
+    const std::wstring ProductKeyName = L"Software\\Amberfen Software LLC\\Duskhold";
 
     // Each test works in a sub-key of its own below the product's key and deletes it at the end, so that test
     // programs running side by side never see each other's values.
@@ -24,7 +24,7 @@ namespace
         {
             const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
             subKey = L"Tests\\" + std::wstring(test.begin(), test.end());
-            path = ProductKey + L"\\" + subKey;
+            path = ProductKeyName + L"\\" + subKey;
             RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
         }
         void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()); }
@@ -53,8 +53,8 @@ namespace
 
 TEST_F(RegistryKey, NullAndEmptySubKeysOpenTheProductKeyAndTheKeyIsCreated)
 {
-    EXPECT_EQ(ProductKey, Registry(nullptr).GetKeyPath().Get());
-    EXPECT_EQ(ProductKey, Registry(L"").GetKeyPath().Get());
+    EXPECT_EQ(ProductKeyName, Registry(nullptr).GetKeyPath().Get());
+    EXPECT_EQ(ProductKeyName, Registry(L"").GetKeyPath().Get());
 
     HKEY key;
     ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key));

@@ -24,7 +24,7 @@ namespace
         return bits;
     }
 
-    const float* Lanes(const __m128& value) { return reinterpret_cast<const float*>(&value); }
+    const float* VectorLanes(const __m128& value) { return reinterpret_cast<const float*>(&value); }
 
     // Sets MXCSR for the life of the object and puts the previous value back.
     class ControlMode
@@ -166,7 +166,7 @@ TEST(ScalarTest, ArithmeticAndRounding)
     // All four lanes hold the value.
     const __m128 lanes = Scalar(7.0f);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Lanes(lanes)[i], 7.0f);
+        EXPECT_EQ(VectorLanes(lanes)[i], 7.0f);
 }
 
 TEST(VectorTest, LaneMaskOrder)
@@ -213,14 +213,14 @@ TEST(VectorTest, ConstructionAndUnusedLanes)
     const __m128 v2 = Vector2(Scalar(1.0f), Scalar(2.0f));
     const __m128 v3 = Vector3(Scalar(1.0f), Scalar(2.0f), Scalar(3.0f));
     const __m128 v3f = Vector3(1.0f, 2.0f, 3.0f);
-    EXPECT_EQ(Lanes(v2)[2], 0.0f);
-    EXPECT_EQ(Lanes(v2)[3], 0.0f);
-    EXPECT_EQ(Lanes(v3)[2], 3.0f);
-    EXPECT_EQ(Lanes(v3)[3], 0.0f);
-    EXPECT_EQ(Lanes(v3f)[3], 0.0f);
+    EXPECT_EQ(VectorLanes(v2)[2], 0.0f);
+    EXPECT_EQ(VectorLanes(v2)[3], 0.0f);
+    EXPECT_EQ(VectorLanes(v3)[2], 3.0f);
+    EXPECT_EQ(VectorLanes(v3)[3], 0.0f);
+    EXPECT_EQ(VectorLanes(v3f)[3], 0.0f);
     // One scalar fills all four lanes.
     const __m128 broadcast = Vector3(Scalar(4.0f));
-    EXPECT_EQ(Lanes(broadcast)[3], 4.0f);
+    EXPECT_EQ(VectorLanes(broadcast)[3], 4.0f);
 
     EXPECT_TRUE(Vector4(Vector3(1, 2, 3)) == Vector4(1, 2, 3, 1));
     EXPECT_TRUE(Vector4(Vector3(1, 2, 3), Scalar(7.0f)) == Vector4(1, 2, 3, 7));
@@ -229,7 +229,7 @@ TEST(VectorTest, ConstructionAndUnusedLanes)
     EXPECT_EQ(v.X().AsFloat(), 1.0f);
     EXPECT_EQ(v.Y().AsFloat(), 2.0f);
     EXPECT_EQ(v.Z().AsFloat(), 3.0f);
-    EXPECT_EQ(Lanes(v.Z())[3], 3.0f);
+    EXPECT_EQ(VectorLanes(v.Z())[3], 3.0f);
     EXPECT_EQ(Vector4(1, 2, 3, 4).W().AsFloat(), 4.0f);
 }
 
@@ -238,16 +238,16 @@ TEST(VectorTest, DivisionLeavesUnusedLanesFinite)
     const Vector3 a(_mm_setr_ps(2, 8, 24, 0));
     const Vector3 q = a / Vector3(_mm_setr_ps(2, 4, 8, 0));
     EXPECT_TRUE(q == Vector3(1, 2, 3));
-    EXPECT_TRUE(std::isfinite(Lanes(q)[3]));
+    EXPECT_TRUE(std::isfinite(VectorLanes(q)[3]));
 
     Vector3 b(_mm_setr_ps(2, 8, 24, 5));
     b /= Vector3(_mm_setr_ps(2, 4, 8, 0));
-    EXPECT_EQ(Lanes(b)[3], 5.0f);
+    EXPECT_EQ(VectorLanes(b)[3], 5.0f);
 
     Vector2 c(_mm_setr_ps(3, 6, 1, 1));
     c /= Vector2(3, 2);
     EXPECT_TRUE(c == Vector2(1, 3));
-    EXPECT_TRUE(std::isfinite(Lanes(c)[2]) && std::isfinite(Lanes(c)[3]));
+    EXPECT_TRUE(std::isfinite(VectorLanes(c)[2]) && std::isfinite(VectorLanes(c)[3]));
     const Vector2 d = Vector2(4, 6) / Scalar(2.0f);
     EXPECT_TRUE(d == Vector2(2, 3));
 }
@@ -315,7 +315,7 @@ TEST(VectorTest, HeadingsAndDirections)
     const Vector3 up = Vector3::FromYawPitch(Scalar(0.0f), Scalar(90.0f));
     EXPECT_NEAR(up.AsFloat3()[1], 0.0f, 1e-7f);
     EXPECT_EQ(up.AsFloat3()[2], 1.0f);
-    EXPECT_EQ(Lanes(up)[3], 0.0f);
+    EXPECT_EQ(VectorLanes(up)[3], 0.0f);
 
     EXPECT_NEAR(Vector3(-1, 0, 0).Heading(), 90.0f, 1e-5f);
     EXPECT_EQ(Vector3(0, 1, 0).Heading(), 0.0f);

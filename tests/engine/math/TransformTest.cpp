@@ -21,18 +21,18 @@ using Math::Vector4;
 
 namespace
 {
-    const float* Lanes(const __m128& value) { return reinterpret_cast<const float*>(&value); }
+    const float* RowLanes(const __m128& value) { return reinterpret_cast<const float*>(&value); }
 
     ::testing::AssertionResult Near(const __m128& actual, const __m128& expected, int lanes, float tolerance)
     {
         for (int i = 0; i < lanes; ++i)
         {
-            if (!(std::fabs(Lanes(actual)[i] - Lanes(expected)[i]) <= tolerance))
+            if (!(std::fabs(RowLanes(actual)[i] - RowLanes(expected)[i]) <= tolerance))
             {
                 return ::testing::AssertionFailure()
-                       << "lane " << i << ": " << Lanes(actual)[i] << " instead of " << Lanes(expected)[i] << " (lanes "
-                       << Lanes(actual)[0] << ", " << Lanes(actual)[1] << ", " << Lanes(actual)[2] << ", "
-                       << Lanes(actual)[3] << ")";
+                       << "lane " << i << ": " << RowLanes(actual)[i] << " instead of " << RowLanes(expected)[i]
+                       << " (lanes " << RowLanes(actual)[0] << ", " << RowLanes(actual)[1] << ", "
+                       << RowLanes(actual)[2] << ", " << RowLanes(actual)[3] << ")";
             }
         }
         return ::testing::AssertionSuccess();
@@ -128,8 +128,8 @@ TEST(QuaternionTest, RotateEqualsTheRowsOfItsMatrix)
     for (const Quaternion& q : rotations)
     {
         const Matrix m = Transform(q, Vector3()).AsMatrix();
-        EXPECT_EQ(Lanes(m.Row0())[3], 0.0f);
-        EXPECT_EQ(Lanes(m.Row3())[3], 1.0f);
+        EXPECT_EQ(RowLanes(m.Row0())[3], 0.0f);
+        EXPECT_EQ(RowLanes(m.Row3())[3], 1.0f);
         for (const Vector3& v : points)
         {
             const Vector4 product = m * v;
@@ -169,8 +169,8 @@ TEST(QuaternionTest, FromRowsCopiesSignBits)
     EXPECT_TRUE(negative == Quaternion(0, 0, -1, 0));
     // A magnitude of 0 takes the sign as well: -0.
     const Quaternion identity(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, -0.0f, 1));
-    EXPECT_TRUE(std::signbit(Lanes(identity)[0]));
-    EXPECT_FALSE(std::signbit(Lanes(identity)[1]));
+    EXPECT_TRUE(std::signbit(RowLanes(identity)[0]));
+    EXPECT_FALSE(std::signbit(RowLanes(identity)[1]));
     EXPECT_TRUE(identity == Quaternion());
 }
 

@@ -53,7 +53,7 @@ namespace
     };
 
     // The payload of one block of version 0 whose fields the caller writes.
-    Bytes Write(const std::function<void(IO::Serializer&)>& fields)
+    Bytes WritePayload(const std::function<void(IO::Serializer&)>& fields)
     {
         IO::MemoryStream stream;
         stream.Create(4096);
@@ -65,8 +65,8 @@ namespace
         return Bytes(stream.GetData() + 12, stream.GetData() + stream.GetCurrentPos() - 4);
     }
 
-    // Reads a payload written by Write back through the caller's fields; true when the block read whole.
-    bool Read(const Bytes& payload, const std::function<void(IO::Serializer&)>& fields)
+    // Reads a payload written by WritePayload back through the caller's fields; true when the block read whole.
+    bool ReadPayload(const Bytes& payload, const std::function<void(IO::Serializer&)>& fields)
     {
         IO::MemoryStream written;
         written.Create(4096);
@@ -94,7 +94,7 @@ namespace
         return bytes;
     }
 
-    Bytes U32(uint32_t value)
+    Bytes PayloadU32(uint32_t value)
     {
         return Bytes(reinterpret_cast<uint8_t*>(&value), reinterpret_cast<uint8_t*>(&value) + 4);
     }
@@ -107,7 +107,7 @@ TEST_F(ResourcePointers, PathFormIsPresenceAndPathAndReadsThroughTheCache)
     ExternalPtr<ProbeRecipe> pointer(static_cast<ProbeRecipe*>(loading));
     ExternalPtr<ProbeRecipe> none;
 
-    Bytes written = Write([&](IO::Serializer& s) {
+    Bytes written = WritePayload([&](IO::Serializer& s) {
         s.Serialize(pointer);
         s.Serialize(none);
     });
@@ -124,7 +124,7 @@ TEST_F(ResourcePointers, PathFormIsPresenceAndPathAndReadsThroughTheCache)
     input.push_back(0);
     Bytes font = PathForm(L"Dialog\\Font.rsc:resource");
     input.insert(input.end(), font.begin(), font.end());
-    ASSERT_TRUE(Read(input, [&](IO::Serializer& s) {
+    ASSERT_TRUE(ReadPayload(input, [&](IO::Serializer& s) {
         s.Serialize(read);
         s.Serialize(kept);
         s.Serialize(wrongClass);
@@ -135,15 +135,15 @@ TEST_F(ResourcePointers, PathFormIsPresenceAndPathAndReadsThroughTheCache)
     EXPECT_EQ(sketch, cache->Find(L"Dialog\\Font.rsc"));
 
     // Written back, the path has backslashes.
-    EXPECT_EQ(PathForm(L"Dialog\\Loading.rsc:resource"), Write([&](IO::Serializer& s) { s.Serialize(read); }));
+    EXPECT_EQ(PathForm(L"Dialog\\Loading.rsc:resource"), WritePayload([&](IO::Serializer& s) { s.Serialize(read); }));
 
     // A path that does not load gives null; a damaged string fails the read.
     ExternalPtr<External> missing(sketch), damaged;
-    EXPECT_TRUE(Read(PathForm(L"Dialog\\Gone.rsc:resource"), [&](IO::Serializer& s) { s.Serialize(missing); }));
+    EXPECT_TRUE(ReadPayload(PathForm(L"Dialog\\Gone.rsc:resource"), [&](IO::Serializer& s) { s.Serialize(missing); }));
     EXPECT_TRUE(missing.IsNull());
     Bytes truncated = PathForm(L"Dialog\\Font.rsc:resource");
     truncated.resize(10);
-    EXPECT_FALSE(Read(truncated, [&](IO::Serializer& s) { s.Serialize(damaged); }));
+    EXPECT_FALSE(ReadPayload(truncated, [&](IO::Serializer& s) { s.Serialize(damaged); }));
     EXPECT_TRUE(damaged.IsNull());
 }
 
@@ -159,15 +159,15 @@ TEST_F(ResourcePointers, ReferenceModeStoresTheReferenceId)
     External* late = AddNew(MakeRecipe(3, L"", {}), L"c\\Late.rsc:resource");
 
     ExternalPtr<External> toMill(mill), toLate(late), none;
-    Bytes written = Write([&](IO::Serializer& s) {
+    Bytes written = WritePayload([&](IO::Serializer& s) {
         s.Serialize(toMill);
         s.Serialize(toLate);
         s.Serialize(none);
     });
-    Bytes expected = U32(2);
+    Bytes expected = PayloadU32(2);
     for (int i = 0; i < 2; ++i)
     {
-        Bytes noId = U32(0xFFFFFFFF);
+        Bytes noId = PayloadU32(0xFFFFFFFF);
         expected.insert(expected.end(), noId.begin(), noId.end());
     }
     EXPECT_EQ(expected, written);
@@ -179,9 +179,9 @@ TEST_F(ResourcePointers, ReferenceModeStoresTheReferenceId)
     cache->SerializeReferenceTable(tableIn);
     ExternalPtr<External> readMill, readLate, holding(late), after;
     Bytes input = written;
-    Bytes farmId = U32(1);
+    Bytes farmId = PayloadU32(1);
     input.insert(input.end(), farmId.begin(), farmId.end());
-    ASSERT_TRUE(Read(input, [&](IO::Serializer& s) {
+    ASSERT_TRUE(ReadPayload(input, [&](IO::Serializer& s) {
         s.Serialize(readMill);
         s.Serialize(readLate);
         s.Serialize(holding);
@@ -200,7 +200,7 @@ TEST_F(ResourcePointers, ListFindsByExactPathAndReadsByIndex)
     AddNew(MakeRecipe(2, L"", {}), L"Game\\Climate\\climateList.rsc:resource");
 
     // A list file: count, then the pointers; one of them absent.
-    Bytes count = U32(4);
+    Bytes count = PayloadU32(4);
     Bytes data = count;
     for (const wchar_t* path :
          {L"Game\\Scenario\\ScenarioList.rsc:resource", L"Dialog\\StringTable.rsc:gameKeys", L"",

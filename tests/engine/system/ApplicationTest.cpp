@@ -2,6 +2,7 @@
 #include "system/Application.h"
 #include "system/Error.h"
 #include "system/Timer.h"
+#include "video/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ namespace
     struct ApplicationWindow : testing::Test
     {
         Application* application = nullptr;
+        Video::Device* stoppedDevice = nullptr;  // a device a test shut down to close the window under it
 
         void SetUp() override
         {
@@ -68,6 +70,9 @@ namespace
             while (!application->Update())
             {
             }
+            // As at the engine's start-up, the device comes after the window, and draws into the new one.
+            if (stoppedDevice != nullptr)
+                stoppedDevice->Startup();
             System::Error::Clear();
         }
     };
@@ -105,6 +110,11 @@ TEST_F(ApplicationWindow, StartupOpensAHiddenWindowOfTheProductClass)
 // first and left it unhandled.
 TEST_F(ApplicationWindow, ShutdownClosesTheWindowAndEndsThePump)
 {
+    // The engine unloads its renderer before the window goes (the device keeps the window it started on).
+    stoppedDevice = Video::Device::Get();
+    ASSERT_NE(nullptr, stoppedDevice);
+    stoppedDevice->Shutdown();
+
     application->RegisterMessageCallback(WM_DESTROY, RecordAndContinue);
     HWND window = application->GetWindow();
     application->Shutdown();

@@ -30,7 +30,7 @@ namespace
         Configuration* _engineConfiguration = Configuration::Get();
     };
 
-    std::wstring Text(const String& s)
+    std::wstring ValueText(const String& s)
     {
         return s.IsEmpty() ? std::wstring() : std::wstring(s.Get());
     }
@@ -75,7 +75,7 @@ TEST_F(ConfigurationTest, ParsesSwitchesWithOptionalValues)
         for (const auto& [name, value] : c.set)
         {
             EXPECT_TRUE(configuration.IsCommandSet(String(name))) << c.commandLine << " : " << name;
-            EXPECT_EQ(std::wstring(value), Text(configuration.GetCommandLineString(String(name))))
+            EXPECT_EQ(std::wstring(value), ValueText(configuration.GetCommandLineString(String(name))))
                 << c.commandLine << " : " << name;
         }
         for (const wchar_t* name : c.unset)
@@ -91,8 +91,8 @@ TEST_F(ConfigurationTest, SwitchesAccumulateOverCommandLines)
     Configuration configuration;
     configuration.SetCommandLine(String(L"/x:1"));
     configuration.SetCommandLine(String(L"/x:2 /y:3"));
-    EXPECT_EQ(std::wstring(L"1"), Text(configuration.GetCommandLineString(String(L"x"))));
-    EXPECT_EQ(std::wstring(L"3"), Text(configuration.GetCommandLineString(String(L"y"))));
+    EXPECT_EQ(std::wstring(L"1"), ValueText(configuration.GetCommandLineString(String(L"x"))));
+    EXPECT_EQ(std::wstring(L"3"), ValueText(configuration.GetCommandLineString(String(L"y"))));
 }
 
 TEST_F(ConfigurationTest, SignExtendedBytesArriveAsTheyWereWidened)
@@ -100,7 +100,7 @@ TEST_F(ConfigurationTest, SignExtendedBytesArriveAsTheyWereWidened)
     // The engine widens its 8-bit command line byte by byte with sign extension.
     Configuration configuration;
     configuration.SetCommandLine(String(System::AnsiString("/name:caf\xE9")));
-    EXPECT_EQ(std::wstring(L"caf\xFFE9"), Text(configuration.GetCommandLineString(String(L"name"))));
+    EXPECT_EQ(std::wstring(L"caf\xFFE9"), ValueText(configuration.GetCommandLineString(String(L"name"))));
 }
 
 TEST_F(ConfigurationTest, NamesValuesAndResourceParameters)
@@ -110,10 +110,10 @@ TEST_F(ConfigurationTest, NamesValuesAndResourceParameters)
     EXPECT_EQ(Configuration::BuildData, configuration.GetCurrentBuild());
     EXPECT_EQ(Configuration::LanguageEnglish, configuration.GetCurrentLanguage());
 
-    EXPECT_EQ(std::wstring(L"Win"), Text(Configuration::GetPlatformName(Configuration::PlatformWin)));
-    EXPECT_EQ(std::wstring(L"Data"), Text(Configuration::GetBuildName(Configuration::BuildData)));
-    EXPECT_EQ(std::wstring(L"Eval"), Text(Configuration::GetBuildName(Configuration::BuildEval)));
-    EXPECT_EQ(std::wstring(L"English"), Text(Configuration::GetLanguageName(Configuration::LanguageEnglish)));
+    EXPECT_EQ(std::wstring(L"Win"), ValueText(Configuration::GetPlatformName(Configuration::PlatformWin)));
+    EXPECT_EQ(std::wstring(L"Data"), ValueText(Configuration::GetBuildName(Configuration::BuildData)));
+    EXPECT_EQ(std::wstring(L"Eval"), ValueText(Configuration::GetBuildName(Configuration::BuildEval)));
+    EXPECT_EQ(std::wstring(L"English"), ValueText(Configuration::GetLanguageName(Configuration::LanguageEnglish)));
     EXPECT_TRUE(Configuration::GetPlatformName(static_cast<Configuration::Platform>(1)).IsEmpty());
     EXPECT_TRUE(Configuration::GetBuildName(static_cast<Configuration::Build>(2)).IsEmpty());
     EXPECT_TRUE(Configuration::GetLanguageName(static_cast<Configuration::Language>(-1)).IsEmpty());
@@ -121,7 +121,7 @@ TEST_F(ConfigurationTest, NamesValuesAndResourceParameters)
     configuration.AddResourceParameter(String(L"first"));
     configuration.AddResourceParameter(String(L"second"));
     ASSERT_EQ(2, configuration.GetResourceParameterCount());
-    EXPECT_EQ(std::wstring(L"second"), Text(configuration.GetResourceParameter(1)));
+    EXPECT_EQ(std::wstring(L"second"), ValueText(configuration.GetResourceParameter(1)));
 
     // Copies hold their own switches and parameters.
     configuration.SetCommandLine(String(L"/kept"));
@@ -130,7 +130,7 @@ TEST_F(ConfigurationTest, NamesValuesAndResourceParameters)
     configuration.GetResourceParameter(0) = String(L"changed");
     EXPECT_TRUE(copy.IsCommandSet(String(L"kept")));
     EXPECT_FALSE(copy.IsCommandSet(String(L"later")));
-    EXPECT_EQ(std::wstring(L"first"), Text(copy.GetResourceParameter(0)));
+    EXPECT_EQ(std::wstring(L"first"), ValueText(copy.GetResourceParameter(0)));
 }
 
 TEST_F(ConfigurationTest, TheLastMadeIsTheSingletonUntilItGoes)

@@ -32,7 +32,7 @@ namespace
         return stamp;
     }
 
-    std::wstring Text(const String& s)
+    std::wstring Shown(const String& s)
     {
         return s.IsEmpty() ? std::wstring() : std::wstring(s.Get());
     }
@@ -65,9 +65,9 @@ TEST(DateTimeTest, FormatsTheLocalTimeThroughTheLocale)
     ASSERT_NE(0, GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, expectedDate, 256));
     ASSERT_NE(0, GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, expectedTime, 256));
 
-    EXPECT_EQ(std::wstring(expectedDate), Text(date.DateAsString()));
-    EXPECT_EQ(std::wstring(expectedTime), Text(date.TimeAsString()));
-    EXPECT_EQ(Text(date.DateAsString()) + L" " + Text(date.TimeAsString()), Text(date.AsString()));
+    EXPECT_EQ(std::wstring(expectedDate), Shown(date.DateAsString()));
+    EXPECT_EQ(std::wstring(expectedTime), Shown(date.TimeAsString()));
+    EXPECT_EQ(Shown(date.DateAsString()) + L" " + Shown(date.TimeAsString()), Shown(date.AsString()));
 }
 
 TEST(DateTimeTest, TimeShowsMinutesButNotSeconds)
@@ -78,10 +78,10 @@ TEST(DateTimeTest, TimeShowsMinutesButNotSeconds)
     DateTime laterDay(FromUniversal(2021, 3, 24, 15, 9, 0));
 
     EXPECT_FALSE(start.TimeAsString().IsEmpty());
-    EXPECT_EQ(Text(start.TimeAsString()), Text(end.TimeAsString()));
-    EXPECT_NE(Text(start.TimeAsString()), Text(next.TimeAsString()));
-    EXPECT_EQ(Text(start.TimeAsString()), Text(laterDay.TimeAsString()));
-    EXPECT_NE(Text(start.DateAsString()), Text(laterDay.DateAsString()));
+    EXPECT_EQ(Shown(start.TimeAsString()), Shown(end.TimeAsString()));
+    EXPECT_NE(Shown(start.TimeAsString()), Shown(next.TimeAsString()));
+    EXPECT_EQ(Shown(start.TimeAsString()), Shown(laterDay.TimeAsString()));
+    EXPECT_NE(Shown(start.DateAsString()), Shown(laterDay.DateAsString()));
 }
 
 TEST(DateTimeTest, UnconvertibleStampGivesEmptyTexts)
@@ -90,5 +90,5 @@ TEST(DateTimeTest, UnconvertibleStampGivesEmptyTexts)
     DateTime invalid(FromBits(0x8000000000000000ull));
     EXPECT_TRUE(invalid.DateAsString().IsEmpty());
     EXPECT_TRUE(invalid.TimeAsString().IsEmpty());
-    EXPECT_EQ(std::wstring(L" "), Text(invalid.AsString()));
+    EXPECT_EQ(std::wstring(L" "), Shown(invalid.AsString()));
 }

@@ -24,7 +24,7 @@ namespace
     }
 
     // Two entries of one name, a text with parameters and markup, an empty text.
-    Collection::Array<StringTable::Entry> Rich()
+    Collection::Array<StringTable::Entry> RichTable()
     {
         return Entries({{L"title", L"Duskhold"},
                         {L"born", L"^b@0^n was born in @1."},
@@ -32,7 +32,7 @@ namespace
                         {L"none", L""}});
     }
 
-    Bytes RichBytes()
+    Bytes RichTableBytes()
     {
         return Block(Concat({I32(4), Text(L"title"), Text(L"Duskhold"), Text(L"born"), Text(L"^b@0^n was born in @1."),
                              Text(L"title"), Text(L"second title"), Text(L"none"), Text(L"")}));
@@ -49,16 +49,17 @@ namespace
 
 TEST(StringTableTest, StoredEntryByEntryAndReadBackWhole)
 {
-    EXPECT_EQ(RichBytes(), Data([](IO::Stream& stream) { ResourceWriter::WriteStringTableData(stream, Rich()); }));
+    EXPECT_EQ(RichTableBytes(),
+              Data([](IO::Stream& stream) { ResourceWriter::WriteStringTableData(stream, RichTable()); }));
 
     StringTable table;
-    ASSERT_TRUE(Read(table, RichBytes()));
+    ASSERT_TRUE(Read(table, RichTableBytes()));
     ASSERT_EQ(4, table.GetCount());
     EXPECT_EQ(System::String(L"^b@0^n was born in @1."), table.GetText(1));
     EXPECT_TRUE(table.GetText(3).IsEmpty());
-    EXPECT_EQ(RichBytes(), Saved(table));
+    EXPECT_EQ(RichTableBytes(), Saved(table));
     StringTable copy(table);
-    EXPECT_EQ(RichBytes(), Saved(copy));
+    EXPECT_EQ(RichTableBytes(), Saved(copy));
 
     // Reading replaces the entries.
     ASSERT_TRUE(Read(table, Block(I32(0))));
@@ -68,7 +69,7 @@ TEST(StringTableTest, StoredEntryByEntryAndReadBackWhole)
 TEST(StringTableTest, NamesAreExactAndTheFirstOfANameWins)
 {
     StringTable table;
-    ASSERT_TRUE(Read(table, RichBytes()));
+    ASSERT_TRUE(Read(table, RichTableBytes()));
     const struct
     {
         const wchar_t* name;
@@ -96,7 +97,7 @@ TEST(StringTableTest, NamesAreExactAndTheFirstOfANameWins)
 TEST(StringTableTest, MissingTextsAreEmpty)
 {
     StringTable table;
-    ASSERT_TRUE(Read(table, RichBytes()));
+    ASSERT_TRUE(Read(table, RichTableBytes()));
     for (int32_t index : {-1, -5, 4, 5, INT_MAX, INT_MIN})
     {
         SCOPED_TRACE(index);
@@ -164,13 +165,13 @@ namespace
 
 TEST_F(TableFiles, LoadThroughTheCacheSoundOrNotAtAll)
 {
-    ASSERT_TRUE(ResourceWriter::WriteStringTable(FileOf(L"Dialog\\Texts.rsc:names"), Rich()));
+    ASSERT_TRUE(ResourceWriter::WriteStringTable(FileOf(L"Dialog\\Texts.rsc:names"), RichTable()));
     StringTable* table = Load<StringTable>(L"Dialog/Texts.rsc:names");
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ(RichBytes(), Saved(*table));
+    EXPECT_EQ(RichTableBytes(), Saved(*table));
     EXPECT_EQ(System::String(L"Duskhold"), System::String(UI::String(table, System::String(L"title"))));
 
-    const int32_t loaded = LoadMutations<StringTable>(FileOf(L"Dialog\\Texts.rsc:names"), RichBytes().size(), 120,
+    const int32_t loaded = LoadMutations<StringTable>(FileOf(L"Dialog\\Texts.rsc:names"), RichTableBytes().size(), 120,
                                                       [](StringTable& read) { ExpectSound(read); });
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, 120);

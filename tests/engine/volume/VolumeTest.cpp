@@ -22,7 +22,6 @@ using Volume::Box;
 using Volume::Circle;
 using Volume::Frustum;
 using Volume::Plane;
-using Volume::Rectangle;
 
 namespace
 {
@@ -139,6 +138,9 @@ TEST(BoxTest, TransformBoxBoundsTheTurnedBox)
 
 TEST(RectangleCircleTest, RectanglesAndCircles)
 {
+    // Declared here: at file scope the GDI function of the same name would hide the class.
+    using Volume::Rectangle;
+
     const Rectangle empty;
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(LaneBits(empty.MinCorner(), 3), 0x4CBEBC20u);

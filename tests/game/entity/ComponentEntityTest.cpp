@@ -20,7 +20,7 @@ namespace
     uint32_t Other() { return ProbeOtherComponent::TypeId(); }
     uint32_t Derived() { return ProbeDerivedComponent::TypeId(); }
 
-    Calls TakeCalls()
+    Calls TakeProbeCalls()
     {
         Calls calls = ProbeComponent::calls;
         ProbeComponent::calls.clear();
@@ -54,7 +54,7 @@ TEST_F(EntityTest, BuildsOneComponentPerDescriptionThatNamesAComponentClass)
     EXPECT_EQ(-1, entity->groupIndex);
     EXPECT_EQ(0, entity->group);
     EXPECT_EQ(0, entity->lastTick.AsTicks());
-    EXPECT_TRUE(TakeCalls().empty());  // no component asked for Initialize
+    EXPECT_TRUE(TakeProbeCalls().empty());  // no component asked for Initialize
 
     // Data only: nothing to make, a word of 0.
     ComponentEntity* empty = Build(Kind(L"Rock", {data, Describe("Data2", 0)}));
@@ -98,7 +98,7 @@ TEST_F(EntityTest, InitializeRunsOnlyWhereAskedOnceEveryComponentExists)
             ++siblingsSeen;
     };
     Build(Kind(L"Mill", {Describe("A", Probe()), Describe("B", Probe()), Describe("C", Other())}));
-    EXPECT_EQ((Calls{"Initialize:A", "Initialize:C"}), TakeCalls());
+    EXPECT_EQ((Calls{"Initialize:A", "Initialize:C"}), TakeProbeCalls());
     EXPECT_EQ(2, siblingsSeen);
 }
 
@@ -125,10 +125,10 @@ TEST_F(EntityTest, FanOutsCallTheComponentsWhoseWordHasTheBitInOrder)
         ProbeComponent::queuedFlags = {c.bit, 0x11F & ~c.bit, c.bit | 0x20000};
         ComponentEntity* entity =
             Build(Kind(L"Fan", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Derived())}));
-        TakeCalls();
+        TakeProbeCalls();
         c.call(*entity);
         std::string operation = c.operation;
-        EXPECT_EQ((Calls{operation + ":A", operation + ":C"}), TakeCalls());
+        EXPECT_EQ((Calls{operation + ":A", operation + ":C"}), TakeProbeCalls());
         if (c.bit == Component::FlagUpdate || c.bit == Component::FlagTick)
         {
             EXPECT_EQ(step, static_cast<ProbeComponent*>(entity->GetComponents()[2])->lastTime);
@@ -167,11 +167,11 @@ TEST_F(EntityTest, FanOutsThatRemoveTheEntityStopExceptTheWorldOnes)
         Calls expected{operation + ":A"};
         if (!c.stops)
             expected.push_back(operation + ":B");
-        EXPECT_EQ(expected, TakeCalls());
+        EXPECT_EQ(expected, TakeProbeCalls());
 
         // A removed entity takes no more updates.
         c.call(*entity);
-        EXPECT_EQ(c.stops ? Calls{} : (Calls{operation + ":A", operation + ":B"}), TakeCalls());
+        EXPECT_EQ(c.stops ? Calls{} : (Calls{operation + ":A", operation + ":B"}), TakeProbeCalls());
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(EntityTest, RemoveFromWorldAlwaysMarksTheEntityRemoved)
 
     called->RemoveFromWorld();
     uncalled->RemoveFromWorld();
-    EXPECT_EQ((Calls{"RemoveFromWorld:B"}), TakeCalls());
+    EXPECT_EQ((Calls{"RemoveFromWorld:B"}), TakeProbeCalls());
     EXPECT_TRUE(called->IsRemoved());
     EXPECT_TRUE(uncalled->IsRemoved());
     EXPECT_EQ(0x404u, uncalled->GetFlags());
@@ -204,15 +204,15 @@ TEST_F(EntityTest, AfterLoadAndEventsReachEveryComponentInOrder)
     ProbeComponent::queuedFlags = {0, 0x80, 0x1F};
     ComponentEntity* entity =
         Build(Kind(L"Well", {Describe("A", Probe()), Describe("B", Other()), Describe("C", Probe())}));
-    TakeCalls();
+    TakeProbeCalls();
     entity->AfterLoad();
-    EXPECT_EQ((Calls{"AfterLoad:A", "AfterLoad:B", "AfterLoad:C"}), TakeCalls());
+    EXPECT_EQ((Calls{"AfterLoad:A", "AfterLoad:B", "AfterLoad:C"}), TakeProbeCalls());
     entity->BroadcastEvent(4);
-    EXPECT_EQ((Calls{"Event4:A", "Event4:B", "Event4:C"}), TakeCalls());
+    EXPECT_EQ((Calls{"Event4:A", "Event4:B", "Event4:C"}), TakeProbeCalls());
     entity->RemoveFromWorld();
-    TakeCalls();
+    TakeProbeCalls();
     entity->BroadcastEvent(-1);
-    EXPECT_EQ((Calls{"Event-1:A", "Event-1:B", "Event-1:C"}), TakeCalls());
+    EXPECT_EQ((Calls{"Event-1:A", "Event-1:B", "Event-1:C"}), TakeProbeCalls());
 }
 
 TEST_F(EntityTest, ComponentsAreFoundByExactTypeTheFirstOfTwoWinning)
@@ -246,7 +246,7 @@ TEST_F(EntityTest, DeletingRunsOnDestroyThenDeletesTheComponentsInOrder)
         const int32_t live = ProbeComponent::live;
         Forget(entity);
         delete entity;
-        EXPECT_EQ((Calls{"OnDestroy:A", "OnDestroy:C", "Delete:A", "Delete:B", "Delete:C"}), TakeCalls());
+        EXPECT_EQ((Calls{"OnDestroy:A", "OnDestroy:C", "Delete:A", "Delete:B", "Delete:C"}), TakeProbeCalls());
         EXPECT_EQ(live - 3, ProbeComponent::live);
     }
 }

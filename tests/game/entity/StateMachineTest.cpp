@@ -21,14 +21,14 @@ namespace StateFixture
 
     // What the controllers' callbacks did, as "Node.Callback.state" ("Node.Transition.from>to",
     // "Node.Message.id").
-    Log log;
+    Log callbackLog;
     // What a callback does after it logged, by its log entry: its result ("handled"), possibly after requests.
     std::map<std::string, std::function<bool(StateMachine&)>> reactions;
 
     Log TakeLog()
     {
-        Log taken = log;
-        log.clear();
+        Log taken = callbackLog;
+        callbackLog.clear();
         return taken;
     }
 
@@ -69,7 +69,7 @@ namespace StateFixture
         {
             std::string entry =
                 std::string(name) + "." + callback + "." + (what.empty() ? std::to_string(number) : what);
-            log.push_back(entry);
+            callbackLog.push_back(entry);
             auto reaction = reactions.find(entry);
             return reaction != reactions.end() && reaction->second(machine);
         }
@@ -174,7 +174,7 @@ namespace StateFixture
         void SetUp() override
         {
             EntityTest::SetUp();
-            log.clear();
+            callbackLog.clear();
             reactions.clear();
             machineDescription = new StateMachineDescription();
             Cache(machineDescription, UniquePath(L"Machines", L"Machine"));
@@ -183,7 +183,7 @@ namespace StateFixture
         void TearDown() override
         {
             reactions.clear();
-            log.clear();
+            callbackLog.clear();
             EntityTest::TearDown();
         }
 
@@ -205,7 +205,7 @@ namespace StateFixture
         {
             ComponentEntity* entity = Make(controllers);
             entity->AddToWorld();
-            log.clear();
+            callbackLog.clear();
             return entity;
         }
 
@@ -257,7 +257,7 @@ TEST_F(MachineTest, TheMachineChainsItsControllersAndEntersTheFirstOnesInitialSt
     EXPECT_EQ(1, machine.pendingState);
     EXPECT_EQ(StateMachine::NoState, machine.currentState);
     EXPECT_EQ(1, machine.GetState());
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(callbackLog.empty());
 
     entity->AddToWorld();
     EXPECT_EQ((Log{"Outer.Enter.1"}), TakeLog());

@@ -13,9 +13,9 @@
 
 namespace
 {
-    constexpr int32_t Ground = 2;
-    constexpr int32_t Rock = 6;
-    constexpr uint32_t GroundOnly = 1u << Ground;
+    constexpr int32_t GroundCell = 2;
+    constexpr int32_t RockCell = 6;
+    constexpr uint32_t GroundOnly = 1u << GroundCell;
 
     // A path thread over a drawn map: '.' ground, '#' rock. Ground passes; the map's tiles are copied straight
     // into the grid, as the map does before it queues any cell command.
@@ -25,7 +25,7 @@ namespace
         auto thread = std::make_unique<PathThread>(size);
         for (int32_t y = 0; y < size; ++y)
             for (int32_t x = 0; x < size; ++x)
-                thread->GetGrid().SetCell(x + y * size, rows[y][x] == '#' ? Rock : Ground);
+                thread->GetGrid().SetCell(x + y * size, rows[y][x] == '#' ? RockCell : GroundCell);
         thread->SetPassableMask(GroundOnly);
         return thread;
     }
@@ -180,9 +180,10 @@ TEST(PathThreadTest, SettersQueueOnlyChangesButCellsAlways)
         {"the initial options", [](PathThread& t) { t.SetOptions(false, false, false); }, 0},
         {"new options twice", [](PathThread& t) { t.SetOptions(true, false, true); t.SetOptions(true, false, true); }, 1},
         {"one option changed", [](PathThread& t) { t.SetOptions(true, true, true); }, 1},
-        {"the same cell type twice", [](PathThread& t) { t.SetCellType(9, Ground); t.SetCellType(9, Ground); }, 2},
+        {"the same cell type twice",
+         [](PathThread& t) { t.SetCellType(9, GroundCell); t.SetCellType(9, GroundCell); }, 2},
         {"the same blocking twice", [](PathThread& t) { t.SetCellBlocked(9, false); t.SetCellBlocked(9, false); }, 2},
-        {"cells outside the grid", [](PathThread& t) { t.SetCellType(64, Ground); t.SetCellBlocked(-1, true); }, 0},
+        {"cells outside the grid", [](PathThread& t) { t.SetCellType(64, GroundCell); t.SetCellBlocked(-1, true); }, 0},
     };
     for (const Step& step : steps)
     {
@@ -208,15 +209,15 @@ TEST(PathThreadTest, EveryChangeAppliesBeforeTheSearchesQueuedAfterIt)
     auto thread = MakeThread({"....", "####", "....", "...."});
     thread->SetOptions(false, false, true);
     PathHandle walled = thread->RequestPath(0, 15);
-    thread->SetCellType(5, Ground);
+    thread->SetCellType(5, GroundCell);
     thread->SetCellBlocked(5, true);
     PathHandle blocked = thread->RequestPath(0, 15);
     thread->SetCellBlocked(5, false);
     PathHandle open = thread->RequestPath(0, 15);
-    thread->SetCellType(5, Rock);
-    thread->SetPassableMask(GroundOnly | (1u << Rock));
+    thread->SetCellType(5, RockCell);
+    thread->SetPassableMask(GroundOnly | (1u << RockCell));
     PathHandle overRock = thread->RequestPath(0, 12);
-    thread->SetCellType(6, Ground);
+    thread->SetCellType(6, GroundCell);
     thread->SetPassableMask(GroundOnly);
     PathHandle throughGap = thread->RequestPath(0, 12);
 
@@ -254,7 +255,7 @@ TEST(PathThreadTest, WaitForIdleReturnsOnceEverythingIsDone)
     {
         for (int32_t i = 0; i < 30; ++i)
         {
-            thread->SetCellType(i, i % 3 == 0 ? Rock : Ground);
+            thread->SetCellType(i, i % 3 == 0 ? RockCell : GroundCell);
             handles.push_back(thread->RequestPath(63 - i, i));
         }
         thread->WaitForIdle();
@@ -276,7 +277,7 @@ TEST(PathThreadTest, DestroyingDiscardsQueuedCommandsWithoutHanging)
         thread.SetPassableMask(1u << 0);
         for (int32_t i = 0; i < 200; ++i)
         {
-            thread.SetCellType(i * 37 % (size * size), Rock);
+            thread.SetCellType(i * 37 % (size * size), RockCell);
             (void)thread.RequestPath(0, size * size - 1 - i);
         }
     }

@@ -96,7 +96,7 @@ namespace
         return cells;
     }
 
-    Object::ExternalPtr<Graphics::MaterialInstance> NoMaterial()
+    Object::ExternalPtr<Graphics::MaterialInstance> AbsentMaterial()
     {
         return Object::ExternalPtr<Graphics::MaterialInstance>();
     }
@@ -285,7 +285,7 @@ TEST_F(OverlayTest, DecalSlotsAreReusedFirstFree)
     EXPECT_EQ(0, freed.vertices.GetCount());
     EXPECT_EQ(0, freed.indices.GetCount());
 
-    EXPECT_EQ(-1, add(NoMaterial()));
+    EXPECT_EQ(-1, add(AbsentMaterial()));
     EXPECT_EQ(5, terrain->GetDecals().GetCount());
     EXPECT_EQ(-1, terrain->GetDecals()[3].slot);
 
