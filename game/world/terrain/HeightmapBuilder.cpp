@@ -53,13 +53,6 @@ namespace
         return std::sqrt(dx * dx + dy * dy);
     }
 
-    // The unit vector of (x, y); a zero vector stays zero.
-    Math::Vector2 Normalized(float x, float y)
-    {
-        const float length = std::sqrt(x * x + y * y);
-        return length == 0.0f ? Math::Vector2(0.0f, 0.0f) : Math::Vector2(x / length, y / length);
-    }
-
     // Kernels of a reach up to this keep their logistic in a table by squared distance.
     constexpr int64_t TableSide = 1024;
 
@@ -382,6 +375,13 @@ void HeightmapBuilder::JoinFlatGroups()
         for (int32_t m = 0; m < groups[g].GetCount(); ++m)
             main.Add(groups[g][m]);
     }
+}
+
+
+Math::Vector2 HeightmapBuilder::Normalized(float x, float y)
+{
+    const float length = std::sqrt(x * x + y * y);
+    return length == 0.0f ? Math::Vector2(0.0f, 0.0f) : Math::Vector2(x / length, y / length);
 }
 
 int32_t HeightmapBuilder::StampReach(float radius, float steepness)

@@ -96,6 +96,8 @@ public:
     static int32_t StampReach(float radius, float steepness);
     // 1 / (1 + base^-(distance - radius)): near 0 inside the radius, 0.5 on it, near 1 outside.
     static float Logistic(float base, float distance, float radius);
+    // The unit vector of (x, y); a zero vector stays zero.
+    static Math::Vector2 Normalized(float x, float y);
 
     // Builds one course of pointCount points over a terrain square of the length and appends it to the rivers when
     // it neither folds back on itself nor crosses itself or an earlier river. A main river (parent NoParent) runs

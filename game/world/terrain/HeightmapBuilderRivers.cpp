@@ -37,13 +37,6 @@ namespace
     float X(const Math::Vector2& v) { return v.AsFloat2()[0]; }
     float Y(const Math::Vector2& v) { return v.AsFloat2()[1]; }
 
-    // The unit vector of (x, y); a zero vector stays zero.
-    Math::Vector2 Normalized(float x, float y)
-    {
-        const float length = std::sqrt(x * x + y * y);
-        return length == 0.0f ? Math::Vector2(0.0f, 0.0f) : Math::Vector2(x / length, y / length);
-    }
-
     bool IsFinite(const Math::Vector2& v) { return std::isfinite(X(v)) && std::isfinite(Y(v)); }
 
     // The fold test's squared distance from a point to another, in float as it decides.
@@ -372,7 +365,7 @@ void HeightmapBuilder::Displace(Collection::Array<RiverPoint>& course, int32_t i
         return;
     const Math::Vector2 c = course[i0].position;
     const Math::Vector2 d = course[i1].position;
-    const Math::Vector2 normal = Normalized(-(Y(d) - Y(c)), X(d) - X(c));
+    const Math::Vector2 normal = HeightmapBuilder::Normalized(-(Y(d) - Y(c)), X(d) - X(c));
     const float middleX = (X(c) + X(d)) * 0.5f;
     const float middleY = (Y(c) + Y(d)) * 0.5f;
     float x = 0.0f;
@@ -384,8 +377,8 @@ void HeightmapBuilder::Displace(Collection::Array<RiverPoint>& course, int32_t i
         y = Y(normal) * offset + middleY;
         if (x < -bound || x > bound || y < -bound || y > bound)
             continue;
-        const Math::Vector2 toC = Normalized(X(c) - x, Y(c) - y);
-        const Math::Vector2 toD = Normalized(X(d) - x, Y(d) - y);
+        const Math::Vector2 toC = HeightmapBuilder::Normalized(X(c) - x, Y(c) - y);
+        const Math::Vector2 toD = HeightmapBuilder::Normalized(X(d) - x, Y(d) - y);
         if (X(toC) * X(toD) + Y(toC) * Y(toD) <= 0.0f)
             break;
     }

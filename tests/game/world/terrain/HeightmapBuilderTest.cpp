@@ -1,3 +1,4 @@
+#include "VectorComponents.h"
 #include "utility/PerlinNoise.h"
 #include "world/terrain/HeightmapBuilder.h"
 
@@ -54,9 +55,6 @@ namespace
         }
         return hash;
     }
-
-    float X(const Math::Vector2& v) { return v.AsFloat2()[0]; }
-    float Y(const Math::Vector2& v) { return v.AsFloat2()[1]; }
 }
 
 TEST(HeightmapBuilderTest, TheMapRimBlendsHalfWayAtHalfTheMapPlus16)

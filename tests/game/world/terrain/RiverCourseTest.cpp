@@ -1,3 +1,4 @@
+#include "VectorComponents.h"
 #include "world/terrain/HeightmapBuilder.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 
 namespace
 {
-    float X(const Math::Vector2& v) { return v.AsFloat2()[0]; }
-    float Y(const Math::Vector2& v) { return v.AsFloat2()[1]; }
 
     TerrainSize Size(int32_t mapSize)
     {
