@@ -4,6 +4,7 @@
 #include "graphics/MaterialInstance.h"
 #include "object/Factory.h"
 #include "resource-writer/WorldResourceWriter.h"
+#include "ui/StringTable.h"
 
 #include <array>
 #include <string>
@@ -79,7 +80,7 @@ namespace DataBuilder
             std::unique_ptr<Recipe> Describe(SourceElement& element) const override
             {
                 auto recipe = std::make_unique<TerrainGeneratorRecipe>();
-                recipe->nameTable = element.Pointer(L"nameTable", Object::External::TypeId(), *recipe);
+                recipe->nameTable = element.Pointer(L"nameTable", UI::StringTable::TypeId(), *recipe);
                 recipe->description.nameKey = System::String(element.Text(L"nameKey").c_str());
                 recipe->description.selectable = element.Bool(L"selectable", true);
                 const uint32_t material = Graphics::MaterialInstance::TypeId();

@@ -6,6 +6,7 @@
 #include "object/External.h"
 #include "object/ExternalPtr.h"
 #include "system/String.h"
+#include "ui/StringTable.h"
 
 #include <cstdint>
 
@@ -70,8 +71,8 @@ public:
     void Destruct() override;
     Object::External* Construct();
 
-    // The display name's string table (held as a plain resource until the string table class exists) and its key.
-    Object::ExternalPtr<Object::External> nameTable;
+    // The display name's string table and its key.
+    Object::ExternalPtr<UI::StringTable> nameTable;
     System::String nameKey;
     bool selectable;
     ResourceLink<Graphics::MaterialInstance> groundMaterial;
