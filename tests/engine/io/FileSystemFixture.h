@@ -5,6 +5,8 @@
 
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -223,5 +225,38 @@ namespace FileSystemFixture
 
         System::Filename InData(const wchar_t* relative) const { return System::Filename((data + relative).c_str()); }
         System::Filename InRoot(const wchar_t* relative) const { return System::Filename((root + relative).c_str()); }
+    };
+
+    // The scratch data folder with the engine's resource cache loading from it; every test leaves the cache empty.
+    struct ScratchResourceFiles : ScratchFileSystem
+    {
+        Object::ExternalFactory* cache = nullptr;
+
+        void SetUp() override
+        {
+            ScratchFileSystem::SetUp();
+            cache = Object::ExternalFactory::Get();
+            ASSERT_NE(nullptr, cache);
+        }
+
+        void TearDown() override
+        {
+            cache->SetLoadBit(-1);
+            cache->Clean();
+            cache->SetLoadBit(0);
+            ScratchFileSystem::TearDown();
+        }
+
+        // The compiled file of a resource path.
+        System::Filename FileOf(const wchar_t* path) const
+        {
+            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
+        }
+
+        template <typename T>
+        T* Load(const wchar_t* path)
+        {
+            return Object::ExternalPtr<T>::Cast(cache->FindOrLoad(System::Filename(path)));
+        }
     };
 }

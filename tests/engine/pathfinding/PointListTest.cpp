@@ -65,30 +65,8 @@ namespace
     bool Aligned16(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer) % 16 == 0; }
 
     // Point lists in a scratch data folder, loaded through the engine's resource cache; the cache is left empty.
-    struct PointListFiles : FileSystemFixture::ScratchFileSystem
+    struct PointListFiles : FileSystemFixture::ScratchResourceFiles
     {
-        Object::ExternalFactory* cache = nullptr;
-
-        void SetUp() override
-        {
-            FileSystemFixture::ScratchFileSystem::SetUp();
-            cache = Object::ExternalFactory::Get();
-            ASSERT_NE(nullptr, cache);
-        }
-
-        void TearDown() override
-        {
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            FileSystemFixture::ScratchFileSystem::TearDown();
-        }
-
-        System::Filename FileOf(const wchar_t* path) const
-        {
-            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
-        }
-
         PointList* Load(const wchar_t* path)
         {
             return Object::ExternalPtr<PointList>::Cast(cache->FindOrLoad(System::Filename(path)));

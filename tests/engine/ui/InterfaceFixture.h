@@ -57,36 +57,8 @@ namespace InterfaceFixture
     }
 
     // A scratch data folder whose compiled files the engine's resource cache loads; the cache is left empty.
-    struct ResourceFiles : FileSystemFixture::ScratchFileSystem
+    struct ResourceFiles : FileSystemFixture::ScratchResourceFiles
     {
-        Object::ExternalFactory* cache = nullptr;
-
-        void SetUp() override
-        {
-            FileSystemFixture::ScratchFileSystem::SetUp();
-            cache = Object::ExternalFactory::Get();
-            ASSERT_NE(nullptr, cache);
-        }
-
-        void TearDown() override
-        {
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            FileSystemFixture::ScratchFileSystem::TearDown();
-        }
-
-        System::Filename FileOf(const wchar_t* path) const
-        {
-            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
-        }
-
-        template <typename T>
-        T* Load(const wchar_t* path)
-        {
-            return Object::ExternalPtr<T>::Cast(cache->FindOrLoad(System::Filename(path)));
-        }
-
         // Loads copies of the compiled file with bytes of the resource's own data flipped, overwritten with telling
         // values or cut off. Each copy either loads as a T that check finds sound, or does not load; returns how
         // many loaded. bodySize is the size of the resource's own data at the end of the plain bytes.

@@ -17,30 +17,12 @@
 namespace VideoResourceFixture
 {
     // Every test leaves the cache empty, as the engine made it.
-    struct VideoFiles : FileSystemFixture::ScratchFileSystem
+    struct VideoFiles : FileSystemFixture::ScratchResourceFiles
     {
-        Object::ExternalFactory* cache = nullptr;
-
         void SetUp() override
         {
-            FileSystemFixture::ScratchFileSystem::SetUp();
-            cache = Object::ExternalFactory::Get();
-            ASSERT_NE(nullptr, cache);
+            FileSystemFixture::ScratchResourceFiles::SetUp();
             Recording::Reset();
-        }
-
-        void TearDown() override
-        {
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            FileSystemFixture::ScratchFileSystem::TearDown();
-        }
-
-        // The compiled file of a resource path.
-        System::Filename FileOf(const wchar_t* path) const
-        {
-            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
         }
 
         // A compiled file of the class whose data is the bytes as they stand.
@@ -50,12 +32,6 @@ namespace VideoResourceFixture
             ASSERT_TRUE(file.Create(FileOf(path), type, version));
             ASSERT_TRUE(data.empty() || file.GetStream().Write(static_cast<int32_t>(data.size()), data.data()));
             ASSERT_TRUE(file.Close());
-        }
-
-        template <typename T>
-        T* Load(const wchar_t* path)
-        {
-            return Object::ExternalPtr<T>::Cast(cache->FindOrLoad(System::Filename(path)));
         }
     };
 
