@@ -142,6 +142,13 @@ namespace BuilderFixture
         }
     };
 
+    // A resource the builder made, loaded through the engine's cache (null when it does not load as a T).
+    template <typename T>
+    const T* LoadBuilt(const wchar_t* path)
+    {
+        return Object::ExternalPtr<T>(System::Filename(path)).Get();
+    }
+
     class Scratch : public testing::Test
     {
     protected:
@@ -194,6 +201,26 @@ namespace BuilderFixture
                 run.messages = builder.GetReport().GetMessages();
             }
             SetCurrentDirectoryW(previous);
+            return run;
+        }
+
+        // Empties the source and output folders, for a case that starts from nothing.
+        void ClearFolders()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(root + L"src", ignored);
+            std::filesystem::remove_all(root + L"out", ignored);
+        }
+
+        // Builds what the source folder holds; the build must fail, its first message beginning with message.
+        BuildRun BuildRefused(const std::wstring& message)
+        {
+            BuildRun run = Build();
+            EXPECT_FALSE(run.built) << std::string(message.begin(), message.end());
+            if (run.messages.empty())
+                ADD_FAILURE() << "the failed build gave no message";
+            else
+                EXPECT_EQ(message, run.messages[0].substr(0, message.size())) << run.Text();
             return run;
         }
 

@@ -85,11 +85,7 @@ namespace
         }
     };
 
-    template <typename T>
-    const T* Load(const wchar_t* path)
-    {
-        return Object::ExternalPtr<T>(System::Filename(path)).Get();
-    }
+    using BuilderFixture::LoadBuilt;
 }
 
 // Every family is made with the fields its source gives (and the class's defaults for the rest), and the engine's
@@ -103,7 +99,7 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_TRUE(run.packageWritten);
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
-    const Video::VertexLayout* layout = Load<Video::VertexLayout>(L"Shader/Plain.rsc:layout");
+    const Video::VertexLayout* layout = LoadBuilt<Video::VertexLayout>(L"Shader/Plain.rsc:layout");
     ASSERT_NE(nullptr, layout);
     ASSERT_EQ(2, layout->GetElementCount());
     EXPECT_EQ(System::String(L"position"), layout->GetElement(0).name);
@@ -115,7 +111,7 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     ASSERT_EQ(2, layout->GetExtraBytes().GetCount());
     EXPECT_EQ(0xFF, layout->GetExtraBytes()[1]);
 
-    const Video::VertexProgram* vertex = Load<Video::VertexProgram>(L"Shader/Plain.rsc:vertex");
+    const Video::VertexProgram* vertex = LoadBuilt<Video::VertexProgram>(L"Shader/Plain.rsc:vertex");
     ASSERT_NE(nullptr, vertex);
     EXPECT_EQ(layout, vertex->GetInput().Get());
     EXPECT_TRUE(vertex->IsInstanced());
@@ -127,7 +123,7 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     ASSERT_EQ(1, vertex->GetStringList(1).GetCount());
     EXPECT_EQ(System::String(L"one & two"), vertex->GetStringList(1)[0]);
 
-    const Video::PixelProgram* pixel = Load<Video::PixelProgram>(L"Shader/Plain.rsc:pixel");
+    const Video::PixelProgram* pixel = LoadBuilt<Video::PixelProgram>(L"Shader/Plain.rsc:pixel");
     ASSERT_NE(nullptr, pixel);
     EXPECT_EQ(vertex, pixel->GetInput().Get());
     EXPECT_EQ(System::String(L"diffuse"), pixel->GetTextureName(0));
@@ -138,7 +134,7 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_FALSE(pixel->GetEntries()[0].second);
     EXPECT_TRUE(pixel->GetEntries()[0].third);
 
-    const Video::RenderState* state = Load<Video::RenderState>(L"Shader/Plain.rsc:state");
+    const Video::RenderState* state = LoadBuilt<Video::RenderState>(L"Shader/Plain.rsc:state");
     ASSERT_NE(nullptr, state);
     EXPECT_TRUE(state->_blendEnabled);
     EXPECT_EQ(Video::RenderState::BlendSourceAlpha, state->_blendSource);
@@ -152,7 +148,7 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_EQ(Video::RenderState::CullNone, state->_cullMode);
     EXPECT_TRUE(state->_scissorTest);
 
-    const Video::ImageBuffer* small = Load<Video::ImageBuffer>(L"Picture/Small.rsc");
+    const Video::ImageBuffer* small = LoadBuilt<Video::ImageBuffer>(L"Picture/Small.rsc");
     ASSERT_NE(nullptr, small);
     EXPECT_EQ(3, small->_width);
     EXPECT_EQ(2, small->_height);
@@ -164,13 +160,13 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_EQ(Video::ImageBuffer::FilterNearest, small->_filter);
     EXPECT_EQ(System::String(L"small"), small->GetText());
 
-    const Video::ImageBuffer* target = Load<Video::ImageBuffer>(L"Picture/Target.rsc");
+    const Video::ImageBuffer* target = LoadBuilt<Video::ImageBuffer>(L"Picture/Target.rsc");
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(64, target->_width);
     EXPECT_EQ(Video::ImageBuffer::UsageColorTarget, target->_usage);
     EXPECT_TRUE(target->_flags & Video::ImageBuffer::FlagScreenSized);
 
-    const Graphics::Material* look = Load<Graphics::Material>(L"Look/Look.mat");
+    const Graphics::Material* look = LoadBuilt<Graphics::Material>(L"Look/Look.mat");
     ASSERT_NE(nullptr, look);
     EXPECT_EQ(2u, look->GetType());
     ASSERT_EQ(2, look->GetPassCount());
@@ -179,13 +175,13 @@ TEST_F(Sources, MakesEveryFamilyAsTheEngineReadsIt)
     EXPECT_EQ(state, look->GetRenderState(0).Get());
     EXPECT_EQ(System::String(L"diffuse"), look->GetTextureName(0, 0));
 
-    const Graphics::MaterialInstance* shiny = Load<Graphics::MaterialInstance>(L"Look/Shiny.rsc");
+    const Graphics::MaterialInstance* shiny = LoadBuilt<Graphics::MaterialInstance>(L"Look/Shiny.rsc");
     ASSERT_NE(nullptr, shiny);
     EXPECT_EQ(look, shiny->GetMaterial().Get());
     EXPECT_EQ(small, shiny->GetTexture(System::String(L"diffuse")).Get());
     EXPECT_EQ(2, shiny->GetType());
 
-    const Object::ExternalList* list = Load<Object::ExternalList>(L"List.rsc");
+    const Object::ExternalList* list = LoadBuilt<Object::ExternalList>(L"List.rsc");
     ASSERT_NE(nullptr, list);
     ASSERT_EQ(3, list->GetResourceCount());
     EXPECT_EQ(shiny, list->GetResource<Graphics::MaterialInstance>(0).Get());
@@ -256,15 +252,10 @@ TEST_F(Sources, BadSourcesFailWithTheirFileAndLine)
     };
     for (const Case& c : cases)
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(root + L"src", ignored);
-        std::filesystem::remove_all(root + L"out", ignored);
+        ClearFolders();
         for (const auto& file : c.files)
             Put(file.first, file.second);
-        BuilderFixture::BuildRun run = Build();
-        ASSERT_FALSE(run.built) << std::string(c.message.begin(), c.message.end());
-        ASSERT_FALSE(run.messages.empty());
-        EXPECT_EQ(c.message, run.messages[0].substr(0, c.message.size())) << run.Text();
+        BuilderFixture::BuildRun run = BuildRefused(c.message);
         for (const auto& file : OutputFiles())
             EXPECT_NE(std::wstring::npos, file.first.find(DataBuilder::Builder::ManifestName)) << run.Text();
     }
@@ -414,7 +405,7 @@ TEST_F(Sources, TextBeyondAsciiArrivesIntact)
     };
     for (const auto& c : cases)
     {
-        const Video::ImageBuffer* image = Load<Video::ImageBuffer>(c.path);
+        const Video::ImageBuffer* image = LoadBuilt<Video::ImageBuffer>(c.path);
         ASSERT_NE(nullptr, image);
         EXPECT_EQ(System::String(c.text), image->GetText());
     }
@@ -486,7 +477,7 @@ TEST_F(Sources, PicturesBecomeLevelsOfBgraPixels)
     EXPECT_EQ(cube, BuilderFixture::StoredLevels(Output(L"Cube_resource.crs")));
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
-    const Video::ImageBuffer* image = Load<Video::ImageBuffer>(L"Cube.rsc");
+    const Video::ImageBuffer* image = LoadBuilt<Video::ImageBuffer>(L"Cube.rsc");
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(Video::ImageBuffer::ImageTypeCube, image->_imageType);
     EXPECT_EQ(2, image->GetLevelCount());

@@ -63,11 +63,7 @@ namespace
         return {level[at + 2], level[at + 1], level[at], level[at + 3]};
     }
 
-    template <typename T>
-    const T* LoadMade(const wchar_t* path)
-    {
-        return Object::ExternalPtr<T>(System::Filename(path)).Get();
-    }
+    using BuilderFixture::LoadBuilt;
 
     struct InterfaceSources : BuilderFixture::Scratch
     {
@@ -109,15 +105,15 @@ TEST_F(InterfaceSources, SheetsCutTheirSpritesFromOnePackedPicture)
     EXPECT_EQ(4, run.written);
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
-    const UI::SpriteSheet* sheet = LoadMade<UI::SpriteSheet>(L"Sheet.rsc");
+    const UI::SpriteSheet* sheet = LoadBuilt<UI::SpriteSheet>(L"Sheet.rsc");
     ASSERT_NE(nullptr, sheet);
     const Graphics::MaterialInstance* instance = sheet->GetMaterialInstance().Get();
     ASSERT_NE(nullptr, instance);
-    EXPECT_EQ(LoadMade<Graphics::MaterialInstance>(L"Sheet.rsc:resourceMaterial"), instance);
-    EXPECT_EQ(LoadMade<Graphics::Material>(L"Look.rsc"), instance->GetMaterial().Get());
+    EXPECT_EQ(LoadBuilt<Graphics::MaterialInstance>(L"Sheet.rsc:resourceMaterial"), instance);
+    EXPECT_EQ(LoadBuilt<Graphics::Material>(L"Look.rsc"), instance->GetMaterial().Get());
     const Video::ImageBuffer* image = instance->GetTexture(System::String(L"diffuse")).Get();
     ASSERT_NE(nullptr, image);
-    EXPECT_EQ(LoadMade<Video::ImageBuffer>(L"Sheet.rsc:resourceImage"), image);
+    EXPECT_EQ(LoadBuilt<Video::ImageBuffer>(L"Sheet.rsc:resourceImage"), image);
     EXPECT_EQ(Video::ImageBuffer::FormatA8R8G8B8, image->_format);
     EXPECT_EQ(Video::ImageBuffer::AddressClamp, image->_addressU);
     EXPECT_EQ(Video::ImageBuffer::AddressClamp, image->_addressV);
@@ -335,7 +331,7 @@ TEST_F(InterfaceSources, FontsAreDrawnFromWinesFaceAndMeasureAsGdiDoes)
     for (const auto& f : fonts)
     {
         SCOPED_TRACE(std::string(f.path, f.path + wcslen(f.path)));
-        const UI::Font* font = LoadMade<UI::Font>(f.path);
+        const UI::Font* font = LoadBuilt<UI::Font>(f.path);
         ASSERT_NE(nullptr, font);
         DataBuilder::WineFace face;
         std::wstring message;
@@ -433,7 +429,7 @@ TEST_F(InterfaceSources, StringTablesKeepTheirTexts)
     ASSERT_TRUE(run.built) << run.Text();
 
     BuilderFixture::CacheOnOutput cache(Output(L""));
-    const UI::StringTable* table = LoadMade<UI::StringTable>(L"Dialog/Texts.rsc:names");
+    const UI::StringTable* table = LoadBuilt<UI::StringTable>(L"Dialog/Texts.rsc:names");
     ASSERT_NE(nullptr, table);
     ASSERT_EQ(5, table->GetCount());
     EXPECT_EQ(System::String(L"^b@0^n was born in @1."), table->GetText(System::String(L"born")));
@@ -442,7 +438,7 @@ TEST_F(InterfaceSources, StringTablesKeepTheirTexts)
     EXPECT_EQ(3, table->GetIndexFromName(System::String(L"caf\u00E9")));
     EXPECT_EQ(System::String(L"caf\u00E9 \u2014 ok"), table->GetText(3));
     EXPECT_EQ(System::String(L"second"), table->GetText(4));
-    const UI::StringTable* none = LoadMade<UI::StringTable>(L"Dialog/Texts.rsc:none");
+    const UI::StringTable* none = LoadBuilt<UI::StringTable>(L"Dialog/Texts.rsc:none");
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(0, none->GetCount());
 }
@@ -500,14 +496,9 @@ TEST_F(InterfaceSources, BadSourcesFailWithTheirFileAndLine)
     };
     for (const Case& c : cases)
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(root + L"src", ignored);
-        std::filesystem::remove_all(root + L"out", ignored);
+        ClearFolders();
         for (const auto& file : c.files)
             Put(file.first, file.second);
-        BuilderFixture::BuildRun run = Build();
-        ASSERT_FALSE(run.built) << std::string(c.message.begin(), c.message.end());
-        ASSERT_FALSE(run.messages.empty());
-        EXPECT_EQ(c.message, run.messages[0].substr(0, c.message.size())) << run.Text();
+        BuildRefused(c.message);
     }
 }

@@ -94,15 +94,9 @@ TEST_F(ParticleSources, CountsAndColoursBeyondTheirRangesFail)
     };
     for (const auto& c : cases)
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(root + L"src", ignored);
-        std::filesystem::remove_all(root + L"out", ignored);
+        ClearFolders();
         PutLook();
         Put(L"A.rsc", c.source);
-        BuilderFixture::BuildRun run = Build();
-        ASSERT_FALSE(run.built) << c.source;
-        ASSERT_FALSE(run.messages.empty());
-        const std::wstring message = c.message;
-        EXPECT_EQ(message, run.messages[0].substr(0, message.size())) << run.Text();
+        BuildRefused(c.message);
     }
 }
