@@ -31,8 +31,8 @@ namespace Graphics
                                                       ? Video::ImageBuffer::FormatD24S8
                                                       : Video::ImageBuffer::FormatA8R8G8B8;
         Video::ImageBuffer* image = new Video::ImageBuffer();
-        if (!image->Create(Video::ImageBuffer::ImageType2D, usage, format, Video::ImageBuffer::FlagShadowMap, size, size,
-                           Video::ImageBuffer::FilterLinear, Video::ImageBuffer::AddressClamp,
+        if (!image->Create(Video::ImageBuffer::ImageType2D, usage, format, Video::ImageBuffer::FlagShadowMap, size,
+                           size, Video::ImageBuffer::FilterLinear, Video::ImageBuffer::AddressClamp,
                            Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr))
         {
             delete image;

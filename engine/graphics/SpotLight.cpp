@@ -31,7 +31,8 @@ namespace Graphics
     }
 
     SpotLight::SpotLight(float angle, float nearDistance, float farDistance, float attenuationStart,
-                         float attenuationEnd, const Math::Vector4& color, Object::ExternalPtr<Video::ImageBuffer> texture)
+                         float attenuationEnd, const Math::Vector4& color,
+                         Object::ExternalPtr<Video::ImageBuffer> texture)
         : _frustum(nearDistance, farDistance, angle, angle),
           _angle(angle),
           _near(nearDistance),

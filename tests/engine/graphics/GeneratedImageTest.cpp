@@ -5,12 +5,15 @@
 #include "graphics/AmbientLight.h"
 #include "graphics/FrameCopyImageBuffer.h"
 #include "graphics/ReflectionImageBuffer.h"
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
 #include "object/Factory.h"
 #include "resource-writer/VideoResourceWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 
 using namespace LightFixture;
@@ -89,8 +92,9 @@ TEST_F(GeneratedImageTest, ReadingAReflectionReplacesItsDepthBuffer)
     Graphics::ReflectionImageBuffer plain;
     EXPECT_EQ(4103, plain.GetFileVersion());
     EXPECT_EQ(nullptr, plain.GetDepthBuffer());
+    const float* plainPlane = plain.GetPlane();
     EXPECT_EQ((std::array<float, 4>{0.0f, 0.0f, 1.0f, 0.0f}),
-              (std::array<float, 4>{plain.GetPlane()[0], plain.GetPlane()[1], plain.GetPlane()[2], plain.GetPlane()[3]}));
+              (std::array<float, 4>{plainPlane[0], plainPlane[1], plainPlane[2], plainPlane[3]}));
 
     const ResourceWriter::ReflectionPlane plane = {0.0f, 0.6f, 0.8f, 1.5f};
     Graphics::ReflectionImageBuffer* pond = LoadReflection(L"Textures\\Pond.ref", plane, 0x2);
@@ -128,6 +132,40 @@ TEST_F(GeneratedImageTest, ReadingAReflectionReplacesItsDepthBuffer)
               saved);
 }
 
+// Reading data that stops short fails: an image block cut after its width, or a reflection without its plane block.
+TEST_F(GeneratedImageTest, GeneratedImagesCutShortFailToRead)
+{
+    Graphics::FrameCopyImageBuffer copy;
+    Graphics::ReflectionImageBuffer reflection;
+    const StoredForm::Bytes cutImage = VideoResourceFixture::Written([](IO::Stream& stream) {
+        IO::Serializer serializer(stream, 0);
+        int32_t width = 64;
+        serializer.Serialize(width);
+    });
+    const StoredForm::Bytes imageOnly = VideoResourceFixture::Written([&](IO::Stream& stream) {
+        ResourceWriter::WriteImageBufferData(stream, reflection, nullptr);
+    });
+    struct Cut
+    {
+        const char* name;
+        Video::ImageBuffer* image;
+        const StoredForm::Bytes* bytes;
+    };
+    const Cut cuts[] = {
+        {"frame copy, image cut", &copy, &cutImage},
+        {"reflection, image cut", &reflection, &cutImage},
+        {"reflection, no plane", &reflection, &imageOnly},
+    };
+    for (const Cut& cut : cuts)
+    {
+        SCOPED_TRACE(cut.name);
+        IO::MemoryStream stream;
+        stream.Open(static_cast<int32_t>(cut.bytes->size()));
+        std::memcpy(stream.GetData(), cut.bytes->data(), cut.bytes->size());
+        EXPECT_FALSE(cut.image->Serialize(stream));
+    }
+}
+
 // The mirrored camera: rows times R = I - 2 n n^T, the position reflected in the plane n . p = d; frustum, projection
 // and z-up kept. A look-at frame is mirrored; its reflection is not.
 TEST_F(GeneratedImageTest, TheMirroredCameraIsTheViewReflectedInThePlane)
@@ -141,7 +179,8 @@ TEST_F(GeneratedImageTest, TheMirroredCameraIsTheViewReflectedInThePlane)
 
     const double normal[3] = {0.0, 0.6f, 0.8f};
     const auto reflected = [&](const Math::Vector3& row, double shift) {
-        const double dot = row.AsFloat3()[0] * normal[0] + row.AsFloat3()[1] * normal[1] + row.AsFloat3()[2] * normal[2];
+        const float* lanes = row.AsFloat3();
+        const double dot = lanes[0] * normal[0] + lanes[1] * normal[1] + lanes[2] * normal[2];
         return Math::Vector4(static_cast<float>(row.AsFloat3()[0] - 2.0 * (dot - shift) * normal[0]),
                              static_cast<float>(row.AsFloat3()[1] - 2.0 * (dot - shift) * normal[1]),
                              static_cast<float>(row.AsFloat3()[2] - 2.0 * (dot - shift) * normal[2]), 0.0f);
@@ -149,13 +188,13 @@ TEST_F(GeneratedImageTest, TheMirroredCameraIsTheViewReflectedInThePlane)
     const Math::Transform3& before = view.GetCameraToWorld();
     const Math::Transform3& after = mirrored.GetCameraToWorld();
     const auto asRow = [](const Math::Vector3& row) { return Math::Vector4(row, Math::Scalar(0.0f)); };
-    EXPECT_TRUE(VectorNear(asRow(after.Right()), reflected(before.Right(), 0.0)));
-    EXPECT_TRUE(VectorNear(asRow(after.Forward()), reflected(before.Forward(), 0.0)));
-    EXPECT_TRUE(VectorNear(asRow(after.Up()), reflected(before.Up(), 0.0)));
-    EXPECT_TRUE(VectorNear(asRow(after.Offset()), reflected(before.Offset(), 2.0)));
+    EXPECT_TRUE(LightVectorNear(asRow(after.Right()), reflected(before.Right(), 0.0)));
+    EXPECT_TRUE(LightVectorNear(asRow(after.Forward()), reflected(before.Forward(), 0.0)));
+    EXPECT_TRUE(LightVectorNear(asRow(after.Up()), reflected(before.Up(), 0.0)));
+    EXPECT_TRUE(LightVectorNear(asRow(after.Offset()), reflected(before.Offset(), 2.0)));
     EXPECT_EQ(view.GetProjection(), mirrored.GetProjection());
     for (int32_t i = 0; i < Volume::Frustum::PlaneCount; ++i)
-        EXPECT_EQ(PlaneValue(view.GetFrustum().GetPlane(i)), PlaneValue(mirrored.GetFrustum().GetPlane(i)));
+        EXPECT_EQ(LightPlaneValue(view.GetFrustum().GetPlane(i)), LightPlaneValue(mirrored.GetFrustum().GetPlane(i)));
     EXPECT_TRUE(view.IsMirrored());
     EXPECT_FALSE(mirrored.IsMirrored());
 }

@@ -80,14 +80,17 @@ namespace LightFixture
     };
 
     // Normal x, y, z and offset.
-    inline Math::Vector4 PlaneValue(const Volume::Plane& plane) { return Math::Vector4(plane.Normal(), plane.Offset()); }
+    inline Math::Vector4 LightPlaneValue(const Volume::Plane& plane)
+    {
+        return Math::Vector4(plane.Normal(), plane.Offset());
+    }
 
     inline std::vector<std::string> LightTestLines(std::initializer_list<const char*> lines)
     {
         return std::vector<std::string>(lines.begin(), lines.end());
     }
 
-    inline testing::AssertionResult VectorNear(const Math::Vector4& actual, const Math::Vector4& expected,
+    inline testing::AssertionResult LightVectorNear(const Math::Vector4& actual, const Math::Vector4& expected,
                                         float tolerance = 1e-5f)
     {
         for (int32_t i = 0; i < 4; ++i)
@@ -100,13 +103,13 @@ namespace LightFixture
         return testing::AssertionSuccess();
     }
 
-    inline testing::AssertionResult MatrixNear(const Math::Vector4* registers, const Math::Matrix& expected,
+    inline testing::AssertionResult LightMatrixNear(const Math::Vector4* registers, const Math::Matrix& expected,
                                         float tolerance = 1e-5f)
     {
         const Math::Vector4 rows[4] = {expected.Row0(), expected.Row1(), expected.Row2(), expected.Row3()};
         for (int32_t row = 0; row < 4; ++row)
         {
-            testing::AssertionResult rowResult = VectorNear(registers[row], rows[row], tolerance);
+            testing::AssertionResult rowResult = LightVectorNear(registers[row], rows[row], tolerance);
             if (!rowResult)
                 return rowResult << " in row " << row;
         }

@@ -116,7 +116,6 @@ namespace LightTestReference
     }
 }
 
-using namespace LightTestReference;
 
 // The ambient light only registers; each list is drawn through it with no light colour, its colour as ambient and a
 // range from 0 to its radius.
@@ -251,7 +250,8 @@ TEST_F(LightFrameTest, SunLightDrawsItsShadowMapThenEveryListThroughIt)
     const Graphics::Camera sunCamera = sun.GetSunCamera(renderer);
     EXPECT_EQ(renderer.GetCamera(0).GetProjection(), renderer.GetCamera(shadowGroup).GetProjection());
     EXPECT_EQ(sunCamera.GetProjection(), renderer.GetCullCamera(shadowGroup).GetProjection());
-    EXPECT_EQ(sunCamera.GetCameraToWorld().AsMatrix(), renderer.GetCullCamera(shadowGroup).GetCameraToWorld().AsMatrix());
+    EXPECT_EQ(sunCamera.GetCameraToWorld().AsMatrix(),
+              renderer.GetCullCamera(shadowGroup).GetCameraToWorld().AsMatrix());
 
     // "ShadowScalar" 1: the 2048 map is drawn at 1024, inside a one-texel border, after clearing all of it.
     const int32_t width = 1024;
@@ -262,7 +262,7 @@ TEST_F(LightFrameTest, SunLightDrawsItsShadowMapThenEveryListThroughIt)
     EXPECT_EQ(sun.GetShadowMap(), Video::VideoTestAccess::BoundTexture(*context, 5));
 
     const Math::Vector4* constants = LightConstants();
-    EXPECT_TRUE(MatrixNear(constants + LightShadowProjectionRegister, ExpectedShadowProjection(sunCamera)));
+    EXPECT_TRUE(LightMatrixNear(constants + LightShadowProjectionRegister, ExpectedShadowProjection(sunCamera)));
     EXPECT_EQ(light, constants[LightColorRegister]);
     EXPECT_EQ(ambient, constants[LightAmbientRegister]);
     EXPECT_EQ(Math::Vector4(direction, Math::Scalar(0.0f)), constants[LightNearPlaneRegister]);
@@ -303,7 +303,7 @@ TEST_F(LightFrameTest, SpotLightConstructionAndTargets)
     Graphics::SpotLight plain;
     EXPECT_TRUE(plain.GetFrustum().IsOrtho());
     for (int32_t i = 0; i < Volume::Frustum::PlaneCount; ++i)
-        EXPECT_EQ(Math::Vector4(), PlaneValue(plain.GetFrustum().GetPlane(i))) << "plane " << i;
+        EXPECT_EQ(Math::Vector4(), LightPlaneValue(plain.GetFrustum().GetPlane(i))) << "plane " << i;
     EXPECT_EQ(0.1f, plain.GetNear());
     EXPECT_EQ(10.0f, plain.GetFar());
     EXPECT_EQ(Math::Vector4(), plain.GetColor());
@@ -322,12 +322,13 @@ TEST_F(LightFrameTest, SpotLightConstructionAndTargets)
     EXPECT_EQ(pattern, spot.GetTexture().Get());
     const Volume::Frustum expected(0.5f, 12.0f, 40.0f, 40.0f);
     for (int32_t i = 0; i < Volume::Frustum::PlaneCount; ++i)
-        EXPECT_EQ(PlaneValue(expected.GetPlane(i)), PlaneValue(spot.GetFrustum().GetPlane(i))) << "plane " << i;
+        EXPECT_EQ(LightPlaneValue(expected.GetPlane(i)), LightPlaneValue(spot.GetFrustum().GetPlane(i)))
+            << "plane " << i;
     // The box around the corners: the far ones reach 12 tan 20 to each side.
     const float reach = 12.0f * std::tan(20.0f * 3.14159265f / 180.0f);
-    EXPECT_TRUE(VectorNear(Math::Vector4(spot.LocalAABB().MinCorner(), Math::Scalar(0.0f)),
+    EXPECT_TRUE(LightVectorNear(Math::Vector4(spot.LocalAABB().MinCorner(), Math::Scalar(0.0f)),
                            Math::Vector4(-reach, 0.5f, -reach, 0.0f), 1e-4f));
-    EXPECT_TRUE(VectorNear(Math::Vector4(spot.LocalAABB().MaxCorner(), Math::Scalar(0.0f)),
+    EXPECT_TRUE(LightVectorNear(Math::Vector4(spot.LocalAABB().MaxCorner(), Math::Scalar(0.0f)),
                            Math::Vector4(reach, 12.0f, reach, 0.0f), 1e-4f));
 
     for (const Graphics::SpotLight* light : {&plain, &spot})
@@ -387,13 +388,13 @@ TEST_F(LightFrameTest, SpotLightDrawsItsOwnLitGroupThroughTheSpotCamera)
     EXPECT_EQ(spot.GetShadowMap(), Video::VideoTestAccess::BoundTexture(*context, 5));
     const Math::Vector4* constants = LightConstants();
     const Math::Vector3 forward = spotCamera.GetCameraToWorld().Forward();
-    EXPECT_TRUE(MatrixNear(constants + LightShadowProjectionRegister, ExpectedShadowProjection(spotCamera)));
+    EXPECT_TRUE(LightMatrixNear(constants + LightShadowProjectionRegister, ExpectedShadowProjection(spotCamera)));
     EXPECT_EQ(color, constants[LightColorRegister]);
     EXPECT_EQ(Math::Vector4(), constants[LightAmbientRegister]);
-    EXPECT_TRUE(VectorNear(constants[LightPositionRegister], Math::Vector4(0.0f, -5.0f, 10.0f, 1.0f)));
-    EXPECT_TRUE(VectorNear(constants[LightNearPlaneRegister],
+    EXPECT_TRUE(LightVectorNear(constants[LightPositionRegister], Math::Vector4(0.0f, -5.0f, 10.0f, 1.0f)));
+    EXPECT_TRUE(LightVectorNear(constants[LightNearPlaneRegister],
                            Math::Vector4(forward, forward.Dot(position))));
-    EXPECT_TRUE(VectorNear(constants[LightRadiusRegister], Math::Vector4(10.0f, -2.0f, 0.125f, 0.0f)));
+    EXPECT_TRUE(LightVectorNear(constants[LightRadiusRegister], Math::Vector4(10.0f, -2.0f, 0.125f, 0.0f)));
     EXPECT_EQ(Math::Vector4(1.0f / width, 0.0f, 0.0f, 0.0f), constants[LightTexelSizeRegister]);
 
     // Without its targets the spot light is never registered.
@@ -415,6 +416,7 @@ TEST_F(LightFrameTest, SpotLightDrawsItsOwnLitGroupThroughTheSpotCamera)
 // ground plane itself; with "ShadowScalar" 1 the map is 1024 wide and the texel snap twice as coarse.
 TEST_F(LightFrameTest, SunCameraFitsTheGroundTheMainViewSees)
 {
+    using namespace LightTestReference;
     struct View
     {
         const char* name;
@@ -437,7 +439,8 @@ TEST_F(LightFrameTest, SunCameraFitsTheGroundTheMainViewSees)
         {"below the ground, rays along it", Volume::Frustum(false, 1.0f, 400.0f, -1.0f, 1.0f, 0.0f, -0.5f),
          Math::Transform3::FromYawPitchOffset(0.0f, 0.0f, Math::Vector3(3.0f, 4.0f, -5.0f)),
          Math::Vector3(0.0f, 0.0f, -1.0f), 1},
-        {"on the ground", perspective, Math::Transform3::FromYawPitchOffset(45.0f, -10.0f, Math::Vector3(0.0f, 0.0f, -2.0f)),
+        {"on the ground", perspective,
+         Math::Transform3::FromYawPitchOffset(45.0f, -10.0f, Math::Vector3(0.0f, 0.0f, -2.0f)),
          Math::Vector3(0.5f, 0.0f, -1.0f), 0},
     };
 
@@ -472,7 +475,7 @@ TEST_F(LightFrameTest, SunCameraFitsTheGroundTheMainViewSees)
         const Graphics::Camera expected(Volume::Frustum(true, 0.0f, 256.0f, -radius, radius, radius, -radius), frame,
                                         true);
         EXPECT_TRUE(sunCamera.GetFrustum().IsOrtho());
-        EXPECT_TRUE(MatrixNear(&sunCamera.GetProjection().Row0(), expected.GetProjection(), 1e-5f));
+        EXPECT_TRUE(LightMatrixNear(&sunCamera.GetProjection().Row0(), expected.GetProjection(), 1e-5f));
     }
 
     // Straight down, the fit is centred on the four ground hits around the point below the eye; a horizontal view
