@@ -167,14 +167,19 @@ TEST_F(InputDeviceTest, ASentKeyIsPressedForExactlyOneStep)
     SetForegroundWindow(window);
     SetFocus(window);
     System::Application::Get()->Update();
+    // The devices could not be acquired while the window was hidden: a read fails and acquires them again, and only
+    // keys that arrive after that are seen.
+    device->Update(ScriptedInput::Step);
+    device->Update(ScriptedInput::Step);
 
-    // Sends the A key down or up by its scan code, then reads steps until the key reads as wanted (each wait ends
+    // Sends the A key (virtual key and scan code) down or up, then reads steps until the key reads as wanted (each wait ends
     // with a message to this thread or a short timeout; the device's own thread delivers the key).
     auto sendAndWait = [&](bool down) {
         INPUT input = {};
         input.type = INPUT_KEYBOARD;
+        input.ki.wVk = 'A';
         input.ki.wScan = 0x1E;
-        input.ki.dwFlags = KEYEVENTF_SCANCODE | (down ? 0 : KEYEVENTF_KEYUP);
+        input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP);
         SendInput(1, &input, sizeof(input));
         for (int attempt = 0; attempt < 40; ++attempt)
         {
