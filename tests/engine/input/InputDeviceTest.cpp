@@ -71,38 +71,52 @@ namespace
 }
 
 // Losing the focus releases the cursor clip and regaining it restores it while clipping is on; the setting applies
-// at once and the clip is made again at every step.
+// at once and the clip is made again at every step. The system releases every clip when another program's window
+// comes to the front: a run during which the front window changed is made again.
 TEST_F(InputDeviceTest, TheCursorClipFollowsTheSettingAndTheFocus)
 {
     // The hidden test window is too small to show a clip inside the screen: give it a size first.
     SetWindowPos(EngineWindow(), nullptr, 20, 30, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT client = ClientOnScreen();
     ASSERT_FALSE(SameRect(client, freeCursor));
-
-    device->EnableMouseClipping(true);
-    EXPECT_TRUE(device->GetMouseClipping());
-    EXPECT_TRUE(SameRect(client, CurrentClip()));
-
-    SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
-    EXPECT_TRUE(SameRect(freeCursor, CurrentClip()));
-    device->Update(ScriptedInput::Step);
-    EXPECT_TRUE(SameRect(freeCursor, CurrentClip()));
-
-    SendMessageW(EngineWindow(), WM_SETFOCUS, 0, 0);
-    EXPECT_TRUE(SameRect(client, CurrentClip()));
-    ClipCursor(nullptr);
-    device->Update(ScriptedInput::Step);
-    EXPECT_TRUE(SameRect(client, CurrentClip()));
-
-    device->EnableMouseClipping(false);
-    EXPECT_TRUE(SameRect(freeCursor, CurrentClip()));
-
-    // Clipping off, the device leaves a clip it did not make alone.
     const RECT other = {1, 2, 50, 60};
-    ClipCursor(&other);
-    device->Update(ScriptedInput::Step);
-    SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
-    EXPECT_TRUE(SameRect(other, CurrentClip()));
+
+    // What the clip is after each action, in order.
+    const char* const actions[] = {
+        "clipping on",           "focus lost",          "a step without the focus", "focus regained",
+        "a step after a release", "clipping off",        "another's clip, a step and a lost focus",
+    };
+    const RECT expected[] = {client, freeCursor, freeCursor, client, client, freeCursor, other};
+    constexpr int ActionCount = 7;
+    RECT seen[ActionCount] = {};
+    for (int run = 0; run < 3; ++run)
+    {
+        const HWND front = GetForegroundWindow();
+        device->EnableMouseClipping(true);
+        seen[0] = CurrentClip();
+        SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
+        seen[1] = CurrentClip();
+        device->Update(ScriptedInput::Step);
+        seen[2] = CurrentClip();
+        SendMessageW(EngineWindow(), WM_SETFOCUS, 0, 0);
+        seen[3] = CurrentClip();
+        ClipCursor(nullptr);
+        device->Update(ScriptedInput::Step);
+        seen[4] = CurrentClip();
+        device->EnableMouseClipping(false);
+        seen[5] = CurrentClip();
+        // Clipping off, the device leaves alone a clip it did not make.
+        ClipCursor(&other);
+        device->Update(ScriptedInput::Step);
+        SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
+        seen[6] = CurrentClip();
+        SendMessageW(EngineWindow(), WM_SETFOCUS, 0, 0);
+        ClipCursor(nullptr);
+        if (GetForegroundWindow() == front)
+            break;
+    }
+    for (int i = 0; i < ActionCount; ++i)
+        EXPECT_TRUE(SameRect(expected[i], seen[i])) << actions[i];
 }
 
 // Each start-up step that fails appends its own line with the stop flag clear and ends start-up with false; the real
