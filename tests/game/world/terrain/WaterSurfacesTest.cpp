@@ -1,6 +1,7 @@
 #include "TerrainFixture.h"
 #include "VectorComponents.h"
 
+#include "world/terrain/TerrainGenerator.h"
 #include "world/terrain/WaterSurfaces.h"
 
 #include <gtest/gtest.h>
@@ -467,5 +468,55 @@ TEST_F(WaterSurfacesTest, TheLargestMapStoresNoWrappedPositionOrV)
             ASSERT_NEAR(X(circle.centre), vertex.x / 48.0f, circle.radius + 3.0f);
             ASSERT_NEAR(Y(circle.centre), vertex.y / 48.0f, circle.radius + 3.0f);
         }
+    }
+}
+
+TEST_F(WaterSurfacesTest, TheSameSeedGivesTheSameWorldOnEveryProcessor)
+{
+    struct Case
+    {
+        int32_t mapSize;
+        uint32_t seed;
+        uint32_t digest;
+    };
+    // FNV-1a over the stored heights, the colour texels, the water vertices and indices and the parts, recorded
+    // once; the 32-bit and the 64-bit builds must both give them.
+    const Case cases[] = {{32, 1, 373720525u}, {64, 20261214, 4055281392u}};
+    for (const Case& c : cases)
+    {
+        TerrainGenerator generator;
+        TerrainSize size;
+        size.mapSize = c.mapSize;
+        size.flatCount = 12;
+        size.keepOutCount = 2;
+        size.tributaryCount = 2;
+        size.erosionDrops = 30000;
+        size.lakeCountMin = 1;
+        size.lakeCountMax = 2;
+        generator.sizes.Add(size);
+        uint32_t digests[2] = {};
+        for (uint32_t& digest : digests)
+        {
+            Terrain terrain;
+            ASSERT_TRUE(terrain.Build(generator, 0, c.seed));
+            ASSERT_GT(terrain.GetWaterIndices().GetCount(), 0);
+            uint32_t hash = 2166136261u;
+            auto add = [&](const void* data, size_t bytes) {
+                for (size_t i = 0; i < bytes; ++i)
+                {
+                    hash ^= static_cast<const uint8_t*>(data)[i];
+                    hash *= 16777619u;
+                }
+            };
+            add(terrain.GetHeights().GetData(), terrain.GetHeights().GetCount() * sizeof(int16_t));
+            add(terrain.GetColorPixels().GetData(), terrain.GetColorPixels().GetCount() * sizeof(uint32_t));
+            add(terrain.GetWaterVertices().GetData(), terrain.GetWaterVertices().GetCount() * sizeof(TerrainVertex));
+            add(terrain.GetWaterIndices().GetData(), terrain.GetWaterIndices().GetCount() * sizeof(uint16_t));
+            add(terrain.GetRiverParts().GetData(), terrain.GetRiverParts().GetCount() * sizeof(WaterPart));
+            add(terrain.GetLakeParts().GetData(), terrain.GetLakeParts().GetCount() * sizeof(WaterPart));
+            digest = hash;
+        }
+        EXPECT_EQ(digests[0], digests[1]);
+        EXPECT_EQ(c.digest, digests[0]) << c.mapSize << " " << c.seed;
     }
 }
