@@ -380,6 +380,12 @@ void RiverSurface::FitTextureRange()
 void RiverSurface::MakeGrid()
 {
     Collection::Map<Vertex, int32_t> shared;
+    // Each grid point is looked up in the map once; its index is kept for the next row pair.
+    constexpr int32_t Unknown = -1;
+    int32_t known[2][Columns + 1];
+    for (auto& row : known)
+        for (int32_t& index : row)
+            index = Unknown;
     auto corner = [&](int32_t row, float s) {
         const Math::Vector2& minus = rows[0][row];
         const Math::Vector2& plus = rows[1][row];
@@ -395,14 +401,21 @@ void RiverSurface::MakeGrid()
     const float columnWidth = 1.0f / static_cast<float>(Columns);
     for (int32_t r = 0; r + 1 < rows[0].GetCount(); ++r)
     {
+        // Row r + 1 takes the slots row r - 1 had.
+        for (int32_t& index : known[(r + 1) & 1])
+            index = Unknown;
         for (int32_t column = 1; column <= Columns; ++column)
         {
-            const float s = static_cast<float>(column) * columnWidth;
-            const float s0 = s - columnWidth;
-            const int32_t cornerA = corner(r, s0);
-            const int32_t cornerB = corner(r, s);
-            const int32_t cornerC = corner(r + 1, s);
-            const int32_t cornerD = corner(r + 1, s0);
+            auto at = [&](int32_t pair, int32_t c) {
+                int32_t& index = known[(r + pair) & 1][c];
+                if (index == Unknown)
+                    index = corner(r + pair, static_cast<float>(c) * columnWidth);
+                return index;
+            };
+            const int32_t cornerA = at(0, column - 1);
+            const int32_t cornerB = at(0, column);
+            const int32_t cornerC = at(1, column);
+            const int32_t cornerD = at(1, column - 1);
             const int32_t cell[] = {cornerA, cornerC, cornerB, cornerA, cornerD, cornerC};
             for (const int32_t index : cell)
                 indices.Add(index);
