@@ -4,6 +4,7 @@
 #include "resource-writer/WorldResourceWriter.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/TerrainGenerator.h"
+#include "world/terrain/WaterSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -266,10 +267,33 @@ TEST_F(GeneratorTest, BuildMakesTheTerrainFromTheGeneratedHeightsAndRivers)
             EXPECT_EQ(course[course.GetCount() - 1 - i].position, lines[r][i]);
     }
 
-    // Stored and read back, the built terrain is a terrain like any other.
+    // The builder's colour map (drawn after its stages) and the water surfaces of its rivers and lakes.
+    const Collection::Array<uint32_t> colors = builder.BuildColorMap();
+    ASSERT_EQ(64 * 64, terrain.GetColorPixels().GetCount());
+    EXPECT_EQ(0, std::memcmp(colors.GetData(), terrain.GetColorPixels().GetData(), 64 * 64 * 4));
+    WaterSurfaces water;
+    water.Build(builder.GetRivers(), builder.GetLakes(), terrain);
+    EXPECT_EQ(builder.GetRivers().GetCount(), terrain.GetRiverParts().GetCount());
+    EXPECT_EQ(builder.GetLakes().GetCount(), terrain.GetLakeParts().GetCount());
+    ASSERT_EQ(water.vertices.GetCount(), terrain.GetWaterVertices().GetCount());
+    ASSERT_EQ(water.indices.GetCount(), terrain.GetWaterIndices().GetCount());
+    EXPECT_GT(water.indices.GetCount(), 0);
+    EXPECT_EQ(0, std::memcmp(water.vertices.GetData(), terrain.GetWaterVertices().GetData(),
+                             water.vertices.GetCount() * sizeof(TerrainVertex)));
+    EXPECT_EQ(0, std::memcmp(water.indices.GetData(), terrain.GetWaterIndices().GetData(),
+                             water.indices.GetCount() * sizeof(uint16_t)));
+    EXPECT_EQ(water.vertices.GetCount() * 16, terrain.GetWaterVertexBuffer().GetSize());
+    EXPECT_EQ(water.indices.GetCount() * 2, terrain.GetWaterIndexBuffer().GetSize());
+
+    // Stored and read back, the built terrain is a terrain like any other, its colours and water included.
     Terrain copy;
     ASSERT_TRUE(TerrainFixture::Read(copy, Save(terrain)));
     EXPECT_EQ(terrain.GetHeights().GetCount(), copy.GetHeights().GetCount());
+    EXPECT_EQ(0, std::memcmp(colors.GetData(), copy.GetColorPixels().GetData(), 64 * 64 * 4));
+    ASSERT_EQ(water.vertices.GetCount(), copy.GetWaterVertices().GetCount());
+    EXPECT_EQ(0, std::memcmp(water.vertices.GetData(), copy.GetWaterVertices().GetData(),
+                             water.vertices.GetCount() * sizeof(TerrainVertex)));
+    EXPECT_EQ(terrain.GetLakeParts().GetCount(), copy.GetLakeParts().GetCount());
 
     EXPECT_FALSE(terrain.Build(generator, 2, 7));
     EXPECT_EQ(0, terrain.GetExtent());

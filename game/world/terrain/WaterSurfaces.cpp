@@ -1,0 +1,544 @@
+#include "world/terrain/WaterSurfaces.h"
+
+#include "collection/Map.h"
+#include "math/Trigonometry.h"
+#include "math/Vector3.h"
+#include "world/terrain/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // The stored range of a 16-bit water field.
+    constexpr int32_t WaterFieldMin = -32768;
+    constexpr int32_t WaterFieldMax = 32767;
+    // The centreline runs through the middle of the cells the course passes.
+    constexpr float CentrelineShiftX = 0.5f;
+    constexpr float CentrelineShiftY = -0.5f;
+    constexpr float WaterFarAway = 1000000.0f;
+    constexpr double DegreesPerRadian = 57.295779513082320876798;
+    constexpr float RightAngle = 90.0f;
+
+    float WaterX(const Math::Vector2& v) { return v.AsFloat2()[0]; }
+    float WaterY(const Math::Vector2& v) { return v.AsFloat2()[1]; }
+
+    float WaterDistance(const Math::Vector2& a, const Math::Vector2& b) { return (a - b).Length().AsFloat(); }
+
+    // The box of a point or segment in a grid of the plane.
+    Volume::Box WaterBox(const Math::Vector2& a, const Math::Vector2& b)
+    {
+        return Volume::Box(Math::Vector3(std::min(WaterX(a), WaterX(b)), std::min(WaterY(a), WaterY(b)), 0.0f),
+                           Math::Vector3(std::max(WaterX(a), WaterX(b)), std::max(WaterY(a), WaterY(b)), 0.0f));
+    }
+
+    Volume::Box WaterArea(const Math::Vector2& centre, float reach)
+    {
+        return Volume::Box(Math::Vector3(WaterX(centre) - reach, WaterY(centre) - reach, 0.0f),
+                           Math::Vector3(WaterX(centre) + reach, WaterY(centre) + reach, 0.0f));
+    }
+
+    // A stored 16-bit water field: the truncated value, held at the ends of the range rather than wrapped.
+    int16_t WaterField(float value)
+    {
+        const int32_t truncated = Terrain::Truncate(value);
+        return static_cast<int16_t>(std::clamp(truncated, WaterFieldMin, WaterFieldMax));
+    }
+
+    // Whether v x 1024 keeps to the 16-bit range when stored.
+    bool WaterTextureFits(float v)
+    {
+        const int32_t stored = Terrain::Truncate(v * RiverSurface::TextureScale);
+        return stored >= WaterFieldMin && stored <= WaterFieldMax;
+    }
+
+    // The angle between two unit vectors in degrees, the same bits on every processor: acos through the engine's own
+    // arc tangent, the cosine held to [-1, 1] first (rounding can push a product of unit vectors past 1).
+    float WaterAngleDegrees(float cosine)
+    {
+        const double c = std::clamp(static_cast<double>(cosine), -1.0, 1.0);
+        const double s = std::sqrt((1.0 - c) * (1.0 + c));
+        return static_cast<float>(Math::Trigonometry::Atan2(s, c) * DegreesPerRadian);
+    }
+
+    // A lake vertex keyed by its whole 16 bytes.
+    struct LakeVertexKey
+    {
+        TerrainVertex vertex;
+
+        bool operator<(const LakeVertexKey& other) const
+        {
+            return std::memcmp(&vertex, &other.vertex, sizeof(TerrainVertex)) < 0;
+        }
+    };
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// One river's surface
+
+Volume::Box RiverSurface::Segment::GetAABB() const
+{
+    return WaterBox(start, end);
+}
+
+Volume::Box RiverSurface::BankPoint::GetAABB() const
+{
+    return WaterBox(position, position);
+}
+
+bool RiverSurface::Vertex::operator<(const Vertex& other) const
+{
+    if (position < other.position)
+        return true;
+    if (other.position < position)
+        return false;
+    return texture < other.texture;
+}
+
+RiverSurface::RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search)
+    : course(course), search(search),
+      halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin),
+      segmentGrid(GridCellSize), bankGrids{Utility::HashGrid<BankPoint>(GridCellSize),
+                                           Utility::HashGrid<BankPoint>(GridCellSize)}
+{
+}
+
+void RiverSurface::Build()
+{
+    MakeCentreline();
+    MakeBanks();
+    MakeCrossSections();
+    FitTextureRange();
+    MakeGrid();
+}
+
+void RiverSurface::MakeCentreline()
+{
+    const Math::Vector2 shift(CentrelineShiftX, CentrelineShiftY);
+    for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
+    {
+        Segment segment;
+        segment.start = course[i].position + shift;
+        segment.end = course[i + 1].position + shift;
+        Math::Scalar length;
+        segment.direction = (segment.end - segment.start).Normalize(length);
+        segment.length = length.AsFloat();
+        segment.perpendicular = Math::Vector2(-WaterY(segment.direction), WaterX(segment.direction));
+        segments.Add(segment);
+        segmentGrid.Add(segment);
+    }
+}
+
+bool RiverSurface::ClearsSegment(const Segment& segment, const Math::Vector2& point) const
+{
+    const float limit = halfWidth * (1.0f - ClearanceTolerance);
+    if (WaterDistance(point, segment.start) < limit || WaterDistance(point, segment.end) < limit)
+        return false;
+    const float t = (point - segment.start).Dot(segment.direction).AsFloat();
+    return !(t > 0.0f && t < segment.length &&
+             WaterDistance(point, segment.start + segment.direction * Math::Scalar(t)) < limit);
+}
+
+bool RiverSurface::Clears(const Math::Vector2& point) const
+{
+    if (search == ClearanceSearch::EverySegment)
+    {
+        for (int32_t i = 0; i < segments.GetCount(); ++i)
+        {
+            if (!ClearsSegment(segments[i], point))
+                return false;
+        }
+        return true;
+    }
+    for (auto it = segmentGrid.Query(WaterArea(point, halfWidth * ClearanceReach)); it.IsValid(); it.Next())
+    {
+        if (!ClearsSegment(it.Get(), point))
+            return false;
+    }
+    return true;
+}
+
+void RiverSurface::AddBankPoint(Side side, const Math::Vector2& point)
+{
+    if (!Clears(point))
+        return;
+    Collection::Array<Math::Vector2>& bank = banks[Index(side)];
+    bankGrids[Index(side)].Add(BankPoint{point, bank.GetCount()});
+    bank.Add(point);
+}
+
+void RiverSurface::MakeBanks()
+{
+    const Math::Scalar w(halfWidth);
+    // The last segment gives no bank points of its own.
+    for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
+    {
+        const Segment& segment = segments[i];
+        const int32_t steps = std::max(1, Terrain::Truncate(segment.length * BankPointsPerUnit));
+        for (int32_t j = 0; j <= steps; ++j)
+        {
+            const float along = segment.length * static_cast<float>(j) / static_cast<float>(steps);
+            const Math::Vector2 centre = segment.start + segment.direction * Math::Scalar(along);
+            AddBankPoint(Side::Minus, centre - segment.perpendicular * w);
+            AddBankPoint(Side::Plus, centre + segment.perpendicular * w);
+        }
+
+        // The bend to the next segment, on its outer side.
+        const Segment& next = segments[i + 1];
+        const bool plusOutside = segment.direction.Cross(next.direction).AsFloat() <= 0.0f;
+        const float angle = WaterAngleDegrees(segment.direction.Dot(next.direction).AsFloat());
+        const int32_t points = std::max(1, Terrain::Truncate(angle / RightAngle * BendPointsPerRightAngle));
+        const Math::Scalar sign(plusOutside ? 1.0f : -1.0f);
+        for (int32_t s = 0; s < points; ++s)
+        {
+            const float f = static_cast<float>(s) / static_cast<float>(points);
+            const Math::Vector2 toward =
+                (segment.perpendicular * Math::Scalar(1.0f - f) + next.perpendicular * Math::Scalar(f)).Normalize();
+            AddBankPoint(plusOutside ? Side::Plus : Side::Minus, segment.end + toward * w * sign);
+        }
+    }
+}
+
+int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point) const
+{
+    int32_t nearest = -1;
+    float best = WaterFarAway;
+    for (auto it = bankGrids[Index(side)].Query(WaterArea(point, halfWidth * BankSearchReach)); it.IsValid();
+         it.Next())
+    {
+        const float distance = WaterDistance(point, it.Get().position);
+        if (distance < best)
+        {
+            best = distance;
+            nearest = it.Get().index;
+        }
+    }
+    return nearest;
+}
+
+float RiverSurface::PolylineLength(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last)
+{
+    float length = 0.0f;
+    for (int32_t i = first; i < last; ++i)
+        length += WaterDistance(bank[i + 1], bank[i]);
+    return length;
+}
+
+Math::Vector2 RiverSurface::PointAlong(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last,
+                                       float arcLength)
+{
+    float walked = 0.0f;
+    for (int32_t i = first; i < last; ++i)
+    {
+        const float piece = WaterDistance(bank[i + 1], bank[i]);
+        if (piece > 0.0f && walked + piece >= arcLength)
+            return bank[i].Lerp(bank[i + 1], Math::Scalar((arcLength - walked) / piece));
+        walked += piece;
+    }
+    return bank[last];
+}
+
+void RiverSurface::MakeCrossSections()
+{
+    const int32_t count = course.GetCount();
+    if (count < 2)
+        return;
+    // The flow direction at each river point, from the neighbouring points.
+    Collection::Array<Math::Vector2> pointDirections;
+    pointDirections.SetCount(count);
+    for (int32_t f = 0; f < count; ++f)
+    {
+        Math::Vector2 sum;
+        if (f + 1 < count)
+            sum += (course[f].position - course[f + 1].position).Normalize();
+        if (f > 0)
+            sum += (course[f - 1].position - course[f].position).Normalize();
+        pointDirections[f] = sum.Normalize();
+    }
+
+    const Collection::Array<Math::Vector2>& minus = banks[Index(Side::Minus)];
+    const Collection::Array<Math::Vector2>& plus = banks[Index(Side::Plus)];
+    int32_t a = 0;
+    int32_t b = 0;
+    float lastV = FirstV;
+    Math::Vector2 lastMiddle;
+    bool first = true;
+    static constexpr float Quarters[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (int32_t k = 0; k + 1 < count; ++k)
+    {
+        // The nearest bank points depend on the river point only.
+        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k].position);
+        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k].position);
+        for (const float q : Quarters)
+        {
+            if (!(nextA > a && nextB > b))
+                break;
+            const Math::Vector2 flow =
+                (pointDirections[k] * Math::Scalar(1.0f - q) + pointDirections[k + 1] * Math::Scalar(q)).Normalize();
+            const Math::Vector2 across = (minus[nextA] - plus[nextB]).Normalize();
+            if (!(std::fabs(flow.Dot(across).AsFloat()) < SquareToFlow))
+                continue;
+
+            const float g = PolylineLength(minus, a, nextA - 1);
+            const float h = PolylineLength(plus, b, nextB - 1);
+            if (!(g >= SectionAdvance || h >= SectionAdvance))
+                continue;
+            const int32_t steps = Terrain::Truncate(std::max(g, h));
+            const int32_t m = std::max(steps, 1);
+            if (!(g / static_cast<float>(m) >= SectionMinimumStep && h / static_cast<float>(m) >= SectionMinimumStep))
+                continue;
+
+            Collection::Array<Math::Vector2> minusRows;
+            Collection::Array<Math::Vector2> plusRows;
+            Collection::Array<float> minusArcs;
+            Collection::Array<float> plusArcs;
+            for (int32_t j = 0; j < m; ++j)
+            {
+                const float minusArc = g * static_cast<float>(j) / static_cast<float>(m);
+                const float plusArc = h * static_cast<float>(j) / static_cast<float>(m);
+                minusRows.Add(PointAlong(minus, a, nextA - 1, minusArc));
+                plusRows.Add(PointAlong(plus, b, nextB - 1, plusArc));
+                minusArcs.Add(minusArc);
+                plusArcs.Add(plusArc);
+            }
+            auto middle = [&](int32_t j) { return (minusRows[j] + plusRows[j]) * Math::Scalar(0.5f); };
+            float span = 0.0f;
+            for (int32_t j = 1; j < steps; ++j)
+                span += WaterDistance(middle(j), middle(j - 1));
+            const float start = first ? FirstV : lastV + WaterDistance(lastMiddle, middle(0)) / UnitsPerV;
+            // v spreads the section's midline length over the rows by their arc length, so that the last row ends
+            // the length: v rises by one per 32 units along the river, across sections and within them.
+            for (int32_t j = 0; j < m; ++j)
+            {
+                rows[0].Add(minusRows[j]);
+                rows[1].Add(plusRows[j]);
+                rowV[0].Add(start + minusArcs[j] / minusArcs[m - 1] * span / UnitsPerV);
+                rowV[1].Add(start + plusArcs[j] / plusArcs[m - 1] * span / UnitsPerV);
+            }
+            sectionEnds.Add(rows[0].GetCount());
+            lastMiddle = middle(m - 1);
+            lastV = rowV[0][rowV[0].GetCount() - 1];
+            first = false;
+            a = nextA;
+            b = nextB;
+        }
+    }
+}
+
+void RiverSurface::FitTextureRange()
+{
+    const int32_t count = rowV[0].GetCount();
+    if (count == 0)
+        return;
+    float lowest = rowV[0][0];
+    float highest = rowV[0][0];
+    for (const Collection::Array<float>& side : rowV)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            lowest = std::min(lowest, side[i]);
+            highest = std::max(highest, side[i]);
+        }
+    }
+    // The smallest whole shift that brings the end into range while the start stays in it.
+    int32_t shift = 0;
+    while (!WaterTextureFits(highest - static_cast<float>(shift)) &&
+           WaterTextureFits(lowest - static_cast<float>(shift + 1)))
+        ++shift;
+    if (shift != 0)
+    {
+        for (Collection::Array<float>& side : rowV)
+        {
+            for (int32_t i = 0; i < count; ++i)
+                side[i] -= static_cast<float>(shift);
+        }
+    }
+    // Where even the span does not fit, the surface ends at the last cross-section that does.
+    auto sectionFits = [&](int32_t firstRow, int32_t endRow) {
+        for (int32_t i = firstRow; i < endRow; ++i)
+        {
+            if (!WaterTextureFits(rowV[0][i]) || !WaterTextureFits(rowV[1][i]))
+                return false;
+        }
+        return true;
+    };
+    int32_t kept = 0;
+    int32_t keptRows = 0;
+    while (kept < sectionEnds.GetCount() && sectionFits(keptRows, sectionEnds[kept]))
+        keptRows = sectionEnds[kept++];
+    if (kept == sectionEnds.GetCount())
+        return;
+    sectionEnds.SetCount(kept);
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        rows[side].SetCount(keptRows);
+        rowV[side].SetCount(keptRows);
+    }
+}
+
+void RiverSurface::MakeGrid()
+{
+    Collection::Map<Vertex, int32_t> shared;
+    // Each grid point is looked up in the map once; its index is kept for the next row pair.
+    constexpr int32_t Unknown = -1;
+    int32_t known[2][Columns + 1];
+    for (auto& row : known)
+        for (int32_t& index : row)
+            index = Unknown;
+    auto corner = [&](int32_t row, float s) {
+        const Math::Vector2& minus = rows[0][row];
+        const Math::Vector2& plus = rows[1][row];
+        const float minusV = rowV[0][row];
+        const float plusV = rowV[1][row];
+        const Vertex vertex{minus + (plus - minus) * Math::Scalar(s),
+                            Math::Vector2(s, minusV + (plusV - minusV) * s)};
+        const int32_t index = shared.Insert(vertex, vertices.GetCount())->value;
+        if (index == vertices.GetCount())
+            vertices.Add(vertex);
+        return index;
+    };
+    const float columnWidth = 1.0f / static_cast<float>(Columns);
+    for (int32_t r = 0; r + 1 < rows[0].GetCount(); ++r)
+    {
+        // Row r + 1 takes the slots row r - 1 had.
+        for (int32_t& index : known[(r + 1) & 1])
+            index = Unknown;
+        for (int32_t column = 1; column <= Columns; ++column)
+        {
+            auto at = [&](int32_t pair, int32_t c) {
+                int32_t& index = known[(r + pair) & 1][c];
+                if (index == Unknown)
+                    index = corner(r + pair, static_cast<float>(c) * columnWidth);
+                return index;
+            };
+            const int32_t cornerA = at(0, column - 1);
+            const int32_t cornerB = at(0, column);
+            const int32_t cornerC = at(1, column);
+            const int32_t cornerD = at(1, column - 1);
+            const int32_t cell[] = {cornerA, cornerC, cornerB, cornerA, cornerD, cornerC};
+            for (const int32_t index : cell)
+                indices.Add(index);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The world's water
+
+void WaterSurfaces::Build(const Collection::Array<Collection::Array<RiverPoint>>& rivers,
+                          const Collection::Array<Circle>& lakes, const Terrain& terrain)
+{
+    for (int32_t i = 0; i < rivers.GetCount(); ++i)
+    {
+        RiverSurface surface(rivers[i]);
+        surface.Build();
+        AddRiver(i, surface);
+    }
+    for (int32_t k = 0; k < lakes.GetCount(); ++k)
+        AddLake(k, lakes[k], terrain);
+}
+
+void WaterSurfaces::AddRiver(int32_t river, const RiverSurface& surface)
+{
+    WaterPart part{indices.GetCount(), vertices.GetCount(), 0, 0};
+    const Collection::Array<RiverSurface::Vertex>& source = surface.GetVertices();
+    if (source.GetCount() <= MaxPartVertices)
+    {
+        const int16_t height = WaterField(static_cast<float>(RiverHeightBase - river));
+        for (int32_t i = 0; i < source.GetCount(); ++i)
+        {
+            const RiverSurface::Vertex& from = source[i];
+            TerrainVertex vertex;
+            vertex.x = WaterField(WaterX(from.position) * PositionScale);
+            vertex.y = WaterField(WaterY(from.position) * PositionScale);
+            vertex.height = height;
+            vertex.alpha = 0;
+            vertex.u = WaterField(WaterX(from.texture) * RiverSurface::TextureScale);
+            vertex.v = WaterField(WaterY(from.texture) * RiverSurface::TextureScale);
+            vertex.nx = FlatNormal;
+            vertex.ny = FlatNormal;
+            vertex.nz = RiverNormalZ;
+            vertex.pad = 0;
+            vertices.Add(vertex);
+        }
+        const Collection::Array<int32_t>& local = surface.GetIndices();
+        for (int32_t i = 0; i < local.GetCount(); ++i)
+            indices.Add(static_cast<uint16_t>(local[i]));
+        part.vertexCount = source.GetCount();
+        part.indexCount = local.GetCount();
+    }
+    riverParts.Add(part);
+}
+
+void WaterSurfaces::AddLake(int32_t lake, const Circle& circle, const Terrain& terrain)
+{
+    WaterPart part{indices.GetCount(), vertices.GetCount(), 0, 0};
+    const float cx = WaterX(circle.centre);
+    const float cy = WaterY(circle.centre);
+    const float radius = circle.radius;
+    const int32_t half = terrain.GetExtent() >> 1;
+    const int16_t height = WaterField(static_cast<float>(lake + LakeHeightBase));
+
+    Collection::Map<LakeVertexKey, int32_t> shared;
+    Collection::Array<TerrainVertex> lakeVertices;
+    Collection::Array<int32_t> lakeIndices;
+    const int32_t y0 = Terrain::Truncate(cy - radius - LakeFade);
+    const int32_t y1 = Terrain::Truncate(cy + radius + LakeFade);
+    const int32_t x0 = Terrain::Truncate(cx - radius - LakeFade);
+    const int32_t x1 = Terrain::Truncate(cx + radius + LakeFade);
+    for (int32_t y = y0; y < y1; ++y)
+    {
+        for (int32_t x = x0; x < x1; ++x)
+        {
+            float alphas[TerrainCell::CornerCount];
+            bool faded = true;
+            bool wet = false;
+            for (int32_t c = 0; c < TerrainCell::CornerCount; ++c)
+            {
+                const int32_t a = x + TerrainCell::CornerX(c);
+                const int32_t b = y + TerrainCell::CornerY(c);
+                const float z = terrain.GetVertexHeight(a + half, b + half);
+                const float distance =
+                    Math::Vector3(static_cast<float>(a) - cx, static_cast<float>(b) - cy, z).Length().AsFloat();
+                alphas[c] = std::clamp(1.0f - (distance - radius) / LakeFade, 0.0f, 1.0f);
+                faded = faded && alphas[c] == 0.0f;
+                wet = wet || z <= WaterLine;
+            }
+            if (faded || !wet)
+                continue;
+            int32_t corners[TerrainCell::CornerCount];
+            for (int32_t c = 0; c < TerrainCell::CornerCount; ++c)
+            {
+                LakeVertexKey key;
+                TerrainVertex& vertex = key.vertex;
+                vertex.x = WaterField(static_cast<float>(x + TerrainCell::CornerX(c)) * PositionScale);
+                vertex.y = WaterField(static_cast<float>(y + TerrainCell::CornerY(c)) * PositionScale);
+                vertex.height = height;
+                vertex.alpha = 0;
+                vertex.u = vertex.x;
+                vertex.v = vertex.y;
+                vertex.nx = FlatNormal;
+                vertex.ny = FlatNormal;
+                vertex.nz = static_cast<uint8_t>(Terrain::Truncate(alphas[c] * 255.0f));
+                vertex.pad = 0;
+                corners[c] = shared.Insert(key, lakeVertices.GetCount())->value;
+                if (corners[c] == lakeVertices.GetCount())
+                    lakeVertices.Add(vertex);
+            }
+            static constexpr int32_t LakeCellCorners[] = {0, 1, 2, 0, 2, 3};
+            for (const int32_t c : LakeCellCorners)
+                lakeIndices.Add(corners[c]);
+        }
+    }
+    if (lakeVertices.GetCount() <= MaxPartVertices)
+    {
+        for (int32_t i = 0; i < lakeVertices.GetCount(); ++i)
+            vertices.Add(lakeVertices[i]);
+        for (int32_t i = 0; i < lakeIndices.GetCount(); ++i)
+            indices.Add(static_cast<uint16_t>(lakeIndices[i]));
+        part.vertexCount = lakeVertices.GetCount();
+        part.indexCount = lakeIndices.GetCount();
+    }
+    lakeParts.Add(part);
+}
