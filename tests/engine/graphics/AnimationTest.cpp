@@ -17,13 +17,13 @@ using Graphics::AnimationSourceAccess;
 
 namespace
 {
-    constexpr int64_t TicksPerSecond = 1000000;
+    constexpr int64_t AnimationTicksPerSecond = 1000000;
 
-    System::Time Seconds(double seconds) { return System::Time(static_cast<int64_t>(seconds * TicksPerSecond)); }
+    System::Time AnimationSeconds(double seconds) { return System::Time(static_cast<int64_t>(seconds * AnimationTicksPerSecond)); }
 
     // Frames 0 to 40 cut into keyCount keys of nodeCount nodes at 2 keys per second; keys as CountedKeys gives them
     // unless given.
-    Animation MakeAnimation(bool looping, int32_t loopPoint, int32_t keyCount = 4, int32_t nodeCount = 2,
+    Animation MakeTestAnimation(bool looping, int32_t loopPoint, int32_t keyCount = 4, int32_t nodeCount = 2,
                             Collection::Array<Math::Transform> keys = {})
     {
         Animation animation;
@@ -38,14 +38,14 @@ namespace
         return animation;
     }
 
-    float NodeX(const Animation& animation, const System::Time& time, int32_t node)
+    float SampledNodeX(const Animation& animation, const System::Time& time, int32_t node)
     {
         Math::Transform pose[Animation::MaxNodes];
         animation.GetPoseAtTime(time, System::Time(), pose, Animation::MaxNodes);
         return pose[node].Offset().AsFloat3()[0];
     }
 
-    uint32_t FloatBits(float value)
+    uint32_t AnimationFloatBits(float value)
     {
         uint32_t bits;
         std::memcpy(&bits, &value, sizeof(bits));
@@ -57,9 +57,9 @@ namespace
 // the last being the loop key) and of one that holds its last key; blending by the fraction in between.
 TEST(AnimationTest, KeyChoiceFollowsTheLoop)
 {
-    const Animation fromKey1 = MakeAnimation(true, 10);  // loop key 10 / 40 x 4 = 1
-    const Animation fromStart = MakeAnimation(true, 0);
-    const Animation holding = MakeAnimation(false, 10);
+    const Animation fromKey1 = MakeTestAnimation(true, 10);  // loop key 10 / 40 x 4 = 1
+    const Animation fromStart = MakeTestAnimation(true, 0);
+    const Animation holding = MakeTestAnimation(false, 10);
     struct Case
     {
         const Animation* animation;
@@ -75,7 +75,7 @@ TEST(AnimationTest, KeyChoiceFollowsTheLoop)
     for (const Case& c : cases)
     {
         const char* which = c.animation == &fromKey1 ? "loop from key 1" : c.animation == &fromStart ? "loop" : "hold";
-        EXPECT_EQ(c.x, NodeX(*c.animation, Seconds(c.seconds), 1)) << which << " at " << c.seconds << " s";
+        EXPECT_EQ(c.x, SampledNodeX(*c.animation, AnimationSeconds(c.seconds), 1)) << which << " at " << c.seconds << " s";
     }
 }
 
@@ -88,35 +88,35 @@ TEST(AnimationTest, RootBecomesTheDisplacementOverTheStep)
     for (int32_t k = 0; k < 4; ++k)
         keys[k * 2] = Math::Transform(turned, Math::Vector3(10.0f * static_cast<float>(k), 2.0f, 0.0f));
     keys[1 * 2 + 1] = Math::Transform(Math::Quaternion(0.0f, 0.0f, 0.0f, 2.0f), Math::Vector3(11.0f, 0.0f, 0.0f));
-    const Animation animation = MakeAnimation(true, 10, 4, 2, keys);
+    const Animation animation = MakeTestAnimation(true, 10, 4, 2, keys);
 
-    const System::Time step = Seconds(0.25);  // x 2 keys per second: half a key
+    const System::Time step = AnimationSeconds(0.25);  // x 2 keys per second: half a key
     for (double seconds : {0.0, 0.25, 0.5, 1.75, 2.3})
     {
         SCOPED_TRACE(seconds);
         Math::Transform pose[2];
-        animation.GetPoseAtTime(Seconds(seconds), step, pose, 2);
+        animation.GetPoseAtTime(AnimationSeconds(seconds), step, pose, 2);
         EXPECT_EQ(Math::Quaternion(), pose[0].Rotation());
-        EXPECT_EQ(pose[0], animation.GetRootPoseAtTime(Seconds(seconds), step));
+        EXPECT_EQ(pose[0], animation.GetRootPoseAtTime(AnimationSeconds(seconds), step));
     }
     Math::Transform pose[2];
-    animation.GetPoseAtTime(Seconds(0.25), step, pose, 2);
+    animation.GetPoseAtTime(AnimationSeconds(0.25), step, pose, 2);
     EXPECT_EQ(Math::Vector3(2.5f, 1.0f, 0.0f), pose[0].Offset());
-    animation.GetPoseAtTime(Seconds(0.5), step, pose, 2);
+    animation.GetPoseAtTime(AnimationSeconds(0.5), step, pose, 2);
     EXPECT_EQ(Math::Quaternion(0.0f, 0.0f, 0.0f, 2.0f), pose[1].Rotation());
-    animation.GetPoseAtTime(Seconds(0.75), step, pose, 2);
+    animation.GetPoseAtTime(AnimationSeconds(0.75), step, pose, 2);
     EXPECT_EQ(Math::Quaternion(), pose[1].Rotation());
 }
 
 // Source frames become seconds over the key range; the loop key is truncated. Set derives the key rate fields.
 TEST(AnimationTest, FramesConvertThroughTheKeyRange)
 {
-    Animation animation = MakeAnimation(true, 10);
+    Animation animation = MakeTestAnimation(true, 10);
     AnimationSourceAccess::EndFrame(animation) = 30;  // loop key 10 / 30 x 4 = 1.33: key 1
     EXPECT_EQ(10.0f / 30.0f * 4.0f * 0.5f, animation.GetLoopPoint());
-    EXPECT_EQ(11.0f, NodeX(animation, Seconds(2.0), 1));
-    EXPECT_EQ(0.0f, MakeAnimation(true, 0).GetLoopPoint());
-    EXPECT_EQ(System::Time(static_cast<int64_t>(2 * TicksPerSecond)), animation.GetLength());
+    EXPECT_EQ(11.0f, SampledNodeX(animation, AnimationSeconds(2.0), 1));
+    EXPECT_EQ(0.0f, MakeTestAnimation(true, 0).GetLoopPoint());
+    EXPECT_EQ(System::Time(static_cast<int64_t>(2 * AnimationTicksPerSecond)), animation.GetLength());
     EXPECT_EQ(2.0f, animation.GetRate());
     EXPECT_EQ(4, animation.GetKeyCount());
     EXPECT_EQ(2, animation.GetNodeCount());
@@ -131,10 +131,10 @@ TEST(AnimationTest, EventsFireOncePerPass)
     EXPECT_EQ(nullptr, Graphics::AnimationEvent::CreateInPlaceObject(memory));
 
     CountingEvent event;
-    Animation animation = MakeAnimation(true, 10);  // length 2 s
+    Animation animation = MakeTestAnimation(true, 10);  // length 2 s
     AnimationSourceAccess::Events(animation).Add(Animation::Event{20, Object::ExternalPtr<Graphics::AnimationEvent>()});
     AnimationSourceAccess::Events(animation).Add(Animation::Event{20, Object::ExternalPtr<Graphics::AnimationEvent>(&event)});
-    const int64_t at = TicksPerSecond;  // frame 20 of 0..40 over 4 keys of 0.5 s
+    const int64_t at = AnimationTicksPerSecond;  // frame 20 of 0..40 over 4 keys of 0.5 s
     struct Case
     {
         int64_t from, to;
@@ -148,7 +148,7 @@ TEST(AnimationTest, EventsFireOncePerPass)
         {2 * at - 10000, 3 * at, 0},
         {2 * at - 10000, 2 * at + 10000, 0},
     };
-    const Math::Transform where = Offset(3.0f, 4.0f, 5.0f);
+    const Math::Transform where = OffsetTransform(3.0f, 4.0f, 5.0f);
     for (const Case& c : cases)
     {
         event.triggers = 0;
@@ -173,13 +173,13 @@ TEST(AnimationTest, SampledPosesHaveOneDigest)
                                      Math::Vector3(0.1f * a, -0.3f * static_cast<float>(k), 1.0f / (1.0f + a))));
         }
     }
-    Animation looping = MakeAnimation(true, 13, 7, 5, keys);
-    Animation holding = MakeAnimation(false, 0, 7, 5, keys);
+    Animation looping = MakeTestAnimation(true, 13, 7, 5, keys);
+    Animation holding = MakeTestAnimation(false, 0, 7, 5, keys);
     AnimationSourceAccess::Rate(looping) = 3.0f;
     looping.Set(5, 7, keys.GetData());
     uint32_t digest = 2166136261u;
     auto mix = [&digest](float value) {
-        const uint32_t bits = FloatBits(value);
+        const uint32_t bits = AnimationFloatBits(value);
         for (int shift = 0; shift < 32; shift += 8)
             digest = (digest ^ ((bits >> shift) & 0xFFu)) * 16777619u;
     };
@@ -208,10 +208,10 @@ namespace
     {
     };
 
-    bool ReadsGroup(const ResourceWriter::AnimationGroupDescription& description)
+    bool ReadsAnimationGroup(const ResourceWriter::AnimationGroupDescription& description)
     {
         AnimationGroup group;
-        return ReadBytes(group, WrittenBytes([&](IO::Stream& stream) {
+        return ReadResource(group, VideoResourceFixture::Written([&](IO::Stream& stream) {
                              ResourceWriter::WriteAnimationGroupData(stream, description);
                          }));
     }
@@ -235,7 +235,7 @@ TEST_F(AnimationGroupTest, WrittenGroupLoadsWhole)
     EXPECT_TRUE(walk.IsLooping());
     EXPECT_TRUE(walk.IsInstanced());
     EXPECT_EQ(3, walk.GetInstanceCount());
-    EXPECT_EQ(System::Time(static_cast<int64_t>(2 * TicksPerSecond)), walk.GetLength());
+    EXPECT_EQ(System::Time(static_cast<int64_t>(2 * AnimationTicksPerSecond)), walk.GetLength());
     EXPECT_EQ(0.5f, walk.GetLoopPoint());
     EXPECT_FALSE(group->GetAnimation(1).IsLooping());
     EXPECT_EQ(System::Time(static_cast<int64_t>(750000)), group->GetAnimation(1).GetLength());
@@ -244,7 +244,7 @@ TEST_F(AnimationGroupTest, WrittenGroupLoadsWhole)
     ASSERT_NE(nullptr, step);
     ASSERT_EQ(1, walk.GetEventCount());
     EXPECT_EQ(step, walk.GetEvent(0).event.Get());
-    walk.ApplyEvents(Offset(1.0f), Seconds(0.9), Seconds(1.1));
+    walk.ApplyEvents(OffsetTransform(1.0f), AnimationSeconds(0.9), AnimationSeconds(1.1));
     EXPECT_EQ(1, step->triggers);
 
     struct Name
@@ -270,7 +270,7 @@ TEST_F(AnimationGroupTest, WrittenGroupLoadsWhole)
 
     AnimationSourceAccess::BlendTable(*group)[0] = 0.2f;
     AnimationSourceAccess::BlendTable(*group)[3] = 0.2f;
-    EXPECT_EQ(WrittenBytes([&](IO::Stream& stream) { ResourceWriter::WriteAnimationGroupData(stream, description); }),
+    EXPECT_EQ(VideoResourceFixture::Written([&](IO::Stream& stream) { ResourceWriter::WriteAnimationGroupData(stream, description); }),
               VideoResourceFixture::Saved(*group));
 }
 
@@ -323,7 +323,7 @@ TEST_F(AnimationGroupTest, UnusableGroupsAreRefused)
             badRate = rate;
             Group group = WalkAndFall();
             c.change(group);
-            EXPECT_EQ(c.loads, ReadsGroup(group)) << c.what << " (rate " << rate << ")";
+            EXPECT_EQ(c.loads, ReadsAnimationGroup(group)) << c.what << " (rate " << rate << ")";
             if (std::string(c.what) != "bad rate")
                 break;
         }
@@ -334,13 +334,13 @@ TEST_F(AnimationGroupTest, UnusableGroupsAreRefused)
 // safely; it never crashes.
 TEST_F(AnimationGroupTest, DamagedDataFailsCleanly)
 {
-    const std::vector<uint8_t> whole = WrittenBytes([](IO::Stream& stream) {
+    const std::vector<uint8_t> whole = VideoResourceFixture::Written([](IO::Stream& stream) {
         ResourceWriter::WriteAnimationGroupData(stream, WalkAndFall());
     });
     for (size_t length = 0; length < whole.size(); ++length)
     {
         AnimationGroup group;
-        EXPECT_FALSE(ReadBytes(group, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
+        EXPECT_FALSE(ReadResource(group, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
     }
     uint32_t state = 777u;
     auto next = [&state]() {
@@ -358,7 +358,7 @@ TEST_F(AnimationGroupTest, DamagedDataFailsCleanly)
             damaged[next() % static_cast<uint32_t>(damaged.size())] = values[next() % 8];
         }
         AnimationGroup group;
-        if (!ReadBytes(group, damaged))
+        if (!ReadResource(group, damaged))
             continue;
         ++loaded;
         SCOPED_TRACE(round);

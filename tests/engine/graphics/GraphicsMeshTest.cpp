@@ -20,45 +20,45 @@ using Graphics::MeshSourceAccess;
 
 namespace
 {
-    typedef GraphicsMesh::TriangleList List;
+    typedef GraphicsMesh::TriangleList MeshList;
 
-    bool SameList(const List& a, const List& b)
+    bool SameMeshList(const MeshList& a, const MeshList& b)
     {
         return a.baseVertex == b.baseVertex && a.vertexCount == b.vertexCount && a.startIndex == b.startIndex &&
                a.indexCount == b.indexCount && a.materialIndex == b.materialIndex && a.nodeIndex == b.nodeIndex;
     }
 
     template <typename Buffer>
-    std::vector<uint8_t> Contents(const Buffer& buffer)
+    std::vector<uint8_t> MeshBufferContents(const Buffer& buffer)
     {
         const uint8_t* data = Recording::Buffer(&buffer);
         return data != nullptr ? std::vector<uint8_t>(data, data + buffer.GetSize()) : std::vector<uint8_t>();
     }
 
     template <typename T>
-    std::vector<uint8_t> Plain(const Collection::Array<T>& values)
+    std::vector<uint8_t> MeshPlainBytes(const Collection::Array<T>& values)
     {
         const uint8_t* data = reinterpret_cast<const uint8_t*>(values.GetData());
         return std::vector<uint8_t>(data, data + values.GetCount() * sizeof(T));
     }
 
     // The mesh's level holds what the renderer block describes.
-    void ExpectLevel(const GraphicsMesh& mesh, int32_t level, const ResourceWriter::MeshRendererBlock& block,
+    void ExpectMeshLevel(const GraphicsMesh& mesh, int32_t level, const ResourceWriter::MeshRendererBlock& block,
                      int32_t maxInstances)
     {
-        const Collection::Array<List>& lists = mesh.GetTriangleLists(level);
+        const Collection::Array<MeshList>& lists = mesh.GetTriangleLists(level);
         ASSERT_EQ(block.lists.GetCount(), lists.GetCount());
         for (int32_t i = 0; i < lists.GetCount(); ++i)
-            EXPECT_TRUE(SameList(block.lists[i], lists[i])) << "list " << i;
-        EXPECT_EQ(Plain(block.indices), Contents(mesh.GetIndexBuffer(level)));
-        EXPECT_EQ(Plain(block.vertices), Contents(mesh.GetVertexBuffer(level)));
-        EXPECT_EQ(Plain(block.skinIndices), Contents(mesh.GetSkinIndexBuffer(level)));
-        EXPECT_EQ(Plain(block.skinVertices), Contents(mesh.GetSkinVertexBuffer(level)));
+            EXPECT_TRUE(SameMeshList(block.lists[i], lists[i])) << "list " << i;
+        EXPECT_EQ(MeshPlainBytes(block.indices), MeshBufferContents(mesh.GetIndexBuffer(level)));
+        EXPECT_EQ(MeshPlainBytes(block.vertices), MeshBufferContents(mesh.GetVertexBuffer(level)));
+        EXPECT_EQ(MeshPlainBytes(block.skinIndices), MeshBufferContents(mesh.GetSkinIndexBuffer(level)));
+        EXPECT_EQ(MeshPlainBytes(block.skinVertices), MeshBufferContents(mesh.GetSkinVertexBuffer(level)));
         EXPECT_EQ(maxInstances, mesh.GetMaxInstances(level));
     }
 
     // A mesh file that holds a block no interface may read: a list count far beyond its bytes.
-    Collection::Array<uint8_t> GarbageBlock()
+    Collection::Array<uint8_t> MeshGarbageBlock()
     {
         Collection::Array<uint8_t> bytes;
         for (uint8_t byte : Block(Concat({I32(0x7FFFFFF0), Bytes{0xEE, 0xEE}})))
@@ -121,7 +121,7 @@ TEST_F(GraphicsMeshTest, ReadsOnlyTheRendererBlockOfTheCurrentInterface)
         for (int32_t other = 0; other < Video::Device::InterfaceCount; ++other)
         {
             if (other != index)
-                damaged.levels[0].interfaces[other].replacement = GarbageBlock();
+                damaged.levels[0].interfaces[other].replacement = MeshGarbageBlock();
         }
         const std::wstring path = L"Meshes\\Tree" + std::to_wstring(index + 1) + L".msh";
         ASSERT_TRUE(ResourceWriter::WriteGraphicsMesh(FileOf(path.c_str()), damaged));
@@ -139,8 +139,8 @@ TEST_F(GraphicsMeshTest, ReadsOnlyTheRendererBlockOfTheCurrentInterface)
             }
             continue;
         }
-        ExpectLevel(*mesh, 0, tree.levels[0].interfaces[index], index == 0 ? 52 : 1);
-        ExpectLevel(*mesh, 1, tree.levels[1].interfaces[index], 4);
+        ExpectMeshLevel(*mesh, 0, tree.levels[0].interfaces[index], index == 0 ? 52 : 1);
+        ExpectMeshLevel(*mesh, 1, tree.levels[1].interfaces[index], 4);
     }
 }
 
@@ -171,8 +171,8 @@ TEST_F(GraphicsMeshTest, LoadedMeshAnswersItsAccessors)
 
     ASSERT_EQ(3, mesh->GetNodes().GetCount());
     EXPECT_EQ(1, mesh->GetNodes()[2].parent);
-    EXPECT_EQ(Offset(2.0f), mesh->GetNodes()[1].local);
-    EXPECT_EQ(Offset(-2.0f), mesh->GetNodes()[1].inverseBind);
+    EXPECT_EQ(OffsetTransform(2.0f), mesh->GetNodes()[1].local);
+    EXPECT_EQ(OffsetTransform(-2.0f), mesh->GetNodes()[1].inverseBind);
     struct Case
     {
         const wchar_t* name;
@@ -216,7 +216,7 @@ TEST_F(GraphicsMeshTest, BuildersFillTheMeshInOrder)
     ASSERT_TRUE(bark.IsValid() && moss.IsValid());
 
     GraphicsMesh mesh;
-    const GraphicsMesh::Node nodes[] = {MakeNode(L"Root", -1, 0.0f), MakeNode(L"Tip", 0, 3.0f)};
+    const GraphicsMesh::Node nodes[] = {MakeMeshNode(L"Root", -1, 0.0f), MakeMeshNode(L"Tip", 0, 3.0f)};
     const Volume::Box bounds(Math::Vector3(0.0f, 0.0f, 0.0f), Math::Vector3(1.0f, 2.0f, 3.0f));
     ASSERT_TRUE(MeshSourceAccess::Set(mesh, 1, &bark, 2, nodes, bounds));
     ASSERT_TRUE(MeshSourceAccess::Set(mesh, 1, &moss, 1, nodes + 1, bounds));
@@ -228,7 +228,7 @@ TEST_F(GraphicsMeshTest, BuildersFillTheMeshInOrder)
     EXPECT_EQ(bounds.MaxCorner(), mesh.GetAABB().MaxCorner());
 
     MeshSourceAccess::Levels(mesh).SetCount(1);
-    const List lists[] = {{0, 2, 0, 3, 0, 0}};
+    const MeshList lists[] = {{0, 2, 0, 3, 0, 0}};
     unsigned short indices[] = {0, 1, 1};
     uint8_t vertices[2 * GraphicsMesh::RigidVertexBytes] = {9, 8, 7};
     unsigned short skinIndices[] = {0};
@@ -239,14 +239,14 @@ TEST_F(GraphicsMeshTest, BuildersFillTheMeshInOrder)
                                                  GraphicsMesh::SkinVertexBytes, 6));
     EXPECT_EQ(6, mesh.GetMaxInstances(0));
     ASSERT_EQ(1, mesh.GetTriangleLists(0).GetCount());
-    EXPECT_TRUE(SameList(lists[0], mesh.GetTriangleLists(0)[0]));
+    EXPECT_TRUE(SameMeshList(lists[0], mesh.GetTriangleLists(0)[0]));
     EXPECT_EQ(L"IndexBufferData::Create(6, false, null)\nIndexBufferData::Set(6, 0, data)\n",
               Recording::Log(&mesh.GetIndexBuffer(0)));
     EXPECT_EQ(L"VertexBufferData::Create(48, false, null)\nVertexBufferData::Set(48, 0, data)\n",
               Recording::Log(&mesh.GetVertexBuffer(0)));
     EXPECT_EQ(L"VertexBufferData::Create(32, false, null)\nVertexBufferData::Set(32, 0, data)\n",
               Recording::Log(&mesh.GetSkinVertexBuffer(0)));
-    EXPECT_EQ(std::vector<uint8_t>(vertices, vertices + sizeof(vertices)), Contents(mesh.GetVertexBuffer(0)));
+    EXPECT_EQ(std::vector<uint8_t>(vertices, vertices + sizeof(vertices)), MeshBufferContents(mesh.GetVertexBuffer(0)));
 
     // A vertex buffer that cannot be filled: false, and the skin buffers are never touched.
     Recording::Clear();
@@ -278,8 +278,8 @@ TEST_F(GraphicsMeshTest, CopiesOwnTheirBuffers)
             EXPECT_NE(nullptr, made->GetVertexBuffer(level).GetData());
             EXPECT_NE(mesh->GetVertexBuffer(level).GetData(), made->GetVertexBuffer(level).GetData());
             EXPECT_NE(mesh->GetSkinIndexBuffer(level).GetData(), made->GetSkinIndexBuffer(level).GetData());
-            EXPECT_EQ(Contents(mesh->GetVertexBuffer(level)), Contents(made->GetVertexBuffer(level)));
-            EXPECT_EQ(Contents(mesh->GetSkinVertexBuffer(level)), Contents(made->GetSkinVertexBuffer(level)));
+            EXPECT_EQ(MeshBufferContents(mesh->GetVertexBuffer(level)), MeshBufferContents(made->GetVertexBuffer(level)));
+            EXPECT_EQ(MeshBufferContents(mesh->GetSkinVertexBuffer(level)), MeshBufferContents(made->GetSkinVertexBuffer(level)));
             EXPECT_EQ(mesh->GetTriangleLists(level).GetCount(), made->GetTriangleLists(level).GetCount());
         }
     }
@@ -292,7 +292,7 @@ TEST_F(GraphicsMeshTest, UnusableMeshesAreRefused)
     auto level0 = [](Mesh& mesh) -> ResourceWriter::MeshRendererBlock& { return mesh.levels[0].interfaces[0]; };
     auto addNodes = [](Mesh& mesh, int32_t total) {
         while (mesh.nodes.GetCount() < total)
-            mesh.nodes.Add(MakeNode(L"Extra", mesh.nodes.GetCount() - 1, 1.0f));
+            mesh.nodes.Add(MakeMeshNode(L"Extra", mesh.nodes.GetCount() - 1, 1.0f));
     };
     struct Case
     {
@@ -338,7 +338,7 @@ TEST_F(GraphicsMeshTest, UnusableMeshesAreRefused)
         {"skinned list on the rigid buffers only", [](Mesh& m) { level0Of(m).skinIndices.Clear(); }, false},
         {"an empty list on empty buffers",
          [](Mesh& m) {
-             level0Of(m).lists[1] = List{0, 0, 0, 0, 0, -1};
+             level0Of(m).lists[1] = MeshList{0, 0, 0, 0, 0, -1};
              level0Of(m).skinIndices.Clear();
              level0Of(m).skinVertices.Clear();
          },
@@ -357,7 +357,7 @@ TEST_F(GraphicsMeshTest, UnusableMeshesAreRefused)
 namespace
 {
     // What a loaded mesh must hold for its users to stay inside its arrays.
-    void ExpectUsable(const GraphicsMesh& mesh)
+    void ExpectUsableMesh(const GraphicsMesh& mesh)
     {
         ASSERT_GE(mesh.GetSkinCount(), 1);
         ASSERT_LE(mesh.GetDetailLevelCount(), int32_t{GraphicsMesh::MaxDetailLevels});
@@ -370,7 +370,7 @@ namespace
             ASSERT_TRUE(mesh.GetMaxInstances(level) >= 1 && mesh.GetMaxInstances(level) <= 52);
             for (int32_t i = 0; i < mesh.GetTriangleLists(level).GetCount(); ++i)
             {
-                const List& list = mesh.GetTriangleLists(level)[i];
+                const MeshList& list = mesh.GetTriangleLists(level)[i];
                 const bool skinned = list.nodeIndex < 0;
                 ASSERT_TRUE(skinned ? nodes <= GraphicsMesh::MaxAnimatedNodes : list.nodeIndex < nodes);
                 for (int32_t skin = 0; skin < mesh.GetSkinCount(); ++skin)
@@ -390,18 +390,18 @@ namespace
 // Damaged mesh data, cut short or with bytes changed, is refused or gives a usable mesh; it never crashes.
 TEST_F(GraphicsMeshTest, DamagedDataFailsCleanly)
 {
-    const std::vector<uint8_t> whole = WrittenBytes([](IO::Stream& stream) {
+    const std::vector<uint8_t> whole = VideoResourceFixture::Written([](IO::Stream& stream) {
         ResourceWriter::WriteGraphicsMeshData(stream, TreeMesh());
     });
     {
         GraphicsMesh mesh;
-        ASSERT_TRUE(ReadBytes(mesh, whole));
-        ExpectUsable(mesh);
+        ASSERT_TRUE(ReadResource(mesh, whole));
+        ExpectUsableMesh(mesh);
     }
     for (size_t length = 0; length < whole.size(); ++length)
     {
         GraphicsMesh mesh;
-        EXPECT_FALSE(ReadBytes(mesh, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
+        EXPECT_FALSE(ReadResource(mesh, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
     }
     uint32_t state = 12345u;
     auto next = [&state]() {
@@ -422,11 +422,11 @@ TEST_F(GraphicsMeshTest, DamagedDataFailsCleanly)
         }
         Recording::Clear();
         GraphicsMesh mesh;
-        if (ReadBytes(mesh, damaged))
+        if (ReadResource(mesh, damaged))
         {
             ++loaded;
             SCOPED_TRACE(round);
-            ExpectUsable(mesh);
+            ExpectUsableMesh(mesh);
         }
     }
     EXPECT_GT(loaded, 0);
@@ -464,8 +464,8 @@ TEST_F(GraphicsMeshTest, VideoRestartReloadsTheMeshInPlace)
         << Recording::Log(vertices);
     EXPECT_EQ(0u, Recording::Log(skinIndices).find(L"DeviceData::CreateIndexBufferData()\nIndexBufferData::Serialize(read)"))
         << Recording::Log(skinIndices);
-    ExpectLevel(*mesh, 0, tree.levels[0].interfaces[0], 52);
-    ExpectLevel(*mesh, 1, tree.levels[1].interfaces[0], 4);
+    ExpectMeshLevel(*mesh, 0, tree.levels[0].interfaces[0], 52);
+    ExpectMeshLevel(*mesh, 1, tree.levels[1].interfaces[0], 4);
     EXPECT_EQ(2, mesh->GetSkinCount());
 
     cache->SetLoadBit(loop.GetLoadBit());

@@ -54,12 +54,12 @@ namespace MeshFixture
         Math::Transform last;
     };
 
-    inline Math::Transform Offset(float x, float y = 0.0f, float z = 0.0f)
+    inline Math::Transform OffsetTransform(float x, float y = 0.0f, float z = 0.0f)
     {
         return Math::Transform(Math::Quaternion(), Math::Vector3(x, y, z));
     }
 
-    inline Collection::Array<uint8_t> PatternBytes(int32_t count, uint8_t first)
+    inline Collection::Array<uint8_t> MeshPatternBytes(int32_t count, uint8_t first)
     {
         Collection::Array<uint8_t> bytes;
         for (int32_t i = 0; i < count; ++i)
@@ -67,7 +67,7 @@ namespace MeshFixture
         return bytes;
     }
 
-    inline Collection::Array<uint16_t> Indices(std::initializer_list<uint16_t> values)
+    inline Collection::Array<uint16_t> MeshIndices(std::initializer_list<uint16_t> values)
     {
         Collection::Array<uint16_t> indices;
         for (uint16_t value : values)
@@ -76,13 +76,13 @@ namespace MeshFixture
     }
 
     // A node at x along its parent's x axis, its inverse bind transform the way back.
-    inline Graphics::GraphicsMesh::Node MakeNode(const wchar_t* name, int32_t parent, float x)
+    inline Graphics::GraphicsMesh::Node MakeMeshNode(const wchar_t* name, int32_t parent, float x)
     {
         Graphics::GraphicsMesh::Node node;
         node.name = System::String(name);
         node.parent = parent;
-        node.local = Offset(x);
-        node.inverseBind = Offset(-x);
+        node.local = OffsetTransform(x);
+        node.inverseBind = OffsetTransform(-x);
         return node;
     }
 
@@ -96,9 +96,9 @@ namespace MeshFixture
         mesh.scale = 2.0f;
         mesh.maxDepthDistance = 300.0f;
         mesh.storedInt = 7;
-        mesh.nodes.Add(MakeNode(L"Root", -1, 0.0f));
-        mesh.nodes.Add(MakeNode(L"Branch", 0, 2.0f));
-        mesh.nodes.Add(MakeNode(L"", 1, 1.0f));
+        mesh.nodes.Add(MakeMeshNode(L"Root", -1, 0.0f));
+        mesh.nodes.Add(MakeMeshNode(L"Branch", 0, 2.0f));
+        mesh.nodes.Add(MakeMeshNode(L"", 1, 1.0f));
         Collection::Array<System::Filename> skin;
         skin.Add(System::Filename(L"Materials\\Bark.min:resource"));
         skin.Add(System::Filename(L"Materials\\Leaf.min:resource"));
@@ -115,15 +115,15 @@ namespace MeshFixture
         ResourceWriter::MeshRendererBlock& first = nearLevel.interfaces[0];
         first.lists.Add(List{0, 4, 0, 6, 0, 1});
         first.lists.Add(List{0, 3, 0, 3, 1, -1});
-        first.indices = Indices({0, 1, 2, 0, 2, 3});
-        first.vertices = PatternBytes(4 * Graphics::GraphicsMesh::RigidVertexBytes, 1);
-        first.skinIndices = Indices({2, 1, 0});
-        first.skinVertices = PatternBytes(3 * Graphics::GraphicsMesh::SkinVertexBytes, 101);
+        first.indices = MeshIndices({0, 1, 2, 0, 2, 3});
+        first.vertices = MeshPatternBytes(4 * Graphics::GraphicsMesh::RigidVertexBytes, 1);
+        first.skinIndices = MeshIndices({2, 1, 0});
+        first.skinVertices = MeshPatternBytes(3 * Graphics::GraphicsMesh::SkinVertexBytes, 101);
         first.maxInstances = 60;
         ResourceWriter::MeshRendererBlock& second = nearLevel.interfaces[1];
         second.lists.Add(List{0, 3, 0, 3, 1, 2});
-        second.indices = Indices({0, 2, 1});
-        second.vertices = PatternBytes(3 * Graphics::GraphicsMesh::RigidVertexBytes, 201);
+        second.indices = MeshIndices({0, 2, 1});
+        second.vertices = MeshPatternBytes(3 * Graphics::GraphicsMesh::RigidVertexBytes, 201);
         second.maxInstances = 0;
 
         ResourceWriter::MeshLevelDescription& farLevel = mesh.levels[1];
@@ -133,8 +133,8 @@ namespace MeshFixture
         for (ResourceWriter::MeshRendererBlock& block : farLevel.interfaces)
         {
             block.lists.Add(List{0, 3, 0, 3, 0, 0});
-            block.indices = Indices({0, 1, 2});
-            block.vertices = PatternBytes(3 * Graphics::GraphicsMesh::RigidVertexBytes, 7);
+            block.indices = MeshIndices({0, 1, 2});
+            block.vertices = MeshPatternBytes(3 * Graphics::GraphicsMesh::RigidVertexBytes, 7);
             block.maxInstances = 4;
         }
         return mesh;
@@ -147,7 +147,7 @@ namespace MeshFixture
         for (int32_t k = 0; k < keyCount; ++k)
         {
             for (int32_t i = 0; i < nodeCount; ++i)
-                keys.Add(Offset(10.0f * static_cast<float>(k) + static_cast<float>(i)));
+                keys.Add(OffsetTransform(10.0f * static_cast<float>(k) + static_cast<float>(i)));
         }
         return keys;
     }
@@ -185,19 +185,9 @@ namespace MeshFixture
         return group;
     }
 
-    // The plain bytes a writer function writes on a binary memory stream.
-    template <typename Write>
-    std::vector<uint8_t> WrittenBytes(Write write)
-    {
-        IO::MemoryStream stream;
-        stream.Create(1 << 16);
-        write(stream);
-        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
-    }
-
     // Reads the bytes into the resource; the result of its Serialize.
     template <typename T>
-    bool ReadBytes(T& resource, std::vector<uint8_t> bytes)
+    bool ReadResource(T& resource, std::vector<uint8_t> bytes)
     {
         IO::MemoryStream stream;
         stream.Open(bytes.data(), static_cast<int32_t>(bytes.size()));
