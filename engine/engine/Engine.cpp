@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "input/Configuration.h"
+#include "input/Device.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
@@ -99,15 +101,29 @@ namespace Engine
         if (!_videoDevice->Startup())
             return 0;
 
-        // The audio configuration and device, then the input configuration and device (which may fail), and last
-        // the achievement manager are made here, in that order, by the classes that provide them.
+        // The audio configuration and device are made here, by the classes that provide them.
+
+        // The key map (empty until the game registers its actions) and "MouseClipping", then the DirectInput
+        // keyboard and mouse.
+        _inputConfiguration = new Input::Configuration();
+        _inputConfiguration->Startup();
+        _inputDevice = new Input::Device();
+        if (!_inputDevice->Startup())
+            return 0;
+
+        // The achievement manager is made last, here, by the class that provides it.
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // Stop and save, in reverse order of start-up. The achievement manager, the input device and configuration
-        // and the audio device and configuration stop here first, in that order, once they exist.
+        // Stop and save, in reverse order of start-up. The achievement manager stops here first, once it exists.
+        if (_inputDevice != nullptr)
+            _inputDevice->Shutdown();
+        // Saves the key map and "MouseClipping" and deletes the key map.
+        if (_inputConfiguration != nullptr)
+            _inputConfiguration->Shutdown();
+        // The audio device and configuration stop here, once they exist.
         if (_videoDevice != nullptr)
             _videoDevice->Shutdown();
         if (_videoConfiguration != nullptr)
@@ -119,8 +135,10 @@ namespace Engine
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // Release, in the same order (the achievement manager, the input device and configuration and the audio
-        // device and configuration go first). Nothing may be allocated or freed once the heap's range is released.
+        // Release, in the same order (the achievement manager first, the audio device and configuration after the
+        // input). Nothing may be allocated or freed once the heap's range is released.
+        Release(_inputDevice);
+        Release(_inputConfiguration);
         Release(_videoDevice);
         Release(_videoConfiguration);
         Release(_application);
@@ -137,8 +155,9 @@ namespace Engine
 
     bool Engine::Update(const System::Time& step)
     {
-        // Input and audio are polled here with the step, before the pump, once their devices exist.
-        (void)step;
+        // Input, then audio (polled here once its device exists), then the pump.
+        if (_inputDevice != nullptr)
+            _inputDevice->Update(step);
         return _application == nullptr || _application->Update();
     }
 

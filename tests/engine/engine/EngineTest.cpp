@@ -2,6 +2,8 @@
 #include "SettingsKeyGuard.h"
 
 #include "engine/Engine.h"
+#include "input/Configuration.h"
+#include "input/Device.h"
 #include "object/Factory.h"
 #include "system/Configuration.h"
 #include "system/Error.h"
@@ -20,7 +22,7 @@
 #include <vector>
 
 // The test program's engine has been started with an empty command line and hidden.
-TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
+TEST(EngineTest, StartupMakesTheFacilitiesUpToTheInputDevice)
 {
     Engine::Engine* engine = Engine::Engine::Get();
     ASSERT_NE(nullptr, engine);
@@ -40,11 +42,15 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
     EXPECT_FALSE(engine->GetVideoConfiguration()->IsFullscreen());
     EXPECT_TRUE(engine->GetVideoConfiguration()->HideWindow());
 
-    // Audio, input and achievements are not made by this engine.
+    ASSERT_NE(nullptr, engine->GetInputConfiguration());
+    EXPECT_EQ(Input::Configuration::Get(), engine->GetInputConfiguration());
+    EXPECT_NE(nullptr, engine->GetInputConfiguration()->GetKeyMap());
+    EXPECT_EQ(Input::Device::Get(), engine->GetInputDevice());
+    EXPECT_NE(nullptr, engine->GetInputDevice());
+
+    // Audio and achievements are not made by this engine.
     EXPECT_EQ(nullptr, engine->GetAudioConfiguration());
     EXPECT_EQ(nullptr, engine->GetAudioDevice());
-    EXPECT_EQ(nullptr, engine->GetInputConfiguration());
-    EXPECT_EQ(nullptr, engine->GetInputDevice());
     EXPECT_EQ(nullptr, engine->GetAchievementManager());
 }
 
