@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "audio/Configuration.h"
+#include "audio/Device.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
@@ -99,15 +101,25 @@ namespace Engine
         if (!_videoDevice->Startup())
             return 0;
 
-        // The audio configuration and device, then the input configuration and device (which may fail), and last
-        // the achievement manager are made here, in that order, by the classes that provide them.
+        // The stored volumes, then XAudio2 (silent without it or without a sound device; never a failure).
+        _audioConfiguration = new Audio::Configuration();
+        _audioConfiguration->Startup();
+        _audioDevice = new Audio::Device();
+        _audioDevice->Startup();
+
+        // The input configuration and device (which may fail), and last the achievement manager are made here, in
+        // that order, by the classes that provide them.
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // Stop and save, in reverse order of start-up. The achievement manager, the input device and configuration
-        // and the audio device and configuration stop here first, in that order, once they exist.
+        // Stop and save, in reverse order of start-up. The achievement manager and the input device and configuration
+        // stop here first, in that order, once they exist.
+        if (_audioDevice != nullptr)
+            _audioDevice->Shutdown();
+        if (_audioConfiguration != nullptr)
+            _audioConfiguration->Shutdown();
         if (_videoDevice != nullptr)
             _videoDevice->Shutdown();
         if (_videoConfiguration != nullptr)
@@ -119,8 +131,10 @@ namespace Engine
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // Release, in the same order (the achievement manager, the input device and configuration and the audio
-        // device and configuration go first). Nothing may be allocated or freed once the heap's range is released.
+        // Release, in the same order (the achievement manager and the input device and configuration go first).
+        // Nothing may be allocated or freed once the heap's range is released.
+        Release(_audioDevice);
+        Release(_audioConfiguration);
         Release(_videoDevice);
         Release(_videoConfiguration);
         Release(_application);
@@ -137,8 +151,10 @@ namespace Engine
 
     bool Engine::Update(const System::Time& step)
     {
-        // Input and audio are polled here with the step, before the pump, once their devices exist.
-        (void)step;
+        // Input is polled here with the step, before the pump, once its device exists. Finished audio channels
+        // complete here.
+        if (_audioDevice != nullptr)
+            _audioDevice->Update(step);
         return _application == nullptr || _application->Update();
     }
 
