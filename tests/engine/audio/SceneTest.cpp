@@ -37,7 +37,10 @@ namespace
             Audio::DeviceTestAccess::StartWith(*device, &engine);
             Audio::Configuration* configuration = Audio::Configuration::Get();
             ASSERT_NE(nullptr, configuration);
-            savedConfiguration = *configuration;
+            savedVolumes[0] = configuration->GetUIVolume();
+            savedVolumes[1] = configuration->GetMusicVolume();
+            savedVolumes[2] = configuration->GetAmbientVolume();
+            savedVolumes[3] = configuration->GetEffectVolume();
             configuration->SetUIVolume(100);
             configuration->SetMusicVolume(100);
             configuration->SetAmbientVolume(100);
@@ -51,7 +54,11 @@ namespace
         void TearDown() override
         {
             scene.reset();
-            *Audio::Configuration::Get() = savedConfiguration;
+            Audio::Configuration* configuration = Audio::Configuration::Get();
+            configuration->SetUIVolume(savedVolumes[0]);
+            configuration->SetMusicVolume(savedVolumes[1]);
+            configuration->SetAmbientVolume(savedVolumes[2]);
+            configuration->SetEffectVolume(savedVolumes[3]);
             device->Shutdown();
             device.reset();
             Audio::DeviceTestAccess::SetSingleton(previous);
@@ -96,7 +103,7 @@ namespace
         AudioRecording::RecordingEngine engine;
         std::unique_ptr<Audio::Device> device;
         Audio::Device* previous = nullptr;
-        Audio::Configuration savedConfiguration;
+        int32_t savedVolumes[4] = {};
         std::unique_ptr<Scene> scene;
         System::Random random{5};
     };

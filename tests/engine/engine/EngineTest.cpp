@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "SettingsKeyGuard.h"
 
+#include "audio/Configuration.h"
+#include "audio/Device.h"
 #include "engine/Engine.h"
 #include "object/Factory.h"
 #include "system/Configuration.h"
@@ -40,9 +42,15 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
     EXPECT_FALSE(engine->GetVideoConfiguration()->IsFullscreen());
     EXPECT_TRUE(engine->GetVideoConfiguration()->HideWindow());
 
-    // Audio, input and achievements are not made by this engine.
-    EXPECT_EQ(nullptr, engine->GetAudioConfiguration());
-    EXPECT_EQ(nullptr, engine->GetAudioDevice());
+    // The audio configuration and device follow the video device; the device plays on XAudio2 (the scratch home
+    // gives Wine a null sound device).
+    ASSERT_NE(nullptr, engine->GetAudioConfiguration());
+    EXPECT_EQ(Audio::Configuration::Get(), engine->GetAudioConfiguration());
+    ASSERT_NE(nullptr, engine->GetAudioDevice());
+    EXPECT_EQ(Audio::Device::Get(), engine->GetAudioDevice());
+    EXPECT_TRUE(engine->GetAudioDevice()->CanPlay());
+
+    // Input and achievements are not made by this engine.
     EXPECT_EQ(nullptr, engine->GetInputConfiguration());
     EXPECT_EQ(nullptr, engine->GetInputDevice());
     EXPECT_EQ(nullptr, engine->GetAchievementManager());
