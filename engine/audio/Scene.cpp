@@ -51,7 +51,7 @@ namespace Audio
         }
     }
 
-    Scene::Scene() : _repeatWindow(), _serial(1)
+    Scene::Scene() : _repeatWindow(), _serial(1), _effectsInUse(0)
     {
         _effects.SetCount(EffectCount, PlayingEffect());
         _effects3D.SetCount(Effect3DCount, AttenutedEffect());
@@ -106,7 +106,12 @@ namespace Audio
         return effect.effect.IsValid() && effect.handle == handle ? &effect : nullptr;
     }
 
-    void Scene::Free(PlayingEffect& effect) { effect = PlayingEffect(); }
+    void Scene::Free(PlayingEffect& effect)
+    {
+        if (effect.effect.IsValid())
+            --_effectsInUse;
+        effect = PlayingEffect();
+    }
 
     void Scene::Free3D(AttenutedEffect& effect)
     {
@@ -121,6 +126,8 @@ namespace Audio
 
     int32_t Scene::FindFreeEffect() const
     {
+        if (_effectsInUse >= EffectCount)
+            return -1;
         for (int32_t i = 0; i < EffectCount; ++i)
         {
             if (_effects[i].effect.IsNull())
@@ -141,6 +148,7 @@ namespace Audio
             handle = (NextSerial() << SceneSerialShift2D) + (static_cast<uint32_t>(slot) << SceneSlotShift);
         PlayingEffect& record = _effects[slot];
         record = PlayingEffect();
+        ++_effectsInUse;
         record.effect = effect;
         record.type = type;
         record.elapsed = start;

@@ -183,5 +183,8 @@ namespace Audio
         Collection::Array<PlayingEffect> _effects;
         Collection::Array<AttenutedEffect> _effects3D;
         bool _paused[SoundTypeCount];
+        // The 2-D records in use: a full table is known without a scan (3-D effects out of 2-D slots try every
+        // update).
+        int32_t _effectsInUse;
     };
 }
