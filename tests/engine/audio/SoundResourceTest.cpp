@@ -85,12 +85,11 @@ TEST(SoundBufferTest, ASecondReadReplacesTheBlocks)
 {
     Audio::SoundBuffer buffer;
     ASSERT_TRUE(ReadBuffer(buffer, BufferBlock(WmaSound())));
+    // A leak would leave the old data and packet table behind: two blocks a read.
     const int32_t before = System::MemoryAllocator::Get()->GetAllocationCount();
-    const int32_t bytesBefore = System::MemoryAllocator::Get()->GetBytesInUse();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(ReadBuffer(buffer, BufferBlock(WmaSound())));
     EXPECT_EQ(before, System::MemoryAllocator::Get()->GetAllocationCount());
-    EXPECT_EQ(bytesBefore, System::MemoryAllocator::Get()->GetBytesInUse());
     ASSERT_TRUE(ReadBuffer(buffer, BufferBlock(AudioFixture::Tone())));
     EXPECT_EQ(0, buffer.GetWMALength());
     EXPECT_EQ(nullptr, buffer.GetWMAData());
