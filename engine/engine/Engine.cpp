@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "audio/Configuration.h"
+#include "audio/Device.h"
 #include "input/Configuration.h"
 #include "input/Device.h"
 #include "io/FileSystem.h"
@@ -101,7 +103,11 @@ namespace Engine
         if (!_videoDevice->Startup())
             return 0;
 
-        // The audio configuration and device are made here, by the classes that provide them.
+        // The stored volumes, then XAudio2 (silent without it or without a sound device; never a failure).
+        _audioConfiguration = new Audio::Configuration();
+        _audioConfiguration->Startup();
+        _audioDevice = new Audio::Device();
+        _audioDevice->Startup();
 
         // The key map (empty until the game registers its actions) and "MouseClipping", then the DirectInput
         // keyboard and mouse.
@@ -123,7 +129,10 @@ namespace Engine
         // Saves the key map and "MouseClipping" and deletes the key map.
         if (_inputConfiguration != nullptr)
             _inputConfiguration->Shutdown();
-        // The audio device and configuration stop here, once they exist.
+        if (_audioDevice != nullptr)
+            _audioDevice->Shutdown();
+        if (_audioConfiguration != nullptr)
+            _audioConfiguration->Shutdown();
         if (_videoDevice != nullptr)
             _videoDevice->Shutdown();
         if (_videoConfiguration != nullptr)
@@ -135,10 +144,12 @@ namespace Engine
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // Release, in the same order (the achievement manager first, the audio device and configuration after the
-        // input). Nothing may be allocated or freed once the heap's range is released.
+        // Release, in the same order (the achievement manager first). Nothing may be allocated or freed once the
+        // heap's range is released.
         Release(_inputDevice);
         Release(_inputConfiguration);
+        Release(_audioDevice);
+        Release(_audioConfiguration);
         Release(_videoDevice);
         Release(_videoConfiguration);
         Release(_application);
@@ -155,9 +166,11 @@ namespace Engine
 
     bool Engine::Update(const System::Time& step)
     {
-        // Input, then audio (polled here once its device exists), then the pump.
+        // Input is polled with the step, then finished audio channels complete, then the pump.
         if (_inputDevice != nullptr)
             _inputDevice->Update(step);
+        if (_audioDevice != nullptr)
+            _audioDevice->Update(step);
         return _application == nullptr || _application->Update();
     }
 

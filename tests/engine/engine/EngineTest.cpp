@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "SettingsKeyGuard.h"
 
+#include "audio/Configuration.h"
+#include "audio/Device.h"
 #include "engine/Engine.h"
 #include "input/Configuration.h"
 #include "input/Device.h"
@@ -42,15 +44,21 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheInputDevice)
     EXPECT_FALSE(engine->GetVideoConfiguration()->IsFullscreen());
     EXPECT_TRUE(engine->GetVideoConfiguration()->HideWindow());
 
+    // The audio configuration and device follow the video device; the device plays on XAudio2 (the scratch home
+    // gives Wine a null sound device).
+    ASSERT_NE(nullptr, engine->GetAudioConfiguration());
+    EXPECT_EQ(Audio::Configuration::Get(), engine->GetAudioConfiguration());
+    ASSERT_NE(nullptr, engine->GetAudioDevice());
+    EXPECT_EQ(Audio::Device::Get(), engine->GetAudioDevice());
+    EXPECT_TRUE(engine->GetAudioDevice()->CanPlay());
+
     ASSERT_NE(nullptr, engine->GetInputConfiguration());
     EXPECT_EQ(Input::Configuration::Get(), engine->GetInputConfiguration());
     EXPECT_NE(nullptr, engine->GetInputConfiguration()->GetKeyMap());
     EXPECT_EQ(Input::Device::Get(), engine->GetInputDevice());
     EXPECT_NE(nullptr, engine->GetInputDevice());
 
-    // Audio and achievements are not made by this engine.
-    EXPECT_EQ(nullptr, engine->GetAudioConfiguration());
-    EXPECT_EQ(nullptr, engine->GetAudioDevice());
+    // Achievements are not made by this engine.
     EXPECT_EQ(nullptr, engine->GetAchievementManager());
 }
 

@@ -254,11 +254,12 @@ namespace
 }
 
 // In a child process: a failing input device ends Startup with 0 before the achievement manager, and Shutdown still
-// saves the input and video configurations and writes the settings.
+// saves the input, audio and video configurations and writes the settings.
 TEST(InputEngineTest, AFailingInputDeviceEndsStartupAndShutdownSavesTheInput)
 {
     SettingsKeyGuard settings;
-    for (const wchar_t* name : {L"InputCancel", L"InputCancelAlt", L"InputMouseClipping", L"VideoReflectionDetail"})
+    for (const wchar_t* name : {L"InputCancel", L"InputCancelAlt", L"InputMouseClipping", L"AudioMusicVolume",
+                                L"VideoReflectionDetail"})
         SettingsKeyGuard::Delete(name);
 
     ChildProcess::Child child;
@@ -273,7 +274,8 @@ TEST(InputEngineTest, AFailingInputDeviceEndsStartupAndShutdownSavesTheInput)
         << errors;
 
     const std::pair<const wchar_t*, const wchar_t*> written[] = {
-        {L"InputCancel", L"256"}, {L"InputCancelAlt", L"-1"}, {L"InputMouseClipping", L"false"}};
+        {L"InputCancel", L"256"}, {L"InputCancelAlt", L"-1"}, {L"InputMouseClipping", L"false"},
+        {L"AudioMusicVolume", L"50"}};
     for (const auto& [name, value] : written)
     {
         std::wstring text;
