@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "achievement/AchievementManager.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
@@ -99,15 +100,24 @@ namespace Engine
         if (!_videoDevice->Startup())
             return 0;
 
-        // The audio configuration and device, then the input configuration and device (which may fail), and last
-        // the achievement manager are made here, in that order, by the classes that provide them.
+        // The audio configuration and device, then the input configuration and device (which may fail), are made
+        // here, in that order, by the classes that provide them.
+
+        // Last, the achievement manager, empty: the game gives it its list.
+        _achievementManager = new Achievement::AchievementManager();
+        if (!_achievementManager->Startup())
+            return 0;
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // Stop and save, in reverse order of start-up. The achievement manager, the input device and configuration
-        // and the audio device and configuration stop here first, in that order, once they exist.
+        // Stop and save, in reverse order of start-up. The achievement manager's instances go first, while the
+        // persisted-object registry still exists.
+        if (_achievementManager != nullptr)
+            _achievementManager->RemoveAll();
+        // The input device and configuration and the audio device and configuration stop here next, in that order,
+        // once they exist.
         if (_videoDevice != nullptr)
             _videoDevice->Shutdown();
         if (_videoConfiguration != nullptr)
@@ -119,8 +129,9 @@ namespace Engine
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // Release, in the same order (the achievement manager, the input device and configuration and the audio
-        // device and configuration go first). Nothing may be allocated or freed once the heap's range is released.
+        // Release, in the same order (the input device and configuration and the audio device and configuration go
+        // right after the achievement manager). Nothing may be allocated or freed once the heap's range is released.
+        Release(_achievementManager);
         Release(_videoDevice);
         Release(_videoConfiguration);
         Release(_application);

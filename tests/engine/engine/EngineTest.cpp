@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "SettingsKeyGuard.h"
 
+#include "achievement/AchievementManager.h"
 #include "engine/Engine.h"
 #include "object/Factory.h"
 #include "system/Configuration.h"
@@ -40,12 +41,17 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
     EXPECT_FALSE(engine->GetVideoConfiguration()->IsFullscreen());
     EXPECT_TRUE(engine->GetVideoConfiguration()->HideWindow());
 
-    // Audio, input and achievements are not made by this engine.
+    // Audio and input are not made by this engine.
     EXPECT_EQ(nullptr, engine->GetAudioConfiguration());
     EXPECT_EQ(nullptr, engine->GetAudioDevice());
     EXPECT_EQ(nullptr, engine->GetInputConfiguration());
     EXPECT_EQ(nullptr, engine->GetInputDevice());
-    EXPECT_EQ(nullptr, engine->GetAchievementManager());
+
+    // The achievement manager, made last, starts empty.
+    ASSERT_NE(nullptr, engine->GetAchievementManager());
+    EXPECT_EQ(Achievement::AchievementManager::Get(), engine->GetAchievementManager());
+    EXPECT_EQ(0, engine->GetAchievementManager()->GetAchievementCount());
+    EXPECT_EQ(nullptr, engine->GetAchievementManager()->GetAchievementInstance(0));
 }
 
 TEST(EngineTest, UpdatePumpsTheMessagesAndTurnsFalseAtTheQuitMessage)
