@@ -34,6 +34,17 @@ namespace Achievement
         };
 
         GoalInstance() : _flags(0), _listed(false) {}
+        // A copy has the source's goal and flags and belongs to no list.
+        GoalInstance(const GoalInstance& source)
+            : Object::Internal(source), _flags(source._flags), _goal(source._goal), _listed(false)
+        {
+        }
+        GoalInstance& operator=(const GoalInstance& source)
+        {
+            _flags = source._flags;
+            _goal = source._goal;
+            return *this;
+        }
         ~GoalInstance() override;
 
         void Persist(IO::Stream& stream) override;

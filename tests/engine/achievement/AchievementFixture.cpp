@@ -1,5 +1,6 @@
 #include "engine/achievement/AchievementFixture.h"
 
+#include "engine/Engine.h"
 #include "io/Persistence.h"
 #include "io/Serializer.h"
 #include "resource-writer/AchievementResourceWriter.h"
@@ -49,7 +50,7 @@ namespace AchievementFixture
     void AchievementFiles::SetUp()
     {
         ResourceFiles::SetUp();
-        manager = Achievement::AchievementManager::Get();
+        manager = Engine::Engine::Get()->GetAchievementManager();
         ASSERT_NE(nullptr, manager);
         manager->RemoveAll();
         manager->SetAchievements(Object::ExternalPtr<Object::ExternalList>());

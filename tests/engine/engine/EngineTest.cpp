@@ -49,7 +49,6 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
 
     // The achievement manager, made last, starts empty.
     ASSERT_NE(nullptr, engine->GetAchievementManager());
-    EXPECT_EQ(Achievement::AchievementManager::Get(), engine->GetAchievementManager());
     EXPECT_EQ(0, engine->GetAchievementManager()->GetAchievementCount());
     EXPECT_EQ(nullptr, engine->GetAchievementManager()->GetAchievementInstance(0));
 }
