@@ -60,7 +60,10 @@ namespace Achievement
         void Reset();
         // Deletes every instance.
         void RemoveAll();
-        // Evaluates the next achievement that is not awarded and has an instance (see the source).
+        // Adds the elapsed time to the timer of every achievement not awarded (an awarded one's stays 0), then
+        // takes the achievement at the cursor, or the next after it that is not awarded and has an instance and a
+        // flag (none: nothing more is done): updates its goals with its timer, clears the timer, awards it when its
+        // goals are met and none has failed, and moves the cursor past it.
         void Update(const System::Time& elapsed);
 
         // Awards the achievement: sets its flag and writes it to the settings store and the store to the registry at
