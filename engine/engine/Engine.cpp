@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "achievement/AchievementManager.h"
 #include "audio/Configuration.h"
 #include "audio/Device.h"
 #include "input/Configuration.h"
@@ -117,13 +118,19 @@ namespace Engine
         if (!_inputDevice->Startup())
             return 0;
 
-        // The achievement manager is made last, here, by the class that provides it.
+        // Last, the achievement manager, empty: the game gives it its list.
+        _achievementManager = new Achievement::AchievementManager();
+        if (!_achievementManager->Startup())
+            return 0;
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // Stop and save, in reverse order of start-up. The achievement manager stops here first, once it exists.
+        // Stop and save, in reverse order of start-up. The achievement manager's instances go first, while the
+        // persisted-object registry still exists.
+        if (_achievementManager != nullptr)
+            _achievementManager->RemoveAll();
         if (_inputDevice != nullptr)
             _inputDevice->Shutdown();
         // Saves the key map and "MouseClipping" and deletes the key map.
@@ -144,8 +151,8 @@ namespace Engine
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // Release, in the same order (the achievement manager first). Nothing may be allocated or freed once the
-        // heap's range is released.
+        // Release, in the same order. Nothing may be allocated or freed once the heap's range is released.
+        Release(_achievementManager);
         Release(_inputDevice);
         Release(_inputConfiguration);
         Release(_audioDevice);

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "SettingsKeyGuard.h"
 
+#include "achievement/AchievementManager.h"
 #include "audio/Configuration.h"
 #include "audio/Device.h"
 #include "engine/Engine.h"
@@ -58,8 +59,10 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheInputDevice)
     EXPECT_EQ(Input::Device::Get(), engine->GetInputDevice());
     EXPECT_NE(nullptr, engine->GetInputDevice());
 
-    // Achievements are not made by this engine.
-    EXPECT_EQ(nullptr, engine->GetAchievementManager());
+    // The achievement manager, made last, starts empty.
+    ASSERT_NE(nullptr, engine->GetAchievementManager());
+    EXPECT_EQ(0, engine->GetAchievementManager()->GetAchievementCount());
+    EXPECT_EQ(nullptr, engine->GetAchievementManager()->GetAchievementInstance(0));
 }
 
 TEST(EngineTest, UpdatePumpsTheMessagesAndTurnsFalseAtTheQuitMessage)
