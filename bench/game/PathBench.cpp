@@ -503,7 +503,7 @@ namespace
         const std::pair<int32_t, int32_t> query = pairs[0];
         PathRegions& regions = *map.GetPathRegions();
         const int32_t blocks = regions.GetBlocksX();
-        Bench::Comparison("One tile flip and a query on 256 x 256 (goal: ratio >= 20, the flip at most 0.05 of a rebuild)",
+        Bench::Comparison("One tile flip and a query on 256 x 256 (goal: ratio >= 20, at most 0.05 of a rebuild)",
                           Bench::Unit::Milliseconds())
             .Engine([&] {
                 const double begin = Bench::Now();

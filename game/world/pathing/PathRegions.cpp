@@ -8,7 +8,7 @@ namespace
 {
     const PathGrid::PathNode UnvisitedRegionNode = {nullptr, -1, 0, 0, 0};
 
-    bool ListHolds(const Collection::Array<int32_t>& list, int32_t value)
+    bool RegionListHolds(const Collection::Array<int32_t>& list, int32_t value)
     {
         for (int32_t i = 0; i < list.GetCount(); ++i)
         {
@@ -239,7 +239,7 @@ void PathRegions::MakeRegion(int32_t blockIndex, int32_t label)
                     if (nx >= x0 && nx < x0 + blockWidth && ny >= y0 && ny < y0 + blockHeight)
                         continue;
                     const int32_t tile = nx + size * ny;
-                    if (!ListHolds(region.borderTiles, tile))
+                    if (!RegionListHolds(region.borderTiles, tile))
                         region.borderTiles.Add(tile);
                 }
             }
@@ -260,7 +260,7 @@ void PathRegions::Relink(int32_t blockIndex)
         for (int32_t j = 0; j < region.borderTiles.GetCount(); ++j)
         {
             const int32_t other = map.GetPathRegion(region.borderTiles[j]);
-            if (other >= 0 && !ListHolds(region.links, other))
+            if (other >= 0 && !RegionListHolds(region.links, other))
                 region.links.Add(other);
         }
     }

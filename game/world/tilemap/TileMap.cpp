@@ -49,16 +49,17 @@ namespace
     }
 
     // The fewest bytes a stored tile takes: two absent entity references, an absent zone, the counters and bytes.
-    constexpr uint32_t StoredTileSizeAtLeast = 1 + 1 + 1 + Tile::CoverageKindCount + 2 + 6;
+    constexpr uint32_t TileMapStoredTileSize = 1 + 1 + 1 + Tile::CoverageKindCount + 2 + 6;
 
-    uint8_t AddWrapped(uint8_t counter, int32_t amount)
+    uint8_t TileMapAddWrapped(uint8_t counter, int32_t amount)
     {
         return static_cast<uint8_t>(counter + static_cast<uint8_t>(amount));
     }
 
-    int16_t AddWrapped(int16_t total, int32_t amount)
+    int16_t TileMapAddWrapped(int16_t total, int32_t amount)
     {
-        return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(total) + static_cast<uint16_t>(amount)));
+        const uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(total) + static_cast<uint16_t>(amount));
+        return static_cast<int16_t>(sum);
     }
 }
 
@@ -245,7 +246,7 @@ bool TileMap::Persist(IO::Stream& stream)
             serializer.SetFailed();
         int32_t count = 0;
         if (!serializer.HasFailed() &&
-            serializer.SerializeCount(count, StoredTileSizeAtLeast, static_cast<uint32_t>(sizeof(Tile))))
+            serializer.SerializeCount(count, TileMapStoredTileSize, static_cast<uint32_t>(sizeof(Tile))))
         {
             if (static_cast<int64_t>(count) != static_cast<int64_t>(readSize) * readSize)
                 serializer.SetFailed();
@@ -457,11 +458,11 @@ void TileMap::AddCoverage(int32_t kind, int32_t cx, int32_t cy, int32_t radius, 
             if (IsInside(x, y) && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
             {
                 uint8_t& counter = tiles[x + size * y].coverage[kind];
-                counter = AddWrapped(counter, amount);
+                counter = TileMapAddWrapped(counter, amount);
             }
         }
     }
-    coverageTotals[kind] = AddWrapped(coverageTotals[kind], amount);
+    coverageTotals[kind] = TileMapAddWrapped(coverageTotals[kind], amount);
 }
 
 void TileMap::AddFireCoverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t amount)
@@ -473,11 +474,11 @@ void TileMap::AddFireCoverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
             if (IsInside(x, y))
             {
                 uint8_t& counter = tiles[x + size * y].coverage[FireCoverage];
-                counter = AddWrapped(counter, amount);
+                counter = TileMapAddWrapped(counter, amount);
             }
         }
     }
-    coverageTotals[FireCoverage] = AddWrapped(coverageTotals[FireCoverage], amount);
+    coverageTotals[FireCoverage] = TileMapAddWrapped(coverageTotals[FireCoverage], amount);
 }
 
 int32_t TileMap::CountHappinessKinds(int32_t tile) const

@@ -28,8 +28,8 @@ namespace TileMapFixture
         // A map of the size over a flat terrain of that size: every tile flat ground (type 2).
         TileMap& FlatMap(int32_t size);
         // A flat map whose tiles take the types of a picture, row y = 0 first: '.' flat ground, '#' high land
-        // (blocked), '~' shallow water, 'D' deep water, 'R' road, 'L' land; tiles the picture leaves out stay flat. Connectivity and
-        // path regions are brought up to date.
+        // (blocked), '~' shallow water, 'D' deep water, 'R' road, 'L' land; tiles the picture leaves out stay flat.
+        // Connectivity and path regions are brought up to date.
         TileMap& PictureMap(int32_t size, const std::vector<std::string>& rows);
         // Waits until the path thread has carried out every queued command; its grid may then be read.
         PathGrid& SettledGrid();

@@ -86,7 +86,8 @@ namespace
     // The map's block inside one persistence pass, as a save holds it.
     Bytes SaveMap(TileMap& map)
     {
-        return EntityFixture::Save([&map](IO::Serializer& serializer) { EXPECT_TRUE(map.Persist(serializer.GetStream())); });
+        return EntityFixture::Save(
+            [&map](IO::Serializer& serializer) { EXPECT_TRUE(map.Persist(serializer.GetStream())); });
     }
 
     Bytes SaveStored(const StoredMap& stored)
@@ -97,7 +98,8 @@ namespace
     bool LoadMap(TileMap& map, const Bytes& bytes)
     {
         bool read = false;
-        EntityFixture::Load(bytes, [&map, &read](IO::Serializer& serializer) { read = map.Persist(serializer.GetStream()); });
+        EntityFixture::Load(bytes,
+                            [&map, &read](IO::Serializer& serializer) { read = map.Persist(serializer.GetStream()); });
         return read;
     }
 
