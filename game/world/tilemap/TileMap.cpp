@@ -531,7 +531,10 @@ void TileMap::UpdateRegions()
         if (tiles[tile].region == 0 && IsWalkable(tile))
         {
             FloodFillRegion(tile, id);
+            // Past 65535 regions the ids wrap; 0 means unlabelled, and a fill with it would never end.
             id = static_cast<uint16_t>(id + 1);
+            if (id == 0)
+                id = 1;
         }
     }
 }
