@@ -173,7 +173,7 @@ bool RiverSurface::CellTable::Visit(float lowX, float lowY, float highX, float h
             const int32_t slot = rowStart + x;
             for (int32_t at = starts[slot]; at < starts[slot + 1]; ++at)
             {
-                if (!visit(entries[at], x, y))
+                if (!visit(at, x, y))
                     return false;
             }
         }
@@ -224,6 +224,14 @@ void RiverSurface::MakeCentreline()
                                        std::max(WaterY(segment.start), WaterY(segment.end))));
     }
     segmentCells.Build(segmentLows, segmentHighs);
+    segmentEntries.SetCount(segmentCells.GetEntryCount());
+    for (int32_t entry = 0; entry < segmentEntries.GetCount(); ++entry)
+    {
+        const int32_t i = segmentCells.GetItem(entry);
+        segmentEntries[entry] = SegmentEntry{WaterX(segmentLows[i]), WaterY(segmentLows[i]), WaterX(segmentHighs[i]),
+                                             WaterY(segmentHighs[i]), segmentCells.GetFirstX(i),
+                                             segmentCells.GetFirstY(i), i};
+    }
 }
 
 bool RiverSurface::ClearsSegment(const Segment& segment, const Math::Vector2& point) const
@@ -256,14 +264,11 @@ bool RiverSurface::Clears(const Math::Vector2& point) const
     const float highY = WaterY(point) + reach;
     const int32_t firstX = CellTable::CellOf(lowX);
     const int32_t firstY = CellTable::CellOf(lowY);
-    return segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t i, int32_t x, int32_t y) {
-        if (x != std::max(segmentCells.GetFirstX(i), firstX) || y != std::max(segmentCells.GetFirstY(i), firstY))
-            return true;
-        const Math::Vector2& low = segmentLows[i];
-        const Math::Vector2& high = segmentHighs[i];
-        if (WaterX(low) > highX || WaterX(high) < lowX || WaterY(low) > highY || WaterY(high) < lowY)
-            return true;
-        return ClearsSegment(segments[i], point);
+    return segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t entry, int32_t x, int32_t y) {
+        const SegmentEntry& e = segmentEntries[entry];
+        const bool first = (x == std::max(e.firstX, firstX)) & (y == std::max(e.firstY, firstY));
+        const bool meets = (e.lowX <= highX) & (e.highX >= lowX) & (e.lowY <= highY) & (e.highY >= lowY);
+        return !(first & meets) || ClearsSegment(segments[e.segment], point);
     });
 }
 
@@ -324,7 +329,8 @@ int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point
     int32_t nearest = -1;
     float best = WaterFarAway;
     table.Visit(WaterX(point) - reach, WaterY(point) - reach, WaterX(point) + reach, WaterY(point) + reach,
-                [&](int32_t i, int32_t, int32_t) {
+                [&](int32_t entry, int32_t, int32_t) {
+                    const int32_t i = table.GetItem(entry);
                     const float distance = WaterDistance(point, bank[i]);
                     if (distance < best)
                     {

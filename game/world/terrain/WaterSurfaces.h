@@ -126,11 +126,14 @@ private:
 
         // Files item i under every cell of the box from low[i] to high[i].
         void Build(const Collection::Array<Math::Vector2>& low, const Collection::Array<Math::Vector2>& high);
-        // Calls visit(item, x, y) for the items of every cell (x, y) within the box from low to high, rows by
-        // increasing y, cells by increasing x, within a cell by decreasing index; an item covering several of the
-        // cells comes once per cell. Stops when visit returns false; false then.
+        // Calls visit(entry, x, y) for the entries of every cell (x, y) within the box from low to high, rows by
+        // increasing y, cells by increasing x, within a cell by decreasing item index; an item covering several of
+        // the cells comes once per cell. Stops when visit returns false; false then.
         template <typename Visitor>
         bool Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const;
+        // The entries, cell after cell, and the item of each.
+        int32_t GetEntryCount() const { return entries.GetCount(); }
+        int32_t GetItem(int32_t entry) const { return entries[entry]; }
         // The lowest cell of an item's box on each axis.
         int32_t GetFirstX(int32_t item) const { return firstCells[2 * item]; }
         int32_t GetFirstY(int32_t item) const { return firstCells[2 * item + 1]; }
@@ -142,6 +145,18 @@ private:
         Collection::Array<int32_t> starts;      // each slot's first entry, and the entry count at the end
         Collection::Array<int32_t> entries;     // item indices, slot after slot
         Collection::Array<int32_t> firstCells;  // x and y of each item's lowest cell
+    };
+
+    // A segment's entry in a cell: its box and lowest cell kept with it, so that a query reads one record per entry.
+    struct SegmentEntry
+    {
+        float lowX;
+        float lowY;
+        float highX;
+        float highY;
+        int32_t firstX;
+        int32_t firstY;
+        int32_t segment;
     };
 
     static int32_t Index(Side side) { return side == Side::Minus ? 0 : 1; }
@@ -160,6 +175,7 @@ private:
     Collection::Array<Math::Vector2> segmentLows;
     Collection::Array<Math::Vector2> segmentHighs;
     CellTable segmentCells;
+    Collection::Array<SegmentEntry> segmentEntries;  // one per entry of segmentCells
     Collection::Array<Math::Vector2> banks[2];
     CellTable bankCells[2];
     Collection::Array<Math::Vector2> rows[2];
