@@ -156,6 +156,15 @@ void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
         forSlots(i, [&](int32_t slot) { entries[--starts[slot]] = i; });
 }
 
+void RiverSurface::CellTable::Clear()
+{
+    firstCells.Clear();
+    rowFirstX.Clear();
+    rowSlots.Clear();
+    starts.Clear();
+    entries.Clear();
+}
+
 template <typename Visitor>
 bool RiverSurface::CellTable::Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const
 {
@@ -190,6 +199,29 @@ RiverSurface::RiverSurface(const Collection::Array<RiverPoint>& course, Clearanc
     : course(course), search(search),
       halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin)
 {
+}
+
+RiverSurface::~RiverSurface()
+{
+    course.Clear();
+    segments.Clear();
+    segmentLows.Clear();
+    segmentHighs.Clear();
+    segmentCells.Clear();
+    segmentEntries.Clear();
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        banks[side].Clear();
+        bankCells[side].Clear();
+    }
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        rows[side].Clear();
+        rowV[side].Clear();
+    }
+    sectionEnds.Clear();
+    vertices.Clear();
+    indices.Clear();
 }
 
 void RiverSurface::Build()
@@ -326,15 +358,22 @@ int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point
     const Collection::Array<Math::Vector2>& bank = banks[Index(side)];
     const CellTable& table = bankCells[Index(side)];
     const float reach = halfWidth * BankSearchReach;
+    // The square root never falls as its argument grows, so a point whose squared distance is no smaller than the
+    // best one's cannot be strictly nearer.
     int32_t nearest = -1;
     float best = WaterFarAway;
+    float bestSquared = std::numeric_limits<float>::infinity();
     table.Visit(WaterX(point) - reach, WaterY(point) - reach, WaterX(point) + reach, WaterY(point) + reach,
                 [&](int32_t entry, int32_t, int32_t) {
                     const int32_t i = table.GetItem(entry);
-                    const float distance = WaterDistance(point, bank[i]);
+                    const Math::Scalar squared = (point - bank[i]).LengthSquared();
+                    if (!(squared.AsFloat() < bestSquared))
+                        return true;
+                    const float distance = squared.Sqrt().AsFloat();
                     if (distance < best)
                     {
                         best = distance;
+                        bestSquared = squared.AsFloat();
                         nearest = i;
                     }
                     return true;
@@ -395,6 +434,12 @@ void RiverSurface::MakeCrossSections()
     Collection::Array<Math::Vector2> plusRows;
     Collection::Array<float> minusArcs;
     Collection::Array<float> plusArcs;
+    // The section arrays are taken before the rows, so that returning them leaves the heap's top where it is.
+    constexpr int32_t SectionRoom = 64;
+    minusRows.Reserve(SectionRoom);
+    plusRows.Reserve(SectionRoom);
+    minusArcs.Reserve(SectionRoom);
+    plusArcs.Reserve(SectionRoom);
     // Room for rows about one per two points of the longer bank.
     const int32_t rowRoom = std::max(minus.GetCount(), plus.GetCount()) / 2 + 1;
     for (int32_t side = 0; side < 2; ++side)
@@ -517,14 +562,15 @@ void RiverSurface::MakeGrid()
     const int32_t rowCount = rows[0].GetCount();
     if (rowCount < 2)
         return;
-    vertices.Reserve(rowCount * (Columns + 1));
-    indices.Reserve((rowCount - 1) * Columns * CellIndexCount);
-    // Vertices are shared through a hash table of their indices with linear probing, at most two thirds full.
+    // Vertices are shared through a hash table of their indices with linear probing, at most two thirds full. It is
+    // taken before the vertices and indices, so that returning it leaves the heap's top where it is.
     int32_t slotCount = 1;
     while (2 * slotCount < 3 * rowCount * (Columns + 1))
         slotCount *= 2;
     Collection::Array<int32_t> slots;
     slots.SetCount(slotCount, -1);
+    vertices.Reserve(rowCount * (Columns + 1));
+    indices.Reserve((rowCount - 1) * Columns * CellIndexCount);
     // Each grid point is looked up in the table once; its index is kept for the next row pair.
     constexpr int32_t Unknown = -1;
     int32_t known[2][Columns + 1];

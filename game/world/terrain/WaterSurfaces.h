@@ -87,6 +87,11 @@ public:
     };
 
     RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search = ClearanceSearch::Grid);
+    RiverSurface(const RiverSurface& other) = default;
+    RiverSurface& operator=(const RiverSurface& other) = default;
+    // Returns the blocks in the order they were taken, so that the heap's top falls once, with the last of them
+    // (every fall of the top hands pages back to the system).
+    ~RiverSurface();
 
     // Every step in order: centreline, banks, cross-sections, the fit of v to 16 bits, the surface grid.
     void Build();
@@ -134,6 +139,8 @@ private:
         // The entries, cell after cell, and the item of each.
         int32_t GetEntryCount() const { return entries.GetCount(); }
         int32_t GetItem(int32_t entry) const { return entries[entry]; }
+        // Returns the table's blocks in the order Build takes them.
+        void Clear();
         // The lowest cell of an item's box on each axis.
         int32_t GetFirstX(int32_t item) const { return firstCells[2 * item]; }
         int32_t GetFirstY(int32_t item) const { return firstCells[2 * item + 1]; }
