@@ -287,8 +287,12 @@ bool RiverSurface::Clears(const Math::Vector2& point) const
         }
         return true;
     }
-    // The segments whose boxes meet the area within the reach of the point, each once: in the first of its cells
-    // that the area covers.
+    NearSegments near;
+    return ClearsNear(point, near);
+}
+
+bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) const
+{
     const float reach = halfWidth * ClearanceReach;
     const float lowX = WaterX(point) - reach;
     const float lowY = WaterY(point) - reach;
@@ -296,17 +300,38 @@ bool RiverSurface::Clears(const Math::Vector2& point) const
     const float highY = WaterY(point) + reach;
     const int32_t firstX = CellTable::CellOf(lowX);
     const int32_t firstY = CellTable::CellOf(lowY);
-    return segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t entry, int32_t x, int32_t y) {
-        const SegmentEntry& e = segmentEntries[entry];
-        const bool first = (x == std::max(e.firstX, firstX)) & (y == std::max(e.firstY, firstY));
+    const int32_t lastX = CellTable::CellOf(highX);
+    const int32_t lastY = CellTable::CellOf(highY);
+    // The segments of the cells the point reaches, each once: in the first of its cells that the query covers.
+    if (!near.known || firstX != near.firstX || firstY != near.firstY || lastX != near.lastX || lastY != near.lastY)
+    {
+        near.entries.SetCount(0);
+        segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t entry, int32_t x, int32_t y) {
+            const SegmentEntry& e = segmentEntries[entry];
+            if (x == std::max(e.firstX, firstX) && y == std::max(e.firstY, firstY))
+                near.entries.Add(entry);
+            return true;
+        });
+        near.firstX = firstX;
+        near.firstY = firstY;
+        near.lastX = lastX;
+        near.lastY = lastY;
+        near.known = true;
+    }
+    // Of those, the segments whose boxes meet the area within the reach of the point.
+    for (int32_t k = 0; k < near.entries.GetCount(); ++k)
+    {
+        const SegmentEntry& e = segmentEntries[near.entries[k]];
         const bool meets = (e.lowX <= highX) & (e.highX >= lowX) & (e.lowY <= highY) & (e.highY >= lowY);
-        return !(first & meets) || ClearsSegment(segments[e.segment], point);
-    });
+        if (meets && !ClearsSegment(segments[e.segment], point))
+            return false;
+    }
+    return true;
 }
 
-void RiverSurface::AddBankPoint(Side side, const Math::Vector2& point)
+void RiverSurface::AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near)
 {
-    if (!Clears(point))
+    if (!(search == ClearanceSearch::EverySegment ? Clears(point) : ClearsNear(point, near)))
         return;
     banks[Index(side)].Add(point);
 }
@@ -320,6 +345,7 @@ void RiverSurface::MakeBanks()
         alongCount += std::max(1, Terrain::Truncate(segments[i].length * BankPointsPerUnit)) + 1;
     for (Collection::Array<Math::Vector2>& bank : banks)
         bank.Reserve(alongCount);
+    NearSegments near[2];
     // The last segment gives no bank points of its own.
     for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
     {
@@ -329,8 +355,8 @@ void RiverSurface::MakeBanks()
         {
             const float along = segment.length * static_cast<float>(j) / static_cast<float>(steps);
             const Math::Vector2 centre = segment.start + segment.direction * Math::Scalar(along);
-            AddBankPoint(Side::Minus, centre - segment.perpendicular * w);
-            AddBankPoint(Side::Plus, centre + segment.perpendicular * w);
+            AddBankPoint(Side::Minus, centre - segment.perpendicular * w, near[0]);
+            AddBankPoint(Side::Plus, centre + segment.perpendicular * w, near[1]);
         }
 
         // The bend to the next segment, on its outer side.
@@ -344,7 +370,8 @@ void RiverSurface::MakeBanks()
             const float f = static_cast<float>(s) / static_cast<float>(points);
             const Math::Vector2 toward =
                 (segment.perpendicular * Math::Scalar(1.0f - f) + next.perpendicular * Math::Scalar(f)).Normalize();
-            AddBankPoint(plusOutside ? Side::Plus : Side::Minus, segment.end + toward * w * sign);
+            const Side side = plusOutside ? Side::Plus : Side::Minus;
+            AddBankPoint(side, segment.end + toward * w * sign, near[Index(side)]);
         }
     }
     for (int32_t side = 0; side < 2; ++side)

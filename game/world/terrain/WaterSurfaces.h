@@ -166,8 +166,22 @@ private:
         int32_t segment;
     };
 
+    // The segment entries met by the last clearance query on one bank, each segment once: consecutive bank points
+    // mostly reach the same cells, which are then walked only once.
+    struct NearSegments
+    {
+        int32_t firstX = 0;
+        int32_t firstY = 0;
+        int32_t lastX = -1;
+        int32_t lastY = -1;
+        bool known = false;
+        Collection::Array<int32_t> entries;
+    };
+
     static int32_t Index(Side side) { return side == Side::Minus ? 0 : 1; }
-    void AddBankPoint(Side side, const Math::Vector2& point);
+    // Clears, through the entries of the cells the point reaches, kept in near for the next point.
+    bool ClearsNear(const Math::Vector2& point, NearSegments& near) const;
+    void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
     bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
     // The point at the arc length along bank polyline from index first to last.
     static Math::Vector2 PointAlong(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last,
