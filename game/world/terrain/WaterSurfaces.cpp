@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -25,19 +26,6 @@ namespace
     float WaterY(const Math::Vector2& v) { return v.AsFloat2()[1]; }
 
     float WaterDistance(const Math::Vector2& a, const Math::Vector2& b) { return (a - b).Length().AsFloat(); }
-
-    // The box of a point or segment in a grid of the plane.
-    Volume::Box WaterBox(const Math::Vector2& a, const Math::Vector2& b)
-    {
-        return Volume::Box(Math::Vector3(std::min(WaterX(a), WaterX(b)), std::min(WaterY(a), WaterY(b)), 0.0f),
-                           Math::Vector3(std::max(WaterX(a), WaterX(b)), std::max(WaterY(a), WaterY(b)), 0.0f));
-    }
-
-    Volume::Box WaterArea(const Math::Vector2& centre, float reach)
-    {
-        return Volume::Box(Math::Vector3(WaterX(centre) - reach, WaterY(centre) - reach, 0.0f),
-                           Math::Vector3(WaterX(centre) + reach, WaterY(centre) + reach, 0.0f));
-    }
 
     // A stored 16-bit water field: the truncated value, held at the ends of the range rather than wrapped.
     int16_t WaterField(float value)
@@ -62,6 +50,24 @@ namespace
         return static_cast<float>(Math::Trigonometry::Atan2(s, c) * DegreesPerRadian);
     }
 
+    // A hash of a river vertex that equal vertices share (0 and -0 alike).
+    uint32_t WaterVertexHash(const RiverSurface::Vertex& vertex)
+    {
+        const float values[] = {WaterX(vertex.position), WaterY(vertex.position), WaterX(vertex.texture),
+                                WaterY(vertex.texture)};
+        uint32_t hash = 2166136261u;
+        for (float value : values)
+        {
+            if (value == 0.0f)
+                value = 0.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof(bits));
+            hash = (hash ^ bits) * 0x9E3779B1u;
+            hash ^= hash >> 15;
+        }
+        return hash;
+    }
+
     // A lake vertex keyed by its whole 16 bytes.
     struct LakeVertexKey
     {
@@ -77,31 +83,145 @@ namespace
 // ---------------------------------------------------------------------------------------------------------------------
 // One river's surface
 
-Volume::Box RiverSurface::Segment::GetAABB() const
+int32_t RiverSurface::CellTable::CellOf(float coordinate)
 {
-    return WaterBox(start, end);
+    return static_cast<int32_t>(coordinate * (1.0f / GridCellSize));
 }
 
-Volume::Box RiverSurface::BankPoint::GetAABB() const
+void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
+                                    const Collection::Array<Math::Vector2>& high)
 {
-    return WaterBox(position, position);
+    const int32_t count = low.GetCount();
+    firstCells.SetCount(2 * count);
+    rowFirstX.SetCount(0);
+    rowSlots.SetCount(1, 0);
+    starts.SetCount(1, 0);
+    entries.SetCount(0);
+    if (count == 0)
+        return;
+    lowestY = CellOf(WaterY(low[0]));
+    int32_t highestY = lowestY;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        firstCells[2 * i] = CellOf(WaterX(low[i]));
+        firstCells[2 * i + 1] = CellOf(WaterY(low[i]));
+        lowestY = std::min(lowestY, GetFirstY(i));
+        highestY = std::max(highestY, CellOf(WaterY(high[i])));
+    }
+    const int32_t rowCount = highestY - lowestY + 1;
+
+    // The cells each row spans, then the slots of the rows one after another.
+    Collection::Array<int32_t> rowLastX;
+    rowFirstX.SetCount(rowCount, std::numeric_limits<int32_t>::max());
+    rowLastX.SetCount(rowCount, std::numeric_limits<int32_t>::min());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t lastX = CellOf(WaterX(high[i]));
+        const int32_t lastY = CellOf(WaterY(high[i]));
+        for (int32_t y = GetFirstY(i); y <= lastY; ++y)
+        {
+            rowFirstX[y - lowestY] = std::min(rowFirstX[y - lowestY], GetFirstX(i));
+            rowLastX[y - lowestY] = std::max(rowLastX[y - lowestY], lastX);
+        }
+    }
+    rowSlots.SetCount(rowCount + 1);
+    for (int32_t row = 0; row < rowCount; ++row)
+    {
+        const int32_t width = rowLastX[row] >= rowFirstX[row] ? rowLastX[row] - rowFirstX[row] + 1 : 0;
+        rowSlots[row + 1] = rowSlots[row] + width;
+    }
+
+    // Counts per slot and their running sums (each slot's end); then each slot is filled from its end toward its
+    // start with the items in increasing order, so that it lists them by decreasing index and its end moves to its
+    // start.
+    const int32_t slotCount = rowSlots[rowCount];
+    starts.SetCount(slotCount + 1, 0);
+    auto forSlots = [&](int32_t i, auto&& visit) {
+        const int32_t lastX = CellOf(WaterX(high[i]));
+        const int32_t lastY = CellOf(WaterY(high[i]));
+        for (int32_t y = GetFirstY(i); y <= lastY; ++y)
+        {
+            const int32_t rowStart = rowSlots[y - lowestY] - rowFirstX[y - lowestY];
+            for (int32_t x = GetFirstX(i); x <= lastX; ++x)
+                visit(rowStart + x);
+        }
+    };
+    for (int32_t i = 0; i < count; ++i)
+        forSlots(i, [&](int32_t slot) { ++starts[slot]; });
+    for (int32_t slot = 1; slot < slotCount; ++slot)
+        starts[slot] += starts[slot - 1];
+    starts[slotCount] = starts[slotCount - 1];
+    entries.SetCount(starts[slotCount]);
+    for (int32_t i = 0; i < count; ++i)
+        forSlots(i, [&](int32_t slot) { entries[--starts[slot]] = i; });
 }
 
-bool RiverSurface::Vertex::operator<(const Vertex& other) const
+void RiverSurface::CellTable::Clear()
 {
-    if (position < other.position)
-        return true;
-    if (other.position < position)
-        return false;
-    return texture < other.texture;
+    firstCells.Clear();
+    rowFirstX.Clear();
+    rowSlots.Clear();
+    starts.Clear();
+    entries.Clear();
+}
+
+template <typename Visitor>
+bool RiverSurface::CellTable::Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const
+{
+    const int32_t firstX = CellOf(lowX);
+    const int32_t lastX = CellOf(highX);
+    const int32_t firstY = std::max(CellOf(lowY), lowestY);
+    const int32_t lastY = std::min(CellOf(highY), lowestY + rowFirstX.GetCount() - 1);
+    for (int32_t y = firstY; y <= lastY; ++y)
+    {
+        const int32_t row = y - lowestY;
+        const int32_t rowStart = rowSlots[row] - rowFirstX[row];
+        const int32_t rowEnd = rowSlots[row + 1] - rowStart;  // one past the row's last cell
+        for (int32_t x = std::max(firstX, rowFirstX[row]); x <= lastX && x < rowEnd; ++x)
+        {
+            const int32_t slot = rowStart + x;
+            for (int32_t at = starts[slot]; at < starts[slot + 1]; ++at)
+            {
+                if (!visit(at, x, y))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool RiverSurface::Vertex::operator==(const Vertex& other) const
+{
+    return position == other.position && texture == other.texture;
 }
 
 RiverSurface::RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search)
     : course(course), search(search),
-      halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin),
-      segmentGrid(GridCellSize), bankGrids{Utility::HashGrid<BankPoint>(GridCellSize),
-                                           Utility::HashGrid<BankPoint>(GridCellSize)}
+      halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin)
 {
+}
+
+RiverSurface::~RiverSurface()
+{
+    course.Clear();
+    segments.Clear();
+    segmentLows.Clear();
+    segmentHighs.Clear();
+    segmentCells.Clear();
+    segmentEntries.Clear();
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        banks[side].Clear();
+        bankCells[side].Clear();
+    }
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        rows[side].Clear();
+        rowV[side].Clear();
+    }
+    sectionEnds.Clear();
+    vertices.Clear();
+    indices.Clear();
 }
 
 void RiverSurface::Build()
@@ -116,6 +236,10 @@ void RiverSurface::Build()
 void RiverSurface::MakeCentreline()
 {
     const Math::Vector2 shift(CentrelineShiftX, CentrelineShiftY);
+    const int32_t count = std::max(course.GetCount() - 1, 0);
+    segments.Reserve(count);
+    segmentLows.Reserve(count);
+    segmentHighs.Reserve(count);
     for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
     {
         Segment segment;
@@ -126,7 +250,19 @@ void RiverSurface::MakeCentreline()
         segment.length = length.AsFloat();
         segment.perpendicular = Math::Vector2(-WaterY(segment.direction), WaterX(segment.direction));
         segments.Add(segment);
-        segmentGrid.Add(segment);
+        segmentLows.Add(Math::Vector2(std::min(WaterX(segment.start), WaterX(segment.end)),
+                                      std::min(WaterY(segment.start), WaterY(segment.end))));
+        segmentHighs.Add(Math::Vector2(std::max(WaterX(segment.start), WaterX(segment.end)),
+                                       std::max(WaterY(segment.start), WaterY(segment.end))));
+    }
+    segmentCells.Build(segmentLows, segmentHighs);
+    segmentEntries.SetCount(segmentCells.GetEntryCount());
+    for (int32_t entry = 0; entry < segmentEntries.GetCount(); ++entry)
+    {
+        const int32_t i = segmentCells.GetItem(entry);
+        segmentEntries[entry] = SegmentEntry{WaterX(segmentLows[i]), WaterY(segmentLows[i]), WaterX(segmentHighs[i]),
+                                             WaterY(segmentHighs[i]), segmentCells.GetFirstX(i),
+                                             segmentCells.GetFirstY(i), i};
     }
 }
 
@@ -151,26 +287,65 @@ bool RiverSurface::Clears(const Math::Vector2& point) const
         }
         return true;
     }
-    for (auto it = segmentGrid.Query(WaterArea(point, halfWidth * ClearanceReach)); it.IsValid(); it.Next())
+    NearSegments near;
+    return ClearsNear(point, near);
+}
+
+bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) const
+{
+    const float reach = halfWidth * ClearanceReach;
+    const float lowX = WaterX(point) - reach;
+    const float lowY = WaterY(point) - reach;
+    const float highX = WaterX(point) + reach;
+    const float highY = WaterY(point) + reach;
+    const int32_t firstX = CellTable::CellOf(lowX);
+    const int32_t firstY = CellTable::CellOf(lowY);
+    const int32_t lastX = CellTable::CellOf(highX);
+    const int32_t lastY = CellTable::CellOf(highY);
+    // The segments of the cells the point reaches, each once: in the first of its cells that the query covers.
+    if (!near.known || firstX != near.firstX || firstY != near.firstY || lastX != near.lastX || lastY != near.lastY)
     {
-        if (!ClearsSegment(it.Get(), point))
+        near.entries.SetCount(0);
+        segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t entry, int32_t x, int32_t y) {
+            const SegmentEntry& e = segmentEntries[entry];
+            if (x == std::max(e.firstX, firstX) && y == std::max(e.firstY, firstY))
+                near.entries.Add(entry);
+            return true;
+        });
+        near.firstX = firstX;
+        near.firstY = firstY;
+        near.lastX = lastX;
+        near.lastY = lastY;
+        near.known = true;
+    }
+    // Of those, the segments whose boxes meet the area within the reach of the point.
+    for (int32_t k = 0; k < near.entries.GetCount(); ++k)
+    {
+        const SegmentEntry& e = segmentEntries[near.entries[k]];
+        const bool meets = (e.lowX <= highX) & (e.highX >= lowX) & (e.lowY <= highY) & (e.highY >= lowY);
+        if (meets && !ClearsSegment(segments[e.segment], point))
             return false;
     }
     return true;
 }
 
-void RiverSurface::AddBankPoint(Side side, const Math::Vector2& point)
+void RiverSurface::AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near)
 {
-    if (!Clears(point))
+    if (!(search == ClearanceSearch::EverySegment ? Clears(point) : ClearsNear(point, near)))
         return;
-    Collection::Array<Math::Vector2>& bank = banks[Index(side)];
-    bankGrids[Index(side)].Add(BankPoint{point, bank.GetCount()});
-    bank.Add(point);
+    banks[Index(side)].Add(point);
 }
 
 void RiverSurface::MakeBanks()
 {
     const Math::Scalar w(halfWidth);
+    // Room for every point along the segments on either side; bend points grow the banks as they come.
+    int32_t alongCount = 0;
+    for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
+        alongCount += std::max(1, Terrain::Truncate(segments[i].length * BankPointsPerUnit)) + 1;
+    for (Collection::Array<Math::Vector2>& bank : banks)
+        bank.Reserve(alongCount);
+    NearSegments near[2];
     // The last segment gives no bank points of its own.
     for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
     {
@@ -180,8 +355,8 @@ void RiverSurface::MakeBanks()
         {
             const float along = segment.length * static_cast<float>(j) / static_cast<float>(steps);
             const Math::Vector2 centre = segment.start + segment.direction * Math::Scalar(along);
-            AddBankPoint(Side::Minus, centre - segment.perpendicular * w);
-            AddBankPoint(Side::Plus, centre + segment.perpendicular * w);
+            AddBankPoint(Side::Minus, centre - segment.perpendicular * w, near[0]);
+            AddBankPoint(Side::Plus, centre + segment.perpendicular * w, near[1]);
         }
 
         // The bend to the next segment, on its outer side.
@@ -195,25 +370,41 @@ void RiverSurface::MakeBanks()
             const float f = static_cast<float>(s) / static_cast<float>(points);
             const Math::Vector2 toward =
                 (segment.perpendicular * Math::Scalar(1.0f - f) + next.perpendicular * Math::Scalar(f)).Normalize();
-            AddBankPoint(plusOutside ? Side::Plus : Side::Minus, segment.end + toward * w * sign);
+            const Side side = plusOutside ? Side::Plus : Side::Minus;
+            AddBankPoint(side, segment.end + toward * w * sign, near[Index(side)]);
         }
     }
+    for (int32_t side = 0; side < 2; ++side)
+        bankCells[side].Build(banks[side], banks[side]);
 }
 
 int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point) const
 {
+    // Every point of the cells that the area within the reach covers: cells along x, rows along y, within a cell the
+    // later points first; the first of equally near points wins.
+    const Collection::Array<Math::Vector2>& bank = banks[Index(side)];
+    const CellTable& table = bankCells[Index(side)];
+    const float reach = halfWidth * BankSearchReach;
+    // The square root never falls as its argument grows, so a point whose squared distance is no smaller than the
+    // best one's cannot be strictly nearer.
     int32_t nearest = -1;
     float best = WaterFarAway;
-    for (auto it = bankGrids[Index(side)].Query(WaterArea(point, halfWidth * BankSearchReach)); it.IsValid();
-         it.Next())
-    {
-        const float distance = WaterDistance(point, it.Get().position);
-        if (distance < best)
-        {
-            best = distance;
-            nearest = it.Get().index;
-        }
-    }
+    float bestSquared = std::numeric_limits<float>::infinity();
+    table.Visit(WaterX(point) - reach, WaterY(point) - reach, WaterX(point) + reach, WaterY(point) + reach,
+                [&](int32_t entry, int32_t, int32_t) {
+                    const int32_t i = table.GetItem(entry);
+                    const Math::Scalar squared = (point - bank[i]).LengthSquared();
+                    if (!(squared.AsFloat() < bestSquared))
+                        return true;
+                    const float distance = squared.Sqrt().AsFloat();
+                    if (distance < best)
+                    {
+                        best = distance;
+                        bestSquared = squared.AsFloat();
+                        nearest = i;
+                    }
+                    return true;
+                });
     return nearest;
 }
 
@@ -265,6 +456,24 @@ void RiverSurface::MakeCrossSections()
     Math::Vector2 lastMiddle;
     bool first = true;
     static constexpr float Quarters[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    // One section's rows and their arc lengths, kept from section to section.
+    Collection::Array<Math::Vector2> minusRows;
+    Collection::Array<Math::Vector2> plusRows;
+    Collection::Array<float> minusArcs;
+    Collection::Array<float> plusArcs;
+    // The section arrays are taken before the rows, so that returning them leaves the heap's top where it is.
+    constexpr int32_t SectionRoom = 64;
+    minusRows.Reserve(SectionRoom);
+    plusRows.Reserve(SectionRoom);
+    minusArcs.Reserve(SectionRoom);
+    plusArcs.Reserve(SectionRoom);
+    // Room for rows about one per two points of the longer bank.
+    const int32_t rowRoom = std::max(minus.GetCount(), plus.GetCount()) / 2 + 1;
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        rows[side].Reserve(rowRoom);
+        rowV[side].Reserve(rowRoom);
+    }
     for (int32_t k = 0; k + 1 < count; ++k)
     {
         // The nearest bank points depend on the river point only.
@@ -289,18 +498,16 @@ void RiverSurface::MakeCrossSections()
             if (!(g / static_cast<float>(m) >= SectionMinimumStep && h / static_cast<float>(m) >= SectionMinimumStep))
                 continue;
 
-            Collection::Array<Math::Vector2> minusRows;
-            Collection::Array<Math::Vector2> plusRows;
-            Collection::Array<float> minusArcs;
-            Collection::Array<float> plusArcs;
+            minusRows.SetCount(m);
+            plusRows.SetCount(m);
+            minusArcs.SetCount(m);
+            plusArcs.SetCount(m);
             for (int32_t j = 0; j < m; ++j)
             {
-                const float minusArc = g * static_cast<float>(j) / static_cast<float>(m);
-                const float plusArc = h * static_cast<float>(j) / static_cast<float>(m);
-                minusRows.Add(PointAlong(minus, a, nextA - 1, minusArc));
-                plusRows.Add(PointAlong(plus, b, nextB - 1, plusArc));
-                minusArcs.Add(minusArc);
-                plusArcs.Add(plusArc);
+                minusArcs[j] = g * static_cast<float>(j) / static_cast<float>(m);
+                plusArcs[j] = h * static_cast<float>(j) / static_cast<float>(m);
+                minusRows[j] = PointAlong(minus, a, nextA - 1, minusArcs[j]);
+                plusRows[j] = PointAlong(plus, b, nextB - 1, plusArcs[j]);
             }
             auto middle = [&](int32_t j) { return (minusRows[j] + plusRows[j]) * Math::Scalar(0.5f); };
             float span = 0.0f;
@@ -379,8 +586,19 @@ void RiverSurface::FitTextureRange()
 
 void RiverSurface::MakeGrid()
 {
-    Collection::Map<Vertex, int32_t> shared;
-    // Each grid point is looked up in the map once; its index is kept for the next row pair.
+    const int32_t rowCount = rows[0].GetCount();
+    if (rowCount < 2)
+        return;
+    // Vertices are shared through a hash table of their indices with linear probing, at most two thirds full. It is
+    // taken before the vertices and indices, so that returning it leaves the heap's top where it is.
+    int32_t slotCount = 1;
+    while (2 * slotCount < 3 * rowCount * (Columns + 1))
+        slotCount *= 2;
+    Collection::Array<int32_t> slots;
+    slots.SetCount(slotCount, -1);
+    vertices.Reserve(rowCount * (Columns + 1));
+    indices.Reserve((rowCount - 1) * Columns * CellIndexCount);
+    // Each grid point is looked up in the table once; its index is kept for the next row pair.
     constexpr int32_t Unknown = -1;
     int32_t known[2][Columns + 1];
     for (auto& row : known)
@@ -393,10 +611,19 @@ void RiverSurface::MakeGrid()
         const float plusV = rowV[1][row];
         const Vertex vertex{minus + (plus - minus) * Math::Scalar(s),
                             Math::Vector2(s, minusV + (plusV - minusV) * s)};
-        const int32_t index = shared.Insert(vertex, vertices.GetCount())->value;
-        if (index == vertices.GetCount())
-            vertices.Add(vertex);
-        return index;
+        for (uint32_t slot = WaterVertexHash(vertex) & static_cast<uint32_t>(slotCount - 1);;
+             slot = (slot + 1) & static_cast<uint32_t>(slotCount - 1))
+        {
+            const int32_t index = slots[static_cast<int32_t>(slot)];
+            if (index < 0)
+            {
+                slots[static_cast<int32_t>(slot)] = vertices.GetCount();
+                vertices.Add(vertex);
+                return vertices.GetCount() - 1;
+            }
+            if (vertices[index] == vertex)
+                return index;
+        }
     };
     const float columnWidth = 1.0f / static_cast<float>(Columns);
     for (int32_t r = 0; r + 1 < rows[0].GetCount(); ++r)

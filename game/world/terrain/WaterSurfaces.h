@@ -2,8 +2,6 @@
 
 #include "collection/Array.h"
 #include "math/Vector2.h"
-#include "utility/HashGrid.h"
-#include "volume/Box.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/TerrainVertex.h"
 
@@ -18,8 +16,8 @@ class Terrain;
 // along each segment and around the outer side of each bend, kept only where they lie at least w from the whole
 // centreline (so the inner side of a sharp bend loses the points that cut into it). Cross-sections are taken where the
 // line between the banks' nearest points is square to the flow and a bank has advanced by at least 2 units; between
-// two cross-sections each bank is resampled about once per unit. Segment and bank points are found through hash
-// grids of 4-unit cells, so a river costs about linear time in its length.
+// two cross-sections each bank is resampled about once per unit. Segments and bank points are found through tables of
+// the 4-unit cells over the river's bounds, so a river costs about linear time in its length.
 //
 // Stored water coordinates are 16 bits: should the v values leave their range (v x 1024 beyond -32768..32767), they
 // are shifted down by a whole number (v repeats, so the look stays), and when even the span does not fit the surface
@@ -49,6 +47,8 @@ public:
     // v rises by 1 per this many units along the river.
     static constexpr float UnitsPerV = 32.0f;
     static constexpr int32_t Columns = 4;
+    // Two triangles per grid cell.
+    static constexpr int32_t CellIndexCount = 6;
     // Stored texture coordinates are v x this, in 16 bits.
     static constexpr float TextureScale = 1024.0f;
 
@@ -74,17 +74,6 @@ public:
         Math::Vector2 direction;      // unit, zero for a segment of no length
         Math::Vector2 perpendicular;  // the direction turned +90 degrees
         float length = 0.0f;
-
-        Volume::Box GetAABB() const;
-    };
-
-    // A bank point in a bank grid: its position and its index in the bank (the order along the river).
-    struct BankPoint
-    {
-        Math::Vector2 position;
-        int32_t index = -1;
-
-        Volume::Box GetAABB() const;
     };
 
     // A vertex of the surface: position in world units (terrain-centred) and texture coordinate (u, v).
@@ -93,11 +82,16 @@ public:
         Math::Vector2 position;
         Math::Vector2 texture;
 
-        // Vertices are shared by position, then texture coordinate, each ordered by y, then x.
-        bool operator<(const Vertex& other) const;
+        // Vertices with equal positions and texture coordinates are shared.
+        bool operator==(const Vertex& other) const;
     };
 
     RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search = ClearanceSearch::Grid);
+    RiverSurface(const RiverSurface& other) = default;
+    RiverSurface& operator=(const RiverSurface& other) = default;
+    // Returns the blocks in the order they were taken, so that the heap's top falls once, with the last of them
+    // (every fall of the top hands pages back to the system).
+    ~RiverSurface();
 
     // Every step in order: centreline, banks, cross-sections, the fit of v to 16 bits, the surface grid.
     void Build();
@@ -126,8 +120,68 @@ public:
     const Collection::Array<int32_t>& GetIndices() const { return indices; }
 
 private:
+    // The cells of a grid over the plane that items cover, cell (x, y) holding the coordinates x x 4 up to (x + 1) x 4
+    // (truncated toward zero, so cell 0 is twice as wide). Each row of cells spans only from the lowest to the highest
+    // cell its items cover, so a winding river's table stays about as small as its path. Each cell's items are one run
+    // of indices, cells row by row, and within a cell the items by decreasing index.
+    class CellTable
+    {
+    public:
+        static int32_t CellOf(float coordinate);
+
+        // Files item i under every cell of the box from low[i] to high[i].
+        void Build(const Collection::Array<Math::Vector2>& low, const Collection::Array<Math::Vector2>& high);
+        // Calls visit(entry, x, y) for the entries of every cell (x, y) within the box from low to high, rows by
+        // increasing y, cells by increasing x, within a cell by decreasing item index; an item covering several of
+        // the cells comes once per cell. Stops when visit returns false; false then.
+        template <typename Visitor>
+        bool Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const;
+        // The entries, cell after cell, and the item of each.
+        int32_t GetEntryCount() const { return entries.GetCount(); }
+        int32_t GetItem(int32_t entry) const { return entries[entry]; }
+        // Returns the table's blocks in the order Build takes them.
+        void Clear();
+        // The lowest cell of an item's box on each axis.
+        int32_t GetFirstX(int32_t item) const { return firstCells[2 * item]; }
+        int32_t GetFirstY(int32_t item) const { return firstCells[2 * item + 1]; }
+
+    private:
+        int32_t lowestY = 0;
+        Collection::Array<int32_t> rowFirstX;   // the lowest cell of each row, from lowestY up
+        Collection::Array<int32_t> rowSlots;    // the first slot of each row, and the slot count at the end
+        Collection::Array<int32_t> starts;      // each slot's first entry, and the entry count at the end
+        Collection::Array<int32_t> entries;     // item indices, slot after slot
+        Collection::Array<int32_t> firstCells;  // x and y of each item's lowest cell
+    };
+
+    // A segment's entry in a cell: its box and lowest cell kept with it, so that a query reads one record per entry.
+    struct SegmentEntry
+    {
+        float lowX;
+        float lowY;
+        float highX;
+        float highY;
+        int32_t firstX;
+        int32_t firstY;
+        int32_t segment;
+    };
+
+    // The segment entries met by the last clearance query on one bank, each segment once: consecutive bank points
+    // mostly reach the same cells, which are then walked only once.
+    struct NearSegments
+    {
+        int32_t firstX = 0;
+        int32_t firstY = 0;
+        int32_t lastX = -1;
+        int32_t lastY = -1;
+        bool known = false;
+        Collection::Array<int32_t> entries;
+    };
+
     static int32_t Index(Side side) { return side == Side::Minus ? 0 : 1; }
-    void AddBankPoint(Side side, const Math::Vector2& point);
+    // Clears, through the entries of the cells the point reaches, kept in near for the next point.
+    bool ClearsNear(const Math::Vector2& point, NearSegments& near) const;
+    void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
     bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
     // The point at the arc length along bank polyline from index first to last.
     static Math::Vector2 PointAlong(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last,
@@ -138,9 +192,13 @@ private:
     ClearanceSearch search;
     float halfWidth;
     Collection::Array<Segment> segments;
-    Utility::HashGrid<Segment> segmentGrid;
+    // The corners of each segment's box, and the segments by cell.
+    Collection::Array<Math::Vector2> segmentLows;
+    Collection::Array<Math::Vector2> segmentHighs;
+    CellTable segmentCells;
+    Collection::Array<SegmentEntry> segmentEntries;  // one per entry of segmentCells
     Collection::Array<Math::Vector2> banks[2];
-    Utility::HashGrid<BankPoint> bankGrids[2];
+    CellTable bankCells[2];
     Collection::Array<Math::Vector2> rows[2];
     Collection::Array<float> rowV[2];
     Collection::Array<int32_t> sectionEnds;
