@@ -1,3 +1,4 @@
+#include "Mutations.h"
 #include "engine/achievement/AchievementFixture.h"
 #include "engine/io/StoredFormBytes.h"
 #include "achievement/AchievementInstance.h"
@@ -13,7 +14,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -409,32 +409,12 @@ TEST_F(AchievementGames, DamagedSavesFailWithoutHarm)
     manager->RemoveAll();
     delete town;
     const int32_t before = Registry().GetObjectCount();
-    const uint32_t words[] = {0, 1, 2, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x10000000u};
-    std::mt19937 random(43);
+    Mutations::Damage damage(43);
     int32_t loaded = 0;
     constexpr int32_t Rounds = 160;
     for (int32_t round = 0; round < Rounds; ++round)
     {
-        Bytes bytes = saved;
-        const size_t at = random() % bytes.size();
-        switch (round % 4)
-        {
-        case 0:
-            for (int k = 0; k < 3; ++k)
-                bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
-            break;
-        case 1:
-        case 2:
-            if (at + 4 <= bytes.size())
-            {
-                const uint32_t word = words[random() % (sizeof(words) / sizeof(words[0]))];
-                std::memcpy(bytes.data() + at, &word, 4);
-            }
-            break;
-        default:
-            bytes.resize(at);
-            break;
-        }
+        const Bytes bytes = damage.Copy(saved, round);
         Object::InternalPtr<ProbeTown> read;
         loaded += LoadGame(bytes, read) ? 1 : 0;
         for (int32_t i = 0; i < 4; ++i)

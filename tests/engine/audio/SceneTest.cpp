@@ -2,6 +2,7 @@
 #include "engine/audio/RecordingXAudio2.h"
 #include "engine/io/FileSystemFixture.h"
 #include "engine/io/StoredFormBytes.h"
+#include "Mutations.h"
 
 #include "audio/Configuration.h"
 #include "audio/Scene.h"
@@ -523,14 +524,10 @@ TEST_F(AudioSceneTest, DamagedSavedScenesAreRefused)
     const uint32_t handle = scene->PlayEffect3D(effect, Scene::TypeEffect, System::Time(), Vector3(1, 2, 3));
     scene->AddEmitter(handle, Vector3(1, 1, 1), 1.0f);
     const Bytes saved = SavedScene(*scene);
-    System::Random damage(11);
+    Mutations::Damage damage(11, 20);
     for (int round = 0; round < 40; ++round)
     {
-        Bytes bytes = saved;
-        const uint32_t at = damage.Rand(200);
-        bytes[20 + at] = static_cast<uint8_t>(damage.Rand());
-        if (round % 4 == 0)
-            bytes.resize(20 + damage.Rand(200));
+        const Bytes bytes = damage.Copy(saved, round);
         Scene loaded;
         if (!LoadScene(loaded, bytes))
             EXPECT_EQ(0u, loaded.FindEffect3D(effect));

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioFixture.h"
 #include "engine/io/FileSystemFixture.h"
 #include "engine/io/StoredFormBytes.h"
+#include "Mutations.h"
 
 #include "audio/SoundBuffer.h"
 #include "audio/SoundEffect.h"
@@ -159,15 +160,10 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
 TEST(SoundBufferTest, DamagedBlocksAreSurvived)
 {
     const std::vector<uint8_t> original = BufferBlock(WmaSound());
-    System::Random random(2024);
+    Mutations::Damage damage(2024);
     for (int round = 0; round < 400; ++round)
     {
-        std::vector<uint8_t> block = original;
-        const int flips = 1 + static_cast<int>(random.Rand(4));
-        for (int i = 0; i < flips; ++i)
-            block[random.Rand(static_cast<uint32_t>(block.size()))] = static_cast<uint8_t>(random.Rand());
-        if (round % 4 == 0)
-            block.resize(random.Rand(static_cast<uint32_t>(block.size())));
+        const std::vector<uint8_t> block = damage.Copy(original, round);
         Audio::SoundBuffer buffer;
         if (!ReadBuffer(buffer, block))
         {
@@ -362,13 +358,10 @@ TEST_F(SoundFiles, EffectsBeyondEightRowsOrTheirBytesAreRefused)
     original.Create(1 << 16);
     ResourceWriter::WriteSoundEffectData(original, eight);
     const Bytes whole(original.GetData(), original.GetData() + original.GetCurrentPos());
-    System::Random random(99);
+    Mutations::Damage damage(99);
     for (int round = 0; round < 200; ++round)
     {
-        Bytes block = whole;
-        block[random.Rand(static_cast<uint32_t>(block.size()))] = static_cast<uint8_t>(random.Rand());
-        if (round % 3 == 0)
-            block.resize(random.Rand(static_cast<uint32_t>(block.size())));
+        Bytes block = damage.Copy(whole, round);
         Audio::SoundEffect effect;
         IO::MemoryStream stream;
         stream.Open(block.data(), static_cast<int32_t>(block.size()));

@@ -1,4 +1,5 @@
 #include "MeshFixture.h"
+#include "Mutations.h"
 
 #include "object/External.h"
 
@@ -337,26 +338,15 @@ TEST_F(AnimationGroupTest, DamagedDataFailsCleanly)
     const std::vector<uint8_t> whole = VideoResourceFixture::Written([](IO::Stream& stream) {
         ResourceWriter::WriteAnimationGroupData(stream, WalkAndFall());
     });
-    for (size_t length = 0; length < whole.size(); ++length)
-    {
+    Mutations::ForEachTruncation(whole, [&](const std::vector<uint8_t>& cut, size_t length) {
         AnimationGroup group;
-        EXPECT_FALSE(ReadResource(group, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
-    }
-    uint32_t state = 777u;
-    auto next = [&state]() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
+        EXPECT_FALSE(ReadResource(group, cut)) << length;
+    });
+    Mutations::Damage damage(777u);
     int32_t loaded = 0;
     for (int32_t round = 0; round < 400; ++round)
     {
-        std::vector<uint8_t> damaged = whole;
-        const uint32_t changes = 1 + next() % 3;
-        for (uint32_t c = 0; c < changes; ++c)
-        {
-            const uint8_t values[] = {0x00, 0x01, 0x02, 0x30, 0x7F, 0x80, 0xFF, static_cast<uint8_t>(next())};
-            damaged[next() % static_cast<uint32_t>(damaged.size())] = values[next() % 8];
-        }
+        const std::vector<uint8_t> damaged = damage.Copy(whole, round);
         AnimationGroup group;
         if (!ReadResource(group, damaged))
             continue;

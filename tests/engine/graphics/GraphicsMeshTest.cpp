@@ -1,4 +1,5 @@
 #include "MeshFixture.h"
+#include "Mutations.h"
 
 #include "engine/engine/MainLoopFixture.h"
 
@@ -398,28 +399,15 @@ TEST_F(GraphicsMeshTest, DamagedDataFailsCleanly)
         ASSERT_TRUE(ReadResource(mesh, whole));
         ExpectUsableMesh(mesh);
     }
-    for (size_t length = 0; length < whole.size(); ++length)
-    {
+    Mutations::ForEachTruncation(whole, [&](const std::vector<uint8_t>& cut, size_t length) {
         GraphicsMesh mesh;
-        EXPECT_FALSE(ReadResource(mesh, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
-    }
-    uint32_t state = 12345u;
-    auto next = [&state]() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
+        EXPECT_FALSE(ReadResource(mesh, cut)) << length;
+    });
+    Mutations::Damage damage(12345u);
     int32_t loaded = 0;
     for (int32_t round = 0; round < 400; ++round)
     {
-        std::vector<uint8_t> damaged = whole;
-        const uint32_t changes = 1 + next() % 3;
-        for (uint32_t c = 0; c < changes; ++c)
-        {
-            const uint32_t at = next() % static_cast<uint32_t>(damaged.size());
-            // Small counts, signs and large values are what matter most in a count or an index.
-            const uint8_t values[] = {0x00, 0x01, 0x02, 0x30, 0x7F, 0x80, 0xFF, static_cast<uint8_t>(next())};
-            damaged[at] = values[next() % 8];
-        }
+        const std::vector<uint8_t> damaged = damage.Copy(whole, round);
         Recording::Clear();
         GraphicsMesh mesh;
         if (ReadResource(mesh, damaged))

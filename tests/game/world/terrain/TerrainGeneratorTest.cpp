@@ -1,4 +1,5 @@
 #include "TerrainFixture.h"
+#include "Mutations.h"
 
 #include "io/MemoryStream.h"
 #include "resource-writer/WorldResourceWriter.h"
@@ -10,7 +11,6 @@
 
 #include <array>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -210,15 +210,10 @@ TEST_F(GeneratorTest, MutatedBodiesLoadOnlyWithSoundSizes)
     GeneratorBody body;
     body.sizes = {Values(TerrainSize()), Values(SmallSize(64))};
     const Bytes original = body.Write();
-    std::mt19937 bytes(54);
+    Mutations::Damage damage(54);
     for (int32_t round = 0; round < 300; ++round)
     {
-        Bytes mutated = original;
-        const int32_t changes = 1 + static_cast<int32_t>(bytes() % 4);
-        for (int32_t i = 0; i < changes; ++i)
-            mutated[bytes() % mutated.size()] = static_cast<uint8_t>(bytes());
-        if (round % 10 == 0)
-            mutated.resize(bytes() % mutated.size());
+        const Bytes mutated = damage.Copy(original, round);
         TerrainGenerator generator;
         if (!Read(generator, mutated))
             continue;

@@ -1,4 +1,5 @@
 #include "TileMapFixture.h"
+#include "Mutations.h"
 
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <random>
 
 using TileMapFixture::TileMapTest;
 
@@ -271,14 +271,11 @@ TEST_F(TileMapTest, MutatedStoredBlocksReadSoundlyOrNotAtAll)
         stored.tiles[i].region = static_cast<uint16_t>(i);
     }
     const Bytes bytes = SaveStored(stored);
-    std::mt19937 random(56);
+    Mutations::Damage damage(56);
     int32_t accepted = 0;
     for (int32_t round = 0; round < 150; ++round)
     {
-        Bytes mutated = bytes;
-        const int32_t changes = 1 + static_cast<int32_t>(random() % 4);
-        for (int32_t k = 0; k < changes; ++k)
-            mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
+        const Bytes mutated = damage.Copy(bytes, round);
         TileMap map;
         if (!LoadMap(map, mutated))
         {
