@@ -309,7 +309,9 @@ TEST(AnimationPlaybackTest, FadesRunOut)
         {
             instance.Update(100000);
             if (i == 0)
+            {
                 EXPECT_FLOAT_EQ(c.x, instance.X(1));
+            }
             EXPECT_EQ(c.counts[i], instance.state.GetPlayingCount());
         }
     }
@@ -691,7 +693,9 @@ TEST_F(AnimationPlaybackFiles, DamagedManagerBlocksFail)
         StoredForm::Bytes changed = saved;
         changed[i] ^= 0xA5;
         if (!PlaybackReadManager(copy, changed))
+        {
             EXPECT_EQ(1, copy.GetEntryCount()) << i;
+        }
         copy.Update(PlaybackTicks(16667), false);
         StoredForm::Bytes cut(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(i));
         EXPECT_FALSE(PlaybackReadManager(copy, cut)) << i;
