@@ -157,7 +157,9 @@ TEST(AnimationTest, EventsFireOncePerPass)
         animation.ApplyEvents(where, System::Time(c.from), System::Time(c.to));
         EXPECT_EQ(c.fires, event.triggers) << c.from << " to " << c.to;
         if (c.fires > 0)
+        {
             EXPECT_EQ(where, event.last);
+        }
     }
 }
 
