@@ -310,7 +310,11 @@ namespace Audio
         platform.voice = nullptr;
         platform.event = nullptr;
         if (fed)
+        {
             _stream->Unlock();
+            // A feed waiting for the voice's next buffer end looks again and finds the voice gone.
+            SetEvent(_stream->GetBufferEndEvent());
+        }
     }
 
     void Device::SetVolumePlatform(int32_t index, float volume)

@@ -128,6 +128,11 @@ namespace AudioRecording
             std::lock_guard<std::mutex> hold(guard);
             *state = XAUDIO2_VOICE_STATE();
             state->BuffersQueued = static_cast<UINT32>(queue.size());
+            if (queue.size() >= FullQueue)
+            {
+                ++fullQueueReads;
+                changed.notify_all();
+            }
         }
         HRESULT __stdcall SetFrequencyRatio(float value, UINT32) override
         {
@@ -166,6 +171,13 @@ namespace AudioRecording
             return changed.wait_for(hold, std::chrono::seconds(30), [&] { return groups.size() >= count; });
         }
 
+        // Waits until the state has been read with a full queue (3 buffers): whoever read it waits for a buffer end.
+        bool WaitForFullQueueRead()
+        {
+            std::unique_lock<std::mutex> hold(guard);
+            return changed.wait_for(hold, std::chrono::seconds(30), [&] { return fullQueueReads > 0; });
+        }
+
         // The groups taken so far, copied under the voice's lock.
         struct Group
         {
@@ -190,6 +202,7 @@ namespace AudioRecording
         }
 
         static constexpr UINT32 PacketBytes = 2230;
+        static constexpr size_t FullQueue = 3;
 
         RecordingEngine& engine;
         Audio::WaveFormat format;
@@ -208,6 +221,7 @@ namespace AudioRecording
         std::deque<XAUDIO2_BUFFER> queue;
         std::vector<Group> groups;
         int32_t mostQueued = 0;
+        int32_t fullQueueReads = 0;
         bool overwroteQueued = false;  // a submission reused the data of a buffer still queued
     };
 

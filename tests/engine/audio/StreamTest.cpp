@@ -126,6 +126,15 @@ TEST_F(AudioStreamTest, LoopingStreamCyclesThroughItsPackets)
     EXPECT_EQ(3, voice->MostQueued());
     EXPECT_FALSE(voice->OverwroteQueued());
     EXPECT_TRUE(voice->destroyed);
+
+    // Destroying the voice alone, while the feed waits for a buffer end, ends the feed too.
+    RecordingVoice* again = Start(buffer, StreamedBuffer(L"Music/Loop.xwm", true));
+    ASSERT_NE(nullptr, again);
+    ASSERT_TRUE(again->WaitForGroups(3));
+    ASSERT_TRUE(again->WaitForFullQueueRead());
+    device->Stop(channel);
+    GetStream().WaitForFinish();
+    EXPECT_EQ(3u, again->Groups().size());
 }
 
 // A sound that does not loop ends the stream on its last group, lets it play out, then the feed ends and the voice's
