@@ -112,6 +112,18 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
         std::memcpy(block.data() + at + 4, &table, 4);
         return block;
     };
+    auto streamedAt = [](const wchar_t* path) {
+        Description b = WmaSound();
+        b.streamPath = System::String(path);
+        return BufferBlock(b);
+    };
+    auto withTable = [](std::initializer_list<uint32_t> entries) {
+        Description b = WmaSound();
+        b.packetTable.Clear();
+        for (uint32_t entry : entries)
+            b.packetTable.Add(entry);
+        return BufferBlock(b);
+    };
     const struct
     {
         const char* what;
@@ -133,6 +145,13 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
         {"streamed without a path",
          [] { Description b = WmaSound(); b.streamPath = System::String(); return BufferBlock(b); }()},
         {"cut short", Truncated(BufferBlock(AudioFixture::Tone()), 100)},
+        {"absolute stream path", streamedAt(L"/Music/Theme.xwm")},
+        {"rooted stream path", streamedAt(L"\\Music\\Theme.xwm")},
+        {"stream path with a drive", streamedAt(L"C:Music/Theme.xwm")},
+        {"stream path leaving the data folder", streamedAt(L"Music/../../Theme.xwm")},
+        {"stream path of the parent", streamedAt(L"..")},
+        {"repeated table entry", withTable({4096, 4096, 8192})},
+        {"falling table entry", withTable({4096, 8192, 6000})},
     };
     for (const auto& c : cases)
     {
@@ -142,8 +161,10 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
         EXPECT_EQ(nullptr, buffer.GetData()) << c.what;
         EXPECT_EQ(0, buffer.GetWMALength()) << c.what;
     }
-    // What stays within the rules loads: 8-bit stereo at the slowest rate, ADPCM at the fastest.
+    // What stays within the rules loads: 8-bit stereo at the slowest rate, ADPCM at the fastest, a stream path of
+    // nested folders with dots in its names.
     Audio::SoundBuffer buffer;
+    EXPECT_TRUE(ReadBuffer(buffer, streamedAt(L"Music\\Old..Tunes/.hidden/Theme.xwm")));
     EXPECT_TRUE(ReadBuffer(buffer, withFormat([](Audio::WaveFormat& f) {
         f.channels = 2;
         f.bitsPerSample = 8;
