@@ -69,9 +69,13 @@ TEST(SoundBufferTest, ReadsAndWritesTheStoredFieldsByteForByte)
         EXPECT_EQ(source.packetTable.GetCount() * 4, buffer.GetWMALength());
         EXPECT_EQ(0, std::memcmp(&source.format, &buffer.Format(), sizeof(Audio::WaveFormat)));
         if (source.data.GetCount() > 0)
+        {
             EXPECT_EQ(0, std::memcmp(source.data.GetData(), buffer.GetData(), source.data.GetCount()));
+        }
         if (source.packetTable.GetCount() > 0)
+        {
             EXPECT_EQ(12288u, buffer.GetWMAData()[2]);
+        }
         EXPECT_EQ(block, AudioFixture::Saved(buffer));
     }
     // The tone: 1102 samples at 22,050 a second, 2 bytes each.
@@ -192,7 +196,9 @@ TEST(SoundBufferTest, DamagedBlocksAreSurvived)
             EXPECT_EQ(0, buffer.GetWMALength());
         }
         else
+        {
             EXPECT_TRUE(Audio::SoundBuffer::IsPlayableFormat(buffer.Format()));
+        }
     }
 }
 
@@ -389,6 +395,8 @@ TEST_F(SoundFiles, EffectsBeyondEightRowsOrTheirBytesAreRefused)
         if (!effect.Serialize(stream))
             EXPECT_EQ(0, effect.GetSoundCount());
         else
+        {
             EXPECT_LE(effect.GetSoundCount(), 8);
+        }
     }
 }
