@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "MeshFixture.h"
 
 #include "graphics/AnimationManager.h"
@@ -101,23 +102,10 @@ namespace
         return entries;
     }
 
-    uint32_t PlaybackDigest(uint32_t digest, float value)
+    void PlaybackDigest(BitDigest& digest, const Math::Transform& transform)
     {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        for (int shift = 0; shift < 32; shift += 8)
-            digest = (digest ^ ((bits >> shift) & 0xFFu)) * 16777619u;
-        return digest;
-    }
-
-    uint32_t PlaybackDigest(uint32_t digest, const Math::Transform& transform)
-    {
-        const float* rotation = reinterpret_cast<const float*>(&transform.Rotation());
-        for (int lane = 0; lane < 4; ++lane)
-            digest = PlaybackDigest(digest, rotation[lane]);
-        for (int lane = 0; lane < 3; ++lane)
-            digest = PlaybackDigest(digest, transform.Offset().AsFloat3()[lane]);
-        return digest;
+        digest.AddArray(reinterpret_cast<const float*>(&transform.Rotation()), 4);
+        digest.AddArray(transform.Offset().AsFloat3(), 3);
     }
 }
 
@@ -518,7 +506,7 @@ TEST(AnimationPlaybackTest, PlaybackHasOneDigest)
     }
     PlaybackInstance instance;
     instance.parent = Math::Transform(Math::Quaternion::FromYawPitchRoll(30.0f, 10.0f, -5.0f), Math::Vector3(1.0f, 2.0f, 3.0f));
-    uint32_t digest = 2166136261u;
+    BitDigest digest;
     for (int32_t i = 0; i < 600; ++i)
     {
         if (i % 50 == 0)
@@ -527,11 +515,11 @@ TEST(AnimationPlaybackTest, PlaybackHasOneDigest)
             instance.state.SetCurrentAnimationTimeScale(0.75f + 0.125f * static_cast<float>(i % 3));
         instance.Update(16667);
         for (int32_t node = 0; node < 3; ++node)
-            digest = PlaybackDigest(digest, instance.poses[node].Current());
+            PlaybackDigest(digest, instance.poses[node].Current());
         for (int32_t lane = 0; lane < 3; ++lane)
-            digest = PlaybackDigest(digest, instance.rootOffset.AsFloat3()[lane]);
+            digest.Add(instance.rootOffset.AsFloat3()[lane]);
     }
-    EXPECT_EQ(3640993825u, digest);
+    EXPECT_EQ(3640993825u, digest.Value());
 }
 
 namespace
@@ -549,20 +537,19 @@ namespace
     };
 
     // One step of the game: the manager first, then the instances.
-    uint32_t PlaybackStep(AnimationManager& manager, PlaybackInstance& shared, PlaybackInstance& blended, uint32_t digest)
+    void PlaybackStep(AnimationManager& manager, PlaybackInstance& shared, PlaybackInstance& blended, BitDigest& digest)
     {
         manager.Update(PlaybackTicks(16667), false);
         shared.Update(16667);
         blended.Update(16667);
         for (int32_t node = 0; node < 3; ++node)
         {
-            digest = PlaybackDigest(digest, shared.state.GetInstanceTransforms()[node].Current());
-            digest = PlaybackDigest(digest, blended.poses[node].Current());
-            digest = PlaybackDigest(digest, blended.poses[node].Previous());
+            PlaybackDigest(digest, shared.state.GetInstanceTransforms()[node].Current());
+            PlaybackDigest(digest, blended.poses[node].Current());
+            PlaybackDigest(digest, blended.poses[node].Previous());
         }
         for (int32_t lane = 0; lane < 3; ++lane)
-            digest = PlaybackDigest(digest, blended.rootOffset.AsFloat3()[lane]);
-        return digest;
+            digest.Add(blended.rootOffset.AsFloat3()[lane]);
     }
 
     // Reads the manager's block nested in an outer one; false when the outer block failed.
@@ -584,17 +571,17 @@ TEST_F(AnimationPlaybackFiles, SavedPlaybackPlaysOn)
     ASSERT_NE(nullptr, group);
     StoredForm::Bytes saved;
     PlaybackPose blendedPoses[3];
-    uint32_t expected = 2166136261u;
+    BitDigest expected;
     {
         AnimationManager manager;
         PlaybackInstance shared, blended;
         shared.Play(group, PlaybackWalk, 0, true);
         blended.Play(group, PlaybackWalk, 300000, true);
-        uint32_t ignored = 0;
-        ignored = PlaybackStep(manager, shared, blended, ignored);
+        BitDigest ignored;
+        PlaybackStep(manager, shared, blended, ignored);
         blended.Play(group, PlaybackFall, 0, true);
         for (int32_t i = 0; i < 3; ++i)
-            ignored = PlaybackStep(manager, shared, blended, ignored);
+            PlaybackStep(manager, shared, blended, ignored);
         ASSERT_EQ(2, blended.state.GetPlayingCount());
         ASSERT_EQ(2, manager.GetEntry(0).referenceCount);
         saved = VideoResourceFixture::Written([&](IO::Stream& stream) {
@@ -605,7 +592,7 @@ TEST_F(AnimationPlaybackFiles, SavedPlaybackPlaysOn)
         });
         std::copy(blended.poses, blended.poses + 3, blendedPoses);
         for (int32_t i = 0; i < 10; ++i)
-            expected = PlaybackStep(manager, shared, blended, expected);
+            PlaybackStep(manager, shared, blended, expected);
     }
 
     AnimationManager manager;
@@ -628,10 +615,10 @@ TEST_F(AnimationPlaybackFiles, SavedPlaybackPlaysOn)
               }));
     EXPECT_EQ(2, manager.GetEntry(0).referenceCount);
     EXPECT_TRUE(shared.state.IsInstanced());
-    uint32_t digest = 2166136261u;
+    BitDigest digest;
     for (int32_t i = 0; i < 10; ++i)
-        digest = PlaybackStep(manager, shared, blended, digest);
-    EXPECT_EQ(expected, digest);
+        PlaybackStep(manager, shared, blended, digest);
+    EXPECT_EQ(expected.Value(), digest.Value());
 
     // Reading a state releases the references it held; ids no entry holds are played unshared.
     blended.state.ResetAnimationState();
