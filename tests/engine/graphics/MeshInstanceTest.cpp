@@ -1,0 +1,254 @@
+#include "MaterialFixture.h"
+#include "MeshFixture.h"
+
+#include "graphics/Camera.h"
+#include "graphics/MaterialInstance.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
+#include "math/Transform3.h"
+#include "plugin/RecordingPlugin.h"
+#include "resource-writer/MeshSourceAccess.h"
+#include "system/Time.h"
+#include "video/Context.h"
+#include "video/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Graphics::GraphicsMesh;
+using Graphics::MaterialInstance;
+using Graphics::MeshInstance;
+using Graphics::Renderer;
+using MeshFixture::MakeMeshNode;
+using MeshFixture::OffsetTransform;
+
+namespace
+{
+    typedef GraphicsMesh::TriangleList MeshInstanceList;
+
+    float MeshInstanceX(const Math::Transform& transform) { return transform.Offset().AsFloat3()[0]; }
+
+    // The instance counts of the recorded indexed draws, in order, and their index counts.
+    std::vector<std::pair<int, int>> MeshInstanceDraws(const std::wstring& log)
+    {
+        std::vector<std::pair<int, int>> draws;
+        const std::wstring marker = L"ContextData::DrawIndexed(";
+        for (size_t at = log.find(marker); at != std::wstring::npos; at = log.find(marker, at + 1))
+        {
+            int type, base, vertices, start, indices, instances;
+            if (swscanf(log.c_str() + at + marker.size(), L"%d, %d, %d, %d, %d, %d", &type, &base, &vertices, &start,
+                        &indices, &instances) == 6)
+                draws.push_back({indices, instances});
+        }
+        return draws;
+    }
+
+    struct MeshInstanceTest : MaterialFixture::Resources
+    {
+        std::unique_ptr<Video::Context> context;
+        Renderer renderer;
+        Graphics::Scene scene;
+        const Graphics::Material* materials[3] = {};
+        std::vector<std::unique_ptr<MaterialInstance>> instances;
+        GraphicsMesh mesh;
+
+        void SetUp() override
+        {
+            Resources::SetUp();
+            context.reset(new Video::Context(Video::Device::Get()));
+            WriteLayout(L"Shaders\\Mesh.vl");
+            WritePixelProgram(L"Shaders\\Plain.pp", {}, {});
+            for (uint32_t type = 0; type < 3; ++type)
+            {
+                std::wstring path = L"Materials\\Type" + std::to_wstring(type) + L".mat";
+                materials[type] = LoadMaterial(
+                    path.c_str(), MaterialFixture::MaterialOf(type, {MaterialFixture::Pass(L"Shaders\\Mesh.vl",
+                                                                                           L"Shaders\\Plain.pp"),
+                                                                     MaterialFixture::Pass(L"Shaders\\Mesh.vl",
+                                                                                           L"Shaders\\Plain.pp")}));
+                ASSERT_NE(nullptr, materials[type]);
+            }
+        }
+
+        void TearDown() override
+        {
+            instances.clear();
+            context.reset();
+            Resources::TearDown();
+        }
+
+        Object::ExternalPtr<MaterialInstance> Instance(uint32_t type)
+        {
+            instances.emplace_back(new MaterialInstance());
+            MaterialInstance* instance = instances.back().get();
+            instance->SetMaterial(materials[type]);
+            instance->BuildParameters();
+            return Object::ExternalPtr<MaterialInstance>(instance);
+        }
+
+        // Three nodes in a chain (at 0, 2 and 3 along x), a skin of materials of types 0 and 2, and one level per
+        // entry of lists: each level's lists, its switch distance and maximum instances. Level l's lists draw
+        // 3 (l + 1) indices.
+        void MakeMesh(const std::vector<std::vector<MeshInstanceList>>& levels, const std::vector<float>& distances,
+                      int32_t maxInstances)
+        {
+            GraphicsMesh::Node nodes[3] = {MakeMeshNode(L"Root", -1, 0.0f), MakeMeshNode(L"Arm", 0, 2.0f),
+                                           MakeMeshNode(L"Hand", 1, 1.0f)};
+            Object::ExternalPtr<MaterialInstance> skin[2] = {Instance(0), Instance(2)};
+            Graphics::MeshSourceAccess::Levels(mesh).SetCount(static_cast<int32_t>(levels.size()));
+            ASSERT_TRUE(Graphics::MeshSourceAccess::Set(
+                mesh, 2, skin, 3, nodes, Volume::Box(Math::Vector3(-1.0f, -1.0f, 0.0f), Math::Vector3(1.0f, 1.0f, 4.0f))));
+            for (size_t l = 0; l < levels.size(); ++l)
+            {
+                Graphics::MeshSourceAccess::Levels(mesh)[static_cast<int32_t>(l)].distance = distances[l];
+                std::vector<unsigned short> indices(3 * (l + 1), 0);
+                std::vector<uint8_t> vertices(3 * GraphicsMesh::SkinVertexBytes, 1);
+                ASSERT_TRUE(Graphics::MeshSourceAccess::AddDetailLevel(
+                    mesh, static_cast<int32_t>(l), static_cast<int32_t>(levels[l].size()), levels[l].data(),
+                    static_cast<int32_t>(indices.size()), indices.data(), 3, vertices.data(),
+                    GraphicsMesh::RigidVertexBytes, static_cast<int32_t>(indices.size()), indices.data(), 3,
+                    vertices.data(), GraphicsMesh::SkinVertexBytes, maxInstances));
+            }
+        }
+
+        // One main-view draw group seen from the camera at x, filled by the instances, then list 0 drawn.
+        std::vector<std::pair<int, int>> DrawFrom(float cameraX, const std::vector<const MeshInstance*>& drawn)
+        {
+            const Graphics::Camera camera(
+                Volume::Frustum(true, 0.0f, 100.0f, -50.0f, 50.0f, 50.0f, -50.0f),
+                Math::Transform3(Math::Vector3(1.0f, 0.0f, 0.0f), Math::Vector3(0.0f, 1.0f, 0.0f),
+                                 Math::Vector3(0.0f, 0.0f, 1.0f), Math::Vector3(cameraX, 0.0f, 0.0f)),
+                false);
+            renderer.Reset();
+            const int32_t previous =
+                renderer.BeginDrawGroup(nullptr, nullptr, camera, camera, 0, Renderer::MainViewMask);
+            for (const MeshInstance* instance : drawn)
+                instance->AddDrawItems(scene, renderer);
+            renderer.EndDrawGroup(previous);
+            Recording::Clear();
+            for (int32_t list = 0; list < Renderer::ListCount; ++list)
+                renderer.DrawItemList(*context, 0, list, 0);
+            return MeshInstanceDraws(Recording::Log(context.get()));
+        }
+    };
+}
+
+// SetMesh copies the first skin, adds its types to the mask, builds the rest pose at the instance's transform with
+// nothing to blend from, and takes the bounds; a later material slot change adds no type; no mesh empties.
+TEST_F(MeshInstanceTest, SetMeshTakesTheSkinAndTheRestPose)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 1}}}, {10.0f}, 52);
+    MeshInstance instance;
+    instance.SetTransform(OffsetTransform(5.0f));
+    instance.SetMesh(&mesh);
+    EXPECT_EQ(0x5u, instance.GetMaterialTypeFlags());
+    ASSERT_EQ(2, instance.GetMaterialInstanceCount());
+    EXPECT_EQ(mesh.GetMaterialList()[1].Get(), instance.GetMaterialInstance(1).Get());
+    ASSERT_EQ(3, instance.GetNodeCount());
+    const float restX[3] = {5.0f, 7.0f, 8.0f};
+    for (int32_t node = 0; node < 3; ++node)
+    {
+        EXPECT_EQ(restX[node], MeshInstanceX(instance.GetNodeToWorld(node)));
+        EXPECT_EQ(restX[node], MeshInstanceX(instance.GetNodeToWorld(node, 0.0f)));
+    }
+    EXPECT_EQ(4.0f, instance.LocalAABB().MaxCorner().AsFloat3()[2]);
+
+    Object::ExternalPtr<MaterialInstance> other = Instance(1);
+    instance.SetMaterialInstance(0, other);
+    EXPECT_EQ(0x5u, instance.GetMaterialTypeFlags());
+    EXPECT_EQ(0, instance.GetMaterialIndex(other));
+    EXPECT_EQ(-1, instance.GetMaterialIndex(mesh.GetMaterialList()[0]));
+
+    // Nothing playing: an update keeps the rest pose glued to the moved instance, and children follow their node.
+    MeshInstance child;
+    instance.Attach(&child, 2);
+    instance.SetTransform(OffsetTransform(-1.0f));
+    instance.Update(System::Time(int64_t(16667)));
+    EXPECT_EQ(-1.0f, MeshInstanceX(instance.GetNodeToWorld(0)));
+    EXPECT_EQ(2.0f, MeshInstanceX(child.GetTransform()));
+    EXPECT_EQ(-1.0f, MeshInstanceX(instance.GetSubTransform(-1)));
+    instance.Detach(&child);
+
+    instance.SetMesh(Object::ExternalPtr<GraphicsMesh>());
+    EXPECT_EQ(0, instance.GetNodeCount());
+    EXPECT_TRUE(DrawFrom(0.0f, {&instance}).empty());
+}
+
+// The level drawn by the camera's distance to the bounds' centre (at the origin): the first level nearer than its
+// switch distance, strictly; none qualifying draws level 0, as does a mesh with one level.
+TEST_F(MeshInstanceTest, DetailLevelFollowsTheCameraDistance)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 0}}, {MeshInstanceList{0, 3, 0, 6, 0, 0}}}, {10.0f, 20.0f}, 52);
+    MeshInstance instance;
+    instance.SetTransform(OffsetTransform(0.0f, 0.0f, -2.0f));  // the bounds' centre at the origin
+    instance.SetMesh(&mesh);
+    instance.Clean();
+    struct Case
+    {
+        float cameraX;
+        int indices;
+    } cases[] = {{5.0f, 3}, {-9.5f, 3}, {10.0f, 6}, {15.0f, 6}, {20.0f, 3}, {100.0f, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cameraX);
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{c.indices, 1}}), DrawFrom(c.cameraX, {&instance}));
+    }
+}
+
+// Rigid lists batch up to the level's maximum instances; skinned lists of instances with their own poses draw one
+// by one; a list whose material slot is empty adds nothing.
+TEST_F(MeshInstanceTest, ListsBatchByKind)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 1}, MeshInstanceList{0, 3, 0, 3, 1, -1}}}, {10.0f}, 52);
+    std::vector<std::unique_ptr<MeshInstance>> owned;
+    std::vector<const MeshInstance*> drawn;
+    for (int32_t i = 0; i < 60; ++i)
+    {
+        owned.emplace_back(new MeshInstance());
+        owned.back()->SetTransform(OffsetTransform(static_cast<float>(i)));
+        owned.back()->SetMesh(&mesh);
+        drawn.push_back(owned.back().get());
+    }
+    std::vector<std::pair<int, int>> draws = DrawFrom(0.0f, drawn);
+    // Type 0 (rigid) before type 2 (skinned).
+    ASSERT_EQ(62u, draws.size());
+    EXPECT_EQ(52, draws[0].second);
+    EXPECT_EQ(8, draws[1].second);
+    for (size_t i = 2; i < draws.size(); ++i)
+        EXPECT_EQ(1, draws[i].second);
+
+    for (auto& instance : owned)
+        instance->SetMaterialInstance(1, Object::ExternalPtr<MaterialInstance>());
+    EXPECT_EQ(2u, DrawFrom(0.0f, drawn).size());
+}
+
+// A single rigid item's transform carries the visual scale in its fourth column, as the batched form does; the
+// colour carries the opacity and the decoding scales are set.
+TEST_F(MeshInstanceTest, DrawSetsTheTransformScaleAndColor)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 2}}}, {10.0f}, 52);
+    MeshInstance instance;
+    instance.SetTransform(OffsetTransform(1.0f));
+    instance.SetMesh(&mesh);
+    instance.SetVisualScale(Math::Vector4(2.0f, 3.0f, 4.0f, 5.0f));
+    const Math::Matrix batched = instance.GetInstanceTransform(0, 1.0f);
+    EXPECT_EQ(4.0f, batched.Row3().AsFloat4()[0]);  // node 2 at 1 + 3
+    const float expectedScale[4] = {2.0f, 3.0f, 4.0f, 5.0f};
+    const Math::Vector4 rows[4] = {batched.Row0(), batched.Row1(), batched.Row2(), batched.Row3()};
+    for (int32_t r = 0; r < 4; ++r)
+        EXPECT_EQ(expectedScale[r], rows[r].AsFloat4()[3]);
+
+    Recording::Clear();
+    instance.Draw(*context, Graphics::Camera(), instance.GetMaterialInstance(0), 1.0f, 0, 0, 1);
+    const std::wstring log = Recording::Log(context.get());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 1}}), MeshInstanceDraws(log));
+    const Math::Matrix& slot = context->_transforms[0];
+    const Math::Vector4 slot0[4] = {slot.Row0(), slot.Row1(), slot.Row2(), slot.Row3()};
+    for (int32_t r = 0; r < 4; ++r)
+        EXPECT_EQ(rows[r].AsFloat4()[3], slot0[r].AsFloat4()[3]);
+}
