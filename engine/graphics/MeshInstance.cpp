@@ -213,7 +213,8 @@ namespace Graphics
                 }
             }
         }
-        const uint16_t sortKey = static_cast<uint16_t>(static_cast<uint32_t>(_sortKey + _detailId) & MeshInstanceSortKeyMask);
+        const uint16_t sortKey =
+            static_cast<uint16_t>(static_cast<uint32_t>(_sortKey + _detailId) & MeshInstanceSortKeyMask);
         const float opacity = _opacity.Lerp(alpha);
         const int32_t maxInstances = _mesh->GetMaxInstances(level);
         const int32_t sharedId = _animationState.GetInstanceId();

@@ -1,141 +1,24 @@
-#include "MaterialFixture.h"
-#include "MeshFixture.h"
+#include "MeshInstanceFixture.h"
 
-#include "graphics/Camera.h"
-#include "graphics/MaterialInstance.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/Renderer.h"
-#include "graphics/Scene.h"
-#include "math/Transform3.h"
-#include "plugin/RecordingPlugin.h"
-#include "resource-writer/MeshSourceAccess.h"
 #include "system/Time.h"
-#include "video/Context.h"
-#include "video/Device.h"
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
 #include <memory>
-#include <string>
 #include <vector>
 
 using Graphics::GraphicsMesh;
 using Graphics::MaterialInstance;
 using Graphics::MeshInstance;
-using Graphics::Renderer;
-using MeshFixture::MakeMeshNode;
 using MeshFixture::OffsetTransform;
+using MeshInstanceFixture::MeshInstanceDraws;
+using MeshInstanceFixture::MeshInstanceList;
+using MeshInstanceFixture::MeshInstanceX;
 
 namespace
 {
-    typedef GraphicsMesh::TriangleList MeshInstanceList;
-
-    float MeshInstanceX(const Math::Transform& transform) { return transform.Offset().AsFloat3()[0]; }
-
-    // The instance counts of the recorded indexed draws, in order, and their index counts.
-    std::vector<std::pair<int, int>> MeshInstanceDraws(const std::wstring& log)
-    {
-        std::vector<std::pair<int, int>> draws;
-        const std::wstring marker = L"ContextData::DrawIndexed(";
-        for (size_t at = log.find(marker); at != std::wstring::npos; at = log.find(marker, at + 1))
-        {
-            int type, base, vertices, start, indices, instances;
-            if (swscanf(log.c_str() + at + marker.size(), L"%d, %d, %d, %d, %d, %d", &type, &base, &vertices, &start,
-                        &indices, &instances) == 6)
-                draws.push_back({indices, instances});
-        }
-        return draws;
-    }
-
-    struct MeshInstanceTest : MaterialFixture::Resources
-    {
-        std::unique_ptr<Video::Context> context;
-        Renderer renderer;
-        Graphics::Scene scene;
-        const Graphics::Material* materials[3] = {};
-        std::vector<std::unique_ptr<MaterialInstance>> instances;
-        GraphicsMesh mesh;
-
-        void SetUp() override
-        {
-            Resources::SetUp();
-            context.reset(new Video::Context(Video::Device::Get()));
-            WriteLayout(L"Shaders\\Mesh.vl");
-            WritePixelProgram(L"Shaders\\Plain.pp", {}, {});
-            for (uint32_t type = 0; type < 3; ++type)
-            {
-                std::wstring path = L"Materials\\Type" + std::to_wstring(type) + L".mat";
-                materials[type] = LoadMaterial(
-                    path.c_str(), MaterialFixture::MaterialOf(type, {MaterialFixture::Pass(L"Shaders\\Mesh.vl",
-                                                                                           L"Shaders\\Plain.pp"),
-                                                                     MaterialFixture::Pass(L"Shaders\\Mesh.vl",
-                                                                                           L"Shaders\\Plain.pp")}));
-                ASSERT_NE(nullptr, materials[type]);
-            }
-        }
-
-        void TearDown() override
-        {
-            instances.clear();
-            context.reset();
-            Resources::TearDown();
-        }
-
-        Object::ExternalPtr<MaterialInstance> Instance(uint32_t type)
-        {
-            instances.emplace_back(new MaterialInstance());
-            MaterialInstance* instance = instances.back().get();
-            instance->SetMaterial(materials[type]);
-            instance->BuildParameters();
-            return Object::ExternalPtr<MaterialInstance>(instance);
-        }
-
-        // Three nodes in a chain (at 0, 2 and 3 along x), a skin of materials of types 0 and 2, and one level per
-        // entry of lists: each level's lists, its switch distance and maximum instances. Level l's lists draw
-        // 3 (l + 1) indices.
-        void MakeMesh(const std::vector<std::vector<MeshInstanceList>>& levels, const std::vector<float>& distances,
-                      int32_t maxInstances)
-        {
-            GraphicsMesh::Node nodes[3] = {MakeMeshNode(L"Root", -1, 0.0f), MakeMeshNode(L"Arm", 0, 2.0f),
-                                           MakeMeshNode(L"Hand", 1, 1.0f)};
-            Object::ExternalPtr<MaterialInstance> skin[2] = {Instance(0), Instance(2)};
-            Graphics::MeshSourceAccess::Levels(mesh).SetCount(static_cast<int32_t>(levels.size()));
-            ASSERT_TRUE(Graphics::MeshSourceAccess::Set(
-                mesh, 2, skin, 3, nodes, Volume::Box(Math::Vector3(-1.0f, -1.0f, 0.0f), Math::Vector3(1.0f, 1.0f, 4.0f))));
-            for (size_t l = 0; l < levels.size(); ++l)
-            {
-                Graphics::MeshSourceAccess::Levels(mesh)[static_cast<int32_t>(l)].distance = distances[l];
-                std::vector<unsigned short> indices(3 * (l + 1), 0);
-                std::vector<uint8_t> vertices(3 * GraphicsMesh::SkinVertexBytes, 1);
-                ASSERT_TRUE(Graphics::MeshSourceAccess::AddDetailLevel(
-                    mesh, static_cast<int32_t>(l), static_cast<int32_t>(levels[l].size()), levels[l].data(),
-                    static_cast<int32_t>(indices.size()), indices.data(), 3, vertices.data(),
-                    GraphicsMesh::RigidVertexBytes, static_cast<int32_t>(indices.size()), indices.data(), 3,
-                    vertices.data(), GraphicsMesh::SkinVertexBytes, maxInstances));
-            }
-        }
-
-        // One main-view draw group seen from the camera at x, filled by the instances, then list 0 drawn.
-        std::vector<std::pair<int, int>> DrawFrom(float cameraX, const std::vector<const MeshInstance*>& drawn)
-        {
-            const Graphics::Camera camera(
-                Volume::Frustum(true, 0.0f, 100.0f, -50.0f, 50.0f, 50.0f, -50.0f),
-                Math::Transform3(Math::Vector3(1.0f, 0.0f, 0.0f), Math::Vector3(0.0f, 1.0f, 0.0f),
-                                 Math::Vector3(0.0f, 0.0f, 1.0f), Math::Vector3(cameraX, 0.0f, 0.0f)),
-                false);
-            renderer.Reset();
-            const int32_t previous =
-                renderer.BeginDrawGroup(nullptr, nullptr, camera, camera, 0, Renderer::MainViewMask);
-            for (const MeshInstance* instance : drawn)
-                instance->AddDrawItems(scene, renderer);
-            renderer.EndDrawGroup(previous);
-            Recording::Clear();
-            for (int32_t list = 0; list < Renderer::ListCount; ++list)
-                renderer.DrawItemList(*context, 0, list, 0);
-            return MeshInstanceDraws(Recording::Log(context.get()));
-        }
-    };
+    typedef MeshInstanceFixture::Drawing MeshInstanceTest;
 }
 
 // SetMesh copies the first skin, adds its types to the mask, builds the rest pose at the instance's transform with
@@ -206,7 +89,7 @@ TEST_F(MeshInstanceTest, ListsBatchByKind)
 {
     MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 1}, MeshInstanceList{0, 3, 0, 3, 1, -1}}}, {10.0f}, 52);
     std::vector<std::unique_ptr<MeshInstance>> owned;
-    std::vector<const MeshInstance*> drawn;
+    std::vector<const Graphics::Geometry*> drawn;
     for (int32_t i = 0; i < 60; ++i)
     {
         owned.emplace_back(new MeshInstance());
