@@ -248,3 +248,90 @@ TEST_F(EdgeMeshTest, DamagedFilesAreRefused)
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, 120);
 }
+
+// An edge mesh instance on a mesh instance: it takes the followed transform only when it differs, adds the four
+// materials' types, draws its masks before its edges one by one, each kind from its own buffers and stride, and
+// leaves out a rigid list whose node the followed instance lacks.
+TEST_F(EdgeMeshTest, InstancesFollowAndDrawMasksBeforeEdges)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 1}}}, {10.0f}, 52);
+    MeshInstance model;
+    model.SetMesh(&mesh);
+    EdgeMesh outline;
+    ASSERT_TRUE(SetOutline(outline, OutlineDescription()));
+    // Every material of type 0, so that all items share one renderer list.
+    outline.SetMaterials(Instance(0), Instance(0), Instance(0), Instance(0));
+    EdgeMeshInstance edges;
+    edges.SetMesh(&outline, &model);
+    EXPECT_EQ(0x1u, edges.GetMaterialTypeFlags());
+    EXPECT_EQ(5.0f, edges.LocalAABB().MaxCorner().AsFloat3()[2]);
+
+    edges.Clean();
+    edges.Clean();
+    edges.Update(System::Time(int64_t(16667)));
+    EXPECT_EQ(0u, edges.GetDirtyFlags() & Graphics::Geometry::CurrentStepFlags);  // the same transform
+    model.SetTransform(OffsetTransform(3.0f));
+    edges.Update(System::Time(int64_t(16667)));
+    EXPECT_EQ(3.0f, MeshInstanceFixture::MeshInstanceX(edges.GetTransform()));
+    EXPECT_EQ(Graphics::Geometry::TransformChanged | Graphics::Geometry::BoundsChanged,
+              edges.GetDirtyFlags() & Graphics::Geometry::CurrentStepFlags);
+
+    // Two of them: nothing batches. Masks (3 and 6 indices) before edges (2 and 4); the edge at node 5 is left out.
+    EdgeMeshInstance second(edges);
+    EdgeMeshDraws draws = DrawFrom(0.0f, {&edges, &second});
+    ASSERT_EQ(8u, draws.size());
+    std::vector<int> masks, lines;
+    for (size_t i = 0; i < draws.size(); ++i)
+    {
+        EXPECT_EQ(1, draws[i].second);
+        (i < 4 ? masks : lines).push_back(draws[i].first);
+    }
+    std::sort(masks.begin(), masks.end());
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ((std::vector<int>{3, 3, 6, 6}), masks);
+    EXPECT_EQ((std::vector<int>{2, 2, 4, 4}), lines);
+
+    // Each kind's stride, and the device width in the inverse scale.
+    const struct
+    {
+        int subIndex;
+        int32_t stride;
+    } kinds[] = {{0, 8}, {1, 16}, {EdgeMeshInstance::EdgeListFlag, 16}, {EdgeMeshInstance::EdgeListFlag | 1, 32}};
+    for (const auto& kind : kinds)
+    {
+        edges.Draw(*context, Graphics::Camera(), outline.GetMaskMaterial(), 1.0f, kind.subIndex, 0, 1);
+        EXPECT_EQ(kind.stride, Video::VideoTestAccess::BoundStreamStride(*context, 0)) << kind.subIndex;
+    }
+    const float* inverse = Video::VideoTestAccess::InstanceConstants(*context)[0].AsFloat4();
+    EXPECT_EQ(1.0f / static_cast<float>(Video::Device::Get()->GetWidth()), inverse[3]);
+    EXPECT_EQ(1.0f / 512.0f, inverse[0]);
+}
+
+// Without a followed instance the transform stays, rigid lists draw at the instance's own transform with scale
+// (1, 1, 1, 0), and skinned lists are not drawn.
+TEST_F(EdgeMeshTest, InstancesWithoutAFollowedOneDrawOnlyRigidLists)
+{
+    EdgeMesh outline;
+    ASSERT_TRUE(SetOutline(outline, OutlineDescription()));
+    outline.SetMaterials(Instance(0), Instance(1), Instance(2), Instance(0));
+    EdgeMeshInstance edges;
+    edges.SetMesh(&outline, nullptr);
+    EXPECT_EQ(0x7u, edges.GetMaterialTypeFlags());
+    edges.SetTransform(OffsetTransform(7.0f));
+    edges.Update(System::Time(int64_t(16667)));
+    EXPECT_EQ(7.0f, MeshInstanceFixture::MeshInstanceX(edges.GetTransform()));
+
+    Recording::Clear();
+    edges.Draw(*context, Graphics::Camera(), outline.GetSkinMaskMaterial(), 1.0f, 1, 0, 1);
+    edges.Draw(*context, Graphics::Camera(), outline.GetSkinEdgeMaterial(), 1.0f, EdgeMeshInstance::EdgeListFlag | 1,
+               0, 1);
+    EXPECT_TRUE(MeshInstanceDraws(Recording::Log(context.get())).empty());
+    edges.Draw(*context, Graphics::Camera(), outline.GetEdgeMaterial(), 1.0f, EdgeMeshInstance::EdgeListFlag | 2, 0,
+               1);
+    EXPECT_EQ((EdgeMeshDraws{{8, 1}}), MeshInstanceDraws(Recording::Log(context.get())));
+    const Math::Matrix& slot = context->_transforms[0];
+    EXPECT_EQ(7.0f, slot.Row3().AsFloat4()[0]);
+    EXPECT_EQ(1.0f, slot.Row0().AsFloat4()[3]);
+    EXPECT_EQ(0.0f, slot.Row3().AsFloat4()[3]);
+    EXPECT_EQ(7.0f, edges.GetInstanceTransform(EdgeMeshInstance::EdgeListFlag | 2, 1.0f).Row3().AsFloat4()[0]);
+}
