@@ -1,5 +1,7 @@
 #include "MeshInstanceFixture.h"
 
+#include "engine/video/VideoTestAccess.h"
+#include "graphics/AnimationManager.h"
 #include "graphics/MeshInstance.h"
 #include "system/Time.h"
 
@@ -126,12 +128,103 @@ TEST_F(MeshInstanceTest, DrawSetsTheTransformScaleAndColor)
     for (int32_t r = 0; r < 4; ++r)
         EXPECT_EQ(expectedScale[r], rows[r].AsFloat4()[3]);
 
+    instance.SetOpacity(0.5f);
     Recording::Clear();
     instance.Draw(*context, Graphics::Camera(), instance.GetMaterialInstance(0), 1.0f, 0, 0, 1);
+    const Math::Vector4* constants = Video::VideoTestAccess::InstanceConstants(*context);
+    const float expectedInverse[4] = {1.0f / 512.0f, 1.0f / 2048.0f, 2.0f / 255.0f, -1.0f};
+    const float expectedColor[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+    for (int32_t lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ(expectedInverse[lane], constants[0].AsFloat4()[lane]);
+        EXPECT_EQ(expectedColor[lane], constants[1].AsFloat4()[lane]);
+    }
+    EXPECT_EQ(24, Video::VideoTestAccess::BoundStreamStride(*context, 0));
     const std::wstring log = Recording::Log(context.get());
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 1}}), MeshInstanceDraws(log));
     const Math::Matrix& slot = context->_transforms[0];
     const Math::Vector4 slot0[4] = {slot.Row0(), slot.Row1(), slot.Row2(), slot.Row3()};
     for (int32_t r = 0; r < 4; ++r)
         EXPECT_EQ(rows[r].AsFloat4()[3], slot0[r].AsFloat4()[3]);
+}
+
+namespace
+{
+    // "Walk" (instanced, one shared pose, looping) and "Fall" (not instanced), three nodes whose keys move node i
+    // to (10 k + i, 0, 0) at key k.
+    struct MeshInstanceAnimations
+    {
+        Graphics::AnimationGroup group;
+
+        MeshInstanceAnimations()
+        {
+            Collection::Array<Graphics::Animation>& animations = Graphics::AnimationSourceAccess::Animations(group);
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                Graphics::Animation animation;
+                Graphics::AnimationSourceAccess::Name(animation) = System::String(i == 0 ? L"Walk" : L"Fall");
+                Graphics::AnimationSourceAccess::EndFrame(animation) = 40;
+                Graphics::AnimationSourceAccess::Rate(animation) = 2.0f;
+                Graphics::AnimationSourceAccess::Looping(animation) = true;
+                Graphics::AnimationSourceAccess::Instanced(animation) = i == 0;
+                Graphics::AnimationSourceAccess::InstanceCount(animation) = 1;
+                const Collection::Array<Math::Transform> keys = MeshFixture::CountedKeys(4, 3);
+                animation.Set(3, 4, keys.GetData());
+                animations.Add(animation);
+            }
+            Graphics::AnimationSourceAccess::DefaultBlendTime(group) = 0.2f;
+            for (int32_t i = 0; i < 4; ++i)
+                Graphics::AnimationSourceAccess::BlendTable(group).Add(0.2f);
+        }
+    };
+}
+
+// Skinned lists of instances on one shared pose batch (one palette per batch, in object space); with poses of
+// their own they draw one by one. Node transforms and the root offset come from the shared pose while sharing; a
+// name the group lacks stops everything.
+TEST_F(MeshInstanceTest, SharedPosesBatchSkinnedLists)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, -1}}}, {10.0f}, 52);
+    Graphics::AnimationManager manager;
+    MeshInstanceAnimations animations;
+    std::vector<std::unique_ptr<MeshInstance>> owned;
+    std::vector<const Graphics::Geometry*> drawn;
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        owned.emplace_back(new MeshInstance());
+        MeshInstance& instance = *owned.back();
+        instance.SetTransform(OffsetTransform(100.0f * static_cast<float>(i)));
+        instance.SetMesh(&mesh);
+        // Relative to the instance: node 2 rests at 3 and its inverse bind moves by -1.
+        Math::Matrix bones[Graphics::GraphicsMesh::MaxAnimatedNodes];
+        ASSERT_EQ(3, instance.GetBones(1.0f, instance.GetTransform(), bones));
+        EXPECT_EQ(2.0f, bones[2].Row3().AsFloat4()[0]);
+        instance.PlayAnimation(&animations.group, System::String(L"Walk"), System::Time(), System::Time(), 0.0f);
+        drawn.push_back(&instance);
+    }
+    manager.Update(System::Time(int64_t(250000)), false);
+    for (auto& instance : owned)
+        instance->Update(System::Time(int64_t(250000)));
+    MeshInstance& last = *owned.back();
+    ASSERT_TRUE(last.GetAnimationState().IsInstanced());
+    const int32_t id = last.GetAnimationState().GetInstanceId();
+    const float sharedX = manager.GetTransforms(id)[2].Current().Offset().AsFloat3()[0];
+    EXPECT_EQ(400.0f + sharedX, MeshInstanceX(last.GetNodeToWorld(2)));
+    EXPECT_EQ(manager.GetRootAnimationOffset(id), last.RootAnimationOffset());
+    Math::Matrix shared[Graphics::GraphicsMesh::MaxAnimatedNodes];
+    ASSERT_EQ(3, last.GetBones(1.0f, last.GetTransform(), shared));
+    EXPECT_EQ(sharedX - 1.0f, shared[2].Row3().AsFloat4()[0]);  // object space: the instance's place left out
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 5}}), DrawFrom(0.0f, drawn));
+
+    for (auto& instance : owned)
+    {
+        instance->PlayAnimation(&animations.group, System::String(L"Fall"), System::Time(), System::Time(), 0.0f);
+        instance->Update(System::Time(int64_t(250000)));
+    }
+    ASSERT_FALSE(last.GetAnimationState().IsInstanced());
+    EXPECT_EQ((std::vector<std::pair<int, int>>(5, {3, 1})), DrawFrom(0.0f, drawn));
+
+    last.PlayAnimation(&animations.group, System::String(L"Missing"), System::Time(), System::Time(), 0.0f);
+    EXPECT_EQ(-1, last.GetCurrentAnimationIndex());
+    EXPECT_FALSE(last.IsAnimating());
 }
