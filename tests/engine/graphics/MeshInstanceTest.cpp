@@ -3,6 +3,9 @@
 #include "engine/video/VideoTestAccess.h"
 #include "graphics/AnimationManager.h"
 #include "graphics/MeshInstance.h"
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
+#include "resource-writer/MaterialResourceWriter.h"
 #include "system/Time.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +230,48 @@ TEST_F(MeshInstanceTest, SharedPosesBatchSkinnedLists)
     last.PlayAnimation(&animations.group, System::String(L"Missing"), System::Time(), System::Time(), 0.0f);
     EXPECT_EQ(-1, last.GetCurrentAnimationIndex());
     EXPECT_FALSE(last.IsAnimating());
+}
+
+// The stored form keeps the playback and the material references; reading resizes the list to the stored count.
+// A copy of the hierarchy takes the poses and the visual scale but not the materials.
+TEST_F(MeshInstanceTest, SerializeKeepsMaterialsAndCopyHierarchyKeepsPoses)
+{
+    MakeMesh({{MeshInstanceList{0, 3, 0, 3, 0, 1}}}, {10.0f}, 52);
+    ResourceWriter::MaterialInstanceDescription look;
+    look.material = System::Filename(L"Materials\\Type1.mat");
+    const MaterialInstance* stored = LoadInstance(L"Materials\\Stored.mi", look);
+    ASSERT_NE(nullptr, stored);
+    MeshInstance instance;
+    instance.SetMesh(&mesh);
+    instance.SetMaterialInstance(1, stored);
+    instance.SetMaterialInstance(0, Object::ExternalPtr<MaterialInstance>());
+
+    IO::MemoryStream written;
+    written.Create(1 << 12);
+    {
+        IO::Serializer block(written, 0);
+        instance.Serialize(block);
+    }
+    MeshInstance read;
+    IO::MemoryStream reading;
+    reading.Open(written.GetData(), static_cast<int32_t>(written.GetCurrentPos()));
+    {
+        IO::Serializer block(reading, 0);
+        read.Serialize(block);
+        EXPECT_FALSE(block.HasFailed());
+    }
+    ASSERT_EQ(2, read.GetMaterialInstanceCount());
+    EXPECT_TRUE(read.GetMaterialInstance(0).IsNull());
+    EXPECT_EQ(stored, read.GetMaterialInstance(1).Get());
+    EXPECT_EQ(-1, read.GetCurrentAnimationIndex());
+
+    MeshInstance copy;
+    instance.SetTransform(OffsetTransform(4.0f));
+    instance.SetVisualScale(Math::Vector4(2.0f, 2.0f, 2.0f, 1.0f));
+    instance.Update(System::Time(int64_t(16667)));
+    copy.CopyHierarchy(instance);
+    EXPECT_EQ(0, copy.GetMaterialInstanceCount());
+    ASSERT_EQ(3, copy.GetNodeCount());
+    EXPECT_EQ(7.0f, MeshInstanceX(copy.GetNodeToWorld(2)));
+    EXPECT_EQ(2.0f, copy.GetVisualScale().AsFloat4()[0]);
 }
