@@ -275,3 +275,24 @@ TEST_F(MeshInstanceTest, SerializeKeepsMaterialsAndCopyHierarchyKeepsPoses)
     EXPECT_EQ(7.0f, MeshInstanceX(copy.GetNodeToWorld(2)));
     EXPECT_EQ(2.0f, copy.GetVisualScale().AsFloat4()[0]);
 }
+
+// A rigid mesh may have more nodes than a palette holds: GetBones fills 48 entries and no more.
+TEST_F(MeshInstanceTest, BonesNeverPassThePalette)
+{
+    constexpr int32_t paletteSize = GraphicsMesh::MaxAnimatedNodes;
+    std::vector<GraphicsMesh::Node> nodes(paletteSize + 2);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i] = MeshFixture::MakeMeshNode(L"", static_cast<int32_t>(i) - 1, 1.0f);
+    Object::ExternalPtr<MaterialInstance> skin[1] = {Instance(0)};
+    GraphicsMesh large;
+    ASSERT_TRUE(Graphics::MeshSourceAccess::Set(large, 1, skin, static_cast<int32_t>(nodes.size()), nodes.data(),
+                                                Volume::Box()));
+    MeshInstance instance;
+    instance.SetMesh(&large);
+    EXPECT_EQ(paletteSize + 2, instance.GetNodeCount());
+    Math::Matrix palette[paletteSize + 1];
+    const Math::Vector4 marker(7.0f, 7.0f, 7.0f, 7.0f);
+    palette[paletteSize] = Math::Matrix(marker, marker, marker, marker);
+    EXPECT_EQ(paletteSize, instance.GetBones(1.0f, instance.GetTransform(), palette));
+    EXPECT_EQ(7.0f, palette[paletteSize].Row3().AsFloat4()[0]);
+}
