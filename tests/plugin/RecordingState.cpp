@@ -27,6 +27,7 @@ namespace Recording
             state = new State();
             state->failingInterfaces = DefaultFailingInterfaces;
             state->nullDeviceInterfaces = 0;
+            state->keepVertices = false;
         }
         return *state;
     }
@@ -38,11 +39,24 @@ namespace Recording
         current.results.Clear();
         current.failingInterfaces = DefaultFailingInterfaces;
         current.nullDeviceInterfaces = 0;
+        current.vertexDraws.Clear();
+        current.keepVertices = false;
     }
 
     void Clear()
     {
         GetState().calls.Clear();
+        GetState().vertexDraws.Clear();
+    }
+
+    void KeepVertices(bool keep)
+    {
+        GetState().keepVertices = keep;
+    }
+
+    const Collection::Array<VertexDraw>& VertexDraws()
+    {
+        return GetState().vertexDraws;
     }
 
     void Note(const void* owner, const System::String& text)

@@ -63,7 +63,7 @@ namespace InterfaceFixture
         // values or cut off. Each copy either loads as a T that check finds sound, or does not load; returns how
         // many loaded. bodySize is the size of the resource's own data at the end of the plain bytes.
         template <typename T>
-        int32_t LoadMutations(const System::Filename& file, size_t bodySize, int32_t rounds,
+        static int32_t LoadMutations(const System::Filename& file, size_t bodySize, int32_t rounds,
                               const std::function<void(T&)>& check)
         {
             const Bytes plain = ResourceFixture::ReadPlain(file);
