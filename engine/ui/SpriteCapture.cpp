@@ -170,7 +170,9 @@ namespace UI
 
         CapturedSprite record;
         record.slot = slot;
-        record.name = sheet.IsValid() ? sheet->GetSpriteNameFromIndex(sprite.Index()) : System::String();
+        // A text of the record's own: the capture may outlive the sheet it names.
+        const System::String name = sheet.IsValid() ? sheet->GetSpriteNameFromIndex(sprite.Index()) : System::String();
+        record.name = name.IsEmpty() ? System::String() : System::String(name.Get());
         record.left = left;
         record.top = top;
         record.right = right;
