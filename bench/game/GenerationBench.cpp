@@ -2,10 +2,17 @@
 // 128, 256 and 512 with a fixed seed. Ratios: each stage's time per grid vertex at 512 against its own time per grid
 // vertex at 128 (goal at most 1.3: no stage grows faster than the area), and the whole build of the 256 map against
 // the 3 s the player may wait on the loading screen (goal below 1). Then the worst case of 8 tributaries on the 512
-// map.
+// map. The colour map after the stages: its time per texel at 512 against 128 (goal at most 1.2). The whole new world
+// of the 256 map as Terrain::Build makes it (heights, colour map, chunk buffers, water) against 5 s (goal below 1).
+// The river surfaces of the 512 map through their 4-unit grids against the same surfaces with a clearance test that
+// checks every centreline segment (goal: the grid's time at most 0.1 of the reference's, a ratio of 10 or more).
 #include "BenchClock.h"
+#include "BenchComparison.h"
 
 #include "world/terrain/HeightmapBuilder.h"
+#include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/terrain/WaterSurfaces.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +23,10 @@ namespace
     constexpr uint32_t Seed = 20261214;
     constexpr double LoadingScreenSeconds = 3.0;
     constexpr double GrowthGoal = 1.3;
+    constexpr double ColorMapGrowthGoal = 1.2;
+    constexpr double NewWorldSeconds = 5.0;
+    constexpr double RiverSurfaceGoal = 10.0;
+    constexpr int32_t RiverSurfaceRounds = 5;
     constexpr int32_t StageCount = HeightmapBuilder::StageCount;
     const char* const StageNames[StageCount] = {"noise", "rivers and lakes", "flat areas and carving", "erosion",
                                                 "second carving and smoothing"};
@@ -25,6 +36,7 @@ namespace
         double seconds[StageCount] = {};
         int32_t rivers = 0;
         uint32_t digest = 0;
+        double colorMap = 0.0;
 
         double Total() const
         {
@@ -76,6 +88,10 @@ namespace
         lap(4);
         times.rivers = builder.GetRivers().GetCount();
         times.digest = Digest(builder.GetHeights());
+        start = BenchNow();
+        const Collection::Array<uint32_t> texels = builder.BuildColorMap();
+        times.colorMap = BenchNow() - start;
+        Bench::Consume(texels.GetCount() > 0 ? texels[texels.GetCount() / 2] : 0u);
         return times;
     }
 
@@ -85,6 +101,12 @@ namespace
         size.mapSize = mapSize;
         size.tributaryCount = tributaries;
         return size;
+    }
+
+    double Texels(int32_t mapSize)
+    {
+        const double side = 2.0 * mapSize;
+        return side * side;
     }
 
     double Vertices(int32_t mapSize)
@@ -100,6 +122,35 @@ namespace
         for (int32_t stage = 0; stage < StageCount; ++stage)
             printf("  stage %d, %-30s %8.3f s  %8.1f ns per vertex\n", stage + 1, StageNames[stage],
                    times.seconds[stage], times.seconds[stage] / Vertices(mapSize) * 1e9);
+        printf("  colour map                           %8.3f s  %8.1f ns per texel\n", times.colorMap,
+               times.colorMap / Texels(mapSize) * 1e9);
+    }
+
+    // Terrain::Build of the default size entry of the map size, in seconds.
+    double TimeNewWorld(int32_t mapSize)
+    {
+        TerrainGenerator generator;
+        generator.sizes.Add(SizeOf(mapSize, 1));
+        Terrain terrain;
+        const double start = BenchNow();
+        terrain.Build(generator, 0, Seed);
+        const double seconds = BenchNow() - start;
+        Bench::Consume(static_cast<uint64_t>(terrain.GetWaterVertices().GetCount()));
+        return seconds;
+    }
+
+    // The surfaces of every river of the rivers, with the clearance search; the vertices made.
+    uint64_t BuildRiverSurfaces(const Collection::Array<Collection::Array<RiverPoint>>& rivers,
+                                RiverSurface::ClearanceSearch search)
+    {
+        uint64_t vertices = 0;
+        for (int32_t i = 0; i < rivers.GetCount(); ++i)
+        {
+            RiverSurface surface(rivers[i], search);
+            surface.Build();
+            vertices += static_cast<uint64_t>(surface.GetVertices().GetCount());
+        }
+        return vertices;
     }
 }
 
@@ -127,8 +178,27 @@ int RunBenchmark(int, char**)
     printf("Whole build of the 256 map / %.0f s on the loading screen: ratio %.2f  %s\n", LoadingScreenSeconds, loading,
            loading < 1.0 ? "met" : "MISSED");
 
+    const double colorSmall = times[0].colorMap / Texels(128);
+    const double colorLarge = times[2].colorMap / Texels(512);
+    printf("Colour map, time per texel at 512 / at 128 (goal at most %.1f): ratio %.2f  %s\n", ColorMapGrowthGoal,
+           colorLarge / colorSmall, colorLarge / colorSmall <= ColorMapGrowthGoal ? "met" : "MISSED");
+    const double newWorld = TimeNewWorld(256) / NewWorldSeconds;
+    printf("New world of the 256 map (heights, colour map, chunk buffers, water) / %.0f s: ratio %.2f  %s\n",
+           NewWorldSeconds, newWorld, newWorld < 1.0 ? "met" : "MISSED");
+
     const StageTimes worst = TimeStages(SizeOf(512, 8));
     printf("Worst case, 8 tributaries attempted on the 512 map:\n");
     Print(512, worst);
+
+    HeightmapBuilder rivers(SizeOf(512, 1), Seed);
+    rivers.MakeWaterFeatures();
+    const Collection::Array<Collection::Array<RiverPoint>>& courses = rivers.GetRivers();
+    const double surfaces =
+        Bench::Comparison("River surfaces of the 512 map (goal ratio at least 10)", Bench::Unit::Milliseconds())
+            .Engine([&] { Bench::Consume(BuildRiverSurfaces(courses, RiverSurface::ClearanceSearch::Grid)); })
+            .Reference("clearance against every segment",
+                       [&] { Bench::Consume(BuildRiverSurfaces(courses, RiverSurface::ClearanceSearch::EverySegment)); })
+            .Run(RiverSurfaceRounds);
+    printf("River surfaces through the grids: %s\n", surfaces >= RiverSurfaceGoal ? "met" : "MISSED");
     return 0;
 }

@@ -2,11 +2,18 @@
 // written with std::priority_queue and std::vector, for 1,000 fixed requests on terrain-like maps of 256 and 512
 // tiles; and blocking requests of about 2,048 cells through the path thread, as the road tool makes them, against
 // the textbook A* searching the same way on the calling thread (a frame lasts 16 ms). Both searches must give paths
-// of equal cost, checked before timing.
+// of equal cost, checked before timing. On a tile map of 256 tiles: walking distances of 10,000 reachable pairs
+// answered from a warm route cache against an empty one, and one tile flip with the query after it against
+// rebuilding every path region.
 #include "BenchComparison.h"
 
+#include "entity/RunningGame.h"
+#include "system/Time.h"
 #include "world/pathing/PathGrid.h"
+#include "world/pathing/PathRegions.h"
 #include "world/pathing/PathThread.h"
+#include "world/terrain/Terrain.h"
+#include "world/tilemap/TileMap.h"
 
 #include <algorithm>
 #include <climits>
@@ -420,6 +427,122 @@ namespace
     }
 }
 
+namespace
+{
+    constexpr int32_t DistancePairCount = 10000;
+    constexpr int DistanceRounds = 7;
+    constexpr int FlipRounds = 15;
+
+    // GetPathDistance over a terrain-like map of 256 tiles: 10,000 pairs of tiles that reach each other, answered
+    // with every route in the cache against an emptied cache; and one tile turned from walkable to blocked followed
+    // by a query (its block rebuilt, nine blocks relinked) against a rebuild of every block.
+    bool CompareRouteQueries()
+    {
+        const int32_t size = 256;
+        const Map terrainMap = MakeTerrain(size, 308u);
+        // An empty terrain: every tile starts as flat ground, then takes the generated map's type.
+        Terrain ground;
+        RunningGame::SetTerrain(&ground);
+        TileMap map;
+        map.Init(size);
+        for (int32_t tile = 0; tile < size * size; ++tile)
+            map.SetTileType(tile, terrainMap.cells[tile]);
+        map.UpdateRegions();
+        map.GetPathRegions()->Update();
+
+        std::mt19937 random(56);
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+        while (static_cast<int32_t>(pairs.size()) < DistancePairCount)
+        {
+            const int32_t a = random() % (size * size);
+            const int32_t b = random() % (size * size);
+            if (map.IsWalkable(a) && map.IsWalkable(b) && map.IsReachable(TileMap::WalkableTypes, a, b) &&
+                map.GetPathDistance(a, b) >= 0)
+                pairs.emplace_back(a, b);
+        }
+        auto queryAll = [&] {
+            int64_t sum = 0;
+            for (const auto& pair : pairs)
+                sum += map.GetPathDistance(pair.first, pair.second);
+            return sum;
+        };
+        // Every answer is stored by the first pass; a step past the expiry empties the cache.
+        const System::Time emptyCache(1000.0f);
+        const int64_t warmSum = queryAll();
+        map.UpdateRouteCache(emptyCache);
+        if (queryAll() != warmSum)
+        {
+            printf("route queries: cached and computed distances differ\n");
+            return false;
+        }
+        char measure[128];
+        snprintf(measure, sizeof(measure),
+                 "GetPathDistance, %d reachable pairs on 256 x 256, warm cache (goal: ratio >= 10)",
+                 DistancePairCount);
+        Bench::Comparison(measure, Bench::Unit::MicrosecondsPer(DistancePairCount))
+            .Engine([&] {
+                queryAll();  // fills the cache
+                const double begin = Bench::Now();
+                Bench::Consume(static_cast<uint64_t>(queryAll()));
+                return Bench::Now() - begin;
+            })
+            .Reference("the same queries on an empty cache", [&] {
+                map.UpdateRouteCache(emptyCache);
+                const double begin = Bench::Now();
+                Bench::Consume(static_cast<uint64_t>(queryAll()));
+                return Bench::Now() - begin;
+            })
+            .Run(DistanceRounds);
+
+        // The flipped tile: walkable, with a walkable tile beside it. Timed: what the path regions do for the flip
+        // at the next query (its block rebuilt, nine blocks relinked) and the route query itself, between the
+        // regions of a pair whose tiles lie in blocks away from the flipped tile's, so their ids survive the
+        // rebuild. The flip's own work is not timed: storing the type and queuing it for the path thread (which
+        // wakes the worker) and, at a query through GetPathDistance, relabelling the connectivity regions of the
+        // whole map, which a change across walkable and blocked asks for by design.
+        int32_t flipped = -1;
+        for (int32_t tile = size * 100 + 100; flipped < 0; ++tile)
+            if (map.IsWalkable(tile) && map.IsWalkable(tile + 1))
+                flipped = tile;
+        auto awayFromFlip = [&](int32_t tile) {
+            return std::abs(tile % size - flipped % size) >= 16 || std::abs(tile / size - flipped / size) >= 16;
+        };
+        std::pair<int32_t, int32_t> query = pairs[0];
+        for (const auto& pair : pairs)
+            if (awayFromFlip(pair.first) && awayFromFlip(pair.second) &&
+                map.GetPathRegion(pair.first) >= 0 && map.GetPathRegion(pair.second) >= 0)
+            {
+                query = pair;
+                break;
+            }
+        const int32_t originalType = map.GetTileType(flipped);
+        PathRegions& regions = *map.GetPathRegions();
+        const int32_t from = map.GetPathRegion(query.first);
+        const int32_t to = map.GetPathRegion(query.second);
+        const int32_t blocks = regions.GetBlocksX();
+        Bench::Comparison("Path regions after one tile flip and a route query, 256 x 256 (goal: ratio >= 20)",
+                          Bench::Unit::Milliseconds())
+            .Engine([&] {
+                map.SetTileType(flipped, TileMap::HighLand);
+                const double begin = Bench::Now();
+                Bench::Consume(static_cast<uint64_t>(regions.GetRouteLength(from, to)));
+                const double seconds = Bench::Now() - begin;
+                map.SetTileType(flipped, originalType);
+                regions.Update();
+                return seconds;
+            })
+            .Reference("rebuilding every path region", [&] {
+                for (int32_t by = 0; by < blocks; ++by)
+                    for (int32_t bx = 0; bx < blocks; ++bx)
+                        regions.MarkDirty(bx * PathRegions::BlockSize, by * PathRegions::BlockSize);
+                regions.Update();
+            })
+            .Run(FlipRounds);
+        RunningGame::SetTerrain(nullptr);
+        return true;
+    }
+}
+
 int RunBenchmark(int, char**)
 {
     printf("Path benchmark: the path grid's A* against a textbook A* with std::priority_queue and std::vector, "
@@ -427,5 +550,6 @@ int RunBenchmark(int, char**)
     bool sound = CompareSearches(256);
     sound = CompareSearches(512) && sound;
     sound = BlockingRequests() && sound;
+    sound = CompareRouteQueries() && sound;
     return sound ? 0 : 1;
 }

@@ -1,5 +1,10 @@
 #include "engine/Engine.h"
 
+#include "achievement/AchievementManager.h"
+#include "audio/Configuration.h"
+#include "audio/Device.h"
+#include "input/Configuration.h"
+#include "input/Device.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
@@ -99,15 +104,42 @@ namespace Engine
         if (!_videoDevice->Startup())
             return 0;
 
-        // The audio configuration and device, then the input configuration and device (which may fail), and last
-        // the achievement manager are made here, in that order, by the classes that provide them.
+        // The stored volumes, then XAudio2 (silent without it or without a sound device; never a failure).
+        _audioConfiguration = new Audio::Configuration();
+        _audioConfiguration->Startup();
+        _audioDevice = new Audio::Device();
+        _audioDevice->Startup();
+
+        // The key map (empty until the game registers its actions) and "MouseClipping", then the DirectInput
+        // keyboard and mouse.
+        _inputConfiguration = new Input::Configuration();
+        _inputConfiguration->Startup();
+        _inputDevice = new Input::Device();
+        if (!_inputDevice->Startup())
+            return 0;
+
+        // Last, the achievement manager, empty: the game gives it its list.
+        _achievementManager = new Achievement::AchievementManager();
+        if (!_achievementManager->Startup())
+            return 0;
         return 1;
     }
 
     void Engine::Shutdown()
     {
-        // Stop and save, in reverse order of start-up. The achievement manager, the input device and configuration
-        // and the audio device and configuration stop here first, in that order, once they exist.
+        // Stop and save, in reverse order of start-up. The achievement manager's instances go first, while the
+        // persisted-object registry still exists.
+        if (_achievementManager != nullptr)
+            _achievementManager->RemoveAll();
+        if (_inputDevice != nullptr)
+            _inputDevice->Shutdown();
+        // Saves the key map and "MouseClipping" and deletes the key map.
+        if (_inputConfiguration != nullptr)
+            _inputConfiguration->Shutdown();
+        if (_audioDevice != nullptr)
+            _audioDevice->Shutdown();
+        if (_audioConfiguration != nullptr)
+            _audioConfiguration->Shutdown();
         if (_videoDevice != nullptr)
             _videoDevice->Shutdown();
         if (_videoConfiguration != nullptr)
@@ -119,8 +151,12 @@ namespace Engine
         if (_fileSystem != nullptr)
             _fileSystem->Shutdown();
 
-        // Release, in the same order (the achievement manager, the input device and configuration and the audio
-        // device and configuration go first). Nothing may be allocated or freed once the heap's range is released.
+        // Release, in the same order. Nothing may be allocated or freed once the heap's range is released.
+        Release(_achievementManager);
+        Release(_inputDevice);
+        Release(_inputConfiguration);
+        Release(_audioDevice);
+        Release(_audioConfiguration);
         Release(_videoDevice);
         Release(_videoConfiguration);
         Release(_application);
@@ -137,8 +173,11 @@ namespace Engine
 
     bool Engine::Update(const System::Time& step)
     {
-        // Input and audio are polled here with the step, before the pump, once their devices exist.
-        (void)step;
+        // Input is polled with the step, then finished audio channels complete, then the pump.
+        if (_inputDevice != nullptr)
+            _inputDevice->Update(step);
+        if (_audioDevice != nullptr)
+            _audioDevice->Update(step);
         return _application == nullptr || _application->Update();
     }
 

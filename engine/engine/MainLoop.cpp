@@ -2,6 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/UpdateLoop.h"
+#include "graphics/FrameCopyImageBuffer.h"
+#include "graphics/GraphicsMesh.h"
+#include "graphics/ReflectionImageBuffer.h"
 #include "object/External.h"
 #include "object/ExternalFactory.h"
 #include "object/Factory.h"
@@ -41,13 +44,14 @@ namespace
     }
 
     // The types whose objects live in renderer memory: each is destroyed and rebuilt when the renderer is replaced.
-    // Only objects of exactly these types are; a derived class takes care of its own. The graphics meshes, edge
-    // meshes, frame copies and reflection images belong here too once they exist.
+    // Only objects of exactly these types are; a derived class takes care of its own. The edge meshes belong here
+    // too once they exist.
     bool IsVideoBound(uint32_t type)
     {
         const uint32_t videoTypes[] = {Video::ImageBuffer::TypeId(), Video::VertexProgram::TypeId(),
                                        Video::PixelProgram::TypeId(), Video::RenderState::TypeId(),
-                                       Video::VertexLayout::TypeId()};
+                                       Video::VertexLayout::TypeId(), Graphics::FrameCopyImageBuffer::TypeId(),
+                                       Graphics::ReflectionImageBuffer::TypeId(), Graphics::GraphicsMesh::TypeId()};
         for (uint32_t videoType : videoTypes)
         {
             if (type == videoType)

@@ -9,6 +9,13 @@ namespace Object
 {
     InternalFactory* InternalFactory::_singleton = nullptr;
 
+    namespace
+    {
+        // The most objects a pass reads: each stored index takes a persist-state entry and a registry slot, counted
+        // as 12 bytes on both architectures so that both accept the same saves.
+        constexpr int32_t InternalFactoryMaxPersistCount = static_cast<int32_t>(IO::Serializer::LoadBudget / 12);
+    }
+
     InternalFactory::InternalFactory()
     {
         _singleton = this;
@@ -60,7 +67,8 @@ namespace Object
             IO::Serializer serializer(stream, 0);
             count = _objects.GetCount();
             serializer.Serialize(count);
-            if (serializer.HasFailed() || count < 0)
+            const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
+            if (serializer.HasFailed() || count < 0 || (reading && count > InternalFactoryMaxPersistCount))
             {
                 serializer.SetFailed();
                 count = 0;

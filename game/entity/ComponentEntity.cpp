@@ -10,6 +10,7 @@
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ComponentEntity, Object::Internal);
 
 TownManager* RunningGame::_townManager = nullptr;
+Terrain* RunningGame::_terrain = nullptr;
 
 namespace
 {

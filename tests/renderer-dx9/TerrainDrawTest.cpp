@@ -10,6 +10,7 @@
 #include "video/VertexProgram.h"
 #include "video/Viewport.h"
 #include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,10 +199,134 @@ namespace
             }
         }
 
+        // A program pair that places vertices of the given position scale seen straight from above (the view spans
+        // twice the terrain's half width), with depth falling as the stored height value (x 256) rises, and paints
+        // them in one colour.
+        struct FlatPaint
+        {
+            Video::VertexProgram vertex;
+            Video::PixelProgram pixel;
+        };
+        void MakeFlatPaint(FlatPaint& paint, double scale, const char* color)
+        {
+            char text[256];
+            std::snprintf(text, sizeof(text),
+                          "vs_2_0\n"
+                          "def c0, %.12f, %.12f, -0.00000762939453125, 0\n"
+                          "def c1, 0, 0, 0.5, 1\n"
+                          "dcl_position v0\n"
+                          "mul r0, v0, c0\n"
+                          "add oPos, r0, c1\n",
+                          scale, scale);
+            paint.vertex._compiledBlocks.Add(Assemble(text));
+            EXPECT_TRUE(paint.vertex.PlatformCreate());
+            std::snprintf(text, sizeof(text), "ps_2_0\ndef c0, %s\nmov oC0, c0\n", color);
+            paint.pixel._compiledBlocks.Add(Assemble(text));
+            EXPECT_TRUE(paint.pixel.PlatformCreate());
+        }
+
+        // The terrain seen from straight above at one pixel per unit, the ground's chunks in ground colour and then
+        // its water parts in water colour, both depth tested: water shows where it lies above the ground.
+        std::vector<uint32_t> DrawGroundAndWater(const Terrain& terrain)
+        {
+            const int32_t size = terrain.GetExtent();
+            const double scale = 2.0 / size;
+            FlatPaint ground;
+            FlatPaint water;
+            MakeFlatPaint(ground, scale, "0, 1, 0, 1");
+            MakeFlatPaint(water, scale / 48.0, "0, 0, 1, 1");
+            Video::RenderState depthState;
+            depthState._cullMode = Video::RenderState::CullNone;
+            depthState._depthTest = true;
+            depthState._depthWrite = true;
+            depthState._depthCompare = Video::RenderState::CompareLessEqual;
+            EXPECT_TRUE(depthState.PlatformCreate());
+
+            Video::ImageBuffer target;
+            Video::ImageBuffer depth;
+            for (auto [image, usage, format] :
+                 {std::make_tuple(&target, Video::ImageBuffer::UsageColorTarget, Video::ImageBuffer::FormatA8R8G8B8),
+                  std::make_tuple(&depth, Video::ImageBuffer::UsageDepthTarget, Video::ImageBuffer::FormatD24S8)})
+                EXPECT_TRUE(image->Create(Video::ImageBuffer::ImageType2D, usage, format, 0, size, size,
+                                          Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                          Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            std::vector<uint32_t> pixels(static_cast<size_t>(size * size));
+            if (!_context->BeginCommands())
+            {
+                ADD_FAILURE() << "the frame was skipped";
+                return pixels;
+            }
+            _context->SetRenderTarget(&target, &depth);
+            _context->SetViewport(Video::Viewport(0, 0, size, size));
+            _context->SetScissor(Video::Viewport(0, 0, size, size));
+            _context->Clear(Video::ClearColor | Video::ClearDepth, Background, 1.0f, 0);
+            _context->SetVertexLayout(&_layout);
+            _context->SetRenderState(&depthState);
+            const Graphics::Camera camera;
+            const Object::ExternalPtr<Graphics::MaterialInstance> none;
+            _context->SetVertexProgram(&ground.vertex);
+            _context->SetPixelProgram(&ground.pixel);
+            for (int32_t cy = 0; cy < terrain.GetChunksPerRow(); ++cy)
+            {
+                for (int32_t cx = 0; cx < terrain.GetChunksPerRow(); ++cx)
+                    terrain.Draw(*_context, camera, none, 1.0f, cy << 6 | cx, 0, 1);
+            }
+            _context->SetVertexProgram(&water.vertex);
+            _context->SetPixelProgram(&water.pixel);
+            for (int32_t i = 0; i < terrain.GetRiverParts().GetCount(); ++i)
+                terrain.Draw(*_context, camera, none, 1.0f, Terrain::DrawRiver | i, 0, 1);
+            for (int32_t i = 0; i < terrain.GetLakeParts().GetCount(); ++i)
+                terrain.Draw(*_context, camera, none, 1.0f, Terrain::DrawLake | i, 0, 1);
+            _context->EndCommands();
+            EXPECT_TRUE(target.CopyFromTexture(pixels.data(), size, size));
+            _context->Finish();
+            return pixels;
+        }
+
         Video::VertexLayout _layout;
         Video::PixelProgram _pixel;
         Video::RenderState _state;
     };
+
+    constexpr uint32_t GroundPaint = 0xFF00FF00;
+    constexpr uint32_t WaterPaint = 0xFF0000FF;
+
+    // Over the map (the terrain's middle half), pixel by pixel at one pixel per cell: every cell whose corners all lie
+    // clearly below the water line shows water, every cell whose corners all lie clearly above it shows ground.
+    void ExpectWaterBelowTheWaterLine(const Terrain& terrain, const std::vector<uint32_t>& pixels)
+    {
+        const int32_t size = terrain.GetExtent();
+        const float margin = 0.1f;
+        int32_t wet = 0;
+        int32_t dry = 0;
+        for (int32_t b = size / 4; b < size * 3 / 4; ++b)
+        {
+            for (int32_t a = size / 4; a < size * 3 / 4; ++a)
+            {
+                float lowest = 1e9f;
+                float highest = -1e9f;
+                for (int32_t c = 0; c < 4; ++c)
+                {
+                    const float h = terrain.GetVertexHeight(a + (c & 1), b + (c >> 1));
+                    lowest = std::min(lowest, h);
+                    highest = std::max(highest, h);
+                }
+                const uint32_t pixel = pixels[static_cast<size_t>((size - 1 - b) * size + a)];
+                if (highest < -0.75f - margin)
+                {
+                    ++wet;
+                    ASSERT_EQ(WaterPaint, pixel) << "cell " << a << ", " << b << " at " << highest;
+                }
+                else if (lowest > -0.75f + margin)
+                {
+                    ++dry;
+                    ASSERT_EQ(GroundPaint, pixel) << "cell " << a << ", " << b << " at " << lowest;
+                }
+            }
+        }
+        EXPECT_GT(wet, 100);
+        EXPECT_GT(dry, size * size / 8);
+    }
 }
 
 // A map of 32 tiles (2 x 2 chunks): each chunk shows its part of the colour map where it lies, the clear colour
@@ -231,4 +358,33 @@ TEST_F(TerrainDrawTest, A512TileMapDrawsEveryChunk)
     ASSERT_EQ(32, terrain->GetChunksPerRow());
     EXPECT_EQ(17842176, terrain->GetChunkVertexBuffer().GetSize());
     ExpectGroundUnderChunksOnly(*terrain, DrawFrame(*terrain, 128), 128);
+}
+
+// A generated world of 128 tiles with its rivers and a lake, drawn from straight above: water where the ground lies
+// below the water line, ground elsewhere; after a device reset and RestoreDevice the same frame.
+TEST_F(TerrainDrawTest, AGeneratedWorldShowsItsWaterBelowTheWaterLineAlsoAfterADeviceReset)
+{
+    TerrainGenerator generator;
+    TerrainSize size;
+    size.mapSize = 128;
+    size.erosionDrops = 20000;
+    size.lakeCountMin = 1;
+    size.tributaryCount = 2;
+    generator.sizes.Add(size);
+    Terrain terrain;
+    ASSERT_TRUE(terrain.Build(generator, 0, 20261214));
+    ASSERT_EQ(3, terrain.GetRiverParts().GetCount());
+    ASSERT_EQ(1, terrain.GetLakeParts().GetCount());
+
+    const std::vector<uint32_t> before = DrawGroundAndWater(terrain);
+    ExpectWaterBelowTheWaterLine(terrain, before);
+
+    _device->_needsRestart = true;
+    EXPECT_FALSE(_context->BeginCommands());
+    EXPECT_FALSE(_device->NeedsRestart());
+    _context->Reset();
+    terrain.RestoreDevice();
+    const std::vector<uint32_t> after = DrawGroundAndWater(terrain);
+    ExpectWaterBelowTheWaterLine(terrain, after);
+    EXPECT_EQ(before, after);
 }

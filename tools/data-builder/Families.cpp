@@ -20,6 +20,7 @@ namespace DataBuilder
             AddGraphicsFamilies(all);
             AddInterfaceFamilies(all);
             AddWorldFamilies(all);
+            AddSoundFamilies(all);
             return all;
         }();
         return families;

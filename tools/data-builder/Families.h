@@ -42,4 +42,5 @@ namespace DataBuilder
     void AddObjectFamilies(std::vector<const Family*>& families);
     void AddInterfaceFamilies(std::vector<const Family*>& families);
     void AddWorldFamilies(std::vector<const Family*>& families);
+    void AddSoundFamilies(std::vector<const Family*>& families);
 }

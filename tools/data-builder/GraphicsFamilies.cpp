@@ -1,9 +1,15 @@
-// The graphics resources: materials, material instances and particle systems.
+// The graphics resources: materials, material instances, particle systems, meshes and animation groups.
 #include "data-builder/Families.h"
 #include "data-builder/Maker.h"
+#include "graphics/AnimationEvent.h"
+#include "graphics/AnimationGroup.h"
+#include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
 #include "graphics/ParticleSystem.h"
+#include "io/MemoryStream.h"
+#include "resource-writer/AnimationGroupWriter.h"
+#include "resource-writer/GraphicsMeshWriter.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/ParticleWriter.h"
 #include "video/ImageBuffer.h"
@@ -13,6 +19,9 @@
 #include "video/VertexProgram.h"
 
 #include <array>
+#include <climits>
+#include <cmath>
+#include <cwctype>
 #include <string>
 
 namespace DataBuilder
@@ -257,6 +266,356 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        // A rotation "x y z w" (the identity when absent) and a translation "x y z".
+        Math::Transform ReadMeshTransform(SourceElement& element, const wchar_t* rotationName,
+                                          const wchar_t* translationName)
+        {
+            float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            float translation[VectorComponents] = {0.0f, 0.0f, 0.0f};
+            element.Floats(rotationName, rotation, 4);
+            element.Floats(translationName, translation, VectorComponents);
+            return Math::Transform(Math::Quaternion(rotation[0], rotation[1], rotation[2], rotation[3]),
+                                   Math::Vector3(translation[0], translation[1], translation[2]));
+        }
+
+        Math::Vector3 ReadMeshVector(SourceElement& element, const wchar_t* name, const Math::Vector3& fallback)
+        {
+            float values[VectorComponents] = {fallback.AsFloat3()[0], fallback.AsFloat3()[1], fallback.AsFloat3()[2]};
+            element.Floats(name, values, VectorComponents);
+            return Math::Vector3(values[0], values[1], values[2]);
+        }
+
+        // 16-bit indices written as numbers separated by blanks or commas.
+        Collection::Array<uint16_t> ReadMeshIndices(SourceElement& element, const wchar_t* name)
+        {
+            Collection::Array<uint16_t> indices;
+            const std::wstring text = element.Text(name);
+            size_t at = 0;
+            while (at < text.size())
+            {
+                if (std::iswspace(text[at]) || text[at] == L',')
+                {
+                    ++at;
+                    continue;
+                }
+                size_t end = at;
+                uint32_t value = 0;
+                while (end < text.size() && text[end] >= L'0' && text[end] <= L'9' && value <= 0xFFFF)
+                    value = value * 10 + static_cast<uint32_t>(text[end++] - L'0');
+                if (end == at || value > 0xFFFF || (end < text.size() && !std::iswspace(text[end]) && text[end] != L','))
+                {
+                    element.FailAttribute(name, L"indices are whole numbers from 0 to 65535");
+                    return Collection::Array<uint16_t>();
+                }
+                indices.Add(static_cast<uint16_t>(value));
+                at = end;
+            }
+            return indices;
+        }
+
+        Collection::Array<uint8_t> ReadMeshBytes(SourceElement& element, const wchar_t* name, int32_t vertexBytes)
+        {
+            Collection::Array<uint8_t> bytes;
+            for (uint8_t byte : element.Bytes(name))
+                bytes.Add(byte);
+            if (bytes.GetCount() % vertexBytes != 0)
+                element.FailAttribute(name, L"a vertex takes " + std::to_wstring(vertexBytes) + L" bytes");
+            return bytes;
+        }
+
+        class GraphicsMeshRecipe : public WrittenRecipe<ResourceWriter::GraphicsMeshDescription, Graphics::GraphicsMesh>
+        {
+        public:
+            GraphicsMeshRecipe() : WrittenRecipe(ResourceWriter::WriteGraphicsMeshData) {}
+
+            std::vector<std::vector<int32_t>> skins;  // material instances
+            std::vector<int32_t> images;              // one per level
+
+        protected:
+            void Complete() override
+            {
+                description.skins.SetCount(static_cast<int32_t>(skins.size()));
+                for (size_t i = 0; i < skins.size(); ++i)
+                {
+                    Collection::Array<System::Filename>& skin = description.skins[static_cast<int32_t>(i)];
+                    skin.SetCount(static_cast<int32_t>(skins[i].size()));
+                    for (size_t j = 0; j < skins[i].size(); ++j)
+                        skin[static_cast<int32_t>(j)] = GetTargetPath(skins[i][j]);
+                }
+                for (size_t i = 0; i < images.size(); ++i)
+                    description.levels[static_cast<int32_t>(i)].image = GetTargetPath(images[i]);
+            }
+        };
+
+        // Every level's renderer blocks hold the same lists and buffers. A source the engine would refuse fails
+        // where it says what does not fit.
+        class GraphicsMeshFamily : public Family
+        {
+        public:
+            GraphicsMeshFamily() : Family(L"GraphicsMesh", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                typedef Graphics::GraphicsMesh Mesh;
+                auto recipe = std::make_unique<GraphicsMeshRecipe>();
+                ResourceWriter::GraphicsMeshDescription& mesh = recipe->description;
+                mesh.name = System::String(element.Text(L"name").c_str());
+                mesh.firstVector = ReadMeshVector(element, L"firstVector", mesh.firstVector);
+                mesh.secondVector = ReadMeshVector(element, L"secondVector", mesh.secondVector);
+                mesh.storedInt = element.Int(L"storedInt", mesh.storedInt, INT_MIN, INT_MAX);
+                mesh.scale = element.Float(L"scale", mesh.scale);
+                mesh.maxDepthDistance = element.Float(L"maxDepthDistance", mesh.maxDepthDistance);
+                mesh.bounds = Volume::Box(ReadMeshVector(element, L"boundsMin", mesh.bounds.MinCorner()),
+                                          ReadMeshVector(element, L"boundsMax", mesh.bounds.MaxCorner()));
+
+                // Lists are checked once the nodes and skins are known.
+                struct ListSource
+                {
+                    int32_t level;
+                    int32_t list;
+                    int32_t line;
+                };
+                std::vector<ListSource> lists;
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Node")
+                    {
+                        const int32_t index = mesh.nodes.GetCount();
+                        Mesh::Node node;
+                        node.name = System::String(child.Text(L"name").c_str());
+                        node.parent = child.Int(L"parent", index - 1, index == 0 ? INT_MIN : 0,
+                                                index == 0 ? INT_MAX : index - 1);
+                        node.local = ReadMeshTransform(child, L"rotation", L"translation");
+                        node.inverseBind = ReadMeshTransform(child, L"inverseRotation", L"inverseTranslation");
+                        mesh.nodes.Add(node);
+                    }
+                    else if (name == L"Skin")
+                    {
+                        recipe->skins.emplace_back();
+                        for (SourceElement& material : child.Children())
+                        {
+                            if (std::wstring(material.GetName()) != L"Material")
+                            {
+                                child.FailUnknownChild(material);
+                                continue;
+                            }
+                            recipe->skins.back().push_back(
+                                material.Pointer(L"instance", Graphics::MaterialInstance::TypeId(), *recipe));
+                            material.Finish();
+                        }
+                    }
+                    else if (name == L"Level")
+                    {
+                        if (mesh.levels.GetCount() == Mesh::MaxDetailLevels)
+                            child.Fail(child.GetLine(), L"a mesh has at most 16 levels");
+                        ResourceWriter::MeshLevelDescription level;
+                        level.name = System::String(child.Text(L"name").c_str());
+                        level.distance = child.Float(L"distance", level.distance);
+                        recipe->images.push_back(child.Pointer(L"image", Video::ImageBuffer::TypeId(), *recipe));
+                        ResourceWriter::MeshRendererBlock& block = level.interfaces[0];
+                        block.maxInstances = child.Int(L"maxInstances", 1, 1, Mesh::MaxInstancesLimit);
+                        block.vertices = ReadMeshBytes(child, L"vertices", Mesh::RigidVertexBytes);
+                        block.indices = ReadMeshIndices(child, L"indices");
+                        block.skinVertices = ReadMeshBytes(child, L"skinVertices", Mesh::SkinVertexBytes);
+                        block.skinIndices = ReadMeshIndices(child, L"skinIndices");
+                        for (SourceElement& item : child.Children())
+                        {
+                            if (std::wstring(item.GetName()) != L"List")
+                            {
+                                child.FailUnknownChild(item);
+                                continue;
+                            }
+                            if (block.lists.GetCount() == Mesh::MaxTriangleLists)
+                                item.Fail(item.GetLine(), L"a level has at most 4096 lists");
+                            Mesh::TriangleList list;
+                            list.baseVertex = item.Int(L"baseVertex", 0, 0, INT_MAX);
+                            list.vertexCount = item.Int(L"vertexCount", 0, 0, INT_MAX);
+                            list.startIndex = item.Int(L"startIndex", 0, 0, INT_MAX);
+                            list.indexCount = item.Int(L"indexCount", 0, 0, INT_MAX);
+                            list.materialIndex = item.Int(L"material", 0, 0, INT_MAX);
+                            list.nodeIndex = item.Int(L"node", -1, -1, INT_MAX);
+                            lists.push_back(ListSource{mesh.levels.GetCount(), block.lists.GetCount(), item.GetLine()});
+                            block.lists.Add(list);
+                            item.Finish();
+                        }
+                        for (int32_t i = 1; i < Video::Device::InterfaceCount; ++i)
+                            level.interfaces[i] = block;
+                        mesh.levels.Add(level);
+                    }
+                    else
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    child.Finish();
+                }
+
+                if (recipe->skins.empty())
+                    element.Fail(element.GetLine(), L"a mesh needs at least one <Skin>");
+                size_t fewestMaterials = SIZE_MAX;
+                for (const std::vector<int32_t>& skin : recipe->skins)
+                    fewestMaterials = std::min(fewestMaterials, skin.size());
+                for (const ListSource& source : lists)
+                {
+                    const ResourceWriter::MeshRendererBlock& block = mesh.levels[source.level].interfaces[0];
+                    const Mesh::TriangleList& list = block.lists[source.list];
+                    const bool skinned = list.IsSkinned();
+                    const int64_t vertexEnd = (static_cast<int64_t>(list.baseVertex) + list.vertexCount) *
+                                              (skinned ? Mesh::SkinVertexBytes : Mesh::RigidVertexBytes);
+                    const int64_t indexEnd = (static_cast<int64_t>(list.startIndex) + list.indexCount) * 2;
+                    if (!recipe->skins.empty() && static_cast<size_t>(list.materialIndex) >= fewestMaterials)
+                        element.Fail(source.line, L"the material index is not an entry of every skin");
+                    else if (!skinned && list.nodeIndex >= mesh.nodes.GetCount())
+                        element.Fail(source.line, L"the list's node does not exist");
+                    else if (skinned && mesh.nodes.GetCount() > Mesh::MaxAnimatedNodes)
+                        element.Fail(source.line, L"a mesh with skinned lists has at most 48 nodes");
+                    else if (vertexEnd > (skinned ? block.skinVertices : block.vertices).GetCount())
+                        element.Fail(source.line, L"the list's vertices lie outside the level's vertices");
+                    else if (indexEnd > 2 * static_cast<int64_t>((skinned ? block.skinIndices : block.indices).GetCount()))
+                        element.Fail(source.line, L"the list's indices lie outside the level's indices");
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class AnimationGroupRecipe
+            : public WrittenRecipe<ResourceWriter::AnimationGroupDescription, Graphics::AnimationGroup>
+        {
+        public:
+            AnimationGroupRecipe() : WrittenRecipe(ResourceWriter::WriteAnimationGroupData) {}
+
+            std::vector<std::vector<int32_t>> events;  // per animation
+
+        protected:
+            void Complete() override
+            {
+                for (size_t a = 0; a < events.size(); ++a)
+                {
+                    ResourceWriter::AnimationDescription& animation = description.animations[static_cast<int32_t>(a)];
+                    for (size_t e = 0; e < events[a].size(); ++e)
+                        animation.events[static_cast<int32_t>(e)].event = GetTargetPath(events[a][e]);
+                }
+            }
+        };
+
+        // Keys are written key-major (each key's nodes in order), their count a multiple of the node count; the
+        // blend table holds the default time but for the named blends. An animation the engine would refuse fails at
+        // its element.
+        class AnimationGroupFamily : public Family
+        {
+        public:
+            AnimationGroupFamily() : Family(L"AnimationGroup", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<AnimationGroupRecipe>();
+                ResourceWriter::AnimationGroupDescription& group = recipe->description;
+                group.defaultBlendTime = element.Float(L"defaultBlendTime", group.defaultBlendTime);
+                std::vector<int32_t> blendLines;
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Animation")
+                        ReadAnimation(child, *recipe);
+                    else if (name == L"Blend")
+                    {
+                        Graphics::AnimationGroup::Blend blend;
+                        blend.from = System::String(child.Text(L"from").c_str());
+                        blend.to = System::String(child.Text(L"to").c_str());
+                        blend.seconds = child.Float(L"seconds", blend.seconds);
+                        group.blends.Add(blend);
+                        blendLines.push_back(child.GetLine());
+                    }
+                    else
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    child.Finish();
+                }
+                for (int32_t i = 0; i < group.blends.GetCount(); ++i)
+                {
+                    for (const System::String* side : {&group.blends[i].from, &group.blends[i].to})
+                    {
+                        bool found = false;
+                        for (int32_t a = 0; a < group.animations.GetCount(); ++a)
+                            found = found || group.animations[a].name == *side;
+                        if (!found)
+                            element.Fail(blendLines[static_cast<size_t>(i)],
+                                         L"the group has no animation \"" + std::wstring(side->Get() ? side->Get() : L"") + L"\"");
+                    }
+                }
+                group.blendTable = ResourceWriter::MakeBlendTable(group);
+                element.Finish();
+                return recipe;
+            }
+
+        private:
+            static void ReadAnimation(SourceElement& element, AnimationGroupRecipe& recipe)
+            {
+                ResourceWriter::AnimationDescription animation;
+                animation.name = System::String(element.Text(L"name").c_str());
+                animation.meshName = System::String(element.Text(L"meshName").c_str());
+                animation.sourceName = System::String(element.Text(L"sourceName").c_str());
+                animation.startFrame = element.Int(L"startFrame", 0, INT_MIN, INT_MAX);
+                animation.endFrame = element.Int(L"endFrame", 0, INT_MIN, INT_MAX);
+                animation.rate = element.Float(L"rate", 30.0f);
+                animation.looping = element.Bool(L"looping", false);
+                animation.loopPoint = element.Int(L"loopPoint", 0, INT_MIN, INT_MAX);
+                animation.instanceCount = element.Int(L"instanceCount", 1, 1, INT_MAX);
+                animation.instanced = element.Bool(L"instanced", false);
+                animation.nodeCount = element.Int(L"nodeCount", 1, 1, Graphics::Animation::MaxNodes);
+                recipe.events.emplace_back();
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Key")
+                        animation.keys.Add(ReadMeshTransform(child, L"rotation", L"translation"));
+                    else if (name == L"Event")
+                    {
+                        animation.events.Add(ResourceWriter::AnimationEventDescription{
+                            child.Int(L"frame", 0, INT_MIN, INT_MAX), System::Filename()});
+                        recipe.events.back().push_back(
+                            child.Pointer(L"event", Graphics::AnimationEvent::TypeId(), recipe));
+                    }
+                    else
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    child.Finish();
+                }
+                if (animation.keys.GetCount() % animation.nodeCount != 0)
+                    element.Fail(element.GetLine(), L"the keys are not a whole number of keys of every node");
+                else
+                {
+                    // The engine's own reading decides; the events play no part in it.
+                    ResourceWriter::AnimationGroupDescription alone;
+                    alone.animations.Add(animation);
+                    alone.animations[0].events.Clear();
+                    alone.blendTable.SetCount(1, 0.0f);
+                    // Room for the block frame, the fixed fields, the names and the keys.
+                    const int32_t room = 256 + 7 * 4 * animation.keys.GetCount() +
+                                         2 * (animation.name.GetLength() + animation.meshName.GetLength() +
+                                              animation.sourceName.GetLength());
+                    IO::MemoryStream written;
+                    written.Create(room);
+                    ResourceWriter::WriteAnimationGroupData(written, alone);
+                    IO::MemoryStream read;
+                    read.Open(written.GetData(), static_cast<int32_t>(written.GetCurrentPos()));
+                    Graphics::AnimationGroup check;
+                    if (!check.Serialize(read))
+                        element.Fail(element.GetLine(),
+                                     L"the engine cannot sample this animation: it needs keys, a start frame other "
+                                     L"than its end frame, a positive rate and, looping, a loop point inside its keys "
+                                     L"and a length of at least a microsecond");
+                }
+                recipe.description.animations.Add(animation);
+            }
+        };
     }
 
     void AddGraphicsFamilies(std::vector<const Family*>& families)
@@ -267,5 +626,9 @@ namespace DataBuilder
         families.push_back(&materialInstances);
         static const ParticleSystemFamily particleSystems;
         families.push_back(&particleSystems);
+        static const GraphicsMeshFamily meshes;
+        static const AnimationGroupFamily animationGroups;
+        families.push_back(&meshes);
+        families.push_back(&animationGroups);
     }
 }

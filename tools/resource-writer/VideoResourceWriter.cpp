@@ -162,6 +162,15 @@ namespace ResourceWriter
         WriteBool(serializer, state._scissorTest);
     }
 
+    void WriteReflectionPlaneData(IO::Stream& stream, const ReflectionPlane& plane)
+    {
+        IO::Serializer serializer(stream, 0);
+        ReflectionPlane values;
+        for (int32_t i = 0; i < Graphics::ReflectionImageBuffer::PlaneValueCount; ++i)
+            values[i] = plane[i];
+        serializer.Serialize(Graphics::ReflectionImageBuffer::PlaneValueCount, values);
+    }
+
     void WriteImageBufferData(IO::Stream& stream, const Video::ImageBuffer& image, const Video::ImageLevels* levels)
     {
         IO::Serializer serializer(stream, 0);
@@ -216,5 +225,14 @@ namespace ResourceWriter
                           const Video::ImageLevels* levels)
     {
         return WriteFile(file, image, [&](IO::Stream& stream) { WriteImageBufferData(stream, image, levels); });
+    }
+
+    bool WriteReflectionImageBuffer(const System::Filename& file, const Graphics::ReflectionImageBuffer& image,
+                                    const ReflectionPlane& plane)
+    {
+        return WriteFile(file, image, [&](IO::Stream& stream) {
+            WriteImageBufferData(stream, image, nullptr);
+            WriteReflectionPlaneData(stream, plane);
+        });
     }
 }

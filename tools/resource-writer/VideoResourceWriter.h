@@ -7,6 +7,7 @@
 // others write a whole compiled file (header, then the class's blocks) and return true when every byte was written.
 
 #include "collection/Array.h"
+#include "graphics/ReflectionImageBuffer.h"
 #include "io/Stream.h"
 #include "system/Filename.h"
 #include "video/ImageBuffer.h"
@@ -39,6 +40,9 @@ namespace ResourceWriter
     // The description and text and, unless the image is generated or rendered, the level count and the levels
     // (none when levels is null) as given: the writer does not check them against the description.
     void WriteImageBufferData(IO::Stream& stream, const Video::ImageBuffer& image, const Video::ImageLevels* levels);
+    // The reflection's plane block, which follows the image buffer's block: normal x, y, z and distance.
+    typedef float ReflectionPlane[Graphics::ReflectionImageBuffer::PlaneValueCount];
+    void WriteReflectionPlaneData(IO::Stream& stream, const ReflectionPlane& plane);
 
     bool WriteVertexLayout(const System::Filename& file, const Video::VertexLayout& layout);
     bool WriteVertexProgram(const System::Filename& file, const Video::VertexProgram& program,
@@ -48,4 +52,7 @@ namespace ResourceWriter
     bool WriteRenderState(const System::Filename& file, const Video::RenderState& state);
     bool WriteImageBuffer(const System::Filename& file, const Video::ImageBuffer& image,
                           const Video::ImageLevels* levels);
+    // The image buffer's block (no levels: the image is rendered), then the plane block with the plane given.
+    bool WriteReflectionImageBuffer(const System::Filename& file, const Graphics::ReflectionImageBuffer& image,
+                                    const ReflectionPlane& plane);
 }

@@ -66,7 +66,7 @@ struct PathResult
 // The worker is started whenever a command is queued while it is not busy, and it stops being busy under the lock
 // in the same step in which it finds the queue empty, so a queued command never waits for a worker that has gone
 // idle.
-class PathThread : public System::Thread
+class PathThread final : public System::Thread
 {
 public:
     static constexpr uint32_t StackSize = 0x10000;

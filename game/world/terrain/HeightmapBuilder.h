@@ -87,6 +87,17 @@ public:
     // One smoothing pass over the whole grid.
     void Smooth();
 
+    // The colour map of the finished heights: extent x extent texels (row = y; texel (x, y) describes vertex (x, y)),
+    // channel 0 (bits 0-7) ground variation from noise, full underwater and rising on high ground, channel 1
+    // (bits 8-15) steepness, rising on high ground too, channel 2 (bits 16-23) the shade of the surrounding ground
+    // (255 on open flat ground), the top byte 0. Draws the two noise seeds from the generator, so it runs once, after
+    // the stages.
+    Collection::Array<uint32_t> BuildColorMap();
+    // Channel 0 of a texel at the height whose noise sample is the value; channel 1 of a texel at the height whose
+    // normal has the z component.
+    static uint32_t VariationChannel(float height, float noise);
+    static uint32_t SteepnessChannel(float height, float normalZ);
+
     // The radial mask primitive: over the square where the logistic of base k around the circle is below 0.99,
     // the target (a grid of (extent + 1)^2 values) takes the amplitude-scaled mask value when it is smaller (Min) or
     // larger (Max).

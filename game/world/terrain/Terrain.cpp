@@ -15,6 +15,7 @@
 #include "volume/Frustum.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/TerrainGenerator.h"
+#include "world/terrain/WaterSurfaces.h"
 
 #include <cstring>
 #include <limits>
@@ -435,6 +436,17 @@ void Terrain::BuildWaterBuffers()
                              waterVertices.GetData());
 }
 
+void Terrain::BuildWaterMeshes(HeightmapBuilder& builder)
+{
+    WaterSurfaces surfaces;
+    surfaces.Build(builder.GetRivers(), builder.GetLakes(), *this);
+    waterVertices = surfaces.vertices;
+    waterIndices = surfaces.indices;
+    riverParts = surfaces.riverParts;
+    lakeParts = surfaces.lakeParts;
+    BuildWaterBuffers();
+}
+
 void Terrain::CreateColorTexture()
 {
     Video::DeviceLock lock;
@@ -793,10 +805,10 @@ bool Terrain::Build(TerrainGenerator& generator, int32_t sizeIndex, uint32_t see
     heights.SetCount(gridSize * gridSize);
     for (int32_t i = 0; i < heights.GetCount(); ++i)
         heights[i] = static_cast<int16_t>(Truncate(generated[i] * HeightScale));
-    colorPixels.SetCount(extent * extent, 0u);
+    colorPixels = builder.BuildColorMap();
     CreateColorTexture();
     BuildChunkBuffers();
-    BuildWaterBuffers();
+    BuildWaterMeshes(builder);
 
     const Collection::Array<Collection::Array<RiverPoint>>& rivers = builder.GetRivers();
     riverLines.SetCount(rivers.GetCount());

@@ -25,6 +25,7 @@ namespace Video
     class ImageBuffer;
 }
 
+class HeightmapBuilder;
 class TerrainGenerator;
 
 // The ground of a game world: a square height field of extent x extent cells, twice as wide as the playable map
@@ -98,11 +99,14 @@ public:
     Terrain& operator=(const Terrain&) = delete;
 
     // A new world from the generator's size entry at the index and the seed: the generator's ground, river and lake
-    // materials (looked up in that order), the heights of a generated height field (x 256, truncated), the chunk
-    // buffers, a colour map of blank texels with its texture, and the generated rivers' courses as river lines, last
-    // point first. Everything the terrain held before is dropped. A size index outside the generator's table builds
-    // nothing: false, and the terrain is left empty.
+    // materials (looked up in that order), the heights of a generated height field (x 256, truncated), the builder's
+    // colour map with its texture, the chunk buffers, the water surfaces of the generated rivers and lakes, and the
+    // rivers' courses as river lines, last point first. Everything the terrain held before is dropped. A size index
+    // outside the generator's table builds nothing: false, and the terrain is left empty.
     bool Build(TerrainGenerator& generator, int32_t sizeIndex, uint32_t seed);
+    // The water arrays, parts and buffers from the builder's rivers and lakes (WaterSurfaces), the lakes over this
+    // terrain's heights.
+    void BuildWaterMeshes(HeightmapBuilder& builder);
 
     // Writes the terrain block, or reads one into this terrain. A block whose sizes, counts or water parts do not fit
     // together is refused: the result is false and the terrain is left empty, as constructed. The chunk buffers are

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <random>
 #include <string>
 
 using namespace CollisionFixture;
@@ -254,45 +252,9 @@ TEST_F(CollisionFiles, MeshesLoadFromTheirFilesAndMutatedFilesLoadSoundOrNotAtAl
     EXPECT_EQ(Data(description), Saved(*read));
     delete loaded;
 
-    const Bytes plain = ResourceFixture::ReadPlain(file);
-    const size_t body = plain.size() - Saved(mesh).size();
-    ASSERT_LT(body, plain.size());
-    const uint32_t words[] = {0, 1, 2, 3, 8, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x10000u, 0x10000000u};
-    std::mt19937 random(31);
-    int accepted = 0;
-    const int rounds = 160;
-    for (int round = 0; round < rounds; ++round)
-    {
-        Bytes bytes = plain;
-        const size_t at = body + random() % (plain.size() - body);
-        switch (round % 4)
-        {
-        case 0:  // a few bits flipped
-            for (int k = 0; k < 3; ++k)
-                bytes[body + random() % (plain.size() - body)] ^= static_cast<uint8_t>(1u << (random() % 8));
-            break;
-        case 1:
-        case 2:  // a word overwritten with a telling value
-            if (at + 4 <= bytes.size())
-            {
-                const uint32_t word = words[random() % (sizeof(words) / sizeof(words[0]))];
-                std::memcpy(bytes.data() + at, &word, 4);
-            }
-            break;
-        default:  // cut short
-            bytes.resize(at);
-            break;
-        }
-        FileSystemFixture::WriteBytes(std::wstring(static_cast<const wchar_t*>(file)), FileSystemFixture::Pack(bytes));
-        Object::External* resource = Object::External::Load(file);
-        if (resource == nullptr)
-            continue;
-        ++accepted;
-        CollisionMesh* mutated = Object::ExternalPtr<CollisionMesh>::Cast(resource);
-        ASSERT_NE(nullptr, mutated);
-        ExpectSound(*mutated);
-        delete resource;
-    }
+    const int32_t rounds = 160;
+    const int32_t accepted = ResourceFixture::LoadMutations<CollisionMesh>(
+        file, Saved(mesh).size(), 31, rounds, [](CollisionMesh& mutated) { ExpectSound(mutated); });
     // Some mutations leave a sound mesh (a changed coordinate, flag or text); the rest were refused.
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, rounds);

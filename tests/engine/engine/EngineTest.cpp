@@ -1,7 +1,12 @@
 #include "ChildProcess.h"
 #include "SettingsKeyGuard.h"
 
+#include "achievement/AchievementManager.h"
+#include "audio/Configuration.h"
+#include "audio/Device.h"
 #include "engine/Engine.h"
+#include "input/Configuration.h"
+#include "input/Device.h"
 #include "object/Factory.h"
 #include "system/Configuration.h"
 #include "system/Error.h"
@@ -20,7 +25,7 @@
 #include <vector>
 
 // The test program's engine has been started with an empty command line and hidden.
-TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
+TEST(EngineTest, StartupMakesTheFacilitiesUpToTheInputDevice)
 {
     Engine::Engine* engine = Engine::Engine::Get();
     ASSERT_NE(nullptr, engine);
@@ -40,12 +45,24 @@ TEST(EngineTest, StartupMakesTheFacilitiesUpToTheVideoDevice)
     EXPECT_FALSE(engine->GetVideoConfiguration()->IsFullscreen());
     EXPECT_TRUE(engine->GetVideoConfiguration()->HideWindow());
 
-    // Audio, input and achievements are not made by this engine.
-    EXPECT_EQ(nullptr, engine->GetAudioConfiguration());
-    EXPECT_EQ(nullptr, engine->GetAudioDevice());
-    EXPECT_EQ(nullptr, engine->GetInputConfiguration());
-    EXPECT_EQ(nullptr, engine->GetInputDevice());
-    EXPECT_EQ(nullptr, engine->GetAchievementManager());
+    // The audio configuration and device follow the video device; the device plays on XAudio2 (the scratch home
+    // gives Wine a null sound device).
+    ASSERT_NE(nullptr, engine->GetAudioConfiguration());
+    EXPECT_EQ(Audio::Configuration::Get(), engine->GetAudioConfiguration());
+    ASSERT_NE(nullptr, engine->GetAudioDevice());
+    EXPECT_EQ(Audio::Device::Get(), engine->GetAudioDevice());
+    EXPECT_TRUE(engine->GetAudioDevice()->CanPlay());
+
+    ASSERT_NE(nullptr, engine->GetInputConfiguration());
+    EXPECT_EQ(Input::Configuration::Get(), engine->GetInputConfiguration());
+    EXPECT_NE(nullptr, engine->GetInputConfiguration()->GetKeyMap());
+    EXPECT_EQ(Input::Device::Get(), engine->GetInputDevice());
+    EXPECT_NE(nullptr, engine->GetInputDevice());
+
+    // The achievement manager, made last, starts empty.
+    ASSERT_NE(nullptr, engine->GetAchievementManager());
+    EXPECT_EQ(0, engine->GetAchievementManager()->GetAchievementCount());
+    EXPECT_EQ(nullptr, engine->GetAchievementManager()->GetAchievementInstance(0));
 }
 
 TEST(EngineTest, UpdatePumpsTheMessagesAndTurnsFalseAtTheQuitMessage)

@@ -243,6 +243,7 @@ TEST(InternalPersistence, DamagedReferencesFailTheLoadCleanly)
         {"index at the count", 2, {{2, 5, nodeType, EmptyNode}}},
         {"negative index", 2, {{-1, 5, nodeType, EmptyNode}}},
         {"negative count", -3, {{0, 5, nodeType, EmptyNode}}},
+        {"count beyond the load budget", 0x10000000, {{0, 5, nodeType, EmptyNode}}},
         {"unregistered type", 2, {{0, 5, 0x1234567u, EmptyNode}}},
         {"type not persisted", 2, {{0, 5, PersistProbe::Plain::TypeId(), EmptyNode}}},
         {"abstract type", 2, {{0, 5, Object::Internal::TypeId(), EmptyNode}}},

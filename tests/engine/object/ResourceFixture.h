@@ -3,6 +3,7 @@
 // Resource classes of the tests and a writer of compiled resource files whose header fields the test chooses, for
 // the resource and resource-cache tests. Compiled files go to the scratch data folder of FileSystemFixture.
 
+#include "Mutations.h"
 #include "collection/Array.h"
 #include "engine/io/FileSystemFixture.h"
 #include "io/Stream.h"
@@ -105,6 +106,34 @@ namespace ResourceFixture
                        const std::function<void(IO::Stream&)>& data);
     // The plain bytes inside a compiled file's container.
     FileSystemFixture::Bytes ReadPlain(const System::Filename& file);
+
+    // Loads damaged copies of a compiled file (Mutations::Damage on the last bodySize plain bytes, the resource's own
+    // data) through Object::External::Load. Each copy either loads as a T that check finds sound, or does not load;
+    // returns how many loaded.
+    template <typename T>
+    int32_t LoadMutations(const System::Filename& file, size_t bodySize, uint32_t seed, int32_t rounds,
+                          const std::function<void(T&)>& check)
+    {
+        const FileSystemFixture::Bytes plain = ReadPlain(file);
+        EXPECT_LT(bodySize, plain.size());
+        Mutations::Damage damage(seed, plain.size() - bodySize);
+        int32_t loaded = 0;
+        for (int32_t round = 0; round < rounds; ++round)
+        {
+            FileSystemFixture::WriteBytes(std::wstring(static_cast<const wchar_t*>(file)),
+                                          FileSystemFixture::Pack(damage.Copy(plain, round)));
+            Object::External* resource = Object::External::Load(file);
+            if (resource == nullptr)
+                continue;
+            ++loaded;
+            T* read = Object::ExternalPtr<T>::Cast(resource);
+            EXPECT_NE(nullptr, read) << "round " << round;
+            if (read != nullptr)
+                check(*read);
+            delete resource;
+        }
+        return loaded;
+    }
 
     ProbeRecipe* MakeRecipe(int32_t yield, const wchar_t* name, std::vector<int32_t> steps);
 }

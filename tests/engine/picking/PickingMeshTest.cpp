@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <random>
 #include <string>
 
 using namespace PickingFixture;
@@ -298,45 +296,8 @@ TEST_F(PickingFiles, MutatedFilesLoadSoundOrNotAtAll)
     Make(mesh, description);
     const System::Filename file = FileOf(L"Picking\\Fuzz.pkm");
     ASSERT_TRUE(mesh.Save(file));
-    const Bytes plain = ResourceFixture::ReadPlain(file);
-    const size_t body = plain.size() - Saved(mesh).size();
-    ASSERT_LT(body, plain.size());
-
-    const uint32_t words[] = {0, 1, 2, 3, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 65536, 65537, 0x10000000u};
-    std::mt19937 random(25);
-    int loaded = 0;
-    for (int round = 0; round < 160; ++round)
-    {
-        Bytes bytes = plain;
-        const size_t at = body + random() % (plain.size() - body);
-        switch (round % 4)
-        {
-        case 0:  // a few bytes flipped
-            for (int k = 0; k < 3; ++k)
-                bytes[body + random() % (plain.size() - body)] ^= static_cast<uint8_t>(1u << (random() % 8));
-            break;
-        case 1:
-        case 2:  // a word overwritten with a telling value
-            if (at + 4 <= bytes.size())
-            {
-                const uint32_t word = words[random() % (sizeof(words) / sizeof(words[0]))];
-                std::memcpy(bytes.data() + at, &word, 4);
-            }
-            break;
-        default:  // cut short
-            bytes.resize(at);
-            break;
-        }
-        FileSystemFixture::WriteBytes(std::wstring(static_cast<const wchar_t*>(file)), FileSystemFixture::Pack(bytes));
-        Object::External* resource = Object::External::Load(file);
-        if (resource == nullptr)
-            continue;
-        ++loaded;
-        PickingMesh* read = Object::ExternalPtr<PickingMesh>::Cast(resource);
-        ASSERT_NE(nullptr, read);
-        ExpectSound(*read);
-        delete resource;
-    }
+    const int32_t loaded = ResourceFixture::LoadMutations<PickingMesh>(
+        file, Saved(mesh).size(), 25, 160, [](PickingMesh& read) { ExpectSound(read); });
     // Some mutations leave a sound mesh (a changed float, a changed name); the rest were refused.
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, 160);

@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
-#include <random>
 
 namespace InterfaceFixture
 {
@@ -59,54 +57,13 @@ namespace InterfaceFixture
     // A scratch data folder whose compiled files the engine's resource cache loads; the cache is left empty.
     struct ResourceFiles : FileSystemFixture::ScratchResourceFiles
     {
-        // Loads copies of the compiled file with bytes of the resource's own data flipped, overwritten with telling
-        // values or cut off. Each copy either loads as a T that check finds sound, or does not load; returns how
-        // many loaded. bodySize is the size of the resource's own data at the end of the plain bytes.
+        // Loads damaged copies of the compiled file (see ResourceFixture::LoadMutations); bodySize is the size of
+        // the resource's own data at the end of the plain bytes.
         template <typename T>
         static int32_t LoadMutations(const System::Filename& file, size_t bodySize, int32_t rounds,
                               const std::function<void(T&)>& check)
         {
-            const Bytes plain = ResourceFixture::ReadPlain(file);
-            EXPECT_LT(bodySize, plain.size());
-            const size_t body = plain.size() - bodySize;
-            const uint32_t words[] = {0, 1, 2, 0xFFFF, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 65536, 0x10000000u};
-            std::mt19937 random(37);
-            int32_t loaded = 0;
-            for (int32_t round = 0; round < rounds; ++round)
-            {
-                Bytes bytes = plain;
-                const size_t at = body + random() % bodySize;
-                switch (round % 4)
-                {
-                case 0:  // a few bits flipped
-                    for (int k = 0; k < 3; ++k)
-                        bytes[body + random() % bodySize] ^= static_cast<uint8_t>(1u << (random() % 8));
-                    break;
-                case 1:
-                case 2:  // a word overwritten with a telling value
-                    if (at + 4 <= bytes.size())
-                    {
-                        const uint32_t word = words[random() % (sizeof(words) / sizeof(words[0]))];
-                        std::memcpy(bytes.data() + at, &word, 4);
-                    }
-                    break;
-                default:  // cut short
-                    bytes.resize(at);
-                    break;
-                }
-                FileSystemFixture::WriteBytes(std::wstring(static_cast<const wchar_t*>(file)),
-                                              FileSystemFixture::Pack(bytes));
-                Object::External* resource = Object::External::Load(file);
-                if (resource == nullptr)
-                    continue;
-                ++loaded;
-                T* read = Object::ExternalPtr<T>::Cast(resource);
-                EXPECT_NE(nullptr, read);
-                if (read != nullptr)
-                    check(*read);
-                delete resource;
-            }
-            return loaded;
+            return ResourceFixture::LoadMutations<T>(file, bodySize, 37, rounds, check);
         }
     };
 }

@@ -1,9 +1,15 @@
 // The object model and the resource cache as the game uses them: the cache's weak id, resource lists searched by
 // name, resource pointers in a save game's reference form, and the engine data the game reads through its imports.
+#include "achievement/Achievement.h"
+#include "audio/SoundEffect.h"
 #include "engine/Engine.h"
 #include "game/entity/EntityFixture.h"
+#include "graphics/AnimationGroup.h"
+#include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
+#include "graphics/Particle.h"
+#include "graphics/ParticleSystem.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/BaseTypeInfo.h"
@@ -11,7 +17,11 @@
 #include "object/ExternalList.h"
 #include "object/Factory.h"
 #include "object/InternalFactory.h"
+#include "pathfinding/PointList.h"
+#include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
 
 #include <gtest/gtest.h>
@@ -225,14 +235,19 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         const Object::BaseTypeInfo* imported;
     };
     const Record records[] = {
-        {"Achievement::Achievement", nullptr},       {"Audio::SoundEffect", nullptr},
-        {"Graphics::AnimationGroup", nullptr},       {"Graphics::EdgeMesh", nullptr},
-        {"Graphics::GraphicsMesh", nullptr},         {"Graphics::Material", &Graphics::Material::_typeInfo},
+        {"Achievement::Achievement", &Achievement::Achievement::_typeInfo},
+        {"Audio::SoundEffect", &Audio::SoundEffect::_typeInfo},
+        {"Graphics::AnimationGroup", &Graphics::AnimationGroup::_typeInfo},
+        {"Graphics::EdgeMesh", nullptr},
+        {"Graphics::GraphicsMesh", &Graphics::GraphicsMesh::_typeInfo},
+        {"Graphics::Material", &Graphics::Material::_typeInfo},
         {"Graphics::MaterialInstance", &Graphics::MaterialInstance::_typeInfo},
-        {"Graphics::Particle", nullptr},             {"Graphics::ParticleSystem", nullptr},
+        {"Graphics::Particle", &Graphics::Particle::_typeInfo},
+        {"Graphics::ParticleSystem", &Graphics::ParticleSystem::_typeInfo},
         {"Object::External", &Object::External::_typeInfo},
         {"Object::ExternalList", &Object::ExternalList::_typeInfo},
-        {"Pathfinding::PointList", nullptr},         {"Picking::PickingMesh", nullptr},
+        {"Pathfinding::PointList", &Pathfinding::PointList::_typeInfo},
+        {"Picking::PickingMesh", &Picking::PickingMesh::_typeInfo},
         {"UI::BorderElement", nullptr},              {"UI::ButtonElement", nullptr},
         {"UI::CheckElement", nullptr},               {"UI::ComboElement", nullptr},
         {"UI::ContainerElement", nullptr},           {"UI::Dialog", nullptr},
@@ -244,7 +259,8 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
         {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
         {"UI::SliderElement", nullptr},              {"UI::SpinnerElement", nullptr},
-        {"UI::SpriteSheet", nullptr},                {"UI::StringTable", nullptr},
+        {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
+        {"UI::StringTable", &UI::StringTable::_typeInfo},
         {"UI::TabElement", nullptr},                 {"UI::TableElement", nullptr},
         {"UI::TextElement", nullptr},                {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };

@@ -1,15 +1,16 @@
 #include "TerrainFixture.h"
+#include "Mutations.h"
 
 #include "io/MemoryStream.h"
 #include "resource-writer/WorldResourceWriter.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/TerrainGenerator.h"
+#include "world/terrain/WaterSurfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -209,15 +210,10 @@ TEST_F(GeneratorTest, MutatedBodiesLoadOnlyWithSoundSizes)
     GeneratorBody body;
     body.sizes = {Values(TerrainSize()), Values(SmallSize(64))};
     const Bytes original = body.Write();
-    std::mt19937 bytes(54);
+    Mutations::Damage damage(54);
     for (int32_t round = 0; round < 300; ++round)
     {
-        Bytes mutated = original;
-        const int32_t changes = 1 + static_cast<int32_t>(bytes() % 4);
-        for (int32_t i = 0; i < changes; ++i)
-            mutated[bytes() % mutated.size()] = static_cast<uint8_t>(bytes());
-        if (round % 10 == 0)
-            mutated.resize(bytes() % mutated.size());
+        const Bytes mutated = damage.Copy(original, round);
         TerrainGenerator generator;
         if (!Read(generator, mutated))
             continue;
@@ -266,10 +262,33 @@ TEST_F(GeneratorTest, BuildMakesTheTerrainFromTheGeneratedHeightsAndRivers)
             EXPECT_EQ(course[course.GetCount() - 1 - i].position, lines[r][i]);
     }
 
-    // Stored and read back, the built terrain is a terrain like any other.
+    // The builder's colour map (drawn after its stages) and the water surfaces of its rivers and lakes.
+    const Collection::Array<uint32_t> colors = builder.BuildColorMap();
+    ASSERT_EQ(64 * 64, terrain.GetColorPixels().GetCount());
+    EXPECT_EQ(0, std::memcmp(colors.GetData(), terrain.GetColorPixels().GetData(), 64 * 64 * 4));
+    WaterSurfaces water;
+    water.Build(builder.GetRivers(), builder.GetLakes(), terrain);
+    EXPECT_EQ(builder.GetRivers().GetCount(), terrain.GetRiverParts().GetCount());
+    EXPECT_EQ(builder.GetLakes().GetCount(), terrain.GetLakeParts().GetCount());
+    ASSERT_EQ(water.vertices.GetCount(), terrain.GetWaterVertices().GetCount());
+    ASSERT_EQ(water.indices.GetCount(), terrain.GetWaterIndices().GetCount());
+    EXPECT_GT(water.indices.GetCount(), 0);
+    EXPECT_EQ(0, std::memcmp(water.vertices.GetData(), terrain.GetWaterVertices().GetData(),
+                             water.vertices.GetCount() * sizeof(TerrainVertex)));
+    EXPECT_EQ(0, std::memcmp(water.indices.GetData(), terrain.GetWaterIndices().GetData(),
+                             water.indices.GetCount() * sizeof(uint16_t)));
+    EXPECT_EQ(water.vertices.GetCount() * 16, terrain.GetWaterVertexBuffer().GetSize());
+    EXPECT_EQ(water.indices.GetCount() * 2, terrain.GetWaterIndexBuffer().GetSize());
+
+    // Stored and read back, the built terrain is a terrain like any other, its colours and water included.
     Terrain copy;
     ASSERT_TRUE(TerrainFixture::Read(copy, Save(terrain)));
     EXPECT_EQ(terrain.GetHeights().GetCount(), copy.GetHeights().GetCount());
+    EXPECT_EQ(0, std::memcmp(colors.GetData(), copy.GetColorPixels().GetData(), 64 * 64 * 4));
+    ASSERT_EQ(water.vertices.GetCount(), copy.GetWaterVertices().GetCount());
+    EXPECT_EQ(0, std::memcmp(water.vertices.GetData(), copy.GetWaterVertices().GetData(),
+                             water.vertices.GetCount() * sizeof(TerrainVertex)));
+    EXPECT_EQ(terrain.GetLakeParts().GetCount(), copy.GetLakeParts().GetCount());
 
     EXPECT_FALSE(terrain.Build(generator, 2, 7));
     EXPECT_EQ(0, terrain.GetExtent());

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "system/Api.h"
+#include "system/HeapAllocated.h"
+#include "system/PlatformHandles.h"
+#include "system/Time.h"
+#include "input/InputCodes.h"
+
+#include <cstdint>
+
+struct IDirectInput8W;
+struct IDirectInputDevice8W;
+
+namespace Input
+{
+    class RawInputSource;
+
+    // The keyboard and the mouse, read through DirectInput 8 once per fixed step. For every input of every device it
+    // keeps the current value and what follows from it: pressed or released in the last step, repeated while held,
+    // and how long it has been held. Gamepads have state records but no reader: they always read zero. It also
+    // confines the cursor to the window's client area while mouse clipping is on and the window has the focus.
+    // Main thread only; the focus handlers run inside the message pump.
+    class QUENDLE_API Device : public System::HeapAllocated<8>
+    {
+    public:
+        enum InputDevice : int32_t
+        {
+            Gamepad = 0,
+            Keyboard = 1,
+            Mouse = 2,
+        };
+
+        // The state of one input.
+        struct State
+        {
+            float normalized;  // value / 32767
+            int16_t value;     // InputDownValue for a key or button that is down; the position or motion of an axis
+            bool pressed;      // went from zero to non-zero in the last step
+            bool released;     // went from non-zero to zero in the last step
+            bool repeated;     // a held input repeats in this step
+            System::Time heldTime;  // how long the value has been non-zero, brought back at each repeat
+        };
+
+        // The start-up steps that can fail, each with its own message.
+        enum class StartupStep : int32_t
+        {
+            None = 0,
+            CreateInterface,
+            CreateKeyboard,
+            KeyboardFormat,
+            KeyboardCooperativeLevel,
+            CreateMouse,
+            MouseFormat,
+            MouseCooperativeLevel,
+        };
+
+        // A held input first repeats once it has been held this long, and its held time then restarts from the
+        // second value: it repeats again each further 0.05 s.
+        static constexpr float RepeatDelaySeconds = 0.3f;
+        static constexpr float RepeatRestartSeconds = 0.25f;
+
+        // Every state record zero, no devices, mouse clipping off, with the focus; becomes the singleton.
+        Device();
+        // Stops being the singleton when it is the one. Shutdown must have run.
+        ~Device();
+        Device(const Device&) = delete;
+        Device& operator=(const Device& source) = default;
+
+        static Device* Get() { return _singleton; }
+
+        // Creates the DirectInput keyboard and mouse on the application's window, registers the focus handlers,
+        // takes mouse clipping from the input configuration and acquires both devices. A failing step appends its
+        // "InputDevice: " line to the fatal-error text (stop flag clear) and ends start-up with false.
+        bool Startup() { return PlatformStartup(); }
+        // Removes the focus handlers and releases the devices; safe after a failed or without a start-up.
+        void Shutdown() { PlatformShutdown(); }
+
+        // One read of the keyboard and the mouse, then the cursor clip applied again. A failed read is no error: that
+        // device reads all zero in this step (held inputs report released) and is acquired again, once.
+        void Update(const System::Time& step);
+        // Every field of every state record back to zero.
+        void ResetState();
+
+        // Stores the setting and applies it at once.
+        void EnableMouseClipping(bool enable);
+        bool GetMouseClipping() const { return _mouseClipping; }
+
+        // Queries of one input: the device type, the gamepad (0 to 3; ignored for the keyboard and the mouse) and the
+        // input, below the device's count (GamepadInputCount, KeyboardInputCount, MouseInputCount). Anything outside
+        // answers false or zero.
+        bool Pressed(int32_t device, int32_t index, int32_t input) const;
+        bool Released(int32_t device, int32_t index, int32_t input) const;
+        bool PressedOrRepeated(int32_t device, int32_t index, int32_t input) const;
+        int16_t GetValue(int32_t device, int32_t index, int32_t input) const;
+        float GetNormalizedValue(int32_t device, int32_t index, int32_t input) const;
+        System::Time PressedTime(int32_t device, int32_t index, int32_t input) const;
+
+        // The number of inputs of a device type; 0 for anything else.
+        static int32_t GetInputCount(int32_t device);
+
+        // The readings come from this source instead of DirectInput and the system cursor until it is set back to
+        // null. Not owned.
+        void SetRawInputSource(RawInputSource* source) { _source = source; }
+        // Makes every later start-up fail at that step without making its call (None: start normally), so that the
+        // failure paths can be run without a failing system.
+        static void SetStartupFailure(StartupStep step) { _startupFailure = step; }
+
+    private:
+        // The device's first state record and its count (the gamepad's for a gamepad), or null and 0 for another type
+        // or a gamepad outside 0 to 3.
+        const State* GetState(int32_t device, int32_t index, int32_t& count) const;
+        // The record of one input, or null when the device type, gamepad or input is outside.
+        const State* FindState(int32_t device, int32_t index, int32_t input) const;
+
+        bool PlatformStartup();
+        void PlatformShutdown();
+        // Clips the cursor to the window's client area, or releases the clip this device made.
+        void PlatformUpdate();
+        bool PlatformGetKeyboardState(State* state);
+        bool PlatformGetMouseState(State* state);
+        bool PlatformGetGamepadState(int32_t index, State* state);
+        void PlatformConstruct();
+        void PlatformDestruct() {}
+        // Appends the step's message when it failed; true then.
+        static bool StartupStepFailed(StartupStep step, long result);
+        // One acquire of a device type's device after a failed read.
+        void Reacquire(InputDevice device);
+
+        static void UpdateState(State* records, const State* readings, int32_t count, const System::Time& step);
+
+        static int OnFocusMessage(HWND window, uint32_t message, uint64_t first, int64_t second);
+        static int OnLostFocusMessage(HWND window, uint32_t message, uint64_t first, int64_t second);
+
+        State _gamepads[GamepadCount][GamepadInputCount];
+        State _keyboard[KeyboardInputCount];
+        State _mouse[MouseInputCount];
+        bool _mouseClipping;
+        IDirectInput8W* _directInput;
+        IDirectInputDevice8W* _keyboardDevice;
+        IDirectInputDevice8W* _mouseDevice;
+        bool _hasFocus;
+        // Whether the focus handlers are this device's, and whether the cursor clip in force is this device's: a
+        // clip is released only by the device that made it.
+        bool _focusHandlersRegistered;
+        bool _cursorClipped;
+        RawInputSource* _source;
+
+        static Device* _singleton;
+        static StartupStep _startupFailure;
+    };
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "system/Api.h"
+
+#include <cstdint>
+
+namespace Input
+{
+    // Where the input device takes its raw readings from each step. Without a source of this kind the device reads
+    // its own DirectInput keyboard and mouse and the system cursor; with one (tests script their readings through
+    // it) it reads the source instead and touches no device.
+    class QUENDLE_API RawInputSource
+    {
+    public:
+        // One mouse reading: DirectInput's relative state (x, y and wheel motion since the last read, eight button
+        // bytes, top bit set while down) and the cursor's position in the window's client coordinates.
+        struct MouseReading
+        {
+            int32_t motionX;
+            int32_t motionY;
+            int32_t wheel;
+            uint8_t buttons[8];
+            int32_t cursorX;
+            int32_t cursorY;
+        };
+
+        // The key bytes of one keyboard read, by scan code.
+        static constexpr int32_t KeyByteCount = 256;
+        // The top bit of a key or button byte: down.
+        static constexpr uint8_t DownBit = 0x80;
+
+        virtual ~RawInputSource() = default;
+
+        // False when the read failed; the readings are then not used.
+        virtual bool ReadKeyboard(uint8_t (&keys)[KeyByteCount]) = 0;
+        virtual bool ReadMouse(MouseReading& reading) = 0;
+        // One attempt to acquire the device type's device again, made after a failed read of it.
+        virtual void Reacquire(int32_t device) = 0;
+    };
+}

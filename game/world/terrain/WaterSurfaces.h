@@ -1,0 +1,242 @@
+#pragma once
+
+#include "collection/Array.h"
+#include "math/Vector2.h"
+#include "world/terrain/HeightmapBuilder.h"
+#include "world/terrain/TerrainVertex.h"
+
+#include <cstdint>
+
+class Terrain;
+
+// The water surface of one river course: a strip of half width w (the first point's bed radius + 2) along the
+// course, four columns across, with texture coordinates u across (0 to 1) and v along (from -16, one per 32 units).
+//
+// The strip follows the banks: points at w on either side of the centreline (the course shifted by (+0.5, -0.5)),
+// along each segment and around the outer side of each bend, kept only where they lie at least w from the whole
+// centreline (so the inner side of a sharp bend loses the points that cut into it). Cross-sections are taken where the
+// line between the banks' nearest points is square to the flow and a bank has advanced by at least 2 units; between
+// two cross-sections each bank is resampled about once per unit. Segments and bank points are found through tables of
+// the 4-unit cells over the river's bounds, so a river costs about linear time in its length.
+//
+// Stored water coordinates are 16 bits: should the v values leave their range (v x 1024 beyond -32768..32767), they
+// are shifted down by a whole number (v repeats, so the look stays), and when even the span does not fit the surface
+// ends at the last cross-section that does.
+class RiverSurface
+{
+public:
+    static constexpr float GridCellSize = 4.0f;
+    // w = the first point's bed radius + this.
+    static constexpr float BankMargin = 2.0f;
+    // Along a segment, bank points are made this many per unit of length.
+    static constexpr float BankPointsPerUnit = 4.0f;
+    // A bend of 90 degrees gets this many points on its outer side.
+    static constexpr float BendPointsPerRightAngle = 20.0f;
+    // Clearance looks at segments within this share of w; the nearest bank point within twice w.
+    static constexpr float ClearanceReach = 1.1f;
+    static constexpr float BankSearchReach = 2.0f;
+    // A bank point passes clearance unless it lies nearer than w by more than this share of w (a point made at w is
+    // never dropped for rounding).
+    static constexpr float ClearanceTolerance = 1e-4f;
+    // The bank-to-bank line is square to the flow when |cos| of their angle is below this.
+    static constexpr float SquareToFlow = 0.02f;
+    // A cross-section needs a bank to have advanced by at least this, and both by this share of a row at least.
+    static constexpr float SectionAdvance = 2.0f;
+    static constexpr float SectionMinimumStep = 0.001f;
+    static constexpr float FirstV = -16.0f;
+    // v rises by 1 per this many units along the river.
+    static constexpr float UnitsPerV = 32.0f;
+    static constexpr int32_t Columns = 4;
+    // Two triangles per grid cell.
+    static constexpr int32_t CellIndexCount = 6;
+    // Stored texture coordinates are v x this, in 16 bits.
+    static constexpr float TextureScale = 1024.0f;
+
+    enum class Side
+    {
+        Minus,  // centre - perpendicular x w
+        Plus,   // centre + perpendicular x w
+    };
+
+    // How the clearance test finds the segments near a point: through the grid, or by checking every segment (the
+    // benchmark's reference).
+    enum class ClearanceSearch
+    {
+        Grid,
+        EverySegment,
+    };
+
+    // One segment of the shifted centreline.
+    struct Segment
+    {
+        Math::Vector2 start;
+        Math::Vector2 end;
+        Math::Vector2 direction;      // unit, zero for a segment of no length
+        Math::Vector2 perpendicular;  // the direction turned +90 degrees
+        float length = 0.0f;
+    };
+
+    // A vertex of the surface: position in world units (terrain-centred) and texture coordinate (u, v).
+    struct Vertex
+    {
+        Math::Vector2 position;
+        Math::Vector2 texture;
+
+        // Vertices with equal positions and texture coordinates are shared.
+        bool operator==(const Vertex& other) const;
+    };
+
+    RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search = ClearanceSearch::Grid);
+    RiverSurface(const RiverSurface& other) = default;
+    RiverSurface& operator=(const RiverSurface& other) = default;
+    // Returns the blocks in the order they were taken, so that the heap's top falls once, with the last of them
+    // (every fall of the top hands pages back to the system).
+    ~RiverSurface();
+
+    // Every step in order: centreline, banks, cross-sections, the fit of v to 16 bits, the surface grid.
+    void Build();
+
+    void MakeCentreline();
+    void MakeBanks();
+    void MakeCrossSections();
+    void FitTextureRange();
+    void MakeGrid();
+
+    // True when the point lies at least w from every centreline segment (start, end and the part between).
+    bool Clears(const Math::Vector2& point) const;
+    // The index of the bank point nearest to the point among the grid cells within 2w of it; -1 when there is none.
+    int32_t FindNearestBankPoint(Side side, const Math::Vector2& point) const;
+
+    float GetHalfWidth() const { return halfWidth; }
+    const Collection::Array<Segment>& GetSegments() const { return segments; }
+    const Collection::Array<Math::Vector2>& GetBank(Side side) const { return banks[Index(side)]; }
+    // The resampled rows of every cross-section, one point and one v per row on each side.
+    const Collection::Array<Math::Vector2>& GetRows(Side side) const { return rows[Index(side)]; }
+    const Collection::Array<float>& GetRowV(Side side) const { return rowV[Index(side)]; }
+    // The number of rows after each cross-section.
+    const Collection::Array<int32_t>& GetSectionEnds() const { return sectionEnds; }
+    const Collection::Array<Vertex>& GetVertices() const { return vertices; }
+    // Triangles A, C, B and A, D, C of each cell, into GetVertices.
+    const Collection::Array<int32_t>& GetIndices() const { return indices; }
+
+private:
+    // The cells of a grid over the plane that items cover, cell (x, y) holding the coordinates x x 4 up to (x + 1) x 4
+    // (truncated toward zero, so cell 0 is twice as wide). Each row of cells spans only from the lowest to the highest
+    // cell its items cover, so a winding river's table stays about as small as its path. Each cell's items are one run
+    // of indices, cells row by row, and within a cell the items by decreasing index.
+    class CellTable
+    {
+    public:
+        static int32_t CellOf(float coordinate);
+
+        // Files item i under every cell of the box from low[i] to high[i].
+        void Build(const Collection::Array<Math::Vector2>& low, const Collection::Array<Math::Vector2>& high);
+        // Calls visit(entry, x, y) for the entries of every cell (x, y) within the box from low to high, rows by
+        // increasing y, cells by increasing x, within a cell by decreasing item index; an item covering several of
+        // the cells comes once per cell. Stops when visit returns false; false then.
+        template <typename Visitor>
+        bool Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const;
+        // The entries, cell after cell, and the item of each.
+        int32_t GetEntryCount() const { return entries.GetCount(); }
+        int32_t GetItem(int32_t entry) const { return entries[entry]; }
+        // Returns the table's blocks in the order Build takes them.
+        void Clear();
+        // The lowest cell of an item's box on each axis.
+        int32_t GetFirstX(int32_t item) const { return firstCells[2 * item]; }
+        int32_t GetFirstY(int32_t item) const { return firstCells[2 * item + 1]; }
+
+    private:
+        int32_t lowestY = 0;
+        Collection::Array<int32_t> rowFirstX;   // the lowest cell of each row, from lowestY up
+        Collection::Array<int32_t> rowSlots;    // the first slot of each row, and the slot count at the end
+        Collection::Array<int32_t> starts;      // each slot's first entry, and the entry count at the end
+        Collection::Array<int32_t> entries;     // item indices, slot after slot
+        Collection::Array<int32_t> firstCells;  // x and y of each item's lowest cell
+    };
+
+    // A segment's entry in a cell: its box and lowest cell kept with it, so that a query reads one record per entry.
+    struct SegmentEntry
+    {
+        float lowX;
+        float lowY;
+        float highX;
+        float highY;
+        int32_t firstX;
+        int32_t firstY;
+        int32_t segment;
+    };
+
+    // The segment entries met by the last clearance query on one bank, each segment once: consecutive bank points
+    // mostly reach the same cells, which are then walked only once.
+    struct NearSegments
+    {
+        int32_t firstX = 0;
+        int32_t firstY = 0;
+        int32_t lastX = -1;
+        int32_t lastY = -1;
+        bool known = false;
+        Collection::Array<int32_t> entries;
+    };
+
+    static int32_t Index(Side side) { return side == Side::Minus ? 0 : 1; }
+    // Clears, through the entries of the cells the point reaches, kept in near for the next point.
+    bool ClearsNear(const Math::Vector2& point, NearSegments& near) const;
+    void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
+    bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
+    // The point at the arc length along bank polyline from index first to last.
+    static Math::Vector2 PointAlong(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last,
+                                    float arcLength);
+    static float PolylineLength(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last);
+
+    Collection::Array<RiverPoint> course;
+    ClearanceSearch search;
+    float halfWidth;
+    Collection::Array<Segment> segments;
+    // The corners of each segment's box, and the segments by cell.
+    Collection::Array<Math::Vector2> segmentLows;
+    Collection::Array<Math::Vector2> segmentHighs;
+    CellTable segmentCells;
+    Collection::Array<SegmentEntry> segmentEntries;  // one per entry of segmentCells
+    Collection::Array<Math::Vector2> banks[2];
+    CellTable bankCells[2];
+    Collection::Array<Math::Vector2> rows[2];
+    Collection::Array<float> rowV[2];
+    Collection::Array<int32_t> sectionEnds;
+    Collection::Array<Vertex> vertices;
+    Collection::Array<int32_t> indices;
+};
+
+// The water surfaces of a generated world, as the terrain keeps them: one vertex array and one index array holding a
+// part per river (in river order) and then a part per lake (in lake order), each part's indices local to it.
+//
+// Water vertices hold positions x 48, a height value constant per part (-192 - i for river i, k - 191 for lake k),
+// alpha 0, and: rivers, texture coordinates x 1024 and normal bytes (127, 127, 255); lakes, u, v equal to x, y and
+// the edge alpha (1 at three-dimensional distance R from the lake's centre, 0 from R + 2) x 255 in the third normal
+// byte. A lake covers the cells of its square (radius + 2) that have a corner at or below the water line -0.75 and a
+// corner with alpha above 0; its vertices are shared by their whole 16 bytes and every cell is split from corner 0 to
+// corner 2. A part of more than 65,535 vertices (beyond 16-bit local indices) is left empty.
+class WaterSurfaces
+{
+public:
+    static constexpr float PositionScale = 48.0f;
+    static constexpr float WaterLine = -0.75f;
+    static constexpr float LakeFade = 2.0f;
+    static constexpr int32_t RiverHeightBase = -192;
+    static constexpr int32_t LakeHeightBase = -191;
+    static constexpr int32_t MaxPartVertices = 65535;
+    static constexpr uint8_t FlatNormal = 127;
+    static constexpr uint8_t RiverNormalZ = 255;
+
+    // Appends the surfaces of every river and then of every lake, the lakes over the terrain's stored heights.
+    void Build(const Collection::Array<Collection::Array<RiverPoint>>& rivers, const Collection::Array<Circle>& lakes,
+               const Terrain& terrain);
+    // Appends river i's surface as its part.
+    void AddRiver(int32_t river, const RiverSurface& surface);
+    // Appends lake k's surface as its part.
+    void AddLake(int32_t lake, const Circle& circle, const Terrain& terrain);
+
+    Collection::Array<TerrainVertex> vertices;
+    Collection::Array<uint16_t> indices;
+    Collection::Array<WaterPart> riverParts;
+    Collection::Array<WaterPart> lakeParts;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// The test program's input device reading scripted key bytes and mouse states instead of DirectInput, with every
+// state record cleared before and after each test.
+
+#include "input/Device.h"
+#include "input/InputCodes.h"
+#include "input/RawInputSource.h"
+#include "system/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ScriptedInput
+{
+    // One fixed step of 1/60 s, in whole ticks.
+    const System::Time Step(static_cast<int64_t>(16666));
+    // Scan codes of the keys the tests press.
+    constexpr int ScanA = 0x1E;
+    constexpr int ScanEscape = 0x01;
+
+    // The readings the next steps return; a failing device's read fails until it is told otherwise.
+    class Source : public Input::RawInputSource
+    {
+    public:
+        bool ReadKeyboard(uint8_t (&keys)[KeyByteCount]) override
+        {
+            std::memcpy(keys, this->keys, sizeof(keys));
+            return !keyboardFails;
+        }
+        bool ReadMouse(MouseReading& reading) override
+        {
+            reading = mouse;
+            return !mouseFails;
+        }
+        void Reacquire(int32_t device) override { ++reacquired[device]; }
+
+        uint8_t keys[KeyByteCount] = {};
+        MouseReading mouse = {};
+        bool keyboardFails = false;
+        bool mouseFails = false;
+        int reacquired[3] = {};
+    };
+
+    class Fixture : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            device = Input::Device::Get();
+            ASSERT_NE(nullptr, device);
+            device->ResetState();
+            device->SetRawInputSource(&source);
+        }
+        void TearDown() override
+        {
+            if (device == nullptr)
+                return;
+            device->SetRawInputSource(nullptr);
+            device->ResetState();
+        }
+
+        // Holds the key down (or lets it go) from the next step on.
+        void SetKey(int scanCode, bool down) { source.keys[scanCode] = down ? Input::RawInputSource::DownBit : 0; }
+        void Update() { device->Update(Step); }
+
+        Input::Device* device = nullptr;
+        Source source;
+    };
+}
