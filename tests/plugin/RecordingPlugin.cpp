@@ -427,7 +427,11 @@ namespace
             const int32_t bytes = context._vertexCount * context._vertexStride;
             draw.vertices.SetCount(bytes);
             std::memcpy(draw.vertices.GetData(), context._vertexStart, static_cast<size_t>(bytes));
-            state->vertexDraws.Add(draw);
+            using KeepFunc = void (*)(const Recording::VertexDraw*);
+            auto keep = reinterpret_cast<KeepFunc>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "RecordingPluginKeepDraw")));
+            if (keep != nullptr)
+                keep(&draw);
         }
 
         // Room for every instance in the dynamic vertex and index buffers; the caller writes the first one.

@@ -17,6 +17,13 @@ extern "C" __declspec(dllexport) Recording::State* RecordingPluginState()
     return &Recording::GetState();
 }
 
+// The plug-in hands each kept draw to the program through this export: the kept draws' array grows in the program's
+// own code, which also empties and reads it.
+extern "C" __declspec(dllexport) void RecordingPluginKeepDraw(const Recording::VertexDraw* draw)
+{
+    Recording::GetState().vertexDraws.Add(*draw);
+}
+
 namespace Recording
 {
     State& GetState()

@@ -297,8 +297,9 @@ TEST_F(SpriteBatch, WrappedTextBreaksWhereMeasuringDoes)
         {L"a\tb", 100, {L"ab"}, 39},
         // A word wider than the width: the character before the one that reached it moves on too.
         {L"abcabc", 20, {L"ab", L"ca", L"bc"}, 19},
-        // A line keeps its first character, however narrow the width.
-        {L"Wab", 0, {L"W", L"a", L"b"}, 31},
+        // A line keeps its first character, however narrow the width; such a line measures the pen after it, its
+        // trail left out.
+        {L"Wab", 0, {L"W", L"a", L"b"}, 28},
         {L"", 50, {}, 0},
     };
     for (const auto& c : cases)
