@@ -49,7 +49,9 @@ namespace
         for (int32_t i = 0; i < capture.GetRecordCount(); ++i)
         {
             const UI::SpriteCapture::CapturedSprite& r = capture.GetRecord(i);
-            records.push_back(Record{r.slot, static_cast<const wchar_t*>(r.name), r.left, r.top, r.right, r.bottom,
+            // Scissor records have the null name.
+            const wchar_t* name = r.name.Get() != nullptr ? r.name.Get() : L"";
+            records.push_back(Record{r.slot, name, r.left, r.top, r.right, r.bottom,
                                      r.rotation, r.color});
         }
         return records;
