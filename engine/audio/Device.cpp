@@ -1,32 +1,13 @@
 #include "audio/Device.h"
 
 #include "audio/SoundBuffer.h"
+#include "audio/Stream.h"
+#include "audio/private/PlatformChannel.h"
 #include "audio/private/XAudio2.h"
 #include "math/Exponential.h"
 
 namespace Audio
 {
-    // The voice callback of a channel, on XAudio2's own thread: the end of the stream marks the channel finished
-    // (the main thread frees it in Update), the end of a buffer signals the channel's event when it has one.
-    struct Device::PlatformChannel : public IXAudio2VoiceCallback
-    {
-        IXAudio2SourceVoice* voice = nullptr;
-        AudioChannel* channel = nullptr;
-        HANDLE event = nullptr;
-
-        void __stdcall OnVoiceProcessingPassStart(UINT32) override {}
-        void __stdcall OnVoiceProcessingPassEnd() override {}
-        void __stdcall OnStreamEnd() override { channel->flags.fetch_or(AudioChannel::Finished); }
-        void __stdcall OnBufferStart(void*) override {}
-        void __stdcall OnBufferEnd(void*) override
-        {
-            if (event != nullptr)
-                SetEvent(event);
-        }
-        void __stdcall OnLoopEnd(void*) override {}
-        void __stdcall OnVoiceError(void*, HRESULT) override {}
-    };
-
     namespace
     {
         constexpr float DeviceSemitonesPerOctave = 12.0f;
@@ -70,7 +51,7 @@ namespace Audio
 
     Device* Device::_singleton = nullptr;
 
-    Device::Device() : _engine(nullptr), _masteringVoice(nullptr), _platformChannels(nullptr)
+    Device::Device() : _engine(nullptr), _masteringVoice(nullptr), _platformChannels(nullptr), _stream(nullptr)
     {
         PlatformConstruct();
         _singleton = this;
@@ -87,6 +68,8 @@ namespace Audio
 
     void Device::Shutdown()
     {
+        // The stream uses a channel's voice: it ends before any voice goes.
+        _stream->StopAndWait();
         for (int32_t i = 0; i < ChannelCount; ++i)
         {
             if (_channels[i].IsInUse())
@@ -191,6 +174,7 @@ namespace Audio
 
     void Device::PlatformConstruct()
     {
+        _stream = new Stream();
         _platformChannels = new PlatformChannel[ChannelCount];
         for (int32_t i = 0; i < ChannelCount; ++i)
             _platformChannels[i].channel = &_channels[i];
@@ -198,6 +182,8 @@ namespace Audio
 
     void Device::PlatformDestruct()
     {
+        delete _stream;
+        _stream = nullptr;
         delete[] _platformChannels;
         _platformChannels = nullptr;
     }
@@ -273,6 +259,13 @@ namespace Audio
             packets.PacketCount = static_cast<UINT32>(buffer.GetWMALength()) / DevicePacketEntrySize;
             started = SUCCEEDED(voice->SubmitSourceBuffer(&submitted, packets.PacketCount > 0 ? &packets : nullptr));
         }
+        // A streamed channel's voice is fed by the stream from here on; the event marks the channel as fed.
+        if (started && buffer.IsStreamed())
+        {
+            _stream->Lock();
+            platform.event = _stream->GetBufferEndEvent();
+            _stream->Unlock();
+        }
         float ratio = Math::Exponential::Pow(2.0f, pitch / DeviceSemitonesPerOctave);
         ratio = ratio > XAudio2::MaxFrequencyRatio   ? XAudio2::MaxFrequencyRatio
                 : ratio < XAudio2::MinFrequencyRatio ? XAudio2::MinFrequencyRatio
@@ -282,10 +275,12 @@ namespace Audio
                   SUCCEEDED(voice->Start(0, XAudio2::CommitNow));
         if (!started)
         {
-            voice->DestroyVoice();
-            platform.voice = nullptr;
+            DestroyVoicePlatform(platform);
+            return false;
         }
-        return started;
+        if (buffer.IsStreamed())
+            _stream->Play(index, static_cast<int32_t>(DecodedBytePosition(buffer, offset)));
+        return true;
     }
 
     void Device::StopPlatform(int32_t index)
@@ -302,8 +297,24 @@ namespace Audio
         PlatformChannel& platform = _platformChannels[index];
         if (_engine == nullptr || platform.voice == nullptr)
             return;
+        DestroyVoicePlatform(platform);
+    }
+
+    void Device::DestroyVoicePlatform(PlatformChannel& platform)
+    {
+        // The stream checks a fed channel's voice under its lock: it is never used once destroyed.
+        const bool fed = platform.event != nullptr;
+        if (fed)
+            _stream->Lock();
         platform.voice->DestroyVoice();
         platform.voice = nullptr;
+        platform.event = nullptr;
+        if (fed)
+        {
+            _stream->Unlock();
+            // A feed waiting for the voice's next buffer end looks again and finds the voice gone.
+            SetEvent(_stream->GetBufferEndEvent());
+        }
     }
 
     void Device::SetVolumePlatform(int32_t index, float volume)

@@ -14,6 +14,7 @@ struct IXAudio2MasteringVoice;
 namespace Audio
 {
     class SoundBuffer;
+    class Stream;
 
     // Plays sound buffers on XAudio2 2.7: the engine object and its mastering voice, and a fixed table of 64 channels,
     // each playing one buffer on one source voice at a volume and a pitch. A channel that finishes or is stopped calls
@@ -21,7 +22,8 @@ namespace Audio
     // they return, and a sound that ends by itself completes in the next Update (once per fixed step).
     //
     // Without XAudio2, or with no audio device (where a mastering voice cannot be made), the device stays silent:
-    // Startup still succeeds, Play gives null and volume calls do nothing. Streamed buffers are started without data.
+    // Startup still succeeds, Play gives null and volume calls do nothing. Streamed buffers are started without data
+    // and handed to the device's one music stream, which feeds their voice (a new one ends the previous feed).
     //
     // Main thread only, but for the finished bit of a channel's flags, which XAudio2's own thread sets. The flags are
     // changed with atomic operations only.
@@ -63,8 +65,8 @@ namespace Audio
 
         // Creates the XAudio2 engine and the mastering voice; silent when either cannot be made. Always true.
         bool Startup();
-        // Stops and frees every channel with its completion, then destroys the mastering voice and the engine: no
-        // voice outlives its engine.
+        // Ends the music stream's feed and waits for it, stops and frees every channel with its completion, then
+        // destroys the mastering voice and the engine: no voice outlives its engine.
         void Shutdown();
 
         // Starts the buffer on the first free channel at the offset (taken modulo the buffer's length), the volume
@@ -87,6 +89,8 @@ namespace Audio
         PlatformChannel* GetPlatformChannel(int32_t index);
         // True when XAudio2 and the mastering voice were made: the device can play.
         bool CanPlay() const { return _engine != nullptr; }
+        // The music stream that feeds streamed buffers.
+        Stream& GetStream() { return *_stream; }
 
     private:
         // The first channel not in use, -1 when none.
@@ -105,12 +109,15 @@ namespace Audio
                           float pitch, float spare);
         void StopPlatform(int32_t index);
         void FreeChannelPlatform(int32_t index);
+        // Destroys the channel's voice, under the stream's lock when the stream feeds the channel.
+        void DestroyVoicePlatform(PlatformChannel& platform);
         void SetVolumePlatform(int32_t index, float volume);
 
         AudioChannel _channels[ChannelCount];
         IXAudio2* _engine;
         IXAudio2MasteringVoice* _masteringVoice;
         PlatformChannel* _platformChannels;  // ChannelCount records
+        Stream* _stream;
 
         static Device* _singleton;
 

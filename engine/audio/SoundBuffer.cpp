@@ -1,6 +1,7 @@
 #include "audio/SoundBuffer.h"
 
 #include "audio/Device.h"
+#include "audio/Stream.h"
 #include "io/Serializer.h"
 #include "io/Stream.h"
 #include "system/MemoryAllocator.h"
@@ -90,7 +91,10 @@ namespace Audio
         serializer.SerializeBytes(sizeof(WaveFormat), &_format);
         if (reading && !serializer.HasFailed() && !IsPlayableFormat(_format))
             serializer.SetFailed();
-        if (reading && !serializer.HasFailed() && _streamed && (_packetTableSize == 0 || _streamPath.IsEmpty()))
+        if (reading && !serializer.HasFailed() && !IsIncreasingTable(_packetTable, _packetTableSize))
+            serializer.SetFailed();
+        if (reading && !serializer.HasFailed() && _streamed &&
+            (_packetTableSize == 0 || !Stream::IsContainedPath(_streamPath)))
             serializer.SetFailed();
         if (reading && !serializer.HasFailed() && dataSize > 0)
         {
@@ -107,6 +111,17 @@ namespace Audio
         if (reading)
             Empty();
         return false;
+    }
+
+    bool SoundBuffer::IsIncreasingTable(const uint32_t* table, int32_t tableSize)
+    {
+        const int32_t entries = tableSize / static_cast<int32_t>(SoundBufferTableEntrySize);
+        for (int32_t k = 1; k < entries; ++k)
+        {
+            if (table[k] <= table[k - 1])
+                return false;
+        }
+        return true;
     }
 
     void SoundBuffer::Empty()

@@ -42,8 +42,9 @@ namespace Audio
     //
     // A file loads only when it is whole and playable: D and P fit the bytes left (checked before anything is
     // allocated) and P is a multiple of 4; the format is PCM (8 or 16 bits, block align = channels x bits / 8),
-    // ADPCM or xWMA with 1 to 8 channels and 8,000 to 192,000 samples a second; a streamed buffer has a packet table
-    // and a stream path. A failed read leaves an empty buffer.
+    // ADPCM or xWMA with 1 to 8 channels and 8,000 to 192,000 samples a second; the packet table's entries increase
+    // strictly; a streamed buffer has a packet table and a stream path that stays inside the data folder (relative,
+    // no drive, no ".." part). A failed read leaves an empty buffer.
     //
     // Destroying a buffer first ends every audio channel playing it (with their completions).
     class QUENDLE_API SoundBuffer : public Object::External
@@ -87,6 +88,8 @@ namespace Audio
         static bool IsPlayableFormat(const WaveFormat& format);
 
     private:
+        // True when every entry of the table (tableSize bytes) is greater than the one before.
+        static bool IsIncreasingTable(const uint32_t* table, int32_t tableSize);
         // Frees the blocks and clears every field.
         void Empty();
 

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/UpdateLoop.h"
+#include "graphics/EdgeMesh.h"
 #include "graphics/FrameCopyImageBuffer.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/ReflectionImageBuffer.h"
@@ -44,14 +45,14 @@ namespace
     }
 
     // The types whose objects live in renderer memory: each is destroyed and rebuilt when the renderer is replaced.
-    // Only objects of exactly these types are; a derived class takes care of its own. The edge meshes belong here
-    // too once they exist.
+    // Only objects of exactly these types are; a derived class takes care of its own.
     bool IsVideoBound(uint32_t type)
     {
         const uint32_t videoTypes[] = {Video::ImageBuffer::TypeId(), Video::VertexProgram::TypeId(),
                                        Video::PixelProgram::TypeId(), Video::RenderState::TypeId(),
                                        Video::VertexLayout::TypeId(), Graphics::FrameCopyImageBuffer::TypeId(),
-                                       Graphics::ReflectionImageBuffer::TypeId(), Graphics::GraphicsMesh::TypeId()};
+                                       Graphics::ReflectionImageBuffer::TypeId(), Graphics::GraphicsMesh::TypeId(),
+                                       Graphics::EdgeMesh::TypeId()};
         for (uint32_t videoType : videoTypes)
         {
             if (type == videoType)

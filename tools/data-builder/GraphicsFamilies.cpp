@@ -1,14 +1,17 @@
-// The graphics resources: materials, material instances, particle systems, meshes and animation groups.
+// The graphics resources: materials, material instances, particle systems, meshes, animation groups and edge
+// meshes.
 #include "data-builder/Families.h"
 #include "data-builder/Maker.h"
 #include "graphics/AnimationEvent.h"
 #include "graphics/AnimationGroup.h"
+#include "graphics/EdgeMesh.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
 #include "graphics/ParticleSystem.h"
 #include "io/MemoryStream.h"
 #include "resource-writer/AnimationGroupWriter.h"
+#include "resource-writer/EdgeMeshWriter.h"
 #include "resource-writer/GraphicsMeshWriter.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/ParticleWriter.h"
@@ -481,6 +484,106 @@ namespace DataBuilder
             }
         };
 
+        class EdgeMeshRecipe : public WrittenRecipe<ResourceWriter::EdgeMeshDescription, Graphics::EdgeMesh>
+        {
+        public:
+            EdgeMeshRecipe() : WrittenRecipe(ResourceWriter::WriteEdgeMeshData) {}
+
+            int32_t sourceMesh = -1;
+            // Mask, skin mask, edge, skin edge.
+            std::array<int32_t, 4> materials = {-1, -1, -1, -1};
+
+        protected:
+            void Complete() override
+            {
+                description.sourceMesh = GetTargetPath(sourceMesh);
+                description.maskMaterial = GetTargetPath(materials[0]);
+                description.skinMaskMaterial = GetTargetPath(materials[1]);
+                description.edgeMaterial = GetTargetPath(materials[2]);
+                description.skinEdgeMaterial = GetTargetPath(materials[3]);
+            }
+        };
+
+        // The vertices and indices one kind of edge-mesh list draws from.
+        struct EdgeMeshListBuffers
+        {
+            const Collection::Array<uint8_t>& vertices;
+            const Collection::Array<uint16_t>& indices;
+            int32_t vertexBytes;
+        };
+
+        // One <Mask> or <Edge> list; a list outside the buffers of its kind fails.
+        void ReadEdgeMeshList(SourceElement& item, Collection::Array<Graphics::EdgeMesh::TriangleList>& lists,
+                              const EdgeMeshListBuffers& rigid, const EdgeMeshListBuffers& skinned)
+        {
+            if (lists.GetCount() == Graphics::EdgeMesh::MaxLists)
+                item.Fail(item.GetLine(), L"an edge mesh has at most 32768 lists of a kind");
+            Graphics::EdgeMesh::TriangleList list;
+            list.baseVertex = item.Int(L"baseVertex", 0, 0, INT_MAX);
+            list.vertexCount = item.Int(L"vertexCount", 0, 0, INT_MAX);
+            list.startIndex = item.Int(L"startIndex", 0, 0, INT_MAX);
+            list.indexCount = item.Int(L"indexCount", 0, 0, INT_MAX);
+            list.materialIndex = item.Int(L"material", 0, INT_MIN, INT_MAX);
+            list.nodeIndex = item.Int(L"node", -1, -1, INT_MAX);
+            const EdgeMeshListBuffers& buffers = list.IsSkinned() ? skinned : rigid;
+            const int64_t vertexEnd =
+                (static_cast<int64_t>(list.baseVertex) + list.vertexCount) * buffers.vertexBytes;
+            const int64_t indexEnd = (static_cast<int64_t>(list.startIndex) + list.indexCount) * 2;
+            if (vertexEnd > buffers.vertices.GetCount())
+                item.Fail(item.GetLine(), L"the list's vertices lie outside the edge mesh's vertices");
+            else if (indexEnd > 2 * static_cast<int64_t>(buffers.indices.GetCount()))
+                item.Fail(item.GetLine(), L"the list's indices lie outside the edge mesh's indices");
+            lists.Add(list);
+            item.Finish();
+        }
+
+        // The mask and edge buffers as attributes, the lists as <Mask> and <Edge> children in order (no `node`:
+        // skinned).
+        class EdgeMeshFamily : public Family
+        {
+        public:
+            EdgeMeshFamily() : Family(L"EdgeMesh", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                typedef Graphics::EdgeMesh Edges;
+                auto recipe = std::make_unique<EdgeMeshRecipe>();
+                ResourceWriter::EdgeMeshDescription& mesh = recipe->description;
+                recipe->sourceMesh = element.Pointer(L"mesh", Graphics::GraphicsMesh::TypeId(), *recipe);
+                const wchar_t* materialNames[4] = {L"mask", L"skinMask", L"edge", L"skinEdge"};
+                for (size_t i = 0; i < recipe->materials.size(); ++i)
+                    recipe->materials[i] =
+                        element.Pointer(materialNames[i], Graphics::MaterialInstance::TypeId(), *recipe);
+                mesh.bounds = Volume::Box(ReadMeshVector(element, L"boundsMin", mesh.bounds.MinCorner()),
+                                          ReadMeshVector(element, L"boundsMax", mesh.bounds.MaxCorner()));
+                mesh.vertices = ReadMeshBytes(element, L"vertices", Edges::MaskVertexBytes);
+                mesh.skinVertices = ReadMeshBytes(element, L"skinVertices", Edges::SkinMaskVertexBytes);
+                mesh.edgeVertices = ReadMeshBytes(element, L"edgeVertices", Edges::EdgeVertexBytes);
+                mesh.edgeSkinVertices = ReadMeshBytes(element, L"edgeSkinVertices", Edges::SkinEdgeVertexBytes);
+                mesh.indices = ReadMeshIndices(element, L"indices");
+                mesh.skinIndices = ReadMeshIndices(element, L"skinIndices");
+                mesh.edgeIndices = ReadMeshIndices(element, L"edgeIndices");
+                mesh.edgeSkinIndices = ReadMeshIndices(element, L"edgeSkinIndices");
+                const EdgeMeshListBuffers mask{mesh.vertices, mesh.indices, Edges::MaskVertexBytes};
+                const EdgeMeshListBuffers skinMask{mesh.skinVertices, mesh.skinIndices, Edges::SkinMaskVertexBytes};
+                const EdgeMeshListBuffers edge{mesh.edgeVertices, mesh.edgeIndices, Edges::EdgeVertexBytes};
+                const EdgeMeshListBuffers skinEdge{mesh.edgeSkinVertices, mesh.edgeSkinIndices,
+                                                   Edges::SkinEdgeVertexBytes};
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Mask")
+                        ReadEdgeMeshList(child, mesh.triangleLists, mask, skinMask);
+                    else if (name == L"Edge")
+                        ReadEdgeMeshList(child, mesh.edgeLists, edge, skinEdge);
+                    else
+                        element.FailUnknownChild(child);
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
         class AnimationGroupRecipe
             : public WrittenRecipe<ResourceWriter::AnimationGroupDescription, Graphics::AnimationGroup>
         {
@@ -630,5 +733,7 @@ namespace DataBuilder
         static const AnimationGroupFamily animationGroups;
         families.push_back(&meshes);
         families.push_back(&animationGroups);
+        static const EdgeMeshFamily edgeMeshes;
+        families.push_back(&edgeMeshes);
     }
 }

@@ -46,6 +46,8 @@ namespace Graphics
         static bool& Looping(Animation& animation) { return animation._looping; }
         static int32_t& LoopPoint(Animation& animation) { return animation._loopPoint; }
         static Collection::Array<Animation::Event>& Events(Animation& animation) { return animation._events; }
+        static bool& Instanced(Animation& animation) { return animation._instanced; }
+        static int32_t& InstanceCount(Animation& animation) { return animation._instanceCount; }
 
         static Collection::Array<Animation>& Animations(AnimationGroup& group) { return group._animations; }
         static float& DefaultBlendTime(AnimationGroup& group) { return group._defaultBlendTime; }

@@ -33,6 +33,37 @@ namespace ResourceWriter
         return buffer;
     }
 
+    Audio::WaveFormat WmaFormat(uint16_t channels, uint32_t samplesPerSecond, uint32_t averageBytesPerSecond)
+    {
+        constexpr uint16_t wmaPacketBytes = 2230;
+        constexpr uint16_t wmaDecodedBits = 16;
+        Audio::WaveFormat format;
+        format.formatTag = Audio::WaveFormat::Wma;
+        format.channels = channels;
+        format.samplesPerSecond = samplesPerSecond;
+        format.averageBytesPerSecond = averageBytesPerSecond;
+        format.blockAlign = wmaPacketBytes;
+        format.bitsPerSample = wmaDecodedBits;
+        return format;
+    }
+
+    SoundBufferDescription StreamedSound(const Audio::WaveFormat& format, const Collection::Array<uint32_t>& table,
+                                         const System::String& streamPath, bool looping)
+    {
+        SoundBufferDescription buffer;
+        buffer.looping = looping;
+        buffer.streamed = true;
+        buffer.streamPath = streamPath;
+        buffer.format = format;
+        buffer.packetTable = table;
+        const uint32_t decodedRate = static_cast<uint32_t>(format.channels) * format.bitsPerSample *
+                                     format.samplesPerSecond / 8;
+        const uint32_t decoded = table.GetCount() > 0 ? table[table.GetCount() - 1] : 0;
+        buffer.lengthSeconds =
+            decodedRate > 0 ? static_cast<float>(static_cast<double>(decoded) / decodedRate) : 0.0f;
+        return buffer;
+    }
+
     void WriteSoundBufferData(IO::Stream& stream, const SoundBufferDescription& buffer)
     {
         IO::Serializer serializer(stream, 0);

@@ -56,6 +56,13 @@ namespace ResourceWriter
     SoundBufferDescription PcmSound(const Audio::WaveFormat& format, const Collection::Array<uint8_t>& data,
                                     bool looping);
 
+    // The wave format of xWMA packets of 2230 bytes decoding to 16-bit samples.
+    Audio::WaveFormat WmaFormat(uint16_t channels, uint32_t samplesPerSecond, uint32_t averageBytesPerSecond);
+    // A streamed buffer: the format and packet table (cumulative decoded bytes at the end of each packet) of packets
+    // kept in the stream file at the path under the data folder; its length from the table's last entry.
+    SoundBufferDescription StreamedSound(const Audio::WaveFormat& format, const Collection::Array<uint32_t>& table,
+                                         const System::String& streamPath, bool looping);
+
     void WriteSoundBufferData(IO::Stream& stream, const SoundBufferDescription& buffer);
     bool WriteSoundBuffer(const System::Filename& file, const SoundBufferDescription& buffer);
 

@@ -4,12 +4,21 @@
 // that log what the device asks of them (format, submitted buffer, volume, frequency ratio, start, stop, destruction)
 // and finish when the test says, and it logs the order in which voices and the engine are let go. Also used by the
 // audio scene's benchmark.
+//
+// For the music stream, a voice also keeps its submitted buffers queued until the test ends them one by one (the
+// voice callback then hears of each end, as from XAudio2's thread), reports the queue in its state, and records each
+// submission as a group: flags, packet table and the number written in each packet's first 4 bytes.
 
 #include "audio/Device.h"
 #include "audio/private/XAudio2.h"
 #include "audio/SoundBuffer.h"
 
+#include <chrono>
+#include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,14 +96,44 @@ namespace AudioRecording
         }
         HRESULT __stdcall SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* wma) override
         {
+            std::lock_guard<std::mutex> hold(guard);
             submitted.push_back(*buffer);
             packetCount = wma != nullptr ? wma->PacketCount : 0;
+            Group group;
+            group.flags = buffer->Flags;
+            for (const XAUDIO2_BUFFER& queuedBuffer : queue)
+                overwroteQueued = overwroteQueued || queuedBuffer.pAudioData == buffer->pAudioData;
+            if (wma != nullptr && buffer->pAudioData != nullptr && buffer->AudioBytes == wma->PacketCount * PacketBytes)
+            {
+                for (UINT32 i = 0; i < wma->PacketCount; ++i)
+                {
+                    group.table.push_back(wma->pDecodedPacketCumulativeBytes[i]);
+                    uint32_t number = 0;
+                    std::memcpy(&number, buffer->pAudioData + i * PacketBytes, sizeof(number));
+                    group.packets.push_back(number);
+                }
+            }
+            groups.push_back(group);
+            queue.push_back(*buffer);
+            if (static_cast<int32_t>(queue.size()) > mostQueued)
+                mostQueued = static_cast<int32_t>(queue.size());
+            changed.notify_all();
             return S_OK;
         }
         HRESULT __stdcall FlushSourceBuffers() override { return S_OK; }
         HRESULT __stdcall Discontinuity() override { return S_OK; }
         HRESULT __stdcall ExitLoop(UINT32) override { return S_OK; }
-        void __stdcall GetState(XAUDIO2_VOICE_STATE* state) override { *state = XAUDIO2_VOICE_STATE(); }
+        void __stdcall GetState(XAUDIO2_VOICE_STATE* state) override
+        {
+            std::lock_guard<std::mutex> hold(guard);
+            *state = XAUDIO2_VOICE_STATE();
+            state->BuffersQueued = static_cast<UINT32>(queue.size());
+            if (queue.size() >= FullQueue)
+            {
+                ++fullQueueReads;
+                changed.notify_all();
+            }
+        }
         HRESULT __stdcall SetFrequencyRatio(float value, UINT32) override
         {
             ratio = value;
@@ -106,6 +145,65 @@ namespace AudioRecording
         // The sound ends, as XAudio2 reports it on its own thread.
         void Finish() { callback->OnStreamEnd(); }
 
+        // The oldest queued buffer has played: the callback hears of its end, and of the stream's end when it was
+        // flagged so. False when nothing was queued.
+        bool EndBuffer()
+        {
+            XAUDIO2_BUFFER ended;
+            {
+                std::lock_guard<std::mutex> hold(guard);
+                if (queue.empty())
+                    return false;
+                ended = queue.front();
+                queue.pop_front();
+            }
+            callback->OnBufferEnd(ended.pContext);
+            if ((ended.Flags & Audio::XAudio2::EndOfStream) != 0)
+                callback->OnStreamEnd();
+            return true;
+        }
+
+        // Waits until the voice has taken the given number of groups; false when that does not come within a
+        // generous bound (a hung stream fails instead of blocking the run).
+        bool WaitForGroups(size_t count)
+        {
+            std::unique_lock<std::mutex> hold(guard);
+            return changed.wait_for(hold, std::chrono::seconds(30), [&] { return groups.size() >= count; });
+        }
+
+        // Waits until the state has been read with a full queue (3 buffers): whoever read it waits for a buffer end.
+        bool WaitForFullQueueRead()
+        {
+            std::unique_lock<std::mutex> hold(guard);
+            return changed.wait_for(hold, std::chrono::seconds(30), [&] { return fullQueueReads > 0; });
+        }
+
+        // The groups taken so far, copied under the voice's lock.
+        struct Group
+        {
+            UINT32 flags = 0;
+            std::vector<uint32_t> table;
+            std::vector<uint32_t> packets;
+        };
+        std::vector<Group> Groups()
+        {
+            std::lock_guard<std::mutex> hold(guard);
+            return groups;
+        }
+        int32_t MostQueued()
+        {
+            std::lock_guard<std::mutex> hold(guard);
+            return mostQueued;
+        }
+        bool OverwroteQueued()
+        {
+            std::lock_guard<std::mutex> hold(guard);
+            return overwroteQueued;
+        }
+
+        static constexpr UINT32 PacketBytes = 2230;
+        static constexpr size_t FullQueue = 3;
+
         RecordingEngine& engine;
         Audio::WaveFormat format;
         float maxFrequencyRatio;
@@ -116,6 +214,15 @@ namespace AudioRecording
         bool started = false;
         bool stopped = false;
         bool destroyed = false;
+
+    private:
+        std::mutex guard;
+        std::condition_variable changed;
+        std::deque<XAUDIO2_BUFFER> queue;
+        std::vector<Group> groups;
+        int32_t mostQueued = 0;
+        int32_t fullQueueReads = 0;
+        bool overwroteQueued = false;  // a submission reused the data of a buffer still queued
     };
 
     class RecordingMasteringVoice : public QuietVoice<IXAudio2MasteringVoice>

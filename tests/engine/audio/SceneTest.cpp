@@ -530,6 +530,8 @@ TEST_F(AudioSceneTest, DamagedSavedScenesAreRefused)
         const Bytes bytes = damage.Copy(saved, round);
         Scene loaded;
         if (!LoadScene(loaded, bytes))
+        {
             EXPECT_EQ(0u, loaded.FindEffect3D(effect));
+        }
     }
 }

@@ -69,9 +69,13 @@ TEST(SoundBufferTest, ReadsAndWritesTheStoredFieldsByteForByte)
         EXPECT_EQ(source.packetTable.GetCount() * 4, buffer.GetWMALength());
         EXPECT_EQ(0, std::memcmp(&source.format, &buffer.Format(), sizeof(Audio::WaveFormat)));
         if (source.data.GetCount() > 0)
+        {
             EXPECT_EQ(0, std::memcmp(source.data.GetData(), buffer.GetData(), source.data.GetCount()));
+        }
         if (source.packetTable.GetCount() > 0)
+        {
             EXPECT_EQ(12288u, buffer.GetWMAData()[2]);
+        }
         EXPECT_EQ(block, AudioFixture::Saved(buffer));
     }
     // The tone: 1102 samples at 22,050 a second, 2 bytes each.
@@ -112,6 +116,18 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
         std::memcpy(block.data() + at + 4, &table, 4);
         return block;
     };
+    auto streamedAt = [](const wchar_t* path) {
+        Description b = WmaSound();
+        b.streamPath = System::String(path);
+        return BufferBlock(b);
+    };
+    auto withTable = [](std::initializer_list<uint32_t> entries) {
+        Description b = WmaSound();
+        b.packetTable.Clear();
+        for (uint32_t entry : entries)
+            b.packetTable.Add(entry);
+        return BufferBlock(b);
+    };
     const struct
     {
         const char* what;
@@ -133,6 +149,13 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
         {"streamed without a path",
          [] { Description b = WmaSound(); b.streamPath = System::String(); return BufferBlock(b); }()},
         {"cut short", Truncated(BufferBlock(AudioFixture::Tone()), 100)},
+        {"absolute stream path", streamedAt(L"/Music/Theme.xwm")},
+        {"rooted stream path", streamedAt(L"\\Music\\Theme.xwm")},
+        {"stream path with a drive", streamedAt(L"C:Music/Theme.xwm")},
+        {"stream path leaving the data folder", streamedAt(L"Music/../../Theme.xwm")},
+        {"stream path of the parent", streamedAt(L"..")},
+        {"repeated table entry", withTable({4096, 4096, 8192})},
+        {"falling table entry", withTable({4096, 8192, 6000})},
     };
     for (const auto& c : cases)
     {
@@ -142,8 +165,10 @@ TEST(SoundBufferTest, BuffersThatCannotPlayAreRefused)
         EXPECT_EQ(nullptr, buffer.GetData()) << c.what;
         EXPECT_EQ(0, buffer.GetWMALength()) << c.what;
     }
-    // What stays within the rules loads: 8-bit stereo at the slowest rate, ADPCM at the fastest.
+    // What stays within the rules loads: 8-bit stereo at the slowest rate, ADPCM at the fastest, a stream path of
+    // nested folders with dots in its names.
     Audio::SoundBuffer buffer;
+    EXPECT_TRUE(ReadBuffer(buffer, streamedAt(L"Music\\Old..Tunes/.hidden/Theme.xwm")));
     EXPECT_TRUE(ReadBuffer(buffer, withFormat([](Audio::WaveFormat& f) {
         f.channels = 2;
         f.bitsPerSample = 8;
@@ -171,7 +196,9 @@ TEST(SoundBufferTest, DamagedBlocksAreSurvived)
             EXPECT_EQ(0, buffer.GetWMALength());
         }
         else
+        {
             EXPECT_TRUE(Audio::SoundBuffer::IsPlayableFormat(buffer.Format()));
+        }
     }
 }
 
@@ -368,6 +395,8 @@ TEST_F(SoundFiles, EffectsBeyondEightRowsOrTheirBytesAreRefused)
         if (!effect.Serialize(stream))
             EXPECT_EQ(0, effect.GetSoundCount());
         else
+        {
             EXPECT_LE(effect.GetSoundCount(), 8);
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "collision2d/CollisionMesh.h"
 #include "collision2d/Scene.h"
 #include "collision2d/Surface.h"
@@ -107,29 +108,12 @@ namespace
         }
     };
 
-    // Folds the raw bits of floats into one FNV-1a value.
-    class Digest
+    // Folds the raw bits of floats into one value.
+    class Digest : public BitDigest
     {
     public:
-        void Add(float value)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, &value, sizeof(bits));
-            for (int i = 0; i < 4; ++i)
-            {
-                _hash ^= (bits >> (8 * i)) & 0xFFu;
-                _hash *= 16777619u;
-            }
-        }
-        void Add(const Vector2& value)
-        {
-            Add(value.AsFloat2()[0]);
-            Add(value.AsFloat2()[1]);
-        }
-        uint32_t Value() const { return _hash; }
-
-    private:
-        uint32_t _hash = 2166136261u;
+        void Add(float value) { BitDigest::Add(value); }
+        void Add(const Vector2& value) { AddArray(value.AsFloat2(), 2); }
     };
 }
 

@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "MeshFixture.h"
 #include "Mutations.h"
 
@@ -44,13 +45,6 @@ namespace
         Math::Transform pose[Animation::MaxNodes];
         animation.GetPoseAtTime(time, System::Time(), pose, Animation::MaxNodes);
         return pose[node].Offset().AsFloat3()[0];
-    }
-
-    uint32_t AnimationFloatBits(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        return bits;
     }
 }
 
@@ -157,7 +151,9 @@ TEST(AnimationTest, EventsFireOncePerPass)
         animation.ApplyEvents(where, System::Time(c.from), System::Time(c.to));
         EXPECT_EQ(c.fires, event.triggers) << c.from << " to " << c.to;
         if (c.fires > 0)
+        {
             EXPECT_EQ(where, event.last);
+        }
     }
 }
 
@@ -178,12 +174,8 @@ TEST(AnimationTest, SampledPosesHaveOneDigest)
     Animation holding = MakeTestAnimation(false, 0, 7, 5, keys);
     AnimationSourceAccess::Rate(looping) = 3.0f;
     looping.Set(5, 7, keys.GetData());
-    uint32_t digest = 2166136261u;
-    auto mix = [&digest](float value) {
-        const uint32_t bits = AnimationFloatBits(value);
-        for (int shift = 0; shift < 32; shift += 8)
-            digest = (digest ^ ((bits >> shift) & 0xFFu)) * 16777619u;
-    };
+    BitDigest digest;
+    auto mix = [&digest](float value) { digest.Add(value); };
     for (const Animation* animation : {&looping, &holding})
     {
         for (int64_t i = 0; i < 60; ++i)
@@ -200,7 +192,7 @@ TEST(AnimationTest, SampledPosesHaveOneDigest)
             }
         }
     }
-    EXPECT_EQ(648263973u, digest);
+    EXPECT_EQ(648263973u, digest.Value());
 }
 
 namespace

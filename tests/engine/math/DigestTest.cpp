@@ -2,6 +2,7 @@
 // volume and noise operations, folds the raw bits of every result into one FNV-1a digest and compares it with a
 // constant that both builds reproduce. The processor's reciprocal approximations (RSqrt, Inverse, FastNormalize)
 // are left out: their low bits differ between processor makers.
+#include "BitDigest.h"
 #include "math/Matrix.h"
 #include "math/Quaternion.h"
 #include "math/Transform.h"
@@ -22,27 +23,11 @@ using namespace Math;
 
 namespace
 {
-    class Digest
+    class Digest : public BitDigest
     {
     public:
-        void Add(float value)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, &value, sizeof(bits));
-            AddWord(bits);
-        }
-        void Add(double value)
-        {
-            uint64_t bits;
-            std::memcpy(&bits, &value, sizeof(bits));
-            AddWord(static_cast<uint32_t>(bits));
-            AddWord(static_cast<uint32_t>(bits >> 32));
-        }
-        void Add(const __m128& value, int lanes)
-        {
-            for (int i = 0; i < lanes; ++i)
-                Add(reinterpret_cast<const float*>(&value)[i]);
-        }
+        using BitDigest::Add;
+        void Add(const __m128& value, int lanes) { AddArray(reinterpret_cast<const float*>(&value), lanes); }
         void Add(const Matrix& m)
         {
             Add(m.Row0(), 4);
@@ -50,18 +35,7 @@ namespace
             Add(m.Row2(), 4);
             Add(m.Row3(), 4);
         }
-        void AddWord(uint32_t word)
-        {
-            for (int i = 0; i < 4; ++i)
-            {
-                _hash ^= (word >> (8 * i)) & 0xFFu;
-                _hash *= 16777619u;
-            }
-        }
-        uint32_t Value() const { return _hash; }
-
-    private:
-        uint32_t _hash = 2166136261u;
+        void AddWord(uint32_t word) { Add(word); }
     };
 
     // A deterministic stream of floats in [-1, 1).

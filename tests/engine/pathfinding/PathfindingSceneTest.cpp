@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "engine/pathfinding/PathWorld.h"
 #include "pathfinding/Scene.h"
 
@@ -509,13 +510,8 @@ TEST(PathfindingSceneTest, PathsAreTheSameOnEveryArchitecture)
                           AnyMask);
     }
 
-    uint32_t digest = 2166136261u;
-    auto mix = [&digest](float value) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        for (int shift = 0; shift < 32; shift += 8)
-            digest = (digest ^ ((bits >> shift) & 0xFFu)) * 16777619u;
-    };
+    BitDigest digest;
+    auto mix = [&digest](float value) { digest.Add(value); };
     for (int32_t i = 0; i < scene.GetLinks().GetCount(); ++i)
         mix(scene.GetLinks()[i].weight);
     uint32_t seed = 30;
@@ -541,5 +537,5 @@ TEST(PathfindingSceneTest, PathsAreTheSameOnEveryArchitecture)
         }
     }
     EXPECT_EQ(40, found);
-    EXPECT_EQ(0xC6144305u, digest);
+    EXPECT_EQ(0xC6144305u, digest.Value());
 }

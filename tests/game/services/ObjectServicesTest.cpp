@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "game/entity/EntityFixture.h"
 #include "graphics/AnimationGroup.h"
+#include "graphics/EdgeMesh.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
@@ -238,7 +239,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"Achievement::Achievement", &Achievement::Achievement::_typeInfo},
         {"Audio::SoundEffect", &Audio::SoundEffect::_typeInfo},
         {"Graphics::AnimationGroup", &Graphics::AnimationGroup::_typeInfo},
-        {"Graphics::EdgeMesh", nullptr},
+        {"Graphics::EdgeMesh", &Graphics::EdgeMesh::_typeInfo},
         {"Graphics::GraphicsMesh", &Graphics::GraphicsMesh::_typeInfo},
         {"Graphics::Material", &Graphics::Material::_typeInfo},
         {"Graphics::MaterialInstance", &Graphics::MaterialInstance::_typeInfo},

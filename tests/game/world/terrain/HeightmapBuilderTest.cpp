@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "VectorComponents.h"
 #include "utility/PerlinNoise.h"
 #include "world/terrain/HeightmapBuilder.h"
@@ -39,21 +40,12 @@ namespace
         return grid;
     }
 
-    // FNV-1a over the bits of every height.
+    // A digest of the bits of every height.
     uint32_t Digest(const Collection::Array<float>& heights)
     {
-        uint32_t hash = 2166136261u;
-        for (int32_t i = 0; i < heights.GetCount(); ++i)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, &heights[i], sizeof(bits));
-            for (int32_t b = 0; b < 4; ++b)
-            {
-                hash ^= (bits >> (8 * b)) & 0xFFu;
-                hash *= 16777619u;
-            }
-        }
-        return hash;
+        BitDigest digest;
+        digest.AddArray(heights.GetData(), heights.GetCount());
+        return digest.Value();
     }
 }
 

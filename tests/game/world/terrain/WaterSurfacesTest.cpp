@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "TerrainFixture.h"
 #include "VectorComponents.h"
 
@@ -500,21 +501,14 @@ TEST_F(WaterSurfacesTest, TheSameSeedGivesTheSameWorldOnEveryProcessor)
             Terrain terrain;
             ASSERT_TRUE(terrain.Build(generator, 0, c.seed));
             ASSERT_GT(terrain.GetWaterIndices().GetCount(), 0);
-            uint32_t hash = 2166136261u;
-            auto add = [&](const void* data, size_t bytes) {
-                for (size_t i = 0; i < bytes; ++i)
-                {
-                    hash ^= static_cast<const uint8_t*>(data)[i];
-                    hash *= 16777619u;
-                }
-            };
-            add(terrain.GetHeights().GetData(), terrain.GetHeights().GetCount() * sizeof(int16_t));
-            add(terrain.GetColorPixels().GetData(), terrain.GetColorPixels().GetCount() * sizeof(uint32_t));
-            add(terrain.GetWaterVertices().GetData(), terrain.GetWaterVertices().GetCount() * sizeof(TerrainVertex));
-            add(terrain.GetWaterIndices().GetData(), terrain.GetWaterIndices().GetCount() * sizeof(uint16_t));
-            add(terrain.GetRiverParts().GetData(), terrain.GetRiverParts().GetCount() * sizeof(WaterPart));
-            add(terrain.GetLakeParts().GetData(), terrain.GetLakeParts().GetCount() * sizeof(WaterPart));
-            digest = hash;
+            BitDigest hash;
+            hash.AddArray(terrain.GetHeights().GetData(), terrain.GetHeights().GetCount());
+            hash.AddArray(terrain.GetColorPixels().GetData(), terrain.GetColorPixels().GetCount());
+            hash.AddArray(terrain.GetWaterVertices().GetData(), terrain.GetWaterVertices().GetCount());
+            hash.AddArray(terrain.GetWaterIndices().GetData(), terrain.GetWaterIndices().GetCount());
+            hash.AddArray(terrain.GetRiverParts().GetData(), terrain.GetRiverParts().GetCount());
+            hash.AddArray(terrain.GetLakeParts().GetData(), terrain.GetLakeParts().GetCount());
+            digest = hash.Value();
         }
         EXPECT_EQ(digests[0], digests[1]);
         EXPECT_EQ(c.digest, digests[0]) << c.mapSize << " " << c.seed;
