@@ -45,8 +45,10 @@ namespace UI
 
     int32_t SpriteContext::SumUnits(int32_t a, int32_t b)
     {
-        const int64_t sum = static_cast<int64_t>(a) + b;
-        return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int32_t>(sum);
+        int32_t sum;
+        if (!__builtin_add_overflow(a, b, &sum))
+            return sum;
+        return b > 0 ? INT_MAX : INT_MIN;
     }
 
     SpriteContext::SpriteContext(Video::Context& context)
