@@ -64,12 +64,14 @@ namespace UI
         };
 
         // A line of a text as the font breaks it: the characters from first up to end are on it, and it measures
-        // width pixels (as measuring counts it).
+        // width pixels (as measuring counts it). Drawing shows the characters from first up to shownEnd: a line
+        // broken after a space leaves that space out, every other line shows all of its characters.
         struct Line
         {
             int32_t first;
             int32_t end;
             int32_t width;
+            int32_t shownEnd;
         };
 
         // No glyphs, height and baseline 0.
@@ -172,7 +174,7 @@ namespace UI
                     break;
                 Place(character, sum, trail);
             }
-            onLine(Line{0, at, sum + trail});
+            onLine(Line{0, at, sum + trail, at});
             return;
         }
 
@@ -186,7 +188,7 @@ namespace UI
             const wchar_t character = text[at];
             if (character == Newline)
             {
-                onLine(Line{lineStart, at, sum + trail});
+                onLine(Line{lineStart, at, sum + trail, at});
                 sum = trail = before = 0;
                 lastSpace = -1;
                 lineStart = at + 1;
@@ -200,7 +202,7 @@ namespace UI
                 lastSpace = -1;
                 if (stop > width)
                 {
-                    onLine(Line{lineStart, at + 1, pen});
+                    onLine(Line{lineStart, at + 1, pen, at + 1});
                     sum = before = 0;
                     lineStart = at + 1;
                     continue;
@@ -232,23 +234,23 @@ namespace UI
             if (lastSpace >= 0)
             {
                 next = lastSpace + 1;
-                onLine(Line{lineStart, next, widthAtSpace});
+                onLine(Line{lineStart, next, widthAtSpace, lastSpace});
             }
             else if (at == lineStart + 1)
             {
                 next = at;
-                onLine(Line{lineStart, next, widthAtSpace > firstWidth ? widthAtSpace : firstWidth});
+                onLine(Line{lineStart, next, widthAtSpace > firstWidth ? widthAtSpace : firstWidth, next});
             }
             else
             {
                 next = at - 1;
-                onLine(Line{lineStart, next, widthAtSpace > before ? widthAtSpace : before});
+                onLine(Line{lineStart, next, widthAtSpace > before ? widthAtSpace : before, next});
             }
             sum = trail = before = 0;
             lastSpace = -1;
             lineStart = next;
             at = next - 1;
         }
-        onLine(Line{lineStart, at, sum + trail});
+        onLine(Line{lineStart, at, sum + trail, at});
     }
 }

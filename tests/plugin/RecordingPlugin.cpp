@@ -355,6 +355,7 @@ namespace
         {
             Record(_owner, String::Format(L"ContextData::EndVertices(%d)", static_cast<int>(type)));
             Video::Context& context = *_owner;
+            KeepVertexBytes(type);
             context._vertexCursor = nullptr;
             context._dynamicVertexBuffer->Unlock();
             context.SetVertexBuffer(context._dynamicVertexBuffer, 0, context._dynamicVertexOffset,
@@ -409,6 +410,28 @@ namespace
             _owner->_verticesSubmitted += vertices;
             _owner->_drawsSubmitted += 1;
             _owner->_objectsSubmitted += objects;
+        }
+
+        // The bytes of the draw's vertices, when the tests keep them.
+        void KeepVertexBytes(Video::PrimitiveType type)
+        {
+            Recording::State* state = GetState();
+            const Video::Context& context = *_owner;
+            if (state == nullptr || !state->keepVertices || context._vertexStart == nullptr)
+                return;
+            Recording::VertexDraw draw;
+            draw.owner = _owner;
+            draw.type = static_cast<int32_t>(type);
+            draw.stride = context._vertexStride;
+            draw.scissor = context._scissor;
+            const int32_t bytes = context._vertexCount * context._vertexStride;
+            draw.vertices.SetCount(bytes);
+            std::memcpy(draw.vertices.GetData(), context._vertexStart, static_cast<size_t>(bytes));
+            using KeepFunc = void (*)(const Recording::VertexDraw*);
+            auto keep = reinterpret_cast<KeepFunc>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "RecordingPluginKeepDraw")));
+            if (keep != nullptr)
+                keep(&draw);
         }
 
         // Room for every instance in the dynamic vertex and index buffers; the caller writes the first one.

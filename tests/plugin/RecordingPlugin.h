@@ -51,6 +51,9 @@
 // dynamic buffers (SetVertexBuffer stream 0, SetIndexBuffer), bind the marked state and count (triangles: a list's
 // count / 3, a fan's count - 2, none for lines). SetResult with 0 still makes any Begin fail.
 //
+// With KeepVertices(true) every EndVertices also keeps the bytes of the vertices it draws and the context's scissor (VertexDraws), so that a
+// test reads what each draw of dynamic vertices was given after later draws have reused the ring.
+//
 // Vertex and index buffer companions keep real memory: Create records size and flag into the owner and makes a
 // zeroed block (copying the data in when given), Set copies within bounds, Lock reserves ring space (restarting at
 // 0 when the rest does not fit, advancing by the size rounded up to 16 bytes for vertices, 2 for indices; null when
@@ -59,6 +62,7 @@
 
 #include "collection/Array.h"
 #include "system/String.h"
+#include "video/Viewport.h"
 
 #include <cstdint>
 #include <string>
@@ -86,6 +90,16 @@ namespace Recording
         int32_t size;
     };
 
+    // One draw of dynamic vertices (ContextData::EndVertices), kept while vertices are kept.
+    struct VertexDraw
+    {
+        const void* owner;  // the context
+        int32_t type;       // Video::PrimitiveType
+        int32_t stride;
+        Collection::Array<uint8_t> vertices;  // vertex count x stride bytes
+        Video::Viewport scissor;              // the context's scissor when it drew
+    };
+
     // What the plug-in finds in the test program through the export RecordingPluginState.
     struct State
     {
@@ -94,6 +108,8 @@ namespace Recording
         Collection::Array<Memory> buffers;
         uint32_t failingInterfaces;
         uint32_t nullDeviceInterfaces;
+        Collection::Array<VertexDraw> vertexDraws;
+        bool keepVertices;
     };
 
     constexpr uint32_t DefaultFailingInterfaces = 1u << 1;
@@ -101,10 +117,15 @@ namespace Recording
     // The program's one state.
     State& GetState();
 
-    // Empties the log and restores the default behaviours.
+    // Empties the log and the kept draws and restores the default behaviours (vertices not kept).
     void Reset();
-    // Empties the log only.
+    // Empties the log and the kept draws only.
     void Clear();
+
+    // Whether EndVertices keeps each draw's vertex bytes [false].
+    void KeepVertices(bool keep);
+    // The kept draws, in order.
+    const Collection::Array<VertexDraw>& VertexDraws();
 
     // Adds a line of the test's own to the log, concerning the object, so that a test can check the order of its
     // own events among the plug-in's calls.

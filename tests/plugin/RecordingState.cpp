@@ -17,6 +17,13 @@ extern "C" __declspec(dllexport) Recording::State* RecordingPluginState()
     return &Recording::GetState();
 }
 
+// The plug-in hands each kept draw to the program through this export: the kept draws' array grows in the program's
+// own code, which also empties and reads it.
+extern "C" __declspec(dllexport) void RecordingPluginKeepDraw(const Recording::VertexDraw* draw)
+{
+    Recording::GetState().vertexDraws.Add(*draw);
+}
+
 namespace Recording
 {
     State& GetState()
@@ -27,6 +34,7 @@ namespace Recording
             state = new State();
             state->failingInterfaces = DefaultFailingInterfaces;
             state->nullDeviceInterfaces = 0;
+            state->keepVertices = false;
         }
         return *state;
     }
@@ -38,11 +46,24 @@ namespace Recording
         current.results.Clear();
         current.failingInterfaces = DefaultFailingInterfaces;
         current.nullDeviceInterfaces = 0;
+        current.vertexDraws.Clear();
+        current.keepVertices = false;
     }
 
     void Clear()
     {
         GetState().calls.Clear();
+        GetState().vertexDraws.Clear();
+    }
+
+    void KeepVertices(bool keep)
+    {
+        GetState().keepVertices = keep;
+    }
+
+    const Collection::Array<VertexDraw>& VertexDraws()
+    {
+        return GetState().vertexDraws;
     }
 
     void Note(const void* owner, const System::String& text)

@@ -10,10 +10,12 @@
 #include "resource-writer/VideoResourceWriter.h"
 #include "ui/CharacterSet.h"
 #include "ui/Font.h"
+#include "ui/SpriteCapture.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -519,6 +521,88 @@ namespace DataBuilder
         };
     }
 
+    namespace
+    {
+        // ------------------------------------------------------------------------------------------------------------
+        // Sprite captures: the source form a capture writes of itself (SaveText), compiled back as it stands.
+
+        class SpriteCaptureRecipe : public Recipe
+        {
+        public:
+            bool Make(Maker& maker, const std::wstring& file) override
+            {
+                ResourceWriter::SpriteCaptureDescription capture;
+                for (int32_t sheet : sheets)
+                    capture.sheets.Add(GetTargetPath(sheet));
+                capture.width = width;
+                capture.height = height;
+                capture.records = records;
+                return maker.WriteCompiled(
+                    file, UI::SpriteCapture::TypeId(), UI::SpriteCapture::FileVersion, line,
+                    [&](IO::Stream& stream) { ResourceWriter::WriteSpriteCaptureData(stream, capture); });
+            }
+
+            std::vector<int32_t> sheets;  // pointers, -1 for an absent sheet
+            int32_t width = 0;
+            int32_t height = 0;
+            Collection::Array<UI::SpriteCapture::CapturedSprite> records;
+        };
+
+        class SpriteCaptureFamily : public Family
+        {
+        public:
+            SpriteCaptureFamily() : Family(L"SpriteCapture", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SpriteCaptureRecipe>();
+                recipe->width = element.Int(L"width", 0, INT_MIN, INT_MAX);
+                recipe->height = element.Int(L"height", 0, INT_MIN, INT_MAX);
+                std::vector<int32_t> slotLines;
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Sheet")
+                    {
+                        recipe->sheets.push_back(child.Pointer(L"path", UI::SpriteSheet::TypeId(), *recipe));
+                    }
+                    else if (name == L"Record")
+                    {
+                        UI::SpriteCapture::CapturedSprite record;
+                        record.slot = child.Int(L"slot", UI::SpriteCapture::ScissorSlot,
+                                                UI::SpriteCapture::FullScissorSlot, INT_MAX);
+                        record.name = ToString(child.Text(L"name"));
+                        record.left = child.Int(L"left", 0, INT_MIN, INT_MAX);
+                        record.top = child.Int(L"top", 0, INT_MIN, INT_MAX);
+                        record.right = child.Int(L"right", 0, INT_MIN, INT_MAX);
+                        record.bottom = child.Int(L"bottom", 0, INT_MIN, INT_MAX);
+                        record.rotation = child.Float(L"rotation", 0.0f);
+                        record.color = child.Unsigned(L"color", 0);
+                        recipe->records.Add(record);
+                        slotLines.push_back(child.GetLine());
+                    }
+                    else
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    child.Finish();
+                }
+                element.Finish();
+                // A record's slot names one of the sheets listed before or after it.
+                for (int32_t i = 0; i < recipe->records.GetCount(); ++i)
+                {
+                    if (recipe->records[i].slot >= static_cast<int32_t>(recipe->sheets.size()))
+                    {
+                        element.Fail(slotLines[static_cast<size_t>(i)],
+                                     L"the slot " + std::to_wstring(recipe->records[i].slot) + L" names no <Sheet>");
+                    }
+                }
+                return recipe;
+            }
+        };
+    }
+
     void AddInterfaceFamilies(std::vector<const Family*>& families)
     {
         static const CharacterSetFamily characterSets;
@@ -529,5 +613,7 @@ namespace DataBuilder
         families.push_back(&stringTables);
         families.push_back(&spriteSheets);
         families.push_back(&fonts);
+        static const SpriteCaptureFamily spriteCaptures;
+        families.push_back(&spriteCaptures);
     }
 }

@@ -50,6 +50,29 @@ namespace ResourceWriter
         WriteReference(serializer, sheet.material);
     }
 
+    void WriteSpriteCaptureData(IO::Stream& stream, const SpriteCaptureDescription& capture)
+    {
+        IO::Serializer serializer(stream, 0);
+        WriteInt(serializer, capture.sheets.GetCount());
+        for (int32_t i = 0; i < capture.sheets.GetCount(); ++i)
+            WriteReference(serializer, capture.sheets[i]);
+        WriteInt(serializer, capture.width);
+        WriteInt(serializer, capture.height);
+        WriteInt(serializer, capture.records.GetCount());
+        for (int32_t i = 0; i < capture.records.GetCount(); ++i)
+        {
+            const UI::SpriteCapture::CapturedSprite& record = capture.records[i];
+            WriteInt(serializer, record.slot);
+            WriteString(serializer, record.name);
+            WriteInt(serializer, record.left);
+            WriteInt(serializer, record.top);
+            WriteInt(serializer, record.right);
+            WriteInt(serializer, record.bottom);
+            WriteFloat(serializer, record.rotation);
+            WriteUnsigned(serializer, record.color);
+        }
+    }
+
     void WriteFontData(IO::Stream& stream, const FontDescription& font)
     {
         IO::Serializer serializer(stream, 0);
@@ -102,6 +125,12 @@ namespace ResourceWriter
     {
         return WriteFile(file, UI::SpriteSheet::TypeId(), UI::SpriteSheet::FileVersion,
                          [&](IO::Stream& stream) { WriteSpriteSheetData(stream, sheet); });
+    }
+
+    bool WriteSpriteCapture(const System::Filename& file, const SpriteCaptureDescription& capture)
+    {
+        return WriteFile(file, UI::SpriteCapture::TypeId(), UI::SpriteCapture::FileVersion,
+                         [&](IO::Stream& stream) { WriteSpriteCaptureData(stream, capture); });
     }
 
     bool WriteFont(const System::Filename& file, const FontDescription& font)

@@ -13,6 +13,7 @@
 #include "system/Filename.h"
 #include "system/String.h"
 #include "ui/Font.h"
+#include "ui/SpriteCapture.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 
@@ -48,12 +49,22 @@ namespace ResourceWriter
         Collection::Array<UI::Font::Kerning> kerning;
     };
 
+    struct SpriteCaptureDescription
+    {
+        Collection::Array<System::Filename> sheets;  // an empty path stores an absent sheet
+        int32_t width = 0;
+        int32_t height = 0;
+        Collection::Array<UI::SpriteCapture::CapturedSprite> records;
+    };
+
     void WriteSpriteSheetData(IO::Stream& stream, const SpriteSheetDescription& sheet);
+    void WriteSpriteCaptureData(IO::Stream& stream, const SpriteCaptureDescription& capture);
     void WriteFontData(IO::Stream& stream, const FontDescription& font);
     void WriteStringTableData(IO::Stream& stream, const Collection::Array<UI::StringTable::Entry>& entries);
     void WriteCharacterSetData(IO::Stream& stream, const System::String& characters);
 
     bool WriteSpriteSheet(const System::Filename& file, const SpriteSheetDescription& sheet);
+    bool WriteSpriteCapture(const System::Filename& file, const SpriteCaptureDescription& capture);
     bool WriteFont(const System::Filename& file, const FontDescription& font);
     bool WriteStringTable(const System::Filename& file, const Collection::Array<UI::StringTable::Entry>& entries);
     bool WriteCharacterSet(const System::Filename& file, const System::String& characters);

@@ -60,7 +60,7 @@ namespace InterfaceFixture
         // Loads damaged copies of the compiled file (see ResourceFixture::LoadMutations); bodySize is the size of
         // the resource's own data at the end of the plain bytes.
         template <typename T>
-        int32_t LoadMutations(const System::Filename& file, size_t bodySize, int32_t rounds,
+        static int32_t LoadMutations(const System::Filename& file, size_t bodySize, int32_t rounds,
                               const std::function<void(T&)>& check)
         {
             return ResourceFixture::LoadMutations<T>(file, bodySize, 37, rounds, check);
