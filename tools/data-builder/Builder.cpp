@@ -256,6 +256,34 @@ namespace DataBuilder
             companion.companion = static_cast<int32_t>(i);
             _resources.push_back(std::move(companion));
         }
+        AddNested(*recipe, source);
+    }
+
+    void Builder::AddNested(const Recipe& recipe, const std::wstring& source)
+    {
+        for (const NestedResource& nested : recipe.nested)
+        {
+            SourceResource resource;
+            resource.path = ResourcePathOf(L":" + nested.identifier, source);
+            bool named = false;
+            for (const SourceResource& earlier : _resources)
+                named = named || FoldCase(earlier.path) == FoldCase(resource.path);
+            if (named)
+            {
+                _report.Fail(source, nested.line, L"the identifier \"" + nested.identifier + L"\" is used twice in the source");
+                continue;
+            }
+            resource.compiled = CompiledPathOf(resource.path);
+            resource.source = source;
+            resource.line = nested.line;
+            resource.family = nested.family;
+            resource.converterVersion = nested.family->GetConverterVersion();
+            resource.recipe = nested.recipe;
+            nested.recipe->path = resource.path;
+            nested.recipe->line = nested.line;
+            _resources.push_back(std::move(resource));
+            AddNested(*nested.recipe, source);
+        }
     }
 
     Object::External* Builder::GetStandIn(SourceResource& resource)

@@ -82,6 +82,8 @@ namespace DataBuilder
 
         void ReadSource(const std::wstring& source);
         void AddResource(const IO::Xml::Iterator& element, const std::wstring& source);
+        // The resources a recipe describes inline, and theirs; an identifier the source already gave fails.
+        void AddNested(const Recipe& recipe, const std::wstring& source);
         void ResolvePointers();
         Object::External* GetStandIn(SourceResource& resource);
 

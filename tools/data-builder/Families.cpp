@@ -19,6 +19,7 @@ namespace DataBuilder
             AddVideoFamilies(all);
             AddGraphicsFamilies(all);
             AddInterfaceFamilies(all);
+            AddDescriptionFamilies(all);
             AddWorldFamilies(all);
             AddSoundFamilies(all);
             return all;

@@ -41,6 +41,7 @@ namespace DataBuilder
     void AddGraphicsFamilies(std::vector<const Family*>& families);
     void AddObjectFamilies(std::vector<const Family*>& families);
     void AddInterfaceFamilies(std::vector<const Family*>& families);
+    void AddDescriptionFamilies(std::vector<const Family*>& families);
     void AddWorldFamilies(std::vector<const Family*>& families);
     void AddSoundFamilies(std::vector<const Family*>& families);
 }

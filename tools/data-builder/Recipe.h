@@ -49,6 +49,16 @@ namespace DataBuilder
         const Family* family = nullptr;
     };
 
+    // A resource described inside another's element (an element description written inline where a description
+    // is expected): made from a recipe of its own under its own identifier in the same source.
+    struct NestedResource
+    {
+        std::wstring identifier;
+        int32_t line = 0;
+        const Family* family = nullptr;
+        std::shared_ptr<Recipe> recipe;
+    };
+
     class Recipe
     {
     public:
@@ -76,5 +86,6 @@ namespace DataBuilder
         std::vector<RawInput> rawInputs;
         std::vector<PointerField> pointers;
         std::vector<Companion> companions;
+        std::vector<NestedResource> nested;
     };
 }

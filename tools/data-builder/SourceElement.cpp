@@ -251,6 +251,50 @@ namespace DataBuilder
         return fallback;
     }
 
+    uint32_t SourceElement::Flags(const wchar_t* name, const NamedValue* choices, int32_t count, uint32_t fallback)
+    {
+        Attribute* attribute = Find(name);
+        std::wstring text;
+        if (attribute == nullptr || !Decode(*attribute, text))
+            return fallback;
+        uint32_t flags = 0;
+        size_t at = 0;
+        while (at < text.size())
+        {
+            if (IsBlank(text[at]) || text[at] == L'|')
+            {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < text.size() && !IsBlank(text[end]) && text[end] != L'|')
+                ++end;
+            const std::wstring word = text.substr(at, end - at);
+            at = end;
+            int64_t number = 0;
+            if (ParseInteger(word, number) && number >= 0)
+            {
+                flags |= static_cast<uint32_t>(number);
+                continue;
+            }
+            bool named = false;
+            for (int32_t i = 0; i < count && !named; ++i)
+            {
+                if (word == choices[i].name)
+                {
+                    flags |= static_cast<uint32_t>(choices[i].value);
+                    named = true;
+                }
+            }
+            if (!named)
+            {
+                FailAttribute(name, Quoted(word) + L" is neither a flag name nor a whole number");
+                return fallback;
+            }
+        }
+        return flags;
+    }
+
     std::vector<uint8_t> SourceElement::Bytes(const wchar_t* name)
     {
         Attribute* attribute = Find(name);

@@ -55,6 +55,13 @@ namespace DataBuilder
         {
             return Choice(name, choices, static_cast<int32_t>(N), fallback);
         }
+        // Flag bits: names among the choices or whole numbers, separated by blanks, commas or "|", OR-ed together.
+        uint32_t Flags(const wchar_t* name, const NamedValue* choices, int32_t count, uint32_t fallback);
+        template <size_t N>
+        uint32_t Flags(const wchar_t* name, const NamedValue (&choices)[N], uint32_t fallback)
+        {
+            return Flags(name, choices, static_cast<int32_t>(N), fallback);
+        }
         // Bytes written as pairs of hexadecimal digits, blanks allowed between pairs.
         std::vector<uint8_t> Bytes(const wchar_t* name);
         // A resource pointer: "Dir/Name.ext" or "Dir/Name.ext:id" (the identifier "resource" when none is given) or

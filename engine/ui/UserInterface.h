@@ -1,0 +1,138 @@
+#pragma once
+
+#include "collection/Array.h"
+#include "object/ExternalPtr.h"
+#include "system/Api.h"
+#include "system/HeapAllocated.h"
+
+#include <cstdint>
+
+namespace Audio
+{
+    class Scene;
+    class SoundEffect;
+}
+
+namespace UI
+{
+    class DialogInstance;
+    class Element;
+
+    // The object through which a loop shows dialogs. So far: the queue of element events with their delivery to
+    // the dialogs, drag and drop, the interface sounds, the scale, the clip region of hit tests and the tool-tip
+    // bookkeeping the elements reach.
+    //
+    // Main thread only.
+    class QUENDLE_API UserInterface : public System::HeapAllocated<8>
+    {
+    public:
+        // One queued event: delivered to the dialog's OnElementEvent with the other fields.
+        struct Event
+        {
+            DialogInstance* dialog = nullptr;
+            Element* element = nullptr;
+            int32_t code = -1;
+            int32_t id = -1;
+            int32_t a = -1;
+            int32_t b = -1;
+            int32_t c = -1;
+            void* data = nullptr;
+        };
+
+        // A rectangle with all four edges included.
+        struct ClipRegion
+        {
+            int32_t left;
+            int32_t top;
+            int32_t right;
+            int32_t bottom;
+        };
+
+        // The sound slots (SetSound, Play).
+        enum Sound : int32_t
+        {
+            SoundDialogOpened = 0,
+            SoundDialogClosed = 1,
+            SoundDragBegun = 2,
+            SoundDropped = 3,
+            SoundButtonPressed = 4,
+            SoundButtonActivated = 5,
+            SoundSpare = 6,
+        };
+        static constexpr int32_t SoundCount = 7;
+
+        // No events, no drag, no audio scene or sounds, scale 1, clip region all 0, no tool tip.
+        UserInterface();
+        UserInterface(const UserInterface&) = delete;
+        UserInterface& operator=(const UserInterface&) = delete;
+        // Deletes the drag image.
+        ~UserInterface();
+
+        // Appends a record to the queue.
+        void PostEvent(DialogInstance* dialog, Element* element, int32_t code, int32_t id, int32_t a, int32_t b,
+                       int32_t c, void* data);
+        // Delivers every queued record in order, those the handlers post meanwhile included, then empties the queue
+        // (its storage stays). Nothing while already delivering.
+        void UpdateEvents();
+
+        // Starts a drag from the source dialog: id and data are kept, the grab offset is the point less the
+        // element's layout corner, and sound 2 plays.
+        void BeginDragDrop(DialogInstance* source, Element* element, int32_t x, int32_t y, uint32_t id, void* data);
+        // Posts DragEnded to the source (element null, id -1, a and b 0, c the drag id, data the drag data) and
+        // forgets the drag. Nothing when no drag is under way.
+        void EndDragDrop();
+        // Posts DragCancelled to the source in the same form, then ends the drag.
+        void CancelDragDrop();
+        bool IsDragging() const { return _dragSource != nullptr; }
+        uint32_t DragDropId() const { return _dragId; }
+        void* DragDropData() const { return _dragData; }
+
+        // Plays the slot's sound as a 2-D effect of the interface's sound type; nothing without the sound, an
+        // audio scene or a free effect slot.
+        void Play(int32_t index);
+        void SetSound(int32_t index, Object::ExternalPtr<Audio::SoundEffect> sound);
+        void SetAudioScene(Audio::Scene* scene) { _audioScene = scene; }
+
+        // The scale is percent / 100.
+        void SetUIScale(int32_t percent);
+        float GetUIScale() const { return _scale; }
+        // (int)(v x scale) and (int)(v / scale), truncated.
+        int32_t UIScaled(int32_t value) const;
+        int32_t UIUnscaled(int32_t value) const;
+
+        ClipRegion GetClipRegion() const { return _clipRegion; }
+        // Both return the region they replace.
+        ClipRegion SetClipRegion(const ClipRegion& region);
+        ClipRegion SetClipRegion(int32_t left, int32_t top, int32_t right, int32_t bottom);
+        // left <= x <= right and top <= y <= bottom.
+        bool IsInsideClipRegion(int32_t x, int32_t y) const;
+
+        // The open tool tip: its dialog (null when none is open) and the dialog whose element shows it.
+        DialogInstance* GetToolTip() const { return _toolTip; }
+        DialogInstance* GetToolTipOwner() const { return _toolTipOwner; }
+        // Opens the element's tool tip at (x, y) for the dialog; nothing unless the element's tool tip is valid.
+        // An open tool tip is forgotten first.
+        void BeginToolTip(DialogInstance* dialog, Element* element, int32_t x, int32_t y);
+        // When a tool tip is open and shown for another element, nothing; otherwise the tool tip and its owner are
+        // forgotten.
+        void EndToolTip(Element* element);
+        // Moves the open tool tip to (x, y).
+        void UpdateToolTip(int32_t x, int32_t y);
+
+    private:
+        Collection::Array<Event> _events;
+        bool _delivering;
+        DialogInstance* _toolTipOwner;
+        DialogInstance* _toolTip;
+        DialogInstance* _dragSource;
+        Element* _dragImage;
+        uint32_t _dragId;
+        void* _dragData;
+        int32_t _grabOffsetX;
+        int32_t _grabOffsetY;
+        Audio::Scene* _audioScene;
+        Object::ExternalPtr<Audio::SoundEffect> _sounds[SoundCount];
+        float _scale;
+        ClipRegion _clipRegion;
+    };
+}
