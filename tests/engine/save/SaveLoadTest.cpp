@@ -187,8 +187,8 @@ TEST_F(SaveGames, ListsNewestFirstWithThePlaceholderOnlyForSaving)
     EXPECT_TRUE(saves->GetSaveInfo(3).description.IsEmpty());
 }
 
-// The pictures become static textures of their size, filled inside the device lock; a renderer change drops their
-// device images and then makes them again from the kept pixels.
+// The pictures become static textures of their size, filled inside the device lock; a change of renderer drops
+// their device images and then makes them again from the kept pixels.
 TEST_F(SaveGames, ThumbnailsAreTexturesRemadeAfterARendererChange)
 {
     WriteSave(L"Save0", L"one", 4, 2, SaveGamesOldest);
@@ -213,13 +213,16 @@ TEST_F(SaveGames, ThumbnailsAreTexturesRemadeAfterARendererChange)
     EXPECT_EQ(made, Recording::Log(image));
     EXPECT_EQ(std::wstring::npos, Recording::UnlockedLog(image).find(L"CopyToTexture"));
 
+    // The main loop tells the manager around a change of renderer.
+    Engine::MainLoop* mainLoop = new Engine::MainLoop(Engine::Engine::Get());
     Recording::Clear();
-    saves->OnVideoError();
+    mainLoop->OnVideoError();
     EXPECT_EQ(L"ImageBufferData::~ImageBufferData()\n", Recording::Log(image));
     Recording::Clear();
-    saves->OnVideoRestart();
+    mainLoop->OnVideoRestart();
     EXPECT_EQ(made, Recording::Log(image));
     EXPECT_EQ(std::wstring::npos, Recording::UnlockedLog(image).find(L"CopyToTexture"));
+    delete mainLoop;
     Recording::Reset();
 }
 
