@@ -9,6 +9,7 @@
 #include "video/ImageBuffer.h"
 
 #include <climits>
+#include <new>
 
 namespace UI
 {
@@ -179,7 +180,8 @@ namespace UI
                         continue;
                     }
 
-                    // The corners top-left, top-right, bottom-right, bottom-left.
+                    // The corners top-left, top-right, bottom-right, bottom-left, made straight in the reserved
+                    // vertices.
                     float xs[4] = {left, right, right, left};
                     float ys[4] = {top, top, bottom, bottom};
                     // Any rotation but exactly 0 turns the corners about the centre (NaN compares unequal too).
@@ -199,17 +201,15 @@ namespace UI
                             ys[k] = cy + dx * sin + dy * cos;
                         }
                     }
-                    for (int32_t k = 0; k < 4; ++k)
-                    {
-                        xs[k] -= offset;
-                        ys[k] -= offset;
-                    }
-                    const SpriteVertex tl = {xs[0], ys[0], 0.0f, draw.color, uLeft, vTop, 0.0f, 0.0f};
-                    const SpriteVertex tr = {xs[1], ys[1], 0.0f, draw.color, uRight, vTop, 1.0f, 0.0f};
-                    const SpriteVertex br = {xs[2], ys[2], 0.0f, draw.color, uRight, vBottom, 1.0f, 1.0f};
-                    const SpriteVertex bl = {xs[3], ys[3], 0.0f, draw.color, uLeft, vBottom, 0.0f, 1.0f};
-                    const SpriteVertex quad[SpriteVertexCount] = {tl, tr, br, tl, br, bl};
-                    _context->AddVertices(SpriteVertexCount, quad);
+                    const SpriteVertex tl = {xs[0] - offset, ys[0] - offset, 0.0f, draw.color, uLeft, vTop, 0.0f, 0.0f};
+                    const SpriteVertex tr = {xs[1] - offset, ys[1] - offset, 0.0f, draw.color, uRight, vTop, 1.0f, 0.0f};
+                    const SpriteVertex br = {xs[2] - offset, ys[2] - offset, 0.0f, draw.color, uRight, vBottom, 1.0f,
+                                             1.0f};
+                    const SpriteVertex bl = {xs[3] - offset, ys[3] - offset, 0.0f, draw.color, uLeft, vBottom, 0.0f,
+                                             1.0f};
+                    void* quad = _context->_vertexCursor;
+                    new (quad) SpriteVertex[SpriteVertexCount]{tl, tr, br, tl, br, bl};
+                    _context->_vertexCursor += sizeof(SpriteVertex) * SpriteVertexCount;
                 }
                 _context->EndVertices(lines ? Video::PrimitiveLineList : Video::PrimitiveTriangleList);
             }
@@ -245,7 +245,9 @@ namespace UI
                 if (!tab && at < line.shownEnd)
                     continue;
                 const int32_t count = at - runStart;
-                const int32_t pen = runX + SpriteContextRunWidth(*font, chars + runStart, count);
+                // The run's width is needed only to align it or to find the next tab stop.
+                const bool measured = tab || align == AlignCenter || align == AlignRight;
+                const int32_t pen = measured ? runX + SpriteContextRunWidth(*font, chars + runStart, count) : runX;
                 AddCharacters(*font, chars + runStart, count, x + runX, lineY, color, align, pen, width);
                 if (tab)
                     runX = (pen + Font::TabSpacing) / Font::TabSpacing * Font::TabSpacing;
@@ -283,9 +285,12 @@ namespace UI
                 if (sheet->IsIndexValid(glyph))
                     _deferred.Add(SpriteDraw{sheet, glyph, x, top, x + sheet->Width(glyph), bottom, 0.0f, color, false});
             }
-            else
+            else if (sheet->IsIndexValid(glyph))
             {
-                AddSprite(Sprite(sheet, glyph), x, top, color);
+                // As AddSprite at the glyph's natural size, without going through a Sprite.
+                SetSpriteSheet(sheet, false);
+                AddSpriteDraw(SpriteDraw{sheet, glyph, x, top, SumUnits(x, sheet->Width(glyph)),
+                                         SumUnits(top, sheet->Height(glyph)), 0.0f, color, false});
             }
             x += kerning.advance;
             trail = kerning.trail;

@@ -5,6 +5,8 @@
 #include "math/Matrix.h"
 #include "math/Vector4.h"
 #include "object/ExternalFactory.h"
+#include "ui/Font.h"
+#include "ui/SpriteContext.h"
 #include "video/Context.h"
 #include "video/ImageBuffer.h"
 #include "video/Viewport.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -194,4 +197,80 @@ TEST_F(BuiltDataDrawTest, CursorPictureDrawsWithItsTransparentGround)
     EXPECT_TRUE(ColorNear(at(3, 6), 0xFFFFFFFF));
     EXPECT_TRUE(ColorNear(at(20, 20), background));
     EXPECT_TRUE(ColorNear(at(31, 0), background));
+}
+
+// A line of text in the builder's body font through the sprite batcher: every glyph box holds glyph pixels, and
+// every pixel outside the boxes (the room between letters and the gap between the words) keeps the grey clear.
+TEST_F(BuiltDataDrawTest, TextLineShowsGlyphsInTheirBoxesOnly)
+{
+    Object::ExternalPtr<UI::Font> font{System::Filename(L"Font/Body.rsc")};
+    ASSERT_TRUE(font.IsValid());
+    const Object::ExternalPtr<UI::SpriteSheet> sheet = font->GetSpriteSheet();
+    ASSERT_TRUE(sheet.IsValid());
+
+    const std::wstring text = L"Wood Stone";
+    const int32_t size = 128;
+    const int32_t left = 10;
+    const int32_t baseline = 40;
+    const uint32_t grey = 0xFF808080;
+
+    // The glyph boxes as the font places them: the pen moves by the trail before a glyph, its lead and its
+    // advance; a box starts at the pen after the lead and ends at the baseline less the offset.
+    struct Box
+    {
+        int32_t left, top, right, bottom;
+        bool Holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    };
+    std::vector<Box> boxes;
+    int32_t pen = left;
+    int32_t trail = 0;
+    for (wchar_t character : text)
+    {
+        const int32_t glyph = font->GetSpriteIndex(character);
+        ASSERT_GE(glyph, 0);
+        const UI::Font::Kerning kerning = font->GetKern(glyph);
+        pen += trail + kerning.lead;
+        const int32_t bottom = baseline - kerning.offset;
+        if (character != L' ')
+            boxes.push_back(Box{pen, bottom - sheet->Height(glyph), pen + sheet->Width(glyph), bottom});
+        pen += kerning.advance;
+        trail = kerning.trail;
+    }
+    ASSERT_EQ(9u, boxes.size());
+    ASSERT_LT(boxes[3].right, boxes[4].left);  // a gap between the words
+    ASSERT_LT(pen, size);
+
+    Video::ImageBuffer target;
+    Begin(target, size, grey);
+    UI::SpriteContext sprites(*_context);
+    sprites.Begin(1.0f, nullptr, nullptr);
+    sprites.AddFont(font, System::String(text.c_str()), false, 0, UI::SpriteContext::AlignLeft, left, baseline,
+                    0xFFFFFFFF);
+    sprites.End();
+    const std::vector<uint32_t> pixels = End(target, size);
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * size + x)]; };
+
+    for (size_t b = 0; b < boxes.size(); ++b)
+    {
+        int32_t shown = 0;
+        for (int32_t y = boxes[b].top; y < boxes[b].bottom; ++y)
+        {
+            for (int32_t x = boxes[b].left; x < boxes[b].right; ++x)
+                shown += ColorNear(at(x, y), grey) ? 0 : 1;
+        }
+        EXPECT_GT(shown, 0) << "glyph " << b;
+    }
+    int32_t strays = 0;
+    for (int32_t y = 0; y < size; ++y)
+    {
+        for (int32_t x = 0; x < size; ++x)
+        {
+            bool inside = false;
+            for (const Box& box : boxes)
+                inside = inside || box.Holds(x, y);
+            if (!inside && !ColorNear(at(x, y), grey))
+                ++strays;
+        }
+    }
+    EXPECT_EQ(0, strays);
 }
