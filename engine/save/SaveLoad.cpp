@@ -345,6 +345,7 @@ namespace Save
             return;
         const int32_t width = _thumbnailWidth;
         const int32_t height = _thumbnailHeight;
+        SaveLoadFreePixels(_capturedPixels);
         _capturedPixels = SaveLoadNewPixels(width, height);
         const Video::Device* device = Video::Device::Get();
         const int32_t screenWidth = device != nullptr ? device->GetWidth() : 0;
