@@ -9,6 +9,7 @@
 #include "object/External.h"
 #include "object/ExternalFactory.h"
 #include "object/Factory.h"
+#include "save/SaveLoad.h"
 #include "system/Application.h"
 #include "system/Timer.h"
 #include "video/Context.h"
@@ -225,6 +226,8 @@ namespace Engine
 
     void MainLoop::OnVideoError()
     {
+        if (Save::SaveLoad* saves = Save::SaveLoad::Get())
+            saves->OnVideoError();
         // Every resource is listed before any is destroyed: walking the cache goes from one resource's path to the
         // next, which a destroyed resource no longer has.
         _unloadedResources.Clear();
@@ -244,8 +247,6 @@ namespace Engine
         for (int32_t i = 0; i < _unloadedResources.GetCount(); ++i)
             _unloadedResources[i].resource->Destruct();
 
-        // The save manager frees its thumbnails' images here, and makes them again after the loop's restart, once
-        // the game has a save manager.
         if (_currentLoop != nullptr)
             _currentLoop->OnVideoError();
         ReleaseVideoContext();
@@ -276,6 +277,8 @@ namespace Engine
                 Object::External::Load(Object::ExternalFactory::GetCompiledPath(unloaded.path), unloaded.resource);
         }
         _unloadedResources.Clear();
+        if (Save::SaveLoad* saves = Save::SaveLoad::Get())
+            saves->OnVideoRestart();
     }
 
     void MainLoop::OnVideoError_()

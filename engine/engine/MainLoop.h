@@ -96,7 +96,8 @@ namespace Engine
         // Before the renderer is replaced: every cached video resource is destroyed in place (its memory stays, and
         // so does its place in the cache), the current loop is told and the context deleted. After the new renderer
         // has started, OnVideoRestart makes the context again, tells the loop, and rebuilds each of those resources
-        // in the same memory from its compiled file, so that every pointer to it stays valid.
+        // in the same memory from its compiled file, so that every pointer to it stays valid. The save-game manager
+        // drops its thumbnails' device images first and remakes them last.
         void OnVideoError();
         void OnVideoRestart();
         // The same on the singleton; what the video device holds.
