@@ -137,7 +137,10 @@ void GlobalResources::Load()
 {
     Object::ExternalPtr<Object::ExternalList> list;
     if (Object::ExternalFactory* cache = Object::ExternalFactory::Get())
-        list = Object::ExternalPtr<Object::ExternalList>::Cast(cache->FindOrLoad(System::Filename(GlobalResourcesListPath)));
+    {
+        const Object::External* loaded = cache->FindOrLoad(System::Filename(GlobalResourcesListPath));
+        list = Object::ExternalPtr<Object::ExternalList>::Cast(loaded);
+    }
 
     achievementList = GlobalResourcesListed<Object::ExternalList>(list, L"Game/Achievement/AchievementList.rsc");
     scenarioList = GlobalResourcesListed<Object::ExternalList>(list, L"Game/Scenario/ScenarioList.rsc");

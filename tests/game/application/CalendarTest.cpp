@@ -34,7 +34,7 @@ namespace
         return !outer.HasFailed();
     }
 
-    std::vector<uint8_t> Wrapped(const std::vector<uint8_t>& inner)
+    std::vector<uint8_t> CalendarWrapped(const std::vector<uint8_t>& inner)
     {
         IO::MemoryStream stream;
         stream.Create(256);
@@ -107,7 +107,7 @@ TEST(CalendarTest, PersistKeepsYearAndTimeOfYearAndNothingElse)
     EXPECT_EQ(CalendarBlock(2, 1500 * CalendarTestSecond), written);
 
     Calendar read;
-    ASSERT_TRUE(ReadCalendar(read, Wrapped(written)));
+    ASSERT_TRUE(ReadCalendar(read, CalendarWrapped(written)));
     EXPECT_EQ(2, read.GetYear());
     EXPECT_EQ(1500 * CalendarTestSecond, read.GetTimeOfYear().AsTicks());
     EXPECT_EQ(5, read.GetMonth());
@@ -119,12 +119,12 @@ TEST(CalendarTest, ASavedTimeOutsideTheYearIsRefused)
     for (int64_t ticks : {int64_t(-1), 3600 * CalendarTestSecond, INT64_MAX})
     {
         Calendar read;
-        EXPECT_FALSE(ReadCalendar(read, Wrapped(CalendarBlock(7, ticks)))) << ticks;
+        EXPECT_FALSE(ReadCalendar(read, CalendarWrapped(CalendarBlock(7, ticks)))) << ticks;
         EXPECT_EQ(0, read.GetTimeOfYear().AsTicks()) << ticks;
         EXPECT_GE(read.GetMonth(), 0);
     }
     Calendar last;
-    EXPECT_TRUE(ReadCalendar(last, Wrapped(CalendarBlock(7, 3600 * CalendarTestSecond - 1))));
+    EXPECT_TRUE(ReadCalendar(last, CalendarWrapped(CalendarBlock(7, 3600 * CalendarTestSecond - 1))));
     EXPECT_EQ(7, last.GetYear());
     EXPECT_EQ(11, last.GetMonth());
 }

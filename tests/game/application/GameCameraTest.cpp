@@ -11,29 +11,29 @@
 
 namespace
 {
-    const float* Lanes3(const Math::Vector3& v) { return v.AsFloat3(); }
+    const float* CameraLanes(const Math::Vector3& v) { return v.AsFloat3(); }
 
     // The engine's sines and normalisation are approximations: a few ten-thousandths off.
-    void ExpectNear(const Math::Vector3& expected, const Math::Vector3& actual, float tolerance = 1e-3f)
+    void CameraExpectNear(const Math::Vector3& expected, const Math::Vector3& actual, float tolerance = 1e-3f)
     {
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(Lanes3(expected)[k], Lanes3(actual)[k], tolerance) << "lane " << k;
+            EXPECT_NEAR(CameraLanes(expected)[k], CameraLanes(actual)[k], tolerance) << "lane " << k;
     }
 
-    bool SameTransform3(const Math::Transform3& a, const Math::Transform3& b)
+    bool CameraSameFrame(const Math::Transform3& a, const Math::Transform3& b)
     {
         return a.AsMatrix() == b.AsMatrix();
     }
 
     // The game's camera: near 2, far 70, 60 degrees across, yaw 0, pitch -40, distance 25.
-    GameCamera GameView()
+    GameCamera CameraGameView()
     {
         return GameCamera(Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f),
                                           Math::Scalar(45.0f)),
                           0.0f, -40.0f, 25.0f);
     }
 
-    std::vector<uint8_t> Persisted(GameCamera& camera)
+    std::vector<uint8_t> CameraPersisted(GameCamera& camera)
     {
         IO::MemoryStream stream;
         stream.Create(512);
@@ -44,12 +44,14 @@ namespace
 
 TEST(GameCameraTest, TheEyeOrbitsTheTargetByYawPitchAndDistance)
 {
-    GameCamera camera = GameView();
+    GameCamera camera = CameraGameView();
     const float pitch = -40.0f * 3.14159265f / 180.0f;
     // Yaw 0 looks along +y; looking down, the eye is behind and above the target.
-    ExpectNear(Math::Vector3(0.0f, -25.0f * std::cos(pitch), -25.0f * std::sin(pitch)), camera.GetTransform().Offset());
-    EXPECT_TRUE(SameTransform3(camera.GetTransform().AsTransform3(), camera.GetCamera().GetCameraToWorld()));
-    ExpectNear(Math::Vector3(0.0f, std::cos(pitch), std::sin(pitch)), camera.GetCamera().GetCameraToWorld().Forward());
+    CameraExpectNear(Math::Vector3(0.0f, -25.0f * std::cos(pitch), -25.0f * std::sin(pitch)),
+                     camera.GetTransform().Offset());
+    EXPECT_TRUE(CameraSameFrame(camera.GetTransform().AsTransform3(), camera.GetCamera().GetCameraToWorld()));
+    CameraExpectNear(Math::Vector3(0.0f, std::cos(pitch), std::sin(pitch)),
+                     camera.GetCamera().GetCameraToWorld().Forward());
 
     // ComputeTransform leaves the camera; Update gives it the new transform.
     camera.SetTarget(Math::Vector3(10.0f, 20.0f, 3.0f));
@@ -57,22 +59,22 @@ TEST(GameCameraTest, TheEyeOrbitsTheTargetByYawPitchAndDistance)
     camera.SetPitch(-90.0f + 1e-3f);
     camera.SetDistance(5.0f);
     const Math::Transform computed = camera.ComputeTransform();
-    ExpectNear(Math::Vector3(10.0f, 20.0f, 8.0f), computed.Offset(), 1e-3f);
-    EXPECT_FALSE(SameTransform3(computed.AsTransform3(), camera.GetCamera().GetCameraToWorld()));
+    CameraExpectNear(Math::Vector3(10.0f, 20.0f, 8.0f), computed.Offset(), 1e-3f);
+    EXPECT_FALSE(CameraSameFrame(computed.AsTransform3(), camera.GetCamera().GetCameraToWorld()));
     camera.SetPitch(0.0f);
     camera.Update();
     // Yaw 90 looks along -x: the eye stands at +x of the target.
-    ExpectNear(Math::Vector3(15.0f, 20.0f, 3.0f), camera.GetTransform().Offset());
-    ExpectNear(Math::Vector3(-1.0f, 0.0f, 0.0f), camera.GetCamera().GetCameraToWorld().Forward());
-    EXPECT_TRUE(SameTransform3(camera.GetTransform().AsTransform3(), camera.GetCamera().GetCameraToWorld()));
+    CameraExpectNear(Math::Vector3(15.0f, 20.0f, 3.0f), camera.GetTransform().Offset());
+    CameraExpectNear(Math::Vector3(-1.0f, 0.0f, 0.0f), camera.GetCamera().GetCameraToWorld().Forward());
+    EXPECT_TRUE(CameraSameFrame(camera.GetTransform().AsTransform3(), camera.GetCamera().GetCameraToWorld()));
 }
 
 TEST(GameCameraTest, TheMenuFormStartsWithIdentitiesAndAWideFrustum)
 {
     const GameCamera camera;
     EXPECT_TRUE(camera.GetTransform() == Math::Transform::Identity());
-    ExpectNear(Math::Vector3(), camera.GetTarget(), 0.0f);
-    EXPECT_TRUE(SameTransform3(Math::Transform3::Identity(), camera.GetCamera().GetCameraToWorld()));
+    CameraExpectNear(Math::Vector3(), camera.GetTarget(), 0.0f);
+    EXPECT_TRUE(CameraSameFrame(Math::Transform3::Identity(), camera.GetCamera().GetCameraToWorld()));
     const Graphics::Camera expected(Volume::Frustum(Math::Scalar(1.0f), Math::Scalar(100.0f), Math::Scalar(90.0f),
                                                     Math::Scalar(90.0f)),
                                     Math::Transform3::Identity(), true);
@@ -84,7 +86,7 @@ TEST(GameCameraTest, ThePerspectiveFollowsTheDeviceSize)
     const Video::Device* device = Video::Device::Get();
     ASSERT_NE(nullptr, device);
     ASSERT_GT(device->_height, 0);
-    GameCamera camera = GameView();
+    GameCamera camera = CameraGameView();
     camera.SetPerspective(40.0f, 2.0f, 512.0f);
     const float across = 40.0f * static_cast<float>(device->_width) / static_cast<float>(device->_height);
     const Graphics::Camera expected(Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(512.0f), Math::Scalar(across),
@@ -99,7 +101,7 @@ TEST(GameCameraTest, WorldToScreenGivesPixelsWithYDownAndRefusesPointsBehind)
     ASSERT_NE(nullptr, device);
     const float width = static_cast<float>(device->_width);
     const float height = static_cast<float>(device->_height);
-    GameCamera camera = GameView();
+    GameCamera camera = CameraGameView();
     camera.SetTarget(Math::Vector3(4.0f, -3.0f, 1.0f));
     camera.Update();
     camera.SetPerspective(40.0f, 2.0f, 512.0f);
@@ -133,12 +135,12 @@ TEST(GameCameraTest, WorldToScreenGivesPixelsWithYDownAndRefusesPointsBehind)
 
 TEST(GameCameraTest, PersistKeepsTheReadTransformUntilTheNextUpdate)
 {
-    GameCamera camera = GameView();
+    GameCamera camera = CameraGameView();
     camera.SetTarget(Math::Vector3(12.0f, 8.0f, 2.0f));
     camera.SetYaw(30.0f);
     camera.Update();
     camera.SetDistance(40.0f);  // not yet applied: the stored transform is the last Update's
-    const std::vector<uint8_t> bytes = Persisted(camera);
+    const std::vector<uint8_t> bytes = CameraPersisted(camera);
     // One block of version 0: transform (7 floats), target (3), yaw, pitch, distance.
     ASSERT_EQ(12u + 13u * 4u + 4u, bytes.size());
     EXPECT_EQ(0, bytes[8]);
@@ -149,15 +151,15 @@ TEST(GameCameraTest, PersistKeepsTheReadTransformUntilTheNextUpdate)
     stream.Open(input.data(), static_cast<int32_t>(input.size()));
     read.Persist(stream);
     EXPECT_TRUE(read.GetTransform() == camera.GetTransform());
-    ExpectNear(camera.GetTarget(), read.GetTarget(), 0.0f);
+    CameraExpectNear(camera.GetTarget(), read.GetTarget(), 0.0f);
     EXPECT_EQ(30.0f, read.GetYaw());
     EXPECT_EQ(-40.0f, read.GetPitch());
     EXPECT_EQ(40.0f, read.GetDistance());
-    EXPECT_TRUE(SameTransform3(Math::Transform3::Identity(), read.GetCamera().GetCameraToWorld()));
-    EXPECT_EQ(bytes, Persisted(read));
+    EXPECT_TRUE(CameraSameFrame(Math::Transform3::Identity(), read.GetCamera().GetCameraToWorld()));
+    EXPECT_EQ(bytes, CameraPersisted(read));
 
     read.Update();
     EXPECT_FALSE(read.GetTransform() == camera.GetTransform());
     EXPECT_TRUE(read.GetTransform() == read.ComputeTransform());
-    EXPECT_TRUE(SameTransform3(read.GetTransform().AsTransform3(), read.GetCamera().GetCameraToWorld()));
+    EXPECT_TRUE(CameraSameFrame(read.GetTransform().AsTransform3(), read.GetCamera().GetCameraToWorld()));
 }

@@ -26,16 +26,16 @@ namespace
     using Input::KeyMap;
 
     // The actions as the game registers them: name, device, default input (the engine's input numbers).
-    struct ExpectedAction
+    struct KeyBindingsAction
     {
         std::wstring name;
         int32_t device;
         int32_t input;
     };
 
-    std::vector<ExpectedAction> ExpectedActions()
+    std::vector<KeyBindingsAction> KeyBindingsExpectedActions()
     {
-        std::vector<ExpectedAction> actions = {
+        std::vector<KeyBindingsAction> actions = {
             {L"MouseLeft", 2, 4},      {L"MouseRight", 2, 6},     {L"MouseMiddle", 2, 5},   {L"MouseX", 2, 0},
             {L"MouseY", 2, 1},         {L"MouseDeltaX", 2, 2},    {L"MouseDeltaY", 2, 3},   {L"MouseWheel", 2, 7},
             {L"Cancel", 1, 0},         {L"RotateLeft", 1, 39},    {L"RotateRight", 1, 27},  {L"Forward", 1, 45},
@@ -56,7 +56,7 @@ namespace
         return actions;
     }
 
-    constexpr int32_t FirstRebindable = 8;
+    constexpr int32_t KeyBindingsFirstRebindable = 8;
 
     // The engine's key map, emptied again when the test ends, and the settings of every action taken out of the
     // store for the test.
@@ -64,7 +64,7 @@ namespace
     {
         SettingsFixture::ScopedSettings settings;
         KeyMap* keyMap = nullptr;
-        std::vector<ExpectedAction> actions = ExpectedActions();
+        std::vector<KeyBindingsAction> actions = KeyBindingsExpectedActions();
 
         void SetUp() override
         {
@@ -72,7 +72,7 @@ namespace
             keyMap = Input::Configuration::Get()->GetKeyMap();
             ASSERT_NE(nullptr, keyMap);
             std::vector<std::wstring> names;
-            for (const ExpectedAction& action : actions)
+            for (const KeyBindingsAction& action : actions)
             {
                 names.push_back(std::wstring(KeyMap::Group) + action.name);
                 names.push_back(std::wstring(KeyMap::Group) + action.name + KeyMap::AlternateSuffix);
@@ -144,16 +144,16 @@ namespace
         }
     };
 
-    const wchar_t* const SoundPaths[] = {
+    const wchar_t* const GlobalSoundPaths[] = {
         L"Audio/UI/AlertEffect.rsc",          L"Audio/UI/ButtonDownEffect.rsc",     L"Audio/UI/ButtonUpEffect.rsc",
         L"Audio/UI/BeginDragEffect.rsc",      L"Audio/UI/EndDragEffect.rsc",        L"Audio/UI/PlacementMoveEffect.rsc",
         L"Audio/UI/PlacementThunkEffect.rsc", L"Audio/UI/PlacementErrorEffect.rsc", L"Audio/UI/WarningEffect.rsc",
     };
-    const wchar_t* const CursorPaths[] = {L"Cursor/Arrow.rsc", L"Cursor/Hand.rsc",  L"Cursor/Hourglass.rsc",
-                                          L"Cursor/Move.rsc",  L"Cursor/Query.rsc", L"Cursor/Place.rsc"};
-    const wchar_t* const ListPaths[] = {L"Game/Achievement/AchievementList.rsc", L"Game/Scenario/ScenarioList.rsc",
-                                        L"Game/Climate/ClimateList.rsc", L"Game/StartCondition/StartConditions.rsc",
-                                        L"Game/Terrain/TerrainList.rsc"};
+    const wchar_t* const GlobalCursorPaths[] = {L"Cursor/Arrow.rsc", L"Cursor/Hand.rsc",  L"Cursor/Hourglass.rsc",
+                                                L"Cursor/Move.rsc",  L"Cursor/Query.rsc", L"Cursor/Place.rsc"};
+    const wchar_t* const GlobalListPaths[] = {
+        L"Game/Achievement/AchievementList.rsc",   L"Game/Scenario/ScenarioList.rsc", L"Game/Climate/ClimateList.rsc",
+        L"Game/StartCondition/StartConditions.rsc", L"Game/Terrain/TerrainList.rsc"};
 }
 
 TEST_F(KeyBindingsTest, TheFiftyActionsAreRegisteredWithTheirDefaultsAndNames)
@@ -169,14 +169,14 @@ TEST_F(KeyBindingsTest, TheFiftyActionsAreRegisteredWithTheirDefaultsAndNames)
     ASSERT_EQ(42, saved.GetCount());
     for (int32_t id = 0; id < 50; ++id)
     {
-        const ExpectedAction& action = actions[id];
+        const KeyBindingsAction& action = actions[id];
         SCOPED_TRACE(std::string(action.name.begin(), action.name.end()));
         EXPECT_EQ(action.device, keyMap->GetDeviceForId(id, KeyMap::PrimarySlot));
         EXPECT_EQ(action.input, keyMap->GetInputForId(id, KeyMap::PrimarySlot));
         EXPECT_EQ(KeyMap::Unbound, keyMap->GetDeviceForId(id, KeyMap::AlternateSlot));
-        if (id >= FirstRebindable)
+        if (id >= KeyBindingsFirstRebindable)
         {
-            EXPECT_EQ(id, saved[id - FirstRebindable]);
+            EXPECT_EQ(id, saved[id - KeyBindingsFirstRebindable]);
         }
     }
 
@@ -184,10 +184,10 @@ TEST_F(KeyBindingsTest, TheFiftyActionsAreRegisteredWithTheirDefaultsAndNames)
     keyMap->Save();
     for (int32_t id = 0; id < 50; ++id)
     {
-        const ExpectedAction& action = actions[id];
+        const KeyBindingsAction& action = actions[id];
         SCOPED_TRACE(std::string(action.name.begin(), action.name.end()));
-        EXPECT_EQ(id >= FirstRebindable ? action.device * 256 + action.input : -99, Stored(action.name));
-        EXPECT_EQ(id >= FirstRebindable ? -1 : -99, Stored(action.name + L"Alt"));
+        EXPECT_EQ(id >= KeyBindingsFirstRebindable ? action.device * 256 + action.input : -99, Stored(action.name));
+        EXPECT_EQ(id >= KeyBindingsFirstRebindable ? -1 : -99, Stored(action.name + L"Alt"));
     }
 }
 
@@ -257,16 +257,16 @@ TEST_F(GlobalResourcesTest, LoadFindsEveryResourceOfTheListByPathAndClass)
 {
     PutList(L"Game/Achievement/AchievementList.rsc", {L"Audio/UI/AlertEffect.rsc", L"Audio/UI/ButtonUpEffect.rsc"});
     for (int32_t k = 1; k < 5; ++k)
-        PutList(ListPaths[k], {});
+        PutList(GlobalListPaths[k], {});
     PutTable(L"Dialog/StringTable.rsc:gameKeys", {{L"mouseLeft", L"Left click"}, {L"mouseRight", L"Right click"}});
     PutTable(L"Dialog/StringTable.rsc:keyNames",
              {{L"Keyboard39", L"Q"}, {L"Mouse4", L"Left button"}, {L"Unbound", L"(none)"}, {L"Gamepad3", L"Pad 3"}});
     PutTable(L"Dialog/StringTable.rsc:globalNames", {{L"Autosave", L"Autosaved town"}, {L"Corrupt", L"Unreadable"}});
-    for (const wchar_t* path : SoundPaths)
+    for (const wchar_t* path : GlobalSoundPaths)
         PutSound(path);
     PutSound(L"Cursor/Move.rsc");  // not an image
     std::vector<Video::ImageBuffer*> images;
-    for (const wchar_t* path : CursorPaths)
+    for (const wchar_t* path : GlobalCursorPaths)
         images.push_back(std::wstring(path) == L"Cursor/Move.rsc" ? nullptr : PutImage(path));
     ResourceWriter::SpriteSheetDescription sheet;
     for (const wchar_t* name : {L"Other", L"White", L"SaveLoadEmpty"})
@@ -280,28 +280,28 @@ TEST_F(GlobalResourcesTest, LoadFindsEveryResourceOfTheListByPathAndClass)
     ASSERT_TRUE(ResourceWriter::WriteSpriteSheet(FileOf(L"Dialog/SpriteSheet.rsc"), sheet));
 
     // The list names everything but the warning sound; the climate list's entry is a string table.
-    std::vector<const wchar_t*> listed = {ListPaths[0], ListPaths[1], L"Dialog/StringTable.rsc:gameKeys",
-                                          ListPaths[3], ListPaths[4], L"Dialog/StringTable.rsc:keyNames",
+    std::vector<const wchar_t*> listed = {GlobalListPaths[0], GlobalListPaths[1], L"Dialog/StringTable.rsc:gameKeys",
+                                          GlobalListPaths[3], GlobalListPaths[4], L"Dialog/StringTable.rsc:keyNames",
                                           L"Dialog/StringTable.rsc:globalNames", L"Dialog/SpriteSheet.rsc"};
     for (int32_t k = 0; k < 8; ++k)
-        listed.push_back(SoundPaths[k]);
-    for (const wchar_t* path : CursorPaths)
+        listed.push_back(GlobalSoundPaths[k]);
+    for (const wchar_t* path : GlobalCursorPaths)
         listed.push_back(path);
     PutList(L"Game/GlobalResources.rsc", listed);
     GlobalResources resources;
     EXPECT_EQ(&resources, GlobalResources::Get());
     resources.Load();
 
-    EXPECT_EQ(Load<Object::ExternalList>(ListPaths[0]), resources.achievementList.Get());
-    EXPECT_EQ(Load<Object::ExternalList>(ListPaths[1]), resources.scenarioList.Get());
+    EXPECT_EQ(Load<Object::ExternalList>(GlobalListPaths[0]), resources.achievementList.Get());
+    EXPECT_EQ(Load<Object::ExternalList>(GlobalListPaths[1]), resources.scenarioList.Get());
     EXPECT_TRUE(resources.climateList.IsNull());
-    EXPECT_EQ(Load<Object::ExternalList>(ListPaths[3]), resources.startConditionList.Get());
-    EXPECT_EQ(Load<Object::ExternalList>(ListPaths[4]), resources.terrainList.Get());
+    EXPECT_EQ(Load<Object::ExternalList>(GlobalListPaths[3]), resources.startConditionList.Get());
+    EXPECT_EQ(Load<Object::ExternalList>(GlobalListPaths[4]), resources.terrainList.Get());
     EXPECT_NE(nullptr, resources.achievementList.Get());
     EXPECT_EQ(2, Achievement::AchievementManager::Get()->GetAchievementCount());
 
     for (int32_t k = 0; k < 8; ++k)
-        EXPECT_EQ(Load<Audio::SoundEffect>(SoundPaths[k]), resources.GetSound(k).Get()) << k;
+        EXPECT_EQ(Load<Audio::SoundEffect>(GlobalSoundPaths[k]), resources.GetSound(k).Get()) << k;
     EXPECT_NE(nullptr, resources.GetSound(GlobalResources::AlertSound).Get());
     EXPECT_TRUE(resources.GetSound(GlobalResources::WarningSound).IsNull());
     EXPECT_TRUE(resources.GetSound(-1).IsNull());

@@ -22,7 +22,8 @@ namespace SettingsFixture
     class ScopedSettings
     {
     public:
-        ScopedSettings() : _lock(CreateMutexW(nullptr, FALSE, L"DuskholdTestsSettingsKey")), store(IO::Persistence::Get())
+        ScopedSettings()
+            : _lock(CreateMutexW(nullptr, FALSE, L"DuskholdTestsSettingsKey")), store(IO::Persistence::Get())
         {
             EXPECT_NE(nullptr, _lock);
             EXPECT_NE(nullptr, store);
