@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The achievements the menus offer; none are made yet. -->
+</ExternalList>

@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The climates the menus offer; none are made yet. -->
+</ExternalList>

@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The scenarios the menus offer; none are made yet. -->
+</ExternalList>

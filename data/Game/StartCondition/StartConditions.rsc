@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The start conditions the menus offer; none are made yet. -->
+</ExternalList>

@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The terrains the menus offer; none are made yet. -->
+</ExternalList>
