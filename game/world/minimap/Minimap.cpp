@@ -37,8 +37,11 @@ namespace
               depthTarget(context.GetDepthTarget()),
               viewport(context._viewport),
               scissor(context._scissor),
+              flags(context.GetFlags()),
               reflectionDetail(configuration != nullptr ? configuration->GetReflectionDetail() : 0)
         {
+            for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+                passVectors[i] = context.GetPassVector(i);
         }
         ~MinimapPassState() { Restore(); }
         MinimapPassState(const MinimapPassState&) = delete;
@@ -50,6 +53,9 @@ namespace
             context.SetRenderTarget(colorTarget, depthTarget);
             context.SetViewport(viewport);
             context.SetScissor(scissor);
+            context.SetFlags(flags);
+            for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+                context.SetPassVector(i, passVectors[i]);
             if (configuration != nullptr)
                 configuration->SetReflectionDetail(reflectionDetail);
         }
@@ -63,6 +69,8 @@ namespace
         const Video::ImageBuffer* depthTarget;
         Video::Viewport viewport;
         Video::Viewport scissor;
+        uint32_t flags;
+        Math::Vector4 passVectors[Video::Context::PassVectorCount];
         int32_t reflectionDetail;
     };
 
@@ -196,6 +204,9 @@ bool Minimap::RenderMap(Video::Context& context, Graphics::Geometry& terrain, Gr
         context.SetRenderTarget(colorTarget, depthTarget);
         context.Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, TargetClearColor, 1.0f, 0);
         context.SetFog(FogStart, FogEnd, Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+            context.SetPassVector(i, Math::Vector4(0.0f, 0.0f, 1.0f, 0.0f));
+        context.SetFlags(context.GetFlags() | PassFlags);
         if (Video::Configuration* configuration = Video::Configuration::Get())
             configuration->SetReflectionDetail(0);
 

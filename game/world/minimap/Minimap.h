@@ -42,6 +42,8 @@ public:
     // Clears of the pass: the frame before the targets are bound, then the targets.
     static constexpr uint32_t FrameClearColor = 0xFF000000;
     static constexpr uint32_t TargetClearColor = 0xFFFF00FF;
+    // The context flags the top-down pass adds to the context's (each pass vector is (0, 0, 1, 0) for it).
+    static constexpr uint32_t PassFlags = 0x8400;
     // Fog starts and ends beyond the view.
     static constexpr float FogStart = 1000.0f;
     static constexpr float FogEnd = 1001.0f;
@@ -74,9 +76,10 @@ public:
     void UploadOverlayIfDirty();
 
     // Renders the map layer from straight above: the terrain and the sun light drawn into a size x size colour and
-    // depth target of its own through a renderer and scene of its own, without fog and without reflections; then
-    // both textures made and uploaded, and the context reset. The render targets, default buffers, viewport and
-    // scissor the context had and the configured "ReflectionDetail" are put back on every path. When a target
+    // depth target of its own through a renderer and scene of its own, without fog and without reflections (with
+    // PassFlags added to the context's flags and the pass vectors set); then both textures made and uploaded, and the
+    // context reset. The render targets, default buffers, viewport, scissor, flags and pass vectors the context had
+    // and the configured "ReflectionDetail" are put back on every path. When a target
     // cannot be made or read, the map layer is left black and no texture is made: false.
     bool RenderMap(Video::Context& context, Graphics::Geometry& terrain, Graphics::SunLight& sunLight);
 

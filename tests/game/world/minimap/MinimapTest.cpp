@@ -31,7 +31,7 @@ namespace
     using MinimapBytes = std::vector<uint8_t>;
 
     // What the terrain's stand-in saw while the pass collected its items: the context's targets, viewport and shader
-    // constants, and the configured reflection detail. It hands the collection on to the real terrain.
+    // constants, flags and pass vectors, and the configured reflection detail. It hands the collection on to the real terrain.
     class MinimapProbe : public Graphics::Geometry
     {
     public:
@@ -58,6 +58,9 @@ namespace
             fog = globals[11];
             fogColor = globals[12];
             reflectionDetail = Video::Configuration::Get()->GetReflectionDetail();
+            flags = context.GetFlags();
+            for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+                passVectors[i] = context.GetPassVector(i);
             terrain.AddDrawItems(scene, renderer);
         }
 
@@ -72,7 +75,30 @@ namespace
         mutable Math::Vector4 fog;
         mutable Math::Vector4 fogColor;
         mutable int32_t reflectionDetail = -1;
+        mutable uint32_t flags = 0;
+        mutable Math::Vector4 passVectors[Video::Context::PassVectorCount];
     };
+
+    // The context's flags and pass vectors before a pass, to be found again after it.
+    constexpr uint32_t MinimapFrameFlags = 0x3;
+
+    void MinimapFramePassState(Video::Context& context)
+    {
+        context.SetFlags(MinimapFrameFlags);
+        for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+            context.SetPassVector(i, Math::Vector4(1.0f, 2.0f, 3.0f, static_cast<float>(i)));
+    }
+
+    void ExpectMinimapFramePassState(const Video::Context& context)
+    {
+        EXPECT_EQ(MinimapFrameFlags, context.GetFlags());
+        for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+        {
+            const Math::Vector4& value = context.GetPassVector(i);
+            EXPECT_EQ(2.0f, value.AsFloat4()[1]);
+            EXPECT_EQ(static_cast<float>(i), value.AsFloat4()[3]);
+        }
+    }
 
     float MinimapLane(const Math::Vector4& value, int32_t lane)
     {
@@ -314,6 +340,7 @@ TEST_F(MinimapTest, TheMapLayerIsDrawnFromStraightAboveIntoTargetsOfItsOwnAndThe
     Video::ImageBuffer* defaultColor = context.GetDefaultColorBuffer();
     Video::ImageBuffer* defaultDepth = context.GetDefaultDepthBuffer();
     configuration->SetReflectionDetail(3);
+    MinimapFramePassState(context);
     Recording::Clear();
 
     ASSERT_TRUE(minimap.RenderMap(context, probe, sun));
@@ -325,6 +352,12 @@ TEST_F(MinimapTest, TheMapLayerIsDrawnFromStraightAboveIntoTargetsOfItsOwnAndThe
     EXPECT_EQ(probe.colorTarget, probe.defaultColor);
     EXPECT_EQ(probe.depthTarget, probe.defaultDepth);
     EXPECT_EQ(0, probe.reflectionDetail);
+    EXPECT_EQ(MinimapFrameFlags | Minimap::PassFlags, probe.flags);
+    for (int32_t i = 0; i < Video::Context::PassVectorCount; ++i)
+    {
+        for (int32_t lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(lane == 2 ? 1.0f : 0.0f, MinimapLane(probe.passVectors[i], lane)) << i;
+    }
     EXPECT_EQ(-1000.0f, MinimapLane(probe.fog, 0));
     EXPECT_NEAR(1.0f, MinimapLane(probe.fog, 1), 1e-3f);
     for (int32_t lane = 0; lane < 4; ++lane)
@@ -374,6 +407,7 @@ TEST_F(MinimapTest, TheMapLayerIsDrawnFromStraightAboveIntoTargetsOfItsOwnAndThe
     EXPECT_EQ(viewport.y, context.GetViewport().y);
     EXPECT_EQ(viewport.height, context._scissor.height);
     EXPECT_EQ(3, configuration->GetReflectionDetail());
+    ExpectMinimapFramePassState(context);
     EXPECT_EQ(0.0f, MinimapLane(Video::VideoTestAccess::GlobalConstants(context)[11], 0));
 }
 
@@ -392,6 +426,7 @@ TEST_F(MinimapTest, AMapLayerWhoseTargetsCannotBeMadeStaysBlackWithoutTexturesAn
     context.SetViewport(viewport);
     Video::ImageBuffer* defaultColor = context.GetDefaultColorBuffer();
     configuration->SetReflectionDetail(2);
+    MinimapFramePassState(context);
 
     for (const wchar_t* failing : {L"ImageBufferData::Create", L"ImageBufferData::CopyFromTexture"})
     {
@@ -407,6 +442,7 @@ TEST_F(MinimapTest, AMapLayerWhoseTargetsCannotBeMadeStaysBlackWithoutTexturesAn
         EXPECT_EQ(defaultColor, context.GetDefaultColorBuffer());
         EXPECT_EQ(viewport.height, context.GetViewport().height);
         EXPECT_EQ(2, configuration->GetReflectionDetail());
+        ExpectMinimapFramePassState(context);
     }
     Recording::Reset();
 }
