@@ -469,8 +469,8 @@ TEST_F(MinimapTest, ASavedMinimapComesBackWithItsLayersAndTexturesAndBadCountsFa
     Recording::Clear();
     ASSERT_TRUE(Read(read, Forge(256, 256, 16)));
     EXPECT_EQ(16, read.GetSize());
-    EXPECT_EQ(0xFF000000u | 7u * 5u + 256u, read.GetOverlayPixels()[5]);
-    EXPECT_EQ(0xFF000000u | 7u * 9u + 256u, read.GetMapPixels()[9]);
+    EXPECT_EQ(0xFF000000u | (7u * 5u + 256u), read.GetOverlayPixels()[5]);
+    EXPECT_EQ(0xFF000000u | (7u * 9u + 256u), read.GetMapPixels()[9]);
     ASSERT_NE(nullptr, read.GetMapTexture());
     ASSERT_NE(nullptr, read.GetOverlayTexture());
     for (const Video::ImageBuffer* texture : {read.GetMapTexture(), read.GetOverlayTexture()})
