@@ -362,6 +362,9 @@ namespace Video
         _drawsSubmitted = 0;
         _objectsSubmitted = 0;
         _data = nullptr;
+        _flags = 0;
+        for (int32_t i = 0; i < PassVectorCount; ++i)
+            _passVectors[i] = Math::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
     void Context::AssignConstants()

@@ -73,6 +73,8 @@ namespace Video
 
         // The largest number of vertices one dynamic indexed draw may address with 16-bit indices.
         static constexpr int32_t MaxIndexedVertices = 0x10000;
+        // The vectors a pass sets for the drawables it draws.
+        static constexpr int32_t PassVectorCount = 2;
 
         // Clears all state, builds the seven constant buffers, makes the companion through the device, creates each
         // dynamic buffer whose size is positive, and takes the default buffers given; for a null one it makes an
@@ -139,6 +141,13 @@ namespace Video
         void SetTransformScale(int32_t index, const Math::Matrix& transform, const Math::Vector4& scale);
         // Copies count matrices (at most 51) and marks the transforms when count is positive.
         void SetBones(int32_t count, const Math::Matrix* bones);
+
+        // The flag word and the pass vectors: what a pass tells the drawables it draws, kept as set (a new context
+        // has 0 and zero vectors; Reset leaves them alone). index 0 to PassVectorCount - 1.
+        uint32_t GetFlags() const { return _flags; }
+        void SetFlags(uint32_t flags) { _flags = flags; }
+        const Math::Vector4& GetPassVector(int32_t index) const { return _passVectors[index]; }
+        void SetPassVector(int32_t index, const Math::Vector4& value) { _passVectors[index] = value; }
 
         // Frame and draws, done by the companion.
         bool BeginCommands();
@@ -323,6 +332,8 @@ namespace Video
 
     private:
         ContextData* _data;                   // owned
+        uint32_t _flags;
+        Math::Vector4 _passVectors[PassVectorCount];
     };
 
     static_assert(alignof(Context) == 16, "the context holds 128-bit values");

@@ -1,10 +1,22 @@
 #pragma once
 
+namespace Graphics
+{
+    class Scene;
+}
+
+namespace System
+{
+    class Random;
+}
+
 class Terrain;
+class TileMap;
 class TownManager;
 
 // What the game's objects ask of the running game, until the game loop exists to answer it through its singleton:
-// the town manager and the terrain of the game being played, null when no game runs. Whoever runs a game sets them.
+// the town manager, the terrain, the 3-D scene, the game's random generator and the tile map of the game being
+// played, null when no game runs. Whoever runs a game sets them.
 class RunningGame
 {
 public:
@@ -12,8 +24,18 @@ public:
     static void SetTownManager(TownManager* townManager) { _townManager = townManager; }
     static Terrain* GetTerrain() { return _terrain; }
     static void SetTerrain(Terrain* terrain) { _terrain = terrain; }
+    static Graphics::Scene* GetScene() { return _scene; }
+    static void SetScene(Graphics::Scene* scene) { _scene = scene; }
+    static System::Random* GetRandom() { return _random; }
+    static void SetRandom(System::Random* random) { _random = random; }
+    static TileMap* GetTileMap() { return _tileMap; }
+    static void SetTileMap(TileMap* tileMap) { _tileMap = tileMap; }
 
 private:
     static TownManager* _townManager;
     static Terrain* _terrain;
+    // Defined here, so that the world's sources that read them need no other source of the entity framework.
+    static inline Graphics::Scene* _scene = nullptr;
+    static inline System::Random* _random = nullptr;
+    static inline TileMap* _tileMap = nullptr;
 };
