@@ -660,7 +660,9 @@ TEST(ElementDescriptionTest, FileVersionsAddADigitToTheParents)
         SCOPED_TRACE(std::to_string(c.version));
         std::unique_ptr<Object::Base> object(factory->CreateObject(c.type));
         if (object != nullptr)
+        {
             EXPECT_EQ(c.version, static_cast<Object::External*>(object.get())->GetFileVersion());
+        }
         const int32_t parentVersion = versionOf(c.parent);
         const int32_t own = c.version - parentVersion;
         EXPECT_GT(own, 0);

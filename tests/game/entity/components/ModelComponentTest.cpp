@@ -554,9 +554,11 @@ TEST_F(ModelTest, ASavedChoiceTheDescriptionCannotShowFailsTheRead)
         {
             const ModelDescription* shown = loadedModel->GetModelDescription();
             if (loads)
+            {
                 EXPECT_TRUE(loadedModel->meshVariant < 0 ||
                             (shown != nullptr && shown->IsValidChoice(loadedModel->modelSet, loadedModel->meshVariant)))
                     << round;
+            }
             loadedModel->RemoveFromWorld();
         }
         delete read;
