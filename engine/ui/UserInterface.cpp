@@ -4,13 +4,19 @@
 #include "audio/SoundEffect.h"
 #include "ui/DialogInstance.h"
 #include "ui/Element.h"
+#include "ui/SpriteContext.h"
+#include "system/Application.h"
+#include "system/Time.h"
+#include "video/Device.h"
+#include "video/ImageBuffer.h"
 
 namespace UI
 {
     UserInterface::UserInterface()
         : _delivering(false), _toolTipOwner(nullptr), _toolTip(nullptr), _dragSource(nullptr), _dragImage(nullptr),
-          _dragId(0), _dragData(nullptr), _grabOffsetX(0), _grabOffsetY(0), _audioScene(nullptr), _scale(1.0f),
-          _clipRegion{0, 0, 0, 0}
+          _dragId(0), _dragData(nullptr), _grabOffsetX(0), _grabOffsetY(0), _audioScene(nullptr), _cursorEnabled(false),
+          _mouseCaptured(false), _scale(1.0f), _fadeDirection(0.0f), _fadeLevel(0.0f), _fadeColor(0xFFFFFFFFu),
+          _clipRegion{0, 0, 0, 0}, _spriteCapture(nullptr)
     {
     }
 
@@ -96,6 +102,82 @@ namespace UI
     int32_t UserInterface::UIUnscaled(int32_t value) const
     {
         return static_cast<int32_t>(static_cast<float>(value) / _scale);
+    }
+
+    int32_t UserInterface::GetUIWidth() const
+    {
+        const Video::Device* device = Video::Device::Get();
+        return device != nullptr ? UIScaled(device->GetWidth()) : 0;
+    }
+
+    int32_t UserInterface::GetUIHeight() const
+    {
+        const Video::Device* device = Video::Device::Get();
+        return device != nullptr ? UIScaled(device->GetHeight()) : 0;
+    }
+
+    void UserInterface::SetFullscreenFade(bool opaque, uint32_t color, bool immediate)
+    {
+        _fadeColor = color;
+        if (immediate)
+            _fadeLevel = opaque ? 1.0f : 0.0f;
+        else
+            _fadeDirection = opaque ? 1.0f : -1.0f;
+    }
+
+    void UserInterface::UpdateFade(const System::Time& elapsed)
+    {
+        // Four levels a second: a fade takes 0.25 s from one end to the other.
+        constexpr float fadeLevelsPerSecond = 4.0f;
+        if (_fadeDirection == 0.0f)
+            return;
+        _fadeLevel += elapsed.AsSeconds() * _fadeDirection * fadeLevelsPerSecond;
+        if (_fadeLevel >= 1.0f)
+        {
+            _fadeLevel = 1.0f;
+            _fadeDirection = 0.0f;
+        }
+        else if (_fadeLevel <= 0.0f)
+        {
+            _fadeLevel = 0.0f;
+            _fadeDirection = 0.0f;
+        }
+    }
+
+    void UserInterface::DrawFade(SpriteContext& context, int32_t x, int32_t y, int32_t width, int32_t height) const
+    {
+        if (_fadeLevel == 0.0f || !_fadeSprite.IsValid())
+            return;
+        const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(_fadeLevel * 255.0f)) << 24;
+        context.AddSprite(_fadeSprite, x, y, x + width, y + height, alpha | (_fadeColor & 0x00FFFFFFu));
+    }
+
+    void UserInterface::EnableCursor(bool enable)
+    {
+        _cursorEnabled = enable;
+        System::Application* application = System::Application::Get();
+        if (application != nullptr)
+            application->EnableCursor(enable);
+    }
+
+    void UserInterface::SetCursorImage(Object::ExternalPtr<Video::ImageBuffer> image, int32_t hotX, int32_t hotY)
+    {
+        Video::Device* device = Video::Device::Get();
+        if (image.IsNull() || device == nullptr)
+            return;
+        device->SetCursor(image, hotX, hotY);
+    }
+
+    void UserInterface::BeginSpriteCapture(SpriteCapture* capture, const Video::Viewport& viewport)
+    {
+        _spriteCapture = capture;
+        _captureViewport = viewport;
+    }
+
+    void UserInterface::EndSpriteCapture()
+    {
+        _spriteCapture = nullptr;
+        _captureViewport = Video::Viewport();
     }
 
     UserInterface::ClipRegion UserInterface::SetClipRegion(const ClipRegion& region)

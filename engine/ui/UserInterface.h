@@ -4,8 +4,20 @@
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/HeapAllocated.h"
+#include "ui/Sprite.h"
+#include "video/Viewport.h"
 
 #include <cstdint>
+
+namespace System
+{
+    class Time;
+}
+
+namespace Video
+{
+    class ImageBuffer;
+}
 
 namespace Audio
 {
@@ -17,10 +29,13 @@ namespace UI
 {
     class DialogInstance;
     class Element;
+    class SpriteCapture;
+    class SpriteContext;
 
     // The object through which a loop shows dialogs. So far: the queue of element events with their delivery to
-    // the dialogs, drag and drop, the interface sounds, the scale, the clip region of hit tests and the tool-tip
-    // bookkeeping the elements reach.
+    // the dialogs, drag and drop, the interface sounds, the scale and the interface area in units, the full-screen
+    // fade, the cursor switches, the sprite-capture hook, the clip region of hit tests and the tool-tip bookkeeping
+    // the elements reach.
     //
     // Main thread only.
     class QUENDLE_API UserInterface : public System::HeapAllocated<8>
@@ -100,6 +115,38 @@ namespace UI
         int32_t UIScaled(int32_t value) const;
         int32_t UIUnscaled(int32_t value) const;
 
+        // The interface area in units: (int)(device width x scale) by (int)(device height x scale); 0 without a
+        // video device.
+        int32_t GetUIWidth() const;
+        int32_t GetUIHeight() const;
+
+        // Fade of the whole interface area towards opaque or clear in the fade colour (its alpha byte is unused).
+        // Immediate sets the level at once and leaves the direction as it was; otherwise the direction is set and
+        // UpdateFade moves the level by 4 per second, so a whole fade takes 0.25 s.
+        void SetFullscreenFade(bool opaque, uint32_t color, bool immediate);
+        void SetFullscreenFadeSprite(const Sprite& sprite) { _fadeSprite = sprite; }
+        void UpdateFade(const System::Time& elapsed);
+        bool IsFading() const { return _fadeDirection != 0.0f; }
+        float GetFadeLevel() const { return _fadeLevel; }
+        // The fade sprite stretched over the rectangle in the fade colour with alpha (int)(level x 255); nothing at
+        // level 0 or without a fade sprite.
+        void DrawFade(SpriteContext& context, int32_t x, int32_t y, int32_t width, int32_t height) const;
+
+        // Stores the switch and sets the application's cursor switch, which calls the cursor message's callback
+        // when it changes.
+        void EnableCursor(bool enable);
+        bool IsCursorEnabled() const { return _cursorEnabled; }
+        // Hands the image and hot spot to the video device's plug-in; a null image is ignored.
+        void SetCursorImage(Object::ExternalPtr<Video::ImageBuffer> image, int32_t hotX, int32_t hotY);
+
+        // The capture that the next Draw records into, with its viewport; End clears it.
+        void BeginSpriteCapture(SpriteCapture* capture, const Video::Viewport& viewport);
+        void EndSpriteCapture();
+        SpriteCapture* GetSpriteCapture() const { return _spriteCapture; }
+
+        // Whether a dialog took the mouse in the last update.
+        bool WasMouseCaptured() const { return _mouseCaptured; }
+
         ClipRegion GetClipRegion() const { return _clipRegion; }
         // Both return the region they replace.
         ClipRegion SetClipRegion(const ClipRegion& region);
@@ -132,7 +179,15 @@ namespace UI
         int32_t _grabOffsetY;
         Audio::Scene* _audioScene;
         Object::ExternalPtr<Audio::SoundEffect> _sounds[SoundCount];
+        bool _cursorEnabled;
+        bool _mouseCaptured;
         float _scale;
+        Sprite _fadeSprite;
+        float _fadeDirection;
+        float _fadeLevel;
+        uint32_t _fadeColor;
         ClipRegion _clipRegion;
+        SpriteCapture* _spriteCapture;
+        Video::Viewport _captureViewport;
     };
 }
