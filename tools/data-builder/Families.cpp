@@ -20,6 +20,7 @@ namespace DataBuilder
             AddGraphicsFamilies(all);
             AddInterfaceFamilies(all);
             AddDescriptionFamilies(all);
+            AddDialogFamilies(all);
             AddWorldFamilies(all);
             AddSoundFamilies(all);
             return all;

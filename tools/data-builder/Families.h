@@ -42,6 +42,7 @@ namespace DataBuilder
     void AddObjectFamilies(std::vector<const Family*>& families);
     void AddInterfaceFamilies(std::vector<const Family*>& families);
     void AddDescriptionFamilies(std::vector<const Family*>& families);
+    void AddDialogFamilies(std::vector<const Family*>& families);
     void AddWorldFamilies(std::vector<const Family*>& families);
     void AddSoundFamilies(std::vector<const Family*>& families);
 }

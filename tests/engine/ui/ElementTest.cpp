@@ -402,6 +402,39 @@ TEST(ElementTest, FindByNameAndByExactType)
     EXPECT_EQ(nullptr, root->FindElementType(Element::TypeId())) << "derived classes do not match";
 }
 
+TEST(ElementTest, ACopyKeepsTheFieldsButNotTheOwnedChildren)
+{
+    std::unique_ptr<BoxElement> original(NewBox(L"original", 4, 5, Element::FlagEvents));
+    original->AddChild(NewBox(L"child"));
+    original->SetElementId(9);
+    original->SetColor(0x11223344);
+    std::unique_ptr<BoxElement> copy(new BoxElement(*original));
+    EXPECT_EQ(System::String(L"original"), copy->GetName());
+    EXPECT_EQ(original->GetElementFlags(), copy->GetElementFlags());
+    EXPECT_EQ(9, copy->GetElementId());
+    EXPECT_EQ(0x11223344u, copy->GetColor());
+    EXPECT_EQ(0, copy->ChildCount());
+    EXPECT_FALSE(copy->GetBorder().IsValid());
+    *copy = *original;
+    EXPECT_EQ(0, copy->ChildCount());
+    EXPECT_EQ(1, original->ChildCount());
+}
+
+TEST(ElementTest, AQueuedEventStartsEmpty)
+{
+    const UI::UserInterface::Event record;
+    EXPECT_EQ(nullptr, record.dialog);
+    EXPECT_EQ(nullptr, record.element);
+    EXPECT_EQ(nullptr, record.data);
+    for (int32_t value : {record.code, record.id, record.a, record.b, record.c})
+        EXPECT_EQ(-1, value);
+    const Element::UpdateState state;
+    EXPECT_EQ(-1, state.mouseX);
+    EXPECT_EQ(-1, state.mouseY);
+    EXPECT_FALSE(state.dragging || state.leftPressed || state.leftHeld || state.captured);
+    EXPECT_EQ(nullptr, state.keyMap);
+}
+
 TEST(ElementTest, PersistsOneEmptyBlock)
 {
     std::unique_ptr<BoxElement> box(NewBox(L"box", 3, 3));
@@ -588,6 +621,16 @@ TEST_F(DescriptionFiles, CreateInstanceCopiesTheBaseFieldsAndSetsTheToolTip)
         EXPECT_EQ(Element::FlagNeedsSize | c.flags, element->GetElementFlags());
         EXPECT_EQ((c.flags & Element::FlagToolTip) != 0, element->IsToolTipValid());
     }
+
+    // SetToolTip: a text without an entry clears tool-tip alone; a valid one sets tool-tip and events again.
+    rich->SetFlagsOnOff(0, Element::FlagEvents);
+    rich->SetToolTip(UI::String());
+    EXPECT_EQ(0u, rich->GetElementFlags() & (Element::FlagToolTip | Element::FlagEvents));
+    rich->SetToolTip(UI::String(Load<UI::StringTable>(L"Dialog\\Texts.rsc:tips"), 0));
+    EXPECT_EQ(Element::FlagToolTip | Element::FlagEvents,
+              rich->GetElementFlags() & (Element::FlagToolTip | Element::FlagEvents));
+    rich->Enable(false);
+    EXPECT_FALSE(rich->IsToolTipValid());
 }
 
 // The table of file versions: a class's version is its parent's plus its own in a higher hexadecimal digit.
