@@ -1,9 +1,11 @@
 #pragma once
 
 #include "collection/Array.h"
+#include "collection/LinkedList.h"
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/HeapAllocated.h"
+#include "ui/Element.h"
 #include "ui/Sprite.h"
 #include "video/Viewport.h"
 
@@ -80,8 +82,41 @@ namespace UI
         UserInterface();
         UserInterface(const UserInterface&) = delete;
         UserInterface& operator=(const UserInterface&) = delete;
-        // Deletes the drag image.
+        // Takes the closed dialogs off the stack and deletes them unless kept, then every dialog left on the stack
+        // unless kept; the drag image. Queued dialogs are not deleted, but for the tool tip it made itself.
         ~UserInterface();
+
+        // Calls the dialog's OnOpened and queues it; it joins the stack at the next update.
+        void AddDialog(DialogInstance* dialog);
+        // Closes the dialog's children first, then the tool tip it shows. A dialog on the stack gets OnClosed, ends
+        // a drag it is the source of, leaves its parent, has the queued events delivered, and is taken off and
+        // deleted (unless kept) at the next cleaning; sound 1 plays. A queued dialog gets OnClosed, leaves its
+        // parent and the queue, and is not deleted (only a tool tip the interface made itself is).
+        void CloseDialog(DialogInstance* dialog);
+        // Moves a dialog of the stack to the front; nothing for a dialog not on it.
+        void BringDialogToFront(DialogInstance* dialog);
+        bool IsDialogOpen(const DialogInstance* dialog) const;
+        // Some open dialog pauses the game.
+        bool PausesGame() const;
+        // Every open dialog, bottom to front, writes its settings blob.
+        void SaveAllSettings();
+        // The stack from the bottom to the front.
+        Collection::LinkedList<DialogInstance*>::ConstIterator GetFirstDialog() const { return _dialogs.GetFirst(); }
+        int32_t GetDialogCount() const { return _dialogs.GetCount(); }
+        int32_t GetAddDialogCount() const { return _addQueue.GetCount(); }
+
+        // One update: queued dialogs join, the fade moves, the previous update's events are delivered, every dialog
+        // is laid out, and unless fading the input is fed to the dialogs from the front backwards. Returns the
+        // cursor index of the element under the mouse (0 while fading or over no dialog).
+        int32_t Update(const System::Time& time);
+
+        // From the front backwards, the first dialog that takes the mouse and holds the point (units); null when
+        // none does.
+        DialogInstance* GetFirstContainedDialog(int32_t x, int32_t y) const;
+        // True during a drag, else whether some dialog holds the point.
+        bool DialogContains(int32_t x, int32_t y) const;
+        // The cursor index of the front dialog holding the point; 0 when none.
+        int32_t GetMouseCursorIndex(int32_t x, int32_t y) const;
 
         // Appends a record to the queue.
         void PostEvent(DialogInstance* dialog, Element* element, int32_t code, int32_t id, int32_t a, int32_t b,
@@ -167,6 +202,23 @@ namespace UI
         void UpdateToolTip(int32_t x, int32_t y);
 
     private:
+        // Takes every closed dialog off the stack, drops its queued events and deletes it unless kept.
+        void CleanRemovedDialogs();
+        // Puts the queued dialogs on the front of the stack, the first queued front-most.
+        void JoinAddedDialogs();
+        void ResetClipRegion();
+        Element::UpdateState BuildUpdateState();
+        void UpdateDialogs(const System::Time& time, Element::UpdateState& state);
+        // The queue and stack entry of a dialog; -1 / null when it has none.
+        int32_t FindQueued(const DialogInstance* dialog) const;
+        Collection::LinkedList<DialogInstance*>::Node* FindOpen(const DialogInstance* dialog) const;
+
+        Collection::LinkedList<DialogInstance*> _dialogs;
+        Collection::Array<DialogInstance*> _removed;
+        Collection::Array<DialogInstance*> _addQueue;
+        bool _ownsToolTip;
+        int32_t _anchorX;
+        int32_t _anchorY;
         Collection::Array<Event> _events;
         bool _delivering;
         DialogInstance* _toolTipOwner;
