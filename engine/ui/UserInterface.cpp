@@ -11,7 +11,12 @@
 #include "ui/SpriteContext.h"
 #include "system/Application.h"
 #include "system/Time.h"
+#include "graphics/Camera.h"
+#include "math/Matrix.h"
+#include "math/Vector4.h"
+#include "video/Context.h"
 #include "video/Device.h"
+#include "volume/Frustum.h"
 #include "video/ImageBuffer.h"
 
 namespace UI
@@ -284,6 +289,80 @@ namespace UI
         CleanRemovedDialogs();
         _mouseCaptured = state.captured;
         return GetMouseCursorIndex(state.mouseX, state.mouseY);
+    }
+
+    void UserInterface::Draw(Video::Context& context)
+    {
+        ResetClipRegion();
+        const int32_t width = GetUIWidth();
+        const int32_t height = GetUIHeight();
+        context.SetColor(Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        Graphics::Camera camera;
+        camera.SetFrustum(Volume::Frustum(true, 0.0f, 1.0f, 0.0f, static_cast<float>(width), 0.0f,
+                                          static_cast<float>(height)));
+        context.SetCamera(Math::Matrix::Identity(), camera.GetProjection());
+
+        SpriteContext sprites(context);
+        Video::Viewport captureViewport = _captureViewport;
+        sprites.Begin(_scale, _spriteCapture, _spriteCapture != nullptr ? &captureViewport : nullptr);
+
+        const DialogInstance* start = _dialogs.IsEmpty() ? nullptr : *_dialogs.GetFirst();
+        int32_t topLevel = 0;
+        for (auto it = _dialogs.GetFirst(); it.IsValid(); it.Next())
+        {
+            if ((*it)->IsFirstDraw())
+                start = *it;
+            if ((*it)->GetDrawLevel() > topLevel)
+                topLevel = (*it)->GetDrawLevel();
+        }
+        for (int32_t level = 0; level <= topLevel; ++level)
+        {
+            bool reachedStart = false;
+            for (auto it = _dialogs.GetFirst(); it.IsValid(); it.Next())
+            {
+                DialogInstance* dialog = *it;
+                if (level == 0)
+                    dialog->DrawBackground(sprites, 0, 0, width, height);
+                reachedStart = reachedStart || dialog == start;
+                if (!reachedStart && !dialog->IsDrawnUnderFirstDraw())
+                    continue;
+                if (dialog->GetDrawLevel() == level)
+                    dialog->Draw(sprites);
+            }
+        }
+        DrawDragDrop(sprites);
+        DrawFade(sprites, 0, 0, width, height);
+        sprites.End();
+
+        const Video::Device* device = Video::Device::Get();
+        if (device != nullptr)
+        {
+            const Video::Viewport whole(0, 0, device->GetWidth(), device->GetHeight());
+            if (context.GetViewport() != whole)
+                context.SetViewport(whole);
+        }
+    }
+
+    void UserInterface::DrawDragDrop(SpriteContext& context) const
+    {
+        // The drag image is drawn see-through.
+        constexpr unsigned char dragImageAlpha = 64;
+        if (_dragSource == nullptr || _dragImage == nullptr)
+            return;
+        int32_t mouseX = 0;
+        int32_t mouseY = 0;
+        if (const Input::Device* input = Input::Device::Get())
+        {
+            mouseX = UIScaled(input->GetValue(Input::Device::Mouse, 0, Input::MouseCursorX));
+            mouseY = UIScaled(input->GetValue(Input::Device::Mouse, 0, Input::MouseCursorY));
+        }
+        int32_t w = 0;
+        int32_t h = 0;
+        _dragImage->GetPaddedSize(w, h);
+        const int32_t left = mouseX - _grabOffsetX;
+        const int32_t top = mouseY - _grabOffsetY;
+        _dragImage->ComputeLayout(left, top, left + w, top + h);
+        _dragImage->Draw(context, dragImageAlpha);
     }
 
     DialogInstance* UserInterface::GetFirstContainedDialog(int32_t x, int32_t y) const

@@ -18,6 +18,7 @@ namespace System
 
 namespace Video
 {
+    class Context;
     class ImageBuffer;
 }
 
@@ -109,6 +110,13 @@ namespace UI
         // is laid out, and unless fading the input is fed to the dialogs from the front backwards. Returns the
         // cursor index of the element under the mouse (0 while fading or over no dialog).
         int32_t Update(const System::Time& time);
+
+        // Draws the stack in interface units over the whole device: every background first, from the front-most
+        // first-draw dialog on (and those below it drawn under first-draw), level by level from 0 up, each dialog's
+        // text over its own sprites; then the drag image and the fade. The viewport is put back to the device.
+        void Draw(Video::Context& context);
+        // The drag image at the mouse less the grab offset, laid out with its padded size, at alpha 64.
+        void DrawDragDrop(SpriteContext& context) const;
 
         // From the front backwards, the first dialog that takes the mouse and holds the point (units); null when
         // none does.

@@ -1,4 +1,8 @@
 #include "ElementFixture.h"
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
+#include "ui/SpriteContext.h"
+#include "video/Context.h"
 #include "engine/input/ScriptedInput.h"
 #include "plugin/RecordingPlugin.h"
 #include "ui/Dialog.h"
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -27,6 +32,19 @@ namespace
 
     // One fixed step of the main loop.
     const System::Time userInterfaceStep(static_cast<int64_t>(16666));
+
+    // The roots drawn, in order, by their names' first letters.
+    std::string userInterfaceDrawn;
+
+    class DrawnBox : public ElementFixture::BoxElement
+    {
+    public:
+        void Draw(UI::SpriteContext& context, unsigned char alpha) const override
+        {
+            userInterfaceDrawn += static_cast<char>(GetName().Get()[0]);
+            ElementFixture::BoxElement::Draw(context, alpha);
+        }
+    };
 
     // A kept dialog (the test owns it) on a top-left box of its own that counts its updates and can act on an
     // event; it logs the events delivered to it.
@@ -59,7 +77,7 @@ namespace
     private:
         static UI::Element* MakeRoot(const char* name, int32_t width, int32_t height)
         {
-            ElementFixture::BoxElement* box = new ElementFixture::BoxElement();
+            ElementFixture::BoxElement* box = new DrawnBox();
             box->SetName(System::String(std::wstring(name, name + std::char_traits<char>::length(name)).c_str()));
             box->naturalWidth = width;
             box->naturalHeight = height;
@@ -309,4 +327,40 @@ TEST_F(UserInterfaceInput, ScaledMouseAndDragCancel)
     ui.Update(userInterfaceStep);
     EXPECT_FALSE(ui.IsDragging());
     EXPECT_EQ("- DragCancelled(0,0,7);- DragEnded(0,0,7);", UserInterfaceJoined(source.events));
+}
+
+// Drawing: from the front-most first-draw dialog on, level by level; the viewport goes back to the whole device.
+TEST_F(UserInterfaceInput, DrawStartsAtFirstDrawAndRunsByLevel)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    StackDialog below(&ui, "b", 10, 10);
+    StackDialog first(&ui, "f", 10, 10, UI::Dialog::FlagFirstDraw);
+    StackDialog over(&ui, "o", 10, 10);
+    ui.AddDialog(&over);
+    ui.AddDialog(&first);
+    ui.AddDialog(&below);
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ("bfo", UserInterfaceStackOrder(ui));
+
+    Engine::MainLoop* mainLoop = Engine::MainLoop::Get();
+    std::unique_ptr<Engine::MainLoop> own;
+    if (mainLoop == nullptr)
+    {
+        own.reset(new Engine::MainLoop(Engine::Engine::Get()));
+        mainLoop = own.get();
+    }
+    Video::Context& context = mainLoop->GetContext();
+    context.SetViewport(Video::Viewport(1, 2, 3, 4));
+    userInterfaceDrawn.clear();
+    ui.Draw(context);
+    EXPECT_EQ("fo", userInterfaceDrawn);
+    const Video::Device* device = Video::Device::Get();
+    EXPECT_TRUE(Video::Viewport(0, 0, device->GetWidth(), device->GetHeight()) == context.GetViewport());
+
+    ui.CloseDialog(&first);
+    ui.Update(userInterfaceStep);
+    userInterfaceDrawn.clear();
+    ui.Draw(context);
+    EXPECT_EQ("bo", userInterfaceDrawn);
 }
