@@ -94,6 +94,18 @@ namespace
         return order;
     }
 
+    // Closes every open dialog and takes it off the stack, so that an interface that outlives the test's own
+    // dialogs never reaches them.
+    void UserInterfaceCloseAll(UI::UserInterface& ui)
+    {
+        std::vector<UI::DialogInstance*> open;
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            open.push_back(*it);
+        for (UI::DialogInstance* dialog : open)
+            ui.CloseDialog(dialog);
+        ui.Update(System::Time());
+    }
+
     std::string UserInterfaceJoined(const std::vector<std::string>& events)
     {
         std::string text;
@@ -268,6 +280,7 @@ TEST_F(UserInterfaceInput, StackJoinsAndEventsArriveAnUpdateLater)
     EXPECT_EQ(0, ui.GetAddDialogCount());
     ui.Update(userInterfaceStep);
     EXPECT_EQ("b", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
 }
 
 // The input pass runs from the front backwards and stops after the first modal dialog; a modal child takes the input
@@ -302,6 +315,7 @@ TEST_F(UserInterfaceInput, ModalDialogsStopTheInputPass)
     ui.CloseDialog(&back);
     ui.Update(userInterfaceStep);
     EXPECT_EQ("f", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
 }
 
 // Mouse positions are scaled into units; a drag ends when the left button is up after the input pass, and a dialog
@@ -327,6 +341,7 @@ TEST_F(UserInterfaceInput, ScaledMouseAndDragCancel)
     ui.Update(userInterfaceStep);
     EXPECT_FALSE(ui.IsDragging());
     EXPECT_EQ("- DragCancelled(0,0,7);- DragEnded(0,0,7);", UserInterfaceJoined(source.events));
+    UserInterfaceCloseAll(ui);
 }
 
 // Drawing: from the front-most first-draw dialog on, level by level; the viewport goes back to the whole device.
@@ -363,4 +378,5 @@ TEST_F(UserInterfaceInput, DrawStartsAtFirstDrawAndRunsByLevel)
     userInterfaceDrawn.clear();
     ui.Draw(context);
     EXPECT_EQ("bo", userInterfaceDrawn);
+    UserInterfaceCloseAll(ui);
 }
