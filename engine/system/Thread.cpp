@@ -31,8 +31,14 @@ namespace System
     {
         if (_thread == nullptr)
             return;
-        SetEvent(_exitEvent);
-        WaitForSingleObject(_thread, INFINITE);
+        // At process exit the worker has been ended already, and a library's static one is stopped only then:
+        // nothing would answer the exit event.
+        DWORD exitCode = 0;
+        if (GetExitCodeThread(_thread, &exitCode) && exitCode == STILL_ACTIVE)
+        {
+            SetEvent(_exitEvent);
+            WaitForSingleObject(_thread, INFINITE);
+        }
         CloseHandle(_thread);
         _thread = nullptr;
     }

@@ -1,11 +1,26 @@
 #pragma once
 
 #include "collection/Array.h"
+#include "collection/LinkedList.h"
 #include "object/ExternalPtr.h"
 #include "system/Api.h"
 #include "system/HeapAllocated.h"
+#include "ui/Element.h"
+#include "ui/Sprite.h"
+#include "video/Viewport.h"
 
 #include <cstdint>
+
+namespace System
+{
+    class Time;
+}
+
+namespace Video
+{
+    class Context;
+    class ImageBuffer;
+}
 
 namespace Audio
 {
@@ -17,10 +32,13 @@ namespace UI
 {
     class DialogInstance;
     class Element;
+    class SpriteCapture;
+    class SpriteContext;
 
     // The object through which a loop shows dialogs. So far: the queue of element events with their delivery to
-    // the dialogs, drag and drop, the interface sounds, the scale, the clip region of hit tests and the tool-tip
-    // bookkeeping the elements reach.
+    // the dialogs, drag and drop, the interface sounds, the scale and the interface area in units, the full-screen
+    // fade, the cursor switches, the sprite-capture hook, the clip region of hit tests and the tool-tip bookkeeping
+    // the elements reach.
     //
     // Main thread only.
     class QUENDLE_API UserInterface : public System::HeapAllocated<8>
@@ -65,8 +83,48 @@ namespace UI
         UserInterface();
         UserInterface(const UserInterface&) = delete;
         UserInterface& operator=(const UserInterface&) = delete;
-        // Deletes the drag image.
+        // Takes the closed dialogs off the stack and deletes them unless kept, then every dialog left on the stack
+        // unless kept; the drag image. Queued dialogs are not deleted, but for the tool tip it made itself.
         ~UserInterface();
+
+        // Calls the dialog's OnOpened and queues it; it joins the stack at the next update.
+        void AddDialog(DialogInstance* dialog);
+        // Closes the dialog's children first, then the tool tip it shows. A dialog on the stack gets OnClosed, ends
+        // a drag it is the source of, leaves its parent, has the queued events delivered, and is taken off and
+        // deleted (unless kept) at the next cleaning; sound 1 plays. A queued dialog gets OnClosed, leaves its
+        // parent and the queue, and is not deleted (only a tool tip the interface made itself is).
+        void CloseDialog(DialogInstance* dialog);
+        // Moves a dialog of the stack to the front; nothing for a dialog not on it.
+        void BringDialogToFront(DialogInstance* dialog);
+        bool IsDialogOpen(const DialogInstance* dialog) const;
+        // Some open dialog pauses the game.
+        bool PausesGame() const;
+        // Every open dialog, bottom to front, writes its settings blob.
+        void SaveAllSettings();
+        // The stack from the bottom to the front.
+        Collection::LinkedList<DialogInstance*>::ConstIterator GetFirstDialog() const { return _dialogs.GetFirst(); }
+        int32_t GetDialogCount() const { return _dialogs.GetCount(); }
+        int32_t GetAddDialogCount() const { return _addQueue.GetCount(); }
+
+        // One update: queued dialogs join, the fade moves, the previous update's events are delivered, every dialog
+        // is laid out, and unless fading the input is fed to the dialogs from the front backwards. Returns the
+        // cursor index of the element under the mouse (0 while fading or over no dialog).
+        int32_t Update(const System::Time& time);
+
+        // Draws the stack in interface units over the whole device: every background first, from the front-most
+        // first-draw dialog on (and those below it drawn under first-draw), level by level from 0 up, each dialog's
+        // text over its own sprites; then the drag image and the fade. The viewport is put back to the device.
+        void Draw(Video::Context& context);
+        // The drag image at the mouse less the grab offset, laid out with its padded size, at alpha 64.
+        void DrawDragDrop(SpriteContext& context) const;
+
+        // From the front backwards, the first dialog that takes the mouse and holds the point (units); null when
+        // none does.
+        DialogInstance* GetFirstContainedDialog(int32_t x, int32_t y) const;
+        // True during a drag, else whether some dialog holds the point.
+        bool DialogContains(int32_t x, int32_t y) const;
+        // The cursor index of the front dialog holding the point; 0 when none.
+        int32_t GetMouseCursorIndex(int32_t x, int32_t y) const;
 
         // Appends a record to the queue.
         void PostEvent(DialogInstance* dialog, Element* element, int32_t code, int32_t id, int32_t a, int32_t b,
@@ -100,6 +158,38 @@ namespace UI
         int32_t UIScaled(int32_t value) const;
         int32_t UIUnscaled(int32_t value) const;
 
+        // The interface area in units: (int)(device width x scale) by (int)(device height x scale); 0 without a
+        // video device.
+        int32_t GetUIWidth() const;
+        int32_t GetUIHeight() const;
+
+        // Fade of the whole interface area towards opaque or clear in the fade colour (its alpha byte is unused).
+        // Immediate sets the level at once and leaves the direction as it was; otherwise the direction is set and
+        // UpdateFade moves the level by 4 per second, so a whole fade takes 0.25 s.
+        void SetFullscreenFade(bool opaque, uint32_t color, bool immediate);
+        void SetFullscreenFadeSprite(const Sprite& sprite) { _fadeSprite = sprite; }
+        void UpdateFade(const System::Time& elapsed);
+        bool IsFading() const { return _fadeDirection != 0.0f; }
+        float GetFadeLevel() const { return _fadeLevel; }
+        // The fade sprite stretched over the rectangle in the fade colour with alpha (int)(level x 255); nothing at
+        // level 0 or without a fade sprite.
+        void DrawFade(SpriteContext& context, int32_t x, int32_t y, int32_t width, int32_t height) const;
+
+        // Stores the switch and sets the application's cursor switch, which calls the cursor message's callback
+        // when it changes.
+        void EnableCursor(bool enable);
+        bool IsCursorEnabled() const { return _cursorEnabled; }
+        // Hands the image and hot spot to the video device's plug-in; a null image is ignored.
+        void SetCursorImage(Object::ExternalPtr<Video::ImageBuffer> image, int32_t hotX, int32_t hotY);
+
+        // The capture that the next Draw records into, with its viewport; End clears it.
+        void BeginSpriteCapture(SpriteCapture* capture, const Video::Viewport& viewport);
+        void EndSpriteCapture();
+        SpriteCapture* GetSpriteCapture() const { return _spriteCapture; }
+
+        // Whether a dialog took the mouse in the last update.
+        bool WasMouseCaptured() const { return _mouseCaptured; }
+
         ClipRegion GetClipRegion() const { return _clipRegion; }
         // Both return the region they replace.
         ClipRegion SetClipRegion(const ClipRegion& region);
@@ -120,6 +210,23 @@ namespace UI
         void UpdateToolTip(int32_t x, int32_t y);
 
     private:
+        // Takes every closed dialog off the stack, drops its queued events and deletes it unless kept.
+        void CleanRemovedDialogs();
+        // Puts the queued dialogs on the front of the stack, the first queued front-most.
+        void JoinAddedDialogs();
+        void ResetClipRegion();
+        Element::UpdateState BuildUpdateState();
+        void UpdateDialogs(const System::Time& time, Element::UpdateState& state);
+        // The queue and stack entry of a dialog; -1 / null when it has none.
+        int32_t FindQueued(const DialogInstance* dialog) const;
+        Collection::LinkedList<DialogInstance*>::Node* FindOpen(const DialogInstance* dialog) const;
+
+        Collection::LinkedList<DialogInstance*> _dialogs;
+        Collection::Array<DialogInstance*> _removed;
+        Collection::Array<DialogInstance*> _addQueue;
+        bool _ownsToolTip;
+        int32_t _anchorX;
+        int32_t _anchorY;
         Collection::Array<Event> _events;
         bool _delivering;
         DialogInstance* _toolTipOwner;
@@ -132,7 +239,15 @@ namespace UI
         int32_t _grabOffsetY;
         Audio::Scene* _audioScene;
         Object::ExternalPtr<Audio::SoundEffect> _sounds[SoundCount];
+        bool _cursorEnabled;
+        bool _mouseCaptured;
         float _scale;
+        Sprite _fadeSprite;
+        float _fadeDirection;
+        float _fadeLevel;
+        uint32_t _fadeColor;
         ClipRegion _clipRegion;
+        SpriteCapture* _spriteCapture;
+        Video::Viewport _captureViewport;
     };
 }

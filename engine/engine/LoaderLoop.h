@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Loader.h"
+#include "engine/UpdateLoop.h"
+#include "system/Api.h"
+#include "system/Time.h"
+
+namespace Engine
+{
+    // A loop that loads its target on the loader thread while it shows a cleared screen, and makes the target the
+    // main loop's next loop once the load has finished and the minimum time has passed. The time is the sum of its
+    // fixed steps, not wall time. A derived loop may clear the automatic switch and decide the moment itself with
+    // IsFinished and Exit.
+    //
+    // The target is not owned until the main loop switches to it.
+    class QUENDLE_API LoaderLoop : public UpdateLoop
+    {
+    public:
+        // The pause of every update, which leaves the processor to the loader thread.
+        static constexpr uint32_t UpdateSleepMilliseconds = 14;
+
+        LoaderLoop(UpdateLoop* target, const System::Time& minimum);
+
+        // Starts the loader on the target.
+        void Startup() override;
+        // Waits for the loader.
+        void Shutdown() override;
+        // Sleeps, requests the switch when it is automatic, the loader is idle and the minimum has passed, then
+        // adds the step to the elapsed time. Always true.
+        bool Update(const System::Time& step) override;
+        // Clears colour, depth and stencil to 0x00000000, 1 and 0.
+        void Draw(float fraction) override;
+        void Load() override {}
+        // Waits for the loader, so that video resources are not torn down while it loads them.
+        void OnVideoError() override;
+
+        // The loader is idle and the minimum has passed.
+        bool IsFinished() const;
+        // Makes the target the main loop's next loop.
+        void Exit();
+
+        UpdateLoop* GetTarget() const { return _target; }
+        System::Time GetElapsed() const { return _elapsed; }
+        bool IsAutomaticSwitch() const { return _automaticSwitch; }
+        void SetAutomaticSwitch(bool automatic) { _automaticSwitch = automatic; }
+
+        static Loader& GetLoader() { return _loader; }
+
+    protected:
+        static Loader _loader;
+
+        UpdateLoop* _target;
+        System::Time _elapsed;
+        System::Time _minimum;
+        bool _automaticSwitch;
+    };
+}

@@ -1,0 +1,110 @@
+#include "MainLoopFixture.h"
+
+#include "engine/LoaderLoop.h"
+#include "object/ExternalFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <windows.h>
+
+using MainLoopFixture::ProbeLoop;
+
+namespace
+{
+    using LoaderLoopTest = MainLoopFixture::MainLoopTest;
+
+    // A target that notes on which thread its Load ran, with which load bit current; its Load may take a while.
+    class LoaderTargetLoop : public ProbeLoop
+    {
+    public:
+        LoaderTargetLoop() : ProbeLoop(L"Target") {}
+
+        void Load() override
+        {
+            loadThread = GetCurrentThreadId();
+            if (loadMilliseconds > 0)
+                Sleep(loadMilliseconds);
+            loaded = true;
+        }
+
+        std::atomic<DWORD> loadThread{0};
+        std::atomic<bool> loaded{false};
+        DWORD loadMilliseconds = 0;
+    };
+
+    // The number of the update (from 1) after which the loader loop has asked for its target; 0 when none did
+    // within the limit.
+    int LoaderLoopSwitchUpdate(Engine::LoaderLoop& loop, const Engine::MainLoop& mainLoop, int limit)
+    {
+        for (int update = 1; update <= limit; ++update)
+        {
+            EXPECT_TRUE(loop.Update(System::Time(MainLoopFixture::Step)));
+            if (Engine::MainLoopTestAccess::GetNextLoop(mainLoop) == loop.GetTarget())
+                return update;
+        }
+        return 0;
+    }
+}
+
+// The target's Load runs on the loader thread; with a 2.0 s minimum the switch is asked for in the 122nd update,
+// whose elapsed time before the addition is 121 steps, however long the updates really took.
+TEST_F(LoaderLoopTest, SwitchesOnceLoadedAndTheMinimumHasPassed)
+{
+    LoaderTargetLoop* target = new LoaderTargetLoop;
+    Engine::LoaderLoop* loop = new Engine::LoaderLoop(target, System::Time(2.0f));
+    EXPECT_TRUE(loop->IsAutomaticSwitch());
+    Install(loop);
+    loop->Startup();
+    loop->Shutdown();
+    EXPECT_TRUE(target->loaded);
+    EXPECT_NE(GetCurrentThreadId(), target->loadThread.load());
+    EXPECT_NE(0u, target->loadThread.load());
+
+    EXPECT_EQ(122, LoaderLoopSwitchUpdate(*loop, *mainLoop, 200));
+    EXPECT_EQ(System::Time(static_cast<int64_t>(122 * MainLoopFixture::Step)), loop->GetElapsed());
+
+    // The main loop's next update moves on: the loader loop goes, the target starts.
+    Recording::Clear();
+    EXPECT_TRUE(mainLoop->Update(System::Time(MainLoopFixture::Step)));
+    EXPECT_EQ(target, mainLoop->GetCurrentLoop());
+    EXPECT_EQ(L"Target::Startup\nTarget::Update(16666)\n", Recording::Log(target));
+}
+
+// Without the automatic switch the loop never switches itself; IsFinished tells when it may, and Exit does.
+TEST_F(LoaderLoopTest, ManualSwitchWaitsForExit)
+{
+    LoaderTargetLoop* target = new LoaderTargetLoop;
+    Engine::LoaderLoop* loop = new Engine::LoaderLoop(target, System::Time(0.05f));
+    loop->SetAutomaticSwitch(false);
+    Install(loop);
+    loop->Startup();
+    loop->Shutdown();
+    EXPECT_FALSE(loop->IsFinished());
+
+    EXPECT_EQ(0, LoaderLoopSwitchUpdate(*loop, *mainLoop, 5));
+    EXPECT_TRUE(loop->IsFinished());
+    loop->Exit();
+    EXPECT_EQ(target, Engine::MainLoopTestAccess::GetNextLoop(*mainLoop));
+    mainLoop->SetNextLoop(nullptr);
+    delete target;
+}
+
+// OnVideoError blocks until the loader has finished; the loader loop clears everything to transparent black.
+TEST_F(LoaderLoopTest, VideoErrorWaitsForTheLoaderAndDrawClears)
+{
+    LoaderTargetLoop* target = new LoaderTargetLoop;
+    target->loadMilliseconds = 100;
+    Engine::LoaderLoop* loop = new Engine::LoaderLoop(target, System::Time());
+    Install(loop);
+    loop->Startup();
+    loop->OnVideoError();
+    EXPECT_TRUE(target->loaded);
+
+    Recording::Clear();
+    loop->Draw(0.0f);
+    EXPECT_NE(std::wstring::npos, Recording::Log().find(L"ContextData::Clear(0x00000007, 0x00000000, 1, 0)\n"))
+        << Recording::Log();
+    loop->Shutdown();
+    delete target;
+}

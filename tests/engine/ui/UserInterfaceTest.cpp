@@ -1,0 +1,382 @@
+#include "ElementFixture.h"
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
+#include "ui/SpriteContext.h"
+#include "video/Context.h"
+#include "engine/input/ScriptedInput.h"
+#include "plugin/RecordingPlugin.h"
+#include "ui/Dialog.h"
+#include "system/Application.h"
+#include "system/Time.h"
+#include "ui/UserInterface.h"
+#include "video/Device.h"
+#include "video/ImageBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace
+{
+    std::vector<UINT> userInterfaceCursorCalls;
+
+    int RecordUserInterfaceCursorCall(HWND, uint32_t message, uint64_t, int64_t)
+    {
+        userInterfaceCursorCalls.push_back(message);
+        return 0;
+    }
+
+    // One fixed step of the main loop.
+    const System::Time userInterfaceStep(static_cast<int64_t>(16666));
+
+    // The roots drawn, in order, by their names' first letters.
+    std::string userInterfaceDrawn;
+
+    class DrawnBox : public ElementFixture::BoxElement
+    {
+    public:
+        void Draw(UI::SpriteContext& context, unsigned char alpha) const override
+        {
+            userInterfaceDrawn += static_cast<char>(GetName().Get()[0]);
+            ElementFixture::BoxElement::Draw(context, alpha);
+        }
+    };
+
+    // A kept dialog (the test owns it) on a top-left box of its own that counts its updates and can act on an
+    // event; it logs the events delivered to it.
+    class StackDialog : public ElementFixture::LoggingDialog
+    {
+    public:
+        StackDialog(UI::UserInterface* ui, const char* name, int32_t width, int32_t height, uint32_t flags = 0,
+                    UI::DialogInstance* parent = nullptr)
+            : LoggingDialog(ui, MakeRoot(name, width, height), parent, nullptr, nullptr, 0)
+        {
+            SetFlagsOnOff(UI::Dialog::FlagKeep | flags, 0);
+        }
+
+        void OnUpdate(const System::Time& time) override
+        {
+            ++updates;
+            LoggingDialog::OnUpdate(time);
+        }
+        void OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
+                            void* data) override
+        {
+            LoggingDialog::OnElementEvent(element, code, id, a, b, c, data);
+            if (onEvent)
+                onEvent(code);
+        }
+
+        int updates = 0;
+        std::function<void(int32_t)> onEvent;
+
+    private:
+        static UI::Element* MakeRoot(const char* name, int32_t width, int32_t height)
+        {
+            ElementFixture::BoxElement* box = new DrawnBox();
+            box->SetName(System::String(std::wstring(name, name + std::char_traits<char>::length(name)).c_str()));
+            box->naturalWidth = width;
+            box->naturalHeight = height;
+            box->SetAlignment(UI::ElementDescription::AlignTopLeft);
+            return box;
+        }
+    };
+
+    std::string UserInterfaceStackOrder(const UI::UserInterface& ui)
+    {
+        std::string order;
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            order += static_cast<char>((*it)->GetRoot()->GetName().Get()[0]);
+        return order;
+    }
+
+    // Closes every open dialog and takes it off the stack, so that an interface that outlives the test's own
+    // dialogs never reaches them.
+    void UserInterfaceCloseAll(UI::UserInterface& ui)
+    {
+        std::vector<UI::DialogInstance*> open;
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            open.push_back(*it);
+        for (UI::DialogInstance* dialog : open)
+            ui.CloseDialog(dialog);
+        ui.Update(System::Time());
+    }
+
+    std::string UserInterfaceJoined(const std::vector<std::string>& events)
+    {
+        std::string text;
+        for (const std::string& event : events)
+            text += event + ";";
+        return text;
+    }
+
+    // The scripted mouse of the input device.
+    struct UserInterfaceInput : ScriptedInput::Fixture
+    {
+        void Mouse(int32_t x, int32_t y, bool left)
+        {
+            source.mouse.cursorX = x;
+            source.mouse.cursorY = y;
+            source.mouse.buttons[0] = left ? Input::RawInputSource::DownBit : 0;
+            Update();
+        }
+    };
+}
+
+// The interface area is the device's size times the scale, truncated; UIScaled and UIUnscaled truncate too.
+TEST(UserInterfaceTest, UnitsTruncate)
+{
+    struct Case
+    {
+        int32_t percent;
+        int32_t value;
+        int32_t scaled;
+        int32_t unscaled;
+    };
+    const Case cases[] = {
+        {100, 7, 7, 7}, {80, 1000, 800, 1250}, {80, 500, 400, 625}, {80, 7, 5, 8}, {125, 3, 3, 2}, {150, -3, -4, -2},
+    };
+    for (const Case& c : cases)
+    {
+        UI::UserInterface ui;
+        ui.SetUIScale(c.percent);
+        EXPECT_EQ(c.scaled, ui.UIScaled(c.value)) << c.percent << " " << c.value;
+        EXPECT_EQ(c.unscaled, ui.UIUnscaled(c.value)) << c.percent << " " << c.value;
+    }
+
+    const Video::Device* device = Video::Device::Get();
+    ASSERT_NE(nullptr, device);
+    UI::UserInterface ui;
+    ui.SetUIScale(80);
+    EXPECT_EQ(static_cast<int32_t>(static_cast<float>(device->GetWidth()) * 0.8f), ui.GetUIWidth());
+    EXPECT_EQ(static_cast<int32_t>(static_cast<float>(device->GetHeight()) * 0.8f), ui.GetUIHeight());
+}
+
+// A fade runs 0.25 s from one end to the other in fixed steps and then stops; an immediate fade sets the level and
+// keeps the direction.
+TEST(UserInterfaceTest, FadeTakesAQuarterSecond)
+{
+    UI::UserInterface ui;
+    EXPECT_FALSE(ui.IsFading());
+    EXPECT_EQ(0.0f, ui.GetFadeLevel());
+
+    ui.SetFullscreenFade(true, 0xFF102030u, false);
+    int steps = 0;
+    while (ui.IsFading() && steps < 100)
+    {
+        ui.UpdateFade(userInterfaceStep);
+        ++steps;
+    }
+    // 15 steps of 16,666 ticks fall just short of 0.25 s.
+    EXPECT_EQ(16, steps);
+    EXPECT_EQ(1.0f, ui.GetFadeLevel());
+
+    ui.SetFullscreenFade(false, 0xFF000000u, false);
+    ui.UpdateFade(System::Time(0.125f));
+    EXPECT_TRUE(ui.IsFading());
+    EXPECT_EQ(0.5f, ui.GetFadeLevel());
+    ui.UpdateFade(System::Time(1.0f));
+    EXPECT_FALSE(ui.IsFading());
+    EXPECT_EQ(0.0f, ui.GetFadeLevel());
+
+    // Immediate: the level jumps, a fade under way keeps running.
+    ui.SetFullscreenFade(true, 0xFFFFFFFFu, false);
+    ui.SetFullscreenFade(false, 0xFFFFFFFFu, true);
+    EXPECT_EQ(0.0f, ui.GetFadeLevel());
+    EXPECT_TRUE(ui.IsFading());
+    ui.SetFullscreenFade(true, 0xFFFFFFFFu, true);
+    EXPECT_EQ(1.0f, ui.GetFadeLevel());
+}
+
+// EnableCursor calls the cursor message's callback at once when the switch changes; SetCursorImage reaches the
+// plug-in's cursor operation and ignores a null image.
+TEST(UserInterfaceTest, CursorSwitchAndImage)
+{
+    System::Application* application = System::Application::Get();
+    ASSERT_NE(nullptr, application);
+    application->UnregisterMessageCallback(WM_SETCURSOR);
+    application->RegisterMessageCallback(WM_SETCURSOR, RecordUserInterfaceCursorCall);
+    application->EnableCursor(false);
+    userInterfaceCursorCalls.clear();
+
+    UI::UserInterface ui;
+    ui.EnableCursor(true);
+    EXPECT_TRUE(ui.IsCursorEnabled());
+    EXPECT_TRUE(application->IsCursorEnabled());
+    ui.EnableCursor(true);
+    ui.EnableCursor(false);
+    EXPECT_EQ((std::vector<UINT>{WM_SETCURSOR, WM_SETCURSOR}), userInterfaceCursorCalls);
+    application->UnregisterMessageCallback(WM_SETCURSOR);
+
+    Video::Device* device = Video::Device::Get();
+    ASSERT_NE(nullptr, device);
+    Video::ImageBuffer image;
+    Recording::Reset();
+    ui.SetCursorImage(Object::ExternalPtr<Video::ImageBuffer>(), 1, 2);
+    ui.SetCursorImage(Object::ExternalPtr<Video::ImageBuffer>(&image), 3, 4);
+    EXPECT_EQ(L"DeviceData::SetCursor(image, 3, 4)\n", Recording::Log());
+    Recording::Reset();
+}
+
+// Dialogs join the stack at the next update, the first added in front; events posted in one update reach the
+// dialogs at the start of the next, those the handlers post included; a dialog closed in its own handler gets the
+// rest of that pass and then nothing, and leaves the stack with its queued events.
+TEST_F(UserInterfaceInput, StackJoinsAndEventsArriveAnUpdateLater)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    StackDialog a(&ui, "a", 10, 10);
+    StackDialog b(&ui, "b", 10, 10);
+    StackDialog c(&ui, "c", 10, 10);
+    ui.AddDialog(&a);
+    ui.AddDialog(&b);
+    EXPECT_EQ(2, ui.GetAddDialogCount());
+    EXPECT_FALSE(ui.IsDialogOpen(&a));
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("ba", UserInterfaceStackOrder(ui));
+    EXPECT_EQ(0, ui.GetAddDialogCount());
+    ui.AddDialog(&c);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("bac", UserInterfaceStackOrder(ui));
+
+    ui.BringDialogToFront(&b);
+    EXPECT_EQ("acb", UserInterfaceStackOrder(ui));
+    StackDialog stranger(&ui, "s", 1, 1);
+    ui.BringDialogToFront(&stranger);
+    EXPECT_EQ("acb", UserInterfaceStackOrder(ui));
+
+    // a closes itself on its first event and posts one more to itself and one to b meanwhile.
+    a.onEvent = [&](int32_t code) {
+        if (code != UI::ElementEvent::ButtonActivated)
+            return;
+        ui.PostEvent(&b, nullptr, UI::ElementEvent::SelectionChanged, 0, 1, 0, 0, nullptr);
+        ui.PostEvent(&a, nullptr, UI::ElementEvent::SelectionChanged, 0, 2, 0, 0, nullptr);
+        ui.CloseDialog(&a);
+    };
+    ui.PostEvent(&a, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.PostEvent(&a, nullptr, UI::ElementEvent::ValueChanged, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(a.events.empty());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("- Activated(0,0,0);- Value(0,0,0);- Selection(2,0,0);", UserInterfaceJoined(a.events));
+    EXPECT_EQ("- Selection(1,0,0);", UserInterfaceJoined(b.events));
+    EXPECT_EQ("cb", UserInterfaceStackOrder(ui));
+    EXPECT_FALSE(ui.IsDialogOpen(&a));
+
+    // Closed between updates: delivered at once; the events queued for it before are dropped at the next update.
+    ui.PostEvent(&c, nullptr, UI::ElementEvent::ValueChanged, 0, 3, 0, 0, nullptr);
+    ui.CloseDialog(&c);
+    ui.PostEvent(&c, nullptr, UI::ElementEvent::ValueChanged, 0, 4, 0, 0, nullptr);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("- Value(3,0,0);", UserInterfaceJoined(c.events));
+    EXPECT_EQ("b", UserInterfaceStackOrder(ui));
+
+    // A queued dialog closed before it joined never joins.
+    ui.AddDialog(&c);
+    ui.CloseDialog(&c);
+    EXPECT_EQ(0, ui.GetAddDialogCount());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("b", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
+}
+
+// The input pass runs from the front backwards and stops after the first modal dialog; a modal child takes the input
+// through its parent. Dialogs behind get no update at all.
+TEST_F(UserInterfaceInput, ModalDialogsStopTheInputPass)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    StackDialog back(&ui, "k", 10, 10);
+    StackDialog modal(&ui, "m", 10, 10, UI::Dialog::FlagModal);
+    StackDialog front(&ui, "f", 10, 10);
+    ui.AddDialog(&front);
+    ui.AddDialog(&modal);
+    ui.AddDialog(&back);
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ("kmf", UserInterfaceStackOrder(ui));
+    EXPECT_EQ(1, front.updates);
+    EXPECT_EQ(1, modal.updates);
+    EXPECT_EQ(0, back.updates);
+
+    // A modal child of the back dialog, in front: the back dialog updates only its child, and the pass stops.
+    ui.CloseDialog(&modal);
+    StackDialog child(&ui, "c", 10, 10, UI::Dialog::FlagModal, &back);
+    ui.AddDialog(&child);
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ("kfc", UserInterfaceStackOrder(ui));
+    EXPECT_EQ(1, child.updates);
+    EXPECT_EQ(0, back.updates);
+    EXPECT_EQ(1, front.updates);
+
+    // Closing a dialog closes its children first.
+    ui.CloseDialog(&back);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("f", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
+}
+
+// Mouse positions are scaled into units; a drag ends when the left button is up after the input pass, and a dialog
+// that takes the mouse cancels it in the same update.
+TEST_F(UserInterfaceInput, ScaledMouseAndDragCancel)
+{
+    UI::UserInterface ui;
+    ui.SetUIScale(80);
+    StackDialog whole(&ui, "w", 2000, 2000);
+    StackDialog source(&ui, "s", 1, 1, UI::Dialog::FlagNoMouseCapture);
+    ui.AddDialog(&whole);
+    ui.AddDialog(&source);
+    Mouse(500, 400, true);
+    ui.Update(userInterfaceStep);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("- DialogLeft(400,320,0);", UserInterfaceJoined(whole.events));
+    EXPECT_TRUE(ui.WasMouseCaptured());
+    EXPECT_EQ(&whole, ui.GetFirstContainedDialog(400, 320));
+
+    // The whole-screen dialog takes the mouse and clears the held bit: the drag begun over it is cancelled.
+    ui.BeginDragDrop(&source, nullptr, 0, 0, 7, nullptr);
+    ui.Update(userInterfaceStep);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDragging());
+    EXPECT_EQ("- DragCancelled(0,0,7);- DragEnded(0,0,7);", UserInterfaceJoined(source.events));
+    UserInterfaceCloseAll(ui);
+}
+
+// Drawing: from the front-most first-draw dialog on, level by level; the viewport goes back to the whole device.
+TEST_F(UserInterfaceInput, DrawStartsAtFirstDrawAndRunsByLevel)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    StackDialog below(&ui, "b", 10, 10);
+    StackDialog first(&ui, "f", 10, 10, UI::Dialog::FlagFirstDraw);
+    StackDialog over(&ui, "o", 10, 10);
+    ui.AddDialog(&over);
+    ui.AddDialog(&first);
+    ui.AddDialog(&below);
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ("bfo", UserInterfaceStackOrder(ui));
+
+    Engine::MainLoop* mainLoop = Engine::MainLoop::Get();
+    std::unique_ptr<Engine::MainLoop> own;
+    if (mainLoop == nullptr)
+    {
+        own.reset(new Engine::MainLoop(Engine::Engine::Get()));
+        mainLoop = own.get();
+    }
+    Video::Context& context = mainLoop->GetContext();
+    context.SetViewport(Video::Viewport(1, 2, 3, 4));
+    userInterfaceDrawn.clear();
+    ui.Draw(context);
+    EXPECT_EQ("fo", userInterfaceDrawn);
+    const Video::Device* device = Video::Device::Get();
+    EXPECT_TRUE(Video::Viewport(0, 0, device->GetWidth(), device->GetHeight()) == context.GetViewport());
+
+    ui.CloseDialog(&first);
+    ui.Update(userInterfaceStep);
+    userInterfaceDrawn.clear();
+    ui.Draw(context);
+    EXPECT_EQ("bo", userInterfaceDrawn);
+    UserInterfaceCloseAll(ui);
+}
