@@ -418,6 +418,18 @@ namespace UI
         _hoverTime = System::Time();
     }
 
+    void DialogInstance::CloseChildren(UserInterface* ui)
+    {
+        while (!_children.IsEmpty())
+        {
+            DialogInstance* child = *_children.GetFirst();
+            if (ui != nullptr)
+                ui->CloseDialog(child);
+            if (!_children.IsEmpty() && *_children.GetFirst() == child)
+                child->Detach();
+        }
+    }
+
     void DialogInstance::Detach()
     {
         if (_parent != nullptr)

@@ -178,6 +178,12 @@ namespace UI
         bool IsHovering() const { return _hovering; }
         // When hovering, stops and posts HoverEnd (element null, id 0, values 0); the hover time restarts at 0.
         void EndHover(UserInterface* ui);
+        // Closes the children, oldest first, through the user interface the dialog was made for (its CloseDialog
+        // takes each out of the list) until none is left.
+        void CloseChildren() { CloseChildren(_userInterface); }
+        // The same through the given interface. A child that the interface neither shows nor queues, or every child
+        // when there is no interface, is only taken out of the list.
+        void CloseChildren(UserInterface* ui);
         // Takes this dialog out of its parent's children; the parent pointer stays.
         void Detach();
 

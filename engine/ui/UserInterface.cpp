@@ -71,14 +71,7 @@ namespace UI
     {
         if (dialog == nullptr)
             return;
-        while (!dialog->GetChildren().IsEmpty())
-        {
-            DialogInstance* child = *dialog->GetChildren().GetFirst();
-            CloseDialog(child);
-            // A child that was neither open nor queued stays listed: take it out so that the loop ends.
-            if (!dialog->GetChildren().IsEmpty() && *dialog->GetChildren().GetFirst() == child)
-                child->Detach();
-        }
+        dialog->CloseChildren(this);
         if (_toolTip != nullptr && _toolTipOwner == dialog)
             EndToolTip(static_cast<Element*>(_toolTip->GetUserObject()));
         for (int32_t i = 0; i < _removed.GetCount(); ++i)

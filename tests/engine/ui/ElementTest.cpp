@@ -376,7 +376,7 @@ TEST(ElementTest, ComputeColorScalesTheAlphaByte)
     };
     for (const auto& c : cases)
     {
-        std::unique_ptr<BoxElement> box(NewBox(L"box", 0, 0, c.dimmed ? Element::FlagDimmed : 0));
+        std::unique_ptr<BoxElement> box(NewBox(L"box", 0, 0, c.dimmed ? static_cast<uint32_t>(Element::FlagDimmed) : 0u));
         unsigned char alpha = c.alpha;
         EXPECT_EQ(c.expected, box->ComputeColor(c.color, alpha)) << std::hex << c.color;
         EXPECT_EQ(c.alphaAfter, alpha);

@@ -318,6 +318,29 @@ TEST_F(UserInterfaceInput, ModalDialogsStopTheInputPass)
     UserInterfaceCloseAll(ui);
 }
 
+// CloseChildren closes the children, oldest first, through the dialog's own interface; a child the interface never
+// had is only taken out of the list.
+TEST_F(UserInterfaceInput, CloseChildrenClosesEveryChildThroughTheInterface)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    StackDialog parent(&ui, "p", 10, 10);
+    StackDialog first(&ui, "a", 10, 10, 0, &parent);
+    StackDialog second(&ui, "b", 10, 10, 0, &parent);
+    StackDialog unshown(&ui, "u", 10, 10, 0, &parent);
+    ui.AddDialog(&parent);
+    ui.AddDialog(&first);
+    ui.AddDialog(&second);
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ("bap", UserInterfaceStackOrder(ui));
+
+    parent.CloseChildren();
+    EXPECT_TRUE(parent.GetChildren().IsEmpty());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("p", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
+}
+
 // Mouse positions are scaled into units; a drag ends when the left button is up after the input pass, and a dialog
 // that takes the mouse cancels it in the same update.
 TEST_F(UserInterfaceInput, ScaledMouseAndDragCancel)
