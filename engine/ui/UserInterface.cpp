@@ -2,6 +2,9 @@
 
 #include "audio/Scene.h"
 #include "audio/SoundEffect.h"
+#include "engine/MainLoop.h"
+#include "math/Vector3.h"
+#include "system/Random.h"
 #include "ui/DialogInstance.h"
 #include "input/Configuration.h"
 #include "input/Device.h"
@@ -18,6 +21,8 @@
 #include "video/Device.h"
 #include "volume/Frustum.h"
 #include "video/ImageBuffer.h"
+
+#include <ctime>
 
 namespace UI
 {
@@ -104,6 +109,46 @@ namespace UI
             _ownsToolTip = false;
         }
     }
+
+    int32_t UserInterface::ShowDialog(DialogInstance* dialog)
+    {
+        UserInterface* modal = new UserInterface;
+        modal->_audioScene = _audioScene;
+        for (int32_t i = 0; i < SoundCount; ++i)
+            modal->_sounds[i] = _sounds[i];
+        dialog->SetUserInterface(modal);
+        dialog->SetFlagsOnOff(Dialog::FlagKeep, 0);
+        modal->AddDialog(dialog);
+        modal->Update(System::Time());
+
+        if (Engine::MainLoop* mainLoop = Engine::MainLoop::Get())
+        {
+            mainLoop->AddPostDraw(DrawStandAloneUI, modal);
+            mainLoop->AddPostUpdate(UpdateStandAloneUI, modal);
+            while (modal->IsDialogOpen(dialog))
+            {
+                if (mainLoop->Frame(true))
+                    break;
+            }
+            mainLoop->RemovePostDraw(DrawStandAloneUI, modal);
+            mainLoop->RemovePostUpdate(UpdateStandAloneUI, modal);
+        }
+        delete modal;
+        return dialog->GetResult();
+    }
+
+    void UserInterface::UpdateStandAloneUI(const System::Time& time, void* ui)
+    {
+        UserInterface* modal = static_cast<UserInterface*>(ui);
+        modal->Update(time);
+        if (modal->_audioScene != nullptr)
+        {
+            System::Random random(static_cast<uint32_t>(std::time(nullptr)));
+            modal->_audioScene->Update(time, System::Time(), random, Math::Vector3(0.0f, 0.0f, 0.0f), 0.0f);
+        }
+    }
+
+    void UserInterface::DrawStandAloneUI(Video::Context& context, void* ui) { static_cast<UserInterface*>(ui)->Draw(context); }
 
     void UserInterface::BringDialogToFront(DialogInstance* dialog)
     {

@@ -96,6 +96,10 @@ namespace UI
         void CloseDialog(DialogInstance* dialog);
         // Moves a dialog of the stack to the front; nothing for a dialog not on it.
         void BringDialogToFront(DialogInstance* dialog);
+        // Runs the dialog modally on a temporary interface with this one's audio scene and sounds: main-loop frames
+        // in which the current loop draws but is not updated, until the dialog has closed or the program quits.
+        // The dialog is kept (the caller deletes it); returns its result.
+        int32_t ShowDialog(DialogInstance* dialog);
         bool IsDialogOpen(const DialogInstance* dialog) const;
         // Some open dialog pauses the game.
         bool PausesGame() const;
@@ -210,6 +214,11 @@ namespace UI
         void UpdateToolTip(int32_t x, int32_t y);
 
     private:
+        // The main loop's callbacks of a modal run, with the temporary interface as data: its update (and its
+        // audio scene's), and its drawing.
+        static void UpdateStandAloneUI(const System::Time& time, void* ui);
+        static void DrawStandAloneUI(Video::Context& context, void* ui);
+
         // Takes every closed dialog off the stack, drops its queued events and deletes it unless kept.
         void CleanRemovedDialogs();
         // Puts the queued dialogs on the front of the stack, the first queued front-most.

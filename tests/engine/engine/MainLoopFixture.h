@@ -30,6 +30,8 @@ namespace Engine
         static System::Time GetStepLimit(const MainLoop& mainLoop) { return mainLoop._stepLimit; }
         static bool IsLoopSwitched(const MainLoop& mainLoop) { return mainLoop._loopSwitched; }
         static int32_t GetUnloadedCount(const MainLoop& mainLoop) { return mainLoop._unloadedResources.GetCount(); }
+        static int32_t GetPostUpdateCount(const MainLoop& mainLoop) { return mainLoop._postUpdate.GetCount(); }
+        static int32_t GetPostDrawCount(const MainLoop& mainLoop) { return mainLoop._postDraw.GetCount(); }
     };
 }
 
