@@ -28,22 +28,32 @@ namespace
             madeWindow = window;
     }
 
+    BOOL CALLBACK OnTopLevelWindow(HWND window, LPARAM)
+    {
+        OnWindowEvent(nullptr, 0, window, OBJID_WINDOW, 0, 0, 0);
+        return madeWindow == nullptr;
+    }
+
     // Takes this thread's messages (running the event callback) until the program has made its window or has
-    // ended.
+    // ended. The top-level windows are also looked through between waits: on a starved machine the creation event
+    // can come too late to be of use.
     HWND WaitForWindow(HANDLE process)
     {
-        for (;;)
+        constexpr DWORD LookInterval = 250;
+        const ULONGLONG started = GetTickCount64();
+        while (GetTickCount64() - started < ChildProcess::Child::EndWait)
         {
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);
+            if (madeWindow == nullptr)
+                EnumWindows(OnTopLevelWindow, 0);
             if (madeWindow != nullptr)
                 return madeWindow;
-            const DWORD woken =
-                MsgWaitForMultipleObjects(1, &process, FALSE, ChildProcess::Child::EndWait, QS_ALLINPUT);
-            if (woken != WAIT_OBJECT_0 + 1)
+            if (MsgWaitForMultipleObjects(1, &process, FALSE, LookInterval, QS_ALLINPUT) == WAIT_OBJECT_0)
                 return nullptr;
         }
+        return nullptr;
     }
 }
 
