@@ -5,6 +5,7 @@
 // 5 (the instanced frame at most 0.2 of the other). The draws per frame of each are given in the measure: instanced,
 // one batch of up to the level's maximum instances per shared pose and list.
 #include "BenchComparison.h"
+#include "BenchResources.h"
 
 #include "graphics/Animation.h"
 #include "graphics/AnimationGroup.h"
@@ -46,28 +47,6 @@ namespace
     // The engine starts on the recording plug-in: its folder is made the one searched for plug-ins before the
     // engine starts.
     const bool recordingFolder = (Recording::SearchPluginFolder(true), true);
-
-    // A resource read from the bytes the writer gives, handed to the cache under the path.
-    template <typename T>
-    const T* ReadMeshBenchResource(const wchar_t* path, const std::function<void(IO::Stream&)>& write)
-    {
-        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-        IO::MemoryStream written;
-        written.Create(1 << 16);
-        write(written);
-        IO::MemoryStream reading;
-        reading.Open(written.GetData(), static_cast<int32_t>(written.GetCurrentPos()));
-        T* resource = new T();
-        if (!resource->Serialize(reading))
-        {
-            fprintf(stderr, "The resource %ls did not read.\n", path);
-            delete resource;
-            return nullptr;
-        }
-        resource->SetPath(cache->ExpandRelativePath(System::Filename(path), true));
-        cache->Add(resource);
-        return resource;
-    }
 
     Math::Transform MeshBenchOffset(float x, float y = 0.0f)
     {
@@ -189,17 +168,17 @@ int RunBenchmark(int, char**)
 
     Video::VertexLayout layout;
     layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-    ReadMeshBenchResource<Video::VertexLayout>(
+    Bench::ReadResource<Video::VertexLayout>(
         L"Bench\\Mesh.vl", [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
     ResourceWriter::MaterialDescription material;
     material.type = MaterialType;
     material.passes.SetCount(1);
     material.passes[0].vertexLayout = System::Filename(L"Bench\\Mesh.vl");
-    ReadMeshBenchResource<Graphics::Material>(
+    Bench::ReadResource<Graphics::Material>(
         L"Bench\\Mesh.mat", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
     ResourceWriter::MaterialInstanceDescription look;
     look.material = System::Filename(L"Bench\\Mesh.mat");
-    const Graphics::MaterialInstance* instanceLook = ReadMeshBenchResource<Graphics::MaterialInstance>(
+    const Graphics::MaterialInstance* instanceLook = Bench::ReadResource<Graphics::MaterialInstance>(
         L"Bench\\Mesh.mi", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialInstanceData(stream, look); });
     if (instanceLook == nullptr)
         return 1;

@@ -8,6 +8,7 @@
 // camera: the effects stand on the 108 whole-unit points of a circle around the camera (every squared distance
 // exactly 1105^2), and again scattered over the ground, where the depth order splits the batches.
 #include "BenchComparison.h"
+#include "BenchResources.h"
 
 #include "graphics/Camera.h"
 #include "graphics/Material.h"
@@ -44,28 +45,6 @@ namespace
     // The engine starts on the recording plug-in: its folder is made the one searched for plug-ins before the
     // engine starts.
     const bool recordingFolder = (Recording::SearchPluginFolder(true), true);
-
-    // A resource read from the bytes the writer gives, handed to the cache under the path.
-    template <typename T>
-    const T* Read(const wchar_t* path, const std::function<void(IO::Stream&)>& write)
-    {
-        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-        IO::MemoryStream written;
-        written.Create(1 << 16);
-        write(written);
-        IO::MemoryStream reading;
-        reading.Open(written.GetData(), static_cast<int32_t>(written.GetCurrentPos()));
-        T* resource = new T();
-        if (!resource->Serialize(reading))
-        {
-            fprintf(stderr, "The resource %ls did not read.\n", path);
-            delete resource;
-            return nullptr;
-        }
-        resource->SetPath(cache->ExpandRelativePath(System::Filename(path), true));
-        cache->Add(resource);
-        return resource;
-    }
 
     constexpr int32_t CircleRadius = 1105;  // 5 x 13 x 17: 108 whole-unit points on the circle
 
@@ -164,27 +143,27 @@ int RunBenchmark(int, char**)
 
     Video::VertexLayout layout;
     layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-    Read<Video::VertexLayout>(L"Bench\\Particle.vl",
+    Bench::ReadResource<Video::VertexLayout>(L"Bench\\Particle.vl",
                               [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
     ResourceWriter::MaterialDescription material;
     material.type = MaterialType;
     material.passes.SetCount(1);
     material.passes[0].vertexLayout = System::Filename(L"Bench\\Particle.vl");
-    Read<Graphics::Material>(L"Bench\\Particle.mat",
+    Bench::ReadResource<Graphics::Material>(L"Bench\\Particle.mat",
                              [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
     ResourceWriter::MaterialInstanceDescription look;
     look.material = System::Filename(L"Bench\\Particle.mat");
-    Read<Graphics::MaterialInstance>(
+    Bench::ReadResource<Graphics::MaterialInstance>(
         L"Bench\\Particle.mi", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialInstanceData(stream, look); });
 
     ResourceWriter::ParticleSystemDescription description;
     description.material = System::Filename(L"Bench\\Particle.mi");
     description.stateCount = SharedStates;
     description.instanced = true;
-    const Graphics::ParticleSystem* shared = Read<Graphics::ParticleSystem>(
+    const Graphics::ParticleSystem* shared = Bench::ReadResource<Graphics::ParticleSystem>(
         L"Bench\\Shared.pfx", [&](IO::Stream& stream) { ResourceWriter::WriteParticleSystemData(stream, description); });
     description.instanced = false;
-    const Graphics::ParticleSystem* own = Read<Graphics::ParticleSystem>(
+    const Graphics::ParticleSystem* own = Bench::ReadResource<Graphics::ParticleSystem>(
         L"Bench\\Own.pfx", [&](IO::Stream& stream) { ResourceWriter::WriteParticleSystemData(stream, description); });
     if (shared == nullptr || own == nullptr || shared->GetMaterial().IsNull())
         return 1;

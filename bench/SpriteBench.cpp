@@ -4,6 +4,7 @@
 // places the same glyphs' quads from their spacing records through the same glyph table (goal: ratio at least 0.33,
 // the sprite context at most three times the loop's time).
 #include "BenchComparison.h"
+#include "BenchResources.h"
 
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
@@ -48,28 +49,6 @@ namespace
     // engine starts.
     const bool recordingFolder = (Recording::SearchPluginFolder(true), true);
 
-    // A resource read from the bytes the writer gives, handed to the cache under the path.
-    template <typename T>
-    const T* ReadSpriteBenchResource(const wchar_t* path, const std::function<void(IO::Stream&)>& write)
-    {
-        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-        IO::MemoryStream written;
-        written.Create(1 << 16);
-        write(written);
-        IO::MemoryStream reading;
-        reading.Open(written.GetData(), static_cast<int32_t>(written.GetCurrentPos()));
-        T* resource = new T();
-        if (!resource->Serialize(reading))
-        {
-            fprintf(stderr, "The resource %ls did not read.\n", path);
-            delete resource;
-            return nullptr;
-        }
-        resource->SetPath(cache->ExpandRelativePath(System::Filename(path), true));
-        cache->Add(resource);
-        return resource;
-    }
-
     UI::SpriteSheet::SpriteInfo SpriteBenchRecord(const wchar_t* name, int32_t width, int32_t height)
     {
         UI::SpriteSheet::SpriteInfo info;
@@ -92,16 +71,16 @@ namespace
         {
             Video::VertexLayout layout;
             layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-            ReadSpriteBenchResource<Video::VertexLayout>(
+            Bench::ReadResource<Video::VertexLayout>(
                 L"Bench\\Sprite.vl", [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
             ResourceWriter::MaterialDescription material;
             material.passes.SetCount(1);
             material.passes[0].vertexLayout = System::Filename(L"Bench\\Sprite.vl");
-            ReadSpriteBenchResource<Graphics::Material>(
+            Bench::ReadResource<Graphics::Material>(
                 L"Bench\\Sprite.mat", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
             ResourceWriter::MaterialInstanceDescription look;
             look.material = System::Filename(L"Bench\\Sprite.mat");
-            if (ReadSpriteBenchResource<Graphics::MaterialInstance>(L"Bench\\Sprite.mi", [&](IO::Stream& stream) {
+            if (Bench::ReadResource<Graphics::MaterialInstance>(L"Bench\\Sprite.mi", [&](IO::Stream& stream) {
                     ResourceWriter::WriteMaterialInstanceData(stream, look);
                 }) == nullptr)
                 return false;
@@ -112,7 +91,7 @@ namespace
                 ResourceWriter::SpriteSheetDescription sheet;
                 sheet.material = System::Filename(L"Bench\\Sprite.mi");
                 sheet.sprites.Add(SpriteBenchRecord(L"quad", 20, 10));
-                sheets[i] = ReadSpriteBenchResource<UI::SpriteSheet>(
+                sheets[i] = Bench::ReadResource<UI::SpriteSheet>(
                     sheetPaths[i], [&](IO::Stream& stream) { ResourceWriter::WriteSpriteSheetData(stream, sheet); });
                 if (sheets[i] == nullptr)
                     return false;
@@ -138,11 +117,11 @@ namespace
                 description.glyphs[c] = static_cast<uint16_t>(description.kerning.GetCount());
                 description.kerning.Add(UI::Font::Kerning{i % 2, (i / 2) % 2, 5 + i % 5, i % 3 - 1});
             }
-            if (ReadSpriteBenchResource<UI::SpriteSheet>(L"Bench\\Glyphs.rsc", [&](IO::Stream& stream) {
+            if (Bench::ReadResource<UI::SpriteSheet>(L"Bench\\Glyphs.rsc", [&](IO::Stream& stream) {
                     ResourceWriter::WriteSpriteSheetData(stream, glyphSheet);
                 }) == nullptr)
                 return false;
-            font = ReadSpriteBenchResource<UI::Font>(
+            font = Bench::ReadResource<UI::Font>(
                 L"Bench\\Body.fnt", [&](IO::Stream& stream) { ResourceWriter::WriteFontData(stream, description); });
             return font != nullptr;
         }
