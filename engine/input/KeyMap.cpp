@@ -35,6 +35,7 @@ namespace
 namespace Input
 {
     // Exported, so that other modules may bind the constants to references.
+    constexpr int32_t KeyMap::IdCount;
     constexpr int32_t KeyMap::PrimarySlot;
     constexpr int32_t KeyMap::AlternateSlot;
     constexpr int32_t KeyMap::SlotCount;

@@ -24,6 +24,8 @@ namespace Input
         // Appended to the name for the alternate slot's setting.
         static constexpr const wchar_t* AlternateSuffix = L"Alt";
 
+        // Ids are kept by their low 8 bits: 0 to IdCount - 1.
+        static constexpr int32_t IdCount = 256;
         static constexpr int32_t PrimarySlot = 0;
         static constexpr int32_t AlternateSlot = 1;
         static constexpr int32_t SlotCount = 2;

@@ -75,4 +75,7 @@ namespace DataBuilder
     private:
         int32_t _fileVersion;
     };
+
+    // The families of button and check-box descriptions (ButtonDescriptionFamilies.cpp).
+    void AddButtonDescriptionFamilies(std::vector<const Family*>& families);
 }

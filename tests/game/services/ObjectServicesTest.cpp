@@ -21,6 +21,8 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/ButtonElement.h"
+#include "ui/CheckElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
@@ -249,8 +251,8 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"Object::ExternalList", &Object::ExternalList::_typeInfo},
         {"Pathfinding::PointList", &Pathfinding::PointList::_typeInfo},
         {"Picking::PickingMesh", &Picking::PickingMesh::_typeInfo},
-        {"UI::BorderElement", nullptr},              {"UI::ButtonElement", nullptr},
-        {"UI::CheckElement", nullptr},               {"UI::ComboElement", nullptr},
+        {"UI::BorderElement", nullptr},              {"UI::ButtonElement", &UI::ButtonElement::_typeInfo},
+        {"UI::CheckElement", &UI::CheckElement::_typeInfo},  {"UI::ComboElement", nullptr},
         {"UI::ContainerElement", nullptr},           {"UI::Dialog", nullptr},
         {"UI::DialogControllerConfig", nullptr},     {"UI::DocumentTextElement", nullptr},
         {"UI::EditElement", nullptr},                {"UI::Element", nullptr},
