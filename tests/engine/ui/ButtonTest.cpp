@@ -1,6 +1,7 @@
 #include "engine/ui/ButtonFixture.h"
 
 #include "resource-writer/CompiledFile.h"
+#include "resource-writer/DialogWriter.h"
 #include "ui/ButtonDescription.h"
 #include "ui/ButtonElement.h"
 #include "ui/Dialog.h"
@@ -219,6 +220,22 @@ TEST_F(ButtonPictures, TheDescriptionMakesTheSlotsAndTheButtonDrawsItsState)
     for (int32_t state = 0; state < ButtonElement::StateCount; ++state)
         EXPECT_EQ(ButtonFixture::StateColors[state], button->GetStateColor(state)) << state;
     ASSERT_TRUE(button->GetBorder().IsValid());
+
+    // The children are made through the dialog: an override of their identifier (every part is "resource") empties
+    // every slot, and only the slots.
+    ResourceWriter::DialogFields overriding;
+    overriding.overrides.Add(ResourceWriter::DialogOverrideFields{System::Filename(), System::String(L"resource")});
+    ASSERT_TRUE(ResourceWriter::WriteDialog(CompiledFile(L"Buttons\Overriding.rsc"), overriding));
+    const UI::Dialog* overridingDialog = Load<UI::Dialog>(L"Buttons\Overriding.rsc");
+    ASSERT_NE(nullptr, overridingDialog);
+    std::unique_ptr<UI::Element> emptied(description->CreateInstance(overridingDialog));
+    ASSERT_EQ(ButtonElement::SlotCount, emptied->ChildCount());
+    for (int32_t slot = 0; slot < ButtonElement::SlotCount; ++slot)
+        EXPECT_EQ(nullptr, emptied->Child(slot)) << slot;
+    EXPECT_TRUE(emptied->GetBorder().IsValid());
+    emptied->ComputeLayout(0, 0, 200, 100);
+    emptied->Update(System::Time(), nullptr, nullptr, ElementFixture::State(10, 10, "L"));
+    EXPECT_EQ(1u, DrawnColors(*emptied, 255).size());
 
     button->ComputeLayout(0, 0, 200, 100);
     EXPECT_EQ(40, button->GetLayoutRight());
