@@ -75,4 +75,7 @@ namespace DataBuilder
     private:
         int32_t _fileVersion;
     };
+
+    // The text and number field families (EditDescriptionFamilies.cpp).
+    void AddEditDescriptionFamilies(std::vector<const Family*>& families);
 }

@@ -21,6 +21,8 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/EditElement.h"
+#include "ui/NumberEditElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
@@ -253,10 +255,10 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::CheckElement", nullptr},               {"UI::ComboElement", nullptr},
         {"UI::ContainerElement", nullptr},           {"UI::Dialog", nullptr},
         {"UI::DialogControllerConfig", nullptr},     {"UI::DocumentTextElement", nullptr},
-        {"UI::EditElement", nullptr},                {"UI::Element", nullptr},
+        {"UI::EditElement", &UI::EditElement::_typeInfo}, {"UI::Element", nullptr},
         {"UI::ElementDescription", nullptr},         {"UI::GraphElement", nullptr},
         {"UI::GroupElement", nullptr},               {"UI::ImageElement", nullptr},
-        {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", nullptr},
+        {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
         {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
         {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
         {"UI::SliderElement", nullptr},              {"UI::SpinnerElement", nullptr},
