@@ -41,7 +41,7 @@ TEST_F(EditSources, ADialogWithATextAndANumberFieldBuildsAndMakesThem)
         "<Dialog>\n"
         "  <Root><EditDescription id=\"Name\" font=\"Font/Small.rsc\" text=\"abc\" maxLength=\"12\" password=\"true\"\n"
         "      allowed=\"abc\" minWidth=\"80\" flags=\"events\"/></Root>\n"
-        "  <Controller class=\"DialogController\">\n"
+        "  <Controller class=\"DialogController\" group=\"Name\">\n"
         "    <NumberEditDescription id=\"Count\" font=\"Font/Small.rsc\" value=\"5\" maxLength=\"3\" minimum=\"1\"\n"
         "        maximum=\"200\" allowNegative=\"false\"/>\n"
         "  </Controller>\n"
@@ -58,10 +58,13 @@ TEST_F(EditSources, ADialogWithATextAndANumberFieldBuildsAndMakesThem)
     const UI::Font* font = LoadBuilt<UI::Font>(L"Font/Small.rsc");
     ASSERT_TRUE(dialog != nullptr && name != nullptr && count != nullptr && defaults != nullptr && font != nullptr);
 
+    // The builder stores a missing text attribute as an empty text, not as none.
+    const System::String noText(L"");
     ResourceWriter::EditFields edit;
+    edit.element.toolTipName = noText;
     edit.element.minWidth = 80;
     edit.element.flags = UI::Element::FlagEvents;
-    edit.font = System::Filename(L"Font\\Small.rsc");
+    edit.font = System::Filename(L"Font\\Small.rsc:resource");
     edit.initialText = System::String(L"abc");
     edit.maxLength = 12;
     edit.password = true;
@@ -69,7 +72,8 @@ TEST_F(EditSources, ADialogWithATextAndANumberFieldBuildsAndMakesThem)
     EXPECT_EQ(InterfaceFixture::Data([&](IO::Stream& stream) { ResourceWriter::WriteEditDescriptionData(stream, edit); }),
               InterfaceFixture::Saved(*const_cast<UI::EditDescription*>(name)));
     ResourceWriter::NumberEditFields number;
-    number.font = System::Filename(L"Font\\Small.rsc");
+    number.element.toolTipName = noText;
+    number.font = System::Filename(L"Font\\Small.rsc:resource");
     number.initialValue = 5;
     number.maxLength = 3;
     number.minimum = 1;
@@ -78,9 +82,9 @@ TEST_F(EditSources, ADialogWithATextAndANumberFieldBuildsAndMakesThem)
     EXPECT_EQ(
         InterfaceFixture::Data([&](IO::Stream& stream) { ResourceWriter::WriteNumberEditDescriptionData(stream, number); }),
         InterfaceFixture::Saved(*const_cast<UI::NumberEditDescription*>(count)));
-    EXPECT_EQ(InterfaceFixture::Data([&](IO::Stream& stream) {
-                  ResourceWriter::WriteNumberEditDescriptionData(stream, ResourceWriter::NumberEditFields());
-              }),
+    ResourceWriter::NumberEditFields unset;
+    unset.element.toolTipName = noText;
+    EXPECT_EQ(InterfaceFixture::Data([&](IO::Stream& stream) { ResourceWriter::WriteNumberEditDescriptionData(stream, unset); }),
               InterfaceFixture::Saved(*const_cast<UI::NumberEditDescription*>(defaults)));
 
     UI::UserInterface ui;
