@@ -10,6 +10,7 @@
 #include "input/Device.h"
 #include "input/InputCodes.h"
 #include "ui/Dialog.h"
+#include "ui/EditElement.h"
 #include "ui/Element.h"
 #include "ui/SpriteContext.h"
 #include "system/Application.h"
@@ -322,6 +323,7 @@ namespace UI
 
         Element::UpdateState state = BuildUpdateState();
         UpdateDialogs(time, state);
+        EditElement::EndUnreachableEditing(this, state);
         if (_dragSource != nullptr && !state.leftHeld)
             CancelDragDrop();
         CleanRemovedDialogs();

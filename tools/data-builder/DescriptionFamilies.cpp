@@ -196,5 +196,6 @@ namespace DataBuilder
         static const BorderDescriptionFamily borders;
         families.push_back(&borders);
         AddButtonDescriptionFamilies(families);
+        AddEditDescriptionFamilies(families);
     }
 }

@@ -78,4 +78,6 @@ namespace DataBuilder
 
     // The families of button and check-box descriptions (ButtonDescriptionFamilies.cpp).
     void AddButtonDescriptionFamilies(std::vector<const Family*>& families);
+    // The text and number field families (EditDescriptionFamilies.cpp).
+    void AddEditDescriptionFamilies(std::vector<const Family*>& families);
 }

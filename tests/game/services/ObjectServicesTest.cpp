@@ -21,8 +21,15 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/BorderElement.h"
 #include "ui/ButtonElement.h"
 #include "ui/CheckElement.h"
+#include "ui/Dialog.h"
+#include "ui/DialogControllerConfig.h"
+#include "ui/EditElement.h"
+#include "ui/Element.h"
+#include "ui/ElementDescription.h"
+#include "ui/NumberEditElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
@@ -251,21 +258,34 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"Object::ExternalList", &Object::ExternalList::_typeInfo},
         {"Pathfinding::PointList", &Pathfinding::PointList::_typeInfo},
         {"Picking::PickingMesh", &Picking::PickingMesh::_typeInfo},
-        {"UI::BorderElement", nullptr},              {"UI::ButtonElement", &UI::ButtonElement::_typeInfo},
-        {"UI::CheckElement", &UI::CheckElement::_typeInfo},  {"UI::ComboElement", nullptr},
-        {"UI::ContainerElement", nullptr},           {"UI::Dialog", nullptr},
-        {"UI::DialogControllerConfig", nullptr},     {"UI::DocumentTextElement", nullptr},
-        {"UI::EditElement", nullptr},                {"UI::Element", nullptr},
-        {"UI::ElementDescription", nullptr},         {"UI::GraphElement", nullptr},
-        {"UI::GroupElement", nullptr},               {"UI::ImageElement", nullptr},
-        {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", nullptr},
-        {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
-        {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
-        {"UI::SliderElement", nullptr},              {"UI::SpinnerElement", nullptr},
+        {"UI::BorderElement", &UI::BorderElement::_typeInfo},
+        {"UI::ButtonElement", &UI::ButtonElement::_typeInfo},
+        {"UI::CheckElement", &UI::CheckElement::_typeInfo},
+        {"UI::ComboElement", nullptr},
+        {"UI::ContainerElement", nullptr},
+        {"UI::Dialog", &UI::Dialog::_typeInfo},
+        {"UI::DialogControllerConfig", &UI::DialogControllerConfig::_typeInfo},
+        {"UI::DocumentTextElement", nullptr},
+        {"UI::EditElement", &UI::EditElement::_typeInfo},
+        {"UI::Element", &UI::Element::_typeInfo},
+        {"UI::ElementDescription", &UI::ElementDescription::_typeInfo},
+        {"UI::GraphElement", nullptr},
+        {"UI::GroupElement", nullptr},
+        {"UI::ImageElement", nullptr},
+        {"UI::LabelElement", nullptr},
+        {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
+        {"UI::NumberElement", nullptr},
+        {"UI::ProgressElement", nullptr},
+        {"UI::RibbonElement", nullptr},
+        {"UI::ScrollElement", nullptr},
+        {"UI::SliderElement", nullptr},
+        {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
-        {"UI::TabElement", nullptr},                 {"UI::TableElement", nullptr},
-        {"UI::TextElement", nullptr},                {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
+        {"UI::TabElement", nullptr},
+        {"UI::TableElement", nullptr},
+        {"UI::TextElement", nullptr},
+        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));
     const HMODULE engine = EngineLibrary();
