@@ -21,8 +21,10 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/LabelElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/TextElement.h"
 #include "video/ImageBuffer.h"
 
 #include <gtest/gtest.h>
@@ -256,14 +258,14 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::EditElement", nullptr},                {"UI::Element", nullptr},
         {"UI::ElementDescription", nullptr},         {"UI::GraphElement", nullptr},
         {"UI::GroupElement", nullptr},               {"UI::ImageElement", nullptr},
-        {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", nullptr},
+        {"UI::LabelElement", &UI::LabelElement::_typeInfo}, {"UI::NumberEditElement", nullptr},
         {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
         {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
         {"UI::SliderElement", nullptr},              {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
         {"UI::TabElement", nullptr},                 {"UI::TableElement", nullptr},
-        {"UI::TextElement", nullptr},                {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
+        {"UI::TextElement", &UI::TextElement::_typeInfo},   {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));
     const HMODULE engine = EngineLibrary();
