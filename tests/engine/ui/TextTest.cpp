@@ -317,3 +317,49 @@ TEST_F(TextElements, DamagedDescriptionsAreRefusedCleanly)
         });
     EXPECT_LT(loaded, 120);
 }
+
+// Texts of any shape from a table: runs of "@", placeholders past the parameters, line feeds, tabs, characters the
+// font lacks and a very long text measure and draw without reading past the parameters.
+TEST_F(TextElements, ScrambledTextsMeasureAndDraw)
+{
+    const wchar_t alphabet[] = L"@@@0123456789ab cd\n\tW?";
+    const int32_t alphabetSize = static_cast<int32_t>(sizeof(alphabet) / sizeof(alphabet[0])) - 1;
+    uint32_t seed = 12345u;
+    Collection::Array<UI::StringTable::Entry> entries;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        std::wstring text;
+        const int32_t length = i == 0 ? 6000 : i % 13;
+        for (int32_t k = 0; k < length; ++k)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            text += alphabet[(seed >> 16) % static_cast<uint32_t>(alphabetSize)];
+        }
+        entries.Add(UI::StringTable::Entry{System::String(std::to_wstring(i).c_str()), System::String(text.c_str())});
+    }
+    ASSERT_TRUE(ResourceWriter::WriteStringTable(CompiledFile(L"Texts\\Scrambled.rsc"), entries));
+    const UI::StringTable* scrambled = Load<UI::StringTable>(L"Texts\\Scrambled.rsc");
+    ASSERT_NE(nullptr, scrambled);
+
+    ResourceWriter::TextFields fields = Shown(L"plain");
+    fields.shadow = true;
+    ResourceWriter::TextFields wrappedFields = fields;
+    wrappedFields.wrap = true;
+    wrappedFields.wrapWidth = 30;
+    std::unique_ptr<TextElement> texts[2] = {MakeText(fields), MakeText(wrappedFields)};
+    ASSERT_TRUE(texts[0] != nullptr && texts[1] != nullptr);
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        for (std::unique_ptr<TextElement>& text : texts)
+        {
+            text->SetText(UI::String(scrambled, i));
+            EXPECT_EQ(System::String::FormatParamCount(entries[i].text), text->GetParameterCount());
+            for (int32_t p = 0; p < 10; p += 3)
+                text->SetParameter(p, System::String(L"ab@1"));
+            text->ComputeLayout(0, 0, 640, 480);
+            EXPECT_GT(text->GetLayoutHeight(), 0);
+            Drawn(*text, 255);
+        }
+    }
+}
