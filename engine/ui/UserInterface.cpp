@@ -13,6 +13,7 @@
 #include "ui/EditElement.h"
 #include "ui/Element.h"
 #include "ui/SpriteContext.h"
+#include "ui/ToolTipDialog.h"
 #include "system/Application.h"
 #include "system/Time.h"
 #include "graphics/Camera.h"
@@ -215,14 +216,17 @@ namespace UI
                 continue;
             if (_toolTip != nullptr && dialog->IsFirstDraw())
             {
-                DialogInstance* toolTip = _toolTip;
-                CloseDialog(toolTip);
-                _toolTip = nullptr;
-                _toolTipOwner = nullptr;
-                // A tool tip that was still waiting in the moved-aside queue does not join.
+                // A tool tip still waiting in the moved-aside queue does not join: it goes back to the queue so
+                // that it is closed as a queued dialog is.
                 for (int32_t j = 0; j < i; ++j)
-                    if (joining[j] == toolTip)
+                {
+                    if (joining[j] == _toolTip)
+                    {
                         joining[j] = nullptr;
+                        _addQueue.Add(_toolTip);
+                    }
+                }
+                EndToolTip(static_cast<Element*>(_toolTip->GetUserObject()));
             }
             _dialogs.AddLast(dialog);
             joined = true;
@@ -605,18 +609,34 @@ namespace UI
     {
         if (element == nullptr || !element->IsToolTipValid())
             return;
-        _toolTip = nullptr;
+        if (_toolTip != nullptr)
+            EndToolTip(static_cast<Element*>(_toolTip->GetUserObject()));
+        ToolTipDialog* toolTip = new ToolTipDialog(this, element->GetToolTipDialog().Get(), dialog, element);
+        if (toolTip == nullptr)
+            return;
+        _toolTip = toolTip;
         _toolTipOwner = dialog;
-        UpdateToolTip(x, y);
+        _ownsToolTip = true;
+        const System::String literal = element->GetToolTipString();
+        toolTip->SetText(!literal.IsEmpty() ? literal : static_cast<System::String>(element->GetToolTip()));
+        toolTip->SetPosition(x, y);
+        AddDialog(toolTip);
     }
 
     void UserInterface::EndToolTip(Element* element)
     {
         if (_toolTip != nullptr && _toolTip->GetUserObject() != element)
             return;
+        if (_toolTip != nullptr)
+            CloseDialog(_toolTip);
         _toolTip = nullptr;
         _toolTipOwner = nullptr;
+        _ownsToolTip = false;
     }
 
-    void UserInterface::UpdateToolTip(int32_t, int32_t) {}
+    void UserInterface::UpdateToolTip(int32_t x, int32_t y)
+    {
+        if (_toolTip != nullptr)
+            static_cast<ToolTipDialog*>(_toolTip)->SetPosition(x, y);
+    }
 }

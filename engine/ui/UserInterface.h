@@ -37,8 +37,8 @@ namespace UI
 
     // The object through which a loop shows dialogs. So far: the queue of element events with their delivery to
     // the dialogs, drag and drop, the interface sounds, the scale and the interface area in units, the full-screen
-    // fade, the cursor switches, the sprite-capture hook, the clip region of hit tests and the tool-tip bookkeeping
-    // the elements reach.
+    // fade, the cursor switches, the sprite-capture hook, the clip region of hit tests and the tool tips
+    // the elements open.
     //
     // Main thread only.
     class QUENDLE_API UserInterface : public System::HeapAllocated<8>
@@ -204,13 +204,16 @@ namespace UI
         // The open tool tip: its dialog (null when none is open) and the dialog whose element shows it.
         DialogInstance* GetToolTip() const { return _toolTip; }
         DialogInstance* GetToolTipOwner() const { return _toolTipOwner; }
-        // Opens the element's tool tip at (x, y) for the dialog; nothing unless the element's tool tip is valid.
-        // An open tool tip is forgotten first.
+        // Opens the element's tool tip for the dialog: nothing unless the element's tool tip is valid. An open tool
+        // tip is closed first. A ToolTipDialog of the element's tool-tip resource, a child of the dialog, gets the
+        // element's literal tool-tip string (or, when that is empty, its table text), is placed with its lower left
+        // corner at (x, y) and queued; it joins the stack at the next update. The interface deletes it when it is
+        // closed (unless its resource keeps it).
         void BeginToolTip(DialogInstance* dialog, Element* element, int32_t x, int32_t y);
-        // When a tool tip is open and shown for another element, nothing; otherwise the tool tip and its owner are
-        // forgotten.
+        // When a tool tip is open and shown for another element, nothing; otherwise the open tool tip is closed and
+        // it and its owner are forgotten.
         void EndToolTip(Element* element);
-        // Moves the open tool tip to (x, y).
+        // Moves the open tool tip's lower left corner to (x, y).
         void UpdateToolTip(int32_t x, int32_t y);
 
     private:

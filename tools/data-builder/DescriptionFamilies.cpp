@@ -12,20 +12,20 @@
 
 namespace DataBuilder
 {
+    const NamedValue DescriptionAlignments[DescriptionAlignmentCount] = {
+        {L"TopLeft", UI::ElementDescription::AlignTopLeft},
+        {L"TopCenter", UI::ElementDescription::AlignTopCenter},
+        {L"TopRight", UI::ElementDescription::AlignTopRight},
+        {L"MiddleLeft", UI::ElementDescription::AlignMiddleLeft},
+        {L"MiddleCenter", UI::ElementDescription::AlignMiddleCenter},
+        {L"MiddleRight", UI::ElementDescription::AlignMiddleRight},
+        {L"BottomLeft", UI::ElementDescription::AlignBottomLeft},
+        {L"BottomCenter", UI::ElementDescription::AlignBottomCenter},
+        {L"BottomRight", UI::ElementDescription::AlignBottomRight},
+    };
+
     namespace
     {
-        const NamedValue DescriptionAlignments[] = {
-            {L"TopLeft", UI::ElementDescription::AlignTopLeft},
-            {L"TopCenter", UI::ElementDescription::AlignTopCenter},
-            {L"TopRight", UI::ElementDescription::AlignTopRight},
-            {L"MiddleLeft", UI::ElementDescription::AlignMiddleLeft},
-            {L"MiddleCenter", UI::ElementDescription::AlignMiddleCenter},
-            {L"MiddleRight", UI::ElementDescription::AlignMiddleRight},
-            {L"BottomLeft", UI::ElementDescription::AlignBottomLeft},
-            {L"BottomCenter", UI::ElementDescription::AlignBottomCenter},
-            {L"BottomRight", UI::ElementDescription::AlignBottomRight},
-        };
-
         // The flags a resource sets; the others are written as numbers.
         const NamedValue DescriptionFlagNames[] = {
             {L"hidden", UI::Element::FlagHidden},
@@ -197,5 +197,6 @@ namespace DataBuilder
         families.push_back(&borders);
         AddButtonDescriptionFamilies(families);
         AddEditDescriptionFamilies(families);
+        AddTextDescriptionFamilies(families);
     }
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace IO
 {
@@ -32,6 +33,13 @@ namespace IO
 
 namespace DataBuilder
 {
+    // The nine alignments' names (TopLeft ... BottomRight), for every field that takes an alignment.
+    constexpr int32_t DescriptionAlignmentCount = 9;
+    extern const NamedValue DescriptionAlignments[DescriptionAlignmentCount];
+
+    // The text and label descriptions' families.
+    void AddTextDescriptionFamilies(std::vector<const Family*>& families);
+
     class DescriptionRecipe : public Recipe
     {
     public:

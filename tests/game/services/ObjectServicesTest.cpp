@@ -30,8 +30,10 @@
 #include "ui/Element.h"
 #include "ui/ElementDescription.h"
 #include "ui/NumberEditElement.h"
+#include "ui/LabelElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/TextElement.h"
 #include "video/ImageBuffer.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +274,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::GraphElement", nullptr},
         {"UI::GroupElement", nullptr},
         {"UI::ImageElement", nullptr},
-        {"UI::LabelElement", nullptr},
+        {"UI::LabelElement", &UI::LabelElement::_typeInfo},
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
         {"UI::NumberElement", nullptr},
         {"UI::ProgressElement", nullptr},
@@ -284,7 +286,8 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::StringTable", &UI::StringTable::_typeInfo},
         {"UI::TabElement", nullptr},
         {"UI::TableElement", nullptr},
-        {"UI::TextElement", nullptr},
+        {"UI::TextElement", &UI::TextElement::_typeInfo},
+        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));
