@@ -197,6 +197,7 @@ namespace DataBuilder
         families.push_back(&borders);
         AddButtonDescriptionFamilies(families);
         AddEditDescriptionFamilies(families);
+        AddSpinnerDescriptionFamilies(families);
         AddTextDescriptionFamilies(families);
     }
 }

@@ -31,6 +31,7 @@
 #include "ui/ElementDescription.h"
 #include "ui/LabelElement.h"
 #include "ui/NumberEditElement.h"
+#include "ui/SpinnerElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "ui/TextElement.h"
@@ -281,7 +282,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::RibbonElement", nullptr},
         {"UI::ScrollElement", nullptr},
         {"UI::SliderElement", nullptr},
-        {"UI::SpinnerElement", nullptr},
+        {"UI::SpinnerElement", &UI::SpinnerElement::_typeInfo},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
         {"UI::TabElement", nullptr},
