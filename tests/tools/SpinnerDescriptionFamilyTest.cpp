@@ -27,7 +27,7 @@ TEST_F(SpinnerSources, SpinnersBuildWithTheirSlots)
         "<Resources>\n"
         "<ButtonDescription id=\"Arrow\" minWidth=\"12\" minHeight=\"8\"/>\n"
         "<SpinnerDescription id=\"Count\" incrementButton=\":Arrow\" decrementButton=\"Dialog/Spinners.rsc:Arrow\"\n"
-        "    increment=\"-5\" minWidth=\"30\" alignment=\"TopLeft\">\n"
+        "    increment=\"-5\" minWidth=\"30\" alignment=\"TopLeft\" toolTipName=\"tip\">\n"
         "  <NumberEdit><NumberEditDescription minimum=\"0\" maximum=\"100\" value=\"50\"/></NumberEdit>\n"
         "</SpinnerDescription>\n"
         "<SpinnerDescription id=\"Bare\">\n"
@@ -51,6 +51,7 @@ TEST_F(SpinnerSources, SpinnersBuildWithTheirSlots)
     ResourceWriter::SpinnerFields expected;
     expected.element.minWidth = 30;
     expected.element.alignment = UI::ElementDescription::AlignTopLeft;
+    expected.element.toolTipName = System::String(L"tip");
     expected.slots[UI::SpinnerElement::SlotNumberEdit] = System::Filename(L"Dialog\\Spinners.rsc:Count_NumberEdit");
     expected.slots[UI::SpinnerElement::SlotIncrement] = System::Filename(L"Dialog\\Spinners.rsc:Arrow");
     expected.slots[UI::SpinnerElement::SlotDecrement] = System::Filename(L"Dialog\\Spinners.rsc:Arrow");

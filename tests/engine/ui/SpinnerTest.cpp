@@ -150,8 +150,9 @@ namespace
 }
 
 // Range 0 .. 10, increment 3, value 9: the increment button steps to 10 (clamped) and posts ValueChanged with the
-// mouse position; it is disabled at once and shows so from the next frame, after which a click does nothing. The
-// decrement button steps down again and the increment button comes back.
+// mouse position. The enabling reads the value before the step: the button is disabled in the next frame, shows so
+// from the frame after, and a click then does nothing. The decrement button steps down again and the increment
+// button comes back a frame later.
 TEST_F(SpinnerClicks, TheIncrementButtonStopsAtTheMaximum)
 {
     Show(MakeSpinner(WriteSpinnerParts(0, 10, 9, 3)));
@@ -159,6 +160,8 @@ TEST_F(SpinnerClicks, TheIncrementButtonStopsAtTheMaximum)
     EXPECT_EQ(Fired("up", SpinnerElement::SlotIncrement), Click(SpinnerElement::SlotIncrement));
     EXPECT_EQ(10, spinner->GetValue());
     EXPECT_EQ(L"10", EditFixture::TextOf(*static_cast<UI::NumberEditElement*>(Slot(SpinnerElement::SlotNumberEdit))));
+    EXPECT_TRUE(SpinnerButton(SpinnerElement::SlotIncrement)->IsEnabled());
+    Frame(CentreX(SpinnerElement::SlotIncrement), CentreY(SpinnerElement::SlotIncrement), false);
     EXPECT_FALSE(SpinnerButton(SpinnerElement::SlotIncrement)->IsEnabled());
     EXPECT_NE(ButtonElement::StateDisabled, SpinnerButton(SpinnerElement::SlotIncrement)->GetState())
         << "the button's state follows at its next update";
@@ -169,6 +172,7 @@ TEST_F(SpinnerClicks, TheIncrementButtonStopsAtTheMaximum)
 
     EXPECT_EQ(Fired("down", SpinnerElement::SlotDecrement), Click(SpinnerElement::SlotDecrement));
     EXPECT_EQ(7, spinner->GetValue());
+    Frame(-1, -1, false);
     EXPECT_TRUE(SpinnerButton(SpinnerElement::SlotIncrement)->IsEnabled());
     EXPECT_EQ(Fired("up", SpinnerElement::SlotIncrement), Click(SpinnerElement::SlotIncrement));
     EXPECT_EQ(10, spinner->GetValue());
@@ -240,7 +244,7 @@ TEST_F(SpinnerClicks, TheMembersWorkOnTheNumberEdit)
     EXPECT_TRUE(spinner->IsActive());
     spinner->SetValue(9);
     EXPECT_EQ(3, spinner->GetValue());
-    EXPECT_EQ(SpinnerEvents{"edit Value(190,35,0)"}, Frame(190, 35, true));
+    EXPECT_EQ((SpinnerEvents{"edit Value(190,35,0)", "- DialogLeft(190,35,0)"}), Frame(190, 35, true));
     EXPECT_FALSE(spinner->IsActive());
     EXPECT_EQ(3, spinner->GetValue());
     Frame(190, 35, false);
