@@ -214,6 +214,9 @@ namespace UI
         void UpdateToolTip(int32_t x, int32_t y);
 
     private:
+        // Sets up what no public operation reaches (the drag image) for the tests.
+        friend class UserInterfaceTestAccess;
+
         // The main loop's callbacks of a modal run, with the temporary interface as data: its update (and its
         // audio scene's), and its drawing.
         static void UpdateStandAloneUI(const System::Time& time, void* ui);
