@@ -1,5 +1,6 @@
 // The interface's drawing pass on the recording plug-in: what each dialog, background, drag image and fade adds,
 // in the order the batches reach the context, with the camera and colour the pass sets.
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/ElementFixture.h"
 #include "engine/ui/SpriteFixture.h"
 #include "engine/video/VideoTestAccess.h"
@@ -115,7 +116,54 @@ namespace UserInterfaceDrawTestTypes
         return drawn;
     }
 
-    using UserInterfaceDraw = SpriteFixture::SpriteFiles;
+    // The box of the first quad drawn in the colour (all four -1 when none was).
+    SpriteFixture::Box DrawnBoxOf(uint32_t color)
+    {
+        const Collection::Array<Recording::VertexDraw>& draws = Recording::VertexDraws();
+        for (int32_t d = 0; d < draws.GetCount(); ++d)
+        {
+            const std::vector<SpriteFixture::Vertex> vertices = SpriteFixture::VerticesOf(draws[d]);
+            const std::vector<SpriteFixture::Box> boxes = SpriteFixture::BoxesOf(draws[d]);
+            for (size_t q = 0; q < boxes.size(); ++q)
+                if (vertices[q * 6].color == color)
+                    return boxes[q];
+        }
+        return SpriteFixture::Box{-1.0f, -1.0f, -1.0f, -1.0f};
+    }
+
+    // The sprite files with the mouse of the input device read from a scripted source.
+    class UserInterfaceDraw : public SpriteFixture::SpriteFiles
+    {
+    protected:
+        void SetUp() override
+        {
+            SpriteFiles::SetUp();
+            input = Input::Device::Get();
+            ASSERT_NE(nullptr, input);
+            input->ResetState();
+            input->SetRawInputSource(&source);
+        }
+
+        void TearDown() override
+        {
+            if (input != nullptr)
+            {
+                input->SetRawInputSource(nullptr);
+                input->ResetState();
+            }
+            SpriteFiles::TearDown();
+        }
+
+        void MouseAt(int32_t x, int32_t y)
+        {
+            source.mouse.cursorX = x;
+            source.mouse.cursorY = y;
+            input->Update(ScriptedInput::Step);
+        }
+
+        Input::Device* input = nullptr;
+        ScriptedInput::Source source;
+    };
 }
 
 using namespace UserInterfaceDrawTestTypes;
@@ -123,7 +171,7 @@ using namespace UserInterfaceDrawTestTypes;
 // Backgrounds come in the level-0 pass for every dialog, the skipped ones included; a first-draw dialog hides those
 // below it but the drawn-under-first-draw ones; the levels run from 0 up, so level 2 comes after levels 0 and 1 and
 // a negative level never draws; each dialog's text lies over its own sprite and under the next dialog. The drag
-// image follows at alpha 64, then the fade. The pass draws with the identity camera over the interface area in
+// image follows at alpha 64, at the mouse less the grab offset, then the fade. The pass draws with the identity camera over the interface area in
 // units and the instance colour white.
 TEST_F(UserInterfaceDraw, LevelsBackgroundsTextDragAndFade)
 {
@@ -147,15 +195,19 @@ TEST_F(UserInterfaceDraw, LevelsBackgroundsTextDragAndFade)
         resources[k].SetDrawLevel(specs[k].level);
         if (specs[k].background)
             resources[k].SetBackground(sheetB, System::String(L"quad"), Opaque | id << BackgroundShift);
-        dialogs.push_back(new PaintedDialog(&ui, &resources[k], new PaintedBox(sheetA, font, id << SpriteShift, id)));
+        UI::Element* root = new PaintedBox(sheetA, font, id << SpriteShift, id);
+        dialogs.push_back(new PaintedDialog(&ui, &resources[k], root));
     }
     // The first added ends up in front.
     for (int32_t k = count - 1; k >= 0; --k)
         ui.AddDialog(dialogs[k]);
+    MouseAt(5000, 5000);
     ui.Update(System::Time());
     ASSERT_EQ(count, ui.GetDialogCount());
 
-    ui.BeginDragDrop(dialogs[4], nullptr, 0, 0, 1, nullptr);
+    // Grabbed 3 across and 4 down from the root's corner (0, 0); the mouse then moves to (100, 50).
+    ui.BeginDragDrop(dialogs[4], dialogs[4]->GetRoot(), 3, 4, 1, nullptr);
+    MouseAt(100, 50);
     UI::UserInterfaceTestAccess::SetDragImage(ui, new PaintedBox(sheetA, font, DragColor, 0));
     ui.SetFullscreenFadeSprite(UI::Sprite(Object::ExternalPtr<UI::SpriteSheet>(sheetB), 1));
     ui.SetFullscreenFade(true, FadeColor, true);
@@ -167,6 +219,7 @@ TEST_F(UserInterfaceDraw, LevelsBackgroundsTextDragAndFade)
     Recording::KeepVertices(true);
     ui.Draw(*context);
     EXPECT_EQ("B1 S1 T1 B2 B3 B4 S5 T5 S6 T6 S3 T3 D64 F", DrawnQuads());
+    EXPECT_EQ((SpriteFixture::Box{97.0f, 46.0f, 107.0f, 56.0f}), DrawnBoxOf(0x40000000u | DragColor));
 
     const float* color = Video::VideoTestAccess::InstanceConstants(*context)[1].AsFloat4();
     EXPECT_EQ(1.0f, color[0]);
