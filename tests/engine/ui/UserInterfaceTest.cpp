@@ -308,11 +308,13 @@ TEST_F(UserInterfaceInput, ModalDialogsStopTheInputPass)
     ui.AddDialog(&front);
     ui.AddDialog(&modal);
     ui.AddDialog(&back);
+    back.StartTimer(1, System::Time(0.001f));
     ui.Update(userInterfaceStep);
     ASSERT_EQ("kmf", UserInterfaceStackOrder(ui));
     EXPECT_EQ(1, front.updates);
     EXPECT_EQ(1, modal.updates);
     EXPECT_EQ(0, back.updates);
+    EXPECT_EQ(System::Time(0.001f), back.GetTimer(0).remaining) << "no timers behind a modal dialog";
 
     // A modal child of the back dialog, in front: the back dialog updates only its child, and the pass stops.
     ui.CloseDialog(&modal);
@@ -418,8 +420,8 @@ TEST_F(UserInterfaceInput, DrawStartsAtFirstDrawAndRunsByLevel)
 }
 
 // The interface sounds go to the audio scene as effects of the interface's sound type: sound 0 once for every
-// update in which dialogs joined, 1 for a closed dialog, 2 for a drag begun; the other slots when played. A slot
-// left empty, an index outside the seven slots or a missing scene plays nothing.
+// update in which dialogs joined, 1 for a closed dialog, 2 for a drag begun, 3 for its drop on an element; the other
+// slots when played. A slot left empty, an index outside the seven slots or a missing scene plays nothing.
 TEST_F(UserInterfaceInput, SoundsPlayThroughTheAudioScene)
 {
     Mouse(5000, 5000, false);
@@ -442,7 +444,8 @@ TEST_F(UserInterfaceInput, SoundsPlayThroughTheAudioScene)
     UI::UserInterface ui;
     for (int32_t i = 0; i < UI::UserInterface::SoundCount; ++i)
         ui.SetSound(i, Object::ExternalPtr<Audio::SoundEffect>(&sounds[i]));
-    StackDialog a(&ui, "a", 10, 10);
+    StackDialog a(&ui, "a", 100, 100);
+    a.GetRoot()->SetFlagsOnOff(UI::Element::FlagEvents, 0);
     StackDialog b(&ui, "b", 10, 10);
     StackDialog c(&ui, "c", 10, 10);
     ui.AddDialog(&a);
@@ -463,18 +466,28 @@ TEST_F(UserInterfaceInput, SoundsPlayThroughTheAudioScene)
     ui.Update(userInterfaceStep);
     EXPECT_EQ("01", played()) << "closed once";
 
+    // Dropped on a's root, which takes events.
+    Mouse(50, 50, true);
+    ui.Update(userInterfaceStep);
+    ui.BeginDragDrop(&a, a.GetRoot(), 50, 50, 1, nullptr);
+    Mouse(50, 50, false);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDragging());
+    EXPECT_EQ("0123", played());
+
+    Mouse(5000, 5000, false);
     ui.BeginDragDrop(&a, nullptr, 0, 0, 1, nullptr);
     ui.Update(userInterfaceStep);
     EXPECT_FALSE(ui.IsDragging());
-    EXPECT_EQ("012", played()) << "a cancelled drag plays no drop";
+    EXPECT_EQ("01232", played()) << "a cancelled drag plays no drop";
 
-    for (int32_t index : {3, 4, 5, 6, 7, -1})
+    for (int32_t index : {4, 5, 6, 7, -1})
         ui.Play(index);
-    EXPECT_EQ("0123456", played());
+    EXPECT_EQ("01232456", played());
     ui.SetSound(4, Object::ExternalPtr<Audio::SoundEffect>());
     ui.SetSound(9, Object::ExternalPtr<Audio::SoundEffect>(&sounds[5]));
     ui.Play(4);
-    EXPECT_EQ("0123456", played());
+    EXPECT_EQ("01232456", played());
     UserInterfaceCloseAll(ui);
     scene.StopAll();
 }
@@ -621,5 +634,30 @@ TEST_F(UserInterfaceInput, FrontDialogLookups)
     EXPECT_EQ(nullptr, ui.GetFirstContainedDialog(150, 150));
     ui.CancelDragDrop();
     EXPECT_FALSE(ui.DialogContains(150, 150));
+    UserInterfaceCloseAll(ui);
+}
+
+// A drag lasts while the left button is held over no dialog that takes the mouse: moving onto one cancels it in that
+// update, DragCancelled and then DragEnded going to the source.
+TEST_F(UserInterfaceInput, DragCancelledOnMovingOntoADialog)
+{
+    UI::UserInterface ui;
+    StackDialog target(&ui, "t", 100, 100);
+    StackDialog source(&ui, "s", 1, 1, UI::Dialog::FlagNoMouseCapture);
+    ui.AddDialog(&target);
+    ui.AddDialog(&source);
+    Mouse(500, 500, true);
+    ui.Update(userInterfaceStep);
+    ui.BeginDragDrop(&source, nullptr, 0, 0, 5, nullptr);
+    Mouse(400, 400, true);
+    ui.Update(userInterfaceStep);
+    EXPECT_TRUE(ui.IsDragging()) << "held over no dialog";
+    EXPECT_FALSE(ui.WasMouseCaptured());
+    Mouse(50, 50, true);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDragging());
+    EXPECT_TRUE(ui.WasMouseCaptured());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("- DragCancelled(0,0,5);- DragEnded(0,0,5);", UserInterfaceJoined(source.events));
     UserInterfaceCloseAll(ui);
 }
