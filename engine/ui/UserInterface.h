@@ -231,6 +231,8 @@ namespace UI
         void UpdateDialogs(const System::Time& time, Element::UpdateState& state);
         // The queue and stack entry of a dialog; -1 / null when it has none.
         int32_t FindQueued(const DialogInstance* dialog) const;
+        // Closed and waiting in the removed list.
+        bool IsRemoved(const DialogInstance* dialog) const;
         Collection::LinkedList<DialogInstance*>::Node* FindOpen(const DialogInstance* dialog) const;
 
         Collection::LinkedList<DialogInstance*> _dialogs;

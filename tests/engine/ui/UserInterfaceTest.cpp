@@ -661,3 +661,60 @@ TEST_F(UserInterfaceInput, DragCancelledOnMovingOntoADialog)
     EXPECT_EQ("- DragCancelled(0,0,5);- DragEnded(0,0,5);", UserInterfaceJoined(source.events));
     UserInterfaceCloseAll(ui);
 }
+
+// Closing a dialog delivers the queued events; a handler that closes the same dialog again (a button's close
+// request still queued) leaves it listed once: it is deleted once and sound 1 plays once. The same holds for a
+// queued dialog, which leaves the queue once.
+TEST_F(UserInterfaceInput, ClosedAgainWhileClosingIsClosedOnce)
+{
+    Mouse(5000, 5000, false);
+    Audio::Scene scene;
+    Audio::SoundEffect closedSound;
+    UI::UserInterface ui;
+    ui.SetAudioScene(&scene);
+    ui.SetSound(UI::UserInterface::SoundDialogClosed, Object::ExternalPtr<Audio::SoundEffect>(&closedSound));
+
+    // Not kept: the interface deletes it; its deletion is counted.
+    struct CountedDialog : StackDialog
+    {
+        CountedDialog(UI::UserInterface* ui, int* deleted) : StackDialog(ui, "d", 10, 10), _deleted(deleted)
+        {
+            SetFlagsOnOff(0, UI::Dialog::FlagKeep);
+        }
+        ~CountedDialog() override { ++*_deleted; }
+        int* _deleted;
+    };
+    int deleted = 0;
+    CountedDialog* dialog = new CountedDialog(&ui, &deleted);
+    dialog->onEvent = [&](int32_t code) {
+        if (code == UI::ElementEvent::ButtonActivated)
+            ui.CloseDialog(dialog);
+    };
+    ui.AddDialog(dialog);
+    ui.Update(userInterfaceStep);
+    ui.PostEvent(dialog, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.CloseDialog(dialog);
+    int32_t played = 0;
+    for (int32_t slot = 0; slot < Audio::Scene::EffectCount; ++slot)
+        played += scene.GetEffect(slot).effect.IsValid() ? 1 : 0;
+    EXPECT_EQ(1, played);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ(1, deleted);
+    EXPECT_EQ(0, ui.GetDialogCount());
+
+    StackDialog queued(&ui, "q", 10, 10);
+    queued.onEvent = [&](int32_t code) {
+        if (code == UI::ElementEvent::ButtonActivated)
+            ui.CloseDialog(&queued);
+    };
+    StackDialog other(&ui, "o", 10, 10);
+    ui.AddDialog(&queued);
+    ui.AddDialog(&other);
+    ui.PostEvent(&queued, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.CloseDialog(&queued);
+    EXPECT_EQ(1, ui.GetAddDialogCount());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("o", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
+    scene.StopAll();
+}
