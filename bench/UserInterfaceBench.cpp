@@ -45,7 +45,8 @@ namespace
     int64_t interfaceBenchMeasures = 0;
 
     // The nine pieces of a frame in piece order, by the name prefix of the sheet's records ("Panel", "Button").
-    void InterfaceBenchFrame(UI::BorderElement& frame, Object::ExternalPtr<UI::SpriteSheet> sheet, const wchar_t* prefix)
+    void InterfaceBenchFrame(UI::BorderElement& frame, Object::ExternalPtr<UI::SpriteSheet> sheet,
+                             const wchar_t* prefix)
     {
         static const wchar_t* const pieces[UI::BorderElement::PieceCount] = {
             L"TopLeft", L"Top", L"TopRight", L"Left", L"Center", L"Right", L"BottomLeft", L"Bottom", L"BottomRight"};
@@ -168,7 +169,8 @@ int RunBenchmark(int argc, char** argv)
             context.Finish();
         }
     }
-    if (device->GetWidth() != InterfaceBenchWidth || device->GetHeight() != InterfaceBenchHeight || device->NeedsRestart())
+    if (device->GetWidth() != InterfaceBenchWidth || device->GetHeight() != InterfaceBenchHeight ||
+        device->NeedsRestart())
     {
         std::fprintf(stderr, "The device could not be set to %d x %d.\n", InterfaceBenchWidth, InterfaceBenchHeight);
         return 1;

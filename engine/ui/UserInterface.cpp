@@ -161,7 +161,10 @@ namespace UI
         }
     }
 
-    void UserInterface::DrawStandAloneUI(Video::Context& context, void* ui) { static_cast<UserInterface*>(ui)->Draw(context); }
+    void UserInterface::DrawStandAloneUI(Video::Context& context, void* ui)
+    {
+        static_cast<UserInterface*>(ui)->Draw(context);
+    }
 
     void UserInterface::BringDialogToFront(DialogInstance* dialog)
     {

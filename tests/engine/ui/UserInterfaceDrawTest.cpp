@@ -171,8 +171,8 @@ using namespace UserInterfaceDrawTestTypes;
 // Backgrounds come in the level-0 pass for every dialog, the skipped ones included; a first-draw dialog hides those
 // below it but the drawn-under-first-draw ones; the levels run from 0 up, so level 2 comes after levels 0 and 1 and
 // a negative level never draws; each dialog's text lies over its own sprite and under the next dialog. The drag
-// image follows at alpha 64, at the mouse less the grab offset, then the fade. The pass draws with the identity camera over the interface area in
-// units and the instance colour white.
+// image follows at alpha 64, at the mouse less the grab offset, then the fade. The pass draws with the identity
+// camera over the interface area in units and the instance colour white.
 TEST_F(UserInterfaceDraw, LevelsBackgroundsTextDragAndFade)
 {
     // Bottom to front: 1 drawn under first-draw, 2 below first-draw, 3 first-draw at level 2, 4 at level -1,
@@ -212,8 +212,9 @@ TEST_F(UserInterfaceDraw, LevelsBackgroundsTextDragAndFade)
     ui.SetFullscreenFadeSprite(UI::Sprite(Object::ExternalPtr<UI::SpriteSheet>(sheetB), 1));
     ui.SetFullscreenFade(true, FadeColor, true);
 
-    context->SetCamera(Math::Matrix(Math::Vector4(1.0f, 0.0f, 0.0f, 0.0f), Math::Vector4(0.0f, 1.0f, 0.0f, 0.0f),
-                                    Math::Vector4(0.0f, 0.0f, 1.0f, 0.0f), Math::Vector4(5.0f, 6.0f, 7.0f, 1.0f)), Math::Matrix::Identity());
+    const Math::Matrix moved(Math::Vector4(1.0f, 0.0f, 0.0f, 0.0f), Math::Vector4(0.0f, 1.0f, 0.0f, 0.0f),
+                             Math::Vector4(0.0f, 0.0f, 1.0f, 0.0f), Math::Vector4(5.0f, 6.0f, 7.0f, 1.0f));
+    context->SetCamera(moved, Math::Matrix::Identity());
     context->SetColor(Math::Vector4(0.5f, 0.5f, 0.5f, 0.5f));
     Recording::Reset();
     Recording::KeepVertices(true);
