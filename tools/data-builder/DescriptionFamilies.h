@@ -75,4 +75,7 @@ namespace DataBuilder
     private:
         int32_t _fileVersion;
     };
+
+    // The scroll bar, group, clip region and container families (ContainerDescriptionFamilies.cpp).
+    void AddContainerDescriptionFamilies(std::vector<const Family*>& families);
 }

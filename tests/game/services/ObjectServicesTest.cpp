@@ -21,6 +21,9 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/ContainerElement.h"
+#include "ui/GroupElement.h"
+#include "ui/ScrollElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
@@ -251,14 +254,14 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"Picking::PickingMesh", &Picking::PickingMesh::_typeInfo},
         {"UI::BorderElement", nullptr},              {"UI::ButtonElement", nullptr},
         {"UI::CheckElement", nullptr},               {"UI::ComboElement", nullptr},
-        {"UI::ContainerElement", nullptr},           {"UI::Dialog", nullptr},
+        {"UI::ContainerElement", &UI::ContainerElement::_typeInfo},           {"UI::Dialog", nullptr},
         {"UI::DialogControllerConfig", nullptr},     {"UI::DocumentTextElement", nullptr},
         {"UI::EditElement", nullptr},                {"UI::Element", nullptr},
         {"UI::ElementDescription", nullptr},         {"UI::GraphElement", nullptr},
-        {"UI::GroupElement", nullptr},               {"UI::ImageElement", nullptr},
+        {"UI::GroupElement", &UI::GroupElement::_typeInfo},               {"UI::ImageElement", nullptr},
         {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", nullptr},
         {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
-        {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
+        {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", &UI::ScrollElement::_typeInfo},
         {"UI::SliderElement", nullptr},              {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
