@@ -2,6 +2,7 @@
 // in step with the content, the wheel spread over seven updates, offsets one update late, and the description.
 #include "engine/ui/ElementFixture.h"
 #include "engine/ui/SpriteFixture.h"
+#include "engine/input/ScriptedInput.h"
 
 #include "resource-writer/CompiledFile.h"
 #include "resource-writer/ContainerDescriptionWriter.h"
@@ -9,6 +10,7 @@
 #include "ui/ContainerDescription.h"
 #include "ui/ContainerElement.h"
 #include "ui/Dialog.h"
+#include "ui/DialogInstance.h"
 #include "ui/ScrollElement.h"
 #include "ui/SpriteContext.h"
 #include "ui/UserInterface.h"
@@ -353,4 +355,83 @@ TEST_F(Containers, StoredFormAndDamagedFiles)
             }
         });
     EXPECT_LT(loaded, 120);
+}
+
+// Through the interface with scripted mouse input: the bar dragged down scrolls the content, the wheel scrolls it
+// back a notch over seven updates; the content draws under the clip region's scissor, the bar after it under the
+// scissor in force before.
+TEST_F(Containers, ScriptedDragAndWheelThroughTheInterface)
+{
+    ResourceWriter::BorderFields page;
+    page.element.minWidth = 88;
+    page.element.minHeight = 400;
+    page.sheet = System::Filename(L"Sheets\\Bars.rsc:resource");
+    page.names[UI::BorderElement::PieceCenter] = System::String(L"track");
+    ASSERT_TRUE(ResourceWriter::WriteBorderDescription(CompiledFile(L"Pages\\Page.rsc"), page));
+    ResourceWriter::ContainerFields fields = Fields(100, 140, 0);
+    fields.content = System::Filename(L"Pages\\Page.rsc:resource");
+    fields.verticalBar = System::Filename(L"Bars\\Vertical.rsc:resource");
+    ASSERT_TRUE(ResourceWriter::WriteContainerDescription(CompiledFile(L"Containers\\Scripted.rsc"), fields));
+    UI::Dialog dialog;
+    dialog.SetRoot(Object::ExternalPtr<UI::ElementDescription>(System::Filename(L"Containers\\Scripted.rsc")));
+    ASSERT_TRUE(dialog.GetRoot().IsValid());
+
+    Input::Device* device = Input::Device::Get();
+    ASSERT_NE(nullptr, device);
+    ScriptedInput::Source source;
+    device->ResetState();
+    device->SetRawInputSource(&source);
+    UI::UserInterface ui;
+    UI::DialogInstance* instance = new UI::DialogInstance(&ui, &dialog, nullptr, nullptr, nullptr, 0);
+    ui.AddDialog(instance);
+    auto step = [&](int32_t x, int32_t y, bool left, int32_t wheel) {
+        source.mouse.cursorX = x;
+        source.mouse.cursorY = y;
+        source.mouse.buttons[0] = left ? Input::RawInputSource::DownBit : 0;
+        source.mouse.wheel = wheel;
+        device->Update(ScriptedInput::Step);
+        ui.Update(ScriptedInput::Step);
+    };
+    step(40, 40, false, 0);
+    ASSERT_NE(nullptr, instance->GetRoot());
+    ASSERT_EQ(ContainerElement::TypeId(), instance->GetRoot()->Type());
+    auto* container = static_cast<ContainerElement*>(instance->GetRoot());
+    UI::ScrollElement* bar = container->GetVerticalBar();
+    UI::ClipRegionElement* clip = container->GetClipRegion();
+    ASSERT_TRUE(bar != nullptr && clip != nullptr);
+
+    // The bar: track 1 .. 139, 48 long at 0 over a free length of 140 - 48.3; dragged 40 down.
+    step(94, 20, false, 0);
+    step(94, 20, true, 0);
+    EXPECT_NE(0u, bar->GetElementFlags() & UI::Element::FlagPressedInside);
+    step(94, 60, true, 0);
+    const float dragged = 40.0f / (140.0f - 140.0f * 0.35f) * 260.0f;
+    EXPECT_NEAR(dragged, bar->GetCurrentValue(), 1e-2f);
+    step(94, 60, false, 0);
+    EXPECT_EQ(0u, bar->GetElementFlags() & UI::Element::FlagPressedInside);
+    EXPECT_EQ(static_cast<int32_t>(bar->GetCurrentValue()), clip->GetOffsetY());
+
+    step(40, 40, false, 120);
+    for (int32_t k = 0; k < 7; ++k)
+        step(40, 40, false, 0);
+    EXPECT_NEAR(dragged - 46.2f, bar->GetCurrentValue(), 1e-2f);
+    EXPECT_EQ(static_cast<int32_t>(bar->GetCurrentValue()), clip->GetOffsetY());
+    const int32_t offset = clip->GetOffsetY();
+    step(40, 40, false, 0);  // laid out with the last offset
+    EXPECT_EQ(-offset, clip->GetContent()->GetLayoutTop());
+
+    Recording::Reset();
+    Recording::KeepVertices(true);
+    ui.Draw(*context);
+    ASSERT_EQ(2, DrawCount());
+    EXPECT_EQ(Video::Viewport(0, 0, 89, 141), DrawAt(0).scissor);
+    EXPECT_EQ((std::vector<SpriteFixture::Box>{{0, static_cast<float>(-offset), 88, static_cast<float>(400 - offset)}}),
+              SpriteFixture::BoxesOf(DrawAt(0)));
+    EXPECT_FALSE(Video::Viewport(0, 0, 89, 141) == DrawAt(1).scissor);
+    EXPECT_EQ(6u, SpriteFixture::BoxesOf(DrawAt(1)).size()) << "the bar's track and bar";
+
+    ui.CloseDialog(instance);
+    ui.Update(ScriptedInput::Step);
+    device->SetRawInputSource(nullptr);
+    device->ResetState();
 }
