@@ -51,7 +51,7 @@ namespace UI
         Element::Draw(context, alpha);
         const Video::Viewport previous = context.SetScissor(_layoutLeft, _layoutTop, _layoutRight - _layoutLeft + 1,
                                                             _layoutBottom - _layoutTop + 1);
-        const unsigned char childAlpha = (_flags & FlagDimmed) != 0 ? static_cast<unsigned char>(alpha >> 1) : alpha;
+        const unsigned char childAlpha = GroupElement::ChildAlpha(*this, alpha);
         for (int32_t i = 0; i < _children.GetCount(); ++i)
         {
             if (GroupElement::Counts(_children[i]))

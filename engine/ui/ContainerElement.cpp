@@ -1,6 +1,7 @@
 #include "ui/ContainerElement.h"
 
 #include "ui/ClipRegionElement.h"
+#include "ui/GroupElement.h"
 #include "ui/ScrollElement.h"
 
 namespace UI
@@ -126,7 +127,7 @@ namespace UI
     void ContainerElement::Draw(SpriteContext& context, unsigned char alpha) const
     {
         Element::Draw(context, alpha);
-        const unsigned char childAlpha = (_flags & FlagDimmed) != 0 ? static_cast<unsigned char>(alpha >> 1) : alpha;
+        const unsigned char childAlpha = GroupElement::ChildAlpha(*this, alpha);
         for (int32_t slot = 0; slot < SlotCount; ++slot)
         {
             if (const Element* child = SlotAt(slot))

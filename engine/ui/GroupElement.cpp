@@ -45,7 +45,7 @@ namespace UI
     void GroupElement::Draw(SpriteContext& context, unsigned char alpha) const
     {
         Element::Draw(context, alpha);
-        const unsigned char childAlpha = (_flags & FlagDimmed) != 0 ? static_cast<unsigned char>(alpha >> 1) : alpha;
+        const unsigned char childAlpha = ChildAlpha(*this, alpha);
         for (int32_t i = 0; i < _children.GetCount(); ++i)
         {
             if (Counts(_children[i]))

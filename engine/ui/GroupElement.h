@@ -31,5 +31,10 @@ namespace UI
 
         // A child counts when its slot is not null and it is not hidden.
         static bool Counts(const Element* child) { return child != nullptr && child->IsVisible(); }
+        // The alpha a holder of children passes them: halved (rounded down) while the holder is dimmed.
+        static unsigned char ChildAlpha(const Element& holder, unsigned char alpha)
+        {
+            return (holder.GetElementFlags() & FlagDimmed) != 0 ? static_cast<unsigned char>(alpha >> 1) : alpha;
+        }
     };
 }
