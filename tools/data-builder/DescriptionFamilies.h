@@ -88,4 +88,6 @@ namespace DataBuilder
     void AddButtonDescriptionFamilies(std::vector<const Family*>& families);
     // The text and number field families (EditDescriptionFamilies.cpp).
     void AddEditDescriptionFamilies(std::vector<const Family*>& families);
+    // The scroll bar, group, clip region and container families (ContainerDescriptionFamilies.cpp).
+    void AddContainerDescriptionFamilies(std::vector<const Family*>& families);
 }

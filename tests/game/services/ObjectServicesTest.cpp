@@ -31,6 +31,9 @@
 #include "ui/ElementDescription.h"
 #include "ui/LabelElement.h"
 #include "ui/NumberEditElement.h"
+#include "ui/ContainerElement.h"
+#include "ui/GroupElement.h"
+#include "ui/ScrollElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "ui/TextElement.h"
@@ -264,7 +267,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::ButtonElement", &UI::ButtonElement::_typeInfo},
         {"UI::CheckElement", &UI::CheckElement::_typeInfo},
         {"UI::ComboElement", nullptr},
-        {"UI::ContainerElement", nullptr},
+        {"UI::ContainerElement", &UI::ContainerElement::_typeInfo},
         {"UI::Dialog", &UI::Dialog::_typeInfo},
         {"UI::DialogControllerConfig", &UI::DialogControllerConfig::_typeInfo},
         {"UI::DocumentTextElement", nullptr},
@@ -272,14 +275,14 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::Element", &UI::Element::_typeInfo},
         {"UI::ElementDescription", &UI::ElementDescription::_typeInfo},
         {"UI::GraphElement", nullptr},
-        {"UI::GroupElement", nullptr},
+        {"UI::GroupElement", &UI::GroupElement::_typeInfo},
         {"UI::ImageElement", nullptr},
         {"UI::LabelElement", &UI::LabelElement::_typeInfo},
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
         {"UI::NumberElement", nullptr},
         {"UI::ProgressElement", nullptr},
         {"UI::RibbonElement", nullptr},
-        {"UI::ScrollElement", nullptr},
+        {"UI::ScrollElement", &UI::ScrollElement::_typeInfo},
         {"UI::SliderElement", nullptr},
         {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
