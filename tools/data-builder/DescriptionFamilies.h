@@ -75,4 +75,7 @@ namespace DataBuilder
     private:
         int32_t _fileVersion;
     };
+
+    // Images, animated images and document texts (ImageDescriptionFamilies.cpp).
+    void AddImageDescriptionFamilies(std::vector<const Family*>& families);
 }
