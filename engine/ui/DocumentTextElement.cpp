@@ -197,7 +197,7 @@ namespace UI
     System::String DocumentTextElement::ReadName()
     {
         const int32_t end = FindNextWhiteSpace(_state.position);
-        System::String name = System::String::SubString(_source.Get(), _state.position, end);
+        System::String name = System::String::SubString(_source.Get(), _state.position, end - 1);
         _state.position = end;
         return name;
     }
@@ -253,7 +253,7 @@ namespace UI
             item.kind = KindWord;
             item.first = first;
             item.last = end - 1;
-            item.width = font->ComputeCharacterPosition(System::String::SubString(text, first, end) + Font::Space, -1);
+            item.width = font->ComputeCharacterPosition(System::String::SubString(text, first, end - 1) + Font::Space, -1);
             item.height = font->GetHeight();
             item.color = CurrentColor();
             item.slot = _state.font;
