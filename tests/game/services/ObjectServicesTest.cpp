@@ -21,6 +21,8 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/DocumentTextElement.h"
+#include "ui/ImageElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "video/ImageBuffer.h"
@@ -252,10 +254,10 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::BorderElement", nullptr},              {"UI::ButtonElement", nullptr},
         {"UI::CheckElement", nullptr},               {"UI::ComboElement", nullptr},
         {"UI::ContainerElement", nullptr},           {"UI::Dialog", nullptr},
-        {"UI::DialogControllerConfig", nullptr},     {"UI::DocumentTextElement", nullptr},
+        {"UI::DialogControllerConfig", nullptr},     {"UI::DocumentTextElement", &UI::DocumentTextElement::_typeInfo},
         {"UI::EditElement", nullptr},                {"UI::Element", nullptr},
         {"UI::ElementDescription", nullptr},         {"UI::GraphElement", nullptr},
-        {"UI::GroupElement", nullptr},               {"UI::ImageElement", nullptr},
+        {"UI::GroupElement", nullptr},               {"UI::ImageElement", &UI::ImageElement::_typeInfo},
         {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", nullptr},
         {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
         {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
