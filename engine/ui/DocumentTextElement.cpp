@@ -253,7 +253,8 @@ namespace UI
             item.kind = KindWord;
             item.first = first;
             item.last = end - 1;
-            item.width = font->ComputeCharacterPosition(System::String::SubString(text, first, end - 1) + Font::Space, -1);
+            const System::String word = System::String::SubString(text, first, end - 1);
+            item.width = font->ComputeCharacterPosition(word + Font::Space, -1);
             item.height = font->GetHeight();
             item.color = CurrentColor();
             item.slot = _state.font;

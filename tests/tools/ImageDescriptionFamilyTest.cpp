@@ -34,11 +34,13 @@ namespace
                                         "  <Sprite name=\"wide\" picture=\"../Pieces/Wide.png\"/>\n"
                                         "  <Sprite name=\"dot\" picture=\"../Pieces/Dot.png\"/>\n"
                                         "</SpriteSheet>\n");
-            Put(L"Help/Texts.rsc", "<StringTable><Entry name=\"page\">^i0wide ^dmap ^i1dot</Entry></StringTable>");
+            Put(L"Help/Texts.rsc",
+                "<StringTable><Entry name=\"page\">^i0wide ^dmap ^i1dot</Entry></StringTable>");
             Put(L"Help/Drawings/Map.rsc",
                 "<SpriteCapture width=\"3\" height=\"4\">\n"
                 "  <Sheet path=\"Dialog/Pictures.rsc:pieces\"/>\n"
-                "  <Record slot=\"0\" name=\"dot\" left=\"0\" top=\"0\" right=\"3\" bottom=\"4\" color=\"0xFFFFFFFF\"/>\n"
+                "  <Record slot=\"0\" name=\"dot\" left=\"0\" top=\"0\" right=\"3\" bottom=\"4\"\n"
+                "      color=\"0xFFFFFFFF\"/>\n"
                 "</SpriteCapture>\n");
             Put(L"Help/Drawings.rsc", "<ExternalList><Resource path=\"Help/Drawings/Map.rsc\"/></ExternalList>");
         }
@@ -50,12 +52,14 @@ TEST_F(ImageSources, ImagesAndDocumentsBuildAsTheWriterWritesThem)
     PutPictures();
     Put(L"Dialog/Images.rsc",
         "<Resources>\n"
-        "<ImageDescription id=\"Still\" sheet=\"Dialog/Pictures.rsc:pieces\" sprite=\"wide\" width=\"40\" height=\"0\"\n"
+        "<ImageDescription id=\"Still\" sheet=\"Dialog/Pictures.rsc:pieces\" sprite=\"wide\" width=\"40\"\n"
+        "    height=\"0\"\n"
         "    alignment=\"MiddleCenter\" color=\"0x80FFFFFF\"/>\n"
         "<AnimatedImageDescription id=\"Moving\" sheet=\"Dialog/Pictures.rsc:pieces\" sprite=\"dot\" rate=\"8\">\n"
         "  <Frame name=\"wide\"/><Frame name=\"dot\"/><Frame name=\"gone\"/>\n"
         "</AnimatedImageDescription>\n"
-        "<DocumentTextDescription id=\"Page\" table=\"Help/Texts.rsc\" text=\"page\" sheet=\"Dialog/Pictures.rsc:pieces\"\n"
+        "<DocumentTextDescription id=\"Page\" table=\"Help/Texts.rsc\" text=\"page\"\n"
+        "    sheet=\"Dialog/Pictures.rsc:pieces\"\n"
         "    underline=\"dot\" indent=\"6\" width=\"200\" linkColor=\"0xFF0000FF\" hoverColor=\"0xFF00FF00\"\n"
         "    pressedColor=\"0xFFFF0000\" drawings=\"Help/Drawings.rsc\">\n"
         "  <Bullet name=\"dot\"/><Bullet name=\"wide\"/>\n"
@@ -83,7 +87,8 @@ TEST_F(ImageSources, ImagesAndDocumentsBuildAsTheWriterWritesThem)
     image.spriteName = System::String(L"wide");
     image.width = 40;
     image.height = 0;
-    EXPECT_EQ(InterfaceFixture::Data([&](IO::Stream& stream) { ResourceWriter::WriteImageDescriptionData(stream, image); }),
+    EXPECT_EQ(InterfaceFixture::Data(
+                  [&](IO::Stream& stream) { ResourceWriter::WriteImageDescriptionData(stream, image); }),
               InterfaceFixture::Saved(*const_cast<UI::ImageDescription*>(still)));
 
     ResourceWriter::AnimatedImageFields animated;
