@@ -199,5 +199,6 @@ namespace DataBuilder
         AddEditDescriptionFamilies(families);
         AddTextDescriptionFamilies(families);
         AddContainerDescriptionFamilies(families);
+        AddImageDescriptionFamilies(families);
     }
 }

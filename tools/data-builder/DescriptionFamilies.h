@@ -90,4 +90,6 @@ namespace DataBuilder
     void AddEditDescriptionFamilies(std::vector<const Family*>& families);
     // The scroll bar, group, clip region and container families (ContainerDescriptionFamilies.cpp).
     void AddContainerDescriptionFamilies(std::vector<const Family*>& families);
+    // Images, animated images and document texts (ImageDescriptionFamilies.cpp).
+    void AddImageDescriptionFamilies(std::vector<const Family*>& families);
 }

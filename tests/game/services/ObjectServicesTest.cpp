@@ -34,6 +34,8 @@
 #include "ui/ContainerElement.h"
 #include "ui/GroupElement.h"
 #include "ui/ScrollElement.h"
+#include "ui/DocumentTextElement.h"
+#include "ui/ImageElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "ui/TextElement.h"
@@ -270,13 +272,13 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::ContainerElement", &UI::ContainerElement::_typeInfo},
         {"UI::Dialog", &UI::Dialog::_typeInfo},
         {"UI::DialogControllerConfig", &UI::DialogControllerConfig::_typeInfo},
-        {"UI::DocumentTextElement", nullptr},
+        {"UI::DocumentTextElement", &UI::DocumentTextElement::_typeInfo},
         {"UI::EditElement", &UI::EditElement::_typeInfo},
         {"UI::Element", &UI::Element::_typeInfo},
         {"UI::ElementDescription", &UI::ElementDescription::_typeInfo},
         {"UI::GraphElement", nullptr},
         {"UI::GroupElement", &UI::GroupElement::_typeInfo},
-        {"UI::ImageElement", nullptr},
+        {"UI::ImageElement", &UI::ImageElement::_typeInfo},
         {"UI::LabelElement", &UI::LabelElement::_typeInfo},
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
         {"UI::NumberElement", nullptr},
