@@ -195,5 +195,6 @@ namespace DataBuilder
     {
         static const BorderDescriptionFamily borders;
         families.push_back(&borders);
+        AddArrangementDescriptionFamilies(families);
     }
 }

@@ -75,4 +75,7 @@ namespace DataBuilder
     private:
         int32_t _fileVersion;
     };
+
+    // The table, ribbon and relative-layout families (ArrangementDescriptionFamilies.cpp).
+    void AddArrangementDescriptionFamilies(std::vector<const Family*>& families);
 }

@@ -21,8 +21,10 @@
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "system/MemoryAllocator.h"
+#include "ui/RibbonElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/TableElement.h"
 #include "video/ImageBuffer.h"
 
 #include <gtest/gtest.h>
@@ -258,11 +260,11 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::GroupElement", nullptr},               {"UI::ImageElement", nullptr},
         {"UI::LabelElement", nullptr},               {"UI::NumberEditElement", nullptr},
         {"UI::NumberElement", nullptr},              {"UI::ProgressElement", nullptr},
-        {"UI::RibbonElement", nullptr},              {"UI::ScrollElement", nullptr},
+        {"UI::RibbonElement", &UI::RibbonElement::_typeInfo}, {"UI::ScrollElement", nullptr},
         {"UI::SliderElement", nullptr},              {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
-        {"UI::TabElement", nullptr},                 {"UI::TableElement", nullptr},
+        {"UI::TabElement", nullptr}, {"UI::TableElement", &UI::TableElement::_typeInfo},
         {"UI::TextElement", nullptr},                {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));
