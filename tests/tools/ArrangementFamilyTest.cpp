@@ -62,8 +62,11 @@ TEST_F(ArrangementSources, TablesRibbonsAndLayoutsBuildAsTheWriterWritesThem)
     EXPECT_NE(nullptr, LoadBuilt<UI::BorderDescription>(L"Dialog/Arrange.rsc:Named"));
     EXPECT_NE(nullptr, LoadBuilt<UI::BorderDescription>(L"Dialog/Arrange.rsc:Anchored_Item1"));
 
+    // Attributes not given are written as the builder reads them: empty texts, not absent ones.
+    const System::String empty(L"");
     ResourceWriter::TableFields table;
     table.element.alignment = 0;
+    table.element.toolTipName = empty;
     table.columns = 3;
     table.rows = 2;
     table.spacing = 4;
@@ -73,6 +76,7 @@ TEST_F(ArrangementSources, TablesRibbonsAndLayoutsBuildAsTheWriterWritesThem)
               InterfaceFixture::Saved(*const_cast<UI::TableDescription*>(grid)));
 
     ResourceWriter::RibbonFields ribbon;
+    ribbon.element.toolTipName = empty;
     ribbon.vertical = true;
     ribbon.uniform = true;
     ribbon.spacing = 5;
@@ -83,6 +87,7 @@ TEST_F(ArrangementSources, TablesRibbonsAndLayoutsBuildAsTheWriterWritesThem)
               InterfaceFixture::Saved(*const_cast<UI::RibbonDescription*>(strip)));
 
     ResourceWriter::LayoutFields layout;
+    layout.element.toolTipName = empty;
     ResourceWriter::LayoutItemFields b;
     b.description = System::Filename(L"Dialog\\Arrange.rsc:Plain");
     b.name = System::String(L"b");
@@ -95,6 +100,7 @@ TEST_F(ArrangementSources, TablesRibbonsAndLayoutsBuildAsTheWriterWritesThem)
     ResourceWriter::LayoutItemFields a;
     a.description = System::Filename(L"Dialog\\Arrange.rsc:Anchored_Item1");
     a.name = System::String(L"a");
+    a.horizontalAnchor = a.verticalAnchor = empty;
     a.horizontalMode = UI::LayoutDescription::HorizontalLeftOf;
     a.verticalMode = UI::LayoutDescription::VerticalOffset;
     layout.items.Add(b);

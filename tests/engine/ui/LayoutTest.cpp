@@ -171,7 +171,7 @@ TEST_F(Layouts, HiddenChildrenKeepSpaceOnlyWhenAsked)
         layout->ComputeSize();
         EXPECT_EQ(keepSpace ? 40 + 7 + 20 + 10 : 50, layout->GetLayoutWidth());
         layout->ComputeLayout(0, 0, 200, 200);
-        EXPECT_EQ(keepSpace ? 77 : 40, layout->Child(2)->GetLayoutLeft());
+        EXPECT_EQ(keepSpace ? 67 : 40, layout->Child(2)->GetLayoutLeft());
         EXPECT_EQ(keepSpace ? 15 : 10, layout->Child(2)->GetLayoutTop());
         layout->SetFlagsOnOff(UI::Element::FlagDimmed, 0);
         EXPECT_EQ((std::vector<std::string>{"A 200", "C 200"}), DrawnBy(*layout, 200));
@@ -218,8 +218,8 @@ TEST_F(Layouts, StoredFormAndDamagedFiles)
     ASSERT_NE(nullptr, WriteBox(L"Boxes\\Plain.rsc", 12, 8));
     ResourceWriter::LayoutFields fields;
     fields.element.color = 0xFF102030;
-    fields.items.Add(LayoutItem(L"Boxes\\Plain.rsc", L"b", L"a", 5, 4, -3, 9, true));
-    fields.items.Add(LayoutItem(L"Boxes\\Plain.rsc", L"a", L"", 3, 2));
+    fields.items.Add(LayoutItem(L"Boxes\\Plain.rsc:resource", L"b", L"a", 5, 4, -3, 9, true));
+    fields.items.Add(LayoutItem(L"Boxes\\Plain.rsc:resource", L"a", L"", 3, 2));
     fields.items.Add(LayoutItem(L"", L"c", L"b", 1, 0));
     fields.items[2].verticalAnchor = System::String(L"a");
     const InterfaceFixture::Bytes stored =

@@ -174,9 +174,9 @@ TEST_F(Ribbons, TheDescriptionMakesOneSlotPerItemAndDamagedFilesAreRefused)
     fields.uniform = true;
     fields.spacing = 3;
     fields.element.paddingTop = 2;
-    fields.items.Add(System::Filename(L"Items\\A.rsc"));
+    fields.items.Add(System::Filename(L"Items\\A.rsc:resource"));
     fields.items.Add(System::Filename());
-    fields.items.Add(System::Filename(L"Items\\B.rsc"));
+    fields.items.Add(System::Filename(L"Items\\B.rsc:resource"));
     const InterfaceFixture::Bytes stored =
         InterfaceFixture::Data([&](IO::Stream& stream) { ResourceWriter::WriteRibbonDescriptionData(stream, fields); });
     const UI::RibbonDescription* description = WriteRibbon(L"Ribbons\\Stored.rsc", fields);

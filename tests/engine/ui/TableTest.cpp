@@ -224,7 +224,7 @@ TEST_F(Tables, StoredFormAndDamagedFiles)
     fields.rows = 2;
     fields.spacing = 7;
     fields.element.minWidth = 9;
-    fields.cells.Add(Cell(-1, 1, L"Cells\\A.rsc"));
+    fields.cells.Add(Cell(-1, 1, L"Cells\\A.rsc:resource"));
     fields.cells.Add(Cell(2, -1, L""));
     const InterfaceFixture::Bytes stored =
         InterfaceFixture::Data([&](IO::Stream& stream) { ResourceWriter::WriteTableDescriptionData(stream, fields); });
