@@ -211,6 +211,19 @@ TEST_F(Layouts, AnchorsResolveToTheFirstPlacedItemAndUnresolvedOnesAreLeftOut)
     EXPECT_EQ(10, broken->Child(2)->GetLayoutLeft() - broken->Child(0)->GetLayoutLeft());
     EXPECT_EQ(0, broken->Child(2)->GetLayoutTop() - broken->Child(0)->GetLayoutTop());
     EXPECT_EQ((std::vector<std::string>{"Z 255", "Y 255"}), DrawnBy(*broken, 255));
+
+    // A long chain listed backwards places one item per pass and still ends at once: each anchor is found
+    // without a search through the items.
+    constexpr int32_t chainLength = 1500;
+    std::vector<LayoutItemFields> chain;
+    for (int32_t k = chainLength - 1; k >= 0; --k)
+    {
+        const std::wstring name = L"n" + std::to_wstring(k);
+        const std::wstring anchor = k > 0 ? L"n" + std::to_wstring(k - 1) : L"";
+        chain.push_back(LayoutItem(L"", name.c_str(), anchor.c_str()));
+    }
+    std::unique_ptr<LayoutElement> chained = Made(chain);
+    EXPECT_EQ(chainLength, chained->ChildCount());
 }
 
 TEST_F(Layouts, StoredFormAndDamagedFiles)
