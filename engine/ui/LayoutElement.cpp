@@ -7,11 +7,16 @@ namespace UI
     namespace
     {
         // Both axes use the same mode numbers; the vertical ones are read as the horizontal ones.
-        static_assert(LayoutDescription::VerticalTop == LayoutDescription::HorizontalLeft &&
-                      LayoutDescription::VerticalBelow == LayoutDescription::HorizontalRightOf &&
-                      LayoutDescription::VerticalAbove == LayoutDescription::HorizontalLeftOf &&
-                      LayoutDescription::VerticalBottom == LayoutDescription::HorizontalRight &&
-                      LayoutDescription::VerticalCenter == LayoutDescription::HorizontalCenter);
+        constexpr bool LayoutElementSameMode(LayoutDescription::LayoutVertical vertical,
+                                             LayoutDescription::LayoutHorizontal horizontal)
+        {
+            return static_cast<uint32_t>(vertical) == static_cast<uint32_t>(horizontal);
+        }
+        static_assert(LayoutElementSameMode(LayoutDescription::VerticalTop, LayoutDescription::HorizontalLeft) &&
+                      LayoutElementSameMode(LayoutDescription::VerticalBelow, LayoutDescription::HorizontalRightOf) &&
+                      LayoutElementSameMode(LayoutDescription::VerticalAbove, LayoutDescription::HorizontalLeftOf) &&
+                      LayoutElementSameMode(LayoutDescription::VerticalBottom, LayoutDescription::HorizontalRight) &&
+                      LayoutElementSameMode(LayoutDescription::VerticalCenter, LayoutDescription::HorizontalCenter));
 
         // Where the arrangement's smallest left and top are looked for from.
         constexpr int32_t LayoutElementFarCorner = 10000;
