@@ -200,5 +200,6 @@ namespace DataBuilder
         AddTextDescriptionFamilies(families);
         AddContainerDescriptionFamilies(families);
         AddImageDescriptionFamilies(families);
+        AddArrangementDescriptionFamilies(families);
     }
 }

@@ -92,4 +92,6 @@ namespace DataBuilder
     void AddContainerDescriptionFamilies(std::vector<const Family*>& families);
     // Images, animated images and document texts (ImageDescriptionFamilies.cpp).
     void AddImageDescriptionFamilies(std::vector<const Family*>& families);
+    // The table, ribbon and relative-layout families (ArrangementDescriptionFamilies.cpp).
+    void AddArrangementDescriptionFamilies(std::vector<const Family*>& families);
 }

@@ -39,6 +39,10 @@
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "ui/TextElement.h"
+#include "ui/RibbonElement.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
+#include "ui/TableElement.h"
 #include "video/ImageBuffer.h"
 
 #include <gtest/gtest.h>
@@ -283,15 +287,16 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
         {"UI::NumberElement", nullptr},
         {"UI::ProgressElement", nullptr},
-        {"UI::RibbonElement", nullptr},
+        {"UI::RibbonElement", &UI::RibbonElement::_typeInfo},
         {"UI::ScrollElement", &UI::ScrollElement::_typeInfo},
         {"UI::SliderElement", nullptr},
         {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
         {"UI::TabElement", nullptr},
-        {"UI::TableElement", nullptr},
+        {"UI::TableElement", &UI::TableElement::_typeInfo},
         {"UI::TextElement", &UI::TextElement::_typeInfo},
+        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
