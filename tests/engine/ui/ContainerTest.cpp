@@ -166,11 +166,15 @@ TEST_F(Containers, MeasuringAndPlacingTheThreeSlots)
         EXPECT_EQ(c.withVertical, container->GetVerticalBar() != nullptr);
         EXPECT_EQ(c.withHorizontal, container->GetHorizontalBar() != nullptr);
         if (c.withVertical)
+        {
             EXPECT_EQ((ContainerRect{c.clipWidth + c.spacing, 0, c.clipWidth + c.spacing + 12, c.clipHeight}),
                       ContainerRectOf(container->Child(ContainerElement::SlotVerticalBar)));
+        }
         if (c.withHorizontal)
+        {
             EXPECT_EQ((ContainerRect{0, c.clipHeight + c.spacing, c.clipWidth, c.clipHeight + c.spacing + 4}),
                       ContainerRectOf(container->Child(ContainerElement::SlotHorizontalBar)));
+        }
     }
 }
 

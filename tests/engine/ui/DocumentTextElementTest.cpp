@@ -553,7 +553,9 @@ TEST_F(Documents, RandomMarkupAlwaysLaysOut)
                 ASSERT_GT(item.width, 0);
             }
             else if (item.kind == Drawing)
+            {
                 ASSERT_EQ(1, item.slot);
+            }
             ASSERT_LT(std::abs(item.x), 0x200000) << i;
         }
         for (int32_t l = 0; l < element->GetLinks().GetCount(); ++l)
