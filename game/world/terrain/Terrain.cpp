@@ -459,8 +459,29 @@ void Terrain::CreateColorTexture()
     colorTexture->CopyToTexture(colorPixels.GetData(), extent, extent);
 }
 
+void Terrain::ReleaseDevice()
+{
+    chunkVertexBuffer.PlatformDestruct();
+    chunkIndexBuffer.PlatformDestruct();
+    waterVertexBuffer.PlatformDestruct();
+    waterIndexBuffer.PlatformDestruct();
+    Video::DeviceLock lock;
+    delete colorTexture;
+    colorTexture = nullptr;
+}
+
 void Terrain::RestoreDevice()
 {
+    // A released buffer has left the device's ring of buffers: each one leaves it (when still in it) and joins it
+    // again with a new device object, which the assignments below fill.
+    chunkVertexBuffer.PlatformDestruct();
+    chunkVertexBuffer.PlatformConstruct();
+    chunkIndexBuffer.PlatformDestruct();
+    chunkIndexBuffer.PlatformConstruct();
+    waterVertexBuffer.PlatformDestruct();
+    waterVertexBuffer.PlatformConstruct();
+    waterIndexBuffer.PlatformDestruct();
+    waterIndexBuffer.PlatformConstruct();
     chunkVertexBuffer = Video::VertexBuffer();
     chunkIndexBuffer = Video::IndexBuffer();
     waterVertexBuffer = Video::VertexBuffer();
