@@ -352,8 +352,7 @@ void GameLoop::Draw(float fraction)
     if (InterfacePausesGame() || toolController->paused)
         fraction = 1.0f;
 
-    context.SetTime(gameTime.AsSeconds() + mainLoop->GetDeltaTime().AsSeconds() * fraction);
-
+    // The map layer's pass ends by resetting the context, so it runs before the frame's time is set.
     if (minimap->GetMapTexture() == nullptr && minimap->GetSize() > 0)
     {
         scene->RemoveGlobalObject(sunLight);
@@ -362,6 +361,7 @@ void GameLoop::Draw(float fraction)
         scene->AddGlobalObject(terrain);
         scene->AddGlobalObject(sunLight);
     }
+    context.SetTime(gameTime.AsSeconds() + mainLoop->GetDeltaTime().AsSeconds() * fraction);
 
     camera->SetPerspective(ViewAngle, ViewNear, ViewFar);
     if (const Video::Configuration* configuration = Video::Configuration::Get())

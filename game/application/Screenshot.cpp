@@ -23,9 +23,9 @@ System::Filename Screenshot::GetFolder()
     return System::Filename(System::String::Format(L"%s%s\\", directory.Get(), FolderName));
 }
 
-System::Filename Screenshot::FindFreeFile(const System::Filename& folder)
+System::Filename Screenshot::FindFreeFile(const System::Filename& folder, int32_t limit)
 {
-    for (int32_t number = 0; number < MaxNumber; ++number)
+    for (int32_t number = 0; number < limit; ++number)
     {
         const System::Filename file(System::String::Format(L"%s%s%i.%s", folder.Get(), FilePrefix, number,
                                                            FileExtension));

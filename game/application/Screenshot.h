@@ -23,8 +23,9 @@ public:
 
     // The save directory's Screenshots folder, ending with a separator; empty when there is no save directory.
     static System::Filename GetFolder();
-    // The first free file of the folder (which ends with a separator); empty when the numbers are used up.
-    static System::Filename FindFreeFile(const System::Filename& folder);
+    // The first free file of the folder (which ends with a separator) numbered below the limit; empty when every
+    // one is taken.
+    static System::Filename FindFreeFile(const System::Filename& folder, int32_t limit = MaxNumber);
     // Copies the frame drawn so far in the device's size and writes it as a 24-bit BMP to the first free file of the
     // Screenshots folder, which is created when missing. The file written; empty when nothing was (no device, no
     // save directory, every number taken, or the file could not be written).
