@@ -6,6 +6,7 @@
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
+#include "application/GlobalResources.h"
 #include "application/Profession.h"
 #include "application/Screenshot.h"
 #include "economy/TownManager.h"
@@ -20,6 +21,8 @@
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
+#include "achievement/Achievement.h"
+#include "achievement/AchievementInstance.h"
 #include "audio/Scene.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
@@ -31,6 +34,7 @@
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "resource-writer/AchievementResourceWriter.h"
 #include "resource-writer/InterfaceResourceWriter.h"
 #include "resource-writer/ObjectResourceWriter.h"
 #include "save/SavedState.h"
@@ -76,7 +80,8 @@ namespace
     class SnapshotGameLoop : public GameLoop
     {
     public:
-        explicit SnapshotGameLoop(Save::SavedState* saved) : GameLoop(saved, -1, System::String(), 0, 0, false, nullptr)
+        explicit SnapshotGameLoop(Save::SavedState* saved, int32_t scenarioIndex = -1)
+            : GameLoop(saved, scenarioIndex, System::String(), 0, 0, false, nullptr)
         {
         }
 
@@ -146,6 +151,9 @@ namespace
             Recording::Reset();
             mainLoop = new Engine::MainLoop(Engine::Engine::Get());
             cache = Object::ExternalFactory::Get();
+            // What the test loads itself holds a bit of its own, so it stays whichever game loops come and go.
+            testBit = cache->AquireLoadBit();
+            cache->SetLoadBit(testBit);
 
             laborer = new Profession();
             CacheAt(laborer, L"Game/Profession/Laborer.rsc");
@@ -179,6 +187,8 @@ namespace
             }
             mainLoop->SetNextLoop(nullptr);
             delete mainLoop;
+            cache->SetLoadBit(0);
+            cache->ReleaseLoadBit(testBit);
             Graphics::MeshInstance::EnableRootOnlyUpdates(false);
             EntityTest::TearDown();
         }
@@ -199,7 +209,7 @@ namespace
         {
             cache->SetLoadBit(game.GetLoadBit());
             game.Load();
-            cache->SetLoadBit(0);
+            cache->SetLoadBit(testBit);
         }
 
         // A new game on the generated test world, loaded and started.
@@ -265,6 +275,7 @@ namespace
 
         Engine::MainLoop* mainLoop = nullptr;
         Object::ExternalFactory* cache = nullptr;
+        int32_t testBit = -1;
         Profession* laborer = nullptr;
         ProfessionList* professions = nullptr;
         TerrainGenerator generator;
@@ -325,6 +336,43 @@ TEST_F(GameLoopTest, LoadMakesEveryMemberBeforeTheWorldAndTheDestructorForgetsTh
     loop.reset();
     EXPECT_EQ(nullptr, GameLoop::Get());
     EXPECT_EQ(nullptr, RunningGame::GetTileMap());
+}
+
+TEST_F(GameLoopTest, AScenarioIndexBindsAFreshScenarioAlsoToARestoredGame)
+{
+    ASSERT_TRUE(ResourceWriter::WriteAchievement(FileOf(L"Game/Scenario/First.rsc"),
+                                                 ResourceWriter::AchievementDescription()));
+    Collection::Array<System::Filename> scenarios;
+    scenarios.Add(System::Filename(L"Game/Scenario/First.rsc"));
+    scenarios.Add(System::Filename(L"Game/Help/HelpTopics.rsc"));  // not an achievement
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/Scenario/ScenarioList.rsc"), scenarios));
+    GlobalResources global;
+    global.scenarioList = Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Scenario/ScenarioList.rsc")));
+    ASSERT_FALSE(global.scenarioList.IsNull());
+
+    struct Case
+    {
+        int32_t index;
+        bool bound;
+    };
+    for (const Case& c : {Case{-1, false}, Case{0, true}, Case{1, false}, Case{2, false}})
+    {
+        SnapshotGameLoop* game = new SnapshotGameLoop(new Save::SavedState(), c.index);
+        loop.reset(game);
+        LoadLoop(*game);
+        EXPECT_TRUE(game->snapshot.taken) << c.index;
+        EXPECT_EQ(c.index, game->scenarioIndex);
+        ASSERT_EQ(c.bound, game->GetScenario() != nullptr) << c.index;
+        if (c.bound)
+        {
+            EXPECT_EQ(global.scenarioList->GetResource<Achievement::Achievement>(0).Get(),
+                      game->GetScenario()->GetAchievement().Get());
+        }
+        EXPECT_FALSE(game->scenarioFinished);
+        loop->Shutdown();
+        loop.reset();
+    }
 }
 
 TEST_F(GameLoopTest, LoadFindsTheGameResourcesAndBuildsANewWorld)
