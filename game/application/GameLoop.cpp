@@ -23,7 +23,6 @@
 #include "audio/Scene.h"
 #include "engine/MainLoop.h"
 #include "graphics/AnimationManager.h"
-#include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/ParticleInstance.h"
@@ -128,7 +127,6 @@ void GameLoop::Load()
         gameResources =
             Object::ExternalPtr<Object::ExternalList>::Cast(cache->FindOrLoad(System::Filename(GameResourcesPath)));
     diseases = GameLoopListed<Object::ExternalList>(gameResources, DiseasesPath);
-    professions = GameLoopListed<ProfessionList>(gameResources, ProfessionsPath);
     uiMaterialNoBlend = GameLoopListed<Graphics::Material>(gameResources, UIMaterialNoBlendPath);
     helpTopics = GameLoopListed<Object::ExternalList>(gameResources, HelpTopicsPath);
 
@@ -165,10 +163,6 @@ void GameLoop::Load()
     minimap = new Minimap();
 
     sky = new Graphics::MeshInstance();
-    const Object::ExternalPtr<Graphics::GraphicsMesh> skyMesh =
-        GameLoopListed<Graphics::GraphicsMesh>(gameResources, SkyMeshPath);
-    if (!skyMesh.IsNull())
-        sky->SetMesh(skyMesh);
     sky->Update(System::Time());
     sky->SetDetailId(SkyDetailId);
     sunLight->SetDetailId(SunDetailId);

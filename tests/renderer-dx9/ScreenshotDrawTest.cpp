@@ -71,11 +71,12 @@ TEST_F(ScreenshotDrawTest, TheFrameDrawnSoFarIsWrittenAsA24BitPictureOfTheDevice
     ASSERT_TRUE(Frame());
 
     ASSERT_TRUE(_context->BeginCommands());
-    _context->SetViewport(Video::Viewport(0, 0, width, height));
+    // Each half through a viewport of its own, which the context sets on the device as it differs from the last.
     _context->SetScissor(Video::Viewport(0, 0, width, height));
+    _context->SetViewport(Video::Viewport(width / 2, 0, width - width / 2, height));
     _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, ScreenshotBackground, 1.0f, 0);
     _context->SetViewport(Video::Viewport(0, 0, width / 2, height));
-    _context->Clear(Video::ClearColor, ScreenshotLeftHalf, 1.0f, 0);
+    _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, ScreenshotLeftHalf, 1.0f, 0);
     _context->SetViewport(Video::Viewport(0, 0, width, height));
     const System::Filename file = Screenshot::Take(*_context);
     _context->EndCommands();

@@ -461,6 +461,8 @@ void Terrain::CreateColorTexture()
 
 void Terrain::ReleaseDevice()
 {
+    // The buffers are static: the device's ring, which only remakes dynamic buffers, need not hold them, and the
+    // assignments of RestoreDevice give them new device objects.
     chunkVertexBuffer.PlatformDestruct();
     chunkIndexBuffer.PlatformDestruct();
     waterVertexBuffer.PlatformDestruct();
@@ -472,16 +474,6 @@ void Terrain::ReleaseDevice()
 
 void Terrain::RestoreDevice()
 {
-    // A released buffer has left the device's ring of buffers: each one leaves it (when still in it) and joins it
-    // again with a new device object, which the assignments below fill.
-    chunkVertexBuffer.PlatformDestruct();
-    chunkVertexBuffer.PlatformConstruct();
-    chunkIndexBuffer.PlatformDestruct();
-    chunkIndexBuffer.PlatformConstruct();
-    waterVertexBuffer.PlatformDestruct();
-    waterVertexBuffer.PlatformConstruct();
-    waterIndexBuffer.PlatformDestruct();
-    waterIndexBuffer.PlatformConstruct();
     chunkVertexBuffer = Video::VertexBuffer();
     chunkIndexBuffer = Video::IndexBuffer();
     waterVertexBuffer = Video::VertexBuffer();

@@ -150,8 +150,8 @@ public:
 
     // Before a video device reset: the four buffers give up their device objects and the colour texture is deleted.
     void ReleaseDevice();
-    // After a video device reset (or without one before): the four buffers get new device objects and their contents
-    // again, and the colour texture is made again from the colour map.
+    // After a video device reset: the four buffers get new device objects and their contents again, and the colour
+    // texture is made again from the colour map.
     void RestoreDevice();
 
     // Each frame: rebuilds the dirty chunks in ascending order, then once each decal in use over them, in slot order.

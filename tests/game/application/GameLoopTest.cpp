@@ -381,7 +381,7 @@ TEST_F(GameLoopTest, LoadFindsTheGameResourcesAndBuildsANewWorld)
     EXPECT_EQ(&game, GameLoop::Get());
 
     ASSERT_FALSE(game.gameResources.IsNull());
-    EXPECT_EQ(professions, game.professions.Get());
+    EXPECT_TRUE(game.professions.IsNull());  // not looked up until the game's data has the list
     EXPECT_FALSE(game.diseases.IsNull());
     EXPECT_TRUE(game.helpTopics.IsNull());         // listed, but a string table
     EXPECT_TRUE(game.uiMaterialNoBlend.IsNull());  // not listed
