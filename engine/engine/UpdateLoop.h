@@ -3,6 +3,7 @@
 #include "system/Api.h"
 #include "system/HeapAllocated.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace System
@@ -55,15 +56,17 @@ namespace Engine
         virtual void OnVideoRestart() {}
 
         int32_t GetLoadBit() const { return _loadBit; }
-        int32_t GetLoadProgress() const { return _loadProgress; }
-        // A value of the loop's own, for its loading screen.
-        void SetLoadProgress(int32_t progress) { _loadProgress = progress; }
+        // A value of the loop's own, for its loading screen: written on the loader thread while the loading screen
+        // reads it on the main thread.
+        int32_t GetLoadProgress() const { return _loadProgress.load(); }
+        void SetLoadProgress(int32_t progress) { _loadProgress.store(progress); }
+        std::atomic<int32_t>& LoadProgress() { return _loadProgress; }
 
         // True while this is the main loop's current loop.
         bool IsRunning() const;
 
     private:
         int32_t _loadBit;
-        int32_t _loadProgress;
+        std::atomic<int32_t> _loadProgress;
     };
 }

@@ -6,6 +6,7 @@
 #include "ui/DialogController.h"
 #include "ui/DialogControllerConfig.h"
 #include "ui/ElementDescription.h"
+#include "ui/GroupElement.h"
 #include "ui/SpriteContext.h"
 #include "ui/UserInterface.h"
 #include "video/Device.h"
@@ -126,7 +127,7 @@ namespace UI
     {
         Element* container = nullptr;
         Element* group = description.IsValid() && _root != nullptr ? _root->FindElement(groupName) : nullptr;
-        if (group != nullptr)
+        if (group != nullptr && group->IsDerivedFrom(GroupElement::TypeId()))
         {
             // A dialog of its own: the overrides of this dialog do not reach a controller's element.
             const Dialog plain;

@@ -123,8 +123,8 @@ namespace UI
         int32_t GetTopCorner() const { return _topCorner; }
 
         // Adds an element made from the description (with a dialog of its own, so that no overrides apply) to the
-        // group element of that name, then attaches a controller of the type id (none for 0) with that element
-        // (or null) as its container. Without such a group element the element is not made.
+        // group element (a GroupElement) of that name, then attaches a controller of the type id (none for 0) with
+        // that element (or null) as its container. Without such a group element the element is not made.
         void AddController(uint32_t type, Object::Base* owner, Object::ExternalPtr<DialogControllerConfig> config,
                            Object::ExternalPtr<ElementDescription> description, const System::String& groupName);
         // Makes an object of the registered class of the type id, sets it up and tells it OnCreated, then appends

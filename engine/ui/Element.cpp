@@ -290,6 +290,17 @@ namespace UI
                            fillHeight || (_flags & FlagFillHeight) != 0);
     }
 
+    void Element::PlaceAligned(int32_t left, int32_t top, int32_t right, int32_t bottom, bool fillWidth,
+                               bool fillHeight)
+    {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        GetAlignedPosition(left, top, right, bottom, 0, 0, x, y, w, h, fillWidth, fillHeight);
+        _layoutLeft = x;
+        _layoutTop = y;
+        _layoutRight = x + w;
+        _layoutBottom = y + h;
+    }
+
     void Element::GetPaddedSize(int32_t& w, int32_t& h)
     {
         ComputeSize();

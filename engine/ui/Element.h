@@ -252,6 +252,10 @@ namespace UI
         Element* GetParent() const { return _parent; }
 
     protected:
+        // Places the element in the granted rectangle by GetAlignedPosition (no offset) and keeps the result as its
+        // layout rectangle; fill width or height stretch it along that direction as the fill flags do.
+        void PlaceAligned(int32_t left, int32_t top, int32_t right, int32_t bottom, bool fillWidth = false,
+                          bool fillHeight = false);
         // Whether the mouse lies strictly inside the rectangle (of the border when there is one) and in the
         // clip region.
         bool IsMouseOver(const UpdateState& state, UserInterface* ui) const;

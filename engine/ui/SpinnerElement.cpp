@@ -67,12 +67,7 @@ namespace UI
     {
         Element::ComputeLayout(left, top, right, bottom);
         ComputeSize();
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        GetAlignedPosition(left, top, right, bottom, 0, 0, x, y, w, h, false, false);
-        _layoutLeft = x;
-        _layoutTop = y;
-        _layoutRight = x + w;
-        _layoutBottom = y + h;
+        PlaceAligned(left, top, right, bottom);
         int32_t editWidth = 0, editHeight = 0, incrementWidth = 0, incrementHeight = 0;
         SlotPaddedSize(SlotNumberEdit, editWidth, editHeight);
         SlotPaddedSize(SlotIncrement, incrementWidth, incrementHeight);

@@ -102,6 +102,11 @@ namespace UI
         void AddFont(Object::ExternalPtr<Font> font, const System::String& text, bool wrap, int32_t width,
                      int32_t align, int32_t x, int32_t y, uint32_t color);
 
+        // Places the glyphs of count characters from x on the baseline y as one run; align moves the run within
+        // areaWidth by what lineWidth leaves free.
+        void AddCharacters(const Font& font, const wchar_t* chars, int32_t count, int32_t x, int32_t y, uint32_t color,
+                           int32_t align, int32_t lineWidth, int32_t areaWidth);
+
         // The scissor in units; both return the previous one in units. An unchanged pixel rectangle changes
         // nothing and draws nothing.
         Video::Viewport SetScissor(const Video::Viewport& rect);
@@ -130,10 +135,6 @@ namespace UI
         // Queues a sprite or line draw of a valid sprite.
         void AddDraw(const Sprite& sprite, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color,
                      float rotation, bool line);
-        // Places the glyphs of count characters from x on the baseline y; align moves the run within areaWidth by
-        // what lineWidth leaves free.
-        void AddCharacters(const Font& font, const wchar_t* chars, int32_t count, int32_t x, int32_t y, uint32_t color,
-                           int32_t align, int32_t lineWidth, int32_t areaWidth);
         // Draws the held-back glyphs, each with its own sheet, while deferring.
         void FlushDeferredFonts();
         // Units to device pixels and back, truncated toward zero.

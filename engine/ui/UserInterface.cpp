@@ -58,6 +58,14 @@ namespace UI
         return -1;
     }
 
+    bool UserInterface::IsRemoved(const DialogInstance* dialog) const
+    {
+        for (int32_t i = 0; i < _removed.GetCount(); ++i)
+            if (_removed[i] == dialog)
+                return true;
+        return false;
+    }
+
     Collection::LinkedList<DialogInstance*>::Node* UserInterface::FindOpen(const DialogInstance* dialog) const
     {
         for (auto it = _dialogs.GetFirst(); it.IsValid(); it.Next())
@@ -81,9 +89,8 @@ namespace UI
         dialog->CloseChildren(this);
         if (_toolTip != nullptr && _toolTipOwner == dialog)
             EndToolTip(static_cast<Element*>(_toolTip->GetUserObject()));
-        for (int32_t i = 0; i < _removed.GetCount(); ++i)
-            if (_removed[i] == dialog)
-                return;
+        if (IsRemoved(dialog))
+            return;
         if (FindOpen(dialog) != nullptr)
         {
             dialog->OnClosed();
@@ -91,17 +98,23 @@ namespace UI
                 CancelDragDrop();
             dialog->Detach();
             UpdateEvents();
+            // A handler of the events just delivered may have closed it already: it is listed (and heard) once.
+            if (IsRemoved(dialog))
+                return;
             _removed.Add(dialog);
             Play(SoundDialogClosed);
             return;
         }
-        const int32_t queued = FindQueued(dialog);
-        if (queued < 0)
+        if (FindQueued(dialog) < 0)
             return;
         dialog->OnClosed();
         dialog->Detach();
         UpdateEvents();
-        _addQueue.RemoveAt(FindQueued(dialog));
+        // Likewise a handler may have taken it out of the queue already.
+        const int32_t queued = FindQueued(dialog);
+        if (queued < 0)
+            return;
+        _addQueue.RemoveAt(queued);
         if (dialog == _toolTip)
         {
             _toolTip = nullptr;
@@ -150,7 +163,10 @@ namespace UI
         }
     }
 
-    void UserInterface::DrawStandAloneUI(Video::Context& context, void* ui) { static_cast<UserInterface*>(ui)->Draw(context); }
+    void UserInterface::DrawStandAloneUI(Video::Context& context, void* ui)
+    {
+        static_cast<UserInterface*>(ui)->Draw(context);
+    }
 
     void UserInterface::BringDialogToFront(DialogInstance* dialog)
     {

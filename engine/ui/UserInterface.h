@@ -217,6 +217,9 @@ namespace UI
         void UpdateToolTip(int32_t x, int32_t y);
 
     private:
+        // Sets up what no public operation reaches (the drag image) for the tests.
+        friend class UserInterfaceTestAccess;
+
         // The main loop's callbacks of a modal run, with the temporary interface as data: its update (and its
         // audio scene's), and its drawing.
         static void UpdateStandAloneUI(const System::Time& time, void* ui);
@@ -231,6 +234,8 @@ namespace UI
         void UpdateDialogs(const System::Time& time, Element::UpdateState& state);
         // The queue and stack entry of a dialog; -1 / null when it has none.
         int32_t FindQueued(const DialogInstance* dialog) const;
+        // Closed and waiting in the removed list.
+        bool IsRemoved(const DialogInstance* dialog) const;
         Collection::LinkedList<DialogInstance*>::Node* FindOpen(const DialogInstance* dialog) const;
 
         Collection::LinkedList<DialogInstance*> _dialogs;

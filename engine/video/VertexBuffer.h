@@ -68,9 +68,13 @@ namespace Video
         int32_t _size;
         bool _dynamic;
 
-    private:
+        // A companion made through the device and the ring joined / the companion deleted and the ring left (nothing
+        // when not in it). The owner of a buffer that outlives a device reset gives up its device object before it
+        // and takes a new one after it.
         void PlatformConstruct();
         void PlatformDestruct();
+
+    private:
 
         VertexBufferData* _data;
         VertexBuffer* _next;

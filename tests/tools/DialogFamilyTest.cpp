@@ -29,7 +29,7 @@ TEST_F(DialogSources, ADialogWithItsTreeBuildsLoadsAndMakesInstances)
     Put(L"Looks.rsc", "<Resources><BorderDescription id=\"Other\" minWidth=\"7\"/><Material id=\"look\"/></Resources>");
     Put(L"Dialog/Main.rsc",
         "<Dialog flags=\"modal keep 0x100\" drawLevel=\"-2\" backgroundColor=\"0x80FFFFFF\" backgroundSprite=\"bg\">\n"
-        "  <Root><BorderDescription id=\"Frame\" minWidth=\"20\" minHeight=\"10\"/></Root>\n"
+        "  <Root><GroupDescription id=\"Frame\" minWidth=\"20\" minHeight=\"10\"/></Root>\n"
         "  <Override name=\"Frame_x\" description=\"Looks.rsc:Other\"/>\n"
         "  <Override name=\"gone\"/>\n"
         "  <Template><BorderDescription minWidth=\"3\"/></Template>\n"

@@ -199,5 +199,8 @@ namespace DataBuilder
         AddEditDescriptionFamilies(families);
         AddSpinnerDescriptionFamilies(families);
         AddTextDescriptionFamilies(families);
+        AddContainerDescriptionFamilies(families);
+        AddImageDescriptionFamilies(families);
+        AddArrangementDescriptionFamilies(families);
     }
 }

@@ -88,6 +88,12 @@ namespace DataBuilder
     void AddButtonDescriptionFamilies(std::vector<const Family*>& families);
     // The text and number field families (EditDescriptionFamilies.cpp).
     void AddEditDescriptionFamilies(std::vector<const Family*>& families);
+    // The scroll bar, group, clip region and container families (ContainerDescriptionFamilies.cpp).
+    void AddContainerDescriptionFamilies(std::vector<const Family*>& families);
+    // Images, animated images and document texts (ImageDescriptionFamilies.cpp).
+    void AddImageDescriptionFamilies(std::vector<const Family*>& families);
+    // The table, ribbon and relative-layout families (ArrangementDescriptionFamilies.cpp).
+    void AddArrangementDescriptionFamilies(std::vector<const Family*>& families);
     // The spinner family (SpinnerDescriptionFamilies.cpp).
     void AddSpinnerDescriptionFamilies(std::vector<const Family*>& families);
 }

@@ -459,6 +459,19 @@ void Terrain::CreateColorTexture()
     colorTexture->CopyToTexture(colorPixels.GetData(), extent, extent);
 }
 
+void Terrain::ReleaseDevice()
+{
+    // The buffers are static: the device's ring, which only remakes dynamic buffers, need not hold them, and the
+    // assignments of RestoreDevice give them new device objects.
+    chunkVertexBuffer.PlatformDestruct();
+    chunkIndexBuffer.PlatformDestruct();
+    waterVertexBuffer.PlatformDestruct();
+    waterIndexBuffer.PlatformDestruct();
+    Video::DeviceLock lock;
+    delete colorTexture;
+    colorTexture = nullptr;
+}
+
 void Terrain::RestoreDevice()
 {
     chunkVertexBuffer = Video::VertexBuffer();

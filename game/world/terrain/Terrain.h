@@ -148,6 +148,8 @@ public:
     // Gives the decal in the slot the ring (or none) and rebuilds its mesh; a slot not in use is ignored.
     void BuildDecalMesh(int32_t slot, bool ring, int32_t inner, int32_t outer);
 
+    // Before a video device reset: the four buffers give up their device objects and the colour texture is deleted.
+    void ReleaseDevice();
     // After a video device reset: the four buffers get new device objects and their contents again, and the colour
     // texture is made again from the colour map.
     void RestoreDevice();

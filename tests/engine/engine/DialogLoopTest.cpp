@@ -159,7 +159,7 @@ TEST_F(DialogLoopTest, DrawClearsAndSetsTheTime)
 }
 
 // A loader loop loads a splash screen, which shows its dialog while the menu loads, then hands over to the menu;
-// the splash's dialog goes with the splash, the menu's stays.
+// the splash's dialog goes with the splash, the menu's stays until the menu goes.
 TEST_F(DialogLoopTest, SplashChainsIntoTheMenu)
 {
     MenuLoop* menu = new MenuLoop(System::String(L"Dialog/Menu.rsc"));
@@ -190,4 +190,10 @@ TEST_F(DialogLoopTest, SplashChainsIntoTheMenu)
     EXPECT_EQ(nullptr, Cached(L"Dialog\\Splash.rsc")) << "only the splash held its dialog";
     EXPECT_EQ(1, menu->GetUserInterface().GetDialogCount()) << "the menu's first update opened its dialog";
     EXPECT_EQ(System::String(L"Frame"), menu->GetDialogInstance()->GetRoot()->GetName());
+
+    // Deleting the menu loop releases its dialog, which only it held.
+    menu->Shutdown();
+    main.Install(nullptr);
+    delete menu;
+    EXPECT_EQ(nullptr, Cached(L"Dialog\\Menu.rsc"));
 }

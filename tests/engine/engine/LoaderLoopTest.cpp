@@ -1,4 +1,5 @@
 #include "MainLoopFixture.h"
+#include "engine/object/ResourceFixture.h"
 
 #include "engine/LoaderLoop.h"
 #include "object/ExternalFactory.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <windows.h>
 
 using MainLoopFixture::ProbeLoop;
@@ -25,13 +27,29 @@ namespace
             loadThread = GetCurrentThreadId();
             if (loadMilliseconds > 0)
                 Sleep(loadMilliseconds);
+            if (onLoad)
+                onLoad();
             loaded = true;
         }
 
         std::atomic<DWORD> loadThread{0};
         std::atomic<bool> loaded{false};
         DWORD loadMilliseconds = 0;
+        std::function<void()> onLoad;  // runs on the loader thread
     };
+
+    // A resource made here and handed to the cache under its canonical path, with the current load bit.
+    void LoaderLoopAddResource(const wchar_t* path)
+    {
+        Object::External* resource = ResourceFixture::MakeRecipe(1, L"", {});
+        resource->SetPath(System::Filename(path));
+        Object::ExternalFactory::Get()->Add(resource);
+    }
+
+    bool LoaderLoopCached(const wchar_t* path)
+    {
+        return Object::ExternalFactory::Get()->Find(System::Filename(path)) != nullptr;
+    }
 
     // The number of the update (from 1) after which the loader loop has asked for its target; 0 when none did
     // within the limit.
@@ -107,4 +125,39 @@ TEST_F(LoaderLoopTest, VideoErrorWaitsForTheLoaderAndDrawClears)
         << Recording::Log();
     loop->Shutdown();
     delete target;
+}
+
+// The target's Load runs with its load bit current and loading enabled: what it adds, and what another loop added
+// that it finds again, is held by the target's bit; once it has finished loading is off again, so a resource found
+// on the main thread gains no bit.
+TEST_F(LoaderLoopTest, TargetLoadMarksWithItsLoadBit)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    ASSERT_NE(nullptr, cache);
+    ProbeLoop* holder = new ProbeLoop(L"Holder");
+    cache->SetLoadBit(holder->GetLoadBit());
+    LoaderLoopAddResource(L"Loader\\Shared.rsc:resource");
+    LoaderLoopAddResource(L"Loader\\Held.rsc:resource");
+
+    LoaderTargetLoop* target = new LoaderTargetLoop;
+    ASSERT_NE(holder->GetLoadBit(), target->GetLoadBit());
+    target->onLoad = [cache] {
+        EXPECT_NE(nullptr, cache->FindOrLoad(System::Filename(L"Loader/Shared.rsc")));
+        LoaderLoopAddResource(L"Loader\\Own.rsc:resource");
+    };
+    Engine::LoaderLoop* loop = new Engine::LoaderLoop(target, System::Time());
+    Install(loop);
+    loop->Startup();
+    loop->Shutdown();
+    ASSERT_TRUE(target->loaded);
+    EXPECT_NE(nullptr, cache->FindOrLoad(System::Filename(L"Loader/Held.rsc")));
+
+    delete holder;
+    EXPECT_TRUE(LoaderLoopCached(L"Loader\\Shared.rsc")) << "found again by the target";
+    EXPECT_TRUE(LoaderLoopCached(L"Loader\\Own.rsc"));
+    EXPECT_FALSE(LoaderLoopCached(L"Loader\\Held.rsc")) << "found on the main thread after loading";
+    delete target;
+    EXPECT_FALSE(LoaderLoopCached(L"Loader\\Shared.rsc"));
+    EXPECT_FALSE(LoaderLoopCached(L"Loader\\Own.rsc"));
+    cache->SetLoadBit(0);
 }

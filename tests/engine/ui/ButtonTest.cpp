@@ -225,8 +225,8 @@ TEST_F(ButtonPictures, TheDescriptionMakesTheSlotsAndTheButtonDrawsItsState)
     // every slot, and only the slots.
     ResourceWriter::DialogFields overriding;
     overriding.overrides.Add(ResourceWriter::DialogOverrideFields{System::Filename(), System::String(L"resource")});
-    ASSERT_TRUE(ResourceWriter::WriteDialog(CompiledFile(L"Buttons\Overriding.rsc"), overriding));
-    const UI::Dialog* overridingDialog = Load<UI::Dialog>(L"Buttons\Overriding.rsc");
+    ASSERT_TRUE(ResourceWriter::WriteDialog(CompiledFile(L"Buttons\\Overriding.rsc"), overriding));
+    const UI::Dialog* overridingDialog = Load<UI::Dialog>(L"Buttons\\Overriding.rsc");
     ASSERT_NE(nullptr, overridingDialog);
     std::unique_ptr<UI::Element> emptied(description->CreateInstance(overridingDialog));
     ASSERT_EQ(ButtonElement::SlotCount, emptied->ChildCount());

@@ -11,6 +11,7 @@
 #include "ui/DialogController.h"
 #include "ui/DialogControllerConfig.h"
 #include "ui/DialogInstance.h"
+#include "ui/GroupDescription.h"
 #include "ui/UserInterface.h"
 #include "video/Device.h"
 
@@ -246,6 +247,17 @@ namespace
             return tree;
         }
 
+        UI::GroupDescription* AddGroup(const wchar_t* path,
+                                       std::initializer_list<const UI::ElementDescription*> children)
+        {
+            UI::GroupDescription* group = new UI::GroupDescription();
+            group->SetPath(System::Filename(path));
+            for (const UI::ElementDescription* child : children)
+                group->AddChild(child);
+            cache->Add(group);
+            return group;
+        }
+
         NoteConfig* AddConfig(const wchar_t* path)
         {
             NoteConfig* config = new NoteConfig();
@@ -387,15 +399,16 @@ TEST_F(DialogFiles, OverridesReplaceAndRemoveByExactName)
     EXPECT_EQ("Kept", Narrow(plain->GetName()));
 }
 
-// Controllers by type id, with their elements in the named groups; entries that name no controller class or no
-// group are passed over.
+// Controllers by type id, with their elements in the named group elements; entries that name no controller class
+// or no group element are passed over.
 TEST_F(DialogFiles, ControllersAreMadeByTypeIdAndSetUp)
 {
-    const BoxDescription* list = WriteBox(L"Boxes\\Parts.rsc:list");
+    const UI::GroupDescription* list = AddGroup(L"Boxes\\Parts.rsc:list", {});
+    const BoxDescription* cell = WriteBox(L"Boxes\\Cells.rsc:cell");
     const BoxDescription* row = WriteBox(L"Boxes\\Parts.rsc:row");
     NoteConfig* config = AddConfig(L"Configs\\Note.rsc:resource");
     Dialog dialog;
-    dialog.SetRoot(AddTree(L"Trees\\Root.rsc:root", {list}));
+    dialog.SetRoot(AddGroup(L"Trees\\Root.rsc:root", {list, cell}));
     const struct
     {
         uint32_t type;
@@ -408,6 +421,7 @@ TEST_F(DialogFiles, ControllersAreMadeByTypeIdAndSetUp)
         {BoxElement::TypeId(), nullptr, L""},             // not a controller
         {UI::DialogController::TypeId(), row, L"none"},  // no such group: attached without a row
         {0, row, L"root"},                                // no controller, a row in the root
+        {0, row, L"cell"},                                // not a group element: no row
         {OtherController::TypeId(), nullptr, L"list"},    // attached without a container
     };
     for (const auto& entry : entries)
@@ -420,7 +434,8 @@ TEST_F(DialogFiles, ControllersAreMadeByTypeIdAndSetUp)
     DialogInstance instance(&ui, &dialog, nullptr, ownerObject, nullptr, 0);
     ASSERT_EQ(3, instance.GetControllerCount());
     EXPECT_EQ((std::vector<std::string>{"A created", "B created"}), dialogLog);
-    EXPECT_EQ((std::vector<std::string>{"list", "row"}), Names(instance.GetRoot()));
+    EXPECT_EQ((std::vector<std::string>{"list", "cell", "row"}), Names(instance.GetRoot()));
+    EXPECT_EQ(0, instance.GetRoot()->Child(1)->ChildCount());
     const Element* listElement = instance.GetRoot()->Child(0);
     EXPECT_EQ((std::vector<std::string>{"row", "row"}), Names(listElement));
 

@@ -3,6 +3,8 @@
 #include "engine/engine/MainLoopFixture.h"
 #include "engine/ui/ElementFixture.h"
 
+#include "audio/Scene.h"
+#include "audio/SoundEffect.h"
 #include "ui/Dialog.h"
 #include "ui/DialogInstance.h"
 #include "ui/UserInterface.h"
@@ -31,9 +33,12 @@ namespace ShowDialogTestTypes
             ++updates;
             updatedBy = GetUserInterface();
             DialogInstance::OnUpdate(time);
+            if (onUpdate)
+                onUpdate();
         }
 
         int updates = 0;
+        std::function<void()> onUpdate;
         UI::UserInterface* updatedBy = nullptr;
 
     private:
@@ -110,4 +115,41 @@ TEST_F(ShowDialogTest, RunsUntilClosedOrQuit)
         delete behind;
         Install(nullptr);
     }
+}
+
+// The temporary interface plays through the caller's audio scene and sounds: sound 0 as the dialog joins. Each of
+// its updates moves the scene on, which ends the effect (it has no rows).
+TEST_F(ShowDialogTest, SoundsGoThroughTheCallersScene)
+{
+    ProbeLoop* behind = new ProbeLoop(L"Behind");
+    Install(behind);
+    Audio::Scene scene;
+    Audio::SoundEffect opened;
+    UI::UserInterface ui;
+    ui.SetAudioScene(&scene);
+    ui.SetSound(UI::UserInterface::SoundDialogOpened, Object::ExternalPtr<Audio::SoundEffect>(&opened));
+    ModalDialog* dialog = new ModalDialog(&ui);
+    bool playedOnJoining = false;
+    dialog->onUpdate = [&] {
+        if (dialog->updates == 1)
+            playedOnJoining = scene.GetEffect(0).effect.Get() == &opened &&
+                              scene.GetEffect(0).type == Audio::Scene::TypeUI;
+    };
+    bool playingAtClose = true;
+    behind->onDraw = [&] {
+        if (behind->draws == 3)
+        {
+            playingAtClose = scene.GetEffect(0).effect.IsValid();
+            dialog->GetUserInterface()->CloseDialog(dialog);
+        }
+        Advance(MainLoopFixture::Step);
+    };
+
+    ui.ShowDialog(dialog);
+    EXPECT_TRUE(playedOnJoining);
+    EXPECT_FALSE(playingAtClose) << "the scene was updated";
+    EXPECT_GE(dialog->updates, 2);
+    delete dialog;
+    delete behind;
+    Install(nullptr);
 }

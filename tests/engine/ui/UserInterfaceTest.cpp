@@ -1,4 +1,6 @@
 #include "ElementFixture.h"
+#include "audio/Scene.h"
+#include "audio/SoundEffect.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "ui/SpriteContext.h"
@@ -39,6 +41,8 @@ namespace
     class DrawnBox : public ElementFixture::BoxElement
     {
     public:
+        explicit DrawnBox(int32_t cursor) { _cursorIndex = cursor; }
+
         void Draw(UI::SpriteContext& context, unsigned char alpha) const override
         {
             userInterfaceDrawn += static_cast<char>(GetName().Get()[0]);
@@ -47,13 +51,14 @@ namespace
     };
 
     // A kept dialog (the test owns it) on a top-left box of its own that counts its updates and can act on an
-    // event; it logs the events delivered to it.
+    // update or an event; it logs the events delivered to it. Its box shows the cursor index given.
     class StackDialog : public ElementFixture::LoggingDialog
     {
     public:
         StackDialog(UI::UserInterface* ui, const char* name, int32_t width, int32_t height, uint32_t flags = 0,
-                    UI::DialogInstance* parent = nullptr)
-            : LoggingDialog(ui, MakeRoot(name, width, height), parent, nullptr, nullptr, 0)
+                    UI::DialogInstance* parent = nullptr, void* settings = nullptr, int32_t settingsSize = 0,
+                    int32_t cursor = 0)
+            : LoggingDialog(ui, MakeRoot(name, width, height, cursor), parent, nullptr, settings, settingsSize)
         {
             SetFlagsOnOff(UI::Dialog::FlagKeep | flags, 0);
         }
@@ -62,6 +67,8 @@ namespace
         {
             ++updates;
             LoggingDialog::OnUpdate(time);
+            if (onUpdate)
+                onUpdate();
         }
         void OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
                             void* data) override
@@ -72,12 +79,13 @@ namespace
         }
 
         int updates = 0;
+        std::function<void()> onUpdate;
         std::function<void(int32_t)> onEvent;
 
     private:
-        static UI::Element* MakeRoot(const char* name, int32_t width, int32_t height)
+        static UI::Element* MakeRoot(const char* name, int32_t width, int32_t height, int32_t cursor)
         {
-            ElementFixture::BoxElement* box = new DrawnBox();
+            ElementFixture::BoxElement* box = new DrawnBox(cursor);
             box->SetName(System::String(std::wstring(name, name + std::char_traits<char>::length(name)).c_str()));
             box->naturalWidth = width;
             box->naturalHeight = height;
@@ -249,10 +257,14 @@ TEST_F(UserInterfaceInput, StackJoinsAndEventsArriveAnUpdateLater)
     ui.BringDialogToFront(&stranger);
     EXPECT_EQ("acb", UserInterfaceStackOrder(ui));
 
-    // a closes itself on its first event and posts one more to itself and one to b meanwhile.
+    // a closes itself on its first event and posts one more to itself and one to b meanwhile; a delivery asked
+    // for inside the handler delivers nothing.
+    size_t seenByNestedDelivery = 0;
     a.onEvent = [&](int32_t code) {
         if (code != UI::ElementEvent::ButtonActivated)
             return;
+        ui.UpdateEvents();
+        seenByNestedDelivery = a.events.size();
         ui.PostEvent(&b, nullptr, UI::ElementEvent::SelectionChanged, 0, 1, 0, 0, nullptr);
         ui.PostEvent(&a, nullptr, UI::ElementEvent::SelectionChanged, 0, 2, 0, 0, nullptr);
         ui.CloseDialog(&a);
@@ -261,6 +273,7 @@ TEST_F(UserInterfaceInput, StackJoinsAndEventsArriveAnUpdateLater)
     ui.PostEvent(&a, nullptr, UI::ElementEvent::ValueChanged, 0, 0, 0, 0, nullptr);
     EXPECT_TRUE(a.events.empty());
     ui.Update(userInterfaceStep);
+    EXPECT_EQ(1u, seenByNestedDelivery);
     EXPECT_EQ("- Activated(0,0,0);- Value(0,0,0);- Selection(2,0,0);", UserInterfaceJoined(a.events));
     EXPECT_EQ("- Selection(1,0,0);", UserInterfaceJoined(b.events));
     EXPECT_EQ("cb", UserInterfaceStackOrder(ui));
@@ -295,11 +308,13 @@ TEST_F(UserInterfaceInput, ModalDialogsStopTheInputPass)
     ui.AddDialog(&front);
     ui.AddDialog(&modal);
     ui.AddDialog(&back);
+    back.StartTimer(1, System::Time(0.001f));
     ui.Update(userInterfaceStep);
     ASSERT_EQ("kmf", UserInterfaceStackOrder(ui));
     EXPECT_EQ(1, front.updates);
     EXPECT_EQ(1, modal.updates);
     EXPECT_EQ(0, back.updates);
+    EXPECT_EQ(System::Time(0.001f), back.GetTimer(0).remaining) << "no timers behind a modal dialog";
 
     // A modal child of the back dialog, in front: the back dialog updates only its child, and the pass stops.
     ui.CloseDialog(&modal);
@@ -402,4 +417,304 @@ TEST_F(UserInterfaceInput, DrawStartsAtFirstDrawAndRunsByLevel)
     ui.Draw(context);
     EXPECT_EQ("bo", userInterfaceDrawn);
     UserInterfaceCloseAll(ui);
+}
+
+// The interface sounds go to the audio scene as effects of the interface's sound type: sound 0 once for every
+// update in which dialogs joined, 1 for a closed dialog, 2 for a drag begun, 3 for its drop on an element; the other
+// slots when played. A slot left empty, an index outside the seven slots or a missing scene plays nothing.
+TEST_F(UserInterfaceInput, SoundsPlayThroughTheAudioScene)
+{
+    Mouse(5000, 5000, false);
+    Audio::Scene scene;
+    Audio::SoundEffect sounds[UI::UserInterface::SoundCount];
+    // The slots of the sounds the scene holds, in the order they were played, as digits.
+    auto played = [&]() {
+        std::string digits;
+        for (int32_t slot = 0; slot < Audio::Scene::EffectCount && scene.GetEffect(slot).effect.IsValid(); ++slot)
+        {
+            const Audio::Scene::PlayingEffect& effect = scene.GetEffect(slot);
+            EXPECT_EQ(Audio::Scene::TypeUI, effect.type);
+            for (int32_t i = 0; i < UI::UserInterface::SoundCount; ++i)
+                if (effect.effect.Get() == &sounds[i])
+                    digits += static_cast<char>('0' + i);
+        }
+        return digits;
+    };
+
+    UI::UserInterface ui;
+    for (int32_t i = 0; i < UI::UserInterface::SoundCount; ++i)
+        ui.SetSound(i, Object::ExternalPtr<Audio::SoundEffect>(&sounds[i]));
+    StackDialog a(&ui, "a", 100, 100);
+    a.GetRoot()->SetFlagsOnOff(UI::Element::FlagEvents, 0);
+    StackDialog b(&ui, "b", 10, 10);
+    StackDialog c(&ui, "c", 10, 10);
+    ui.AddDialog(&a);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("", played()) << "no scene yet";
+
+    ui.SetAudioScene(&scene);
+    ui.AddDialog(&b);
+    ui.AddDialog(&c);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("0", played()) << "two dialogs joined in one update";
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("0", played()) << "none joined";
+
+    ui.CloseDialog(&c);
+    EXPECT_EQ("01", played());
+    ui.CloseDialog(&c);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("01", played()) << "closed once";
+
+    // Dropped on a's root, which takes events.
+    Mouse(50, 50, true);
+    ui.Update(userInterfaceStep);
+    ui.BeginDragDrop(&a, a.GetRoot(), 50, 50, 1, nullptr);
+    Mouse(50, 50, false);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDragging());
+    EXPECT_EQ("0123", played());
+
+    Mouse(5000, 5000, false);
+    ui.BeginDragDrop(&a, nullptr, 0, 0, 1, nullptr);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDragging());
+    EXPECT_EQ("01232", played()) << "a cancelled drag plays no drop";
+
+    for (int32_t index : {4, 5, 6, 7, -1})
+        ui.Play(index);
+    EXPECT_EQ("01232456", played());
+    ui.SetSound(4, Object::ExternalPtr<Audio::SoundEffect>());
+    ui.SetSound(9, Object::ExternalPtr<Audio::SoundEffect>(&sounds[5]));
+    ui.Play(4);
+    EXPECT_EQ("01232456", played());
+    UserInterfaceCloseAll(ui);
+    scene.StopAll();
+}
+
+// While a fade runs, Update delivers the events and lays the dialogs out but gives no dialog the input and returns
+// cursor 0; the update in which the fade ends feeds the input again.
+TEST_F(UserInterfaceInput, FadeHoldsBackTheInput)
+{
+    Mouse(5, 5, true);
+    UI::UserInterface ui;
+    StackDialog dialog(&ui, "d", 100, 50, 0, nullptr, nullptr, 0, 3);
+    ui.AddDialog(&dialog);
+    ui.SetFullscreenFade(true, 0xFF000000u, false);
+    ui.PostEvent(&dialog, nullptr, UI::ElementEvent::ValueChanged, 0, 1, 0, 0, nullptr);
+    EXPECT_EQ(0, ui.Update(userInterfaceStep));
+    EXPECT_EQ("- Value(1,0,0);", UserInterfaceJoined(dialog.events));
+    EXPECT_EQ(100, dialog.GetRoot()->GetLayoutRight()) << "laid out";
+    EXPECT_EQ(50, dialog.GetRoot()->GetLayoutBottom());
+    EXPECT_EQ(0, dialog.updates);
+    EXPECT_FALSE(ui.WasMouseCaptured());
+
+    int fadingUpdates = 1;
+    while (true)
+    {
+        Mouse(5, 5, false);
+        const int32_t cursor = ui.Update(userInterfaceStep);
+        if (!ui.IsFading())
+        {
+            EXPECT_EQ(3, cursor);
+            break;
+        }
+        EXPECT_EQ(0, cursor);
+        ASSERT_LT(++fadingUpdates, 20);
+    }
+    EXPECT_EQ(15, fadingUpdates) << "16 steps make the quarter second";
+    EXPECT_EQ(1, dialog.updates);
+    EXPECT_TRUE(ui.WasMouseCaptured());
+    UserInterfaceCloseAll(ui);
+}
+
+// SaveAllSettings writes the blob of every open dialog and closes none; PausesGame asks the open dialogs only. A
+// dialog closed by its own update leaves the stack before Update returns.
+TEST_F(UserInterfaceInput, SettingsPausingAndClosingDuringTheInputPass)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    uint32_t settings[3][16] = {};
+    StackDialog a(&ui, "a", 10, 10, 0, nullptr, settings[0], sizeof(settings[0]));
+    StackDialog b(&ui, "b", 10, 10, UI::Dialog::FlagPausesGame, nullptr, settings[1], sizeof(settings[1]));
+    StackDialog queued(&ui, "q", 10, 10, UI::Dialog::FlagPausesGame, nullptr, settings[2], sizeof(settings[2]));
+    ui.AddDialog(&a);
+    ui.AddDialog(&b);
+    EXPECT_FALSE(ui.PausesGame()) << "queued dialogs do not pause";
+    ui.Update(userInterfaceStep);
+    EXPECT_TRUE(ui.PausesGame());
+    ui.AddDialog(&queued);
+
+    ui.SaveAllSettings();
+    EXPECT_EQ(static_cast<uint32_t>(UI::DialogInstance::SettingsMarker), settings[0][0]);
+    EXPECT_EQ(static_cast<uint32_t>(UI::DialogInstance::SettingsMarker), settings[1][0]);
+    EXPECT_EQ(0u, settings[2][0]) << "not open yet";
+    EXPECT_EQ(2, ui.GetDialogCount());
+    EXPECT_TRUE(ui.IsDialogOpen(&a) && ui.IsDialogOpen(&b));
+
+    b.onUpdate = [&] { ui.CloseDialog(&b); };
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDialogOpen(&b));
+    EXPECT_EQ("aq", UserInterfaceStackOrder(ui));
+    EXPECT_TRUE(ui.PausesGame()) << "the queued one has joined";
+    ui.CloseDialog(&queued);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.PausesGame());
+    UserInterfaceCloseAll(ui);
+}
+
+// The clip region includes all four edges; setting it returns the one it replaces, and each update and drawing
+// starts again from the whole interface area.
+TEST_F(UserInterfaceInput, ClipRegionEdgesAreInside)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    UI::UserInterface::ClipRegion previous = ui.SetClipRegion(10, 20, 30, 40);
+    EXPECT_EQ(0, previous.left + previous.top + previous.right + previous.bottom);
+    const struct
+    {
+        int32_t x, y;
+        bool inside;
+    } points[] = {{10, 20, true}, {30, 40, true}, {30, 20, true}, {10, 40, true}, {20, 30, true},
+                  {9, 20, false}, {31, 40, false}, {10, 19, false}, {30, 41, false}};
+    for (const auto& point : points)
+        EXPECT_EQ(point.inside, ui.IsInsideClipRegion(point.x, point.y)) << point.x << "," << point.y;
+
+    previous = ui.SetClipRegion(UI::UserInterface::ClipRegion{1, 2, 3, 4});
+    EXPECT_EQ(10, previous.left);
+    EXPECT_EQ(20, previous.top);
+    EXPECT_EQ(30, previous.right);
+    EXPECT_EQ(40, previous.bottom);
+
+    ui.SetUIScale(80);
+    ui.Update(userInterfaceStep);
+    const UI::UserInterface::ClipRegion whole = ui.GetClipRegion();
+    EXPECT_EQ(0, whole.left);
+    EXPECT_EQ(0, whole.top);
+    EXPECT_EQ(ui.GetUIWidth() - 1, whole.right);
+    EXPECT_EQ(ui.GetUIHeight() - 1, whole.bottom);
+    EXPECT_TRUE(ui.IsInsideClipRegion(ui.GetUIWidth() - 1, ui.GetUIHeight() - 1));
+    EXPECT_FALSE(ui.IsInsideClipRegion(ui.GetUIWidth(), 0));
+}
+
+// The front-dialog lookup walks from the front: a dialog without mouse capture is passed over, one with
+// per-element capture holds what its root's hit test holds (right and bottom edges excluded), any other its whole
+// rectangle with the edges. During a drag every point counts as held.
+TEST_F(UserInterfaceInput, FrontDialogLookups)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    StackDialog back(&ui, "b", 100, 100, 0, nullptr, nullptr, 0, 2);
+    StackDialog perElement(&ui, "p", 40, 40, UI::Dialog::FlagPerElementCapture, nullptr, nullptr, 0, 4);
+    StackDialog ghost(&ui, "g", 200, 200, UI::Dialog::FlagNoMouseCapture, nullptr, nullptr, 0, 6);
+    ui.AddDialog(&ghost);
+    ui.AddDialog(&perElement);
+    ui.AddDialog(&back);
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ("bpg", UserInterfaceStackOrder(ui));
+
+    const struct
+    {
+        int32_t x, y;
+        UI::DialogInstance* front;
+        int32_t cursor;
+    } cases[] = {
+        {10, 10, &perElement, 4}, {39, 39, &perElement, 4}, {40, 10, &back, 2}, {10, 40, &back, 2},
+        {100, 100, &back, 2},     {101, 50, nullptr, 0},    {150, 150, nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.front, ui.GetFirstContainedDialog(c.x, c.y)) << c.x << "," << c.y;
+        EXPECT_EQ(c.front != nullptr, ui.DialogContains(c.x, c.y)) << c.x << "," << c.y;
+        EXPECT_EQ(c.cursor, ui.GetMouseCursorIndex(c.x, c.y)) << c.x << "," << c.y;
+    }
+    Mouse(150, 150, true);
+    ui.BeginDragDrop(&back, nullptr, 0, 0, 1, nullptr);
+    EXPECT_TRUE(ui.DialogContains(150, 150));
+    EXPECT_EQ(nullptr, ui.GetFirstContainedDialog(150, 150));
+    ui.CancelDragDrop();
+    EXPECT_FALSE(ui.DialogContains(150, 150));
+    UserInterfaceCloseAll(ui);
+}
+
+// A drag lasts while the left button is held over no dialog that takes the mouse: moving onto one cancels it in that
+// update, DragCancelled and then DragEnded going to the source.
+TEST_F(UserInterfaceInput, DragCancelledOnMovingOntoADialog)
+{
+    UI::UserInterface ui;
+    StackDialog target(&ui, "t", 100, 100);
+    StackDialog source(&ui, "s", 1, 1, UI::Dialog::FlagNoMouseCapture);
+    ui.AddDialog(&target);
+    ui.AddDialog(&source);
+    Mouse(500, 500, true);
+    ui.Update(userInterfaceStep);
+    ui.BeginDragDrop(&source, nullptr, 0, 0, 5, nullptr);
+    Mouse(400, 400, true);
+    ui.Update(userInterfaceStep);
+    EXPECT_TRUE(ui.IsDragging()) << "held over no dialog";
+    EXPECT_FALSE(ui.WasMouseCaptured());
+    Mouse(50, 50, true);
+    ui.Update(userInterfaceStep);
+    EXPECT_FALSE(ui.IsDragging());
+    EXPECT_TRUE(ui.WasMouseCaptured());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("- DragCancelled(0,0,5);- DragEnded(0,0,5);", UserInterfaceJoined(source.events));
+    UserInterfaceCloseAll(ui);
+}
+
+// Closing a dialog delivers the queued events; a handler that closes the same dialog again (a button's close
+// request still queued) leaves it listed once: it is deleted once and sound 1 plays once. The same holds for a
+// queued dialog, which leaves the queue once.
+TEST_F(UserInterfaceInput, ClosedAgainWhileClosingIsClosedOnce)
+{
+    Mouse(5000, 5000, false);
+    Audio::Scene scene;
+    Audio::SoundEffect closedSound;
+    UI::UserInterface ui;
+    ui.SetAudioScene(&scene);
+    ui.SetSound(UI::UserInterface::SoundDialogClosed, Object::ExternalPtr<Audio::SoundEffect>(&closedSound));
+
+    // Not kept: the interface deletes it; its deletion is counted.
+    struct CountedDialog : StackDialog
+    {
+        CountedDialog(UI::UserInterface* ui, int* deleted) : StackDialog(ui, "d", 10, 10), _deleted(deleted)
+        {
+            SetFlagsOnOff(0, UI::Dialog::FlagKeep);
+        }
+        ~CountedDialog() override { ++*_deleted; }
+        int* _deleted;
+    };
+    int deleted = 0;
+    CountedDialog* dialog = new CountedDialog(&ui, &deleted);
+    dialog->onEvent = [&](int32_t code) {
+        if (code == UI::ElementEvent::ButtonActivated)
+            ui.CloseDialog(dialog);
+    };
+    ui.AddDialog(dialog);
+    ui.Update(userInterfaceStep);
+    ui.PostEvent(dialog, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.CloseDialog(dialog);
+    int32_t played = 0;
+    for (int32_t slot = 0; slot < Audio::Scene::EffectCount; ++slot)
+        played += scene.GetEffect(slot).effect.IsValid() ? 1 : 0;
+    EXPECT_EQ(1, played);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ(1, deleted);
+    EXPECT_EQ(0, ui.GetDialogCount());
+
+    StackDialog queued(&ui, "q", 10, 10);
+    queued.onEvent = [&](int32_t code) {
+        if (code == UI::ElementEvent::ButtonActivated)
+            ui.CloseDialog(&queued);
+    };
+    StackDialog other(&ui, "o", 10, 10);
+    ui.AddDialog(&queued);
+    ui.AddDialog(&other);
+    ui.PostEvent(&queued, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.CloseDialog(&queued);
+    EXPECT_EQ(1, ui.GetAddDialogCount());
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ("o", UserInterfaceStackOrder(ui));
+    UserInterfaceCloseAll(ui);
+    scene.StopAll();
 }

@@ -24,16 +24,23 @@
 #include "ui/BorderElement.h"
 #include "ui/ButtonElement.h"
 #include "ui/CheckElement.h"
+#include "ui/ContainerElement.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControllerConfig.h"
+#include "ui/DocumentTextElement.h"
 #include "ui/EditElement.h"
 #include "ui/Element.h"
 #include "ui/ElementDescription.h"
+#include "ui/GroupElement.h"
+#include "ui/ImageElement.h"
 #include "ui/LabelElement.h"
 #include "ui/NumberEditElement.h"
+#include "ui/RibbonElement.h"
+#include "ui/ScrollElement.h"
 #include "ui/SpinnerElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/TableElement.h"
 #include "ui/TextElement.h"
 #include "video/ImageBuffer.h"
 
@@ -265,30 +272,29 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::ButtonElement", &UI::ButtonElement::_typeInfo},
         {"UI::CheckElement", &UI::CheckElement::_typeInfo},
         {"UI::ComboElement", nullptr},
-        {"UI::ContainerElement", nullptr},
+        {"UI::ContainerElement", &UI::ContainerElement::_typeInfo},
         {"UI::Dialog", &UI::Dialog::_typeInfo},
         {"UI::DialogControllerConfig", &UI::DialogControllerConfig::_typeInfo},
-        {"UI::DocumentTextElement", nullptr},
+        {"UI::DocumentTextElement", &UI::DocumentTextElement::_typeInfo},
         {"UI::EditElement", &UI::EditElement::_typeInfo},
         {"UI::Element", &UI::Element::_typeInfo},
         {"UI::ElementDescription", &UI::ElementDescription::_typeInfo},
         {"UI::GraphElement", nullptr},
-        {"UI::GroupElement", nullptr},
-        {"UI::ImageElement", nullptr},
+        {"UI::GroupElement", &UI::GroupElement::_typeInfo},
+        {"UI::ImageElement", &UI::ImageElement::_typeInfo},
         {"UI::LabelElement", &UI::LabelElement::_typeInfo},
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
         {"UI::NumberElement", nullptr},
         {"UI::ProgressElement", nullptr},
-        {"UI::RibbonElement", nullptr},
-        {"UI::ScrollElement", nullptr},
+        {"UI::RibbonElement", &UI::RibbonElement::_typeInfo},
+        {"UI::ScrollElement", &UI::ScrollElement::_typeInfo},
         {"UI::SliderElement", nullptr},
         {"UI::SpinnerElement", &UI::SpinnerElement::_typeInfo},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
         {"UI::TabElement", nullptr},
-        {"UI::TableElement", nullptr},
+        {"UI::TableElement", &UI::TableElement::_typeInfo},
         {"UI::TextElement", &UI::TextElement::_typeInfo},
-        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));

@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The diseases of a game; none are made yet. -->
+</ExternalList>

@@ -1,0 +1,7 @@
+<ExternalList>
+  <!-- What a running game finds here by path: the disease list, the help topics and the save indicator's
+       material. -->
+  <Resource path="Game/Disease/Diseases.rsc"/>
+  <Resource path="Game/Help/HelpTopics.rsc"/>
+  <Resource path="Material/UI/UIMaterialNoBlend.rsc"/>
+</ExternalList>

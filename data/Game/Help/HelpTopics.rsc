@@ -1,0 +1,3 @@
+<ExternalList>
+  <!-- The help topics of a game; none are made yet. -->
+</ExternalList>

@@ -1,0 +1,468 @@
+#include "application/GameLoop.h"
+
+#include "application/Calendar.h"
+#include "application/GameCamera.h"
+#include "application/GlobalResources.h"
+#include "application/Profession.h"
+#include "application/Screenshot.h"
+#include "citizen/CitizenComponent.h"
+#include "economy/TownManager.h"
+#include "economy/WorkManager.h"
+#include "entity/EntityManager.h"
+#include "entity/RunningGame.h"
+#include "interface/ToolController.h"
+#include "world/minimap/Minimap.h"
+#include "world/terrain/HeightmapBuilder.h"
+#include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
+
+#include "achievement/Achievement.h"
+#include "achievement/AchievementInstance.h"
+#include "achievement/AchievementManager.h"
+#include "audio/Scene.h"
+#include "engine/MainLoop.h"
+#include "graphics/AnimationManager.h"
+#include "graphics/Material.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/ParticleInstance.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
+#include "graphics/SunLight.h"
+#include "input/Configuration.h"
+#include "input/KeyMap.h"
+#include "math/Vector4.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "picking/Scene.h"
+#include "save/SaveLoad.h"
+#include "save/SavedState.h"
+#include "system/Random.h"
+#include "ui/UserInterface.h"
+#include "video/Configuration.h"
+#include "video/Context.h"
+#include "video/Device.h"
+#include "volume/Frustum.h"
+
+GameLoop* GameLoop::_singleton = nullptr;
+
+namespace
+{
+    // The entry of the game's resource list at that path as a T; null when the list is absent, lacks the path or
+    // lists another class there.
+    template <typename T>
+    Object::ExternalPtr<T> GameLoopListed(const Object::ExternalPtr<Object::ExternalList>& list, const wchar_t* path)
+    {
+        if (list.IsNull())
+            return Object::ExternalPtr<T>();
+        const Object::ExternalPtr<Object::External> found = list->Find(System::Filename(path), T::TypeId());
+        return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(found.Get()));
+    }
+
+    template <typename T>
+    void GameLoopDelete(T*& member)
+    {
+        delete member;
+        member = nullptr;
+    }
+
+    System::Time GameLoopScaled(const System::Time& step, float factor)
+    {
+        return System::Time(step.AsSeconds() * factor);
+    }
+}
+
+GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System::String& name, int32_t seed,
+                   int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator)
+    : name(name),
+      seed(seed),
+      mapSizeIndex(mapSizeIndex),
+      gameTime(),
+      terrainGenerator(terrainGenerator),
+      savedState(saved),
+      scene(nullptr),
+      animationManager(nullptr),
+      pickingScene(nullptr),
+      audioScene(nullptr),
+      renderer(nullptr),
+      userInterface(nullptr),
+      screenshotNoUI(false),
+      screenshotWithUI(false),
+      nextLoop(nullptr),
+      ruleFlags(disasters ? 0u : static_cast<uint32_t>(RuleNoDisasters)),
+      random(nullptr),
+      camera(nullptr),
+      entityManager(nullptr),
+      townManager(nullptr),
+      tileMap(nullptr),
+      sunLight(nullptr),
+      sky(nullptr),
+      terrain(nullptr),
+      workManager(nullptr),
+      toolController(nullptr),
+      calendar(nullptr),
+      saveLoad(nullptr),
+      minimap(nullptr),
+      scenario(nullptr),
+      scenarioFinished(false),
+      scenarioIndex(scenarioIndex)
+{
+}
+
+GameLoop::~GameLoop()
+{
+    if (_singleton == this)
+        _singleton = nullptr;
+    delete savedState;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Loading
+
+void GameLoop::Load()
+{
+    _singleton = this;
+
+    if (Object::ExternalFactory* cache = Object::ExternalFactory::Get())
+        gameResources =
+            Object::ExternalPtr<Object::ExternalList>::Cast(cache->FindOrLoad(System::Filename(GameResourcesPath)));
+    diseases = GameLoopListed<Object::ExternalList>(gameResources, DiseasesPath);
+    uiMaterialNoBlend = GameLoopListed<Graphics::Material>(gameResources, UIMaterialNoBlendPath);
+    helpTopics = GameLoopListed<Object::ExternalList>(gameResources, HelpTopicsPath);
+
+    random = new System::Random(static_cast<uint32_t>(seed));
+
+    const Video::Device* device = Video::Device::Get();
+    const float width = device != nullptr && device->GetWidth() > 0 ? static_cast<float>(device->GetWidth()) : 1.0f;
+    const float height = device != nullptr ? static_cast<float>(device->GetHeight()) : 1.0f;
+    camera = new GameCamera(Volume::Frustum(Math::Scalar(CameraNear), Math::Scalar(CameraFar),
+                                            Math::Scalar(CameraAngle), Math::Scalar(CameraAngle * height / width)),
+                            CameraYaw, CameraPitch, CameraDistance);
+
+    renderer = new Graphics::Renderer();
+    entityManager = new EntityManager();
+    userInterface = new UI::UserInterface();
+    townManager = new TownManager();
+    tileMap = new TileMap();
+    workManager = new WorkManager();
+    toolController = new ToolController();
+    calendar = new Calendar();
+
+    scene = new Graphics::Scene();
+    audioScene = new Audio::Scene();
+    pickingScene = new Picking::Scene();
+    animationManager = new Graphics::AnimationManager();
+    terrain = new Terrain();
+
+    sunLight = new Graphics::SunLight();
+    sunLight->Set(-Math::Vector3(SunDirection[0], SunDirection[1], SunDirection[2]).Normalize(),
+                  Math::Vector4(SunColor[0], SunColor[1], SunColor[2], SunColor[3]),
+                  Math::Vector4(SunAmbient[0], SunAmbient[1], SunAmbient[2], SunAmbient[3]));
+
+    saveLoad = new Save::SaveLoad();
+    minimap = new Minimap();
+
+    sky = new Graphics::MeshInstance();
+    sky->Update(System::Time());
+    sky->SetDetailId(SkyDetailId);
+    sunLight->SetDetailId(SunDetailId);
+    terrain->SetDetailId(TerrainDetailId);
+
+    PublishRunningGame(true);
+
+    const int32_t startScenario = scenarioIndex;
+    if (savedState != nullptr)
+    {
+        SaveRestore(false, savedState);
+        delete savedState;
+        savedState = nullptr;
+    }
+    else
+    {
+        BuildWorld();
+    }
+
+    if (startScenario >= 0)
+    {
+        Object::ExternalPtr<Achievement::Achievement> achievement;
+        const GlobalResources* global = GlobalResources::Get();
+        if (global != nullptr && !global->scenarioList.IsNull() &&
+            startScenario < global->scenarioList->GetResourceCount())
+            achievement = global->scenarioList->GetResource<Achievement::Achievement>(startScenario);
+        if (!achievement.IsNull())
+        {
+            scenario = new Achievement::AchievementInstance();
+            scenario->SetAchievement(achievement);
+        }
+        scenarioIndex = startScenario;
+    }
+
+    camera->SetPerspective(ViewAngle, ViewNear, ViewFar);
+    scene->AddGlobalObject(terrain);
+    scene->AddGlobalObject(sunLight);
+    scene->AddGlobalObject(sky);
+    audioScene->Pause(Audio::Scene::TypeEffect, false);
+    audioScene->Pause(Audio::Scene::TypeAmbient, false);
+    audioScene->Pause(Audio::Scene::TypeMusic, false);
+}
+
+void GameLoop::BuildWorld()
+{
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+    {
+        achievements->RemoveAll();
+        achievements->Reset();
+    }
+    if (terrainGenerator == nullptr || mapSizeIndex < 0 || mapSizeIndex >= terrainGenerator->sizes.GetCount())
+        return;
+    // The heightmap builder reports its stage as the loop's load progress, which the loading screen reads.
+    HeightmapBuilder::ConnectStageReport(&LoadProgress());
+    const bool built = terrain->Build(*terrainGenerator, mapSizeIndex, static_cast<uint32_t>(seed));
+    HeightmapBuilder::ConnectStageReport(nullptr);
+    if (!built)
+        return;
+    const int32_t size = terrainGenerator->sizes[mapSizeIndex].mapSize;
+    tileMap->Init(size);
+    minimap->SetSize(size);
+}
+
+void GameLoop::PublishRunningGame(bool running)
+{
+    RunningGame::SetTownManager(running ? townManager : nullptr);
+    RunningGame::SetTerrain(running ? terrain : nullptr);
+    RunningGame::SetScene(running ? scene : nullptr);
+    RunningGame::SetRandom(running ? random : nullptr);
+    RunningGame::SetTileMap(running ? tileMap : nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Running
+
+void GameLoop::Startup()
+{
+    userInterface->SetAudioScene(audioScene);
+    if (const GlobalResources* global = GlobalResources::Get())
+        global->SetCursor(GlobalResources::HandCursor);
+    userInterface->EnableCursor(true);
+    userInterface->SetFullscreenFade(true, FadeColor, true);
+    userInterface->SetFullscreenFade(false, FadeColor, false);
+    toolController->Startup();
+}
+
+bool GameLoop::InterfacePausesGame() const { return userInterface != nullptr && userInterface->PausesGame(); }
+
+bool GameLoop::InterfaceHasMouse() const
+{
+    return userInterface != nullptr && (userInterface->WasMouseCaptured() || userInterface->PausesGame());
+}
+
+int32_t GameLoop::GetSubStepCount() const { return toolController->paused ? 0 : toolController->speed; }
+
+void GameLoop::RunSubStep(const System::Time& step, int32_t i, int32_t n)
+{
+    tileMap->UpdateRouteCache(step);
+    Graphics::MeshInstance::EnableRootOnlyUpdates(i < n - 1);
+    animationManager->Update(step, Graphics::MeshInstance::AreRootOnlyUpdateEnabled());
+    entityManager->Update(step);
+    calendar->Advance(step);
+    townManager->Update(step);
+    workManager->passCounter += 1;
+    Graphics::ParticleInstance::IncrementInstanceIndex();
+}
+
+bool GameLoop::Update(const System::Time& step)
+{
+    const bool interfacePauses = InterfacePausesGame();
+    if (!interfacePauses)
+    {
+        const int32_t n = GetSubStepCount();
+        if (n >= 1)
+            gameTime += step;
+        for (int32_t i = 0; i < n; ++i)
+            RunSubStep(step, i, n);
+
+        if (scenario != nullptr && !scenarioFinished)
+        {
+            scenario->Update(step);
+            if (scenario->IsMet() || scenario->HasFailed())
+                OnScenarioEnded();
+        }
+        if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+            achievements->Update(GameLoopScaled(step, static_cast<float>(n)));
+        entityManager->UpdateFrame();
+        camera->Update();
+    }
+
+    terrain->Update(step);
+    const int32_t interfaceCursor = userInterface->Update(step);
+    int32_t cursor = interfaceCursor;
+    if (!interfacePauses)
+    {
+        const bool captured = userInterface->WasMouseCaptured();
+        const int32_t toolCursor = toolController->Update(step, !captured);
+        if (!captured)
+            cursor = toolCursor;
+    }
+    if (const GlobalResources* global = GlobalResources::Get())
+        global->SetCursor(cursor);
+
+    const Math::Vector3 target = camera->GetTarget();
+    const Math::Vector3 eye = camera->GetTransform().Offset();
+    const Math::Vector3 listener(target.X().AsFloat(), target.Y().AsFloat(), eye.Z().AsFloat());
+    const float listenerDistance = (eye - target).Length().AsFloat();
+    audioScene->Update(step, GameLoopScaled(step, static_cast<float>(toolController->speed) * AudioTimeScale),
+                       *random, listener, listenerDistance);
+
+    if (const Input::Configuration* input = Input::Configuration::Get())
+    {
+        if (const Input::KeyMap* keys = input->GetKeyMap())
+        {
+            if (keys->Pressed(0, GlobalResources::ActionScreenshotNoUI))
+                screenshotNoUI = true;
+            if (keys->Pressed(0, GlobalResources::ActionScreenshot))
+                screenshotWithUI = true;
+        }
+    }
+
+    if (saveLoad != nullptr)
+        saveLoad->Update(step);
+    scene->Clean();
+    if (minimap->GetOverlayTexture() != nullptr)
+        minimap->UploadOverlayIfDirty();
+    if (nextLoop != nullptr && !userInterface->IsFading())
+    {
+        if (Engine::MainLoop* mainLoop = Engine::MainLoop::Get())
+            mainLoop->SetNextLoop(nextLoop);
+    }
+    return true;
+}
+
+void GameLoop::Draw(float fraction)
+{
+    Engine::MainLoop* mainLoop = Engine::MainLoop::Get();
+    if (mainLoop == nullptr)
+        return;
+    Video::Context& context = mainLoop->GetContext();
+    if (InterfacePausesGame() || toolController->paused)
+        fraction = 1.0f;
+
+    // The map layer's pass ends by resetting the context, so it runs before the frame's time is set.
+    if (minimap->GetMapTexture() == nullptr && minimap->GetSize() > 0)
+    {
+        scene->RemoveGlobalObject(sunLight);
+        scene->RemoveGlobalObject(terrain);
+        minimap->RenderMap(context, *terrain, *sunLight);
+        scene->AddGlobalObject(terrain);
+        scene->AddGlobalObject(sunLight);
+    }
+    context.SetTime(gameTime.AsSeconds() + mainLoop->GetDeltaTime().AsSeconds() * fraction);
+
+    camera->SetPerspective(ViewAngle, ViewNear, ViewFar);
+    if (const Video::Configuration* configuration = Video::Configuration::Get())
+        renderer->SetShaderDetail(configuration->GetShaderDetail());
+    renderer->Draw(context, fraction, *scene, camera->GetCamera());
+    if (saveLoad != nullptr)
+        saveLoad->Draw(context, uiMaterialNoBlend);
+    if (screenshotNoUI)
+        TakeScreenshot();
+
+    const Graphics::Camera& view = camera->GetCamera();
+    context.SetCamera(view.GetCameraToWorld().AsMatrix(), view.GetProjection());
+    toolController->Draw(context, InterfaceHasMouse());
+    userInterface->Draw(context);
+    if (screenshotWithUI)
+        TakeScreenshot();
+}
+
+void GameLoop::TakeScreenshot()
+{
+    if (Engine::MainLoop* mainLoop = Engine::MainLoop::Get())
+        Screenshot::Take(mainLoop->GetContext());
+    screenshotNoUI = false;
+    screenshotWithUI = false;
+}
+
+void GameLoop::OnScenarioEnded() { scenarioFinished = true; }
+
+void GameLoop::ExitTo(Engine::UpdateLoop* next)
+{
+    if (const GlobalResources* global = GlobalResources::Get())
+        global->SetCursor(GlobalResources::HourglassCursor);
+    userInterface->SetFullscreenFade(true, FadeColor, false);
+    nextLoop = next;
+}
+
+void GameLoop::DeleteSaveLoad() { GameLoopDelete(saveLoad); }
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Leaving
+
+void GameLoop::Shutdown()
+{
+    ruleFlags &= ~static_cast<uint32_t>(RuleTutorialCitizens);
+    toolController->SetTool(nullptr);
+    userInterface->EnableCursor(false);
+    audioScene->StopAll();
+
+    // Adults who are not sick go back to laboring, without a workplace.
+    const Object::ExternalPtr<Profession> laborer =
+        professions.IsNull() ? Object::ExternalPtr<Profession>() : professions->laborer;
+    for (int32_t i = 0; i < townManager->GetCitizenCount(); ++i)
+    {
+        CitizenComponent* citizen = townManager->GetCitizen(i);
+        if (citizen == nullptr || citizen->Description.IsNull() || !citizen->Disease.IsNull() ||
+            citizen->Age < citizen->Description->AdultAge)
+            continue;
+        if (citizen->Profession != laborer || !citizen->Workplace.IsNull())
+        {
+            citizen->SetWorkplace(nullptr);
+            citizen->Profession = laborer;
+        }
+    }
+
+    entityManager->Clear();
+    scene->RemoveGlobalObject(terrain);
+    scene->RemoveGlobalObject(sunLight);
+    scene->RemoveGlobalObject(sky);
+
+    PublishRunningGame(false);
+    GameLoopDelete(scenario);
+    GameLoopDelete(random);
+    GameLoopDelete(camera);
+    GameLoopDelete(renderer);
+    GameLoopDelete(entityManager);
+    GameLoopDelete(userInterface);
+    townManager->Shutdown();
+    GameLoopDelete(townManager);
+    GameLoopDelete(tileMap);
+    workManager->Clear();
+    GameLoopDelete(workManager);
+    toolController->Shutdown();
+    GameLoopDelete(toolController);
+    GameLoopDelete(calendar);
+    GameLoopDelete(scene);
+    GameLoopDelete(audioScene);
+    GameLoopDelete(pickingScene);
+    GameLoopDelete(terrain);
+    GameLoopDelete(sunLight);
+    GameLoopDelete(sky);
+    GameLoopDelete(animationManager);
+    GameLoopDelete(saveLoad);
+    GameLoopDelete(minimap);
+}
+
+void GameLoop::OnVideoError()
+{
+    if (terrain != nullptr)
+        terrain->ReleaseDevice();
+    if (minimap != nullptr)
+        minimap->ReleaseTextures();
+}
+
+void GameLoop::OnVideoRestart()
+{
+    if (terrain != nullptr)
+        terrain->RestoreDevice();
+    if (minimap != nullptr)
+        minimap->RestoreDevice();
+}

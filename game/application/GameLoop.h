@@ -1,0 +1,214 @@
+#pragma once
+
+#include "engine/UpdateLoop.h"
+#include "object/ExternalPtr.h"
+#include "system/String.h"
+#include "system/Time.h"
+
+#include <cstdint>
+
+namespace Achievement
+{
+    class AchievementInstance;
+}
+
+namespace Audio
+{
+    class Scene;
+}
+
+namespace Graphics
+{
+    class AnimationManager;
+    class Material;
+    class MeshInstance;
+    class Renderer;
+    class Scene;
+    class SunLight;
+}
+
+namespace Object
+{
+    class ExternalList;
+}
+
+namespace Picking
+{
+    class Scene;
+}
+
+namespace Save
+{
+    class SaveLoad;
+    class SavedState;
+}
+
+namespace System
+{
+    class Random;
+}
+
+namespace UI
+{
+    class UserInterface;
+}
+
+class Calendar;
+class EntityManager;
+class GameCamera;
+class Minimap;
+class ProfessionList;
+class Terrain;
+class TerrainGenerator;
+class TileMap;
+class ToolController;
+class TownManager;
+class WorkManager;
+
+// The running game: one per played game. It owns every game-wide object, builds them on the engine's loader thread
+// (Load), then steps the simulation at the player's speed (Update), draws the world, the save indicator, the active
+// tool and the interface (Draw), and tears everything down when the main loop moves on (Shutdown). Every game object
+// reaches the running game through _singleton, which Load sets first and the destructor clears.
+//
+// One Update runs n simulation sub-steps of the same step time at game speed n (0 while paused): route cache,
+// animation manager, entity manager, calendar, town manager, work step counter, particle frame index; then, once,
+// the scenario, the achievements, the entities' per-frame work and the camera; then, paused or not, the terrain,
+// the user interface, the active tool, the audio scene, the screenshot keys, the save manager, the scene's cleaning,
+// the minimap's overlay and the hand-over to the next loop.
+class GameLoop : public Engine::UpdateLoop
+{
+public:
+    // The game's rule switches.
+    enum RuleFlags : uint32_t
+    {
+        RuleZeroCost = 0x1,
+        RuleNoHunger = 0x2,
+        RuleNoCold = 0x4,
+        RuleNoHealth = 0x8,
+        RuleNoSick = 0x10,
+        RuleNoCropDisease = 0x20,
+        RuleNoFire = 0x40,
+        RuleNoTornado = 0x80,
+        RuleTutorialCitizens = 0x100,
+        RuleEducated = 0x200,
+        RuleTutorial = 0x400,
+        // A new game without disasters: no sickness, crop disease, fire or tornado.
+        RuleNoDisasters = RuleNoSick | RuleNoCropDisease | RuleNoFire | RuleNoTornado,
+    };
+
+    // The camera a game starts with.
+    static constexpr float CameraNear = 2.0f;
+    static constexpr float CameraFar = 70.0f;
+    static constexpr float CameraAngle = 60.0f;
+    static constexpr float CameraYaw = 0.0f;
+    static constexpr float CameraPitch = -40.0f;
+    static constexpr float CameraDistance = 25.0f;
+    // The perspective Load and every Draw give the camera (vertical angle, near, far).
+    static constexpr float ViewAngle = 40.0f;
+    static constexpr float ViewNear = 2.0f;
+    static constexpr float ViewFar = 512.0f;
+    // The sun until something else sets it.
+    static constexpr float SunDirection[3] = {0.5f, 0.33f, 1.33f};  // negated and normalised
+    static constexpr float SunColor[4] = {0.8f, 0.8f, 0.8f, 0.85f};
+    static constexpr float SunAmbient[4] = {0.37f, 0.37f, 0.40f, 1.0f};
+    // Detail ids of the scene's global objects.
+    static constexpr int32_t SkyDetailId = 0;
+    static constexpr int32_t SunDetailId = 0;
+    static constexpr int32_t TerrainDetailId = 1;
+    // The audio scene's clock runs this many times faster than game time.
+    static constexpr float AudioTimeScale = 6.0f;
+    static constexpr uint32_t FadeColor = 0xFF000000;
+
+    // Found in "Game/GameResources.rsc". The profession list and the sky mesh are looked up once the game's data
+    // has them; until then professions stays null and the sky shows no mesh.
+    static constexpr const wchar_t* GameResourcesPath = L"Game/GameResources.rsc";
+    static constexpr const wchar_t* DiseasesPath = L"Game/Disease/Diseases.rsc";
+    static constexpr const wchar_t* UIMaterialNoBlendPath = L"Material/UI/UIMaterialNoBlend.rsc";
+    static constexpr const wchar_t* HelpTopicsPath = L"Game/Help/HelpTopics.rsc";
+
+    // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
+    // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.
+    GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System::String& name, int32_t seed,
+             int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator);
+    // Clears _singleton when it is this loop; the base class cleans the load bit.
+    ~GameLoop() override;
+
+    static GameLoop* Get() { return _singleton; }
+
+    // Interface, cursor, fade-in, tools.
+    void Startup() override;
+    // Citizens back to laboring, every entity destroyed, every member deleted in order.
+    void Shutdown() override;
+    // Always true.
+    bool Update(const System::Time& step) override;
+    void Draw(float fraction) override;
+    void DrawFailed() override {}
+    // On the loader thread: every member made, then the world built (or restored from the saved state).
+    void Load() override;
+    // The terrain's and the minimap's device objects.
+    void OnVideoError() override;
+    void OnVideoRestart() override;
+
+    // Hourglass cursor, fade to black; the next loop takes over in the first Update after the fade.
+    void ExitTo(Engine::UpdateLoop* next);
+    Achievement::AchievementInstance* GetScenario() const { return scenario; }
+    void DeleteSaveLoad();
+    // Writes the frame drawn so far to the first free screenshot file; clears both screenshot requests.
+    void TakeScreenshot();
+    // The scenario was met or has failed: no further checks.
+    void OnScenarioEnded();
+
+    // How many sub-steps the next Update runs: 0 while paused, else the tool controller's speed.
+    int32_t GetSubStepCount() const;
+
+    System::String name;
+    int32_t seed;
+    int32_t mapSizeIndex;
+    System::Time gameTime;
+    TerrainGenerator* terrainGenerator;
+    Save::SavedState* savedState;
+    Graphics::Scene* scene;
+    Graphics::AnimationManager* animationManager;
+    Picking::Scene* pickingScene;
+    Audio::Scene* audioScene;
+    Graphics::Renderer* renderer;
+    UI::UserInterface* userInterface;
+    Object::ExternalPtr<Object::ExternalList> helpTopics;
+    Object::ExternalPtr<Object::ExternalList> gameResources;
+    Object::ExternalPtr<Object::ExternalList> diseases;
+    Object::ExternalPtr<ProfessionList> professions;
+    Object::ExternalPtr<Graphics::Material> uiMaterialNoBlend;
+    bool screenshotNoUI;
+    bool screenshotWithUI;
+    Engine::UpdateLoop* nextLoop;
+    uint32_t ruleFlags;
+    System::Random* random;
+    GameCamera* camera;
+    EntityManager* entityManager;
+    TownManager* townManager;
+    TileMap* tileMap;
+    Graphics::SunLight* sunLight;
+    Graphics::MeshInstance* sky;
+    Terrain* terrain;
+    WorkManager* workManager;
+    ToolController* toolController;
+    Calendar* calendar;
+    Save::SaveLoad* saveLoad;
+    Minimap* minimap;
+    Achievement::AchievementInstance* scenario;
+    bool scenarioFinished;
+    int32_t scenarioIndex;
+
+    static GameLoop* _singleton;
+
+private:
+    // The world of a new game: terrain, tile map, minimap.
+    void BuildWorld();
+    // The simulation sub-step i of n.
+    void RunSubStep(const System::Time& step, int32_t i, int32_t n);
+    // Whether an open dialog pauses the game.
+    bool InterfacePausesGame() const;
+    bool InterfaceHasMouse() const;
+    // The game objects' view of the running game (RunningGame) follows this loop's members.
+    void PublishRunningGame(bool running);
+};
