@@ -39,9 +39,10 @@ TEST_F(EditSources, ADialogWithATextAndANumberFieldBuildsAndMakesThem)
     PutFont();
     Put(L"Dialog/Entry.rsc",
         "<Dialog>\n"
-        "  <Root><EditDescription id=\"Name\" font=\"Font/Small.rsc\" text=\"abc\" maxLength=\"12\" password=\"true\"\n"
-        "      allowed=\"abc\" minWidth=\"80\" flags=\"events\"/></Root>\n"
-        "  <Controller class=\"DialogController\" group=\"Name\">\n"
+        "  <Root><GroupDescription id=\"Form\"><Child>\n"
+        "    <EditDescription id=\"Name\" font=\"Font/Small.rsc\" text=\"abc\" maxLength=\"12\" password=\"true\"\n"
+        "      allowed=\"abc\" minWidth=\"80\" flags=\"events\"/></Child></GroupDescription></Root>\n"
+        "  <Controller class=\"DialogController\" group=\"Form\">\n"
         "    <NumberEditDescription id=\"Count\" font=\"Font/Small.rsc\" value=\"5\" maxLength=\"3\" minimum=\"1\"\n"
         "        maximum=\"200\" allowNegative=\"false\"/>\n"
         "  </Controller>\n"
@@ -90,8 +91,10 @@ TEST_F(EditSources, ADialogWithATextAndANumberFieldBuildsAndMakesThem)
     UI::UserInterface ui;
     UI::DialogInstance instance(&ui, dialog, nullptr, nullptr, nullptr, 0);
     ASSERT_NE(nullptr, instance.GetRoot());
-    ASSERT_EQ(UI::EditElement::TypeId(), instance.GetRoot()->Type());
-    const auto* field = static_cast<const UI::EditElement*>(instance.GetRoot());
+    const UI::Element* nameElement = instance.GetRoot()->FindElement(System::String(L"Name"));
+    ASSERT_NE(nullptr, nameElement);
+    ASSERT_EQ(UI::EditElement::TypeId(), nameElement->Type());
+    const auto* field = static_cast<const UI::EditElement*>(nameElement);
     EXPECT_EQ(System::String(L"abc"), field->GetText());
     EXPECT_EQ(font, field->GetFont().Get());
     const UI::Element* numberElement = instance.GetRoot()->FindElement(System::String(L"Count"));
