@@ -198,5 +198,6 @@ namespace DataBuilder
         AddButtonDescriptionFamilies(families);
         AddEditDescriptionFamilies(families);
         AddTextDescriptionFamilies(families);
+        AddNumberDescriptionFamilies(families);
     }
 }

@@ -88,4 +88,6 @@ namespace DataBuilder
     void AddButtonDescriptionFamilies(std::vector<const Family*>& families);
     // The text and number field families (EditDescriptionFamilies.cpp).
     void AddEditDescriptionFamilies(std::vector<const Family*>& families);
+    // The number, progress-bar, graph and slider families (NumberDescriptionFamilies.cpp).
+    void AddNumberDescriptionFamilies(std::vector<const Family*>& families);
 }

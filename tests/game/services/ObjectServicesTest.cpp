@@ -29,8 +29,12 @@
 #include "ui/EditElement.h"
 #include "ui/Element.h"
 #include "ui/ElementDescription.h"
+#include "ui/GraphElement.h"
 #include "ui/LabelElement.h"
 #include "ui/NumberEditElement.h"
+#include "ui/NumberElement.h"
+#include "ui/ProgressElement.h"
+#include "ui/SliderElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "ui/TextElement.h"
@@ -271,16 +275,16 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::EditElement", &UI::EditElement::_typeInfo},
         {"UI::Element", &UI::Element::_typeInfo},
         {"UI::ElementDescription", &UI::ElementDescription::_typeInfo},
-        {"UI::GraphElement", nullptr},
+        {"UI::GraphElement", &UI::GraphElement::_typeInfo},
         {"UI::GroupElement", nullptr},
         {"UI::ImageElement", nullptr},
         {"UI::LabelElement", &UI::LabelElement::_typeInfo},
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
-        {"UI::NumberElement", nullptr},
-        {"UI::ProgressElement", nullptr},
+        {"UI::NumberElement", &UI::NumberElement::_typeInfo},
+        {"UI::ProgressElement", &UI::ProgressElement::_typeInfo},
         {"UI::RibbonElement", nullptr},
         {"UI::ScrollElement", nullptr},
-        {"UI::SliderElement", nullptr},
+        {"UI::SliderElement", &UI::SliderElement::_typeInfo},
         {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
