@@ -292,7 +292,6 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::TableElement", nullptr},
         {"UI::TextElement", &UI::TextElement::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
-        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));
     const HMODULE engine = EngineLibrary();
