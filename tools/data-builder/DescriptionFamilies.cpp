@@ -202,5 +202,6 @@ namespace DataBuilder
         AddContainerDescriptionFamilies(families);
         AddImageDescriptionFamilies(families);
         AddArrangementDescriptionFamilies(families);
+        AddNumberDescriptionFamilies(families);
     }
 }

@@ -96,4 +96,6 @@ namespace DataBuilder
     void AddArrangementDescriptionFamilies(std::vector<const Family*>& families);
     // The spinner family (SpinnerDescriptionFamilies.cpp).
     void AddSpinnerDescriptionFamilies(std::vector<const Family*>& families);
+    // The number, progress-bar, graph and slider families (NumberDescriptionFamilies.cpp).
+    void AddNumberDescriptionFamilies(std::vector<const Family*>& families);
 }

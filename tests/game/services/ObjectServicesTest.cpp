@@ -31,12 +31,16 @@
 #include "ui/EditElement.h"
 #include "ui/Element.h"
 #include "ui/ElementDescription.h"
+#include "ui/GraphElement.h"
 #include "ui/GroupElement.h"
 #include "ui/ImageElement.h"
 #include "ui/LabelElement.h"
 #include "ui/NumberEditElement.h"
+#include "ui/NumberElement.h"
+#include "ui/ProgressElement.h"
 #include "ui/RibbonElement.h"
 #include "ui/ScrollElement.h"
+#include "ui/SliderElement.h"
 #include "ui/SpinnerElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
@@ -279,16 +283,16 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::EditElement", &UI::EditElement::_typeInfo},
         {"UI::Element", &UI::Element::_typeInfo},
         {"UI::ElementDescription", &UI::ElementDescription::_typeInfo},
-        {"UI::GraphElement", nullptr},
+        {"UI::GraphElement", &UI::GraphElement::_typeInfo},
         {"UI::GroupElement", &UI::GroupElement::_typeInfo},
         {"UI::ImageElement", &UI::ImageElement::_typeInfo},
         {"UI::LabelElement", &UI::LabelElement::_typeInfo},
         {"UI::NumberEditElement", &UI::NumberEditElement::_typeInfo},
-        {"UI::NumberElement", nullptr},
-        {"UI::ProgressElement", nullptr},
+        {"UI::NumberElement", &UI::NumberElement::_typeInfo},
+        {"UI::ProgressElement", &UI::ProgressElement::_typeInfo},
         {"UI::RibbonElement", &UI::RibbonElement::_typeInfo},
         {"UI::ScrollElement", &UI::ScrollElement::_typeInfo},
-        {"UI::SliderElement", nullptr},
+        {"UI::SliderElement", &UI::SliderElement::_typeInfo},
         {"UI::SpinnerElement", &UI::SpinnerElement::_typeInfo},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
