@@ -26,12 +26,7 @@ namespace UI
     void NumberElement::ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         Element::ComputeLayout(left, top, right, bottom);
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        GetAlignedPosition(left, top, right, bottom, 0, 0, x, y, w, h, false, false);
-        _layoutLeft = x;
-        _layoutTop = y;
-        _layoutRight = x + w;
-        _layoutBottom = y + h;
+        PlaceAligned(left, top, right, bottom);
     }
 
     void NumberElement::Draw(SpriteContext& context, unsigned char alpha) const

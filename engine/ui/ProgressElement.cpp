@@ -52,13 +52,8 @@ namespace UI
     void ProgressElement::ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         Element::ComputeLayout(left, top, right, bottom);
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        GetAlignedPosition(left, top, right, bottom, 0, 0, x, y, w, h, true, false);
         // Filling the width, the bar runs to the padded right whatever its alignment column.
-        _layoutLeft = x;
-        _layoutRight = x + w;
-        _layoutTop = y;
-        _layoutBottom = y + h;
+        PlaceAligned(left, top, right, bottom, true, false);
 
         Element* text = ChildCount() > SlotText ? Child(SlotText) : nullptr;
         if (text == nullptr)

@@ -69,12 +69,7 @@ namespace UI
     void SliderElement::ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         Element::ComputeLayout(left, top, right, bottom);
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        GetAlignedPosition(left, top, right, bottom, 0, 0, x, y, w, h, true, false);
-        _layoutLeft = x;
-        _layoutTop = y;
-        _layoutRight = x + w;
-        _layoutBottom = y + h;
+        PlaceAligned(left, top, right, bottom, true, false);
 
         Element* child = GetValueChild();
         if (child == nullptr)
