@@ -201,5 +201,6 @@ namespace DataBuilder
         AddContainerDescriptionFamilies(families);
         AddImageDescriptionFamilies(families);
         AddArrangementDescriptionFamilies(families);
+        AddChoiceDescriptionFamilies(families);
     }
 }

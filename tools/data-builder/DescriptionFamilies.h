@@ -94,4 +94,6 @@ namespace DataBuilder
     void AddImageDescriptionFamilies(std::vector<const Family*>& families);
     // The table, ribbon and relative-layout families (ArrangementDescriptionFamilies.cpp).
     void AddArrangementDescriptionFamilies(std::vector<const Family*>& families);
+    // The list, radio group, page set and tab set families (ChoiceDescriptionFamilies.cpp).
+    void AddChoiceDescriptionFamilies(std::vector<const Family*>& families);
 }

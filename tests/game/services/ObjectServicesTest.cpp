@@ -39,6 +39,7 @@
 #include "ui/ScrollElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/TabElement.h"
 #include "ui/TableElement.h"
 #include "ui/TextElement.h"
 #include "video/ImageBuffer.h"
@@ -291,7 +292,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::SpinnerElement", nullptr},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
-        {"UI::TabElement", nullptr},
+        {"UI::TabElement", &UI::TabElement::_typeInfo},
         {"UI::TableElement", &UI::TableElement::_typeInfo},
         {"UI::TextElement", &UI::TextElement::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
