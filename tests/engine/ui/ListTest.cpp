@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <string>
+
 using ChoiceFixture::EventsOf;
 using UI::ListElement;
 
@@ -36,32 +39,38 @@ namespace
     struct Lists : ChoiceFixture::ChoiceFiles
     {
         // A list whose content is a 100 x 50 container over a vertical ribbon of the given 100 x 20 items (spacing
-        // 0), highlighted with sheet A's quad; with the events flag. Its path.
+        // 0), highlighted with sheet A's quad; with the events flag. Its path, one per item count.
         const wchar_t* WriteList(int32_t items)
         {
+            const std::wstring count = std::to_wstring(items);
+            const std::wstring itemsPath = L"Lists\\Items" + count + L".rsc";
+            const std::wstring contentPath = L"Lists\\Content" + count + L".rsc";
+            listPaths.push_back(L"Lists\\List" + count + L".rsc");
             ResourceWriter::RibbonFields ribbon;
             ribbon.vertical = true;
             ribbon.element.alignment = UI::ElementDescription::AlignTopLeft;
             for (int32_t i = 0; i < items; ++i)
                 ribbon.items.Add(Box(100, 20));
-            EXPECT_TRUE(ResourceWriter::WriteRibbonDescription(CompiledFile(L"Lists\\Items.rsc"), ribbon));
+            EXPECT_TRUE(ResourceWriter::WriteRibbonDescription(CompiledFile(itemsPath.c_str()), ribbon));
             ResourceWriter::ContainerFields container;
             container.element.alignment = UI::ElementDescription::AlignTopLeft;
             container.width = 100;
             container.height = 50;
-            container.content = System::Filename(L"Lists\\Items.rsc:resource");
-            EXPECT_TRUE(ResourceWriter::WriteContainerDescription(CompiledFile(L"Lists\\Content.rsc"), container));
+            container.content = System::Filename((itemsPath + L":resource").c_str());
+            EXPECT_TRUE(ResourceWriter::WriteContainerDescription(CompiledFile(contentPath.c_str()), container));
             ResourceWriter::ListFields list;
             list.element.alignment = UI::ElementDescription::AlignTopLeft;
             list.element.flags = UI::Element::FlagEvents;
-            list.content = System::Filename(L"Lists\\Content.rsc:resource");
+            list.content = System::Filename((contentPath + L":resource").c_str());
             list.highlightSheet = System::Filename(L"Sheets\\A.rsc:resource");
             list.highlightName = System::String(L"quad");
             list.hoverColor = ListHoverColor;
             list.selectionColor = ListSelectionColor;
-            EXPECT_TRUE(ResourceWriter::WriteListDescription(CompiledFile(L"Lists\\List.rsc"), list));
-            return L"Lists\\List.rsc";
+            EXPECT_TRUE(ResourceWriter::WriteListDescription(CompiledFile(listPaths.back().c_str()), list));
+            return listPaths.back().c_str();
         }
+
+        std::list<std::wstring> listPaths;  // written so far; a cached description keeps its path
 
         // The list of three items opened as the dialog's root, named "list".
         ListElement* OpenList()

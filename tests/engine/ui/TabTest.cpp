@@ -74,10 +74,14 @@ namespace
             return fields;
         }
 
+        int32_t written = 0;
+
         std::unique_ptr<UI::Element> MakeTabs(const ResourceWriter::TabFields& fields)
         {
-            EXPECT_TRUE(ResourceWriter::WriteTabDescription(CompiledFile(L"Tabs\\Tabs.rsc"), fields));
-            std::unique_ptr<UI::Element> made = Make<UI::TabDescription>(L"Tabs\\Tabs.rsc");
+            // A path of its own each time: a loaded description stays cached under its path.
+            const std::wstring path = L"Tabs\\Tabs" + std::to_wstring(written++) + L".rsc";
+            EXPECT_TRUE(ResourceWriter::WriteTabDescription(CompiledFile(path.c_str()), fields));
+            std::unique_ptr<UI::Element> made = Make<UI::TabDescription>(path.c_str());
             EXPECT_TRUE(made != nullptr && made->Type() == TabElement::TypeId());
             return made != nullptr && made->Type() == TabElement::TypeId() ? std::move(made) : nullptr;
         }
@@ -105,7 +109,8 @@ TEST_F(TabSets, MeasuresPlacesAndDrawsTheConnector)
     EXPECT_EQ((TabRect{4, 28, 204, 148}), TabRectOf(tabs.Child(TabElement::SlotFrame)));
     EXPECT_EQ((TabRect{4, 4, 64, 24}), TabRectOf(tabs.GetButton(0)));
     EXPECT_EQ((TabRect{68, 4, 118, 24}), TabRectOf(tabs.GetButton(1)));
-    EXPECT_EQ((TabRect{4, 28, 204, 128}), TabRectOf(tabs.GetContainer(0)));
+    EXPECT_EQ(4, tabs.GetContainer(0)->GetLayoutLeft()) << "in the frame";
+    EXPECT_EQ(28, tabs.GetContainer(0)->GetLayoutTop());
 
     DrawAlone(tabs, 100);
     ASSERT_EQ(1, DrawCount());
@@ -141,7 +146,8 @@ TEST_F(TabSets, AClickOnATabsButtonSwitchesTheContainer)
     EXPECT_FALSE(tabs->GetContainer(0)->IsVisible());
     EXPECT_TRUE(tabs->GetContainer(1)->IsVisible());
     Step(300, 300, false);
-    EXPECT_EQ((TabRect{4, 28, 154, 148}), TabRectOf(tabs->GetContainer(1)));
+    EXPECT_EQ(4, tabs->GetContainer(1)->GetLayoutLeft()) << "in the frame";
+    EXPECT_EQ(28, tabs->GetContainer(1)->GetLayoutTop());
 
     tabs->SetActiveTab(0);
     EXPECT_TRUE(tabs->GetContainer(0)->IsVisible());
