@@ -296,8 +296,6 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::TableElement", &UI::TableElement::_typeInfo},
         {"UI::TextElement", &UI::TextElement::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
-        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
-        {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
     };
     ASSERT_EQ(41u, std::size(records));
     const HMODULE engine = EngineLibrary();
