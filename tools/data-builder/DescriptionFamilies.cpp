@@ -203,5 +203,6 @@ namespace DataBuilder
         AddImageDescriptionFamilies(families);
         AddArrangementDescriptionFamilies(families);
         AddNumberDescriptionFamilies(families);
+        AddChoiceDescriptionFamilies(families);
     }
 }

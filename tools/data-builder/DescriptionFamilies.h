@@ -98,4 +98,6 @@ namespace DataBuilder
     void AddSpinnerDescriptionFamilies(std::vector<const Family*>& families);
     // The number, progress-bar, graph and slider families (NumberDescriptionFamilies.cpp).
     void AddNumberDescriptionFamilies(std::vector<const Family*>& families);
+    // The list, radio group, page set and tab set families (ChoiceDescriptionFamilies.cpp).
+    void AddChoiceDescriptionFamilies(std::vector<const Family*>& families);
 }

@@ -5,9 +5,11 @@
 // 4) and a font "Fonts\Twelve.fnt" of the same glyphs with lines of 12 (baseline 3), and the sheet
 // "Sheets\Icons.rsc" with the 16 x 16 sprite "icon" drawn with image A.
 
+#include "engine/ui/InterfaceFixture.h"
 #include "engine/ui/SpriteFixture.h"
 #include "resource-writer/InterfaceResourceWriter.h"
 #include "resource-writer/TextDescriptionWriter.h"
+#include "ui/Dialog.h"
 #include "ui/LabelDescription.h"
 #include "ui/LabelElement.h"
 #include "ui/StringTable.h"

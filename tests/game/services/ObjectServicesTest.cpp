@@ -44,6 +44,7 @@
 #include "ui/SpinnerElement.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/TabElement.h"
 #include "ui/TableElement.h"
 #include "ui/TextElement.h"
 #include "video/ImageBuffer.h"
@@ -296,7 +297,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::SpinnerElement", &UI::SpinnerElement::_typeInfo},
         {"UI::SpriteSheet", &UI::SpriteSheet::_typeInfo},
         {"UI::StringTable", &UI::StringTable::_typeInfo},
-        {"UI::TabElement", nullptr},
+        {"UI::TabElement", &UI::TabElement::_typeInfo},
         {"UI::TableElement", &UI::TableElement::_typeInfo},
         {"UI::TextElement", &UI::TextElement::_typeInfo},
         {"Video::ImageBuffer", &Video::ImageBuffer::_typeInfo},
