@@ -64,12 +64,7 @@ namespace UI
         Element::ComputeLayout(left, top, right, bottom);
         if (_tabCount == 0)
             _flags |= FlagDisabled;
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        GetAlignedPosition(left, top, right, bottom, 0, 0, x, y, w, h, false, false);
-        _layoutLeft = x;
-        _layoutTop = y;
-        _layoutRight = x + w;
-        _layoutBottom = y + h;
+        PlaceAligned(left, top, right, bottom);
         const int32_t m = _margin;
         const int32_t l = _layoutLeft;
         const int32_t t = _layoutTop;
