@@ -20,7 +20,7 @@ namespace UI
         {
             // SetFlagsOnOff marks a child whose hidden flag changes, with its ancestors.
             if (Element* child = _children[i])
-                child->SetFlagsOnOff(i == index ? 0 : FlagHidden, i == index ? FlagHidden : 0);
+                child->SetFlagsOnOff(i == index ? 0u : uint32_t(FlagHidden), i == index ? uint32_t(FlagHidden) : 0u);
         }
     }
 }

@@ -43,7 +43,8 @@ namespace UI
             int32_t w = 0, h = 0;
             if (Element* button = GetButton(tab))
             {
-                button->GetPaddedSize(w, h);
+                int32_t w = 0, h = 0;
+            button->GetPaddedSize(w, h);
                 _stripHeight = std::max(_stripHeight, h);
                 _stripWidth += w + m;
             }
@@ -83,6 +84,7 @@ namespace UI
             Element* button = GetButton(tab);
             if (button == nullptr)
                 continue;
+            int32_t w = 0, h = 0;
             button->GetPaddedSize(w, h);
             button->ComputeLayout(buttonLeft, t + m, buttonLeft + w, t + m + h);
             buttonLeft += w + m;
