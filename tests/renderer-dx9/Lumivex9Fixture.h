@@ -97,6 +97,15 @@ namespace Lumivex9Test
                 _device->_needsRestart = true;
                 _context->BeginCommands();
             }
+            // The device outlives the test's context and keeps whatever targets it bound last: the next test's
+            // context takes the device's targets to be the defaults, so they are bound back here.
+            if (_context->BeginCommands())
+            {
+                _context->SetRenderTarget(_context->GetDefaultColorBuffer(), _context->GetDefaultDepthBuffer());
+                _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, 0xFF000000, 1.0f, 0);
+                _context->EndCommands();
+                _context->Finish();
+            }
             delete _context;
             ShowWindow(_device->GetWindow(), SW_HIDE);
         }

@@ -36,14 +36,14 @@ TEST_F(NumberSources, ADialogWithANumberAProgressBarAGraphAndASliderBuildsAndMak
     Put(L"Pieces.rsc", "<SpriteSheet material=\"Look.rsc\"><Sprite name=\"dot\" picture=\"Pieces/Dot.png\"/></SpriteSheet>");
     Put(L"Dialog/Gauges.rsc",
         "<Dialog>\n"
-        "  <Root>\n"
+        "  <Root><GroupDescription id=\"Panel\"><Child>\n"
         "    <SliderDescription id=\"Volume\" sheet=\"Pieces.rsc\" trackLeft=\"dot\" thumb=\"dot\" trackOffset=\"2\"\n"
         "        thumbInset=\"1\" minimum=\"-1.5\" maximum=\"3\" steps=\"6\">\n"
         "      <ValueDisplay><NumberDescription id=\"Shown\" font=\"Font/Small.rsc\" numberType=\"Float\"\n"
         "          value=\"4\" floatValue=\"0.5\" showSign=\"true\"/></ValueDisplay>\n"
         "    </SliderDescription>\n"
-        "  </Root>\n"
-        "  <Controller class=\"DialogController\" group=\"Volume\">\n"
+        "  </Child></GroupDescription></Root>\n"
+        "  <Controller class=\"DialogController\" group=\"Panel\">\n"
         "    <ProgressDescription id=\"Load\" sheet=\"Pieces.rsc\" fillLeft=\"dot\" backgroundRight=\"dot\"\n"
         "        text=\"Dialog/Gauges.rsc:Shown\"/>\n"
         "  </Controller>\n"
@@ -115,14 +115,17 @@ TEST_F(NumberSources, ADialogWithANumberAProgressBarAGraphAndASliderBuildsAndMak
 
     UI::UserInterface ui;
     UI::DialogInstance instance(&ui, dialog, nullptr, nullptr, nullptr, 0);
-    ASSERT_NE(nullptr, instance.GetRoot());
-    ASSERT_EQ(UI::SliderElement::TypeId(), instance.GetRoot()->Type());
-    const auto* sliderElement = static_cast<const UI::SliderElement*>(instance.GetRoot());
+    UI::Element* panel = instance.GetRoot();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(2, panel->ChildCount()) << "the slider, then the progress bar of the group's controller";
+    ASSERT_NE(nullptr, panel->Child(1));
+    EXPECT_EQ(UI::ProgressElement::TypeId(), panel->Child(1)->Type());
+    ASSERT_NE(nullptr, panel->Child(0));
+    ASSERT_EQ(UI::SliderElement::TypeId(), panel->Child(0)->Type());
+    const auto* sliderElement = static_cast<const UI::SliderElement*>(panel->Child(0));
     EXPECT_EQ(3.0f, sliderElement->GetMaximumValue());
     EXPECT_EQ(2, sliderElement->GetSprite(UI::SliderElement::PieceThumb).Width());
-    ASSERT_EQ(2, sliderElement->ChildCount()) << "the value display, then the progress bar of the group's controller";
-    ASSERT_NE(nullptr, sliderElement->Child(1));
-    EXPECT_EQ(UI::ProgressElement::TypeId(), sliderElement->Child(1)->Type());
+    ASSERT_EQ(1, sliderElement->ChildCount()) << "the value display";
     ASSERT_NE(nullptr, sliderElement->Child(0));
     ASSERT_EQ(UI::NumberElement::TypeId(), sliderElement->Child(0)->Type());
     EXPECT_EQ(System::String(L"+0.50"), static_cast<const UI::NumberElement*>(sliderElement->Child(0))->GetCachedText());
