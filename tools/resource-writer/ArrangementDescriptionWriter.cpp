@@ -9,21 +9,6 @@
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        // A whole compiled file of a description class from its ...Data function.
-        template <typename Description, typename Fields>
-        bool WriteArrangementFile(const System::Filename& file, const Fields& fields,
-                                  void (*writeData)(IO::Stream&, const Fields&))
-        {
-            CompiledFile compiled;
-            if (!compiled.Create(file, Description::TypeId(), Description::FileVersion))
-                return false;
-            writeData(compiled.GetStream(), fields);
-            return compiled.Close();
-        }
-    }
-
     void WriteTableDescriptionData(IO::Stream& stream, const TableFields& table)
     {
         WriteElementDescriptionData(stream, table.element);
@@ -74,16 +59,16 @@ namespace ResourceWriter
 
     bool WriteTableDescription(const System::Filename& file, const TableFields& table)
     {
-        return WriteArrangementFile<UI::TableDescription>(file, table, &WriteTableDescriptionData);
+        return CompiledFile::Write<UI::TableDescription>(file, table, &WriteTableDescriptionData);
     }
 
     bool WriteRibbonDescription(const System::Filename& file, const RibbonFields& ribbon)
     {
-        return WriteArrangementFile<UI::RibbonDescription>(file, ribbon, &WriteRibbonDescriptionData);
+        return CompiledFile::Write<UI::RibbonDescription>(file, ribbon, &WriteRibbonDescriptionData);
     }
 
     bool WriteLayoutDescription(const System::Filename& file, const LayoutFields& layout)
     {
-        return WriteArrangementFile<UI::LayoutDescription>(file, layout, &WriteLayoutDescriptionData);
+        return CompiledFile::Write<UI::LayoutDescription>(file, layout, &WriteLayoutDescriptionData);
     }
 }

@@ -12,19 +12,6 @@
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        bool WriteChoiceFamilyFile(const System::Filename& file, uint32_t type, int32_t version,
-                                   const std::function<void(IO::Stream&)>& write)
-        {
-            CompiledFile compiled;
-            if (!compiled.Create(file, type, version))
-                return false;
-            write(compiled.GetStream());
-            return compiled.Close();
-        }
-    }
-
     void WriteListDescriptionData(IO::Stream& stream, const ListFields& list)
     {
         WriteElementDescriptionData(stream, list.element);
@@ -72,25 +59,25 @@ namespace ResourceWriter
 
     bool WriteListDescription(const System::Filename& file, const ListFields& list)
     {
-        return WriteChoiceFamilyFile(file, UI::ListDescription::TypeId(), UI::ListDescription::FileVersion,
+        return CompiledFile::Write(file, UI::ListDescription::TypeId(), UI::ListDescription::FileVersion,
                                      [&](IO::Stream& stream) { WriteListDescriptionData(stream, list); });
     }
 
     bool WriteRadioDescription(const System::Filename& file, const RadioFields& radio)
     {
-        return WriteChoiceFamilyFile(file, UI::RadioDescription::TypeId(), UI::RadioDescription::FileVersion,
+        return CompiledFile::Write(file, UI::RadioDescription::TypeId(), UI::RadioDescription::FileVersion,
                                      [&](IO::Stream& stream) { WriteRadioDescriptionData(stream, radio); });
     }
 
     bool WritePageDescription(const System::Filename& file, const PageFields& pages)
     {
-        return WriteChoiceFamilyFile(file, UI::PageDescription::TypeId(), UI::PageDescription::FileVersion,
+        return CompiledFile::Write(file, UI::PageDescription::TypeId(), UI::PageDescription::FileVersion,
                                      [&](IO::Stream& stream) { WritePageDescriptionData(stream, pages); });
     }
 
     bool WriteTabDescription(const System::Filename& file, const TabFields& tabs)
     {
-        return WriteChoiceFamilyFile(file, UI::TabDescription::TypeId(), UI::TabDescription::FileVersion,
+        return CompiledFile::Write(file, UI::TabDescription::TypeId(), UI::TabDescription::FileVersion,
                                      [&](IO::Stream& stream) { WriteTabDescriptionData(stream, tabs); });
     }
 }

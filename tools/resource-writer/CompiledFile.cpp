@@ -47,4 +47,14 @@ namespace ResourceWriter
         bool committed = _stream.Close();
         return written && committed;
     }
+
+    bool CompiledFile::Write(const System::Filename& file, uint32_t type, int32_t fileVersion,
+                             const std::function<void(IO::Stream&)>& write)
+    {
+        CompiledFile compiled;
+        if (!compiled.Create(file, type, fileVersion))
+            return false;
+        write(compiled.GetStream());
+        return compiled.Close();
+    }
 }

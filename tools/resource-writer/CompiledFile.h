@@ -6,6 +6,7 @@
 #include "system/Filename.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace IO
 {
@@ -39,6 +40,19 @@ namespace ResourceWriter
 
         // Closes the header block and commits the container. True when every byte was written.
         bool Close();
+
+        // A whole compiled file of the class: its header, then what write puts on the stream. True when every byte
+        // was written.
+        static bool Write(const System::Filename& file, uint32_t type, int32_t fileVersion,
+                          const std::function<void(IO::Stream&)>& write);
+        // The same for a resource class from the function that writes its data.
+        template <typename Resource, typename Fields>
+        static bool Write(const System::Filename& file, const Fields& fields,
+                          void (*writeData)(IO::Stream&, const Fields&))
+        {
+            return Write(file, Resource::TypeId(), Resource::FileVersion,
+                         [&](IO::Stream& stream) { writeData(stream, fields); });
+        }
 
     private:
         IO::CompressedFileStream _stream;

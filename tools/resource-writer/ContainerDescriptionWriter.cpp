@@ -12,19 +12,6 @@
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        bool WriteContainerFamilyFile(const System::Filename& file, uint32_t type, int32_t version,
-                                      const std::function<void(IO::Stream&)>& write)
-        {
-            CompiledFile compiled;
-            if (!compiled.Create(file, type, version))
-                return false;
-            write(compiled.GetStream());
-            return compiled.Close();
-        }
-    }
-
     void WriteScrollDescriptionData(IO::Stream& stream, const ScrollFields& scroll)
     {
         WriteElementDescriptionData(stream, scroll.element);
@@ -72,26 +59,26 @@ namespace ResourceWriter
 
     bool WriteScrollDescription(const System::Filename& file, const ScrollFields& scroll)
     {
-        return WriteContainerFamilyFile(file, UI::ScrollDescription::TypeId(), UI::ScrollDescription::FileVersion,
+        return CompiledFile::Write(file, UI::ScrollDescription::TypeId(), UI::ScrollDescription::FileVersion,
                                         [&](IO::Stream& stream) { WriteScrollDescriptionData(stream, scroll); });
     }
 
     bool WriteGroupDescription(const System::Filename& file, const GroupFields& group)
     {
-        return WriteContainerFamilyFile(file, UI::GroupDescription::TypeId(), UI::GroupDescription::FileVersion,
+        return CompiledFile::Write(file, UI::GroupDescription::TypeId(), UI::GroupDescription::FileVersion,
                                         [&](IO::Stream& stream) { WriteGroupDescriptionData(stream, group); });
     }
 
     bool WriteClipRegionDescription(const System::Filename& file, const ClipRegionFields& clip)
     {
-        return WriteContainerFamilyFile(file, UI::ClipRegionDescription::TypeId(),
+        return CompiledFile::Write(file, UI::ClipRegionDescription::TypeId(),
                                         UI::ClipRegionDescription::FileVersion,
                                         [&](IO::Stream& stream) { WriteClipRegionDescriptionData(stream, clip); });
     }
 
     bool WriteContainerDescription(const System::Filename& file, const ContainerFields& container)
     {
-        return WriteContainerFamilyFile(file, UI::ContainerDescription::TypeId(),
+        return CompiledFile::Write(file, UI::ContainerDescription::TypeId(),
                                         UI::ContainerDescription::FileVersion, [&](IO::Stream& stream) {
                                             WriteContainerDescriptionData(stream, container);
                                         });

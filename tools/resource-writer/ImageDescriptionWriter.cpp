@@ -9,21 +9,6 @@
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        // A compiled file of the description class holding the blocks the writer puts on its stream.
-        template <typename Description, typename Fields>
-        bool WriteImageGroupFile(const System::Filename& file, const Fields& fields,
-                                 void (*writeData)(IO::Stream&, const Fields&))
-        {
-            CompiledFile compiled;
-            if (!compiled.Create(file, Description::TypeId(), Description::FileVersion))
-                return false;
-            writeData(compiled.GetStream(), fields);
-            return compiled.Close();
-        }
-    }
-
     void WriteImageDescriptionData(IO::Stream& stream, const ImageFields& image)
     {
         WriteElementDescriptionData(stream, image.element);
@@ -74,16 +59,16 @@ namespace ResourceWriter
 
     bool WriteImageDescription(const System::Filename& file, const ImageFields& image)
     {
-        return WriteImageGroupFile<UI::ImageDescription>(file, image, &WriteImageDescriptionData);
+        return CompiledFile::Write<UI::ImageDescription>(file, image, &WriteImageDescriptionData);
     }
 
     bool WriteAnimatedImageDescription(const System::Filename& file, const AnimatedImageFields& animated)
     {
-        return WriteImageGroupFile<UI::AnimatedImageDescription>(file, animated, &WriteAnimatedImageDescriptionData);
+        return CompiledFile::Write<UI::AnimatedImageDescription>(file, animated, &WriteAnimatedImageDescriptionData);
     }
 
     bool WriteDocumentTextDescription(const System::Filename& file, const DocumentTextFields& document)
     {
-        return WriteImageGroupFile<UI::DocumentTextDescription>(file, document, &WriteDocumentTextDescriptionData);
+        return CompiledFile::Write<UI::DocumentTextDescription>(file, document, &WriteDocumentTextDescriptionData);
     }
 }

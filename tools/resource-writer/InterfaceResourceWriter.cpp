@@ -9,20 +9,6 @@
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        // A whole compiled file of the class: its header, then what write puts on the stream.
-        bool WriteFile(const System::Filename& file, uint32_t type, int32_t fileVersion,
-                       const std::function<void(IO::Stream&)>& write)
-        {
-            CompiledFile compiled;
-            if (!compiled.Create(file, type, fileVersion))
-                return false;
-            write(compiled.GetStream());
-            return compiled.Close();
-        }
-    }
-
     void WriteSpriteSheetData(IO::Stream& stream, const SpriteSheetDescription& sheet)
     {
         IO::Serializer serializer(stream, 0);
@@ -123,31 +109,31 @@ namespace ResourceWriter
 
     bool WriteSpriteSheet(const System::Filename& file, const SpriteSheetDescription& sheet)
     {
-        return WriteFile(file, UI::SpriteSheet::TypeId(), UI::SpriteSheet::FileVersion,
+        return CompiledFile::Write(file, UI::SpriteSheet::TypeId(), UI::SpriteSheet::FileVersion,
                          [&](IO::Stream& stream) { WriteSpriteSheetData(stream, sheet); });
     }
 
     bool WriteSpriteCapture(const System::Filename& file, const SpriteCaptureDescription& capture)
     {
-        return WriteFile(file, UI::SpriteCapture::TypeId(), UI::SpriteCapture::FileVersion,
+        return CompiledFile::Write(file, UI::SpriteCapture::TypeId(), UI::SpriteCapture::FileVersion,
                          [&](IO::Stream& stream) { WriteSpriteCaptureData(stream, capture); });
     }
 
     bool WriteFont(const System::Filename& file, const FontDescription& font)
     {
-        return WriteFile(file, UI::Font::TypeId(), UI::Font::FileVersion,
+        return CompiledFile::Write(file, UI::Font::TypeId(), UI::Font::FileVersion,
                          [&](IO::Stream& stream) { WriteFontData(stream, font); });
     }
 
     bool WriteStringTable(const System::Filename& file, const Collection::Array<UI::StringTable::Entry>& entries)
     {
-        return WriteFile(file, UI::StringTable::TypeId(), UI::StringTable::FileVersion,
+        return CompiledFile::Write(file, UI::StringTable::TypeId(), UI::StringTable::FileVersion,
                          [&](IO::Stream& stream) { WriteStringTableData(stream, entries); });
     }
 
     bool WriteCharacterSet(const System::Filename& file, const System::String& characters)
     {
-        return WriteFile(file, UI::CharacterSet::TypeId(), UI::CharacterSet::FileVersion,
+        return CompiledFile::Write(file, UI::CharacterSet::TypeId(), UI::CharacterSet::FileVersion,
                          [&](IO::Stream& stream) { WriteCharacterSetData(stream, characters); });
     }
 }

@@ -8,21 +8,6 @@
 
 namespace ResourceWriter
 {
-    namespace
-    {
-        // One compiled file of a description class holding the data the writer gives.
-        template <typename Description, typename Fields>
-        bool WriteNumberGroupFile(const System::Filename& file, const Fields& fields,
-                                  void (*write)(IO::Stream&, const Fields&))
-        {
-            CompiledFile compiled;
-            if (!compiled.Create(file, Description::TypeId(), Description::FileVersion))
-                return false;
-            write(compiled.GetStream(), fields);
-            return compiled.Close();
-        }
-    }
-
     void WriteNumberDescriptionData(IO::Stream& stream, const NumberFields& number)
     {
         WriteElementDescriptionData(stream, number.element);
@@ -74,21 +59,21 @@ namespace ResourceWriter
 
     bool WriteNumberDescription(const System::Filename& file, const NumberFields& number)
     {
-        return WriteNumberGroupFile<UI::NumberDescription>(file, number, &WriteNumberDescriptionData);
+        return CompiledFile::Write<UI::NumberDescription>(file, number, &WriteNumberDescriptionData);
     }
 
     bool WriteProgressDescription(const System::Filename& file, const ProgressFields& progress)
     {
-        return WriteNumberGroupFile<UI::ProgressDescription>(file, progress, &WriteProgressDescriptionData);
+        return CompiledFile::Write<UI::ProgressDescription>(file, progress, &WriteProgressDescriptionData);
     }
 
     bool WriteGraphDescription(const System::Filename& file, const GraphFields& graph)
     {
-        return WriteNumberGroupFile<UI::GraphDescription>(file, graph, &WriteGraphDescriptionData);
+        return CompiledFile::Write<UI::GraphDescription>(file, graph, &WriteGraphDescriptionData);
     }
 
     bool WriteSliderDescription(const System::Filename& file, const SliderFields& slider)
     {
-        return WriteNumberGroupFile<UI::SliderDescription>(file, slider, &WriteSliderDescriptionData);
+        return CompiledFile::Write<UI::SliderDescription>(file, slider, &WriteSliderDescriptionData);
     }
 }
