@@ -31,31 +31,6 @@ namespace DataBuilder
 {
     namespace
     {
-        // A description field of a choice widget held by path (the attribute) or inline (the child element of the
-        // capitalised name).
-        struct ChoiceHeldDescription
-        {
-            const wchar_t* attribute;
-            const wchar_t* child;
-            int32_t pointer = -1;
-            bool inlined = false;
-
-            void ReadAttribute(SourceElement& element, Recipe& recipe)
-            {
-                pointer = element.Pointer(attribute, UI::ElementDescription::TypeId(), recipe);
-            }
-
-            // True when the child is this field's (and the first of its name).
-            bool TakeChild(SourceElement& element, SourceElement& written, Recipe& recipe)
-            {
-                if (inlined || std::wstring(written.GetName()) != child)
-                    return false;
-                inlined = true;
-                pointer = DescriptionFamily::DescriptionField(element, attribute, &written, child, recipe);
-                return true;
-            }
-        };
-
         // ------------------------------------------------------------------------------------------------------------
         // Lists.
 
@@ -63,7 +38,7 @@ namespace DataBuilder
         {
         public:
             ResourceWriter::ListFields fields;
-            ChoiceHeldDescription held[2] = {{L"background", L"Background"}, {L"content", L"Content"}};
+            HeldDescription held[2] = {{L"background", L"Background"}, {L"content", L"Content"}};
             int32_t highlightSheet = -1;
 
         protected:
@@ -91,7 +66,7 @@ namespace DataBuilder
             void DescribeOwn(SourceElement& element, DescriptionRecipe& recipe) const override
             {
                 auto& list = static_cast<ListDescriptionRecipe&>(recipe);
-                for (ChoiceHeldDescription& held : list.held)
+                for (HeldDescription& held : list.held)
                     held.ReadAttribute(element, recipe);
                 list.highlightSheet = element.Pointer(L"highlightSheet", UI::SpriteSheet::TypeId(), recipe);
                 list.fields.highlightName = System::String(element.Text(L"highlight").c_str());
@@ -101,7 +76,7 @@ namespace DataBuilder
 
             bool DescribeChild(SourceElement& element, SourceElement& child, DescriptionRecipe& recipe) const override
             {
-                for (ChoiceHeldDescription& held : static_cast<ListDescriptionRecipe&>(recipe).held)
+                for (HeldDescription& held : static_cast<ListDescriptionRecipe&>(recipe).held)
                 {
                     if (held.TakeChild(element, child, recipe))
                         return true;
@@ -198,7 +173,7 @@ namespace DataBuilder
         {
         public:
             ResourceWriter::TabFields fields;
-            ChoiceHeldDescription held[3] = {{L"strip", L"Strip"}, {L"body", L"Body"}, {L"frame", L"Frame"}};
+            HeldDescription held[3] = {{L"strip", L"Strip"}, {L"body", L"Body"}, {L"frame", L"Frame"}};
             int32_t connectorSheet = -1;
             std::vector<TabSourcePointers> tabs;
 
@@ -231,7 +206,7 @@ namespace DataBuilder
             void DescribeOwn(SourceElement& element, DescriptionRecipe& recipe) const override
             {
                 auto& tabs = static_cast<TabDescriptionRecipe&>(recipe);
-                for (ChoiceHeldDescription& held : tabs.held)
+                for (HeldDescription& held : tabs.held)
                     held.ReadAttribute(element, recipe);
                 tabs.connectorSheet = element.Pointer(L"connectorSheet", UI::SpriteSheet::TypeId(), recipe);
                 const wchar_t* const names[UI::TabElement::ConnectorPieceCount] = {L"connectorLeft",
@@ -245,7 +220,7 @@ namespace DataBuilder
             bool DescribeChild(SourceElement& element, SourceElement& child, DescriptionRecipe& recipe) const override
             {
                 auto& tabs = static_cast<TabDescriptionRecipe&>(recipe);
-                for (ChoiceHeldDescription& held : tabs.held)
+                for (HeldDescription& held : tabs.held)
                 {
                     if (held.TakeChild(element, child, recipe))
                         return true;
@@ -253,14 +228,14 @@ namespace DataBuilder
                 if (std::wstring(child.GetName()) != ChoiceTabElement)
                     return false;
                 const std::wstring prefix = ChoiceTabElement + std::to_wstring(tabs.tabs.size());
-                ChoiceHeldDescription parts[2] = {{L"button", L"Button"}, {L"container", L"Container"}};
-                for (ChoiceHeldDescription& part : parts)
+                HeldDescription parts[2] = {{L"button", L"Button"}, {L"container", L"Container"}};
+                for (HeldDescription& part : parts)
                     part.ReadAttribute(child, recipe);
                 std::vector<SourceElement> inner = child.Children();
                 for (SourceElement& written : inner)
                 {
                     bool taken = false;
-                    for (ChoiceHeldDescription& part : parts)
+                    for (HeldDescription& part : parts)
                     {
                         if (part.inlined || std::wstring(written.GetName()) != part.child)
                             continue;

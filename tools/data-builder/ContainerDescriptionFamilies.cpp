@@ -127,30 +127,6 @@ namespace DataBuilder
         // ------------------------------------------------------------------------------------------------------------
         // Clip regions and containers: sizes and descriptions held by path or inline.
 
-        // A description field held by path (the attribute) or inline (the child element of the capitalised name).
-        struct HeldDescription
-        {
-            const wchar_t* attribute;
-            const wchar_t* child;
-            int32_t pointer = -1;
-            bool inlined = false;
-
-            void ReadAttribute(SourceElement& element, Recipe& recipe)
-            {
-                pointer = element.Pointer(attribute, UI::ElementDescription::TypeId(), recipe);
-            }
-
-            // True when the child is this field's (and the first of its name).
-            bool TakeChild(SourceElement& element, SourceElement& written, Recipe& recipe)
-            {
-                if (inlined || std::wstring(written.GetName()) != child)
-                    return false;
-                inlined = true;
-                pointer = DescriptionFamily::DescriptionField(element, attribute, &written, child, recipe);
-                return true;
-            }
-        };
-
         class ClipRegionDescriptionRecipe : public DescriptionRecipe
         {
         public:

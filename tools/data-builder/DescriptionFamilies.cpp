@@ -144,6 +144,20 @@ namespace DataBuilder
         return static_cast<int32_t>(recipe.pointers.size()) - 1;
     }
 
+    void HeldDescription::ReadAttribute(SourceElement& element, Recipe& recipe)
+    {
+        pointer = element.Pointer(attribute, UI::ElementDescription::TypeId(), recipe);
+    }
+
+    bool HeldDescription::TakeChild(SourceElement& element, SourceElement& written, Recipe& recipe)
+    {
+        if (inlined || std::wstring(written.GetName()) != child)
+            return false;
+        inlined = true;
+        pointer = DescriptionFamily::DescriptionField(element, attribute, &written, child, recipe);
+        return true;
+    }
+
     namespace
     {
         // ------------------------------------------------------------------------------------------------------------

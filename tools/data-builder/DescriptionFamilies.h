@@ -84,6 +84,20 @@ namespace DataBuilder
         int32_t _fileVersion;
     };
 
+    // A description field held by path (the attribute) or inline (the child element of the capitalised name).
+    struct HeldDescription
+    {
+        const wchar_t* attribute;
+        const wchar_t* child;
+        int32_t pointer = -1;
+        bool inlined = false;
+
+        // The attribute's path, when given.
+        void ReadAttribute(SourceElement& element, Recipe& recipe);
+        // True when the child is this field's (and the first of its name).
+        bool TakeChild(SourceElement& element, SourceElement& written, Recipe& recipe);
+    };
+
     // The families of button and check-box descriptions (ButtonDescriptionFamilies.cpp).
     void AddButtonDescriptionFamilies(std::vector<const Family*>& families);
     // The text and number field families (EditDescriptionFamilies.cpp).
