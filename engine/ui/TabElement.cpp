@@ -43,8 +43,7 @@ namespace UI
             int32_t w = 0, h = 0;
             if (Element* button = GetButton(tab))
             {
-                int32_t w = 0, h = 0;
-            button->GetPaddedSize(w, h);
+                button->GetPaddedSize(w, h);
                 _stripHeight = std::max(_stripHeight, h);
                 _stripWidth += w + m;
             }

@@ -1,0 +1,186 @@
+#pragma once
+
+// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc: a list of twenty labelled items in a scrolling
+// container, a radio group of three boxes, a tab set of two tabs) built by the data builder together with the game's
+// sources they draw with (the interface material, the body font and the interface sheet), and a user interface
+// running one of them by scripted input. The data builder's tests run them on the recording plug-in, the Direct3D 9
+// plug-in's tests draw them.
+
+#include "../engine/input/ScriptedInput.h"
+
+#include "data-builder/Builder.h"
+#include "io/FileSystem.h"
+#include "ui/Dialog.h"
+#include "ui/DialogInstance.h"
+#include "ui/Element.h"
+#include "ui/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ChoiceTestDialogs
+{
+    // The dialogs' resource paths in the built data.
+    constexpr const wchar_t* ListDialog = L"Dialog/Choices.rsc:List";
+    constexpr const wchar_t* RadioDialog = L"Dialog/Choices.rsc:Radio";
+    constexpr const wchar_t* TabsDialog = L"Dialog/Choices.rsc:Tabs";
+
+    // The colours the source gives the list's highlights, the check mark, the tab connector and the two pages' texts.
+    constexpr uint32_t HoverColor = 0xFF405060;
+    constexpr uint32_t SelectionColor = 0xFF2060C0;
+    constexpr uint32_t MarkColor = 0xFF30D050;
+    constexpr uint32_t ConnectorColor = 0xFFE0B030;
+    constexpr uint32_t PageTextColors[2] = {0xFFF04030, 0xFF30A0F0};
+    constexpr int32_t ItemCount = 20;
+    constexpr int32_t BoxCount = 3;
+
+    // Copies the test dialogs' source and the game's sources they need into the source folder, builds them into the
+    // output folder (both made when missing); the builder's messages when that fails, else nothing.
+    inline std::string Build(const std::wstring& sourceFolder, const std::wstring& outputFolder)
+    {
+        namespace fs = std::filesystem;
+        const fs::path data(IO::FileSystem::Get()->GetSourceDirectory().Get());
+        const fs::path tests = fs::path(IO::FileSystem::GetRootDirectory().Get()) / L".." / L".." / L".." / L"tests";
+        const struct
+        {
+            fs::path from;
+            const wchar_t* to;
+        } copies[] = {
+            {data / L"Material" / L"UI", L"Material\\UI"},
+            {data / L"Font" / L"Body.rsc", L"Font\\Body.rsc"},
+            {data / L"Font" / L"CharacterSet.rsc", L"Font\\CharacterSet.rsc"},
+            {data / L"Dialog" / L"SpriteSheet.rsc", L"Dialog\\SpriteSheet.rsc"},
+            {data / L"Dialog" / L"SpriteSheet", L"Dialog\\SpriteSheet"},
+            {tests / L"data" / L"Dialog" / L"Choices.rsc", L"Dialog\\Choices.rsc"},
+        };
+        std::error_code error;
+        for (const auto& copy : copies)
+        {
+            const fs::path to = fs::path(sourceFolder) / copy.to;
+            fs::create_directories(to.parent_path(), error);
+            fs::copy(copy.from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+            if (error)
+                return "cannot copy " + copy.from.string() + ": " + error.message();
+        }
+        DataBuilder::Builder builder(sourceFolder, outputFolder);
+        if (builder.Read() && builder.Build())
+            return std::string();
+        std::string text = "the test dialogs do not build:\n";
+        for (const std::wstring& message : builder.GetReport().GetMessages())
+        {
+            for (wchar_t unit : message)
+                text += unit < 0x80 ? static_cast<char>(unit) : '?';
+            text += '\n';
+        }
+        return text;
+    }
+
+    // An event the dialog's handler was given.
+    struct Event
+    {
+        UI::Element* element;
+        int32_t code;
+        int32_t a, b, c;
+    };
+
+    class LoggingDialog : public UI::DialogInstance
+    {
+    public:
+        LoggingDialog(UI::UserInterface* ui, const UI::Dialog* dialog)
+            : UI::DialogInstance(ui, dialog, nullptr, nullptr, nullptr, 0)
+        {
+        }
+
+        void OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
+                            void* data) override
+        {
+            events.push_back(Event{element, code, a, b, c});
+            UI::DialogInstance::OnElementEvent(element, code, id, a, b, c, data);
+        }
+
+        // The events of the code, in order.
+        std::vector<Event> Of(int32_t code) const
+        {
+            std::vector<Event> found;
+            for (const Event& event : events)
+            {
+                if (event.code == code)
+                    found.push_back(event);
+            }
+            return found;
+        }
+
+        std::vector<Event> events;
+    };
+
+    // A user interface showing one dialog, stepped with the mouse the test scripts; the input device reads the script
+    // while it lives.
+    class Run
+    {
+    public:
+        explicit Run(const UI::Dialog* resource) : _input(Input::Device::Get())
+        {
+            if (_input != nullptr)
+            {
+                _input->ResetState();
+                _input->SetRawInputSource(&_source);
+            }
+            dialog = new LoggingDialog(&ui, resource);
+            ui.AddDialog(dialog);
+            Step(ui.GetUIWidth() - 1, ui.GetUIHeight() - 1, false);
+        }
+
+        ~Run()
+        {
+            ui.CloseDialog(dialog);
+            ui.Update(ScriptedInput::Step);
+            if (_input != nullptr)
+            {
+                _input->SetRawInputSource(nullptr);
+                _input->ResetState();
+            }
+        }
+
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+        // One update with the mouse at (x, y), the left button held or not and the wheel turned by the notches given;
+        // the events go to the dialog's handler.
+        void Step(int32_t x, int32_t y, bool left, int32_t wheel = 0)
+        {
+            _source.mouse.cursorX = x;
+            _source.mouse.cursorY = y;
+            _source.mouse.buttons[0] = left ? Input::RawInputSource::DownBit : 0;
+            _source.mouse.wheel = wheel;
+            if (_input != nullptr)
+                _input->Update(ScriptedInput::Step);
+            ui.Update(ScriptedInput::Step);
+            ui.UpdateEvents();
+        }
+
+        // Moves to (x, y), presses the left button there and lets it go.
+        void Click(int32_t x, int32_t y)
+        {
+            Step(x, y, false);
+            Step(x, y, true);
+            Step(x, y, false);
+        }
+
+        // Clicks the middle of the element's rectangle.
+        void Click(const UI::Element& element)
+        {
+            Click((element.GetLayoutLeft() + element.GetLayoutRight()) / 2,
+                  (element.GetLayoutTop() + element.GetLayoutBottom()) / 2);
+        }
+
+        UI::UserInterface ui;
+        LoggingDialog* dialog = nullptr;
+
+    private:
+        Input::Device* _input;
+        ScriptedInput::Source _source;
+    };
+}

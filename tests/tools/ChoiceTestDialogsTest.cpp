@@ -1,0 +1,233 @@
+// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc) built with the game's font and interface sheet,
+// loaded through the engine and run through a user interface by scripted input on the recording plug-in.
+#include "tools/BuilderFixture.h"
+#include "tools/ChoiceTestDialogs.h"
+
+#include "ui/CheckElement.h"
+#include "ui/ClipRegionElement.h"
+#include "ui/ContainerElement.h"
+#include "ui/LabelElement.h"
+#include "ui/ListElement.h"
+#include "ui/RadioElement.h"
+#include "ui/RibbonElement.h"
+#include "ui/ScrollElement.h"
+#include "ui/TabElement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using BuilderFixture::LoadBuilt;
+
+namespace
+{
+    // The dialogs are built once for the suite into a folder of the process's own.
+    class ChoiceDialogRuns : public testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            wchar_t temp[MAX_PATH];
+            GetTempPathW(MAX_PATH, temp);
+            folder = new std::wstring(std::wstring(temp) + L"DuskholdChoiceDialogs" +
+                                      std::to_wstring(GetCurrentProcessId()));
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+            built = new std::string(ChoiceTestDialogs::Build(*folder + L"\\src", *folder + L"\\out"));
+        }
+
+        static void TearDownTestSuite()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+            delete folder;
+            delete built;
+            folder = nullptr;
+            built = nullptr;
+        }
+
+        void SetUp() override
+        {
+            ASSERT_EQ("", *built);
+            cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out");
+        }
+
+        void TearDown() override { cache.reset(); }
+
+        static std::wstring* folder;
+        static std::string* built;
+        std::unique_ptr<BuilderFixture::CacheOnOutput> cache;
+    };
+
+    std::wstring* ChoiceDialogRuns::folder = nullptr;
+    std::string* ChoiceDialogRuns::built = nullptr;
+}
+
+// The list holds the twenty labels of its ribbon's description, more than its window shows. Dragged by its bar to the
+// end, a press on an item that was out of sight selects it and tells the dialog once, with its index; a press on the
+// item above moves the selection there.
+TEST_F(ChoiceDialogRuns, ScrolledListSelectsThePressedItem)
+{
+    const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::ListDialog);
+    ASSERT_NE(nullptr, resource);
+    ChoiceTestDialogs::Run run(resource);
+    UI::Element* root = run.dialog->GetRoot();
+    ASSERT_TRUE(root != nullptr && root->Type() == UI::ListElement::TypeId());
+    auto* list = static_cast<UI::ListElement*>(root);
+    EXPECT_FALSE(list->IsDisabled());
+    UI::RibbonElement* items = list->GetItems();
+    UI::ClipRegionElement* clip = list->GetClipRegion();
+    ASSERT_TRUE(items != nullptr && clip != nullptr);
+    ASSERT_EQ(ChoiceTestDialogs::ItemCount, items->ChildCount());
+    for (int32_t k = 0; k < ChoiceTestDialogs::ItemCount; ++k)
+        ASSERT_TRUE(items->Child(k) != nullptr && items->Child(k)->Type() == UI::LabelElement::TypeId()) << k;
+    EXPECT_EQ(0, list->GetItemCount()) << "items of the description, none added";
+    EXPECT_EQ(UI::ListElement::NoItem, list->GetCurrentSelection());
+    EXPECT_EQ(160, list->GetWidth());
+    EXPECT_EQ(100, list->GetHeight());
+
+    const auto* container = static_cast<UI::ContainerElement*>(list->Child(UI::ListElement::SlotContent));
+    UI::ScrollElement* bar = container->GetVerticalBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_GT(items->GetLayoutBottom() - items->GetLayoutTop(), 2 * (clip->GetLayoutBottom() - clip->GetLayoutTop()));
+    ASSERT_GT(bar->GetMaxValue(), 0.0f);
+
+    // The last item lies below the window before scrolling.
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    items->GetCellLayout(ChoiceTestDialogs::ItemCount - 1, left, top, right, bottom);
+    EXPECT_GT(top, clip->GetLayoutBottom());
+
+    // Drag the bar to the end: the window shows the last items.
+    const int32_t grabX = (bar->GetLayoutLeft() + bar->GetLayoutRight()) / 2;
+    const int32_t grabY = bar->GetLayoutTop() + bar->GetEndInset() + 2;
+    run.Step(grabX, grabY, false);
+    run.Step(grabX, grabY, true);
+    run.Step(grabX, bar->GetLayoutBottom() + 40, true);
+    run.Step(grabX, bar->GetLayoutBottom() + 40, false);
+    EXPECT_FLOAT_EQ(bar->GetMaxValue(), bar->GetCurrentValue());
+    run.Step(clip->GetLayoutLeft() + 4, clip->GetLayoutTop() + 4, false);
+    EXPECT_EQ(static_cast<int32_t>(bar->GetMaxValue()), clip->GetOffsetY());
+
+    // The item whose cell holds the window's middle line, now in sight and away from its neighbours' edges.
+    const int32_t middleY = (clip->GetLayoutTop() + clip->GetLayoutBottom()) / 2;
+    int32_t pressed = -1;
+    for (int32_t k = 0; k < ChoiceTestDialogs::ItemCount && pressed < 0; ++k)
+    {
+        items->GetCellLayout(k, left, top, right, bottom);
+        if (top < middleY - 2 && bottom > middleY + 2)
+            pressed = k;
+    }
+    ASSERT_GE(pressed, 10) << "an item that was out of sight";
+    const int32_t x = clip->GetLayoutLeft() + 20;
+    run.dialog->events.clear();
+    run.Click(x, middleY);
+    std::vector<ChoiceTestDialogs::Event> selected = run.dialog->Of(UI::ElementEvent::SelectionChanged);
+    ASSERT_EQ(1u, selected.size());
+    EXPECT_EQ(list, selected[0].element);
+    EXPECT_EQ(pressed, selected[0].a);
+    EXPECT_EQ(pressed, list->GetCurrentSelection());
+    EXPECT_EQ(pressed, list->GetHoverItem());
+
+    items->GetCellLayout(pressed - 1, left, top, right, bottom);
+    run.dialog->events.clear();
+    run.Click(x, (top + bottom) / 2);
+    selected = run.dialog->Of(UI::ElementEvent::SelectionChanged);
+    ASSERT_EQ(1u, selected.size());
+    EXPECT_EQ(pressed - 1, selected[0].a);
+    EXPECT_EQ(pressed - 1, list->GetCurrentSelection());
+}
+
+// The radio group finds its three boxes inside its column and starts with the first checked. A click on box 1
+// checks it alone and reports its element id; a second click unchecks it and reports -1; a click on box 2 reports
+// box 2.
+TEST_F(ChoiceDialogRuns, RadioGroupKeepsOneBoxCheckedAndReportsTheClickedOne)
+{
+    const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::RadioDialog);
+    ASSERT_NE(nullptr, resource);
+    ChoiceTestDialogs::Run run(resource);
+    UI::Element* root = run.dialog->GetRoot();
+    ASSERT_TRUE(root != nullptr && root->Type() == UI::RadioElement::TypeId());
+    auto* radio = static_cast<UI::RadioElement*>(root);
+    ASSERT_EQ(ChoiceTestDialogs::BoxCount, radio->GetCheckBoxCount());
+    for (int32_t box = 0; box < ChoiceTestDialogs::BoxCount; ++box)
+        radio->GetCheckBox(box)->SetElementId(101 + box);
+    auto checked = [&]() {
+        std::vector<bool> states;
+        for (int32_t box = 0; box < ChoiceTestDialogs::BoxCount; ++box)
+            states.push_back(radio->GetCheckBox(box)->IsChecked());
+        return states;
+    };
+    EXPECT_EQ(0, radio->GetActiveRadio());
+    EXPECT_EQ((std::vector<bool>{true, false, false}), checked());
+    // The boxes stand one under the other.
+    EXPECT_LE(radio->GetCheckBox(0)->GetLayoutBottom(), radio->GetCheckBox(1)->GetLayoutTop());
+    EXPECT_LE(radio->GetCheckBox(1)->GetLayoutBottom(), radio->GetCheckBox(2)->GetLayoutTop());
+
+    const struct
+    {
+        int32_t box;
+        int32_t active;
+        std::vector<bool> checked;
+        int32_t reported;
+    } clicks[] = {
+        {1, 1, {false, true, false}, 102},
+        {1, UI::RadioElement::NoRadio, {false, false, false}, -1},
+        {2, 2, {false, false, true}, 103},
+    };
+    for (const auto& click : clicks)
+    {
+        SCOPED_TRACE(testing::Message() << "box " << click.box << " to " << click.active);
+        run.dialog->events.clear();
+        run.Click(*radio->GetCheckBox(click.box));
+        EXPECT_EQ(click.active, radio->GetActiveRadio());
+        EXPECT_EQ(click.checked, checked());
+        const std::vector<ChoiceTestDialogs::Event> changes = run.dialog->Of(UI::ElementEvent::RadioChanged);
+        ASSERT_EQ(1u, changes.size());
+        EXPECT_EQ(radio, changes[0].element);
+        EXPECT_EQ(click.reported, changes[0].c);
+    }
+}
+
+// The tab set shows the first tab's page in its frame. A click on the second tab's button shows that page there and
+// hides the first, and the dialog hears the button; a click on the first button switches back.
+TEST_F(ChoiceDialogRuns, TabButtonsSwitchThePages)
+{
+    const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::TabsDialog);
+    ASSERT_NE(nullptr, resource);
+    ChoiceTestDialogs::Run run(resource);
+    UI::Element* root = run.dialog->GetRoot();
+    ASSERT_TRUE(root != nullptr && root->Type() == UI::TabElement::TypeId());
+    auto* tabs = static_cast<UI::TabElement*>(root);
+    EXPECT_FALSE(tabs->IsDisabled());
+    ASSERT_EQ(2, tabs->GetTabCount());
+    EXPECT_EQ(4, tabs->GetMargin());
+    for (int32_t tab = 0; tab < 2; ++tab)
+        ASSERT_TRUE(tabs->GetButton(tab) != nullptr && tabs->GetContainer(tab) != nullptr) << tab;
+    const UI::Element* frame = tabs->Child(UI::TabElement::SlotFrame);
+    ASSERT_NE(nullptr, frame);
+    // The buttons side by side in the strip, above the frame.
+    EXPECT_LT(tabs->GetButton(0)->GetLayoutRight(), tabs->GetButton(1)->GetLayoutLeft());
+    EXPECT_LT(tabs->GetButton(0)->GetLayoutBottom(), frame->GetLayoutTop());
+
+    auto expectShown = [&](int32_t active) {
+        EXPECT_EQ(active, tabs->GetActiveTab());
+        for (int32_t tab = 0; tab < 2; ++tab)
+            EXPECT_EQ(tab == active, tabs->GetContainer(tab)->IsVisible()) << "page " << tab;
+        const UI::Element* page = tabs->GetContainer(active);
+        EXPECT_EQ(frame->GetLayoutLeft(), page->GetLayoutLeft());
+        EXPECT_EQ(frame->GetLayoutTop(), page->GetLayoutTop());
+    };
+    expectShown(0);
+
+    for (int32_t tab : {1, 0})
+    {
+        SCOPED_TRACE(testing::Message() << "tab " << tab);
+        run.dialog->events.clear();
+        run.Click(*tabs->GetButton(tab));
+        expectShown(tab);
+        const std::vector<ChoiceTestDialogs::Event> activated = run.dialog->Of(UI::ElementEvent::ButtonActivated);
+        ASSERT_EQ(1u, activated.size());
+        EXPECT_EQ(tabs->GetButton(tab), activated[0].element);
+    }
+}
