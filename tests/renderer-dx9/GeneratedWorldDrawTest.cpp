@@ -133,8 +133,8 @@ namespace
 TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColours)
 {
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const auto list = Object::ExternalPtr<Object::ExternalList>::Cast(
-        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc")));
+    const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
     ASSERT_FALSE(list.IsNull());
     ASSERT_GE(list->GetResourceCount(), 1);
     const Object::ExternalPtr<TerrainGenerator> generator = list->GetResource<TerrainGenerator>(0);
@@ -146,11 +146,11 @@ TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColou
             sizeIndex = i;
     }
     ASSERT_GE(sizeIndex, 0);
-    const auto resources = Object::ExternalPtr<Object::ExternalList>::Cast(
-        cache->FindOrLoad(System::Filename(L"Game/GameResources.rsc")));
+    const Object::ExternalPtr<Object::ExternalList> resources(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/GameResources.rsc"))));
     ASSERT_FALSE(resources.IsNull());
-    const auto skyMesh = Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(
-        resources->Find(System::Filename(L"Models/Sky/SkyMesh.rsc"), Graphics::GraphicsMesh::TypeId()).Get());
+    const Object::ExternalPtr<Graphics::GraphicsMesh> skyMesh(Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(
+        resources->Find(System::Filename(L"Models/Sky/SkyMesh.rsc"), Graphics::GraphicsMesh::TypeId()).Get()));
     ASSERT_FALSE(skyMesh.IsNull());
 
     Terrain terrain;
