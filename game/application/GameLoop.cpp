@@ -23,6 +23,7 @@
 #include "audio/Scene.h"
 #include "engine/MainLoop.h"
 #include "graphics/AnimationManager.h"
+#include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/ParticleInstance.h"
@@ -163,6 +164,7 @@ void GameLoop::Load()
     minimap = new Minimap();
 
     sky = new Graphics::MeshInstance();
+    sky->SetMesh(GameLoopListed<Graphics::GraphicsMesh>(gameResources, SkyMeshPath));
     sky->Update(System::Time());
     sky->SetDetailId(SkyDetailId);
     sunLight->SetDetailId(SunDetailId);

@@ -2,6 +2,7 @@
 // meshes.
 #include "data-builder/Families.h"
 #include "data-builder/Maker.h"
+#include "data-builder/SkyDome.h"
 #include "graphics/AnimationEvent.h"
 #include "graphics/AnimationGroup.h"
 #include "graphics/EdgeMesh.h"
@@ -421,6 +422,37 @@ namespace DataBuilder
                         block.maxInstances = child.Int(L"maxInstances", 1, 1, Mesh::MaxInstancesLimit);
                         block.vertices = ReadMeshBytes(child, L"vertices", Mesh::RigidVertexBytes);
                         block.indices = ReadMeshIndices(child, L"indices");
+                        // A dome the builder makes: its vertices and indices, drawn as one list of material 0 on
+                        // node 0.
+                        if (child.Has(L"dome"))
+                        {
+                            float dome[3] = {0.0f, 0.0f, 0.0f};
+                            child.Floats(L"dome", dome, 3);
+                            const int32_t rings = static_cast<int32_t>(dome[1]);
+                            const int32_t segments = static_cast<int32_t>(dome[2]);
+                            if (!(dome[0] > 0.0f && dome[0] <= MaxSkyDomeRadius) || rings < 1 ||
+                                rings > MaxSkyDomeRings || static_cast<float>(rings) != dome[1] || segments < 4 ||
+                                segments > MaxSkyDomeSegments || segments % 4 != 0 ||
+                                static_cast<float>(segments) != dome[2])
+                                child.FailAttribute(L"dome", L"\"radius rings segments\": a radius up to 1000, 1 to 64 "
+                                                             L"rings and a multiple of 4 up to 256 segments");
+                            else if (block.vertices.GetCount() > 0 || block.indices.GetCount() > 0)
+                                child.FailAttribute(L"dome", L"a dome takes the place of the level's vertices");
+                            else
+                            {
+                                MakeSkyDome(dome[0], rings, segments, block.vertices, block.indices);
+                                Mesh::TriangleList list;
+                                list.baseVertex = 0;
+                                list.vertexCount = block.vertices.GetCount() / Mesh::RigidVertexBytes;
+                                list.startIndex = 0;
+                                list.indexCount = block.indices.GetCount();
+                                list.materialIndex = 0;
+                                list.nodeIndex = 0;
+                                lists.push_back(
+                                    ListSource{mesh.levels.GetCount(), block.lists.GetCount(), child.GetLine()});
+                                block.lists.Add(list);
+                            }
+                        }
                         block.skinVertices = ReadMeshBytes(child, L"skinVertices", Mesh::SkinVertexBytes);
                         block.skinIndices = ReadMeshIndices(child, L"skinIndices");
                         for (SourceElement& item : child.Children())

@@ -1,5 +1,6 @@
 // The video resources: vertex layouts, vertex and pixel programs, render states and image buffers.
 #include "data-builder/Families.h"
+#include "data-builder/GroundPictures.h"
 #include "data-builder/Maker.h"
 #include "resource-writer/VideoResourceWriter.h"
 #include "resource-writer/VideoSourceAccess.h"
@@ -419,11 +420,15 @@ namespace DataBuilder
             {
                 // One picture per face, every face the same size; each face's levels follow one another. A face's
                 // pixels are dropped once its levels are made, so that large pictures fit the heap.
+                // A drawn pattern is the one face.
                 Video::ImageLevels levels;
-                for (size_t face = 0; face < rawInputs.size(); ++face)
+                const size_t faceCount = pattern != GroundPatternNone ? 1 : rawInputs.size();
+                for (size_t face = 0; face < faceCount; ++face)
                 {
                     Picture level;
-                    if (!maker.ReadPicture(rawInputs[face], level))
+                    if (pattern != GroundPatternNone)
+                        level = DrawGroundPicture(pattern, patternSide);
+                    else if (!maker.ReadPicture(rawInputs[face], level))
                         return false;
                     if (face > 0 && (level.width != image->_width || level.height != image->_height))
                     {
@@ -440,7 +445,7 @@ namespace DataBuilder
                     const int32_t levelCount = image->GetLevelCount();
                     // Room for every face's levels at once: growing would copy the levels made so far.
                     if (face == 0)
-                        levels.Reserve(static_cast<int32_t>(rawInputs.size()) * levelCount);
+                        levels.Reserve(static_cast<int32_t>(faceCount) * levelCount);
                     for (int32_t i = 0; i < levelCount; ++i)
                     {
                         if (i > 0)
@@ -451,13 +456,15 @@ namespace DataBuilder
                         std::memcpy(bytes.GetData(), level.pixels.data(), level.pixels.size());
                     }
                 }
-                const bool pictured = !rawInputs.empty();
+                const bool pictured = faceCount > 0;
                 return maker.WriteCompiled(file, image->Type(), image->GetFileVersion(), line, [&](IO::Stream& stream) {
                     ResourceWriter::WriteImageBufferData(stream, *image, pictured ? &levels : nullptr);
                 });
             }
 
             std::unique_ptr<Video::ImageBuffer> image;
+            GroundPattern pattern = GroundPatternNone;
+            int32_t patternSide = 0;
         };
 
         class ImageBufferFamily : public Family
@@ -473,7 +480,7 @@ namespace DataBuilder
                 image._usage = ChoiceOf(element, L"usage", ImageUsages, image._usage);
                 std::vector<SourceElement> children = element.Children();
                 // Pictures give A8R8G8B8 pixels, which is then the format unless the source says otherwise.
-                bool picturesGiven = element.Has(L"picture");
+                bool picturesGiven = element.Has(L"picture") || element.Has(L"pattern");
                 for (const SourceElement& child : children)
                     picturesGiven = picturesGiven || std::wstring(child.GetName()) == L"Face";
                 image._format = ChoiceOf(element, L"format", ImageFormats,
@@ -493,7 +500,20 @@ namespace DataBuilder
                 const bool cube = image._imageType == Video::ImageBuffer::ImageTypeCube;
                 const bool holdsPixels =
                     image._usage == Video::ImageBuffer::UsageStatic || image._usage == Video::ImageBuffer::UsageDynamic;
-                if (element.Has(L"picture"))
+                // A pattern the builder draws takes the place of a picture: its side is "width" and "height".
+                if (element.Has(L"pattern"))
+                {
+                    recipe->pattern = static_cast<GroundPattern>(
+                        element.Choice(L"pattern", GroundPatterns, GroundPatternNone));
+                    const int32_t width = element.Int(L"width", 0, 0, MaxGroundPictureSide);
+                    const int32_t height = element.Int(L"height", 0, 0, MaxGroundPictureSide);
+                    if (width != height || !IsGroundPictureSide(width))
+                        element.FailAttribute(L"width", L"a pattern is square, its side a power of two from 16 to 1024");
+                    if (element.Has(L"picture") || cube)
+                        element.FailAttribute(L"pattern", L"a pattern is the one picture of a two-dimensional image");
+                    recipe->patternSide = width;
+                }
+                else if (element.Has(L"picture"))
                 {
                     element.Input(L"picture", *recipe);
                     if (cube)
@@ -521,7 +541,7 @@ namespace DataBuilder
                         element.Fail(element.GetLine(), L"only Static and Dynamic images are made from pictures");
                     if (image._format != Video::ImageBuffer::FormatA8R8G8B8)
                         element.FailAttribute(L"format", L"pictures give A8R8G8B8 images");
-                    if (element.Has(L"width") || element.Has(L"height"))
+                    if (recipe->pattern == GroundPatternNone && (element.Has(L"width") || element.Has(L"height")))
                         element.Fail(element.GetLine(), L"the size of an image made from a picture is the picture's");
                 }
                 image._width = element.Int(L"width", 0, 0, Maker::MaxPictureSide);

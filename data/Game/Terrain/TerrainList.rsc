@@ -1,3 +1,4 @@
 <ExternalList>
-  <!-- The terrains the menus offer; none are made yet. -->
+  <!-- The terrains the new-game dialog offers. -->
+  <Resource path="Game/Terrain/RiverValley.rsc"/>
 </ExternalList>

@@ -26,6 +26,7 @@
 #include "audio/Scene.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
+#include "graphics/GraphicsMesh.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/ParticleInstance.h"
 #include "graphics/Scene.h"
@@ -385,6 +386,7 @@ TEST_F(GameLoopTest, LoadFindsTheGameResourcesAndBuildsANewWorld)
     EXPECT_FALSE(game.diseases.IsNull());
     EXPECT_TRUE(game.helpTopics.IsNull());         // listed, but a string table
     EXPECT_TRUE(game.uiMaterialNoBlend.IsNull());  // not listed
+    EXPECT_TRUE(game.sky->GetMesh().IsNull());     // not listed: the game runs without a sky
 
     // The sun until the environment sets it.
     const Math::Vector3 direction = -Math::Vector3(0.5f, 0.33f, 1.33f).Normalize();
@@ -414,6 +416,18 @@ TEST_F(GameLoopTest, LoadFindsTheGameResourcesAndBuildsANewWorld)
     EXPECT_EQ(game.townManager, RunningGame::GetTownManager());
     // Only the generation wrote the load progress: the last of its five stages.
     EXPECT_EQ(5, game.GetLoadProgress());
+}
+
+// The sky shows the dome mesh the game's resources list.
+TEST_F(GameLoopTest, TheSkyShowsTheDomeTheGameResourcesList)
+{
+    Graphics::GraphicsMesh* dome = new Graphics::GraphicsMesh();
+    CacheAt(dome, L"Models/Sky/SkyMesh.rsc");
+    Collection::Array<System::Filename> listed;
+    listed.Add(System::Filename(L"Models/Sky/SkyMesh.rsc"));
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
+    GameLoop& game = NewGame();
+    EXPECT_EQ(dome, game.sky->GetMesh().Get());
 }
 
 TEST_F(GameLoopTest, EachSpeedRunsItsSubStepsInOrderAndTheFrameWorkOnce)

@@ -1,0 +1,13 @@
+<Resources>
+  <!-- The ground's and the water's textures, drawn by the builder: each repeats seamlessly, with every mip level. -->
+  <ImageBuffer id="grass" pattern="grass" width="256" height="256" usage="Static" mipMaps="true" filter="Linear"
+               addressU="Wrap" addressV="Wrap"/>
+  <ImageBuffer id="earth" pattern="earth" width="256" height="256" usage="Static" mipMaps="true" filter="Linear"
+               addressU="Wrap" addressV="Wrap"/>
+  <ImageBuffer id="rock" pattern="rock" width="256" height="256" usage="Static" mipMaps="true" filter="Linear"
+               addressU="Wrap" addressV="Wrap"/>
+  <ImageBuffer id="riverBed" pattern="riverBed" width="256" height="256" usage="Static" mipMaps="true"
+               filter="Linear" addressU="Wrap" addressV="Wrap"/>
+  <ImageBuffer id="water" pattern="water" width="128" height="128" usage="Static" mipMaps="true" filter="Linear"
+               addressU="Wrap" addressV="Wrap"/>
+</Resources>

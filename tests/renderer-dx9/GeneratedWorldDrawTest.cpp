@@ -1,0 +1,252 @@
+// The game's own terrain data drawn by the real plug-in: a world generated from the terrain list's generator, its
+// ground, rivers and lakes in their materials, the sky's dome and the sun, seen through the game camera.
+#include "Lumivex9Fixture.h"
+
+#include "application/GameCamera.h"
+#include "graphics/GraphicsMesh.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
+#include "graphics/SunLight.h"
+#include "math/Vector2.h"
+#include "math/Vector3.h"
+#include "math/Vector4.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "system/Time.h"
+#include "video/ImageBuffer.h"
+#include "video/Viewport.h"
+#include "volume/Frustum.h"
+#include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+    // The renderer's shader detail the game draws with by default.
+    constexpr int32_t ShaderDetail = 2;
+    // A colour no material draws: what shows where nothing was drawn.
+    constexpr uint32_t Unpainted = 0xFFFF00FF;
+
+    // The classes of colour the frame is made of, told apart by their channels: the sky is bright and blue, water
+    // darker and bluish, ground (grass, earth, rock, river bed) has no blue above its red and green.
+    enum class Seen
+    {
+        Sky,
+        Water,
+        Ground,
+        Other,
+    };
+
+    Seen Classify(uint32_t pixel)
+    {
+        const int32_t r = static_cast<int32_t>((pixel >> 16) & 0xFF);
+        const int32_t g = static_cast<int32_t>((pixel >> 8) & 0xFF);
+        const int32_t b = static_cast<int32_t>(pixel & 0xFF);
+        if (pixel == Unpainted)
+            return Seen::Other;
+        if (b >= 200 && b > r + 20 && g > r)
+            return Seen::Sky;
+        if (b < 190 && b > r + 25 && g > r)
+            return Seen::Water;
+        if (b <= r && b <= g + 8)
+            return Seen::Ground;
+        return Seen::Other;
+    }
+
+    const char* SeenName(Seen seen)
+    {
+        switch (seen)
+        {
+        case Seen::Sky: return "sky";
+        case Seen::Water: return "water";
+        case Seen::Ground: return "ground";
+        default: return "other";
+        }
+    }
+
+    class GeneratedWorldDrawTest : public Lumivex9Test::ShownWindow
+    {
+    protected:
+        void TearDown() override
+        {
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(-1);
+            cache->Clean();
+            cache->SetLoadBit(0);
+            ShownWindow::TearDown();
+        }
+
+        // The frame the renderer draws of the scene through the camera, into targets of the device's size that
+        // stand in for the device's own while it draws.
+        std::vector<uint32_t> DrawFrame(const Graphics::Scene& scene, const GameCamera& camera, float time)
+        {
+            const int32_t width = _device->GetWidth();
+            const int32_t height = _device->GetHeight();
+            Video::ImageBuffer color;
+            Video::ImageBuffer depth;
+            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
+                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
+                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+            Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
+            Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
+            _context->SetDefaultRenderTarget(&color, &depth);
+            if (!_context->BeginCommands())
+            {
+                _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+                ADD_FAILURE() << "the frame was skipped";
+                return pixels;
+            }
+            _context->SetRenderTarget(&color, &depth);
+            const Video::Viewport whole(0, 0, width, height);
+            _context->SetViewport(whole);
+            _context->SetScissor(whole);
+            _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, Unpainted, 1.0f, 0);
+            _context->SetTime(time);
+            Graphics::Renderer renderer;
+            renderer.SetShaderDetail(ShaderDetail);
+            renderer.Draw(*_context, 1.0f, scene, camera.GetCamera());
+            _context->EndCommands();
+            EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
+            _context->Finish();
+            _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+            _context->SetRenderTarget(deviceColor, deviceDepth);
+            return pixels;
+        }
+    };
+}
+
+// The terrain list's generator at its 128-tile size makes a world with rivers and a lake; the game camera looking
+// down the main river from above its middle sees water under the view's centre, ground beside the river and sky
+// above the horizon, each in colours of its own class, and nothing stays undrawn.
+TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColours)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+    ASSERT_FALSE(list.IsNull());
+    ASSERT_GE(list->GetResourceCount(), 1);
+    const Object::ExternalPtr<TerrainGenerator> generator = list->GetResource<TerrainGenerator>(0);
+    ASSERT_FALSE(generator.IsNull());
+    int32_t sizeIndex = -1;
+    for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
+    {
+        if (generator->sizes[i].mapSize == 128)
+            sizeIndex = i;
+    }
+    ASSERT_GE(sizeIndex, 0);
+    const Object::ExternalPtr<Object::ExternalList> resources(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/GameResources.rsc"))));
+    ASSERT_FALSE(resources.IsNull());
+    const Object::ExternalPtr<Graphics::GraphicsMesh> skyMesh(Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(
+        resources->Find(System::Filename(L"Models/Sky/SkyMesh.rsc"), Graphics::GraphicsMesh::TypeId()).Get()));
+    ASSERT_FALSE(skyMesh.IsNull());
+
+    Terrain terrain;
+    ASSERT_TRUE(terrain.Build(*generator, sizeIndex, 62));
+    ASSERT_GE(terrain.GetRiverParts().GetCount(), 1);
+    ASSERT_GE(terrain.GetLakeParts().GetCount(), 1);
+    terrain.SetDetailId(1);
+    Graphics::MeshInstance sky;
+    sky.SetMesh(skyMesh);
+    sky.Update(System::Time());
+    sky.SetDetailId(0);
+    Graphics::SunLight sun;
+    sun.Set(-Math::Vector3(0.5f, 0.33f, 1.33f).Normalize(), Math::Vector4(0.8f, 0.8f, 0.8f, 0.85f),
+            Math::Vector4(0.37f, 0.37f, 0.40f, 1.0f));
+    sun.SetDetailId(0);
+    Graphics::Scene scene;
+    scene.AddGlobalObject(&terrain);
+    scene.AddGlobalObject(&sun);
+    scene.AddGlobalObject(&sky);
+
+    // The main river's point nearest the map's middle, and the way the river runs there.
+    const Collection::Array<Math::Vector2>& river = terrain.GetRiverLines()[0];
+    ASSERT_GE(river.GetCount(), 8);
+    int32_t middle = 2;
+    for (int32_t i = 2; i < river.GetCount() - 2; ++i)
+    {
+        if (river[i].LengthSquared().AsFloat() < river[middle].LengthSquared().AsFloat())
+            middle = i;
+    }
+    const Math::Vector2 along = (river[middle + 2] - river[middle - 2]).Normalize();
+    const float ax = along.X().AsFloat();
+    const float ay = along.Y().AsFloat();
+    const float riverX = river[middle].X().AsFloat();
+    const float riverY = river[middle].Y().AsFloat();
+
+    const float width = static_cast<float>(_device->GetWidth());
+    const float height = static_cast<float>(_device->GetHeight());
+    GameCamera camera(Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f),
+                                      Math::Scalar(60.0f * height / width)),
+                      std::atan2(-ax, ay) * 57.29577951f, -12.0f, 30.0f);
+    camera.SetTarget(Math::Vector3(riverX, riverY, -0.75f));
+    camera.SetPerspective(40.0f, 2.0f, 512.0f);
+    camera.Update();
+
+    const std::vector<uint32_t> pixels = DrawFrame(scene, camera, 3.25f);
+    const int32_t w = _device->GetWidth();
+    auto seenAt = [&](const Math::Vector3& point, uint32_t& pixel) {
+        Math::Vector2 screen;
+        if (!camera.WorldToScreen(point, screen))
+            return Seen::Other;
+        const int32_t x = static_cast<int32_t>(screen.X().AsFloat());
+        const int32_t y = static_cast<int32_t>(screen.Y().AsFloat());
+        if (x < 0 || y < 0 || x >= w || y >= _device->GetHeight())
+            return Seen::Other;
+        pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        return Classify(pixel);
+    };
+
+    // Water on the river under the view's centre.
+    uint32_t water = 0;
+    EXPECT_EQ(Seen::Water, seenAt(Math::Vector3(riverX, riverY, -0.75f), water)) << std::hex << water;
+    // Ground on the first dry vertex beside the river, to either side.
+    uint32_t ground = 0;
+    bool dryFound = false;
+    for (float side = 12.0f; side < 30.0f && !dryFound; side += 1.0f)
+    {
+        for (float sign : {1.0f, -1.0f})
+        {
+            const float x = riverX - ay * side * sign;
+            const float y = riverY + ax * side * sign;
+            const float h = terrain.GetHeight(Math::Vector3(x, y, 0.0f));
+            if (!dryFound && h > 0.5f)
+            {
+                dryFound = true;
+                EXPECT_EQ(Seen::Ground, seenAt(Math::Vector3(x, y, h), ground))
+                    << std::hex << ground;
+            }
+        }
+    }
+    EXPECT_TRUE(dryFound);
+    // Sky far ahead down the river, well above the horizon.
+    uint32_t skyPixel = 0;
+    const Math::Vector3 eye = camera.GetTransform().Offset();
+    EXPECT_EQ(Seen::Sky, seenAt(eye + Math::Vector3(ax * 300.0f, ay * 300.0f, 120.0f), skyPixel)) << std::hex
+                                                                                                  << skyPixel;
+
+    // The three are told apart clearly, and every pixel of the frame belongs to one of them.
+    int32_t counts[4] = {};
+    for (uint32_t pixel : pixels)
+        ++counts[static_cast<int32_t>(Classify(pixel))];
+    const int32_t total = static_cast<int32_t>(pixels.size());
+    for (Seen seen : {Seen::Sky, Seen::Water, Seen::Ground})
+        EXPECT_GT(counts[static_cast<int32_t>(seen)], total / 100) << SeenName(seen);
+    EXPECT_LT(counts[static_cast<int32_t>(Seen::Other)], total / 100);
+
+    scene.RemoveGlobalObject(&sky);
+    scene.RemoveGlobalObject(&sun);
+    scene.RemoveGlobalObject(&terrain);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The ground and water pictures the builder draws itself: square, seamlessly repeating textures for the terrain's
+// materials, made from the pattern's name and the side alone so that every build makes the same pixels.
+
+#include "data-builder/Maker.h"
+#include "data-builder/SourceElement.h"
+
+#include <cstdint>
+
+namespace DataBuilder
+{
+    enum GroundPattern : int32_t
+    {
+        GroundPatternNone = -1,
+        GroundPatternGrass = 0,
+        GroundPatternEarth = 1,
+        GroundPatternRock = 2,
+        GroundPatternRiverBed = 3,
+        GroundPatternWater = 4,
+    };
+
+    // The names a source gives the patterns.
+    extern const NamedValue GroundPatterns[5];
+
+    // Pictures are square with a side that is a power of two from MinGroundPictureSide to MaxGroundPictureSide.
+    constexpr int32_t MinGroundPictureSide = 16;
+    constexpr int32_t MaxGroundPictureSide = 1024;
+    bool IsGroundPictureSide(int32_t side);
+
+    // The pattern's picture, side x side A8R8G8B8 pixels (bytes blue, green, red, alpha), opaque; its right edge
+    // continues into its left one and its bottom into its top.
+    Picture DrawGroundPicture(GroundPattern pattern, int32_t side);
+}
