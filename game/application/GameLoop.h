@@ -119,12 +119,13 @@ public:
     static constexpr float AudioTimeScale = 6.0f;
     static constexpr uint32_t FadeColor = 0xFF000000;
 
-    // Found in "Game/GameResources.rsc". The profession list and the sky mesh are looked up once the game's data
-    // has them; until then professions stays null and the sky shows no mesh.
+    // Found in "Game/GameResources.rsc". The sky mesh is looked up once the game's data has it; until then the sky
+    // shows no mesh.
     static constexpr const wchar_t* GameResourcesPath = L"Game/GameResources.rsc";
     static constexpr const wchar_t* DiseasesPath = L"Game/Disease/Diseases.rsc";
     static constexpr const wchar_t* UIMaterialNoBlendPath = L"Material/UI/UIMaterialNoBlend.rsc";
     static constexpr const wchar_t* HelpTopicsPath = L"Game/Help/HelpTopics.rsc";
+    static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
 
     // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
     // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.
