@@ -128,6 +128,7 @@ void GameLoop::Load()
         gameResources =
             Object::ExternalPtr<Object::ExternalList>::Cast(cache->FindOrLoad(System::Filename(GameResourcesPath)));
     diseases = GameLoopListed<Object::ExternalList>(gameResources, DiseasesPath);
+    professions = GameLoopListed<ProfessionList>(gameResources, ProfessionsPath);
     uiMaterialNoBlend = GameLoopListed<Graphics::Material>(gameResources, UIMaterialNoBlendPath);
     helpTopics = GameLoopListed<Object::ExternalList>(gameResources, HelpTopicsPath);
 

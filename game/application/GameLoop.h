@@ -119,13 +119,13 @@ public:
     static constexpr float AudioTimeScale = 6.0f;
     static constexpr uint32_t FadeColor = 0xFF000000;
 
-    // Found in "Game/GameResources.rsc". The profession list is looked up once the game's data has it; until then
-    // professions stays null. A game whose data lacks the sky mesh runs without a sky.
+    // Found in "Game/GameResources.rsc". A game whose data lacks one of them runs without that piece.
     static constexpr const wchar_t* GameResourcesPath = L"Game/GameResources.rsc";
     static constexpr const wchar_t* DiseasesPath = L"Game/Disease/Diseases.rsc";
     static constexpr const wchar_t* UIMaterialNoBlendPath = L"Material/UI/UIMaterialNoBlend.rsc";
     static constexpr const wchar_t* HelpTopicsPath = L"Game/Help/HelpTopics.rsc";
     static constexpr const wchar_t* SkyMeshPath = L"Models/Sky/SkyMesh.rsc";
+    static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
 
     // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
     // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.

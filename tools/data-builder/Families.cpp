@@ -23,6 +23,7 @@ namespace DataBuilder
             AddDialogFamilies(all);
             AddWorldFamilies(all);
             AddSoundFamilies(all);
+            AddGameFamilies(all);
             return all;
         }();
         return families;

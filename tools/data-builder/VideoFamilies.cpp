@@ -2,6 +2,7 @@
 #include "data-builder/Families.h"
 #include "data-builder/GroundPictures.h"
 #include "data-builder/Maker.h"
+#include "data-builder/SavedRecipe.h"
 #include "resource-writer/VideoResourceWriter.h"
 #include "resource-writer/VideoSourceAccess.h"
 #include "video/ImageBuffer.h"
@@ -126,25 +127,6 @@ namespace DataBuilder
         };
 
         System::String ToString(const std::wstring& text) { return System::String(text.c_str()); }
-
-        // A resource of the engine's class, filled by the family and written with its own Save.
-        template <typename Resource>
-        class SavedRecipe : public Recipe
-        {
-        public:
-            SavedRecipe() : resource(new Resource()) {}
-
-            bool Make(Maker& maker, const std::wstring& file) override
-            {
-                maker.AddDependencies(*resource);
-                if (resource->Save(System::Filename(file.c_str())))
-                    return true;
-                maker.Fail(line, L"the compiled file could not be written");
-                return false;
-            }
-
-            std::unique_ptr<Resource> resource;
-        };
 
         // ------------------------------------------------------------------------------------------------------------
         // Vertex layouts

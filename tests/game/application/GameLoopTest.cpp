@@ -382,7 +382,7 @@ TEST_F(GameLoopTest, LoadFindsTheGameResourcesAndBuildsANewWorld)
     EXPECT_EQ(&game, GameLoop::Get());
 
     ASSERT_FALSE(game.gameResources.IsNull());
-    EXPECT_TRUE(game.professions.IsNull());  // not looked up until the game's data has the list
+    EXPECT_EQ(professions, game.professions.Get());
     EXPECT_FALSE(game.diseases.IsNull());
     EXPECT_TRUE(game.helpTopics.IsNull());         // listed, but a string table
     EXPECT_TRUE(game.uiMaterialNoBlend.IsNull());  // not listed
@@ -639,6 +639,24 @@ TEST_F(GameLoopTest, ShutdownEmptiesTheWorldAndDeletesEveryMember)
     EXPECT_EQ(nullptr, game.minimap);
     EXPECT_EQ(nullptr, game.saveLoad);
     EXPECT_EQ(nullptr, RunningGame::GetScene());
+    loop.reset();
+}
+
+// Data without the profession list gives a game without professions, which runs and shuts down.
+TEST_F(GameLoopTest, AGameWhoseDataLacksTheProfessionListRunsWithoutIt)
+{
+    Collection::Array<System::Filename> listed;
+    listed.Add(System::Filename(L"Game/Disease/Diseases.rsc"));
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
+    GameLoop& game = NewGame();
+    ASSERT_FALSE(game.gameResources.IsNull());
+    EXPECT_FALSE(game.diseases.IsNull());
+    EXPECT_TRUE(game.professions.IsNull());
+    for (int32_t update = 0; update < 3; ++update)
+        EXPECT_TRUE(game.Update(GameLoopTestStep));
+    game.Draw(0.5f);
+    game.Shutdown();
+    EXPECT_EQ(nullptr, game.townManager);
     loop.reset();
 }
 

@@ -1,0 +1,42 @@
+<Resources>
+  <!-- The town's professions: the list the interface shows them in and the four with a fixed role, each with its
+       name, description and plural in the table "texts" and its icon in the sheet "icons" (under the profession's
+       name). The icons are drawn by tools/profession-icons/DrawProfessionIcons.py. -->
+  <ProfessionList laborer=":laborer" builder=":builder" child=":child" sick=":sick">
+    <Profession path=":laborer"/>
+    <Profession path=":builder"/>
+    <Profession path=":child"/>
+    <Profession path=":sick"/>
+  </ProfessionList>
+
+  <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
+              thirdText="LaborerPlural" worksWithoutWorkplace="true"/>
+  <Profession id="builder" stringTable=":texts" spriteSheet=":icons" name="Builder" description="BuilderDescription"
+              thirdText="BuilderPlural" worksWithoutWorkplace="true"/>
+  <Profession id="child" stringTable=":texts" spriteSheet=":icons" name="Child" description="ChildDescription"
+              thirdText="ChildPlural" worksWithoutWorkplace="true"/>
+  <Profession id="sick" stringTable=":texts" spriteSheet=":icons" name="Sick" description="SickDescription"
+              thirdText="SickPlural" worksWithoutWorkplace="true"/>
+
+  <StringTable id="texts">
+    <Entry name="Laborer">Laborer</Entry>
+    <Entry name="LaborerDescription">Fetches and carries wherever the town needs a hand, and takes up any work that no one else is given.</Entry>
+    <Entry name="LaborerPlural">Laborers</Entry>
+    <Entry name="Builder">Builder</Entry>
+    <Entry name="BuilderDescription">Raises the town's buildings, roads and bridges from the materials brought to the site.</Entry>
+    <Entry name="BuilderPlural">Builders</Entry>
+    <Entry name="Child">Child</Entry>
+    <Entry name="ChildDescription">Too young to work; plays, learns and grows up to join the town's workers.</Entry>
+    <Entry name="ChildPlural">Children</Entry>
+    <Entry name="Sick">Sick</Entry>
+    <Entry name="SickDescription">Too ill to work until a healer or rest brings the citizen back to health.</Entry>
+    <Entry name="SickPlural">Sick</Entry>
+  </StringTable>
+
+  <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
+    <Sprite name="Laborer" picture="Icons/Laborer.png"/>
+    <Sprite name="Builder" picture="Icons/Builder.png"/>
+    <Sprite name="Child" picture="Icons/Child.png"/>
+    <Sprite name="Sick" picture="Icons/Sick.png"/>
+  </SpriteSheet>
+</Resources>

@@ -1,0 +1,111 @@
+// The game's part of the data set as the build made it (bin\WinData): what a running game looks up in its resource
+// list is there, of the class it is read as, and the professions have their texts and icons.
+#include "application/GameLoop.h"
+#include "application/Profession.h"
+
+#include "graphics/Material.h"
+#include "graphics/MaterialInstance.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "ui/Sprite.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+    struct GameDataSet : testing::Test
+    {
+        void SetUp() override
+        {
+            gameResources = Object::ExternalPtr<Object::ExternalList>(System::Filename(GameLoop::GameResourcesPath));
+            ASSERT_FALSE(gameResources.IsNull());
+        }
+
+        void TearDown() override
+        {
+            gameResources = Object::ExternalPtr<Object::ExternalList>();
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(-1);
+            cache->Clean();
+            cache->SetLoadBit(0);
+        }
+
+        // The game list's entry at the path as a T, as the game loop looks it up.
+        template <typename T>
+        const T* Listed(const wchar_t* path) const
+        {
+            return Object::ExternalPtr<T>::Cast(gameResources->Find(System::Filename(path), T::TypeId()).Get());
+        }
+
+        static std::string Narrow(const System::String& text)
+        {
+            std::string narrow;
+            for (const wchar_t* unit = text.Get(); unit != nullptr && *unit != 0; ++unit)
+                narrow += *unit < 0x80 ? static_cast<char>(*unit) : '?';
+            return narrow;
+        }
+
+        Object::ExternalPtr<Object::ExternalList> gameResources;
+    };
+}
+
+// Every resource the game loop looks up by path in its list is listed, and of the class the loop reads it as.
+TEST_F(GameDataSet, TheGameResourcesHoldWhatTheGameLoopLooksUp)
+{
+    EXPECT_NE(nullptr, Listed<Object::ExternalList>(GameLoop::DiseasesPath));
+    EXPECT_NE(nullptr, Listed<Object::ExternalList>(GameLoop::HelpTopicsPath));
+    EXPECT_NE(nullptr, Listed<ProfessionList>(GameLoop::ProfessionsPath));
+    EXPECT_NE(nullptr, Listed<Graphics::Material>(GameLoop::UIMaterialNoBlendPath));
+}
+
+// The laborer, builder, child and sick professions are distinct and listed; each listed profession has its name,
+// description and further text in its string table and a 32 x 32 icon under its name in a sheet the interface's
+// blended material draws.
+TEST_F(GameDataSet, EveryProfessionHasItsRoleTextsAndIcon)
+{
+    const ProfessionList* list = Listed<ProfessionList>(GameLoop::ProfessionsPath);
+    ASSERT_NE(nullptr, list);
+    std::set<const Profession*> listed;
+    for (int32_t i = 0; i < list->professions.GetCount(); ++i)
+    {
+        ASSERT_NE(nullptr, list->professions[i].Get()) << i;
+        listed.insert(list->professions[i].Get());
+    }
+    EXPECT_EQ(static_cast<size_t>(list->professions.GetCount()), listed.size()) << "a profession is listed twice";
+    const Profession* roles[] = {list->laborer.Get(), list->builder.Get(), list->child.Get(), list->sick.Get()};
+    for (const Profession* role : roles)
+    {
+        ASSERT_NE(nullptr, role);
+        EXPECT_EQ(1u, listed.count(role)) << Narrow(role->name) << " is not listed";
+    }
+    EXPECT_EQ(4u, std::set<const Profession*>(std::begin(roles), std::end(roles)).size());
+    EXPECT_EQ(System::String(L"Laborer"), list->laborer->stringTable->GetText(list->laborer->name));
+
+    const Graphics::Material* blended =
+        Object::ExternalPtr<Graphics::Material>(System::Filename(L"Material/UI/UIMaterial.rsc")).Get();
+    ASSERT_NE(nullptr, blended);
+    for (const Profession* profession : listed)
+    {
+        SCOPED_TRACE(Narrow(profession->name));
+        ASSERT_NE(nullptr, profession->stringTable.Get());
+        for (const System::String& key : {profession->name, profession->description, profession->thirdText})
+        {
+            EXPECT_FALSE(key.IsEmpty());
+            EXPECT_GE(profession->stringTable->GetIndexFromName(key), 0) << Narrow(key);
+            EXPECT_FALSE(profession->stringTable->GetText(key).IsEmpty()) << Narrow(key);
+        }
+        ASSERT_NE(nullptr, profession->spriteSheet.Get());
+        const UI::Sprite icon(profession->spriteSheet.Get(), profession->name);
+        EXPECT_TRUE(icon.IsValid());
+        EXPECT_EQ(32, icon.Width());
+        EXPECT_EQ(32, icon.Height());
+        ASSERT_NE(nullptr, profession->spriteSheet->GetMaterialInstance().Get());
+        EXPECT_EQ(blended, profession->spriteSheet->GetMaterialInstance()->GetMaterial().Get());
+        EXPECT_GT(profession->carryCapacity, 0);
+    }
+}

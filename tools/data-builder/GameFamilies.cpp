@@ -1,0 +1,139 @@
+// The game's own resources, made with the game's classes and written with their own Save: professions and the
+// profession list.
+#include "data-builder/Families.h"
+#include "data-builder/SavedRecipe.h"
+
+#include "application/Profession.h"
+
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace DataBuilder
+{
+    namespace
+    {
+        // The target of a resolved pointer field as a T (null for an absent pointer).
+        template <typename T>
+        Object::ExternalPtr<T> GameFamilyTarget(const Recipe& recipe, int32_t pointer)
+        {
+            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
+        }
+
+        System::String GameFamilyString(const std::wstring& text) { return System::String(text.c_str()); }
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Professions
+
+        class ProfessionRecipe : public SavedRecipe<Profession>
+        {
+        public:
+            int32_t stringTable = -1;
+            int32_t spriteSheet = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->stringTable = GameFamilyTarget<UI::StringTable>(*this, stringTable);
+                resource->spriteSheet = GameFamilyTarget<UI::SpriteSheet>(*this, spriteSheet);
+            }
+        };
+
+        class ProfessionFamily : public Family
+        {
+        public:
+            ProfessionFamily() : Family(L"Profession", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ProfessionRecipe>();
+                Profession& profession = *recipe->resource;
+                recipe->stringTable = element.Pointer(L"stringTable", UI::StringTable::TypeId(), *recipe);
+                recipe->spriteSheet = element.Pointer(L"spriteSheet", UI::SpriteSheet::TypeId(), *recipe);
+                profession.name = GameFamilyString(element.Text(L"name"));
+                profession.description = GameFamilyString(element.Text(L"description"));
+                profession.thirdText = GameFamilyString(element.Text(L"thirdText"));
+                profession.value = element.Int(L"value", profession.value, INT_MIN, INT_MAX);
+                profession.worksWithoutWorkplace =
+                    element.Bool(L"worksWithoutWorkplace", profession.worksWithoutWorkplace);
+                profession.secondFlag = element.Bool(L"secondFlag", profession.secondFlag);
+                // A citizen's own storage is sized to what it carries.
+                profession.carryCapacity = element.Int(L"carryCapacity", profession.carryCapacity, 0, INT_MAX);
+                profession.factor1 = element.Float(L"factor1", profession.factor1);
+                profession.factor2 = element.Float(L"factor2", profession.factor2);
+                for (SourceElement& child : element.Children())
+                    element.FailUnknownChild(child);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Profession lists
+
+        class ProfessionListRecipe : public SavedRecipe<ProfessionList>
+        {
+        public:
+            std::vector<int32_t> professions;
+            int32_t laborer = -1;
+            int32_t builder = -1;
+            int32_t child = -1;
+            int32_t sick = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                ProfessionList& list = *resource;
+                list.professions.Clear();
+                for (int32_t pointer : professions)
+                    list.professions.Add(GameFamilyTarget<Profession>(*this, pointer));
+                list.laborer = GameFamilyTarget<Profession>(*this, laborer);
+                list.builder = GameFamilyTarget<Profession>(*this, builder);
+                list.child = GameFamilyTarget<Profession>(*this, child);
+                list.sick = GameFamilyTarget<Profession>(*this, sick);
+            }
+        };
+
+        class ProfessionListFamily : public Family
+        {
+        public:
+            ProfessionListFamily() : Family(L"ProfessionList", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ProfessionListRecipe>();
+                const uint32_t type = Profession::TypeId();
+                recipe->laborer = element.Pointer(L"laborer", type, *recipe);
+                recipe->builder = element.Pointer(L"builder", type, *recipe);
+                recipe->child = element.Pointer(L"child", type, *recipe);
+                recipe->sick = element.Pointer(L"sick", type, *recipe);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Profession")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    // Readers take every entry as a profession: the list holds no empty one.
+                    if (!child.Has(L"path"))
+                        child.Fail(child.GetLine(), L"a <Profession> without its \"path\"");
+                    recipe->professions.push_back(child.Pointer(L"path", type, *recipe));
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+    }
+
+    void AddGameFamilies(std::vector<const Family*>& families)
+    {
+        static const ProfessionFamily professions;
+        static const ProfessionListFamily lists;
+        families.push_back(&professions);
+        families.push_back(&lists);
+    }
+}

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the
+interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
+ball for the child and a capsule for the sick. The pictures are committed under data/Game/Profession/Icons/ as
+sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again after changing an icon:
+
+    python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
+
+Sampling and PNG writing are those of tools/interface-pictures/DrawInterfacePieces.py."""
+import importlib.util
+import math
+import os
+import sys
+
+_spec = importlib.util.spec_from_file_location(
+    "DrawInterfacePieces",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "interface-pictures", "DrawInterfacePieces.py"))
+pieces = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(pieces)
+
+SIZE = 32
+CENTER = SIZE / 2.0
+BADGE_RADIUS = 15.0
+EDGE = 1.25
+BADGE_FILL = (36, 44, 56, 235)
+BADGE_EDGE = (120, 136, 156, 255)
+
+WOOD = (168, 118, 66, 255)
+STEEL = (196, 204, 214, 255)
+STEEL_DARK = (132, 142, 156, 255)
+SKIN = (236, 196, 160, 255)
+SHIRT = (92, 170, 232, 255)
+BALL = (240, 206, 72, 255)
+CAPSULE_RED = (214, 76, 70, 255)
+CAPSULE_WHITE = (240, 240, 236, 255)
+
+
+def circle(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def bar(x1, y1, x2, y2, radius):
+    """The points within the radius of the segment: a bar with round ends."""
+    dx, dy = x2 - x1, y2 - y1
+    length = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / length))
+        px, py = x1 + t * dx, y1 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= radius ** 2
+    return inside
+
+
+def polygon(points):
+    return lambda x, y: pieces.inside_polygon(points, x, y)
+
+
+def half_plane(x1, y1, x2, y2):
+    """The points left of the line from (x1, y1) to (x2, y2), in picture coordinates (y down)."""
+    return lambda x, y: (x2 - x1) * (y - y1) - (y2 - y1) * (x - x1) <= 0
+
+
+def both(first, second):
+    return lambda x, y: first(x, y) and second(x, y)
+
+
+def rotated(points, degrees):
+    """The points turned about the picture's centre."""
+    angle = math.radians(degrees)
+    c, s = math.cos(angle), math.sin(angle)
+    return [(CENTER + (x - CENTER) * c - (y - CENTER) * s, CENTER + (x - CENTER) * s + (y - CENTER) * c)
+            for x, y in points]
+
+
+# Each sign as layers (shape, colour), the later ones over the earlier.
+SIGNS = {
+    "Laborer": [
+        (bar(21.5, 6.5, 13.0, 15.0, 1.4), WOOD),
+        (bar(20.0, 5.0, 23.5, 8.5, 1.3), WOOD),
+        (polygon(rotated([(12.5, 14.5), (19.5, 14.5), (19.5, 21.5), (16.0, 25.5), (12.5, 21.5)], 45.0)), STEEL),
+    ],
+    "Builder": [
+        (bar(11.0, 24.0, 19.0, 12.5, 1.5), WOOD),
+        (polygon(rotated([(10.0, 7.0), (21.5, 7.0), (21.5, 12.5), (10.0, 12.5)], 35.0)), STEEL),
+        (polygon(rotated([(21.5, 7.5), (24.0, 8.0), (24.0, 11.5), (21.5, 12.0)], 35.0)), STEEL_DARK),
+    ],
+    "Child": [
+        (circle(13.0, 10.5, 3.3), SKIN),
+        (polygon([(13.0, 14.0), (18.0, 22.5), (8.0, 22.5)]), SHIRT),
+        (bar(11.0, 22.0, 11.0, 25.5, 1.1), SKIN),
+        (bar(15.0, 22.0, 15.0, 25.5, 1.1), SKIN),
+        (circle(21.5, 21.5, 3.5), BALL),
+    ],
+    "Sick": [
+        (both(bar(10.5, 21.5, 21.5, 10.5, 4.2), half_plane(14.0, 18.0, 18.0, 14.0)), CAPSULE_RED),
+        (both(bar(10.5, 21.5, 21.5, 10.5, 4.2), half_plane(18.0, 14.0, 14.0, 18.0)), CAPSULE_WHITE),
+    ],
+}
+
+
+def icon(layers):
+    badge = circle(CENTER, CENTER, BADGE_RADIUS)
+    inner = circle(CENTER, CENTER, BADGE_RADIUS - EDGE)
+
+    def colour_at(x, y):
+        if not badge(x, y):
+            return None
+        colour = BADGE_FILL if inner(x, y) else BADGE_EDGE
+        for shape, layer in layers:
+            if shape(x, y):
+                colour = layer
+        return colour
+    return pieces.render(SIZE, SIZE, colour_at)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: DrawProfessionIcons.py <folder>")
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    for name, layers in SIGNS.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(pieces.png(icon(layers)))
+
+
+if __name__ == "__main__":
+    main()
