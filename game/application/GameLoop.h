@@ -57,6 +57,7 @@ class Calendar;
 class EntityManager;
 class GameCamera;
 class Minimap;
+class MusicPlayer;
 class ProfessionList;
 class Terrain;
 class TerrainGenerator;
@@ -125,6 +126,7 @@ public:
     static constexpr const wchar_t* DiseasesPath = L"Game/Disease/Diseases.rsc";
     static constexpr const wchar_t* UIMaterialNoBlendPath = L"Material/UI/UIMaterialNoBlend.rsc";
     static constexpr const wchar_t* HelpTopicsPath = L"Game/Help/HelpTopics.rsc";
+    static constexpr const wchar_t* MusicTracksPath = L"Game/MusicTracks.rsc";
 
     // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
     // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.
@@ -171,6 +173,7 @@ public:
     Graphics::AnimationManager* animationManager;
     Picking::Scene* pickingScene;
     Audio::Scene* audioScene;
+    MusicPlayer* musicPlayer;
     Graphics::Renderer* renderer;
     UI::UserInterface* userInterface;
     Object::ExternalPtr<Object::ExternalList> helpTopics;

@@ -23,6 +23,7 @@ namespace DataBuilder
             AddDialogFamilies(all);
             AddWorldFamilies(all);
             AddSoundFamilies(all);
+            AddMusicFamilies(all);
             return all;
         }();
         return families;

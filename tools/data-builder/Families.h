@@ -45,4 +45,5 @@ namespace DataBuilder
     void AddDialogFamilies(std::vector<const Family*>& families);
     void AddWorldFamilies(std::vector<const Family*>& families);
     void AddSoundFamilies(std::vector<const Family*>& families);
+    void AddMusicFamilies(std::vector<const Family*>& families);
 }
