@@ -425,6 +425,7 @@ TEST_F(MusicGameTest, AGameWithoutAMusicListRunsSilently)
     StartGame(false);
     ASSERT_NE(nullptr, game->musicPlayer);
     EXPECT_TRUE(game->musicPlayer->GetList().IsNull());
+    game->toolController->paused = true;
     game->Update(System::Time(static_cast<int64_t>(MainLoopFixture::Step)));
     EXPECT_EQ(nullptr, GameMusic());
 }
