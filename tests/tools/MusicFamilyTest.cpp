@@ -135,7 +135,7 @@ TEST_F(MusicSources, SynthesisGivesTheSameBitsOnEveryArchitecture)
     const std::vector<uint8_t> samples = DataBuilder::Synthesize(score);
     BitDigest digest;
     digest.AddArray(samples.data(), samples.size());
-    EXPECT_EQ(0u, digest.Value());
+    EXPECT_EQ(829257875u, digest.Value());
 
     double frequency = 0.0;
     ASSERT_TRUE(DataBuilder::PitchFrequency(L"A4", frequency));
