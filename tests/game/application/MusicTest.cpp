@@ -126,7 +126,7 @@ namespace
         void GoToMonth(int32_t month)
         {
             calendar = Calendar();
-            calendar.Advance(System::Time(month * 300.0 + 1.0));
+            calendar.Advance(System::Time(static_cast<float>(month * 300 + 1)));
         }
 
         void Update() { player->Update(scene, town, calendar, random); }
@@ -206,7 +206,9 @@ TEST_F(MusicTest, ADamagedListIsRefusedCleanly)
     {
         MusicList read;
         if (MusicListRead(read, damage.Copy(plain, round)))
+        {
             EXPECT_LE(read.tracks.GetCount(), 2) << round;
+        }
     }
 }
 
@@ -248,7 +250,9 @@ TEST_F(MusicTest, NothingNewStartsWhileTheTrackPlaysAndMusicPlaysAsMusic)
     for (int32_t slot = 0; slot < Audio::Scene::EffectCount; ++slot)
     {
         if (scene.GetEffect(slot).handle == handle)
+        {
             EXPECT_EQ(Audio::Scene::TypeMusic, scene.GetEffect(slot).type);
+        }
     }
     System::Random before = random;
     Update();
@@ -310,7 +314,7 @@ TEST_F(MusicTest, SilenceLastsUntilTheMonthBringsATrack)
         Update();
         EXPECT_EQ(nullptr, Playing());
     }
-    calendar.Advance(System::Time(300.0));
+    calendar.Advance(System::Time(300.0f));
     ASSERT_EQ(4, calendar.GetMonth());
     Update();
     EXPECT_EQ(sounds[0], Playing());
