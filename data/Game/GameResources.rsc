@@ -1,9 +1,10 @@
 <ExternalList>
   <!-- What a running game finds here by path: the disease list, the help topics, the professions, the save
-       indicator's material and the sky's dome. -->
+       indicator's material, the sky's dome and the music list. -->
   <Resource path="Game/Disease/Diseases.rsc"/>
   <Resource path="Game/Help/HelpTopics.rsc"/>
   <Resource path="Game/Profession/Profession.rsc"/>
   <Resource path="Material/UI/UIMaterialNoBlend.rsc"/>
   <Resource path="Models/Sky/SkyMesh.rsc"/>
+  <Resource path="Game/MusicTracks.rsc"/>
 </ExternalList>

@@ -3,6 +3,7 @@
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
 #include "application/GlobalResources.h"
+#include "application/Music.h"
 #include "application/Profession.h"
 #include "application/Screenshot.h"
 #include "citizen/CitizenComponent.h"
@@ -85,6 +86,7 @@ GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System:
       animationManager(nullptr),
       pickingScene(nullptr),
       audioScene(nullptr),
+      musicPlayer(nullptr),
       renderer(nullptr),
       userInterface(nullptr),
       screenshotNoUI(false),
@@ -163,6 +165,7 @@ void GameLoop::Load()
 
     saveLoad = new Save::SaveLoad();
     minimap = new Minimap();
+    musicPlayer = new MusicPlayer(GameLoopListed<MusicList>(gameResources, MusicTracksPath));
 
     sky = new Graphics::MeshInstance();
     sky->SetMesh(GameLoopListed<Graphics::GraphicsMesh>(gameResources, SkyMeshPath));
@@ -296,6 +299,7 @@ bool GameLoop::Update(const System::Time& step)
         camera->Update();
     }
 
+    musicPlayer->Update(*audioScene, *townManager, *calendar, *random);
     terrain->Update(step);
     const int32_t interfaceCursor = userInterface->Update(step);
     int32_t cursor = interfaceCursor;
@@ -452,6 +456,7 @@ void GameLoop::Shutdown()
     GameLoopDelete(animationManager);
     GameLoopDelete(saveLoad);
     GameLoopDelete(minimap);
+    GameLoopDelete(musicPlayer);
 }
 
 void GameLoop::OnVideoError()

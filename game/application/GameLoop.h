@@ -57,6 +57,7 @@ class Calendar;
 class EntityManager;
 class GameCamera;
 class Minimap;
+class MusicPlayer;
 class ProfessionList;
 class Terrain;
 class TerrainGenerator;
@@ -126,6 +127,7 @@ public:
     static constexpr const wchar_t* HelpTopicsPath = L"Game/Help/HelpTopics.rsc";
     static constexpr const wchar_t* SkyMeshPath = L"Models/Sky/SkyMesh.rsc";
     static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
+    static constexpr const wchar_t* MusicTracksPath = L"Game/MusicTracks.rsc";
 
     // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
     // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.
@@ -172,6 +174,7 @@ public:
     Graphics::AnimationManager* animationManager;
     Picking::Scene* pickingScene;
     Audio::Scene* audioScene;
+    MusicPlayer* musicPlayer;
     Graphics::Renderer* renderer;
     UI::UserInterface* userInterface;
     Object::ExternalPtr<Object::ExternalList> helpTopics;

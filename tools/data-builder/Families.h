@@ -46,4 +46,5 @@ namespace DataBuilder
     void AddWorldFamilies(std::vector<const Family*>& families);
     void AddSoundFamilies(std::vector<const Family*>& families);
     void AddGameFamilies(std::vector<const Family*>& families);
+    void AddMusicFamilies(std::vector<const Family*>& families);
 }

@@ -1,12 +1,17 @@
-// The sounds: sound buffers made from PCM wave files, and sound effects made of timed rows of alternatives.
+// The sounds: sound buffers made from PCM wave files or synthesized from a score, and sound effects made of timed
+// rows of alternatives.
 #include "audio/SoundBuffer.h"
 #include "audio/SoundEffect.h"
 #include "data-builder/Families.h"
 #include "data-builder/Maker.h"
+#include "data-builder/SoundSynthesizer.h"
 #include "data-builder/SourceText.h"
 #include "resource-writer/SoundResourceWriter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +25,10 @@ namespace DataBuilder
         constexpr size_t WaveHeaderSize = 12;
         constexpr size_t WaveChunkHeaderSize = 8;
         constexpr size_t WaveFormatSize = 16;  // the PCM part of the format chunk
+        // Synthesized sounds: mono 16-bit samples, at most 10 minutes, notes of at most 1000 beats.
+        constexpr uint16_t SoundSynthesizedBits = 16;
+        constexpr double SoundMaxSynthesizedSeconds = 600.0;
+        constexpr double SoundMaxNoteBeats = 1000.0;
 
         uint32_t WaveU32(const std::vector<uint8_t>& bytes, size_t at)
         {
@@ -102,6 +111,8 @@ namespace DataBuilder
         public:
             bool Make(Maker& maker, const std::wstring& file) override
             {
+                if (synthesized)
+                    return MakeSynthesized(maker, file);
                 const RawInput& input = rawInputs[0];
                 std::vector<uint8_t> bytes;
                 std::wstring message;
@@ -128,9 +139,224 @@ namespace DataBuilder
                     [&](IO::Stream& stream) { ResourceWriter::WriteSoundBufferData(stream, buffer); });
             }
 
+            // A mono 16-bit sound of the score's samples.
+            bool MakeSynthesized(Maker& maker, const std::wstring& file)
+            {
+                const std::vector<uint8_t> samples = Synthesize(score);
+                Collection::Array<uint8_t> data;
+                data.SetCount(static_cast<int32_t>(samples.size()));
+                if (!samples.empty())
+                    std::memcpy(data.GetData(), samples.data(), samples.size());
+                ResourceWriter::SoundBufferDescription buffer = ResourceWriter::PcmSound(
+                    ResourceWriter::PcmFormat(1, score.samplesPerSecond, SoundSynthesizedBits), data, looping);
+                buffer.sourceText = System::String(sourceName.c_str());
+                return maker.WriteCompiled(
+                    file, Audio::SoundBuffer::TypeId(), Audio::SoundBuffer::FileVersion, line,
+                    [&](IO::Stream& stream) { ResourceWriter::WriteSoundBufferData(stream, buffer); });
+            }
+
             std::wstring sourceFolder;
             bool looping = false;
+            bool synthesized = false;
+            SynthScore score;
+            std::wstring sourceName;  // the source file, "/" separators, for a synthesized sound's text
         };
+
+        // The notes of a part: blank-separated tokens "pitch[:beats]", the pitch a name such as "C4", "F#3" or
+        // "Bb5", several joined by "+" for a chord, or "-" for a rest; the part's note length when none is given.
+        bool ReadSoundPart(SourceElement& part, const std::wstring& text, double startBeat, double noteBeats,
+                           double beatSeconds, double hold, double volume, int32_t instrument, SynthScore& score,
+                           double& endBeat)
+        {
+            double beat = startBeat;
+            size_t at = 0;
+            while (at < text.size())
+            {
+                if (std::iswspace(text[at]))
+                {
+                    ++at;
+                    continue;
+                }
+                size_t end = at;
+                while (end < text.size() && !std::iswspace(text[end]))
+                    ++end;
+                const std::wstring token = text.substr(at, end - at);
+                at = end;
+                const size_t colon = token.find(L':');
+                const std::wstring pitches = token.substr(0, colon);
+                double beats = noteBeats;
+                if (colon != std::wstring::npos)
+                {
+                    const std::wstring length = token.substr(colon + 1);
+                    wchar_t* stop = nullptr;
+                    beats = std::wcstod(length.c_str(), &stop);
+                    if (length.empty() || *stop != L'\0' || !(beats > 0.0) || beats > SoundMaxNoteBeats)
+                    {
+                        part.Fail(part.GetLine(), L"the note \"" + token + L"\" has no length of beats above 0");
+                        return false;
+                    }
+                }
+                if (pitches != L"-")
+                {
+                    size_t from = 0;
+                    while (from <= pitches.size())
+                    {
+                        const size_t plus = std::min(pitches.find(L'+', from), pitches.size());
+                        SynthNote note;
+                        if (!PitchFrequency(pitches.substr(from, plus - from), note.frequency))
+                        {
+                            part.Fail(part.GetLine(), L"the note \"" + token +
+                                                          L"\" is not a pitch such as C4, F#3 or Bb5, or a rest \"-\"");
+                            return false;
+                        }
+                        note.start = beat * beatSeconds;
+                        note.length = beats * beatSeconds * hold;
+                        note.volume = volume;
+                        note.instrument = instrument;
+                        score.notes.push_back(note);
+                        from = plus + 1;
+                    }
+                }
+                beat += beats;
+            }
+            endBeat = beat;
+            return true;
+        }
+
+        // An instrument: its envelope and partials.
+        void ReadSoundInstrument(SourceElement& element, SynthInstrument& instrument)
+        {
+            instrument.name = element.Text(L"name");
+            if (instrument.name.empty())
+                element.Fail(element.GetLine(), L"an <Instrument> without its \"name\"");
+            struct Field
+            {
+                const wchar_t* name;
+                double* value;
+                double lowest;
+                double highest;
+                const wchar_t* range;
+            };
+            const Field fields[] = {{L"attack", &instrument.attack, 0.0, 10.0, L"0 to 10"},
+                                    {L"decay", &instrument.decay, 0.0, 60.0, L"0 to 60"},
+                                    {L"sustain", &instrument.sustain, 0.0, 1.0, L"0 to 1"},
+                                    {L"release", &instrument.release, 0.0, 60.0, L"0 to 60"},
+                                    {L"damping", &instrument.damping, 0.0, 1000.0, L"0 to 1000"},
+                                    {L"glide", &instrument.glide, -1000.0, 1000.0, L"-1000 to 1000"},
+                                    {L"noise", &instrument.noise, 0.0, 4.0, L"0 to 4"}};
+            for (const Field& field : fields)
+            {
+                const float value = element.Float(field.name, static_cast<float>(*field.value));
+                if (value < field.lowest || value > field.highest)
+                    element.FailAttribute(field.name, std::wstring(L"outside ") + field.range);
+                *field.value = value;
+            }
+            for (SourceElement& child : element.Children())
+            {
+                if (std::wstring(child.GetName()) != L"Partial")
+                {
+                    element.FailUnknownChild(child);
+                    continue;
+                }
+                SynthPartial partial;
+                partial.ratio = child.Float(L"ratio", 1.0f);
+                partial.amplitude = child.Float(L"amplitude", 1.0f);
+                if (!(partial.ratio > 0.0) || partial.ratio > 64.0)
+                    child.FailAttribute(L"ratio", L"outside 0 to 64");
+                instrument.partials.push_back(partial);
+                child.Finish();
+            }
+            if (instrument.partials.empty() && instrument.noise == 0.0)
+                element.Fail(element.GetLine(), L"an <Instrument> makes no sound without a <Partial> or \"noise\"");
+            element.Finish();
+        }
+
+        // The synthesized form of a sound buffer: rate, tempo (beats a minute), beats (the length; none: until the
+        // last note has ended), gain; children <Instrument> and <Part instrument volume start length hold repeat>.
+        void ReadSoundScore(SourceElement& element, SoundBufferRecipe& recipe)
+        {
+            SynthScore& score = recipe.score;
+            score.samplesPerSecond = static_cast<uint32_t>(element.Int(L"rate", 22050, 8000, 48000));
+            const double tempo = element.Float(L"tempo", 60.0f);
+            if (!(tempo > 0.0) || tempo > 1000.0)
+                element.FailAttribute(L"tempo", L"outside 0 to 1000 beats a minute");
+            const double beatSeconds = tempo > 0.0 ? 60.0 / tempo : 1.0;
+            const double beats = element.Float(L"beats", 0.0f);
+            if (beats < 0.0)
+                element.FailAttribute(L"beats", L"a sound cannot last less than nothing");
+            score.length = beats * beatSeconds;
+            score.gain = element.Float(L"gain", 1.0f);
+            score.looping = recipe.looping;
+
+            std::vector<SourceElement> children = element.Children();
+            for (SourceElement& child : children)
+            {
+                if (std::wstring(child.GetName()) == L"Instrument")
+                {
+                    SynthInstrument instrument;
+                    ReadSoundInstrument(child, instrument);
+                    for (const SynthInstrument& other : score.instruments)
+                    {
+                        if (other.name == instrument.name)
+                            child.FailAttribute(L"name", L"an instrument of that name comes earlier");
+                    }
+                    score.instruments.push_back(instrument);
+                }
+            }
+            double lastBeat = 0.0;
+            for (SourceElement& child : children)
+            {
+                const std::wstring name = child.GetName();
+                if (name == L"Instrument")
+                    continue;
+                if (name != L"Part")
+                {
+                    element.FailUnknownChild(child);
+                    continue;
+                }
+                const std::wstring instrumentName = child.Text(L"instrument");
+                int32_t instrument = -1;
+                for (size_t i = 0; i < score.instruments.size(); ++i)
+                {
+                    if (score.instruments[i].name == instrumentName)
+                        instrument = static_cast<int32_t>(i);
+                }
+                if (instrument < 0)
+                    child.FailAttribute(L"instrument", L"no <Instrument> of this sound is named \"" + instrumentName + L"\"");
+                const double volume = child.Float(L"volume", 1.0f);
+                const double start = child.Float(L"start", 0.0f);
+                if (start < 0.0)
+                    child.FailAttribute(L"start", L"a part cannot start before the sound");
+                const double hold = child.Float(L"hold", 1.0f);
+                if (!(hold > 0.0) || hold > 1.0)
+                    child.FailAttribute(L"hold", L"outside 0 to 1 of each note's beats");
+                const int32_t repeat = child.Int(L"repeat", 1, 1, 1000);
+                const double noteBeats = child.Float(L"length", 1.0f);
+                if (!(noteBeats > 0.0) || noteBeats > SoundMaxNoteBeats)
+                    child.FailAttribute(L"length", L"outside 0 to 1000 beats");
+                const std::wstring text = child.Value();
+                child.Finish();
+                if (instrument < 0)
+                    continue;
+                double beat = start;
+                for (int32_t r = 0; r < repeat; ++r)
+                {
+                    if (!ReadSoundPart(child, text, beat, noteBeats, beatSeconds, hold, volume, instrument, score, beat))
+                        break;
+                }
+                lastBeat = std::max(lastBeat, beat);
+            }
+            if (score.notes.empty())
+                element.Fail(element.GetLine(), L"a synthesized <SoundBuffer> needs a <Part> with notes");
+            double seconds = score.length;
+            for (const SynthNote& note : score.notes)
+                seconds = std::max(seconds, note.start + note.length +
+                                                score.instruments[static_cast<size_t>(note.instrument)].release);
+            if (seconds > SoundMaxSynthesizedSeconds)
+                element.Fail(element.GetLine(), L"a synthesized sound lasts at most 600 seconds");
+            if (score.looping && score.length <= 0.0)
+                score.length = lastBeat * beatSeconds;
+        }
 
         class SoundBufferFamily : public Family
         {
@@ -141,10 +367,26 @@ namespace DataBuilder
             {
                 auto recipe = std::make_unique<SoundBufferRecipe>();
                 recipe->sourceFolder = element.GetFile().sourceFolder;
-                if (!element.Has(L"wave"))
-                    element.Fail(element.GetLine(), L"a <SoundBuffer> without its \"wave\"");
-                element.Input(L"wave", *recipe);
                 recipe->looping = element.Bool(L"looping", false);
+                recipe->synthesized = !element.Children().empty();
+                if (recipe->synthesized)
+                {
+                    if (element.Has(L"wave"))
+                        element.FailAttribute(L"wave", L"a <SoundBuffer> is made from a wave or from a score, not both");
+                    recipe->sourceName = element.GetFile().path;
+                    for (wchar_t& unit : recipe->sourceName)
+                    {
+                        if (unit == L'\\')
+                            unit = L'/';
+                    }
+                    ReadSoundScore(element, *recipe);
+                }
+                else
+                {
+                    if (!element.Has(L"wave"))
+                        element.Fail(element.GetLine(), L"a <SoundBuffer> without its \"wave\" or a score");
+                    element.Input(L"wave", *recipe);
+                }
                 element.Finish();
                 return recipe;
             }
