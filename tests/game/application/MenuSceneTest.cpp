@@ -409,6 +409,7 @@ TEST_F(MenuSceneTest, EachBodyVersionReadsItsFieldsInOrder)
 TEST_F(MenuSceneTest, AWrittenSceneReadsBackTheSameBytes)
 {
     SceneBody body;
+    body.overlayRoads = 0;  // the terrain block's road tile counts stay in step with its road meshes
     body.models = {MenuTestModel(3.0f, 1, 1)};
     body.meshes = {L"Models\\Hut.msh:resource", L"Models\\Barn.msh:resource"};
     body.particles = {MenuTestParticle(1.0f, 0)};
@@ -658,6 +659,7 @@ TEST_F(MenuSceneTest, AFailedWriteLeavesTheEarlierSceneWhole)
     EXPECT_FALSE(WriteFromGame(*terrain, camera, sky, file));
     std::ifstream after(std::filesystem::path(file.Get()), std::ios::binary);
     const std::vector<char> kept((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+    after.close();
     EXPECT_EQ(earlier, kept);
     std::unique_ptr<MenuScene> menu = LoadScene(file);
     ASSERT_NE(nullptr, menu);
