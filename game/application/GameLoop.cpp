@@ -3,13 +3,16 @@
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
 #include "application/GlobalResources.h"
+#include "application/MenuScene.h"
 #include "application/Music.h"
 #include "application/Profession.h"
 #include "application/Screenshot.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
 #include "interface/ToolController.h"
 #include "world/minimap/Minimap.h"
@@ -33,9 +36,11 @@
 #include "graphics/SunLight.h"
 #include "input/Configuration.h"
 #include "input/KeyMap.h"
+#include "io/FileSystem.h"
 #include "math/Vector4.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "object/Factory.h"
 #include "picking/Scene.h"
 #include "save/SaveLoad.h"
 #include "save/SavedState.h"
@@ -71,6 +76,28 @@ namespace
     System::Time GameLoopScaled(const System::Time& step, float factor)
     {
         return System::Time(step.AsSeconds() * factor);
+    }
+
+    // The walking characters (citizens, animals) are left out of a menu scene; their component is found by its
+    // registered name.
+    constexpr const wchar_t* GameLoopCharacterTypeName = L"CharacterComponent";
+
+    // The skin an instance shows: the last material list of its mesh that is empty or whose entries equal the
+    // instance's materials slot by slot; 0 when none does.
+    int32_t GameLoopShownSkin(const Graphics::MeshInstance& instance)
+    {
+        const Object::ExternalPtr<Graphics::GraphicsMesh> mesh = instance.GetMesh();
+        int32_t shown = 0;
+        for (int32_t k = 0; k < mesh->GetSkinCount(); ++k)
+        {
+            const Graphics::GraphicsMesh::MaterialList& list = mesh->GetMaterialList(k);
+            bool equal = list.GetCount() <= instance.GetMaterialInstanceCount();
+            for (int32_t slot = 0; equal && slot < list.GetCount(); ++slot)
+                equal = list[slot] == instance.GetMaterialInstance(slot);
+            if (equal)
+                shown = k;
+        }
+        return shown;
     }
 }
 
@@ -406,6 +433,9 @@ void GameLoop::DeleteSaveLoad() { GameLoopDelete(saveLoad); }
 
 void GameLoop::Shutdown()
 {
+    const System::Filename saveDirectory = IO::FileSystem::GetSaveDirectory();
+    if (!saveDirectory.IsEmpty())
+        WriteMenuScene(System::Filename(System::String::Format(L"%s%s", saveDirectory.Get(), MenuSceneFile)));
     ruleFlags &= ~static_cast<uint32_t>(RuleTutorialCitizens);
     toolController->SetTool(nullptr);
     userInterface->EnableCursor(false);
@@ -457,6 +487,39 @@ void GameLoop::Shutdown()
     GameLoopDelete(saveLoad);
     GameLoopDelete(minimap);
     GameLoopDelete(musicPlayer);
+}
+
+bool GameLoop::WriteMenuScene(const System::Filename& file)
+{
+    if (terrain == nullptr || entityManager == nullptr || camera == nullptr)
+        return false;
+    MenuScene* menu = new MenuScene();
+    menu->ExchangeTerrain(terrain);
+    if (sky != nullptr)
+        menu->skyMesh = sky->GetMesh();
+    menu->camera = *camera;
+
+    const uint32_t characterType = Object::Factory::GetTypeIdFromName(GameLoopCharacterTypeName);
+    for (int32_t i = 0; i < entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = entityManager->GetEntity(i);
+        if (entity == nullptr || entity->IsRemoved() || entity->FindComponent(characterType) != nullptr ||
+            entity->GetComponent<CitizenComponent>() != nullptr)
+            continue;
+        const ModelComponent* model = entity->GetComponent<ModelComponent>();
+        if (model == nullptr || model->modelSet < 0 || model->meshVariant < 0 ||
+            model->meshInstance.GetMesh().IsNull())
+            continue;
+        const Math::Vector4& scale = model->meshInstance.GetVisualScale();
+        menu->AddModel(model->transform.Offset(), Math::Vector3(scale.X(), scale.Y(), scale.Z()), model->yaw,
+                       model->meshInstance.GetMesh(), GameLoopShownSkin(model->meshInstance));
+    }
+    menu->Finalize();
+    const bool written = menu->SaveReplacing(file);
+
+    menu->ExchangeTerrain(nullptr);
+    delete menu;
+    return written;
 }
 
 void GameLoop::OnVideoError()

@@ -128,6 +128,8 @@ public:
     static constexpr const wchar_t* SkyMeshPath = L"Models/Sky/SkyMesh.rsc";
     static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
     static constexpr const wchar_t* MusicTracksPath = L"Game/MusicTracks.rsc";
+    // Shutdown writes the town left behind here, in the save directory.
+    static constexpr const wchar_t* MenuSceneFile = L"Save\\Menu.msc";
 
     // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
     // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.
@@ -148,6 +150,11 @@ public:
     void DrawFailed() override {}
     // On the loader thread: every member made, then the world built (or restored from the saved state).
     void Load() override;
+    // The town as a menu scene in the file: the terrain, sky mesh and camera lent to the scene and taken back, one
+    // model per shown model of an entity that does not walk (skin: the last material list of its mesh that is empty
+    // or equals the instance's materials, 0 when none does), entities sharing a mesh sharing its entry. The file is
+    // replaced only once the scene is written whole. True when it was.
+    bool WriteMenuScene(const System::Filename& file);
     // The terrain's and the minimap's device objects.
     void OnVideoError() override;
     void OnVideoRestart() override;
