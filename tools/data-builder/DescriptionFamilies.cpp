@@ -218,5 +218,6 @@ namespace DataBuilder
         AddArrangementDescriptionFamilies(families);
         AddNumberDescriptionFamilies(families);
         AddChoiceDescriptionFamilies(families);
+        AddComboDescriptionFamilies(families);
     }
 }

@@ -114,4 +114,6 @@ namespace DataBuilder
     void AddNumberDescriptionFamilies(std::vector<const Family*>& families);
     // The list, radio group, page set and tab set families (ChoiceDescriptionFamilies.cpp).
     void AddChoiceDescriptionFamilies(std::vector<const Family*>& families);
+    // The combo-box family (ComboDescriptionFamilies.cpp).
+    void AddComboDescriptionFamilies(std::vector<const Family*>& families);
 }

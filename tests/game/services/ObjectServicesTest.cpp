@@ -23,6 +23,7 @@
 #include "system/MemoryAllocator.h"
 #include "ui/BorderElement.h"
 #include "ui/ButtonElement.h"
+#include "ui/ComboElement.h"
 #include "ui/CheckElement.h"
 #include "ui/ContainerElement.h"
 #include "ui/Dialog.h"
@@ -276,7 +277,7 @@ TEST(EngineStatics, TheGameReadsTheEngineOwnDataThroughItsImports)
         {"UI::BorderElement", &UI::BorderElement::_typeInfo},
         {"UI::ButtonElement", &UI::ButtonElement::_typeInfo},
         {"UI::CheckElement", &UI::CheckElement::_typeInfo},
-        {"UI::ComboElement", nullptr},
+        {"UI::ComboElement", &UI::ComboElement::_typeInfo},
         {"UI::ContainerElement", &UI::ContainerElement::_typeInfo},
         {"UI::Dialog", &UI::Dialog::_typeInfo},
         {"UI::DialogControllerConfig", &UI::DialogControllerConfig::_typeInfo},
