@@ -14,6 +14,14 @@ namespace Object
         // The most objects a pass reads: each stored index takes a persist-state entry and a registry slot, counted
         // as 12 bytes on both architectures so that both accept the same saves.
         constexpr int32_t InternalFactoryMaxPersistCount = static_cast<int32_t>(IO::Serializer::LoadBudget / 12);
+
+        // Whether the stream holds at least count bytes after its position.
+        bool InternalFactoryCountFits(IO::Stream& stream, int32_t count)
+        {
+            const uint32_t size = stream.GetSize();
+            const uint32_t position = stream.GetCurrentPos();
+            return position <= size && static_cast<uint32_t>(count) <= size - position;
+        }
     }
 
     InternalFactory::InternalFactory()
@@ -68,7 +76,10 @@ namespace Object
             count = _objects.GetCount();
             serializer.Serialize(count);
             const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
-            if (serializer.HasFailed() || count < 0 || (reading && count > InternalFactoryMaxPersistCount))
+            // Every object a pass reads takes bytes of the stream after the count: a count beyond them is damage, and
+            // nothing is sized for it.
+            if (serializer.HasFailed() || count < 0 ||
+                (reading && (count > InternalFactoryMaxPersistCount || !InternalFactoryCountFits(stream, count))))
             {
                 serializer.SetFailed();
                 count = 0;

@@ -51,9 +51,9 @@ namespace Object
         int32_t GetObjectCount() const { return _objects.GetCount(); }
 
         // Starts a pass: writes the registry's object count, or reads the stored one; every stored index is then not
-        // yet persisted. A count that cannot be read, is negative, or whose bookkeeping would take more memory than a
-        // load may ask for (IO::Serializer::LoadBudget) leaves no index usable, so that every object pointer of the
-        // pass fails to read.
+        // yet persisted. A count that cannot be read, is negative, exceeds the bytes the stream holds after it, or
+        // whose bookkeeping would take more memory than a load may ask for (IO::Serializer::LoadBudget) leaves no
+        // index usable and fails the block, so that every object pointer of the pass fails to read.
         void ResetPersistState(IO::Stream& stream);
         // Writing: writes the object at index's contents when this is its first reference in the pass; the object.
         // Reading: at the index's first reference creates an object of the type, gives it the id and reads its

@@ -209,6 +209,8 @@ void GameLoop::Load()
         SaveRestore(false, savedState);
         delete savedState;
         savedState = nullptr;
+        if (restoreFailed)
+            return;
     }
     else
     {
@@ -224,6 +226,8 @@ void GameLoop::Load()
             achievement = global->scenarioList->GetResource<Achievement::Achievement>(startScenario);
         if (!achievement.IsNull())
         {
+            // A scenario the save brought back gives way to the fresh one.
+            delete scenario;
             scenario = new Achievement::AchievementInstance();
             scenario->SetAchievement(achievement);
         }
@@ -273,6 +277,11 @@ void GameLoop::PublishRunningGame(bool running)
 
 void GameLoop::Startup()
 {
+    if (restoreFailed)
+    {
+        StartupWithoutGame();
+        return;
+    }
     userInterface->SetAudioScene(audioScene);
     if (const GlobalResources* global = GlobalResources::Get())
         global->SetCursor(GlobalResources::HandCursor);
@@ -305,6 +314,11 @@ void GameLoop::RunSubStep(const System::Time& step, int32_t i, int32_t n)
 
 bool GameLoop::Update(const System::Time& step)
 {
+    if (restoreFailed)
+    {
+        UpdateWithoutGame(step);
+        return true;
+    }
     const bool interfacePauses = InterfacePausesGame();
     if (!interfacePauses)
     {
@@ -376,6 +390,11 @@ void GameLoop::Draw(float fraction)
     Engine::MainLoop* mainLoop = Engine::MainLoop::Get();
     if (mainLoop == nullptr)
         return;
+    if (restoreFailed)
+    {
+        DrawWithoutGame();
+        return;
+    }
     Video::Context& context = mainLoop->GetContext();
     if (InterfacePausesGame() || toolController->paused)
         fraction = 1.0f;
@@ -433,6 +452,11 @@ void GameLoop::DeleteSaveLoad() { GameLoopDelete(saveLoad); }
 
 void GameLoop::Shutdown()
 {
+    if (restoreFailed)
+    {
+        ShutdownWithoutGame();
+        return;
+    }
     const System::Filename saveDirectory = IO::FileSystem::GetSaveDirectory();
     if (!saveDirectory.IsEmpty())
         WriteMenuScene(System::Filename(System::String::Format(L"%s%s", saveDirectory.Get(), MenuSceneFile)));

@@ -17,6 +17,12 @@ namespace Audio
     class Scene;
 }
 
+namespace IO
+{
+    class Serializer;
+    class Stream;
+}
+
 namespace Graphics
 {
     class AnimationManager;
@@ -148,13 +154,18 @@ public:
     bool Update(const System::Time& step) override;
     void Draw(float fraction) override;
     void DrawFailed() override {}
-    // On the loader thread: every member made, then the world built (or restored from the saved state).
+    // On the loader thread: every member made, then the world built (or restored from the saved state). A restore
+    // that fails ends Load there: the loop then only leads back to the main menu (see HasRestoreFailed).
     void Load() override;
     // The town as a menu scene in the file: the terrain, sky mesh and camera lent to the scene and taken back, one
     // model per shown model of an entity that does not walk (skin: the last material list of its mesh that is empty
     // or equals the instance's materials, 0 when none does), entities sharing a mesh sharing its entry. The file is
     // replaced only once the scene is written whole. True when it was.
     bool WriteMenuScene(const System::Filename& file);
+    // Save: the game's body (Persist) through a compressed memory stream into the state; a body that cannot be
+    // written leaves the state empty. Restore: the state's body read into this loop's members, in place. A body that
+    // cannot be read whole is refused: the half-read game is discarded (DiscardGame) and HasRestoreFailed is true.
+    void SaveRestore(bool save, Save::SavedState* state) override;
     // The terrain's and the minimap's device objects.
     void OnVideoError() override;
     void OnVideoRestart() override;
@@ -167,6 +178,29 @@ public:
     void TakeScreenshot();
     // The scenario was met or has failed: no further checks.
     void OnScenarioEnded();
+
+    // Writes or reads (by the stream's direction) the game's body: one serializer block of SaveBlockVersion with the
+    // resource reference table, the persisted-object pass, and then, in this order, the generators, seed, size index,
+    // rule flags (from version 1), scenario index (from version 3), random generator, name, scenario, achievements,
+    // animations, sounds, camera, entities, terrain, town, tile map, work, tools, calendar and minimap. Resource
+    // pointers are stored as reference ids and object pointers as registry ids while it runs. Reading ends with the
+    // entities' AfterLoad, unless a block failed. False when a block failed.
+    bool Persist(IO::Stream& stream);
+
+    // The saved state could not be restored: the loop holds no game and runs no world. Its Startup leads back to
+    // the main menu through the loops that SetMenuReturn's function builds; Update then only fades and hands over,
+    // Draw only draws the interface.
+    bool HasRestoreFailed() const { return restoreFailed; }
+    // Builds the loops that lead from a game back to the main menu, told whether the game's restore failed (the
+    // menus name the save as damaged then). Set by the program's loop chain; null: a failed game stays black.
+    using MenuReturn = Engine::UpdateLoop* (*)(bool restoreFailed);
+    static void SetMenuReturn(MenuReturn make) { _menuReturn = make; }
+
+    // The body's layout version written now; bodies of every earlier version are read.
+    static constexpr int32_t SaveBlockVersion = 3;
+    static constexpr int32_t SaveVersionRuleFlags = 1;
+    static constexpr int32_t SaveVersionEventLog = 2;
+    static constexpr int32_t SaveVersionScenarioIndex = 3;
 
     // How many sub-steps the next Update runs: 0 while paused, else the tool controller's speed.
     int32_t GetSubStepCount() const;
@@ -213,6 +247,20 @@ public:
     static GameLoop* _singleton;
 
 private:
+    // The fields of the body, inside its block; false at the first that fails.
+    bool PersistFields(IO::Serializer& serializer, int32_t version);
+    // After a failed restore: every member but the user interface deleted (the entities first), the game objects'
+    // view of the running game cleared, the achievements started afresh.
+    void DiscardGame();
+    // Startup, Update, Draw and Shutdown of a loop whose restore failed.
+    void StartupWithoutGame();
+    void UpdateWithoutGame(const System::Time& step);
+    void DrawWithoutGame();
+    void ShutdownWithoutGame();
+
+    bool restoreFailed = false;
+    static MenuReturn _menuReturn;
+
     // The world of a new game: terrain, tile map, minimap.
     void BuildWorld();
     // The simulation sub-step i of n.

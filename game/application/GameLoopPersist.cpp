@@ -1,0 +1,232 @@
+#include "application/GameLoop.h"
+
+#include "application/Calendar.h"
+#include "application/GameCamera.h"
+#include "economy/TownManager.h"
+#include "economy/WorkManager.h"
+#include "entity/EntityManager.h"
+#include "interface/ToolController.h"
+#include "world/minimap/Minimap.h"
+#include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
+
+#include "achievement/AchievementInstance.h"
+#include "achievement/AchievementManager.h"
+#include "audio/Scene.h"
+#include "engine/MainLoop.h"
+#include "graphics/AnimationManager.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
+#include "graphics/SunLight.h"
+#include "io/CompressedMemoryStream.h"
+#include "io/Serializer.h"
+#include "object/ExternalFactory.h"
+#include "object/InternalFactory.h"
+#include "object/InternalPtr.h"
+#include "picking/Scene.h"
+#include "save/SaveLoad.h"
+#include "save/SavedState.h"
+#include "system/Random.h"
+#include "ui/UserInterface.h"
+
+GameLoop::MenuReturn GameLoop::_menuReturn = nullptr;
+
+namespace
+{
+    template <typename T>
+    void GameLoopPersistDelete(T*& member)
+    {
+        delete member;
+        member = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The body
+
+bool GameLoop::Persist(IO::Stream& stream)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    if (cache == nullptr || registry == nullptr)
+        return false;
+
+    const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
+    cache->EnableReferenceMode(true);
+    bool sound = false;
+    {
+        IO::Serializer serializer(stream, SaveBlockVersion);
+        const int32_t version = serializer.GetVersion();
+        cache->SerializeReferenceTable(stream);
+        registry->ResetPersistState(stream);
+        if (!reading && userInterface != nullptr)
+            userInterface->SaveAllSettings();
+        // A body of a later layout than this program writes is not read.
+        sound = !serializer.HasFailed() && version >= 0 && version <= SaveBlockVersion &&
+                PersistFields(serializer, version);
+        if (!sound)
+            serializer.SetFailed();
+        // Nothing half-read runs: the entities come to life only from a whole body.
+        if (sound && reading)
+            entityManager->AfterLoad(stream);
+        sound = sound && !serializer.HasFailed();
+        registry->ClearPersistState();
+        cache->EnableReferenceMode(false);
+    }
+    return sound;
+}
+
+bool GameLoop::PersistFields(IO::Serializer& serializer, int32_t version)
+{
+    IO::Stream& stream = serializer.GetStream();
+    const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
+
+    // This game has no climate or map generator yet: their places hold no resource (a read one is passed over).
+    Object::ExternalPtr<Object::External> climateGeneratorPlace;
+    Object::ExternalPtr<Object::External> mapGeneratorPlace;
+    serializer.Serialize(climateGeneratorPlace);
+    serializer.Serialize(mapGeneratorPlace);
+    Object::ExternalPtr<TerrainGenerator> generator(terrainGenerator);
+    serializer.Serialize(generator);
+    if (reading)
+        terrainGenerator = generator.Get();
+
+    serializer.Serialize(seed);
+    serializer.Serialize(mapSizeIndex);
+    if (version >= SaveVersionRuleFlags)
+        serializer.Serialize(ruleFlags);
+    if (version >= SaveVersionScenarioIndex)
+        serializer.Serialize(scenarioIndex);
+    random->Serialize(serializer);
+    serializer.Serialize(name);
+    serializer.Serialize(scenarioFinished);
+    Object::InternalPtr<Achievement::AchievementInstance> storedScenario(scenario);
+    serializer.Serialize(storedScenario);
+    if (reading)
+        scenario = storedScenario.Get();
+    if (serializer.HasFailed())
+        return false;
+
+    Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
+    if (achievements == nullptr)
+        return false;
+    achievements->Persist(stream);
+    animationManager->Serialize(serializer);
+    if (serializer.HasFailed() || !audioScene->Serialize(serializer))
+        return false;
+    camera->Persist(stream);
+    entityManager->Persist(stream);
+    if (serializer.HasFailed() || !terrain->Persist(stream))
+        return false;
+    townManager->Persist(stream);
+    if (serializer.HasFailed() || !tileMap->Persist(stream))
+        return false;
+    workManager->Persist(stream);
+    toolController->Persist(stream);
+    calendar->Persist(stream);
+    // The event log (from version SaveVersionEventLog) and the environment are not part of this game yet.
+    if (serializer.HasFailed() || !minimap->Persist(stream))
+        return false;
+    return !serializer.HasFailed();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Saving and restoring
+
+void GameLoop::SaveRestore(bool save, Save::SavedState* state)
+{
+    if (state == nullptr)
+        return;
+    IO::CompressedMemoryStream stream;
+    if (save)
+    {
+        const bool written = stream.Create() && Persist(stream);
+        if (stream.Close() && written)
+            state->Store(stream.GetMemoryStream());
+        else
+            state->Discard();
+        return;
+    }
+
+    const bool restored = state->Retrieve(stream.GetMemoryStream()) && stream.Open() && Persist(stream);
+    stream.Close();
+    if (!restored)
+    {
+        restoreFailed = true;
+        DiscardGame();
+    }
+}
+
+void GameLoop::DiscardGame()
+{
+    // The entities first: their components still reach the scenes and the tile map as they go.
+    if (entityManager != nullptr)
+        entityManager->Clear();
+    GameLoopPersistDelete(entityManager);
+    PublishRunningGame(false);
+    GameLoopPersistDelete(scenario);
+    GameLoopPersistDelete(random);
+    GameLoopPersistDelete(camera);
+    GameLoopPersistDelete(renderer);
+    if (townManager != nullptr)
+        townManager->Shutdown();
+    GameLoopPersistDelete(townManager);
+    GameLoopPersistDelete(tileMap);
+    if (workManager != nullptr)
+        workManager->Clear();
+    GameLoopPersistDelete(workManager);
+    if (toolController != nullptr)
+        toolController->Shutdown();
+    GameLoopPersistDelete(toolController);
+    GameLoopPersistDelete(calendar);
+    GameLoopPersistDelete(scene);
+    GameLoopPersistDelete(audioScene);
+    GameLoopPersistDelete(pickingScene);
+    GameLoopPersistDelete(terrain);
+    GameLoopPersistDelete(sunLight);
+    GameLoopPersistDelete(sky);
+    GameLoopPersistDelete(animationManager);
+    GameLoopPersistDelete(saveLoad);
+    GameLoopPersistDelete(minimap);
+    // The achievements read so far belong to no game.
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+    {
+        achievements->RemoveAll();
+        achievements->Reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// A loop without a game
+
+void GameLoop::StartupWithoutGame()
+{
+    userInterface->EnableCursor(true);
+    userInterface->SetFullscreenFade(true, FadeColor, true);
+    ExitTo(_menuReturn != nullptr ? _menuReturn(true) : nullptr);
+}
+
+void GameLoop::UpdateWithoutGame(const System::Time& step)
+{
+    userInterface->Update(step);
+    if (nextLoop != nullptr && !userInterface->IsFading())
+    {
+        if (Engine::MainLoop* mainLoop = Engine::MainLoop::Get())
+            mainLoop->SetNextLoop(nextLoop);
+    }
+}
+
+void GameLoop::DrawWithoutGame()
+{
+    if (Engine::MainLoop* mainLoop = Engine::MainLoop::Get())
+        userInterface->Draw(mainLoop->GetContext());
+}
+
+void GameLoop::ShutdownWithoutGame()
+{
+    if (userInterface != nullptr)
+        userInterface->EnableCursor(false);
+    GameLoopPersistDelete(userInterface);
+}

@@ -1,0 +1,671 @@
+#include "engine/engine/MainLoopFixture.h"
+#include "game/entity/EntityFixture.h"
+#include "plugin/RecordingPlugin.h"
+#include "Mutations.h"
+
+#include "application/Calendar.h"
+#include "application/GameCamera.h"
+#include "application/GameLoop.h"
+#include "application/GlobalResources.h"
+#include "economy/TownManager.h"
+#include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
+#include "entity/ControllerComponent.h"
+#include "entity/EntityManager.h"
+#include "entity/ModelComponent.h"
+#include "entity/ModelDescription.h"
+#include "entity/RunningGame.h"
+#include "entity/StateMachineComponent.h"
+#include "interface/ToolController.h"
+#include "world/minimap/Minimap.h"
+#include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
+
+#include "achievement/Achievement.h"
+#include "achievement/AchievementInstance.h"
+#include "achievement/AchievementManager.h"
+#include "audio/Scene.h"
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
+#include "graphics/AnimationManager.h"
+#include "io/CompressedMemoryStream.h"
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "object/InternalFactory.h"
+#include "object/InternalPtr.h"
+#include "resource-writer/AchievementResourceWriter.h"
+#include "resource-writer/AnimationGroupWriter.h"
+#include "resource-writer/GraphicsMeshWriter.h"
+#include "resource-writer/MaterialResourceWriter.h"
+#include "resource-writer/ObjectResourceWriter.h"
+#include "save/SavedState.h"
+#include "system/MemoryAllocator.h"
+#include "system/Random.h"
+#include "ui/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GameSaveFixture
+{
+    using Bytes = std::vector<uint8_t>;
+
+    constexpr int32_t GameSaveMapSize = 32;
+    const System::Time GameSaveStep{static_cast<int64_t>(MainLoopFixture::Step)};
+
+    // A controller of two states: 1 (initial) and 2, each leading to the other.
+    class GameSaveController : public ControllerComponent
+    {
+        REFLECTED_TYPE(GameSaveController);
+
+    public:
+        GameSaveController() : node(this) {}
+        int32_t GetInitialState() const override { return 1; }
+        StateDispatch<>* GetStateDispatch() override { return &node; }
+        static int32_t RegisterStates()
+        {
+            using Table = StateTable<GameSaveController>;
+            Table::AddState(1);
+            Table::AddTransition(2);
+            Table::AddState(2);
+            Table::AddTransition(1);
+            return 1;
+        }
+
+        StateDispatch<GameSaveController> node;
+    };
+
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(GameSaveController, ControllerComponent);
+    STATE_TABLE_DEFINE(GameSaveController);
+
+    // A saved state's bytes, and a state of bytes.
+    Bytes StateBytes(const Save::SavedState& state) { return Bytes(state.GetData(), state.GetData() + state.GetSize()); }
+
+    std::unique_ptr<Save::SavedState> StateOf(const Bytes& bytes)
+    {
+        std::unique_ptr<Save::SavedState> state(new Save::SavedState());
+        IO::MemoryStream stream;
+        stream.Create(static_cast<int32_t>(bytes.size()) + 1);
+        if (!bytes.empty())
+            stream.Write(static_cast<int32_t>(bytes.size()), bytes.data());
+        state->Store(stream);
+        return state;
+    }
+
+    // The plain body inside a saved state, and a state packing a plain body.
+    Bytes Unpack(const Save::SavedState& state)
+    {
+        IO::CompressedMemoryStream stream;
+        EXPECT_TRUE(state.Retrieve(stream.GetMemoryStream()));
+        EXPECT_TRUE(stream.Open());
+        Bytes body(stream.GetSize());
+        if (!body.empty())
+        {
+            EXPECT_TRUE(stream.Read(static_cast<int32_t>(body.size()), body.data()));
+        }
+        return body;
+    }
+
+    std::unique_ptr<Save::SavedState> Pack(const Bytes& body)
+    {
+        std::unique_ptr<Save::SavedState> state(new Save::SavedState());
+        IO::CompressedMemoryStream stream;
+        stream.Create();
+        if (!body.empty())
+            stream.Write(static_cast<int32_t>(body.size()), body.data());
+        stream.Close();
+        state->Store(stream.GetMemoryStream());
+        return state;
+    }
+
+    // What a member writes of itself outside a game's body.
+    Bytes Written(const std::function<void(IO::Stream&)>& write)
+    {
+        IO::MemoryStream stream;
+        stream.Create(1 << 16);
+        write(stream);
+        return Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    }
+
+    // One entity as a restored game must show it again.
+    struct EntityView
+    {
+        std::wstring kind;
+        int32_t group;
+        uint32_t flags;
+        System::Time lastTick;
+        int32_t modelSet;
+        int32_t meshVariant;
+        bool inScene;
+        int32_t state;
+        int32_t pendingState;
+
+        bool operator==(const EntityView&) const = default;
+    };
+
+    // Every member of a game that its body holds, as comparable values.
+    struct GameView
+    {
+        std::wstring name;
+        int32_t seed;
+        int32_t mapSizeIndex;
+        uint32_t ruleFlags;
+        int32_t scenarioIndex;
+        bool scenarioFinished;
+        bool hasScenario;
+        Bytes random, animations, sounds, camera, terrain, tileMap, calendar, minimap;
+        int32_t achievements;
+        System::Time entityTime;
+        std::vector<EntityView> entities;
+        std::vector<int32_t> groupSizes, quotas, cursors;
+
+        bool operator==(const GameView&) const = default;
+    };
+
+    GameView ViewOf(GameLoop& game)
+    {
+        GameView view;
+        view.name = game.name.Get() != nullptr ? std::wstring(game.name.Get()) : std::wstring();
+        view.seed = game.seed;
+        view.mapSizeIndex = game.mapSizeIndex;
+        view.ruleFlags = game.ruleFlags;
+        view.scenarioIndex = game.scenarioIndex;
+        view.scenarioFinished = game.scenarioFinished;
+        view.hasScenario = game.scenario != nullptr;
+        auto block = [](const std::function<void(IO::Serializer&)>& write) {
+            return Written([&write](IO::Stream& stream) {
+                IO::Serializer serializer(stream, 0);
+                write(serializer);
+            });
+        };
+        view.random = block([&game](IO::Serializer& serializer) { game.random->Serialize(serializer); });
+        view.animations = block([&game](IO::Serializer& serializer) { game.animationManager->Serialize(serializer); });
+        view.sounds = block([&game](IO::Serializer& serializer) { game.audioScene->Serialize(serializer); });
+        view.camera = Written([&game](IO::Stream& stream) { game.camera->Persist(stream); });
+        view.terrain = Written([&game](IO::Stream& stream) { game.terrain->Persist(stream); });
+        view.tileMap = Written([&game](IO::Stream& stream) { game.tileMap->Persist(stream); });
+        view.calendar = Written([&game](IO::Stream& stream) { game.calendar->Persist(stream); });
+        view.minimap = Written([&game](IO::Stream& stream) { game.minimap->Persist(stream); });
+        const Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
+        view.achievements = 0;
+        for (int32_t i = 0; i < achievements->GetAchievementCount(); ++i)
+            view.achievements += achievements->GetAchievementInstance(i) != nullptr ? 1 : 0;
+
+        const EntityManager& entities = *game.entityManager;
+        view.entityTime = entities.GetTime();
+        for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+        {
+            const ComponentEntity* entity = entities.GetEntity(i);
+            EntityView seen{};
+            seen.kind = entity->componentDescription.IsNull()
+                            ? std::wstring()
+                            : std::wstring(entity->componentDescription->GetPath().Get());
+            seen.group = entity->group;
+            seen.flags = entity->GetFlags();
+            seen.lastTick = entity->lastTick;
+            seen.modelSet = seen.meshVariant = seen.state = seen.pendingState = -2;
+            if (const ModelComponent* model = entity->GetComponent<ModelComponent>())
+            {
+                seen.modelSet = model->modelSet;
+                seen.meshVariant = model->meshVariant;
+                seen.inScene = model->IsInScene();
+            }
+            if (const StateMachineComponent* machine = entity->GetComponent<StateMachineComponent>())
+            {
+                seen.state = machine->machine.currentState;
+                seen.pendingState = machine->machine.pendingState;
+            }
+            view.entities.push_back(seen);
+        }
+        for (int32_t g = 0; g < ComponentDescription::UpdateGroupCount; ++g)
+        {
+            view.groupSizes.push_back(entities.GetGroupSize(g));
+            view.quotas.push_back(entities.GetQuota(g));
+            view.cursors.push_back(entities.GetCursor(g));
+        }
+        return view;
+    }
+
+    // A data folder with "Game/GameResources.rsc", a terrain generator of one small size, a model (mesh and
+    // animations), a main loop of the test's own; games are made, saved, restored and shut down one at a time.
+    struct GameSaveTest : EntityFixture::EntityTest
+    {
+        void SetUp() override
+        {
+            EntityTest::SetUp();
+            Recording::Reset();
+            mainLoop = new Engine::MainLoop(Engine::Engine::Get());
+            cache = Object::ExternalFactory::Get();
+            testBit = cache->AquireLoadBit();
+            cache->SetLoadBit(testBit);
+
+            ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"),
+                                                          Collection::Array<System::Filename>()));
+            TerrainSize size;
+            size.mapSize = GameSaveMapSize;
+            size.flatCount = 8;
+            size.erosionDrops = 20000;
+            size.lakeCountMax = 2;
+            generator.sizes.Add(size);
+
+            ResourceWriter::GraphicsMeshDescription mesh;
+            mesh.name = System::String(L"Hut");
+            Graphics::GraphicsMesh::Node root;
+            root.name = System::String(L"Root");
+            root.parent = -1;
+            mesh.nodes.Add(root);
+            Collection::Array<System::Filename> skin;
+            skin.Add(System::Filename(L"Models\\Wood.min:resource"));
+            mesh.skins.Add(skin);
+            mesh.bounds = Volume::Box(Math::Vector3(-1.0f, -1.0f, 0.0f), Math::Vector3(1.0f, 1.0f, 3.0f));
+            ResourceWriter::AnimationGroupDescription motions;
+            motions.animations.SetCount(1);
+            ResourceWriter::AnimationDescription& sway = motions.animations[0];
+            sway.name = System::String(L"Sway");
+            sway.endFrame = 40;
+            sway.rate = 2.0f;
+            sway.looping = true;
+            sway.nodeCount = 1;
+            for (int32_t k = 0; k < 4; ++k)
+                sway.keys.Add(Math::Transform(Math::Quaternion(), Math::Vector3(static_cast<float>(k), 0.0f, 0.0f)));
+            motions.blendTable = ResourceWriter::MakeBlendTable(motions);
+            ASSERT_TRUE(ResourceWriter::WriteMaterialInstance(FileOf(L"Models\\Wood.min"), {}));
+            ASSERT_TRUE(ResourceWriter::WriteGraphicsMesh(FileOf(L"Models\\Hut.msh"), mesh));
+            ASSERT_TRUE(ResourceWriter::WriteAnimationGroup(FileOf(L"Models\\Motions.ag"), motions));
+
+            model = new ModelDescription();
+            model->modelSets.SetCount(2);
+            for (int32_t set = 0; set < 2; ++set)
+            {
+                model->modelSets[set].meshes.Add(
+                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
+                model->modelSets[set].meshes.Add(
+                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
+            }
+            model->modelSets[0].animationGroup =
+                Object::ExternalPtr<Graphics::AnimationGroup>(System::Filename(L"Models\\Motions.ag"));
+            model->randomModelSet = true;
+            Cache(model, UniquePath(L"Models", L"Model"));
+            machine = new StateMachineDescription();
+            Cache(machine, UniquePath(L"Machines", L"Machine"));
+        }
+
+        void TearDown() override
+        {
+            EndGame();
+            GameLoop::SetMenuReturn(nullptr);
+            mainLoop->SetNextLoop(nullptr);
+            delete mainLoop;
+            cache->SetLoadBit(0);
+            cache->ReleaseLoadBit(testBit);
+            EntityTest::TearDown();
+        }
+
+        System::Filename FileOf(const wchar_t* path) const
+        {
+            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
+        }
+
+        // Load as the loader thread runs it: with the loop's load bit current.
+        GameLoop& Run(GameLoop* game)
+        {
+            EndGame();
+            loop.reset(game);
+            cache->SetLoadBit(game->GetLoadBit());
+            game->Load();
+            cache->SetLoadBit(testBit);
+            game->Startup();
+            return *game;
+        }
+
+        GameLoop& NewGame(int32_t scenarioIndex = -1)
+        {
+            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, &generator));
+        }
+
+        GameLoop& Restore(const Save::SavedState& state, int32_t scenarioIndex = -1)
+        {
+            std::unique_ptr<Save::SavedState> copy = StateOf(StateBytes(state));
+            return Run(new GameLoop(copy.release(), scenarioIndex, System::String(), 0, 0, false, nullptr));
+        }
+
+        void EndGame()
+        {
+            if (!loop)
+                return;
+            loop->Shutdown();
+            loop.reset();
+        }
+
+        std::unique_ptr<Save::SavedState> Save(GameLoop& game)
+        {
+            std::unique_ptr<Save::SavedState> state(new Save::SavedState(1));
+            game.SaveRestore(true, state.get());
+            return state;
+        }
+
+        // Entities of model, state machine and controller: a few in each of groups 0, 1 and 2 and outside the groups.
+        void Populate(GameLoop& game)
+        {
+            for (int32_t group : {0, 1, 2, ComponentDescription::NoUpdateGroup})
+            {
+                ComponentDescription* kind = Kind(L"Hut", {model, machine, Describe("Controller", GameSaveController::TypeId())},
+                                                  group);
+                for (int32_t k = 0; k < 3; ++k)
+                {
+                    ComponentEntity* entity = Build(kind);
+                    Forget(entity);
+                    game.entityManager->AddEntity(entity, group);
+                }
+            }
+        }
+
+        // A new game, populated, stepped 300 sub-steps at speed 10, with a change of state pending at the end.
+        GameLoop& PlayedGame()
+        {
+            GameLoop& game = NewGame();
+            Populate(game);
+            game.toolController->speed = 10;
+            for (int32_t update = 0; update < 30; ++update)
+                game.Update(GameSaveStep);
+            game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
+            game.camera->SetDistance(31.0f);
+            StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
+            EXPECT_EQ(2, changing.RequestState(2));
+            return game;
+        }
+
+        // A body written by the test in the layout of the version: the fields of later versions left out.
+        std::unique_ptr<Save::SavedState> SaveInLayout(GameLoop& game, int32_t version)
+        {
+            Object::InternalFactory* registry = Object::InternalFactory::Get();
+            IO::CompressedMemoryStream stream;
+            stream.Create();
+            cache->EnableReferenceMode(true);
+            {
+                IO::Serializer serializer(stream, version);
+                cache->SerializeReferenceTable(stream);
+                registry->ResetPersistState(stream);
+                Object::ExternalPtr<Object::External> none;
+                serializer.Serialize(none);
+                serializer.Serialize(none);
+                Object::ExternalPtr<TerrainGenerator> terrainGenerator(game.terrainGenerator);
+                serializer.Serialize(terrainGenerator);
+                serializer.Serialize(game.seed);
+                serializer.Serialize(game.mapSizeIndex);
+                if (version >= 1)
+                    serializer.Serialize(game.ruleFlags);
+                if (version >= 3)
+                    serializer.Serialize(game.scenarioIndex);
+                game.random->Serialize(serializer);
+                serializer.Serialize(game.name);
+                serializer.Serialize(game.scenarioFinished);
+                Object::InternalPtr<Achievement::AchievementInstance> scenario(game.scenario);
+                serializer.Serialize(scenario);
+                Achievement::AchievementManager::Get()->Persist(stream);
+                game.animationManager->Serialize(serializer);
+                game.audioScene->Serialize(serializer);
+                game.camera->Persist(stream);
+                game.entityManager->Persist(stream);
+                game.terrain->Persist(stream);
+                game.townManager->Persist(stream);
+                game.tileMap->Persist(stream);
+                game.workManager->Persist(stream);
+                game.toolController->Persist(stream);
+                game.calendar->Persist(stream);
+                game.minimap->Persist(stream);
+                registry->ClearPersistState();
+                cache->EnableReferenceMode(false);
+            }
+            stream.Close();
+            std::unique_ptr<Save::SavedState> state(new Save::SavedState(1));
+            state->Store(stream.GetMemoryStream());
+            return state;
+        }
+
+        Engine::MainLoop* mainLoop = nullptr;
+        Object::ExternalFactory* cache = nullptr;
+        int32_t testBit = -1;
+        TerrainGenerator generator;
+        ModelDescription* model = nullptr;
+        StateMachineDescription* machine = nullptr;
+        std::unique_ptr<GameLoop> loop;
+    };
+
+    std::vector<uint32_t> Draws(System::Random random, int32_t count)
+    {
+        std::vector<uint32_t> draws;
+        for (int32_t i = 0; i < count; ++i)
+            draws.push_back(random.Rand());
+        return draws;
+    }
+}
+
+using namespace GameSaveFixture;
+
+TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
+{
+    GameLoop& original = PlayedGame();
+    const GameView saved = ViewOf(original);
+    const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
+    ASSERT_EQ(12, static_cast<int32_t>(saved.entities.size()));
+    ASSERT_EQ(2, saved.entities[4].pendingState);
+    const std::unique_ptr<Save::SavedState> first = Save(original);
+    ASSERT_GT(first->GetSize(), 0u);
+    EXPECT_FALSE(cache->IsReferenceModeEnabled());
+
+    GameLoop& restored = Restore(*first);
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    EXPECT_FALSE(cache->IsReferenceModeEnabled());
+    EXPECT_TRUE(saved == ViewOf(restored));
+    EXPECT_EQ(saved.camera, ViewOf(restored).camera);
+    EXPECT_EQ(saved.entities, ViewOf(restored).entities);
+    EXPECT_EQ(saved.terrain, ViewOf(restored).terrain);
+    EXPECT_EQ(saved.animations, ViewOf(restored).animations);
+    EXPECT_EQ(std::wstring(L"Testford"), ViewOf(restored).name);
+    const std::unique_ptr<Save::SavedState> second = Save(restored);
+    // The generator goes on with the saved sequence; it is not seeded again.
+    EXPECT_EQ(nextDraws, Draws(*restored.random, 8));
+
+    // The restored game runs on: the pending change is made at the entity's next update.
+    restored.toolController->speed = 1;
+    restored.Update(GameSaveStep);
+    EXPECT_EQ(2, restored.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine.currentState);
+
+    GameLoop& again = Restore(*second);
+    ASSERT_FALSE(again.HasRestoreFailed());
+    EXPECT_EQ(Unpack(*second), Unpack(*Save(again)));
+}
+
+TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)
+{
+    GameLoop& original = PlayedGame();
+    original.scenarioIndex = 5;
+    // The test's own layout of the current version is the one the game writes.
+    EXPECT_EQ(Unpack(*Save(original)), Unpack(*SaveInLayout(original, GameLoop::SaveBlockVersion)));
+
+    struct Case
+    {
+        int32_t version;
+        uint32_t ruleFlags;
+        int32_t scenarioIndex;
+    };
+    std::vector<std::unique_ptr<Save::SavedState>> bodies;
+    for (int32_t version = 0; version <= 3; ++version)
+        bodies.push_back(SaveInLayout(original, version));
+    const GameView saved = ViewOf(original);
+    // A saved game is made with disasters off (rule flags 0xf0) and no scenario index.
+    for (const Case& c : {Case{0, 0xf0u, -1}, Case{1, saved.ruleFlags, -1}, Case{2, saved.ruleFlags, -1},
+                          Case{3, saved.ruleFlags, 5}})
+    {
+        GameLoop& restored = Restore(*bodies[c.version]);
+        ASSERT_FALSE(restored.HasRestoreFailed()) << c.version;
+        EXPECT_EQ(c.ruleFlags, restored.ruleFlags) << c.version;
+        EXPECT_EQ(c.scenarioIndex, restored.scenarioIndex) << c.version;
+        GameView view = ViewOf(restored);
+        view.ruleFlags = saved.ruleFlags;
+        view.scenarioIndex = saved.scenarioIndex;
+        EXPECT_TRUE(saved == view) << c.version;
+    }
+}
+
+TEST_F(GameSaveTest, AScenarioComesBackThroughItsRegistryIdAsSaved)
+{
+    ASSERT_TRUE(ResourceWriter::WriteAchievement(FileOf(L"Game/Scenario/First.rsc"),
+                                                 ResourceWriter::AchievementDescription()));
+    Collection::Array<System::Filename> scenarios;
+    scenarios.Add(System::Filename(L"Game/Scenario/First.rsc"));
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/Scenario/ScenarioList.rsc"), scenarios));
+    GlobalResources global;
+    global.scenarioList = Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Scenario/ScenarioList.rsc")));
+    ASSERT_FALSE(global.scenarioList.IsNull());
+
+    for (bool finished : {false, true})
+    {
+        GameLoop& original = NewGame(0);
+        ASSERT_NE(nullptr, original.scenario);
+        original.scenarioFinished = finished;
+        const std::unique_ptr<Save::SavedState> state = Save(original);
+
+        GameLoop& restored = Restore(*state);
+        ASSERT_FALSE(restored.HasRestoreFailed());
+        ASSERT_NE(nullptr, restored.scenario) << finished;
+        EXPECT_EQ(global.scenarioList->GetResource<Achievement::Achievement>(0).Get(),
+                  restored.scenario->GetAchievement().Get());
+        EXPECT_EQ(finished, restored.scenarioFinished);
+        EXPECT_EQ(0, restored.scenarioIndex);
+    }
+}
+
+namespace
+{
+    // The loop the way back to the menu starts with, and whether it was told of a failed restore.
+    struct GameSaveMenuReturn : Engine::UpdateLoop
+    {
+        void Startup() override {}
+        void Shutdown() override {}
+        bool Update(const System::Time&) override { return true; }
+        void Draw(float) override {}
+        void Load() override {}
+
+        static Engine::UpdateLoop* Make(bool restoreFailed)
+        {
+            told = restoreFailed;
+            made = new GameSaveMenuReturn();
+            return made;
+        }
+        static bool told;
+        static GameSaveMenuReturn* made;
+    };
+    bool GameSaveMenuReturn::told = false;
+    GameSaveMenuReturn* GameSaveMenuReturn::made = nullptr;
+}
+
+TEST_F(GameSaveTest, AFailedRestoreDiscardsTheHalfReadGameAndLeadsBackToTheMenu)
+{
+    GameLoop& original = PlayedGame();
+    const Bytes body = Unpack(*Save(original));
+    EndGame();
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    const int32_t objectsBefore = registry->GetObjectCount();
+
+    // Cut inside the entities, a later version, a huge stored object count, no body at all.
+    Bytes laterVersion = body;
+    const int32_t later = GameLoop::SaveBlockVersion + 1;
+    std::memcpy(laterVersion.data() + 8, &later, 4);
+    Bytes hugeCount = body;
+    struct Case
+    {
+        const char* what;
+        Bytes body;
+    };
+    std::vector<Case> cases = {{"cut", Bytes(body.begin(), body.begin() + body.size() / 3)},
+                               {"later version", laterVersion},
+                               {"empty", Bytes()}};
+    // The object count is the first field of the pass's own block, after the reference table's block.
+    {
+        int32_t tableSize = 0;
+        std::memcpy(&tableSize, body.data() + 12 + 4, 4);
+        const size_t passAt = 12 + 8 + static_cast<size_t>(tableSize) + 4;
+        const int32_t huge = 0x7FFFFFF0;
+        std::memcpy(hugeCount.data() + passAt + 12, &huge, 4);
+        cases.push_back({"huge object count", hugeCount});
+    }
+
+    GameLoop::SetMenuReturn(&GameSaveMenuReturn::Make);
+    for (const Case& c : cases)
+    {
+        const int32_t heapBefore = System::MemoryAllocator::Get()->GetBytesInUse();
+        GameSaveMenuReturn::made = nullptr;
+        GameSaveMenuReturn::told = false;
+        GameLoop& failed = Restore(*Pack(c.body));
+        ASSERT_TRUE(failed.HasRestoreFailed()) << c.what;
+        EXPECT_FALSE(cache->IsReferenceModeEnabled()) << c.what;
+        EXPECT_EQ(nullptr, failed.entityManager) << c.what;
+        EXPECT_EQ(nullptr, failed.terrain) << c.what;
+        EXPECT_EQ(nullptr, failed.tileMap) << c.what;
+        EXPECT_EQ(nullptr, failed.scenario) << c.what;
+        EXPECT_EQ(nullptr, RunningGame::GetTileMap()) << c.what;
+        EXPECT_EQ(nullptr, RunningGame::GetTerrain()) << c.what;
+        EXPECT_EQ(objectsBefore, registry->GetObjectCount()) << c.what;
+        EXPECT_LT(System::MemoryAllocator::Get()->GetBytesInUse() - heapBefore, 4 << 20) << c.what;
+
+        // Startup asked for the way back, told of the failure; the hand-over follows the fade.
+        ASSERT_NE(nullptr, GameSaveMenuReturn::made) << c.what;
+        EXPECT_TRUE(GameSaveMenuReturn::told);
+        bool handed = false;
+        for (int32_t update = 0; update < 600 && !handed; ++update)
+        {
+            failed.Update(GameSaveStep);
+            failed.Draw(0.0f);
+            handed = Engine::MainLoopTestAccess::GetNextLoop(*mainLoop) == GameSaveMenuReturn::made;
+        }
+        EXPECT_TRUE(handed) << c.what;
+        mainLoop->SetNextLoop(nullptr);
+        delete GameSaveMenuReturn::made;
+        EndGame();
+    }
+}
+
+// Not yet run: its round count and run time are still to be measured on both architectures.
+TEST_F(GameSaveTest, DISABLED_DamagedBodiesAreRestoredOrRefusedWithoutCrashOrGrowth)
+{
+    GameLoop& original = PlayedGame();
+    const Bytes body = Unpack(*Save(original));
+    EndGame();
+#if defined(_WIN64)
+    constexpr int32_t Rounds = 100000;
+#else
+    constexpr int32_t Rounds = 10000;
+#endif
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    Mutations::Damage damage(6103);
+    int32_t refused = 0;
+    int32_t objectsBefore = 0;
+    int32_t heapBefore = 0;
+    for (int32_t round = 0; round < Rounds; ++round)
+    {
+        if (round == 16)
+        {
+            objectsBefore = registry->GetObjectCount();
+            heapBefore = System::MemoryAllocator::Get()->GetBytesInUse();
+        }
+        GameLoop& game = Restore(*Pack(damage.Copy(body, round)));
+        refused += game.HasRestoreFailed() ? 1 : 0;
+        EXPECT_FALSE(cache->IsReferenceModeEnabled());
+        EndGame();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(objectsBefore, registry->GetObjectCount());
+    EXPECT_LT(System::MemoryAllocator::Get()->GetBytesInUse() - heapBefore, 1 << 20);
+}
