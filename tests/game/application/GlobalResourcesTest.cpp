@@ -370,10 +370,10 @@ TEST_F(GlobalResourcesTest, TextsCursorsAndAnEmptyRecord)
 
     // A cursor goes to the video device with its hot spot; one without an image, or outside the six, does not.
     Recording::Clear();
-    resources.SetCursor(GlobalResources::HourglassCursor);
-    resources.SetCursor(GlobalResources::ArrowCursor);
-    resources.SetCursor(GlobalResources::CursorCount);
-    resources.SetCursor(-1);
+    resources.SetCursor(ui, GlobalResources::HourglassCursor);
+    resources.SetCursor(ui, GlobalResources::ArrowCursor);
+    resources.SetCursor(ui, GlobalResources::CursorCount);
+    resources.SetCursor(ui, -1);
     EXPECT_EQ(L"DeviceData::SetCursor(image, 6, 10)\n", Recording::Log(Video::Device::Get()));
     EXPECT_EQ(hourglass, resources.cursors[GlobalResources::HourglassCursor].image.Get());
 }
