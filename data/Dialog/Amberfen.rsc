@@ -1,7 +1,7 @@
 <Resources>
   <!-- The maker's splash screen, shown while the global resources load: the logo (drawn by
        tools/splash-pictures/DrawSplashPictures.py) above the maker's name, centred on black. -->
-  <SpriteSheet id="logo" material="Material/UI/UIMaterial.rsc">
+  <SpriteSheet id="splash" material="Material/UI/UIMaterial.rsc">
     <Sprite name="Logo" picture="Splash/Logo.png"/>
   </SpriteSheet>
 
@@ -12,7 +12,7 @@
   <Dialog>
     <Root>
       <GroupDescription flags="fullScreenWidth | fullScreenHeight" alignment="TopLeft">
-        <Child><ImageDescription id="logoImage" sheet=":logo" sprite="Logo" alignment="MiddleCenter"
+        <Child><ImageDescription id="logoImage" sheet=":splash" sprite="Logo" alignment="MiddleCenter"
             paddingBottom="60"/></Child>
         <Child><TextDescription id="makerText" font="Font/Heading.rsc" stringTable=":texts" textName="maker"
             alignment="MiddleCenter" paddingTop="120"/></Child>
