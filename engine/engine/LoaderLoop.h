@@ -41,6 +41,7 @@ namespace Engine
 
         UpdateLoop* GetTarget() const { return _target; }
         System::Time GetElapsed() const { return _elapsed; }
+        System::Time GetMinimum() const { return _minimum; }
         bool IsAutomaticSwitch() const { return _automaticSwitch; }
         void SetAutomaticSwitch(bool automatic) { _automaticSwitch = automatic; }
 

@@ -30,7 +30,7 @@ namespace Engine
         // Takes the lowest free load bit of the resource cache (-1 when all 32 are taken or there is no cache); load
         // progress 0.
         UpdateLoop();
-        // With a load bit: cleans the cache with it (every resource loses the bit; those no bit holds any more are
+        // With a load bit (not -1): cleans the cache with it (every resource loses the bit; those no bit holds any more are
         // deleted) and frees the bit.
         virtual ~UpdateLoop();
         // A copy would clean the cache with the same bit twice.
@@ -64,6 +64,11 @@ namespace Engine
 
         // True while this is the main loop's current loop.
         bool IsRunning() const;
+
+    protected:
+        // Replaces the loop's load bit. With -1 the loop's deletion cleans nothing and the bit it held stays taken,
+        // so whatever it loaded stays cached until the cache is cleaned with the current bit -1.
+        void SetLoadBit(int32_t bit) { _loadBit = bit; }
 
     private:
         int32_t _loadBit;

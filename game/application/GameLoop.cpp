@@ -284,7 +284,10 @@ void GameLoop::Startup()
     }
     userInterface->SetAudioScene(audioScene);
     if (const GlobalResources* global = GlobalResources::Get())
-        global->SetCursor(GlobalResources::HandCursor);
+    {
+        global->SetupUserInterface(*userInterface);
+        global->SetCursor(*userInterface, GlobalResources::HandCursor);
+    }
     userInterface->EnableCursor(true);
     userInterface->SetFullscreenFade(true, FadeColor, true);
     userInterface->SetFullscreenFade(false, FadeColor, false);
@@ -352,7 +355,7 @@ bool GameLoop::Update(const System::Time& step)
             cursor = toolCursor;
     }
     if (const GlobalResources* global = GlobalResources::Get())
-        global->SetCursor(cursor);
+        global->SetCursor(*userInterface, cursor);
 
     const Math::Vector3 target = camera->GetTarget();
     const Math::Vector3 eye = camera->GetTransform().Offset();
@@ -440,7 +443,7 @@ void GameLoop::OnScenarioEnded() { scenarioFinished = true; }
 void GameLoop::ExitTo(Engine::UpdateLoop* next)
 {
     if (const GlobalResources* global = GlobalResources::Get())
-        global->SetCursor(GlobalResources::HourglassCursor);
+        global->SetCursor(*userInterface, GlobalResources::HourglassCursor);
     userInterface->SetFullscreenFade(true, FadeColor, false);
     nextLoop = next;
 }

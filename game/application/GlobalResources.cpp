@@ -1,5 +1,7 @@
 #include "application/GlobalResources.h"
 
+#include "application/GameOptions.h"
+
 #include "achievement/AchievementManager.h"
 #include "input/Configuration.h"
 #include "input/Device.h"
@@ -8,7 +10,7 @@
 #include "object/ExternalFactory.h"
 #include "system/Filename.h"
 #include "system/String.h"
-#include "video/Device.h"
+#include "ui/UserInterface.h"
 
 GlobalResources* GlobalResources::_singleton = nullptr;
 
@@ -47,6 +49,9 @@ namespace
         int32_t input;
         bool rebindable;
     };
+
+    // The interface scale in percent when there are no options to read it from.
+    constexpr int32_t GlobalResourcesFullScale = 100;
 
     constexpr int32_t GlobalResourcesMouse = Input::Device::Mouse;
     constexpr int32_t GlobalResourcesKeyboard = Input::Device::Keyboard;
@@ -177,12 +182,23 @@ Object::ExternalPtr<Audio::SoundEffect> GlobalResources::GetSound(int32_t index)
     return index >= 0 && index < SoundCount ? sounds[index] : Object::ExternalPtr<Audio::SoundEffect>();
 }
 
-void GlobalResources::SetCursor(int32_t index) const
+void GlobalResources::SetCursor(UI::UserInterface& ui, int32_t index) const
 {
-    Video::Device* device = Video::Device::Get();
-    if (device == nullptr || index < 0 || index >= CursorCount || cursors[index].image.IsNull())
+    if (index < 0 || index >= CursorCount || cursors[index].image.IsNull())
         return;
-    device->SetCursor(cursors[index].image, cursors[index].hotX, cursors[index].hotY);
+    ui.SetCursorImage(cursors[index].image, cursors[index].hotX, cursors[index].hotY);
+}
+
+void GlobalResources::SetupUserInterface(UI::UserInterface& ui) const
+{
+    ui.SetSound(UI::UserInterface::SoundDragBegun, sounds[BeginDragSound]);
+    ui.SetSound(UI::UserInterface::SoundDropped, sounds[EndDragSound]);
+    ui.SetSound(UI::UserInterface::SoundButtonPressed, sounds[ButtonDownSound]);
+    ui.SetSound(UI::UserInterface::SoundButtonActivated, sounds[ButtonUpSound]);
+    ui.SetSound(UI::UserInterface::SoundSpare, sounds[AlertSound]);
+    ui.SetFullscreenFadeSprite(fadeSprite);
+    const GameOptions* options = GameOptions::Get();
+    ui.SetUIScale(options != nullptr ? options->uiScale : GlobalResourcesFullScale);
 }
 
 UI::String GlobalResources::GetKeyText(int32_t action) const

@@ -11,6 +11,11 @@
 
 #include <cstdint>
 
+namespace UI
+{
+    class UserInterface;
+}
+
 // What the game needs outside any particular game: the lists the menus offer, the texts of the input actions and
 // inputs, the general labels, the interface sounds, the cursors and the interface's sprite sheet. The game main
 // makes the one record empty; it is filled once on the loader thread while the splash screen shows and kept until
@@ -104,9 +109,13 @@ public:
 
     // Null for an index outside the sounds.
     Object::ExternalPtr<Audio::SoundEffect> GetSound(int32_t index) const;
-    // Hands the cursor's image and hot spot to the video device's cursor; nothing for an index outside the cursors
-    // or a cursor without an image.
-    void SetCursor(int32_t index) const;
+    // Hands the cursor's image and hot spot to the interface's cursor image; nothing for an index outside the
+    // cursors or a cursor without an image.
+    void SetCursor(UI::UserInterface& ui, int32_t index) const;
+    // Gives the interface the begin-drag, end-drag, button-down, button-up and alert sounds in its slots for drag
+    // begun, dropped, button pressed, button activated and the spare slot; the fade sprite "White"; and the scale of
+    // the option "UIScale" (100 % without options).
+    void SetupUserInterface(UI::UserInterface& ui) const;
     UI::Sprite GetEmptySaveSprite() const { return emptySaveSprite; }
 
     // The action's name, entry `action` of the action-name table.

@@ -1,9 +1,14 @@
-// The program's entry: installs the crash handler, starts the engine with the game's heap size, runs the main loop
-// with the placeholder loop until the window is closed, and stops the engine and the crash handler again.
-#include "application/PlaceholderFrame.h"
+// The program's entry: installs the crash handler, runs the game main, and removes the crash handler again. The game
+// main starts the engine with the game's heap, runs the chain of loops from the splash screen through the loading
+// screen to the main menu until the application quits, releases every cached resource, saves the options and stops
+// the engine.
+#include "application/GameOptions.h"
+#include "application/GlobalResources.h"
+#include "application/LoopChain.h"
 
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
+#include "object/ExternalFactory.h"
 #include "system/Debug.h"
 #include "system/Error.h"
 
@@ -14,36 +19,52 @@ namespace
 {
     constexpr unsigned GameHeapSize = 0x10000000;
     constexpr int FailureExitCode = -1;
+    constexpr int SuccessExitCode = 0;
+    // The current load bit that stands for every loop: cleaning with it releases every cached resource.
+    constexpr int32_t EveryLoadBit = -1;
 
-    // The engine object, built when the program starts and destroyed once it has shut down.
+    // The engine object, built when the game starts and destroyed once it has shut down.
     alignas(Engine::Engine) unsigned char engineStorage[sizeof(Engine::Engine)];
+
+    int RunGame(HINSTANCE instance, const char* commandLine)
+    {
+        Engine::Engine* engine = new (engineStorage) Engine::Engine(instance);
+        if (engine->Startup(commandLine, GameHeapSize, false) == 0)
+        {
+            System::Error::Display();
+            engine->Shutdown();
+            engine->~Engine();
+            return FailureExitCode;
+        }
+
+        Engine::MainLoop* mainLoop = new Engine::MainLoop(engine);
+        GlobalResources* globalResources = new GlobalResources();
+        GameOptions* options = new GameOptions();
+        options->Load();
+
+        // Runs until the application quits; the loop running then is shut down and deleted by the main loop.
+        mainLoop->Run(LoopChain::BuildStartChain());
+
+        if (Object::ExternalFactory* cache = Object::ExternalFactory::Get())
+        {
+            cache->SetLoadBit(EveryLoadBit);
+            cache->Clean();
+        }
+        options->Save();
+        delete options;
+        delete globalResources;
+
+        delete mainLoop;
+        engine->Shutdown();
+        engine->~Engine();
+        return SuccessExitCode;
+    }
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     System::Debug::Startup();
-
-    Engine::Engine* engine = new (engineStorage) Engine::Engine(instance);
-    if (engine->Startup(commandLine, GameHeapSize, false) == 0)
-    {
-        System::Error::Display();
-        engine->Shutdown();
-        System::Debug::Shutdown();
-        engine->~Engine();
-        return FailureExitCode;
-    }
-
-    // The main loop runs until the window's quit message; it deletes the last loop itself and goes before the
-    // engine stops.
-    bool failed = false;
-    Engine::MainLoop* mainLoop = new Engine::MainLoop(engine);
-    mainLoop->Run(new PlaceholderFrame(&failed));
-    delete mainLoop;
-    if (failed)
-        System::Error::Display();
-
-    engine->Shutdown();
+    const int result = RunGame(instance, commandLine);
     System::Debug::Shutdown();
-    engine->~Engine();
-    return failed ? FailureExitCode : 0;
+    return result;
 }

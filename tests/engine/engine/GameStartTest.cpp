@@ -95,3 +95,34 @@ TEST(GameStartTest, TheProgramRunsFramesUntilItsWindowIsClosed)
     EXPECT_EQ(0, child.GetExitCode());
     EXPECT_EQ("", child.Errors());
 }
+
+// The game program copied without the renderer plug-in: the engine cannot start, so the program shows the collected
+// error text (on standard error, as the test program's environment asks) and ends with exit code -1.
+TEST(GameStartTest, WithoutTheRendererPlugInTheProgramEndsWithMinusOneAndTheErrorText)
+{
+#if defined(_WIN64)
+    const wchar_t* const files[] = {L"Velmora-x64.exe", L"Quendle-x64.dll"};
+#else
+    const wchar_t* const files[] = {L"Velmora-x32.exe", L"Quendle-x32.dll"};
+#endif
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+    const std::wstring folder = std::wstring(temp) + L"DuskholdNoPlugIn" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const wchar_t* file : files)
+        ASSERT_TRUE(CopyFileW((ChildProcess::ProgramFolder() + file).c_str(), (folder + file).c_str(), FALSE)) << file;
+    SettingsKeyGuard settings;
+
+    ChildProcess::Child child;
+    const bool started = child.Start(L"\"" + folder + files[0] + L"\" /windowed");
+    const bool ended = started && child.Wait();
+    const int32_t exitCode = ended ? child.GetExitCode() : 0;
+    const std::string errors = ended ? child.Errors() : std::string();
+    for (const wchar_t* file : files)
+        DeleteFileW((folder + file).c_str());
+    RemoveDirectoryW(folder.c_str());
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(-1, exitCode);
+    EXPECT_FALSE(errors.empty()) << "the error text goes to standard error";
+}

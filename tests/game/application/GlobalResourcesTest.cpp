@@ -11,6 +11,7 @@
 #include "resource-writer/InterfaceResourceWriter.h"
 #include "resource-writer/ObjectResourceWriter.h"
 #include "resource-writer/SoundResourceWriter.h"
+#include "ui/UserInterface.h"
 #include "video/Device.h"
 #include "video/ImageBuffer.h"
 
@@ -368,12 +369,14 @@ TEST_F(GlobalResourcesTest, TextsCursorsAndAnEmptyRecord)
     EXPECT_EQ(std::wstring(L"Unreadable"), std::wstring(System::String(resources.GetCorruptText()).Get()));
     EXPECT_EQ(std::wstring(L"Autosaved town"), std::wstring(System::String(resources.GetAutosaveText()).Get()));
 
-    // A cursor goes to the video device with its hot spot; one without an image, or outside the six, does not.
+    // A cursor goes through the interface to the video device with its hot spot; one without an image, or outside
+    // the six, does not.
+    UI::UserInterface ui;
     Recording::Clear();
-    resources.SetCursor(GlobalResources::HourglassCursor);
-    resources.SetCursor(GlobalResources::ArrowCursor);
-    resources.SetCursor(GlobalResources::CursorCount);
-    resources.SetCursor(-1);
+    resources.SetCursor(ui, GlobalResources::HourglassCursor);
+    resources.SetCursor(ui, GlobalResources::ArrowCursor);
+    resources.SetCursor(ui, GlobalResources::CursorCount);
+    resources.SetCursor(ui, -1);
     EXPECT_EQ(L"DeviceData::SetCursor(image, 6, 10)\n", Recording::Log(Video::Device::Get()));
     EXPECT_EQ(hourglass, resources.cursors[GlobalResources::HourglassCursor].image.Get());
 }

@@ -1,0 +1,3 @@
+#include "application/StartLoop.h"
+
+StartLoop::~StartLoop() {}

@@ -1,0 +1,126 @@
+#include "interface/MainMenuDialog.h"
+
+#include "application/GameLoop.h"
+#include "application/GameOptions.h"
+#include "application/GlobalResources.h"
+#include "application/LoopChain.h"
+#include "application/MenuLoop.h"
+#include "object/ExternalList.h"
+#include "system/Application.h"
+#include "system/Random.h"
+#include "ui/Element.h"
+#include "world/terrain/TerrainGenerator.h"
+
+REFLECTED_TYPE_DEFINE(MainMenuDialog, UI::DialogInstance);
+
+namespace
+{
+    struct MainMenuButton
+    {
+        const wchar_t* name;
+        int32_t id;
+    };
+
+    const MainMenuButton MainMenuButtons[] = {
+        {L"buttonNew", MainMenuDialog::ButtonNew},
+        {L"buttonQuit", MainMenuDialog::ButtonQuit},
+    };
+
+    // The terrains the new-game window offers (the list's selectable terrain generators): the one at the index, or
+    // the first when the index lies outside them; null when none is offered.
+    TerrainGenerator* MainMenuOfferedTerrain(const Object::ExternalPtr<Object::ExternalList>& list, int32_t index)
+    {
+        if (list.IsNull())
+            return nullptr;
+        TerrainGenerator* first = nullptr;
+        int32_t offered = 0;
+        for (int32_t i = 0; i < list->GetResourceCount(); ++i)
+        {
+            TerrainGenerator* terrain = list->GetResource<TerrainGenerator>(i).Get();
+            if (terrain == nullptr || !terrain->selectable)
+                continue;
+            if (offered == index)
+                return terrain;
+            if (first == nullptr)
+                first = terrain;
+            ++offered;
+        }
+        return first;
+    }
+}
+
+MainMenuDialog::MainMenuDialog() : game(nullptr), menuLoop(nullptr) {}
+
+MainMenuDialog::MainMenuDialog(UI::UserInterface* ui, const UI::Dialog* dialog, MenuLoop* menuLoop, GameLoop* game)
+    : DialogInstance(ui, dialog, nullptr, nullptr, nullptr, 0), game(game), menuLoop(menuLoop)
+{
+}
+
+MainMenuDialog::~MainMenuDialog() {}
+
+void MainMenuDialog::OnOpened()
+{
+    DialogInstance::OnOpened();
+    for (const MainMenuButton& button : MainMenuButtons)
+    {
+        Object::InternalPtr<UI::Element> element = FindElement(System::String(button.name));
+        if (element.Get() != nullptr)
+            element->SetElementId(button.id);
+    }
+}
+
+void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
+                                    void* data)
+{
+    DialogInstance::OnElementEvent(element, code, id, a, b, c, data);
+    if (code != UI::ElementEvent::ButtonActivated)
+        return;
+    switch (id)
+    {
+    case ButtonNew:
+        StartDefaultGame();
+        break;
+    case ButtonQuit:
+        if (System::Application* application = System::Application::Get())
+            application->Quit();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenuDialog::StartNewGame(const System::String& name, int32_t seed, int32_t mapSizeIndex, bool disasters,
+                                  TerrainGenerator* terrainGenerator, int32_t scenarioIndex)
+{
+    GameLoop* next =
+        new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters, terrainGenerator);
+    Engine::UpdateLoop* chain = LoopChain::BuildGameChain(next);
+    if (menuLoop != nullptr)
+        menuLoop->ExitTo(chain);
+    else if (game != nullptr)
+        game->ExitTo(chain);
+}
+
+void MainMenuDialog::StartDefaultGame()
+{
+    const GameOptions* options = GameOptions::Get();
+    const GlobalResources* global = GlobalResources::Get();
+    TerrainGenerator* terrain = nullptr;
+    if (global != nullptr)
+        terrain = MainMenuOfferedTerrain(global->terrainList, options != nullptr ? options->lastTerrain : 0);
+    int32_t mapSizeIndex = options != nullptr ? options->lastMapSize : 0;
+    if (terrain == nullptr || mapSizeIndex < 0 || mapSizeIndex >= terrain->sizes.GetCount())
+        mapSizeIndex = 0;
+    const bool disasters = options == nullptr || options->lastDisaster == GameOptions::DisastersOn;
+    System::Random seeds;
+    const int32_t seed = static_cast<int32_t>(seeds.Rand());
+    StartNewGame(System::String(), seed, mapSizeIndex, disasters, terrain, -1);
+}
+
+void MainMenuDialog::ReturnToMainMenu()
+{
+    if (game == nullptr)
+        return;
+    game->DeleteSaveLoad();
+    game->ExitTo(LoopChain::BuildMenuChain());
+}
