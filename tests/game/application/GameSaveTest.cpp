@@ -63,17 +63,17 @@ namespace GameSaveFixture
     const System::Time GameSaveStep{static_cast<int64_t>(MainLoopFixture::Step)};
 
     // A controller of two states: 1 (initial) and 2, each leading to the other.
-    class GameSaveController : public ControllerComponent
+    class ProbeSaveController : public ControllerComponent
     {
-        REFLECTED_TYPE(GameSaveController);
+        REFLECTED_TYPE(ProbeSaveController);
 
     public:
-        GameSaveController() : node(this) {}
+        ProbeSaveController() : node(this) {}
         int32_t GetInitialState() const override { return 1; }
         StateDispatch<>* GetStateDispatch() override { return &node; }
         static int32_t RegisterStates()
         {
-            using Table = StateTable<GameSaveController>;
+            using Table = StateTable<ProbeSaveController>;
             Table::AddState(1);
             Table::AddTransition(2);
             Table::AddState(2);
@@ -81,11 +81,11 @@ namespace GameSaveFixture
             return 1;
         }
 
-        StateDispatch<GameSaveController> node;
+        StateDispatch<ProbeSaveController> node;
     };
 
-    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(GameSaveController, ControllerComponent);
-    STATE_TABLE_DEFINE(GameSaveController);
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeSaveController, ControllerComponent);
+    STATE_TABLE_DEFINE(ProbeSaveController);
 
     // A saved state's bytes, and a state of bytes.
     Bytes StateBytes(const Save::SavedState& state) { return Bytes(state.GetData(), state.GetData() + state.GetSize()); }
@@ -358,7 +358,7 @@ namespace GameSaveFixture
         {
             for (int32_t group : {0, 1, 2, ComponentDescription::NoUpdateGroup})
             {
-                ComponentDescription* kind = Kind(L"Hut", {model, machine, Describe("Controller", GameSaveController::TypeId())},
+                ComponentDescription* kind = Kind(L"Hut", {model, machine, Describe("Controller", ProbeSaveController::TypeId())},
                                                   group);
                 for (int32_t k = 0; k < 3; ++k)
                 {
