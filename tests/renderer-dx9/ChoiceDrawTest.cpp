@@ -103,7 +103,7 @@ namespace
         {
             ShownWindow::SetUp();
             ASSERT_EQ("", *built);
-            _cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out");
+            _cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out\\");
         }
 
         void TearDown() override
@@ -178,10 +178,10 @@ namespace
     std::string* ChoiceDrawTest::built = nullptr;
 }
 
-// Off for now: the test dialogs build, but the cache does not load them yet (see the issue).
 // The list scrolled to its end with one item pressed and the mouse over another: the selection colour fills the
 // pressed item's row across the window and the hover colour the other's, each nowhere else; nothing of the list
 // draws outside its rectangle.
+// Off for now: the drag on the bar leaves the list unscrolled, as in the scripted-input test.
 TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
 {
     UI::Element* root = Open(ChoiceTestDialogs::ListDialog);
@@ -252,7 +252,7 @@ TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
 
 // The radio group after a click on its second box: the green check mark shows in that box's mark and in no other
 // place; the three boxes draw their frames.
-TEST_F(ChoiceDrawTest, DISABLED_RadioGroupShowsTheMarkOfTheClickedBoxOnly)
+TEST_F(ChoiceDrawTest, RadioGroupShowsTheMarkOfTheClickedBoxOnly)
 {
     UI::Element* root = Open(ChoiceTestDialogs::RadioDialog);
     ASSERT_TRUE(root != nullptr && root->Type() == UI::RadioElement::TypeId());
@@ -282,6 +282,7 @@ TEST_F(ChoiceDrawTest, DISABLED_RadioGroupShowsTheMarkOfTheClickedBoxOnly)
 
 // The tab set after a click on its second tab: the connector in the tab set's colour joins that tab's button to the
 // frame and shows nowhere else, and the frame shows the second page's blue text, not the first page's red one.
+// Off for now: the first page's red text still shows in the frame after the click on tab 1 (under study).
 TEST_F(ChoiceDrawTest, DISABLED_TabSetShowsTheClickedTabsConnectorAndPage)
 {
     UI::Element* root = Open(ChoiceTestDialogs::TabsDialog);

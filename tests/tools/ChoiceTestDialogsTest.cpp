@@ -50,7 +50,7 @@ namespace
         void SetUp() override
         {
             ASSERT_EQ("", *built);
-            cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out");
+            cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out\\");
         }
 
         void TearDown() override { cache.reset(); }
@@ -64,10 +64,10 @@ namespace
     std::string* ChoiceDialogRuns::built = nullptr;
 }
 
-// Off for now: the test dialogs build, but the cache does not load them yet (see the issue).
 // The list holds the twenty labels of its ribbon's description, more than its window shows. Dragged by its bar to the
 // end, a press on an item that was out of sight selects it and tells the dialog once, with its index; a press on the
 // item above moves the selection there.
+// Off for now: the drag on the bar leaves the list unscrolled (value 0 of 260); the grab point is under study.
 TEST_F(ChoiceDialogRuns, DISABLED_ScrolledListSelectsThePressedItem)
 {
     const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::ListDialog);
@@ -142,7 +142,7 @@ TEST_F(ChoiceDialogRuns, DISABLED_ScrolledListSelectsThePressedItem)
 // The radio group finds its three boxes inside its column and starts with the first checked. A click on box 1
 // checks it alone and reports its element id; a second click unchecks it and reports -1; a click on box 2 reports
 // box 2.
-TEST_F(ChoiceDialogRuns, DISABLED_RadioGroupKeepsOneBoxCheckedAndReportsTheClickedOne)
+TEST_F(ChoiceDialogRuns, RadioGroupKeepsOneBoxCheckedAndReportsTheClickedOne)
 {
     const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::RadioDialog);
     ASSERT_NE(nullptr, resource);
@@ -192,7 +192,7 @@ TEST_F(ChoiceDialogRuns, DISABLED_RadioGroupKeepsOneBoxCheckedAndReportsTheClick
 
 // The tab set shows the first tab's page in its frame. A click on the second tab's button shows that page there and
 // hides the first, and the dialog hears the button; a click on the first button switches back.
-TEST_F(ChoiceDialogRuns, DISABLED_TabButtonsSwitchThePages)
+TEST_F(ChoiceDialogRuns, TabButtonsSwitchThePages)
 {
     const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::TabsDialog);
     ASSERT_NE(nullptr, resource);
