@@ -78,32 +78,19 @@ namespace
     class ChoiceDrawTest : public Lumivex9Test::ShownWindow
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            wchar_t temp[MAX_PATH];
-            GetTempPathW(MAX_PATH, temp);
-            folder = new std::wstring(std::wstring(temp) + L"DuskholdChoiceDraw" +
-                                      std::to_wstring(GetCurrentProcessId()));
-            std::error_code ignored;
-            std::filesystem::remove_all(*folder, ignored);
-            built = new std::string(ChoiceTestDialogs::Build(*folder + L"\\src", *folder + L"\\out"));
-        }
+        static void SetUpTestSuite() { built = new ChoiceTestDialogs::BuiltFolder(L"DuskholdChoiceDraw"); }
 
         static void TearDownTestSuite()
         {
-            std::error_code ignored;
-            std::filesystem::remove_all(*folder, ignored);
-            delete folder;
             delete built;
-            folder = nullptr;
             built = nullptr;
         }
 
         void SetUp() override
         {
             ShownWindow::SetUp();
-            ASSERT_EQ("", *built);
-            _cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out\\");
+            ASSERT_EQ("", built->messages);
+            _cache = std::make_unique<BuilderFixture::CacheOnOutput>(built->Output());
         }
 
         void TearDown() override
@@ -166,16 +153,14 @@ namespace
             }
         }
 
-        static std::wstring* folder;
-        static std::string* built;
+        static ChoiceTestDialogs::BuiltFolder* built;
         std::unique_ptr<BuilderFixture::CacheOnOutput> _cache;
         std::unique_ptr<ChoiceTestDialogs::Run> _run;
         int32_t _width = 0;
         int32_t _height = 0;
     };
 
-    std::wstring* ChoiceDrawTest::folder = nullptr;
-    std::string* ChoiceDrawTest::built = nullptr;
+    ChoiceTestDialogs::BuiltFolder* ChoiceDrawTest::built = nullptr;
 }
 
 // The list scrolled to its end with one item pressed and the mouse over another: the selection colour fills the

@@ -16,6 +16,7 @@
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -77,6 +78,36 @@ namespace ChoiceTestDialogs
         }
         return text;
     }
+
+    // The dialogs built once for a test suite into a scratch folder of the process's own (named after the suite),
+    // removed again with it. Empty messages when the build succeeded; the output folder ends with a separator, as
+    // the engine's data folder does.
+    class BuiltFolder
+    {
+    public:
+        explicit BuiltFolder(const wchar_t* name)
+        {
+            std::error_code ignored;
+            const std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
+            _folder = (temp / (std::wstring(name) + std::to_wstring(GetCurrentProcessId()))).wstring();
+            std::filesystem::remove_all(_folder, ignored);
+            messages = Build(_folder + L"\\src", _folder + L"\\out");
+        }
+        ~BuiltFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(_folder, ignored);
+        }
+        BuiltFolder(const BuiltFolder&) = delete;
+        BuiltFolder& operator=(const BuiltFolder&) = delete;
+
+        std::wstring Output() const { return _folder + L"\\out\\"; }
+
+        std::string messages;
+
+    private:
+        std::wstring _folder;
+    };
 
     // An event the dialog's handler was given.
     struct Event

@@ -26,42 +26,27 @@ namespace
     class ChoiceDialogRuns : public testing::Test
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            wchar_t temp[MAX_PATH];
-            GetTempPathW(MAX_PATH, temp);
-            folder = new std::wstring(std::wstring(temp) + L"DuskholdChoiceDialogs" +
-                                      std::to_wstring(GetCurrentProcessId()));
-            std::error_code ignored;
-            std::filesystem::remove_all(*folder, ignored);
-            built = new std::string(ChoiceTestDialogs::Build(*folder + L"\\src", *folder + L"\\out"));
-        }
+        static void SetUpTestSuite() { built = new ChoiceTestDialogs::BuiltFolder(L"DuskholdChoiceDialogs"); }
 
         static void TearDownTestSuite()
         {
-            std::error_code ignored;
-            std::filesystem::remove_all(*folder, ignored);
-            delete folder;
             delete built;
-            folder = nullptr;
             built = nullptr;
         }
 
         void SetUp() override
         {
-            ASSERT_EQ("", *built);
-            cache = std::make_unique<BuilderFixture::CacheOnOutput>(*folder + L"\\out\\");
+            ASSERT_EQ("", built->messages);
+            cache = std::make_unique<BuilderFixture::CacheOnOutput>(built->Output());
         }
 
         void TearDown() override { cache.reset(); }
 
-        static std::wstring* folder;
-        static std::string* built;
+        static ChoiceTestDialogs::BuiltFolder* built;
         std::unique_ptr<BuilderFixture::CacheOnOutput> cache;
     };
 
-    std::wstring* ChoiceDialogRuns::folder = nullptr;
-    std::string* ChoiceDialogRuns::built = nullptr;
+    ChoiceTestDialogs::BuiltFolder* ChoiceDialogRuns::built = nullptr;
 }
 
 // The list holds the twenty labels of its ribbon's description, more than its window shows. Dragged by its bar to the
