@@ -13,6 +13,7 @@
 #include "ui/Dialog.h"
 #include "ui/DialogInstance.h"
 #include "ui/Element.h"
+#include "ui/ScrollElement.h"
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,19 @@ namespace ChoiceTestDialogs
             Step(x, y, false);
             Step(x, y, true);
             Step(x, y, false);
+        }
+
+        // Grabs the vertical bar's thumb near its top and drags it down past the track's end, the pointer kept inside
+        // the bar's drag zone (beyond it the bar shows the value the drag began with), then lets it go there.
+        void DragToEnd(const UI::ScrollElement& bar)
+        {
+            const int32_t x = (bar.GetLayoutLeft() + bar.GetLayoutRight()) / 2;
+            const int32_t grabY = bar.GetLayoutTop() + bar.GetEndInset() + 2;
+            const int32_t endY = bar.GetLayoutBottom() + UI::ScrollElement::DragZoneMargin / 2;
+            Step(x, grabY, false);
+            Step(x, grabY, true);
+            Step(x, endY, true);
+            Step(x, endY, false);
         }
 
         // Clicks the middle of the element's rectangle.

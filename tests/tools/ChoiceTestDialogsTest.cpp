@@ -52,8 +52,7 @@ namespace
 // The list holds the twenty labels of its ribbon's description, more than its window shows. Dragged by its bar to the
 // end, a press on an item that was out of sight selects it and tells the dialog once, with its index; a press on the
 // item above moves the selection there.
-// Off for now: the drag on the bar leaves the list unscrolled (value 0 of 260); the grab point is under study.
-TEST_F(ChoiceDialogRuns, DISABLED_ScrolledListSelectsThePressedItem)
+TEST_F(ChoiceDialogRuns, ScrolledListSelectsThePressedItem)
 {
     const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::ListDialog);
     ASSERT_NE(nullptr, resource);
@@ -85,12 +84,7 @@ TEST_F(ChoiceDialogRuns, DISABLED_ScrolledListSelectsThePressedItem)
     EXPECT_GT(top, clip->GetLayoutBottom());
 
     // Drag the bar to the end: the window shows the last items.
-    const int32_t grabX = (bar->GetLayoutLeft() + bar->GetLayoutRight()) / 2;
-    const int32_t grabY = bar->GetLayoutTop() + bar->GetEndInset() + 2;
-    run.Step(grabX, grabY, false);
-    run.Step(grabX, grabY, true);
-    run.Step(grabX, bar->GetLayoutBottom() + 40, true);
-    run.Step(grabX, bar->GetLayoutBottom() + 40, false);
+    run.DragToEnd(*bar);
     EXPECT_FLOAT_EQ(bar->GetMaxValue(), bar->GetCurrentValue());
     run.Step(clip->GetLayoutLeft() + 4, clip->GetLayoutTop() + 4, false);
     EXPECT_EQ(static_cast<int32_t>(bar->GetMaxValue()), clip->GetOffsetY());
