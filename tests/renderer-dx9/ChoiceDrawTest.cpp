@@ -6,7 +6,10 @@
 
 #include "ui/CheckElement.h"
 #include "ui/ClipRegionElement.h"
+#include "ui/ComboDialog.h"
+#include "ui/ComboElement.h"
 #include "ui/ContainerElement.h"
+#include "ui/LayoutElement.h"
 #include "ui/ListElement.h"
 #include "ui/RadioElement.h"
 #include "ui/RibbonElement.h"
@@ -20,7 +23,7 @@
 #include <string>
 #include <vector>
 
-// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc), built by the data builder with the game's font
+// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc and ComboLayout.rsc), built by the data builder with the game's font
 // and interface sheet, run by scripted input and drawn once each on the plug-in into a target whose pixels are read
 // back.
 
@@ -215,4 +218,69 @@ TEST_F(ChoiceDrawTest, TabSetShowsTheClickedTabsConnectorAndPage)
     EXPECT_EQ(0, outside);
     EXPECT_GT(pixels.CountIn(page, bluish), 20) << "the second page's text";
     EXPECT_EQ(0, pixels.CountIn(page, reddish)) << "the first page's text";
+}
+
+// The arrangement with the combo's drop-down open and the mouse away: below the combo the drop-down shows its three
+// rows, each with the glyphs of its entry and the first in the selection colour; the boxes B, C and E fill the places
+// the layout gave them in their colours and show nowhere else; the hidden D, whose space E keeps, shows nowhere.
+TEST_F(ChoiceDrawTest, OpenComboDropDownShowsItsRowsAndTheLayoutItsBoxes)
+{
+    using namespace ChoiceTestDialogs;
+    UI::Element* root = Open(ArrangementDialog);
+    ASSERT_TRUE(root != nullptr && root->Type() == UI::LayoutElement::TypeId());
+    ASSERT_EQ(5, root->ChildCount());
+    ASSERT_TRUE(root->Child(0) != nullptr && root->Child(0)->Type() == UI::ComboElement::TypeId());
+    auto* combo = static_cast<UI::ComboElement*>(root->Child(0));
+    _run->Click(*combo);
+    _run->Step(_run->ui.GetUIWidth() - 1, _run->ui.GetUIHeight() - 1, false);
+    UI::ComboDialog* dropDown = combo->GetDropDown();
+    ASSERT_TRUE(dropDown != nullptr && _run->ui.IsDialogOpen(dropDown));
+    UI::ListElement* list = dropDown->GetList();
+    ASSERT_TRUE(list != nullptr && list->GetItems() != nullptr && list->GetClipRegion() != nullptr);
+    ASSERT_EQ(3, list->GetItemCount());
+    ASSERT_EQ(UI::ListElement::NoItem, list->GetHoverItem());
+
+    const InterfaceDraw::Pixels pixels = Draw();
+    int32_t inside = 0, outside = 0;
+    const struct
+    {
+        int32_t child;
+        ArrangedBox box;
+    } boxes[] = {{1, BoxB}, {2, BoxC}, {4, BoxE}};
+    for (const auto& shown : boxes)
+    {
+        SCOPED_TRACE(testing::Message() << "child " << shown.child);
+        ASSERT_NE(nullptr, root->Child(shown.child));
+        const Area area = AreaOf(*root->Child(shown.child));
+        EXPECT_EQ(shown.box.width * shown.box.height, area.Size());
+        pixels.Count(area, [&](uint32_t pixel) { return Near(pixel, shown.box.color); }, inside, outside);
+        EXPECT_EQ(area.Size(), inside);
+        EXPECT_EQ(0, outside);
+    }
+    pixels.Count(AreaOf(*root->Child(3)), [](uint32_t pixel) { return Near(pixel, BoxD.color); }, inside, outside);
+    EXPECT_EQ(0, inside + outside) << "the hidden box";
+
+    // The rows across the drop-down's window, from the combo's bottom down.
+    const UI::ClipRegionElement* clip = list->GetClipRegion();
+    EXPECT_GE(list->GetLayoutTop(), combo->GetLayoutBottom());
+    auto glyph = [](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) > 0xB0 && ((pixel >> 8) & 0xFF) > 0xB0 && (pixel & 0xFF) > 0xB0;
+    };
+    auto selection = [](uint32_t pixel) { return Near(pixel, SelectionColor); };
+    int32_t previousBottom = combo->GetLayoutBottom();
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << k);
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        list->GetItems()->GetCellLayout(k, left, top, right, bottom);
+        const Area row{clip->GetLayoutLeft(), top, clip->GetLayoutRight(), bottom};
+        EXPECT_GE(row.top, previousBottom);
+        EXPECT_LE(row.bottom, clip->GetLayoutBottom());
+        previousBottom = row.bottom;
+        EXPECT_GT(pixels.CountIn(row, glyph), 10) << "the entry's glyphs";
+        if (k == 0)
+            EXPECT_GT(pixels.CountIn(row, selection), row.Size() / 2) << "the current item's highlight";
+        else
+            EXPECT_EQ(0, pixels.CountIn(row, selection));
+    }
 }

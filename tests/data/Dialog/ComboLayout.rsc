@@ -1,6 +1,6 @@
 <Resources>
   <!-- The combo box's and the relative layout's test dialog, drawn with the game's body font and interface sheet:
-       "Arrangement", a layout 20 in from the top-left corner holding a combo box of three entries whose drop-down is
+       "Arrangement", a layout padded 20 from the top-left corner holding a combo box of three entries whose drop-down is
        the engine's (Dialog/Combo.rsc) and four boxes placed against it: B 10 right of the combo, tops aligned; C 6
        below B, left edges aligned; D 10 right of B, hidden but keeping its space; E 10 right of D. B is listed before
        the combo it anchors to. The data builder's tests build it and run it by scripted input
