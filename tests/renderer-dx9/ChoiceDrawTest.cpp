@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc and ComboLayout.rsc), built by the data builder with the game's font
-// and interface sheet, run by scripted input and drawn once each on the plug-in into a target whose pixels are read
-// back.
+// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc and ComboLayout.rsc), built by the data builder
+// with the game's font and interface sheet, run by scripted input and drawn once each on the plug-in into a target
+// whose pixels are read back.
 
 namespace
 {
@@ -144,8 +144,7 @@ TEST_F(ChoiceDrawTest, ScrolledListShowsItsSelectionAndHoverRows)
         EXPECT_EQ(0, outside);
     }
     int32_t inside = 0, outside = 0;
-    pixels.Count(AreaOf(*list), [](uint32_t pixel) { return !Near(pixel, ChoiceDrawBackground); },
-          inside, outside);
+    pixels.Count(AreaOf(*list), [](uint32_t pixel) { return !Near(pixel, ChoiceDrawBackground); }, inside, outside);
     EXPECT_GT(inside, AreaOf(*list).Size() / 2);
     EXPECT_EQ(0, outside);
 }
@@ -167,15 +166,13 @@ TEST_F(ChoiceDrawTest, RadioGroupShowsTheMarkOfTheClickedBoxOnly)
     ASSERT_NE(nullptr, mark);
     const uint32_t markColor = InterfaceDraw::Tinted(ChoiceDrawCheckPicture, ChoiceTestDialogs::MarkColor);
     int32_t inside = 0, outside = 0;
-    pixels.Count(AreaOf(*mark), [&](uint32_t pixel) { return Near(pixel, markColor, 3); },
-          inside, outside);
+    pixels.Count(AreaOf(*mark), [&](uint32_t pixel) { return Near(pixel, markColor, 3); }, inside, outside);
     EXPECT_GT(inside, 10) << "the tick's inner pixels";
     EXPECT_EQ(0, outside);
     for (int32_t box = 0; box < ChoiceTestDialogs::BoxCount; ++box)
     {
         const Area area = AreaOf(*radio->GetCheckBox(box));
-        pixels.Count(area, [](uint32_t pixel) { return !Near(pixel, ChoiceDrawBackground); }, inside,
-              outside);
+        pixels.Count(area, [](uint32_t pixel) { return !Near(pixel, ChoiceDrawBackground); }, inside, outside);
         EXPECT_GT(inside, area.Size() * 3 / 4) << "box " << box;
     }
 }
