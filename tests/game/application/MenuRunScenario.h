@@ -1,12 +1,12 @@
 #pragma once
 
 // The program's main menu run as a player meets it, over whatever data the file system holds (a test's scratch data
-// or the built data set), in a main loop of the scenario's own on the running engine and renderer plug-in: the menu
-// over its scene with the camera swaying, the menu music playing and pausing while the window has no focus (the
-// scenario gives and takes the focus itself: no window manager runs on the test display), and a new game started
-// from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew", the menu scene
-// "Game/MenuScene/Scene0.rsc", the menu music and a game resource list with a music list whose tracks cover month 0
-// at mood 0.
+// or the built data set), in a main loop of the scenario's own on the running engine and renderer plug-in: every
+// frame drawn, the menu over its scene with the camera swaying, the menu music playing and pausing while the window
+// has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display), and a
+// new game started from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew",
+// the menu music and a game resource list with a music list whose tracks cover month 0 at mood 0; the menu scene
+// "Game/MenuScene/Scene0.rsc" as the caller says.
 
 #include "application/GameLoop.h"
 #include "application/LoopChain.h"
@@ -32,6 +32,13 @@
 
 namespace MenuRun
 {
+    // Whether the data must hold the menu scene; without one the menu runs on black and the sway is not checked.
+    enum class MenuRunScene
+    {
+        Required,
+        IfPresent,
+    };
+
     // One fixed step of the main loop, in ticks.
     constexpr int64_t MenuRunStep = 16666;
     // Frames the scenario waits at most for something that comes within a few seconds of game time.
@@ -51,7 +58,8 @@ namespace MenuRun
     }
 
     // The main loop the scenario drives frame by frame: the engine's update (input, finished sounds, the window's
-    // messages), the loops' update and switch, and the frame drawn on the running plug-in.
+    // messages), the loops' update and switch, and the frame drawn on the running plug-in. Counts the frames the
+    // plug-in did not present.
     class MenuRunLoop
     {
     public:
@@ -75,15 +83,19 @@ namespace MenuRun
             if (Engine::Engine* engine = Engine::Engine::Get())
                 engine->Update(step);
             mainLoop->Update(step);
+            const int32_t presented = mainLoop->GetContext().GetFrameIndex();
             mainLoop->Draw(0.0f);
+            if (mainLoop->GetContext().GetFrameIndex() == presented)
+                ++framesLost;
             System::Application::YieldToThreads();
         }
 
         Engine::MainLoop* mainLoop;
+        int32_t framesLost = 0;
     };
 
     // The whole run. The loops it makes are gone when it returns; what they cached goes with them.
-    inline void ShowTheMenuAndStartAGame()
+    inline void ShowTheMenuAndStartAGame(MenuRunScene sceneExpected)
     {
         System::Application* application = System::Application::Get();
         ASSERT_NE(nullptr, application);
@@ -105,20 +117,29 @@ namespace MenuRun
             ASSERT_EQ(menu, run.mainLoop->GetCurrentLoop());
 
             // The menu over its scene, the camera swaying either side of the scene's yaw.
-            ASSERT_TRUE(menu->GetMenuScene().IsValid());
-            ASSERT_NE(nullptr, menu->GetCamera());
+            if (sceneExpected == MenuRunScene::Required)
+            {
+                ASSERT_TRUE(menu->GetMenuScene().IsValid());
+            }
+            const bool withScene = menu->GetMenuScene().IsValid();
+            EXPECT_EQ(withScene, menu->GetCamera() != nullptr);
             const float base = menu->GetBaseYaw();
             float least = base + 10.0f;
             float most = base - 10.0f;
             for (int32_t frame = 0; frame < 120; ++frame)
             {
                 run.Frame();
+                if (!withScene)
+                    continue;
                 const float yaw = menu->GetCamera()->GetYaw();
                 least = yaw < least ? yaw : least;
                 most = yaw > most ? yaw : most;
                 EXPECT_LE(std::fabs(yaw - base), MenuLoop::SwayYawDegrees + 1e-4f);
             }
-            EXPECT_GT(most - least, 0.05f) << "the camera sways";
+            if (withScene)
+            {
+                EXPECT_GT(most - least, 0.05f) << "the camera sways";
+            }
 
             // The menu music plays, stops while the window has no focus and goes on when it has it again.
             ASSERT_TRUE(menu->GetMenuMusic().IsValid());
@@ -164,6 +185,7 @@ namespace MenuRun
             for (int32_t i = 0; i < list->tracks.GetCount(); ++i)
                 listed = listed || list->tracks[i].sound.Get() == track->effect.Get();
             EXPECT_TRUE(listed) << "the game plays a track of its list";
+            EXPECT_EQ(0, run.framesLost) << "every frame was drawn and presented";
         }
         SetFocus(window);
         DestroyWindow(other);
