@@ -416,6 +416,20 @@ TEST_F(MenuLoopTest, ShutdownGivesTheTerrainBackToTheScene)
     EXPECT_FALSE(Cached(MenuLoop::MenuScenePath));
 }
 
+// Around a video reset the borrowed terrain gives up its device objects and gets them back.
+TEST_F(MenuLoopTest, AVideoResetReleasesAndRestoresTheTerrain)
+{
+    MenuLoop* menu = StartMenu();
+    ASSERT_TRUE(menu->GetMenuScene().IsValid());
+    const Terrain& terrain = *menu->GetMenuScene()->GetTerrain();
+    ASSERT_NE(nullptr, terrain.GetColorTexture());
+    menu->OnVideoError();
+    EXPECT_EQ(nullptr, terrain.GetColorTexture());
+    menu->OnVideoRestart();
+    EXPECT_NE(nullptr, terrain.GetColorTexture());
+    run->Frame();
+}
+
 // ExitTo fades to black and keeps the loop; the switch comes in the first update after the fade.
 TEST_F(MenuLoopTest, TheNextLoopFollowsOnlyAfterTheFade)
 {
