@@ -43,6 +43,8 @@ namespace MenuRun
     constexpr int64_t MenuRunStep = 16666;
     // Frames the scenario waits at most for something that comes within a few seconds of game time.
     constexpr int32_t MenuRunFrameLimit = 3000;
+    // While the game loads, one step in so many is drawn.
+    constexpr int32_t MenuRunDrawnStepsWhileLoading = 8;
 
     // The 2-D effect of the scene that plays the sound as music; null when none does.
     inline const Audio::Scene::PlayingEffect* MusicPlaying(const Audio::Scene& scene, const Audio::SoundEffect* sound)
@@ -77,12 +79,15 @@ namespace MenuRun
         MenuRunLoop(const MenuRunLoop&) = delete;
         MenuRunLoop& operator=(const MenuRunLoop&) = delete;
 
-        void Frame()
+        // One step, drawn or (to spare slow plug-ins frames nobody looks at) not.
+        void Frame(bool draw = true)
         {
             const System::Time step(MenuRunStep);
             if (Engine::Engine* engine = Engine::Engine::Get())
                 engine->Update(step);
             mainLoop->Update(step);
+            if (!draw)
+                return;
             const int32_t presented = mainLoop->GetContext().GetFrameIndex();
             mainLoop->Draw(0.0f);
             if (mainLoop->GetContext().GetFrameIndex() == presented)
@@ -126,11 +131,9 @@ namespace MenuRun
             const float base = menu->GetBaseYaw();
             float least = base + 10.0f;
             float most = base - 10.0f;
-            for (int32_t frame = 0; frame < 120; ++frame)
+            for (int32_t frame = 0; withScene && frame < 120; ++frame)
             {
                 run.Frame();
-                if (!withScene)
-                    continue;
                 const float yaw = menu->GetCamera()->GetYaw();
                 least = yaw < least ? yaw : least;
                 most = yaw > most ? yaw : most;
@@ -152,7 +155,7 @@ namespace MenuRun
             EXPECT_TRUE(sounds.IsPaused(Audio::Scene::TypeMusic));
             const System::Time pausedAt = music->elapsed;
             for (int32_t frame = 0; frame < 10; ++frame)
-                run.Frame();
+                run.Frame(frame == 0);
             EXPECT_TRUE(music->elapsed == pausedAt) << "no time passes for paused music";
             SetFocus(window);
             run.Frame();
@@ -170,7 +173,7 @@ namespace MenuRun
             GameLoop* game = nullptr;
             for (int32_t frame = 0; frame < MenuRunFrameLimit && game == nullptr; ++frame)
             {
-                run.Frame();
+                run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
                 if (GameLoop::Get() != nullptr && run.mainLoop->GetCurrentLoop() == GameLoop::Get())
                     game = GameLoop::Get();
             }
