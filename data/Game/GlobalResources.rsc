@@ -1,6 +1,8 @@
 <ExternalList>
   <!-- What the game loads once at start-up, found here by path: the menus' lists, the texts of the input actions,
-       input names and general labels, the interface sounds, the cursors and the interface's sprite sheet. -->
+       input names and general labels, the interface sounds, the cursors, the interface's sprite sheet and its fonts.
+       Whatever more than one screen shows belongs here: a resource found again by a later screen keeps only itself
+       loaded, not what it points to, so the fonts' glyph sheets stay only while the loop that first loaded them does. -->
   <Resource path="Game/Achievement/AchievementList.rsc"/>
   <Resource path="Game/Scenario/ScenarioList.rsc"/>
   <Resource path="Game/Climate/ClimateList.rsc"/>
@@ -25,4 +27,6 @@
   <Resource path="Cursor/Query.rsc"/>
   <Resource path="Cursor/Place.rsc"/>
   <Resource path="Dialog/SpriteSheet.rsc"/>
+  <Resource path="Font/Heading.rsc"/>
+  <Resource path="Font/Body.rsc"/>
 </ExternalList>
