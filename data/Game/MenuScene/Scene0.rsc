@@ -1,10 +1,10 @@
 <MenuScene generator="Game/Terrain/RiverValley.rsc" size="0" seed="20261215" sky="Models/Sky/SkyMesh.rsc"
-           cameraYaw="195" cameraPitch="-22" cameraDistance="36" cameraTarget="-21 -9 1.5"
+           cameraYaw="282" cameraPitch="-13" cameraDistance="30" cameraTarget="-21 -10 6.5"
            ambientColor="0xff5d5f6e" sunColor="0xffe6dcc0" fogColor="0xffc4d0e6" fogStart="70" fogEnd="210"
            fogAlpha="0.9" sunYaw="130" sunPitch="48" seasonValues="0.3 0.6 0 0">
   <!-- The village behind the main menu, on the River Valley's smallest map: a few houses around a green on the
-       meadow between the two rivers, trees at its edges and up the hills to the south, seen from the north late in
-       the afternoon. Every model stands on the ground under its point. -->
+       meadow between the two rivers, trees at its edges and up the hills to the south, seen from above the western
+       river looking east, over the village to the other river and the mountains, late in the afternoon. Every model stands on the ground under its point. -->
   <Model mesh="Game/MenuScene/Models.rsc:house" x="-24" y="-7" heading="15"/>
   <Model mesh="Game/MenuScene/Models.rsc:longHouse" x="-17" y="-6" heading="-20"/>
   <Model mesh="Game/MenuScene/Models.rsc:house" x="-20" y="-12.5" heading="200" scale="1.1 1.1 1.1"/>
