@@ -4,7 +4,8 @@
            fogAlpha="0.9" sunYaw="130" sunPitch="48" seasonValues="0.3 0.6 0 0">
   <!-- The village behind the main menu, on the River Valley's smallest map: a few houses around a green on the
        meadow between the two rivers, trees at its edges and up the hills to the south, seen from above the western
-       river looking east, over the village to the other river and the mountains, late in the afternoon. Every model stands on the ground under its point. -->
+       river looking east over the village to the other river and the mountains, late in the afternoon. Every model
+       stands on the ground under its point. -->
   <Model mesh="Game/MenuScene/Models.rsc:house" x="-24" y="-7" heading="15"/>
   <Model mesh="Game/MenuScene/Models.rsc:longHouse" x="-17" y="-6" heading="-20"/>
   <Model mesh="Game/MenuScene/Models.rsc:house" x="-20" y="-12.5" heading="200" scale="1.1 1.1 1.1"/>
