@@ -1,11 +1,8 @@
 <ExternalList>
-  <!-- What the main menu shows, loaded with the menu so that it stays cached while the menu runs and is released
-       when a game starts: the music, and the terrain materials, sky and models of the village behind the menu. -->
+  <!-- What only the main menu shows, loaded with the menu so that it stays cached while the menu runs and is
+       released when a game starts: the menu music and the houses and trees of the village behind the menu (the
+       scene's sky and terrain materials are global resources, shared with the game). -->
   <Resource path="Audio/Music/Menu.rsc"/>
-  <Resource path="Material/Terrain/Ground.rsc"/>
-  <Resource path="Material/Terrain/River.rsc"/>
-  <Resource path="Material/Terrain/Lake.rsc"/>
-  <Resource path="Models/Sky/SkyMesh.rsc"/>
   <Resource path="Game/MenuScene/Models.rsc:house"/>
   <Resource path="Game/MenuScene/Models.rsc:longHouse"/>
   <Resource path="Game/MenuScene/Models.rsc:broadleaf"/>
