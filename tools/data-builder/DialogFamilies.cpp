@@ -68,7 +68,7 @@ namespace DataBuilder
             return colon != std::wstring::npos && path.compare(colon + 1, std::wstring::npos, name) == 0;
         }
 
-        // The recipe of the description named so among the descriptions the pointer leads to (itself, or its
+        // The pointer to the description named so among the descriptions the pointer leads to (itself, or its
         // children and theirs); null when none is.
         const PointerField* DialogFindDescription(const PointerField& from, const wchar_t* name,
                                                   std::set<const Recipe*>& visited)
