@@ -162,14 +162,24 @@ TEST_F(InputDeviceTest, EachFailingStartupStepGivesItsMessage)
     EXPECT_EQ(std::wstring(), System::Error::GetText());
     device->Update(ScriptedInput::Step);
 
-    // Shut down, the focus handlers are gone: clipping on, a lost focus leaves the clip alone.
+    // Shut down, the focus handlers are gone: clipping on, a lost focus leaves the clip alone. The system drops the
+    // clip when another program's window comes to the front, so the check is repeated when that happened meanwhile.
     SetWindowPos(EngineWindow(), nullptr, 20, 30, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
-    device->EnableMouseClipping(true);
-    device->Shutdown();
-    SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
-    EXPECT_TRUE(SameRect(ClientOnScreen(), CurrentClip()));
-    device->EnableMouseClipping(false);
-    ASSERT_TRUE(device->Startup());
+    bool clipKept = false;
+    for (int run = 0; run < 3; ++run)
+    {
+        const HWND front = GetForegroundWindow();
+        device->EnableMouseClipping(true);
+        device->Shutdown();
+        SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
+        clipKept = SameRect(ClientOnScreen(), CurrentClip());
+        device->EnableMouseClipping(false);
+        ClipCursor(nullptr);
+        ASSERT_TRUE(device->Startup());
+        if (GetForegroundWindow() == front)
+            break;
+    }
+    EXPECT_TRUE(clipKept);
 }
 
 // A real key sent to the window in front reads pressed in exactly one step. Whether the system delivers it depends on
