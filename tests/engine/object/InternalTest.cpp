@@ -281,6 +281,34 @@ TEST(InternalPersistence, DamagedReferencesFailTheLoadCleanly)
     delete leaf.Get();
 }
 
+TEST(InternalPersistence, ARefusedLoadLeavesNoObjectThatNoOwnerKeeps)
+{
+    Object::InternalFactory& registry = Registry();
+    Node older;
+    const int32_t before = registry.GetObjectCount();
+    // A node the caller keeps, then a Leaf where a Node pointer stands: the Leaf is made, the pointer refuses it and
+    // nothing holds it.
+    Bytes bytes = Forge(2, {{0, 10, Node::TypeId(), EmptyNode}, {1, 9, Leaf::TypeId(), nullptr}});
+    Object::InternalPtr<Node> kept;
+    Object::InternalPtr<Node> refused;
+    EXPECT_FALSE(Load(bytes, [&](IO::Serializer& s) {
+        s.Serialize(kept);
+        s.Serialize(refused);
+    }));
+    ASSERT_TRUE(kept.IsValid());
+    EXPECT_TRUE(refused.IsNull());
+    EXPECT_EQ(before + 2, registry.GetObjectCount());
+
+    // The owner deletes what it holds; objects of before the pass and of after it stay.
+    delete kept.Get();
+    Node later;
+    EXPECT_EQ(1, registry.DeleteUnownedReadObjects());
+    EXPECT_EQ(before + 1, registry.GetObjectCount());
+    EXPECT_EQ(before - 1, older.GetIndex());
+    EXPECT_EQ(before, later.GetIndex());
+    EXPECT_EQ(0, registry.DeleteUnownedReadObjects());
+}
+
 TEST(InternalClone, CopiesTheWholeContentsIntoANewObject)
 {
     Node source;
