@@ -92,9 +92,10 @@ namespace Object
                 count = 0;
             }
         }
+        // The registry grows by the objects a read makes, not by the stored count: a damaged count that the bytes
+        // still allow would otherwise keep its room for as long as the program runs.
         _persistState.Clear();
         _persistState.SetCount(count, -1);
-        _objects.Reserve(count);
         for (int32_t i = 0; i < _madeByRead.GetCount(); ++i)
             _madeByRead[i] = 0;
     }

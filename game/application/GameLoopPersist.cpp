@@ -1,6 +1,7 @@
 #include "application/GameLoop.h"
 
 #include "application/Calendar.h"
+#include "application/Music.h"
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
@@ -199,6 +200,7 @@ void GameLoop::DiscardGame()
     GameLoopPersistDelete(animationManager);
     GameLoopPersistDelete(saveLoad);
     GameLoopPersistDelete(minimap);
+    GameLoopPersistDelete(musicPlayer);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

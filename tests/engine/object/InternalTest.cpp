@@ -4,6 +4,7 @@
 #include "object/Internal.h"
 #include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
+#include "system/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,28 @@ TEST(InternalPersistence, ARefusedLoadLeavesNoObjectThatNoOwnerKeeps)
     EXPECT_EQ(before - 1, older.GetIndex());
     EXPECT_EQ(before, later.GetIndex());
     EXPECT_EQ(0, registry.DeleteUnownedReadObjects());
+}
+
+TEST(InternalPersistence, AStoredCountNoObjectFillsKeepsNoMemoryAfterThePass)
+{
+    // A count of a million that the pass's bytes still allow (a run of a million bytes follows), and no object.
+    constexpr int32_t Count = 1000000;
+    IO::MemoryStream stream;
+    stream.Create(Count + (1 << 12));
+    {
+        IO::Serializer header(stream, 0);
+        int32_t count = Count;
+        header.Serialize(count);
+    }
+    {
+        IO::Serializer serializer(stream, 0);
+        std::vector<uint8_t> filler(Count, 0);
+        serializer.Serialize(Count, filler.data());
+    }
+    const Bytes bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    const int32_t heapBefore = System::MemoryAllocator::Get()->GetBytesInUse();
+    EXPECT_TRUE(Load(bytes, [](IO::Serializer& s) { s.Skip(); }));
+    EXPECT_LT(System::MemoryAllocator::Get()->GetBytesInUse() - heapBefore, 1 << 16);
 }
 
 TEST(InternalClone, CopiesTheWholeContentsIntoANewObject)

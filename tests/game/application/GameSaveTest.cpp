@@ -638,6 +638,7 @@ TEST_F(GameSaveTest, AFailedRestoreDiscardsTheHalfReadGameAndLeadsBackToTheMenu)
         EXPECT_EQ(nullptr, failed.terrain) << c.what;
         EXPECT_EQ(nullptr, failed.tileMap) << c.what;
         EXPECT_EQ(nullptr, failed.scenario) << c.what;
+        EXPECT_EQ(nullptr, failed.musicPlayer) << c.what;
         EXPECT_EQ(nullptr, RunningGame::GetTileMap()) << c.what;
         EXPECT_EQ(nullptr, RunningGame::GetTerrain()) << c.what;
         EXPECT_EQ(objectsBefore, registry->GetObjectCount()) << c.what;
@@ -679,9 +680,12 @@ namespace GameSaveFuzz
 #else
     constexpr int32_t SuiteRounds = 800;
 #endif
-    // Rounds each slice runs before it takes the registry's and the heap's measure: the first restores settle the
-    // caches and the heap's free lists.
+    // Rounds each slice runs before it takes the heap's measure: the first restores settle the caches and the heap's
+    // free lists.
     constexpr int32_t WarmRounds = 8;
+    // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
+    // (a few kilobytes), nothing that grows with the rounds.
+    constexpr int32_t HeapSlack = 8 * 1024;
 
     int32_t RunRounds()
     {
@@ -801,11 +805,10 @@ struct GameSaveFuzzTest : GameSaveTest
         Recording::Clear();
         EXPECT_GT(refused, 0);
         EXPECT_GT(restored, 0);
-        if (done > WarmRounds)
-        {
-            EXPECT_LT(System::MemoryAllocator::Get()->GetBytesInUse() - heap, 1 << 20);
-        }
-        std::printf("slice %d of %d: %d rounds, %d restored, %d refused\n", slice, Slices, done, restored, refused);
+        const int32_t grown = done > WarmRounds ? System::MemoryAllocator::Get()->GetBytesInUse() - heap : 0;
+        EXPECT_LT(grown, HeapSlack);
+        std::printf("slice %d of %d: rounds %d-%d, %d restored, %d refused, heap %+d bytes\n", slice, Slices, first,
+                    end - 1, restored, refused, grown);
     }
 };
 
