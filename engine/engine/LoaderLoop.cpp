@@ -2,6 +2,7 @@
 
 #include "engine/MainLoop.h"
 #include "system/Application.h"
+#include "system/Error.h"
 #include "video/Context.h"
 #include "video/VideoData.h"
 
@@ -22,6 +23,12 @@ namespace Engine
 
     bool LoaderLoop::Update(const System::Time& step)
     {
+        if (_loader.HasDied())
+        {
+            System::Error::SetText(LoaderDiedText, true);
+            System::Error::Display();
+            return false;
+        }
         System::Application::SleepThread(UpdateSleepMilliseconds);
         if (_automaticSwitch && IsFinished())
             Exit();
@@ -36,7 +43,10 @@ namespace Engine
                                          1.0f, 0);
     }
 
-    bool LoaderLoop::IsFinished() const { return !_loader.IsRunning() && _elapsed >= _minimum; }
+    bool LoaderLoop::IsFinished() const
+    {
+        return !_loader.IsRunning() && !_loader.HasDied() && _elapsed >= _minimum;
+    }
 
     void LoaderLoop::Exit()
     {

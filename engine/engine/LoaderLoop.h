@@ -13,11 +13,16 @@ namespace Engine
     // IsFinished and Exit.
     //
     // The target is not owned until the main loop switches to it.
+    //
+    // A loader thread that dies in the middle of the target's Load leaves the target half loaded: the loop never
+    // switches to it; its first update after the death shows the failure, which ends the program.
     class QUENDLE_API LoaderLoop : public UpdateLoop
     {
     public:
         // The pause of every update, which leaves the processor to the loader thread.
         static constexpr uint32_t UpdateSleepMilliseconds = 14;
+        static constexpr const wchar_t* LoaderDiedText =
+            L"Loading stopped before it had finished: the loading thread ended unexpectedly.";
 
         LoaderLoop(UpdateLoop* target, const System::Time& minimum);
 
@@ -25,8 +30,9 @@ namespace Engine
         void Startup() override;
         // Waits for the loader.
         void Shutdown() override;
-        // Sleeps, requests the switch when it is automatic, the loader is idle and the minimum has passed, then
-        // adds the step to the elapsed time. Always true.
+        // Shows the failure when the loader has died (System::Error::Display with the stop flag, which ends the
+        // program). Otherwise sleeps, requests the switch when it is automatic, the loader is idle and the minimum
+        // has passed, then adds the step to the elapsed time; true.
         bool Update(const System::Time& step) override;
         // Clears colour, depth and stencil to 0x00000000, 1 and 0.
         void Draw(float fraction) override;
@@ -34,7 +40,7 @@ namespace Engine
         // Waits for the loader, so that video resources are not torn down while it loads them.
         void OnVideoError() override;
 
-        // The loader is idle and the minimum has passed.
+        // The loader has finished the target's Load (it is idle and has not died) and the minimum has passed.
         bool IsFinished() const;
         // Makes the target the main loop's next loop.
         void Exit();

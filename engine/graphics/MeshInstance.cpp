@@ -50,7 +50,11 @@ namespace Graphics
             _nodePoses.Clear();
             return;
         }
-        _materials = _mesh->GetMaterialList();
+        // A mesh made in code may have no skin yet (nothing loaded has none): it shows no material.
+        if (_mesh->GetSkinCount() > 0)
+            _materials = _mesh->GetMaterialList();
+        else
+            _materials.Clear();
         for (int32_t i = 0; i < _materials.GetCount(); ++i)
         {
             if (!_materials[i].IsNull())

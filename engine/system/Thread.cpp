@@ -6,17 +6,23 @@
 namespace System
 {
     Thread::Thread(uint32_t stackSize)
-        : _flags(0), _thread(nullptr), _startEvent(nullptr), _exitEvent(nullptr), _doneEvent(nullptr)
+        : _stackSize(stackSize), _flags(0), _thread(nullptr), _startEvent(nullptr), _exitEvent(nullptr),
+          _doneEvent(nullptr)
     {
-        _thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, stackSize, &Thread::ThreadFunc, this,
-                                                          CREATE_SUSPENDED, nullptr));
-        if (_thread != nullptr)
-            SetThreadPriority(_thread, THREAD_PRIORITY_NORMAL);
         _startEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         _exitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         _doneEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-        if (_thread != nullptr)
-            ResumeThread(_thread);
+        CreateWorker();
+    }
+
+    void Thread::CreateWorker()
+    {
+        _thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, _stackSize, &Thread::ThreadFunc, this,
+                                                          CREATE_SUSPENDED, nullptr));
+        if (_thread == nullptr)
+            return;
+        SetThreadPriority(_thread, THREAD_PRIORITY_NORMAL);
+        ResumeThread(_thread);
     }
 
     Thread::~Thread()
@@ -45,14 +51,34 @@ namespace System
 
     void Thread::Start()
     {
+        if (HasDied())
+        {
+            CloseHandle(_thread);
+            _thread = nullptr;
+            _flags = 0;
+            CreateWorker();
+        }
+        // Without a worker nothing would ever signal the end of the job.
+        if (_thread == nullptr)
+            return;
         ResetEvent(_doneEvent);
         SetEvent(_startEvent);
     }
 
     void Thread::WaitForFinish()
     {
-        WaitForSingleObject(_doneEvent, INFINITE);
+        if (_thread == nullptr)
+        {
+            WaitForSingleObject(_doneEvent, INFINITE);
+            return;
+        }
+        HANDLE ends[2] = {_doneEvent, _thread};
+        WaitForMultipleObjects(2, ends, FALSE, INFINITE);
     }
+
+    bool Thread::IsRunning() const { return (_flags & RunningFlag) != 0 && !HasDied(); }
+
+    bool Thread::HasDied() const { return _thread != nullptr && WaitForSingleObject(_thread, 0) == WAIT_OBJECT_0; }
 
     unsigned __stdcall Thread::ThreadFunc(void* object)
     {

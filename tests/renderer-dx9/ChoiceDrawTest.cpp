@@ -1,3 +1,4 @@
+#include "InterfaceDraw.h"
 #include "Lumivex9Fixture.h"
 
 #include "../tools/BuilderFixture.h"
@@ -5,72 +6,34 @@
 
 #include "ui/CheckElement.h"
 #include "ui/ClipRegionElement.h"
+#include "ui/ComboDialog.h"
+#include "ui/ComboElement.h"
 #include "ui/ContainerElement.h"
+#include "ui/LayoutElement.h"
 #include "ui/ListElement.h"
 #include "ui/RadioElement.h"
 #include "ui/RibbonElement.h"
 #include "ui/ScrollElement.h"
 #include "ui/TabElement.h"
-#include "video/Context.h"
-#include "video/ImageBuffer.h"
-#include "video/Viewport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc), built by the data builder with the game's font
-// and interface sheet, run by scripted input and drawn once each on the plug-in into a target whose pixels are read
-// back.
+// The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc and ComboLayout.rsc), built by the data builder
+// with the game's font and interface sheet, run by scripted input and drawn once each on the plug-in into a target
+// whose pixels are read back.
 
 namespace
 {
+    using InterfaceDraw::Area;
+    using InterfaceDraw::AreaOf;
+    using InterfaceDraw::Near;
+
     constexpr uint32_t ChoiceDrawBackground = 0xFF000000;
-
-    // A pixel rectangle, right and bottom exclusive.
-    struct ChoiceDrawArea
-    {
-        int32_t left, top, right, bottom;
-
-        bool Holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-        int32_t Size() const { return std::max(0, right - left) * std::max(0, bottom - top); }
-    };
-
-    ChoiceDrawArea ChoiceDrawAreaOf(const UI::Element& element)
-    {
-        return ChoiceDrawArea{element.GetLayoutLeft(), element.GetLayoutTop(), element.GetLayoutRight(),
-                              element.GetLayoutBottom()};
-    }
-
-    // Red, green and blue each within the tolerance of the colour's.
-    bool ChoiceDrawNear(uint32_t actual, uint32_t expected, int tolerance = 2)
-    {
-        for (int shift = 0; shift < 24; shift += 8)
-        {
-            if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) >
-                tolerance)
-                return false;
-        }
-        return true;
-    }
-
-    // A picture's colour tinted by a vertex colour, channel by channel, as the interface material draws it.
-    uint32_t ChoiceDrawTinted(uint32_t picture, uint32_t tint)
-    {
-        uint32_t tinted = 0xFF000000;
-        for (int shift = 0; shift < 24; shift += 8)
-        {
-            const uint32_t channel = (((picture >> shift) & 0xFF) * ((tint >> shift) & 0xFF) + 127) / 255;
-            tinted |= channel << shift;
-        }
-        return tinted;
-    }
 
     // The check mark's picture colour (tools/interface-pictures/DrawInterfacePieces.py).
     constexpr uint32_t ChoiceDrawCheckPicture = 0xFFEBF0F5;
@@ -110,54 +73,12 @@ namespace
             return _run->dialog->GetRoot();
         }
 
-        // The interface drawn over the background into a target of its size; its pixels.
-        std::vector<uint32_t> Draw()
-        {
-            _width = _run->ui.GetUIWidth();
-            _height = _run->ui.GetUIHeight();
-            Video::ImageBuffer target;
-            EXPECT_TRUE(target.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
-                                      Video::ImageBuffer::FormatA8R8G8B8, 0, _width, _height,
-                                      Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
-                                      Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
-            std::vector<uint32_t> pixels(static_cast<size_t>(_width * _height));
-            if (!_context->BeginCommands())
-            {
-                ADD_FAILURE() << "the frame was skipped";
-                return pixels;
-            }
-            _context->SetRenderTarget(&target, nullptr);
-            _context->SetViewport(Video::Viewport(0, 0, _width, _height));
-            _context->SetScissor(Video::Viewport(0, 0, _width, _height));
-            _context->Clear(Video::ClearColor, ChoiceDrawBackground, 1.0f, 0);
-            _run->ui.Draw(*_context);
-            _context->EndCommands();
-            EXPECT_TRUE(target.CopyFromTexture(pixels.data(), _width, _height));
-            _context->Finish();
-            return pixels;
-        }
-
-        // The pixels that pass the test, inside the area and outside it.
-        void Count(const std::vector<uint32_t>& pixels, const ChoiceDrawArea& area,
-                   const std::function<bool(uint32_t)>& test, int32_t& inside, int32_t& outside) const
-        {
-            inside = 0;
-            outside = 0;
-            for (int32_t y = 0; y < _height; ++y)
-            {
-                for (int32_t x = 0; x < _width; ++x)
-                {
-                    if (test(pixels[static_cast<size_t>(y * _width + x)]))
-                        ++(area.Holds(x, y) ? inside : outside);
-                }
-            }
-        }
+        // The interface drawn over the background; its pixels.
+        InterfaceDraw::Pixels Draw() { return InterfaceDraw::Draw(*_context, _run->ui, ChoiceDrawBackground); }
 
         static ChoiceTestDialogs::BuiltFolder* built;
         std::unique_ptr<BuilderFixture::CacheOnOutput> _cache;
         std::unique_ptr<ChoiceTestDialogs::Run> _run;
-        int32_t _width = 0;
-        int32_t _height = 0;
     };
 
     ChoiceTestDialogs::BuiltFolder* ChoiceDrawTest::built = nullptr;
@@ -166,8 +87,7 @@ namespace
 // The list scrolled to its end with one item pressed and the mouse over another: the selection colour fills the
 // pressed item's row across the window and the hover colour the other's, each nowhere else; nothing of the list
 // draws outside its rectangle.
-// Off for now: the drag on the bar leaves the list unscrolled, as in the scripted-input test.
-TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
+TEST_F(ChoiceDrawTest, ScrolledListShowsItsSelectionAndHoverRows)
 {
     UI::Element* root = Open(ChoiceTestDialogs::ListDialog);
     ASSERT_TRUE(root != nullptr && root->Type() == UI::ListElement::TypeId());
@@ -180,12 +100,7 @@ TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
     ASSERT_NE(nullptr, bar);
 
     ChoiceTestDialogs::Run& run = *_run;
-    const int32_t grabX = (bar->GetLayoutLeft() + bar->GetLayoutRight()) / 2;
-    const int32_t grabY = bar->GetLayoutTop() + bar->GetEndInset() + 2;
-    run.Step(grabX, grabY, false);
-    run.Step(grabX, grabY, true);
-    run.Step(grabX, bar->GetLayoutBottom() + 40, true);
-    run.Step(grabX, bar->GetLayoutBottom() + 40, false);
+    run.DragToEnd(*bar);
     run.Step(clip->GetLayoutLeft() + 4, clip->GetLayoutTop() + 4, false);
     ASSERT_GT(clip->GetOffsetY(), 0);
 
@@ -193,7 +108,7 @@ TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
     auto row = [&](int32_t item) {
         int32_t left = 0, top = 0, right = 0, bottom = 0;
         items->GetCellLayout(item, left, top, right, bottom);
-        return ChoiceDrawArea{clip->GetLayoutLeft(), top, clip->GetLayoutRight(), bottom};
+        return Area{clip->GetLayoutLeft(), top, clip->GetLayoutRight(), bottom};
     };
     int32_t first = -1;
     for (int32_t k = 0; k < ChoiceTestDialogs::ItemCount && first < 0; ++k)
@@ -211,7 +126,7 @@ TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
     run.Step(x, (row(hovered).top + row(hovered).bottom) / 2, false);
     ASSERT_EQ(hovered, list->GetHoverItem());
 
-    const std::vector<uint32_t> pixels = Draw();
+    const InterfaceDraw::Pixels pixels = Draw();
     const struct
     {
         int32_t item;
@@ -220,18 +135,17 @@ TEST_F(ChoiceDrawTest, DISABLED_ScrolledListShowsItsSelectionAndHoverRows)
     for (const auto& r : rows)
     {
         SCOPED_TRACE(testing::Message() << "item " << r.item);
-        const ChoiceDrawArea area = row(r.item);
+        const Area area = row(r.item);
         // The highlight reaches one past the window's right edge, as the clip region's scissor does.
-        const ChoiceDrawArea reach{area.left, area.top, area.right + 1, area.bottom + 1};
+        const Area reach{area.left, area.top, area.right + 1, area.bottom + 1};
         int32_t inside = 0, outside = 0;
-        Count(pixels, reach, [&](uint32_t pixel) { return ChoiceDrawNear(pixel, r.color); }, inside, outside);
+        pixels.Count(reach, [&](uint32_t pixel) { return Near(pixel, r.color); }, inside, outside);
         EXPECT_GT(inside, area.Size() / 2) << "the highlight behind the label's glyphs";
         EXPECT_EQ(0, outside);
     }
     int32_t inside = 0, outside = 0;
-    Count(pixels, ChoiceDrawAreaOf(*list), [](uint32_t pixel) { return !ChoiceDrawNear(pixel, ChoiceDrawBackground); },
-          inside, outside);
-    EXPECT_GT(inside, ChoiceDrawAreaOf(*list).Size() / 2);
+    pixels.Count(AreaOf(*list), [](uint32_t pixel) { return !Near(pixel, ChoiceDrawBackground); }, inside, outside);
+    EXPECT_GT(inside, AreaOf(*list).Size() / 2);
     EXPECT_EQ(0, outside);
 }
 
@@ -247,60 +161,123 @@ TEST_F(ChoiceDrawTest, RadioGroupShowsTheMarkOfTheClickedBoxOnly)
     _run->Step(_run->ui.GetUIWidth() - 1, _run->ui.GetUIHeight() - 1, false);
     ASSERT_EQ(1, radio->GetActiveRadio());
 
-    const std::vector<uint32_t> pixels = Draw();
+    const InterfaceDraw::Pixels pixels = Draw();
     const UI::Element* mark = radio->GetCheckBox(1)->Child(UI::CheckElement::SlotCheckMark);
     ASSERT_NE(nullptr, mark);
-    const uint32_t markColor = ChoiceDrawTinted(ChoiceDrawCheckPicture, ChoiceTestDialogs::MarkColor);
+    const uint32_t markColor = InterfaceDraw::Tinted(ChoiceDrawCheckPicture, ChoiceTestDialogs::MarkColor);
     int32_t inside = 0, outside = 0;
-    Count(pixels, ChoiceDrawAreaOf(*mark), [&](uint32_t pixel) { return ChoiceDrawNear(pixel, markColor, 3); },
-          inside, outside);
+    pixels.Count(AreaOf(*mark), [&](uint32_t pixel) { return Near(pixel, markColor, 3); }, inside, outside);
     EXPECT_GT(inside, 10) << "the tick's inner pixels";
     EXPECT_EQ(0, outside);
     for (int32_t box = 0; box < ChoiceTestDialogs::BoxCount; ++box)
     {
-        const ChoiceDrawArea area = ChoiceDrawAreaOf(*radio->GetCheckBox(box));
-        Count(pixels, area, [](uint32_t pixel) { return !ChoiceDrawNear(pixel, ChoiceDrawBackground); }, inside,
-              outside);
+        const Area area = AreaOf(*radio->GetCheckBox(box));
+        pixels.Count(area, [](uint32_t pixel) { return !Near(pixel, ChoiceDrawBackground); }, inside, outside);
         EXPECT_GT(inside, area.Size() * 3 / 4) << "box " << box;
     }
 }
 
-// The tab set after a click on its second tab: the connector in the tab set's colour joins that tab's button to the
-// frame and shows nowhere else, and the frame shows the second page's blue text, not the first page's red one.
-// Off for now: the first page's red text still shows in the frame after the click on tab 1 (under study).
-TEST_F(ChoiceDrawTest, DISABLED_TabSetShowsTheClickedTabsConnectorAndPage)
+// The tab set before and after a click on its second tab: the frame shows the first page's red text, then the
+// second page's blue text and none of the red; after the click the connector in the tab set's colour joins the
+// second tab's button to the frame and shows nowhere else. The connector reaches into the frame's top rows: its amber
+// has red well above blue too, so the page's red is told apart by red above green as well.
+TEST_F(ChoiceDrawTest, TabSetShowsTheClickedTabsConnectorAndPage)
 {
     UI::Element* root = Open(ChoiceTestDialogs::TabsDialog);
     ASSERT_TRUE(root != nullptr && root->Type() == UI::TabElement::TypeId());
     auto* tabs = static_cast<UI::TabElement*>(root);
     ASSERT_EQ(2, tabs->GetTabCount());
-    _run->Click(*tabs->GetButton(1));
-    ASSERT_EQ(1, tabs->GetActiveTab());
-
-    const std::vector<uint32_t> pixels = Draw();
-    const UI::Element* button = tabs->GetButton(1);
     const UI::Element* frame = tabs->Child(UI::TabElement::SlotFrame);
     ASSERT_NE(nullptr, frame);
-    const int32_t overlap = UI::TabElement::ConnectorOverlap;
-    const ChoiceDrawArea connector{button->GetLayoutLeft(), button->GetLayoutBottom() - overlap,
-                                   button->GetLayoutRight(), frame->GetLayoutTop() + overlap};
-    ASSERT_GT(connector.Size(), 0);
-    int32_t inside = 0, outside = 0;
-    Count(pixels, connector,
-          [](uint32_t pixel) { return ChoiceDrawNear(pixel, ChoiceTestDialogs::ConnectorColor); }, inside, outside);
-    EXPECT_GT(inside, connector.Size() * 3 / 4);
-    EXPECT_EQ(0, outside);
-
-    // Red over the panel's blue-grey is the first page's text, blue the second's.
     auto reddish = [](uint32_t pixel) {
-        return static_cast<int>((pixel >> 16) & 0xFF) > static_cast<int>(pixel & 0xFF) + 60;
+        const int red = static_cast<int>((pixel >> 16) & 0xFF);
+        return red > static_cast<int>((pixel >> 8) & 0xFF) + 60 && red > static_cast<int>(pixel & 0xFF) + 60;
     };
     auto bluish = [](uint32_t pixel) {
         return static_cast<int>(pixel & 0xFF) > static_cast<int>((pixel >> 16) & 0xFF) + 90;
     };
-    const ChoiceDrawArea page = ChoiceDrawAreaOf(*frame);
-    Count(pixels, page, bluish, inside, outside);
-    EXPECT_GT(inside, 20) << "the second page's text";
-    Count(pixels, page, reddish, inside, outside);
-    EXPECT_EQ(0, inside) << "the first page's text";
+    ASSERT_FALSE(reddish(ChoiceTestDialogs::ConnectorColor));
+    const Area page = AreaOf(*frame);
+    EXPECT_GT(Draw().CountIn(page, reddish), 20) << "the first page's text before the click";
+
+    _run->Click(*tabs->GetButton(1));
+    ASSERT_EQ(1, tabs->GetActiveTab());
+    const InterfaceDraw::Pixels pixels = Draw();
+    const UI::Element* button = tabs->GetButton(1);
+    const int32_t overlap = UI::TabElement::ConnectorOverlap;
+    const Area connector{button->GetLayoutLeft(), button->GetLayoutBottom() - overlap, button->GetLayoutRight(),
+                         frame->GetLayoutTop() + overlap};
+    ASSERT_GT(connector.Size(), 0);
+    int32_t inside = 0, outside = 0;
+    pixels.Count(connector, [](uint32_t pixel) { return Near(pixel, ChoiceTestDialogs::ConnectorColor); }, inside,
+                 outside);
+    EXPECT_GT(inside, connector.Size() * 3 / 4);
+    EXPECT_EQ(0, outside);
+    EXPECT_GT(pixels.CountIn(page, bluish), 20) << "the second page's text";
+    EXPECT_EQ(0, pixels.CountIn(page, reddish)) << "the first page's text";
+}
+
+// The arrangement with the combo's drop-down open and the mouse away: below the combo the drop-down shows its three
+// rows, each with the glyphs of its entry and the first in the selection colour; the boxes B, C and E fill the places
+// the layout gave them in their colours and show nowhere else; the hidden D, whose space E keeps, shows nowhere.
+TEST_F(ChoiceDrawTest, OpenComboDropDownShowsItsRowsAndTheLayoutItsBoxes)
+{
+    using namespace ChoiceTestDialogs;
+    UI::Element* root = Open(ArrangementDialog);
+    ASSERT_TRUE(root != nullptr && root->Type() == UI::LayoutElement::TypeId());
+    ASSERT_EQ(5, root->ChildCount());
+    ASSERT_TRUE(root->Child(0) != nullptr && root->Child(0)->Type() == UI::ComboElement::TypeId());
+    auto* combo = static_cast<UI::ComboElement*>(root->Child(0));
+    _run->Click(*combo);
+    _run->Step(_run->ui.GetUIWidth() - 1, _run->ui.GetUIHeight() - 1, false);
+    UI::ComboDialog* dropDown = combo->GetDropDown();
+    ASSERT_TRUE(dropDown != nullptr && _run->ui.IsDialogOpen(dropDown));
+    UI::ListElement* list = dropDown->GetList();
+    ASSERT_TRUE(list != nullptr && list->GetItems() != nullptr && list->GetClipRegion() != nullptr);
+    ASSERT_EQ(3, list->GetItemCount());
+    ASSERT_EQ(UI::ListElement::NoItem, list->GetHoverItem());
+
+    const InterfaceDraw::Pixels pixels = Draw();
+    int32_t inside = 0, outside = 0;
+    const struct
+    {
+        int32_t child;
+        ArrangedBox box;
+    } boxes[] = {{1, BoxB}, {2, BoxC}, {4, BoxE}};
+    for (const auto& shown : boxes)
+    {
+        SCOPED_TRACE(testing::Message() << "child " << shown.child);
+        ASSERT_NE(nullptr, root->Child(shown.child));
+        const Area area = AreaOf(*root->Child(shown.child));
+        EXPECT_EQ(shown.box.width * shown.box.height, area.Size());
+        pixels.Count(area, [&](uint32_t pixel) { return Near(pixel, shown.box.color); }, inside, outside);
+        EXPECT_EQ(area.Size(), inside);
+        EXPECT_EQ(0, outside);
+    }
+    pixels.Count(AreaOf(*root->Child(3)), [](uint32_t pixel) { return Near(pixel, BoxD.color); }, inside, outside);
+    EXPECT_EQ(0, inside + outside) << "the hidden box";
+
+    // The rows across the drop-down's window, from the combo's bottom down.
+    const UI::ClipRegionElement* clip = list->GetClipRegion();
+    EXPECT_GE(list->GetLayoutTop(), combo->GetLayoutBottom());
+    auto glyph = [](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) > 0xB0 && ((pixel >> 8) & 0xFF) > 0xB0 && (pixel & 0xFF) > 0xB0;
+    };
+    auto selection = [](uint32_t pixel) { return Near(pixel, SelectionColor); };
+    int32_t previousBottom = combo->GetLayoutBottom();
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << k);
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        list->GetItems()->GetCellLayout(k, left, top, right, bottom);
+        const Area row{clip->GetLayoutLeft(), top, clip->GetLayoutRight(), bottom};
+        EXPECT_GE(row.top, previousBottom);
+        EXPECT_LE(row.bottom, clip->GetLayoutBottom());
+        previousBottom = row.bottom;
+        EXPECT_GT(pixels.CountIn(row, glyph), 10) << "the entry's glyphs";
+        if (k == 0)
+            EXPECT_GT(pixels.CountIn(row, selection), row.Size() / 2) << "the current item's highlight";
+        else
+            EXPECT_EQ(0, pixels.CountIn(row, selection));
+    }
 }

@@ -127,18 +127,19 @@ namespace
     };
 }
 
-// Off for now: the frame shows only the sky; the ground and water materials are still being mended.
 // The terrain list's generator at its 128-tile size makes a world with rivers and a lake; the game camera looking
 // down the main river from above its middle sees water under the view's centre, ground beside the river and sky
 // above the horizon, each in colours of its own class, and nothing stays undrawn.
-TEST_F(GeneratedWorldDrawTest, DISABLED_TheGameCameraSeesGroundWaterAndSkyInTheirOwnColours)
+TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColours)
 {
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
     const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
         cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
     ASSERT_FALSE(list.IsNull());
-    ASSERT_GE(list->GetResourceCount(), 1);
-    const Object::ExternalPtr<TerrainGenerator> generator = list->GetResource<TerrainGenerator>(0);
+    // The list's first terrain generator (the materials it names come before it).
+    Object::ExternalPtr<TerrainGenerator> generator;
+    for (int32_t i = 0; i < list->GetResourceCount() && generator.IsNull(); ++i)
+        generator = list->GetResource<TerrainGenerator>(i);
     ASSERT_FALSE(generator.IsNull());
     int32_t sizeIndex = -1;
     for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
@@ -232,11 +233,31 @@ TEST_F(GeneratedWorldDrawTest, DISABLED_TheGameCameraSeesGroundWaterAndSkyInThei
         }
     }
     EXPECT_TRUE(dryFound);
-    // Sky far ahead down the river, well above the horizon.
-    uint32_t skyPixel = 0;
+    // Sky 5 degrees above the horizontal (the view's top edge lies at 8), in the first direction from straight
+    // down the river to 30 degrees aside in which no ground rises into the way: the terrain's own ray test tells,
+    // out to beyond its far corners.
     const Math::Vector3 eye = camera.GetTransform().Offset();
-    EXPECT_EQ(Seen::Sky, seenAt(eye + Math::Vector3(ax * 300.0f, ay * 300.0f, 120.0f), skyPixel)) << std::hex
-                                                                                                  << skyPixel;
+    const float skyRise = std::tan(5.0f / 57.29577951f);
+    bool clearFound = false;
+    for (float aside = 0.0f; aside <= 30.0f && !clearFound; aside += 2.5f)
+    {
+        for (float sign : {1.0f, -1.0f})
+        {
+            const float turn = sign * aside / 57.29577951f;
+            const float dx = ax * std::cos(turn) - ay * std::sin(turn);
+            const float dy = ax * std::sin(turn) + ay * std::cos(turn);
+            const Math::Vector3 direction = Math::Vector3(dx, dy, skyRise).Normalize();
+            Math::Vector3 hit;
+            Math::Scalar distance;
+            if (clearFound || terrain.Intersect(eye, direction, Math::Scalar(400.0f), hit, distance))
+                continue;
+            clearFound = true;
+            uint32_t skyPixel = 0;
+            EXPECT_EQ(Seen::Sky, seenAt(eye + direction * Math::Scalar(400.0f), skyPixel))
+                << std::hex << skyPixel << std::dec << " " << aside * sign;
+        }
+    }
+    EXPECT_TRUE(clearFound);
 
     // The three are told apart clearly, and every pixel of the frame belongs to one of them.
     int32_t counts[4] = {};

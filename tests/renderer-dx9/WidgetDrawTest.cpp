@@ -1,3 +1,4 @@
+#include "InterfaceDraw.h"
 #include "Lumivex9Fixture.h"
 
 #include "../engine/input/ScriptedInput.h"
@@ -28,13 +29,9 @@
 #include "ui/TextDescription.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
-#include "video/Context.h"
-#include "video/ImageBuffer.h"
-#include "video/Viewport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,29 +69,9 @@ namespace
         std::vector<WidgetDrawEvent>* _log;
     };
 
-    // A pixel rectangle, right and bottom exclusive.
-    struct WidgetDrawArea
-    {
-        int32_t left, top, right, bottom;
-
-        bool Holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-    };
-
-    WidgetDrawArea WidgetDrawAreaOf(const UI::Element& element)
-    {
-        return WidgetDrawArea{element.GetLayoutLeft(), element.GetLayoutTop(), element.GetLayoutRight(),
-                              element.GetLayoutBottom()};
-    }
-
-    bool WidgetDrawPixelNear(uint32_t actual, uint32_t expected)
-    {
-        for (int shift = 0; shift < 24; shift += 8)
-        {
-            if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 2)
-                return false;
-        }
-        return true;
-    }
+    using InterfaceDraw::Area;
+    using InterfaceDraw::AreaOf;
+    using InterfaceDraw::Near;
 
     constexpr uint32_t WidgetDrawBackground = 0xFF203040;
     const System::Filename WidgetDrawSheet(L"Dialog\\SpriteSheet.rsc:resource");
@@ -204,56 +181,26 @@ namespace
             _ui.UpdateEvents();
         }
 
-        // The interface drawn over the background into a target of its size; its pixels.
-        std::vector<uint32_t> Draw()
-        {
-            _width = _ui.GetUIWidth();
-            _height = _ui.GetUIHeight();
-            Video::ImageBuffer target;
-            EXPECT_TRUE(target.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
-                                      Video::ImageBuffer::FormatA8R8G8B8, 0, _width, _height,
-                                      Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
-                                      Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
-            std::vector<uint32_t> pixels(static_cast<size_t>(_width * _height));
-            if (!_context->BeginCommands())
-            {
-                ADD_FAILURE() << "the frame was skipped";
-                return pixels;
-            }
-            _context->SetRenderTarget(&target, nullptr);
-            _context->SetViewport(Video::Viewport(0, 0, _width, _height));
-            _context->SetScissor(Video::Viewport(0, 0, _width, _height));
-            _context->Clear(Video::ClearColor, WidgetDrawBackground, 1.0f, 0);
-            _ui.Draw(*_context);
-            _context->EndCommands();
-            EXPECT_TRUE(target.CopyFromTexture(pixels.data(), _width, _height));
-            _context->Finish();
-            return pixels;
-        }
+        // The interface drawn over the background; its pixels.
+        InterfaceDraw::Pixels Draw() { return InterfaceDraw::Draw(*_context, _ui, WidgetDrawBackground); }
 
         // The pixels of the area that are near the colour.
-        int32_t CountNear(const std::vector<uint32_t>& pixels, const WidgetDrawArea& area, uint32_t color) const
+        static int32_t CountNear(const InterfaceDraw::Pixels& pixels, const Area& area, uint32_t color)
         {
-            int32_t count = 0;
-            for (int32_t y = std::max(0, area.top); y < std::min(_height, area.bottom); ++y)
-            {
-                for (int32_t x = std::max(0, area.left); x < std::min(_width, area.right); ++x)
-                    count += WidgetDrawPixelNear(pixels[static_cast<size_t>(y * _width + x)], color) ? 1 : 0;
-            }
-            return count;
+            return pixels.CountIn(area, [color](uint32_t pixel) { return Near(pixel, color); });
         }
 
         // The pixels that differ from the background, each either inside one of the areas or counted as outside.
-        void CountShown(const std::vector<uint32_t>& pixels, const std::vector<WidgetDrawArea>& areas,
-                        std::vector<int32_t>& inside, int32_t& outside) const
+        static void CountShown(const InterfaceDraw::Pixels& pixels, const std::vector<Area>& areas,
+                               std::vector<int32_t>& inside, int32_t& outside)
         {
             inside.assign(areas.size(), 0);
             outside = 0;
-            for (int32_t y = 0; y < _height; ++y)
+            for (int32_t y = 0; y < pixels.height; ++y)
             {
-                for (int32_t x = 0; x < _width; ++x)
+                for (int32_t x = 0; x < pixels.width; ++x)
                 {
-                    if (WidgetDrawPixelNear(pixels[static_cast<size_t>(y * _width + x)], WidgetDrawBackground))
+                    if (Near(pixels.At(x, y), WidgetDrawBackground))
                         continue;
                     size_t k = 0;
                     while (k < areas.size() && !areas[k].Holds(x, y))
@@ -272,8 +219,6 @@ namespace
         UI::Dialog _resource;
         WidgetDrawDialog* _dialog = nullptr;
         std::vector<WidgetDrawEvent> _events;
-        int32_t _width = 0;
-        int32_t _height = 0;
     };
 
     // The state colours of the button: its label's icon (the sheet's white sprite) shows each of them exactly.
@@ -358,8 +303,8 @@ TEST_F(WidgetDrawTest, LabelledButtonAndCheckBoxDrawAndTheirClicksReachTheDialog
     auto* box = static_cast<UI::CheckElement*>(root->Child(1));
     const UI::Element* buttonLabel = pressable->Child(UI::ButtonElement::SlotLabel);
     ASSERT_TRUE(buttonLabel != nullptr && buttonLabel->Type() == UI::LabelElement::TypeId());
-    const WidgetDrawArea buttonArea = WidgetDrawAreaOf(*pressable);
-    const WidgetDrawArea boxArea = WidgetDrawAreaOf(*box);
+    const Area buttonArea = AreaOf(*pressable);
+    const Area boxArea = AreaOf(*box);
     ASSERT_EQ((std::vector<int32_t>{20, 20, 140, 52}),
               (std::vector<int32_t>{buttonArea.left, buttonArea.top, buttonArea.right, buttonArea.bottom}));
     ASSERT_EQ(70, boxArea.top);
@@ -369,7 +314,7 @@ TEST_F(WidgetDrawTest, LabelledButtonAndCheckBoxDrawAndTheirClicksReachTheDialog
     const int32_t boxY = (boxArea.top + boxArea.bottom) / 2;
 
     // Away from the button: the normal colour on the 12 x 12 icon; nothing drawn outside the two widgets.
-    std::vector<uint32_t> pixels = Draw();
+    InterfaceDraw::Pixels pixels = Draw();
     std::vector<int32_t> inside;
     int32_t outside = 0;
     CountShown(pixels, {buttonArea, boxArea}, inside, outside);
@@ -415,7 +360,7 @@ TEST_F(WidgetDrawTest, LabelledButtonAndCheckBoxDrawAndTheirClicksReachTheDialog
 
     // The check box: unchecked, then checked by a click that reaches the handler; the mark adds pixels.
     Step(boxX, boxY, false);
-    const std::vector<uint32_t> unchecked = Draw();
+    const InterfaceDraw::Pixels unchecked = Draw();
     EXPECT_FALSE(box->IsChecked());
     _events.clear();
     Step(boxX, boxY, true);
@@ -425,18 +370,17 @@ TEST_F(WidgetDrawTest, LabelledButtonAndCheckBoxDrawAndTheirClicksReachTheDialog
     for (const WidgetDrawEvent& event : _events)
         boxActivations += event.code == UI::ElementEvent::ButtonActivated && event.element == box ? 1 : 0;
     EXPECT_EQ(1, boxActivations);
-    const std::vector<uint32_t> checked = Draw();
+    const InterfaceDraw::Pixels checked = Draw();
     const UI::Element* markElement = box->Child(UI::CheckElement::SlotCheckMark);
     ASSERT_NE(nullptr, markElement);
-    const WidgetDrawArea markArea = WidgetDrawAreaOf(*markElement);
+    const Area markArea = AreaOf(*markElement);
     int32_t changed = 0;
     int32_t changedOutsideMark = 0;
-    for (int32_t y = 0; y < _height; ++y)
+    for (int32_t y = 0; y < checked.height; ++y)
     {
-        for (int32_t x = 0; x < _width; ++x)
+        for (int32_t x = 0; x < checked.width; ++x)
         {
-            const size_t at = static_cast<size_t>(y * _width + x);
-            if (!WidgetDrawPixelNear(unchecked[at], checked[at]))
+            if (!Near(unchecked.At(x, y), checked.At(x, y)))
             {
                 ++changed;
                 changedOutsideMark += markArea.Holds(x, y) ? 0 : 1;
@@ -506,16 +450,16 @@ TEST_F(WidgetDrawTest, TallWrappedTextInAContainerDrawsOnlyInsideItsClipRegion)
     const UI::Element* content = clip->GetContent();
     ASSERT_GT(content->GetLayoutBottom() - content->GetLayoutTop(), 2 * 60) << "a text far taller than its window";
     ASSERT_GT(scroll->GetMaxValue(), 0.0f);
-    const WidgetDrawArea window = WidgetDrawAreaOf(*clip);
-    const WidgetDrawArea barArea = WidgetDrawAreaOf(*scroll);
+    const Area window = AreaOf(*clip);
+    const Area barArea = AreaOf(*scroll);
     EXPECT_EQ(30, window.left);
     EXPECT_EQ(40, window.top);
     EXPECT_LE(window.right + 2, barArea.left);
 
     // Drawn area by area: the clip region (right and bottom inclusive, as the scissor is) and the bar.
-    const WidgetDrawArea clipped{window.left, window.top, window.right + 1, window.bottom + 1};
+    const Area clipped{window.left, window.top, window.right + 1, window.bottom + 1};
     auto drawnOnlyInside = [&](const char* when) {
-        std::vector<uint32_t> pixels = Draw();
+        InterfaceDraw::Pixels pixels = Draw();
         std::vector<int32_t> inside;
         int32_t outside = 0;
         CountShown(pixels, {clipped, barArea}, inside, outside);
@@ -524,7 +468,7 @@ TEST_F(WidgetDrawTest, TallWrappedTextInAContainerDrawsOnlyInsideItsClipRegion)
         EXPECT_GT(inside[1], 0) << when << ": the bar";
         return pixels;
     };
-    const std::vector<uint32_t> atStart = drawnOnlyInside("at the start");
+    const InterfaceDraw::Pixels atStart = drawnOnlyInside("at the start");
 
     // Dragging the bar down scrolls: at value 0 the bar begins at the track's start, inside the end inset.
     const int32_t grabX = (barArea.left + barArea.right) / 2;
@@ -538,8 +482,8 @@ TEST_F(WidgetDrawTest, TallWrappedTextInAContainerDrawsOnlyInsideItsClipRegion)
     Step(window.left + 10, window.top + 10, false);
     EXPECT_EQ(static_cast<int32_t>(dragged), clip->GetOffsetY());
     EXPECT_EQ(window.top - clip->GetOffsetY(), content->GetLayoutTop());
-    const std::vector<uint32_t> afterDrag = drawnOnlyInside("after the drag");
-    EXPECT_NE(atStart, afterDrag) << "other lines in the window";
+    const InterfaceDraw::Pixels afterDrag = drawnOnlyInside("after the drag");
+    EXPECT_NE(atStart.values, afterDrag.values) << "other lines in the window";
 
     // The wheel towards the start, over the text: the value goes down over the next updates, never below 0.
     Step(window.left + 10, window.top + 10, false, 120);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The choosing widgets' test dialogs (tests/data/Dialog/Choices.rsc: a list of twenty labelled items in a scrolling
-// container, a radio group of three boxes, a tab set of two tabs) built by the data builder together with the game's
-// sources they draw with (the interface material, the body font and the interface sheet), and a user interface
+// container, a radio group of three boxes, a tab set of two tabs; tests/data/Dialog/ComboLayout.rsc: a relative
+// layout of a combo box and four boxes) built by the data builder together with the game's sources they draw with
+// (the interface material, the body font, the interface sheet and the combo's drop-down), and a user interface
 // running one of them by scripted input. The data builder's tests run them on the recording plug-in, the Direct3D 9
 // plug-in's tests draw them.
 
@@ -13,6 +14,7 @@
 #include "ui/Dialog.h"
 #include "ui/DialogInstance.h"
 #include "ui/Element.h"
+#include "ui/ScrollElement.h"
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ namespace ChoiceTestDialogs
     constexpr const wchar_t* ListDialog = L"Dialog/Choices.rsc:List";
     constexpr const wchar_t* RadioDialog = L"Dialog/Choices.rsc:Radio";
     constexpr const wchar_t* TabsDialog = L"Dialog/Choices.rsc:Tabs";
+    constexpr const wchar_t* ArrangementDialog = L"Dialog/ComboLayout.rsc:Arrangement";
 
     // The colours the source gives the list's highlights, the check mark, the tab connector and the two pages' texts.
     constexpr uint32_t HoverColor = 0xFF405060;
@@ -37,6 +40,23 @@ namespace ChoiceTestDialogs
     constexpr uint32_t PageTextColors[2] = {0xFFF04030, 0xFF30A0F0};
     constexpr int32_t ItemCount = 20;
     constexpr int32_t BoxCount = 3;
+
+    // The arrangement's combo entries, and its boxes: their element names, colours, sizes and gaps (B right of the
+    // combo, C below B, D hidden right of B keeping its space, E right of D).
+    constexpr const wchar_t* ComboEntries[3] = {L"Hamlet", L"Village", L"Town"};
+    constexpr const wchar_t* ComboName = L"Sizes";
+    struct ArrangedBox
+    {
+        const wchar_t* name;
+        uint32_t color;
+        int32_t width, height;
+    };
+    constexpr ArrangedBox BoxB{L"BoxB", 0xFFC03030, 60, 30};
+    constexpr ArrangedBox BoxC{L"BoxC", 0xFF30C030, 90, 20};
+    constexpr ArrangedBox BoxD{L"BoxD", 0xFFC0C030, 40, 30};
+    constexpr ArrangedBox BoxE{L"BoxE", 0xFFC030C0, 40, 30};
+    constexpr int32_t ArrangementGap = 10;
+    constexpr int32_t ArrangementBelowGap = 6;
 
     // Copies the test dialogs' source and the game's sources they need into the source folder, builds them into the
     // output folder (both made when missing); the builder's messages when that fails, else nothing.
@@ -55,7 +75,9 @@ namespace ChoiceTestDialogs
             {data / L"Font" / L"CharacterSet.rsc", L"Font\\CharacterSet.rsc"},
             {data / L"Dialog" / L"SpriteSheet.rsc", L"Dialog\\SpriteSheet.rsc"},
             {data / L"Dialog" / L"SpriteSheet", L"Dialog\\SpriteSheet"},
+            {data / L"Dialog" / L"Combo.rsc", L"Dialog\\Combo.rsc"},
             {tests / L"data" / L"Dialog" / L"Choices.rsc", L"Dialog\\Choices.rsc"},
+            {tests / L"data" / L"Dialog" / L"ComboLayout.rsc", L"Dialog\\ComboLayout.rsc"},
         };
         std::error_code error;
         for (const auto& copy : copies)
@@ -198,6 +220,19 @@ namespace ChoiceTestDialogs
             Step(x, y, false);
             Step(x, y, true);
             Step(x, y, false);
+        }
+
+        // Grabs the vertical bar's thumb near its top and drags it down past the track's end, the pointer kept inside
+        // the bar's drag zone (beyond it the bar shows the value the drag began with), then lets it go there.
+        void DragToEnd(const UI::ScrollElement& bar)
+        {
+            const int32_t x = (bar.GetLayoutLeft() + bar.GetLayoutRight()) / 2;
+            const int32_t grabY = bar.GetLayoutTop() + bar.GetEndInset() + 2;
+            const int32_t endY = bar.GetLayoutBottom() + UI::ScrollElement::DragZoneMargin / 2;
+            Step(x, grabY, false);
+            Step(x, grabY, true);
+            Step(x, endY, true);
+            Step(x, endY, false);
         }
 
         // Clicks the middle of the element's rectangle.

@@ -5,8 +5,11 @@
 
 #include "ui/CheckElement.h"
 #include "ui/ClipRegionElement.h"
+#include "ui/ComboDialog.h"
+#include "ui/ComboElement.h"
 #include "ui/ContainerElement.h"
 #include "ui/LabelElement.h"
+#include "ui/LayoutElement.h"
 #include "ui/ListElement.h"
 #include "ui/RadioElement.h"
 #include "ui/RibbonElement.h"
@@ -47,13 +50,24 @@ namespace
     };
 
     ChoiceTestDialogs::BuiltFolder* ChoiceDialogRuns::built = nullptr;
+
+    // The label's parameter 0, "?" for no label or no parameter.
+    std::wstring ChoiceRunsShownText(const UI::Element* element)
+    {
+        if (element == nullptr || element->Type() != UI::LabelElement::TypeId())
+            return L"?";
+        const auto* label = static_cast<const UI::LabelElement*>(element);
+        if (label->GetParameterCount() == 0)
+            return L"?";
+        const System::String text = label->GetParameter(0);
+        return std::wstring(text.Get(), static_cast<size_t>(text.GetLength()));
+    }
 }
 
 // The list holds the twenty labels of its ribbon's description, more than its window shows. Dragged by its bar to the
 // end, a press on an item that was out of sight selects it and tells the dialog once, with its index; a press on the
 // item above moves the selection there.
-// Off for now: the drag on the bar leaves the list unscrolled (value 0 of 260); the grab point is under study.
-TEST_F(ChoiceDialogRuns, DISABLED_ScrolledListSelectsThePressedItem)
+TEST_F(ChoiceDialogRuns, ScrolledListSelectsThePressedItem)
 {
     const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ChoiceTestDialogs::ListDialog);
     ASSERT_NE(nullptr, resource);
@@ -85,12 +99,7 @@ TEST_F(ChoiceDialogRuns, DISABLED_ScrolledListSelectsThePressedItem)
     EXPECT_GT(top, clip->GetLayoutBottom());
 
     // Drag the bar to the end: the window shows the last items.
-    const int32_t grabX = (bar->GetLayoutLeft() + bar->GetLayoutRight()) / 2;
-    const int32_t grabY = bar->GetLayoutTop() + bar->GetEndInset() + 2;
-    run.Step(grabX, grabY, false);
-    run.Step(grabX, grabY, true);
-    run.Step(grabX, bar->GetLayoutBottom() + 40, true);
-    run.Step(grabX, bar->GetLayoutBottom() + 40, false);
+    run.DragToEnd(*bar);
     EXPECT_FLOAT_EQ(bar->GetMaxValue(), bar->GetCurrentValue());
     run.Step(clip->GetLayoutLeft() + 4, clip->GetLayoutTop() + 4, false);
     EXPECT_EQ(static_cast<int32_t>(bar->GetMaxValue()), clip->GetOffsetY());
@@ -216,4 +225,99 @@ TEST_F(ChoiceDialogRuns, TabButtonsSwitchThePages)
         ASSERT_EQ(1u, activated.size());
         EXPECT_EQ(tabs->GetButton(tab), activated[0].element);
     }
+}
+
+// The arrangement: the layout makes the combo before B, which is listed first and anchors to it, and places each box
+// by its anchor and gap, the hidden D keeping its space. The combo shows its first entry; a click opens the engine's
+// drop-down right below it, as wide as the combo, with a row per entry; a press on the third row picks it: the
+// combo's label shows it, the dialog receives SelectionChanged from the combo with index 2, and the drop-down closes.
+TEST_F(ChoiceDialogRuns, ComboPicksFromItsDropDownInsideTheLayoutsPlaces)
+{
+    using namespace ChoiceTestDialogs;
+    const UI::Dialog* resource = LoadBuilt<UI::Dialog>(ArrangementDialog);
+    ASSERT_NE(nullptr, resource);
+    ChoiceTestDialogs::Run run(resource);
+    UI::Element* root = run.dialog->GetRoot();
+    ASSERT_TRUE(root != nullptr && root->Type() == UI::LayoutElement::TypeId());
+    ASSERT_EQ(5, root->ChildCount());
+    const wchar_t* const order[] = {ComboName, BoxB.name, BoxC.name, BoxD.name, BoxE.name};
+    for (int32_t k = 0; k < 5; ++k)
+    {
+        ASSERT_NE(nullptr, root->Child(k));
+        EXPECT_EQ(System::String(order[k]), root->Child(k)->GetName()) << k;
+    }
+    ASSERT_EQ(UI::ComboElement::TypeId(), root->Child(0)->Type());
+    auto* combo = static_cast<UI::ComboElement*>(root->Child(0));
+    const UI::Element* b = root->Child(1);
+    const UI::Element* c = root->Child(2);
+    const UI::Element* d = root->Child(3);
+    const UI::Element* e = root->Child(4);
+
+    const struct
+    {
+        const UI::Element* element;
+        ArrangedBox box;
+        int32_t left, top;
+        bool visible;
+    } places[] = {
+        {b, BoxB, combo->GetLayoutRight() + ArrangementGap, combo->GetLayoutTop(), true},
+        {c, BoxC, b->GetLayoutLeft(), b->GetLayoutBottom() + ArrangementBelowGap, true},
+        {d, BoxD, b->GetLayoutRight() + ArrangementGap, b->GetLayoutTop(), false},
+        {e, BoxE, b->GetLayoutRight() + ArrangementGap + BoxD.width + ArrangementGap, b->GetLayoutTop(), true},
+    };
+    // The arrangement starts at the layout's corner.
+    EXPECT_EQ(root->GetLayoutLeft(), combo->GetLayoutLeft());
+    EXPECT_EQ(root->GetLayoutTop(), combo->GetLayoutTop());
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(testing::Message() << "child " << (&place - places) + 1);
+        EXPECT_EQ(place.left, place.element->GetLayoutLeft());
+        EXPECT_EQ(place.top, place.element->GetLayoutTop());
+        EXPECT_EQ(place.box.width, place.element->GetLayoutRight() - place.element->GetLayoutLeft());
+        EXPECT_EQ(place.box.height, place.element->GetLayoutBottom() - place.element->GetLayoutTop());
+        EXPECT_EQ(place.visible, place.element->IsVisible());
+    }
+
+    ASSERT_EQ(3, combo->GetItemCount());
+    EXPECT_EQ(0, combo->GetCurrentItem());
+    const UI::Element* label = combo->Child(UI::ButtonElement::SlotLabel);
+    EXPECT_EQ(std::wstring(ComboEntries[0]), ChoiceRunsShownText(label));
+
+    run.dialog->events.clear();
+    run.Click(*combo);
+    UI::ComboDialog* dropDown = combo->GetDropDown();
+    ASSERT_NE(nullptr, dropDown);
+    std::vector<Event> activated = run.dialog->Of(UI::ElementEvent::ButtonActivated);
+    ASSERT_EQ(1u, activated.size());
+    EXPECT_EQ(combo, activated[0].element);
+    run.Step(run.ui.GetUIWidth() - 1, run.ui.GetUIHeight() - 1, false);
+    ASSERT_TRUE(run.ui.IsDialogOpen(dropDown));
+    UI::ListElement* list = dropDown->GetList();
+    ASSERT_TRUE(list != nullptr && list->GetItems() != nullptr);
+    ASSERT_EQ(3, list->GetItemCount());
+    EXPECT_EQ(0, list->GetCurrentSelection());
+    EXPECT_EQ(combo->GetLayoutLeft(), list->GetLayoutLeft());
+    EXPECT_EQ(combo->GetLayoutBottom(), list->GetLayoutTop());
+    EXPECT_EQ(combo->GetLayoutRight(), list->GetLayoutRight()) << "widened to the combo";
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(std::wstring(ComboEntries[k]), ChoiceRunsShownText(list->GetItems()->Child(k))) << k;
+        list->GetItems()->GetCellLayout(k, left, top, right, bottom);
+        EXPECT_LE(list->GetClipRegion()->GetLayoutTop(), top) << k;
+        EXPECT_GE(list->GetClipRegion()->GetLayoutBottom(), bottom) << k << ": every row in sight";
+    }
+
+    list->GetItems()->GetCellLayout(2, left, top, right, bottom);
+    run.dialog->events.clear();
+    run.Click((left + right) / 2, (top + bottom) / 2);
+    EXPECT_EQ(2, combo->GetCurrentItem());
+    EXPECT_EQ(std::wstring(ComboEntries[2]), ChoiceRunsShownText(label));
+    const std::vector<Event> selected = run.dialog->Of(UI::ElementEvent::SelectionChanged);
+    ASSERT_EQ(1u, selected.size());
+    EXPECT_EQ(combo, selected[0].element);
+    EXPECT_EQ(2, selected[0].a);
+    EXPECT_EQ(nullptr, combo->GetDropDown());
+    run.Step(run.ui.GetUIWidth() - 1, run.ui.GetUIHeight() - 1, false);
+    EXPECT_EQ(1, run.ui.GetDialogCount()) << "the drop-down closed";
 }

@@ -2,7 +2,9 @@
 // list is there, of the class it is read as, and the professions have their texts and icons.
 #include "application/GameLoop.h"
 #include "application/Profession.h"
+#include "world/terrain/TerrainGenerator.h"
 
+#include "graphics/GraphicsMesh.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
 #include "object/ExternalFactory.h"
@@ -108,4 +110,35 @@ TEST_F(GameDataSet, EveryProfessionHasItsRoleTextsAndIcon)
         EXPECT_EQ(blended, profession->spriteSheet->GetMaterialInstance()->GetMaterial().Get());
         EXPECT_GT(profession->carryCapacity, 0);
     }
+}
+
+// The sky dome is listed as a mesh with a skin and a level to draw. Each terrain generator of the terrain list finds
+// its ground, river and lake materials: a generator names them by path and finds them only when they are loaded
+// already, so the list loads them before the generator.
+TEST_F(GameDataSet, TheSkyDomeAndTheTerrainsMaterialsAreThere)
+{
+    const Graphics::GraphicsMesh* dome = Listed<Graphics::GraphicsMesh>(GameLoop::SkyMeshPath);
+    ASSERT_NE(nullptr, dome);
+    EXPECT_GE(dome->GetSkinCount(), 1);
+    EXPECT_GE(dome->GetDetailLevelCount(), 1);
+
+    const Object::ExternalPtr<Object::ExternalList> terrains(System::Filename(L"Game/Terrain/TerrainList.rsc"));
+    ASSERT_FALSE(terrains.IsNull());
+    int32_t generators = 0;
+    for (int32_t i = 0; i < terrains->GetResourceCount(); ++i)
+    {
+        TerrainGenerator* generator = terrains->GetResource<TerrainGenerator>(i).Get();
+        if (generator == nullptr)
+            continue;
+        ++generators;
+        const Graphics::MaterialInstance* ground = generator->groundMaterial.Get();
+        ASSERT_NE(nullptr, ground) << i;
+        EXPECT_EQ(0, ground->GetType()) << i;
+        for (const Graphics::MaterialInstance* water : {generator->riverMaterial.Get(), generator->lakeMaterial.Get()})
+        {
+            ASSERT_NE(nullptr, water) << i;
+            EXPECT_EQ(1, water->GetType()) << i;
+        }
+    }
+    EXPECT_GE(generators, 1);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/LoaderLoop.h"
 #include "object/ExternalFactory.h"
+#include "system/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using MainLoopFixture::ProbeLoop;
 namespace
 {
     using LoaderLoopTest = MainLoopFixture::MainLoopTest;
+    using LoaderLoopDeathTest = MainLoopFixture::MainLoopTest;
 
     // A target that notes on which thread its Load ran, with which load bit current; its Load may take a while.
     class LoaderTargetLoop : public ProbeLoop
@@ -160,4 +162,53 @@ TEST_F(LoaderLoopTest, TargetLoadMarksWithItsLoadBit)
     EXPECT_FALSE(LoaderLoopCached(L"Loader\\Shared.rsc"));
     EXPECT_FALSE(LoaderLoopCached(L"Loader\\Own.rsc"));
     cache->SetLoadBit(0);
+}
+
+// The loader's thread ends in the middle of the target's Load (as Wine ends a worker whose stack overflows): the
+// waits end at once, the loop never counts the half-loaded target as finished, and the next load runs on a new
+// loader thread.
+TEST_F(LoaderLoopTest, ALoaderThreadThatDiesEndsTheWaitsAndTheNextLoadRunsAnew)
+{
+    LoaderTargetLoop* dying = new LoaderTargetLoop;
+    dying->onLoad = [] { ExitThread(0); };
+    Engine::LoaderLoop* loop = new Engine::LoaderLoop(dying, System::Time());
+    Install(loop);
+    loop->Startup();
+    loop->Shutdown();
+    loop->OnVideoError();
+    EXPECT_FALSE(dying->loaded);
+    EXPECT_TRUE(Engine::LoaderLoop::GetLoader().HasDied());
+    EXPECT_FALSE(loop->IsFinished());
+    // The dead load left loading on.
+    Object::ExternalFactory::Get()->EnableLoad(false);
+    Object::ExternalFactory::Get()->SetLoadBit(0);
+
+    LoaderTargetLoop* target = new LoaderTargetLoop;
+    Engine::LoaderLoop* next = new Engine::LoaderLoop(target, System::Time());
+    next->Startup();
+    next->Shutdown();
+    EXPECT_TRUE(target->loaded);
+    EXPECT_FALSE(Engine::LoaderLoop::GetLoader().HasDied());
+    EXPECT_TRUE(next->IsFinished());
+    delete next;
+    delete target;
+    delete dying;
+}
+
+// The first update after the loader's death shows the failure and ends the program with the stop code; it never
+// switches to the target.
+TEST_F(LoaderLoopDeathTest, AnUpdateAfterTheLoaderDiedShowsTheFailureAndEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            LoaderTargetLoop* target = new LoaderTargetLoop;
+            target->onLoad = [] { ExitThread(0); };
+            Engine::LoaderLoop* loop = new Engine::LoaderLoop(target, System::Time());
+            Install(loop);
+            loop->Startup();
+            loop->Shutdown();
+            loop->Update(System::Time(MainLoopFixture::Step));
+            exit(Engine::MainLoopTestAccess::GetNextLoop(*mainLoop) == target ? 1 : 0);
+        },
+        testing::ExitedWithCode(System::Error::StopExitCode), "loading thread ended unexpectedly");
 }

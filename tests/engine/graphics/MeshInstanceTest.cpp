@@ -67,6 +67,22 @@ TEST_F(MeshInstanceTest, SetMeshTakesTheSkinAndTheRestPose)
     EXPECT_TRUE(DrawFrom(0.0f, {&instance}).empty());
 }
 
+// A mesh made in code with nothing in it yet (no skin, node or level) is shown as nothing: the instance keeps it,
+// with no material and no node, and updates and collects without touching it.
+TEST_F(MeshInstanceTest, AnEmptyMeshIsKeptAndDrawsNothing)
+{
+    GraphicsMesh empty;
+    MeshInstance instance;
+    instance.SetMesh(&empty);
+    EXPECT_EQ(&empty, instance.GetMesh().Get());
+    EXPECT_EQ(0, instance.GetMaterialInstanceCount());
+    EXPECT_EQ(0, instance.GetNodeCount());
+    EXPECT_EQ(0u, instance.GetMaterialTypeFlags());
+    instance.Update(System::Time());
+    EXPECT_TRUE(DrawFrom(0.0f, {&instance}).empty());
+    instance.SetMesh(Object::ExternalPtr<GraphicsMesh>());
+}
+
 // The level drawn by the camera's distance to the bounds' centre (at the origin): the first level nearer than its
 // switch distance, strictly; none qualifying draws level 0, as does a mesh with one level.
 TEST_F(MeshInstanceTest, DetailLevelFollowsTheCameraDistance)

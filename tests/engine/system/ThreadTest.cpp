@@ -160,6 +160,44 @@ TEST(Thread, StartWhileRunningRunsOnceMore)
     EXPECT_EQ(thread.runs, 2);
 }
 
+// A worker that ends in the middle of its job (here the job ends its own thread, as Wine ends a worker whose stack
+// overflows): the wait ends, the job counts as neither running nor completed, and the next start runs the job on a
+// new worker.
+TEST(Thread, AWorkerThatDiesInItsJobEndsTheWaitAndTheNextStartMakesANewOne)
+{
+    struct Dying : System::Thread
+    {
+        std::atomic<int> runs{0};
+        std::atomic<int> completions{0};
+        bool die = true;
+        Dying() : System::Thread(0x8000) {}
+        ~Dying() { StopThread(); }
+        void Run() override
+        {
+            ++runs;
+            if (die)
+                ExitThread(0);
+        }
+        void OnCompleted() override { ++completions; }
+    };
+    Dying thread;
+    EXPECT_FALSE(thread.HasDied());
+    thread.Start();
+    thread.WaitForFinish();
+    EXPECT_EQ(thread.runs, 1);
+    EXPECT_EQ(thread.completions, 0);
+    EXPECT_TRUE(thread.HasDied());
+    EXPECT_FALSE(thread.IsRunning());
+    thread.WaitForFinish();  // a dead worker never holds a wait
+
+    thread.die = false;
+    thread.Start();
+    thread.WaitForFinish();
+    EXPECT_FALSE(thread.HasDied());
+    EXPECT_EQ(thread.runs, 2);
+    EXPECT_EQ(thread.completions, 1);
+}
+
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreads)
 {
     System::CriticalSection lock;

@@ -106,6 +106,7 @@ TEST_F(Layouts, TheModeTableOnBothAxes)
         EXPECT_EQ(c.y, b->GetLayoutTop() - a->GetLayoutTop());
         EXPECT_EQ(20, b->GetLayoutRight() - b->GetLayoutLeft());
         EXPECT_EQ(std::min(a->GetLayoutLeft(), b->GetLayoutLeft()), 0) << "the arrangement starts at the corner";
+        EXPECT_EQ(std::min(a->GetLayoutTop(), b->GetLayoutTop()), 0) << "also when a child lies above the layout";
     }
 
     // Centring halves by arithmetic shifts: a reference of (-51, 0) and a size of 21 start at -26 - 10.

@@ -1,9 +1,10 @@
-// The counts stored in the blocks of the table, ribbon, list, radio-group, page-set and tab-set descriptions: a
-// count the block cannot hold (huge, or negative) fails the read instead of sizing an array or a string from it.
+// The counts stored in the blocks of the table, ribbon, layout, list, radio-group, page-set and tab-set descriptions:
+// a count the block cannot hold (huge, or negative) fails the read instead of sizing an array or a string from it.
 #include "engine/ui/InterfaceFixture.h"
 
 #include "resource-writer/ArrangementDescriptionWriter.h"
 #include "resource-writer/ChoiceDescriptionWriter.h"
+#include "ui/LayoutDescription.h"
 #include "ui/ListDescription.h"
 #include "ui/PageDescription.h"
 #include "ui/RadioDescription.h"
@@ -49,6 +50,11 @@ TEST(StoredCounts, ACountTheBlockCannotHoldFailsTheRead)
              return InterfaceFixture::Data([](IO::Stream& s) { ResourceWriter::WriteRibbonDescriptionData(s, {}); });
          },
          [] { return std::make_unique<UI::RibbonDescription>(); }, StoredCountEndMarker + 4, 0},
+        {"layout items",
+         [] {
+             return InterfaceFixture::Data([](IO::Stream& s) { ResourceWriter::WriteLayoutDescriptionData(s, {}); });
+         },
+         [] { return std::make_unique<UI::LayoutDescription>(); }, StoredCountEndMarker + 4, 0},
         {"tabs",
          [] { return InterfaceFixture::Data([](IO::Stream& s) { ResourceWriter::WriteTabDescriptionData(s, {}); }); },
          [] { return std::make_unique<UI::TabDescription>(); }, StoredCountEndMarker + 4, 0},

@@ -418,9 +418,9 @@ TEST_F(GameLoopTest, LoadFindsTheGameResourcesAndBuildsANewWorld)
     EXPECT_EQ(5, game.GetLoadProgress());
 }
 
-// Off for now: with an empty mesh in the cache as the dome the game does not get through its start.
-// The sky shows the dome mesh the game's resources list.
-TEST_F(GameLoopTest, DISABLED_TheSkyShowsTheDomeTheGameResourcesList)
+// The sky shows the dome mesh the game's resources list. An empty one (no skin, no level) is kept and draws
+// nothing: the game starts, updates and draws without a sky.
+TEST_F(GameLoopTest, TheSkyShowsTheDomeTheGameResourcesList)
 {
     Graphics::GraphicsMesh* dome = new Graphics::GraphicsMesh();
     CacheAt(dome, L"Models/Sky/SkyMesh.rsc");
@@ -429,6 +429,10 @@ TEST_F(GameLoopTest, DISABLED_TheSkyShowsTheDomeTheGameResourcesList)
     ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
     GameLoop& game = NewGame();
     EXPECT_EQ(dome, game.sky->GetMesh().Get());
+    EXPECT_EQ(0, game.sky->GetMaterialInstanceCount());
+    EXPECT_TRUE(game.Update(GameLoopTestStep));
+    game.Draw(0.0f);
+    EXPECT_EQ((std::vector<const Graphics::Geometry*>{game.sky, game.terrain, game.sunLight}), GlobalObjects());
 }
 
 TEST_F(GameLoopTest, EachSpeedRunsItsSubStepsInOrderAndTheFrameWorkOnce)

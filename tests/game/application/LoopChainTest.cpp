@@ -230,7 +230,9 @@ TEST_F(LoopChainTest, ALoadingScreenSwitchesOnlyAfterItsFadeOut)
         ASSERT_TRUE(mainLoop.Update(Step()));
         ++update;
         if (mainLoop.GetCurrentLoop() == loading && loading->IsFadingOut())
+        {
             EXPECT_GT(loading->GetUserInterface().GetFadeLevel(), 0.0f);
+        }
     }
     ASSERT_EQ(target, mainLoop.GetCurrentLoop());
     EXPECT_GE(update, 30 + 15);

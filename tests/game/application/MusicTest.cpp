@@ -1,4 +1,5 @@
 #include "Mutations.h"
+#include "engine/audio/AudioFixture.h"
 #include "engine/engine/MainLoopFixture.h"
 #include "game/entity/EntityFixture.h"
 
@@ -17,6 +18,7 @@
 #include "object/ExternalFactory.h"
 #include "resource-writer/CompiledFile.h"
 #include "resource-writer/ObjectResourceWriter.h"
+#include "resource-writer/SoundResourceWriter.h"
 #include "system/Random.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +86,25 @@ namespace
             cache = Object::ExternalFactory::Get();
             testBit = cache->AquireLoadBit();
             cache->SetLoadBit(testBit);
+            // Each track plays one looping tone: a sound that never ends by itself (an effect without a row would
+            // be over at the scene's first update).
+            ASSERT_TRUE(ResourceWriter::WriteSoundBuffer(FileOf(L"Audio/Music/Tone.rsc"), AudioFixture::Tone(true)));
+            ResourceWriter::SoundEffectDescription track;
+            track.rows.SetCount(1);
+            track.rows[0].alternatives.SetCount(1);
+            track.rows[0].alternatives[0].buffer = System::Filename(L"Audio\\Music\\Tone.rsc:resource");
             for (const wchar_t* path : {L"Audio/Music/A.rsc", L"Audio/Music/B.rsc", L"Audio/Music/C.rsc"})
             {
-                Audio::SoundEffect* sound = new Audio::SoundEffect();
-                sound->SetPath(cache->ExpandRelativePath(System::Filename(path), true));
-                cache->Add(sound);
-                sounds.push_back(sound);
+                ASSERT_TRUE(ResourceWriter::WriteSoundEffect(FileOf(path), track));
+                const Object::ExternalPtr<Audio::SoundEffect> sound{System::Filename(path)};
+                ASSERT_TRUE(sound.IsValid() && sound->GetSoundCount() == 1);
+                sounds.push_back(sound.Get());
             }
+        }
+
+        System::Filename FileOf(const wchar_t* path) const
+        {
+            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
         }
 
         void TearDown() override
@@ -160,11 +174,11 @@ namespace
     };
 }
 
-// Off for now: the list writes its sound references longer than the test's own layout expects (see the issue).
-TEST_F(MusicTest, DISABLED_TheListReadsAndWritesItsTracksFieldByField)
+// A sound is stored as every resource reference is: its canonical path, identifier included.
+TEST_F(MusicTest, TheListReadsAndWritesItsTracksFieldByField)
 {
-    const std::vector<StoredTrack> stored = {{0.0f, 0.5f, 2, 4, L"Audio\\Music\\A.rsc"},
-                                             {0.25f, 1.0f, 11, 11, L"Audio\\Music\\B.rsc"},
+    const std::vector<StoredTrack> stored = {{0.0f, 0.5f, 2, 4, L"Audio\\Music\\A.rsc:resource"},
+                                             {0.25f, 1.0f, 11, 11, L"Audio\\Music\\B.rsc:resource"},
                                              {0.0f, 1.0f, 0, 1, nullptr}};
     const MusicBytes bytes = MusicListBlock(stored, 3);
     MusicList read;
@@ -372,11 +386,6 @@ namespace
             MusicTest::TearDown();
         }
 
-        System::Filename FileOf(const wchar_t* path) const
-        {
-            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
-        }
-
         void StartGame(bool withMusic)
         {
             Collection::Array<System::Filename> listed;
@@ -413,10 +422,9 @@ namespace
     };
 }
 
-// Off for now: no music is found playing after the first update (see the issue).
 // The game loop's player finds the list among the game's resources and starts music in the first update, also
 // while the game is paused.
-TEST_F(MusicGameTest, DISABLED_TheGamePlaysItsListEvenWhilePaused)
+TEST_F(MusicGameTest, TheGamePlaysItsListEvenWhilePaused)
 {
     StartGame(true);
     ASSERT_NE(nullptr, game->musicPlayer);

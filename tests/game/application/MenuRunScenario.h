@@ -1,0 +1,196 @@
+#pragma once
+
+// The program's main menu run as a player meets it, over whatever data the file system holds (a test's scratch data
+// or the built data set), in a main loop of the scenario's own on the running engine and renderer plug-in: every
+// frame drawn, the menu over its scene with the camera swaying, the menu music playing and pausing while the window
+// has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display), and a
+// new game started from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew",
+// the menu music and a game resource list with a music list whose tracks cover month 0 at mood 0; the menu scene
+// "Game/MenuScene/Scene0.rsc" as the caller says.
+
+#include "application/GameLoop.h"
+#include "application/LoopChain.h"
+#include "application/MenuLoop.h"
+#include "application/MenuScene.h"
+#include "application/Music.h"
+#include "interface/MainMenuDialog.h"
+
+#include "audio/Scene.h"
+#include "audio/SoundEffect.h"
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
+#include "object/ExternalFactory.h"
+#include "system/Application.h"
+#include "system/Time.h"
+#include "ui/Element.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <windows.h>
+
+namespace MenuRun
+{
+    // Whether the data must hold the menu scene; without one the menu runs on black and the sway is not checked.
+    enum class MenuRunScene
+    {
+        Required,
+        IfPresent,
+    };
+
+    // One fixed step of the main loop, in ticks.
+    constexpr int64_t MenuRunStep = 16666;
+    // Frames the scenario waits at most for something that comes within a few seconds of game time.
+    constexpr int32_t MenuRunFrameLimit = 3000;
+    // While the game loads, one step in so many is drawn.
+    constexpr int32_t MenuRunDrawnStepsWhileLoading = 8;
+
+    // The 2-D effect of the scene that plays the sound as music; null when none does.
+    inline const Audio::Scene::PlayingEffect* MusicPlaying(const Audio::Scene& scene, const Audio::SoundEffect* sound)
+    {
+        for (int32_t slot = 0; slot < Audio::Scene::EffectCount; ++slot)
+        {
+            const Audio::Scene::PlayingEffect& effect = scene.GetEffect(slot);
+            if (effect.effect.IsValid() && effect.type == Audio::Scene::TypeMusic &&
+                (sound == nullptr || effect.effect.Get() == sound))
+                return &effect;
+        }
+        return nullptr;
+    }
+
+    // The main loop the scenario drives frame by frame: the engine's update (input, finished sounds, the window's
+    // messages), the loops' update and switch, and the frame drawn on the running plug-in. Counts the frames the
+    // plug-in did not present.
+    class MenuRunLoop
+    {
+    public:
+        MenuRunLoop() : mainLoop(new Engine::MainLoop(Engine::Engine::Get())) {}
+        ~MenuRunLoop()
+        {
+            if (Engine::UpdateLoop* current = mainLoop->GetCurrentLoop())
+            {
+                current->Shutdown();
+                delete current;
+            }
+            mainLoop->SetNextLoop(nullptr);
+            delete mainLoop;
+        }
+        MenuRunLoop(const MenuRunLoop&) = delete;
+        MenuRunLoop& operator=(const MenuRunLoop&) = delete;
+
+        // One step, drawn or (to spare slow plug-ins frames nobody looks at) not.
+        void Frame(bool draw = true)
+        {
+            const System::Time step(MenuRunStep);
+            if (Engine::Engine* engine = Engine::Engine::Get())
+                engine->Update(step);
+            mainLoop->Update(step);
+            if (!draw)
+                return;
+            const int32_t presented = mainLoop->GetContext().GetFrameIndex();
+            mainLoop->Draw(0.0f);
+            if (mainLoop->GetContext().GetFrameIndex() == presented)
+                ++framesLost;
+            System::Application::YieldToThreads();
+        }
+
+        Engine::MainLoop* mainLoop;
+        int32_t framesLost = 0;
+    };
+
+    // The whole run. The loops it makes are gone when it returns; what they cached goes with them.
+    inline void ShowTheMenuAndStartAGame(MenuRunScene sceneExpected)
+    {
+        System::Application* application = System::Application::Get();
+        ASSERT_NE(nullptr, application);
+        HWND window = application->GetWindow();
+        HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(nullptr, other);
+        SetFocus(window);
+
+        {
+            MenuRunLoop run;
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(LoopChain::MainMenuDialogPath));
+            cache->SetLoadBit(menu->GetLoadBit());
+            menu->Load();
+            cache->SetLoadBit(0);
+            run.mainLoop->SetNextLoop(menu);
+            run.Frame();
+            ASSERT_EQ(menu, run.mainLoop->GetCurrentLoop());
+
+            // The menu over its scene, the camera swaying either side of the scene's yaw.
+            if (sceneExpected == MenuRunScene::Required)
+            {
+                ASSERT_TRUE(menu->GetMenuScene().IsValid());
+            }
+            const bool withScene = menu->GetMenuScene().IsValid();
+            EXPECT_EQ(withScene, menu->GetCamera() != nullptr);
+            const float base = menu->GetBaseYaw();
+            float least = base + 10.0f;
+            float most = base - 10.0f;
+            for (int32_t frame = 0; withScene && frame < 120; ++frame)
+            {
+                run.Frame();
+                const float yaw = menu->GetCamera()->GetYaw();
+                least = yaw < least ? yaw : least;
+                most = yaw > most ? yaw : most;
+                EXPECT_LE(std::fabs(yaw - base), MenuLoop::SwayYawDegrees + 1e-4f);
+            }
+            if (withScene)
+            {
+                EXPECT_GT(most - least, 0.05f) << "the camera sways";
+            }
+
+            // The menu music plays, stops while the window has no focus and goes on when it has it again.
+            ASSERT_TRUE(menu->GetMenuMusic().IsValid());
+            const Audio::Scene& sounds = menu->GetAudioScene();
+            const Audio::Scene::PlayingEffect* music = MusicPlaying(sounds, menu->GetMenuMusic().Get());
+            ASSERT_NE(nullptr, music);
+            EXPECT_FALSE(sounds.IsPaused(Audio::Scene::TypeMusic));
+            SetFocus(other);
+            run.Frame();
+            EXPECT_TRUE(sounds.IsPaused(Audio::Scene::TypeMusic));
+            const System::Time pausedAt = music->elapsed;
+            for (int32_t frame = 0; frame < 10; ++frame)
+                run.Frame(frame == 0);
+            EXPECT_TRUE(music->elapsed == pausedAt) << "no time passes for paused music";
+            SetFocus(window);
+            run.Frame();
+            run.Frame();
+            EXPECT_FALSE(sounds.IsPaused(Audio::Scene::TypeMusic));
+            EXPECT_EQ(music, MusicPlaying(sounds, menu->GetMenuMusic().Get()));
+            EXPECT_TRUE(pausedAt < music->elapsed);
+
+            // A new game from the menu: the menu fades out, the game loads behind its loading screen and plays a
+            // track of its list.
+            auto* dialog = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
+            ASSERT_NE(nullptr, dialog);
+            dialog->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0,
+                                   nullptr);
+            GameLoop* game = nullptr;
+            for (int32_t frame = 0; frame < MenuRunFrameLimit && game == nullptr; ++frame)
+            {
+                run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
+                if (GameLoop::Get() != nullptr && run.mainLoop->GetCurrentLoop() == GameLoop::Get())
+                    game = GameLoop::Get();
+            }
+            ASSERT_NE(nullptr, game) << "the game started";
+            run.Frame();
+            ASSERT_NE(nullptr, game->musicPlayer);
+            const Object::ExternalPtr<MusicList> list = game->musicPlayer->GetList();
+            ASSERT_TRUE(list.IsValid());
+            const Audio::Scene::PlayingEffect* track = MusicPlaying(*game->audioScene, nullptr);
+            ASSERT_NE(nullptr, track);
+            bool listed = false;
+            for (int32_t i = 0; i < list->tracks.GetCount(); ++i)
+                listed = listed || list->tracks[i].sound.Get() == track->effect.Get();
+            EXPECT_TRUE(listed) << "the game plays a track of its list";
+            EXPECT_EQ(0, run.framesLost) << "every frame was drawn and presented";
+        }
+        SetFocus(window);
+        DestroyWindow(other);
+    }
+}

@@ -1,0 +1,31 @@
+// The main menu as the program runs it, over the built data (bin\WinData) on the real plug-in: every frame drawn and
+// presented, the menu music with the window's focus, and a game started from the menu playing its music.
+#include "Lumivex9Fixture.h"
+
+#include "game/application/MenuRunScenario.h"
+
+#include "object/ExternalFactory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class MenuRunDrawTest : public Lumivex9Test::ShownWindow
+    {
+    protected:
+        void TearDown() override
+        {
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(-1);
+            cache->Clean();
+            cache->SetLoadBit(0);
+            ShownWindow::TearDown();
+        }
+    };
+}
+
+// The built data's menu scene is shown when the data has one; MenuRunScene::Required once the data always does.
+TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
+{
+    MenuRun::ShowTheMenuAndStartAGame(MenuRun::MenuRunScene::IfPresent);
+}
