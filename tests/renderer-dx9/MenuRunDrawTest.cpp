@@ -24,8 +24,8 @@ namespace
     };
 }
 
-// The built data's menu scene is shown when the data has one; MenuRunScene::Required once the data always does.
+// The built data's main menu over its scene, then a game started from it.
 TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
 {
-    MenuRun::ShowTheMenuAndStartAGame(MenuRun::MenuRunScene::IfPresent);
+    MenuRun::ShowTheMenuAndStartAGame();
 }

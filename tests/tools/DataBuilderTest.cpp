@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using BuilderFixture::Bytes;
@@ -258,6 +259,111 @@ TEST_F(Sources, BadSourcesFailWithTheirFileAndLine)
         BuilderFixture::BuildRun run = BuildRefused(c.message);
         for (const auto& file : OutputFiles())
             EXPECT_NE(std::wstring::npos, file.first.find(DataBuilder::Builder::ManifestName)) << run.Text();
+    }
+}
+
+// An element a family does not read is refused where it stands, whatever the family: at the top of every family's
+// element, and inside the elements that families read for their fields.
+TEST_F(Sources, UnknownChildElementsAreRefusedInEveryFamily)
+{
+    for (const DataBuilder::Family* family : DataBuilder::GetFamilies())
+    {
+        ClearFolders();
+        const std::wstring type = family->GetTypeName();
+        // The element's name ends on its own line so that the opening line is 1 and the child's 3.
+        Put(L"A.rsc", "<" + std::string(type.begin(), type.end()) + "\n>\n<Bogus/>\n</" +
+                          std::string(type.begin(), type.end()) + ">");
+        const BuilderFixture::BuildRun run = Build(true);
+        EXPECT_FALSE(run.read) << std::string(type.begin(), type.end());
+        const std::wstring expected = L"src/A.rsc(3): unknown element <Bogus> in <" + type + L">";
+        EXPECT_NE(run.messages.end(), std::find(run.messages.begin(), run.messages.end(), expected))
+            << std::string(type.begin(), type.end()) << "\n" << run.Text();
+    }
+
+    struct Case
+    {
+        const char* source;
+        const wchar_t* message;
+    };
+    const Case inner[] = {
+        {"<StringTable>\n<Entry name=\"a\">\n<Bogus/></Entry></StringTable>", L"src/A.rsc(3): unknown element <Bogus> in <Entry>"},
+        {"<ExternalList>\n<Resource>\n<Bogus/></Resource></ExternalList>", L"src/A.rsc(3): unknown element <Bogus> in <Resource>"},
+        {"<Material>\n<Pass>\n<Bogus/></Pass></Material>", L"src/A.rsc(3): unknown element <Bogus> in <Pass>"},
+        {"<VertexLayout>\n<Element>\n<Bogus/></Element></VertexLayout>", L"src/A.rsc(3): unknown element <Bogus> in <Element>"},
+        {"<TerrainGenerator>\n<Size>\n<Bogus/></Size></TerrainGenerator>", L"src/A.rsc(3): unknown element <Bogus> in <Size>"},
+        {"<GraphicsMesh><Skin/>\n<Node name=\"Root\">\n<Bogus/></Node></GraphicsMesh>", L"src/A.rsc(3): unknown element <Bogus> in <Node>"},
+        {"<SoundBuffer><Instrument name=\"i\"><Partial>\n<Bogus/></Partial></Instrument><Part instrument=\"i\">C4</Part></SoundBuffer>",
+         L"src/A.rsc(2): unknown element <Bogus> in <Partial>"},
+        {"<SoundEffect><Row><Alternative>\n<Bogus/></Alternative></Row></SoundEffect>", L"src/A.rsc(2): unknown element <Bogus> in <Alternative>"},
+        {"<MusicList><Track>\n<Bogus/></Track></MusicList>", L"src/A.rsc(2): unknown element <Bogus> in <Track>"},
+        {"<ProfessionList><Profession>\n<Bogus/></Profession></ProfessionList>", L"src/A.rsc(2): unknown element <Bogus> in <Profession>"},
+        {"<Dialog><Reference>\n<Bogus/></Reference></Dialog>", L"src/A.rsc(2): unknown element <Bogus> in <Reference>"},
+        {"<GroupDescription><Child description=\"B.rsc\"/><Border>\n<Bogus/></Border></GroupDescription>",
+         L"src/A.rsc(2): unknown element <Bogus> in <Border>"},
+    };
+    for (const Case& c : inner)
+    {
+        ClearFolders();
+        Put(L"A.rsc", c.source);
+        const BuilderFixture::BuildRun run = Build(true);
+        EXPECT_FALSE(run.read) << c.source;
+        EXPECT_NE(run.messages.end(), std::find(run.messages.begin(), run.messages.end(), std::wstring(c.message)))
+            << c.source << "\n" << run.Text();
+    }
+}
+
+// A game's loading screen ("Dialog/Loading.rsc:gameLoad<n>") shows its hint text's first line, then the others: a
+// string table of fewer than two entries is refused where the table stands, whether the hint text is the dialog's
+// own or an override. Other dialogs may show a table of one entry.
+TEST_F(Sources, ALoadingScreenNeedsAFirstLineAndAHint)
+{
+    auto table = [](int32_t entries) {
+        std::string text = "<StringTable id=\"hints\">\n";
+        for (int32_t i = 0; i < entries; ++i)
+            text += "<Entry name=\"e" + std::to_string(i) + "\">line</Entry>";
+        return text + "</StringTable>\n";
+    };
+    const std::string ownText = "<TextDescription id=\"descText\" stringTable=\":hints\" textName=\"e0\"/>\n"
+                                "<GroupDescription id=\"root\"><Child description=\":descText\"/></GroupDescription>\n";
+    struct Case
+    {
+        int32_t entries;
+        const char* dialogs;
+        bool overridden;
+        const wchar_t* message;  // null: read
+    };
+    const Case cases[] = {
+        {1, "<Dialog id=\"gameLoad3\" root=\":root\"/>", false,
+         L"src/Dialog/Loading.rsc(2): the string table of the loading screen \"Dialog\\Loading.rsc:gameLoad3\" holds 1 entries"},
+        {0, "<Dialog id=\"gameLoad0\" root=\":root\"/>", false,
+         L"src/Dialog/Loading.rsc(2): the string table of the loading screen \"Dialog\\Loading.rsc:gameLoad0\" holds 0 entries"},
+        {1, "<Dialog id=\"gameLoad11\" root=\":root\"><Override name=\"descText\" description=\"Dialog/Hints.rsc:descText\"/></Dialog>",
+         true, L"src/Dialog/Hints.rsc(2): the string table of the loading screen \"Dialog\\Loading.rsc:gameLoad11\""},
+        {2, "<Dialog id=\"gameLoad3\" root=\":root\"/>", false, nullptr},
+        {2, "<Dialog id=\"gameLoad5\" root=\":root\"><Override name=\"descText\" description=\"Dialog/Hints.rsc:descText\"/></Dialog>",
+         true, nullptr},
+        {1, "<Dialog root=\":root\"/><Dialog id=\"menu\" root=\":root\"/>", false, nullptr},
+        {2, "<Dialog id=\"gameLoad1\" root=\":image\"/>", false,
+         L"src/Dialog/Loading.rsc(7): the loading screen has no text \"descText\" for its hints"},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        const std::string own = c.overridden ? table(2) : table(c.entries);
+        Put(L"Dialog/Loading.rsc", "<Resources>\n" + own + ownText + "<ImageDescription id=\"image\"/>\n" + c.dialogs +
+                                       "\n</Resources>");
+        Put(L"Dialog/Hints.rsc", "<Resources>\n" + table(c.overridden ? c.entries : 2) +
+                                     "<TextDescription id=\"descText\" stringTable=\":hints\" textName=\"e0\"/>\n</Resources>");
+        const BuilderFixture::BuildRun run = Build(true);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(run.read) << c.dialogs << "\n" << run.Text();
+            continue;
+        }
+        EXPECT_FALSE(run.read) << c.dialogs;
+        ASSERT_FALSE(run.messages.empty()) << c.dialogs;
+        const std::wstring message(c.message);
+        EXPECT_EQ(message, run.messages[0].substr(0, message.size())) << run.Text();
     }
 }
 

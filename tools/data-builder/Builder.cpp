@@ -167,6 +167,14 @@ namespace DataBuilder
             _byPath.emplace(FoldCase(_resources[i].path), i);
         if (!_report.HasFailed())
             ResolvePointers();
+        if (!_report.HasFailed())
+        {
+            for (const SourceResource& resource : _resources)
+            {
+                if (resource.companion < 0)
+                    resource.recipe->CheckLinked(_report, resource.source);
+            }
+        }
         return !_report.HasFailed();
     }
 
@@ -199,6 +207,8 @@ namespace DataBuilder
         }
         SourceFile file{source, _sourceFolder, &_report};
         SourceElement holder(root, file);
+        // Its children are the resources, each read by its family below.
+        holder.Children();
         holder.Finish();
         if (!root.GetFirstChild().IsValid())
             _report.Fail(source, root.GetLine(), L"<Resources> holds no resource");

@@ -141,7 +141,7 @@ namespace DataBuilder
                 if (std::wstring(child.GetName()) != ChoiceGroupChildElement)
                     return false;
                 auto& group = static_cast<GroupRecipe&>(recipe);
-                if (child.Children().empty())
+                if (!child.HasChildren())
                 {
                     group.children.push_back(child.Pointer(L"description", UI::ElementDescription::TypeId(), recipe));
                     child.Finish();

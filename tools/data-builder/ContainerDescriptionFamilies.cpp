@@ -111,7 +111,7 @@ namespace DataBuilder
                 if (std::wstring(child.GetName()) != GroupChildElement)
                     return false;
                 auto& group = static_cast<GroupDescriptionRecipe&>(recipe);
-                if (child.Children().empty())
+                if (!child.HasChildren())
                 {
                     group.children.push_back(child.Pointer(L"description", UI::ElementDescription::TypeId(), recipe));
                     child.Finish();

@@ -19,15 +19,19 @@
 #include "data-builder/DescriptionFamilies.h"
 #include "data-builder/Families.h"
 #include "data-builder/Maker.h"
+#include "data-builder/Report.h"
 #include "data-builder/SourcePaths.h"
+#include "application/LoadingLoop.h"
 #include "object/Factory.h"
 #include "resource-writer/DialogWriter.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControllerConfig.h"
 #include "ui/ElementDescription.h"
 #include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
 
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,37 @@ namespace DataBuilder
         {
             const std::wstring text = element.Text(name);
             return text.empty() ? System::String() : System::String(text.c_str());
+        }
+
+        // The dialogs a game's loading screen is picked from ("Dialog/Loading.rsc:gameLoad0" and on): their hint text
+        // shows the table's first line, then the others in turn, so its table needs a first line and a hint.
+        constexpr const wchar_t* DialogGameLoadingPrefix = L"dialog\\loading.rsc:gameload";
+        constexpr int32_t DialogLeastHintEntries = 2;
+
+        // Whether the resource path's identifier (after ":") is the name.
+        bool DialogIdentifierIs(const std::wstring& path, const wchar_t* name)
+        {
+            const size_t colon = path.rfind(L':');
+            return colon != std::wstring::npos && path.compare(colon + 1, std::wstring::npos, name) == 0;
+        }
+
+        // The pointer to the description named so among the descriptions the pointer leads to (itself, or its
+        // children and theirs); null when none is.
+        const PointerField* DialogFindDescription(const PointerField& from, const wchar_t* name,
+                                                  std::set<const Recipe*>& visited)
+        {
+            if (from.recipe == nullptr || !visited.insert(from.recipe).second)
+                return nullptr;
+            if (DialogIdentifierIs(from.path, name))
+                return &from;
+            for (const PointerField& pointer : from.recipe->pointers)
+            {
+                if (pointer.type != UI::ElementDescription::TypeId())
+                    continue;
+                if (const PointerField* found = DialogFindDescription(pointer, name, visited))
+                    return found;
+            }
+            return nullptr;
         }
 
         class DialogRecipe : public Recipe
@@ -78,6 +113,43 @@ namespace DataBuilder
                     fields.references.Add(GetTargetPath(pointer));
                 return maker.WriteCompiled(file, UI::Dialog::TypeId(), UI::Dialog::FileVersion, line,
                                            [&](IO::Stream& stream) { ResourceWriter::WriteDialogData(stream, fields); });
+            }
+
+            // A game's loading screen: the string table of its hint text holds a first line and at least one hint.
+            void CheckLinked(Report& report, const std::wstring& source) const override
+            {
+                if (FoldCase(path).rfind(DialogGameLoadingPrefix, 0) != 0)
+                    return;
+                const PointerField* hint = nullptr;
+                for (const Entry& entry : overrides)
+                {
+                    if (entry.description >= 0 && entry.name == System::String(LoadingLoop::HintElementName))
+                        hint = &pointers[entry.description];
+                }
+                if (hint == nullptr && root >= 0)
+                {
+                    std::set<const Recipe*> visited;
+                    hint = DialogFindDescription(pointers[root], LoadingLoop::HintElementName, visited);
+                }
+                if (hint == nullptr || hint->recipe == nullptr)
+                {
+                    report.Fail(source, line, L"the loading screen has no text \"" +
+                                                  std::wstring(LoadingLoop::HintElementName) + L"\" for its hints");
+                    return;
+                }
+                const PointerField* table = hint->recipe->GetTextTable();
+                if (table == nullptr || table->recipe == nullptr)
+                {
+                    report.Fail(hint->source, hint->recipe->line, L"the hint text of the loading screen \"" + path +
+                                                                      L"\" has no string table");
+                    return;
+                }
+                const int32_t entries = table->recipe->GetEntryCount();
+                if (entries >= 0 && entries < DialogLeastHintEntries)
+                    report.Fail(table->source, table->recipe->line,
+                                L"the string table of the loading screen \"" + path + L"\" holds " +
+                                    std::to_wstring(entries) +
+                                    L" entries: a loading screen needs a first line and at least one hint");
             }
 
             ResourceWriter::DialogFields fields;  // its lists and paths are filled from the pointers when made
@@ -155,7 +227,7 @@ namespace DataBuilder
             static int32_t Inline(SourceElement& dialog, SourceElement& child, const wchar_t* kind, int32_t index,
                                   Recipe& recipe)
             {
-                if (child.Children().empty())
+                if (!child.HasChildren())
                 {
                     const int32_t pointer = child.Pointer(L"description", UI::ElementDescription::TypeId(), recipe);
                     child.Finish();

@@ -134,6 +134,8 @@ namespace DataBuilder
                     [&](IO::Stream& stream) { ResourceWriter::WriteStringTableData(stream, entries); });
             }
 
+            int32_t GetEntryCount() const override { return entries.GetCount(); }
+
             Collection::Array<UI::StringTable::Entry> entries;
         };
 

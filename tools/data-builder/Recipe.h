@@ -15,6 +15,7 @@ namespace DataBuilder
     class Family;
     class Maker;
     class Recipe;
+    class Report;
 
     // A resource pointer as a source writes it. Once every source has been read, target is the stand-in of the
     // resource it names: an object of that resource's class that carries the resource's path, which is all that a
@@ -68,6 +69,15 @@ namespace DataBuilder
         virtual bool Make(Maker& maker, const std::wstring& file) = 0;
         // Writes the compiled file of the companion at that index in companions. False after reporting why.
         virtual bool MakeCompanion(Maker& maker, size_t companion, const std::wstring& file) { return false; }
+
+        // Checks that need the recipes of the resources it points to, run once every pointer is resolved; failures
+        // go to the report. The resource's own source is given for its messages.
+        virtual void CheckLinked(Report& report, const std::wstring& source) const {}
+        // The number of entries of a resource that is a list of texts (a string table); -1 for any other.
+        virtual int32_t GetEntryCount() const { return -1; }
+        // The string table pointer of a resource that shows a text of one (a text description); null for any other
+        // or when it names none.
+        virtual const PointerField* GetTextTable() const { return nullptr; }
 
         // Index in pointers, or -1 for an absent pointer.
         Object::External* GetTarget(int32_t pointer) const

@@ -368,7 +368,7 @@ namespace DataBuilder
                 auto recipe = std::make_unique<SoundBufferRecipe>();
                 recipe->sourceFolder = element.GetFile().sourceFolder;
                 recipe->looping = element.Bool(L"looping", false);
-                recipe->synthesized = !element.Children().empty();
+                recipe->synthesized = element.HasChildren();
                 if (recipe->synthesized)
                 {
                     if (element.Has(L"wave"))

@@ -384,15 +384,20 @@ namespace DataBuilder
         return decoded;
     }
 
-    std::vector<SourceElement> SourceElement::Children() const
+    std::vector<SourceElement> SourceElement::Children()
     {
+        _childrenAsked = true;
         std::vector<SourceElement> children;
         for (IO::Xml::Iterator child = _element.GetFirstChild(); child.IsValid(); child = child.GetNext())
             children.emplace_back(child, _file);
         return children;
     }
 
-    void SourceElement::FailUnknownChild(const SourceElement& child)
+    bool SourceElement::HasChildren() const { return _element.GetFirstChild().IsValid(); }
+
+    void SourceElement::FailUnknownChild(const SourceElement& child) { FailUnknownChild(child._element); }
+
+    void SourceElement::FailUnknownChild(const IO::Xml::Iterator& child)
     {
         Fail(child.GetLine(), L"unknown element <" + std::wstring(child.GetName()) + L"> in <" + GetName() + L">");
     }
@@ -405,6 +410,11 @@ namespace DataBuilder
         {
             if (!attribute.asked)
                 Fail(attribute.line, L"unknown attribute " + Quoted(attribute.name) + L" on <" + GetName() + L">");
+        }
+        if (!_childrenAsked)
+        {
+            for (IO::Xml::Iterator child = _element.GetFirstChild(); child.IsValid(); child = child.GetNext())
+                FailUnknownChild(child);
         }
     }
 }

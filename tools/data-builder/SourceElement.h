@@ -28,6 +28,8 @@ namespace DataBuilder
 
     // One element of a source, read field by field. Each read names an attribute the element may have; a value
     // that does not fit fails with the attribute's line, and Finish fails every attribute that no read asked for.
+    // Child elements are the family's to read once it asks for them (each one read or refused as unknown); Finish
+    // refuses every child element of an element whose children no read asked for.
     // A field without its attribute keeps the default it is given. Values have their character references decoded.
     class SourceElement
     {
@@ -73,10 +75,13 @@ namespace DataBuilder
         // The element's text.
         std::wstring Value();
 
-        // The child elements, in order.
-        std::vector<SourceElement> Children() const;
+        // The child elements, in order; asking for them makes their reading (or refusal) the caller's.
+        std::vector<SourceElement> Children();
+        // Whether the element has child elements, without asking for them.
+        bool HasChildren() const;
         void FailUnknownChild(const SourceElement& child);
-        // The attributes no read asked for are unknown, and so is text in an element whose text no read asked for.
+        // The attributes no read asked for are unknown, and so is text in an element whose text no read asked for,
+        // and every child element of an element whose children no read asked for.
         void Finish();
 
         void Fail(int32_t line, const std::wstring& message);
@@ -93,6 +98,7 @@ namespace DataBuilder
 
         // The attribute so named, marked as asked for; null when the element has none.
         Attribute* Find(const wchar_t* name);
+        void FailUnknownChild(const IO::Xml::Iterator& child);
         // Its decoded value; false (reported) when a reference in it is refused.
         bool Decode(Attribute& attribute, std::wstring& value);
 
@@ -100,5 +106,6 @@ namespace DataBuilder
         SourceFile _file;
         std::vector<Attribute> _attributes;
         bool _valueAsked = false;
+        bool _childrenAsked = false;
     };
 }

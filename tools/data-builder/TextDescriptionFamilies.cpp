@@ -48,6 +48,8 @@ namespace DataBuilder
                 return fields;
             }
 
+            const PointerField* GetTextTable() const override { return table >= 0 ? &pointers[table] : nullptr; }
+
             ResourceWriter::TextFields text;  // its paths are filled from the pointers when made
             int32_t font = -1;
             int32_t table = -1;

@@ -1,5 +1,6 @@
 // The world's resources: terrain generators.
 #include "data-builder/Families.h"
+#include "data-builder/WorldFamilies.h"
 #include "data-builder/Maker.h"
 #include "graphics/MaterialInstance.h"
 #include "object/Factory.h"
@@ -50,28 +51,6 @@ namespace DataBuilder
         // The (minimum, maximum) pairs among the fields.
         const int32_t RangePairs[][2] = {{2, 3}, {5, 6}, {10, 11}, {12, 13}, {15, 16}};
 
-        class TerrainGeneratorRecipe : public Recipe
-        {
-        public:
-            bool Make(Maker& maker, const std::wstring& file) override
-            {
-                description.nameTable = GetTargetPath(nameTable);
-                description.groundMaterial = GetTargetPath(ground);
-                description.riverMaterial = GetTargetPath(river);
-                description.lakeMaterial = GetTargetPath(lake);
-                return maker.WriteCompiled(
-                    file, Object::Factory::GetTypeIdFromName(ResourceWriter::TerrainGeneratorTypeName),
-                    ResourceWriter::TerrainGeneratorFileVersion, line,
-                    [&](IO::Stream& stream) { ResourceWriter::WriteTerrainGeneratorData(stream, description); });
-            }
-
-            ResourceWriter::TerrainGeneratorDescription description;
-            int32_t nameTable = -1;
-            int32_t ground = -1;
-            int32_t river = -1;
-            int32_t lake = -1;
-        };
-
         class TerrainGeneratorFamily : public Family
         {
         public:
@@ -117,9 +96,22 @@ namespace DataBuilder
         };
     }
 
+    bool TerrainGeneratorRecipe::Make(Maker& maker, const std::wstring& file)
+    {
+        description.nameTable = GetTargetPath(nameTable);
+        description.groundMaterial = GetTargetPath(ground);
+        description.riverMaterial = GetTargetPath(river);
+        description.lakeMaterial = GetTargetPath(lake);
+        return maker.WriteCompiled(
+            file, Object::Factory::GetTypeIdFromName(ResourceWriter::TerrainGeneratorTypeName),
+            ResourceWriter::TerrainGeneratorFileVersion, line,
+            [&](IO::Stream& stream) { ResourceWriter::WriteTerrainGeneratorData(stream, description); });
+    }
+
     void AddWorldFamilies(std::vector<const Family*>& families)
     {
         static const TerrainGeneratorFamily generators;
         families.push_back(&generators);
+        AddMenuSceneFamilies(families);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace
@@ -55,6 +56,94 @@ namespace
         }
         return nullptr;
     }
+
+    // The middle of a main-menu button's face (the shipped sprite sheet's "ButtonCenter" picture, one colour).
+    constexpr uint32_t MenuButtonFace = 0x465870;
+    // A button is at least 180 pixels wide at the interface's scale of 1; its label leaves runs of face this long on
+    // each side of it, whatever the scale of a window of the test display's size.
+    constexpr int32_t MenuButtonRun = 24;
+    // The least rows of such runs: a button is 32 pixels high.
+    constexpr int32_t MenuButtonRows = 8;
+
+    // The window's client area as drawn on the screen: 0xRRGGBB a pixel, rows top first.
+    std::vector<uint32_t> CaptureClientArea(HWND window, int32_t& width, int32_t& height)
+    {
+        RECT client = {};
+        GetClientRect(window, &client);
+        width = client.right;
+        height = client.bottom;
+        std::vector<uint32_t> pixels;
+        if (width <= 0 || height <= 0)
+            return pixels;
+        HDC windowDc = GetDC(window);
+        HDC memory = CreateCompatibleDC(windowDc);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap != nullptr)
+        {
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            if (BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY))
+            {
+                const uint32_t* at = static_cast<const uint32_t*>(bits);
+                pixels.assign(at, at + static_cast<size_t>(width) * height);
+                for (uint32_t& pixel : pixels)
+                    pixel &= 0xFFFFFF;
+            }
+            SelectObject(memory, previous);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        ReleaseDC(window, windowDc);
+        return pixels;
+    }
+
+    // Whether the frame shows a main-menu button at full brightness (the fade-in over): rows with a run of the
+    // button face's colour.
+    bool ShowsMenuButton(const std::vector<uint32_t>& pixels, int32_t width, int32_t height)
+    {
+        int32_t rows = 0;
+        for (int32_t y = 0; y < height; ++y)
+        {
+            int32_t run = 0;
+            bool found = false;
+            for (int32_t x = 0; x < width && !found; ++x)
+            {
+                run = pixels[static_cast<size_t>(y) * width + x] == MenuButtonFace ? run + 1 : 0;
+                found = run >= MenuButtonRun;
+            }
+            rows += found ? 1 : 0;
+        }
+        return rows >= MenuButtonRows;
+    }
+
+    // Takes this thread's messages and looks at the window's frame until it shows the main menu, or the program
+    // has ended, or the longest wait has passed.
+    bool WaitForMainMenu(HWND window, HANDLE process)
+    {
+        constexpr DWORD LookInterval = 250;
+        const ULONGLONG started = GetTickCount64();
+        while (GetTickCount64() - started < ChildProcess::Child::EndWait)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            int32_t width = 0;
+            int32_t height = 0;
+            const std::vector<uint32_t> pixels = CaptureClientArea(window, width, height);
+            if (!pixels.empty() && ShowsMenuButton(pixels, width, height))
+                return true;
+            if (MsgWaitForMultipleObjects(1, &process, FALSE, LookInterval, QS_ALLINPUT) == WAIT_OBJECT_0)
+                return false;
+        }
+        return false;
+    }
 }
 
 // The game program with the real renderer on the test display: its main loop runs frames until the window is
@@ -90,6 +179,40 @@ TEST(GameStartTest, TheProgramRunsFramesUntilItsWindowIsClosed)
         ASSERT_NE(0, SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, ChildProcess::Child::EndWait, &result))
             << "round trip " << i;
     }
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(child.Wait());
+    EXPECT_EQ(0, child.GetExitCode());
+    EXPECT_EQ("", child.Errors());
+}
+
+// The game program from the build folder with the data the build made: the splash and the first loading screen lead
+// to the main menu, whose buttons show once its fade-in is over; closing the window there ends the program with exit
+// code 0 and no error.
+TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedThere)
+{
+#if defined(_WIN64)
+    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x64.exe";
+#else
+    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x32.exe";
+#endif
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ChildProcess::ProgramFolder() + L"WinData").c_str()));
+    SettingsKeyGuard settings;
+
+    madeWindow = nullptr;
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(nullptr, hook);
+    ChildProcess::Child child;
+    const bool started = child.Start(L"\"" + program + L"\" /windowed");
+    watchedProcess = child.GetProcessId();
+    const HWND window = started ? WaitForWindow(child.GetProcess()) : nullptr;
+    UnhookWinEvent(hook);
+    ASSERT_TRUE(started);
+    ASSERT_NE(nullptr, window) << child.Errors();
+
+    ASSERT_TRUE(WaitForMainMenu(window, child.GetProcess())) << "exit code " << child.GetExitCode() << "\n"
+                                                             << child.Errors();
     ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
     ASSERT_TRUE(child.Wait());
     EXPECT_EQ(0, child.GetExitCode());

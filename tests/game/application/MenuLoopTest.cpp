@@ -456,5 +456,5 @@ TEST_F(MenuLoopTest, TheNextLoopFollowsOnlyAfterTheFade)
 // The main menu over its scene as a player meets it, the music with the focus, and a new game that plays its list.
 TEST_F(MenuLoopTest, TheMenuRunsOverItsSceneAndAGameStartedFromItPlaysItsMusic)
 {
-    MenuRun::ShowTheMenuAndStartAGame(MenuRun::MenuRunScene::Required);
+    MenuRun::ShowTheMenuAndStartAGame();
 }

@@ -5,8 +5,8 @@
 // frame drawn, the menu over its scene with the camera swaying, the menu music playing and pausing while the window
 // has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display), and a
 // new game started from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew",
-// the menu music and a game resource list with a music list whose tracks cover month 0 at mood 0; the menu scene
-// "Game/MenuScene/Scene0.rsc" as the caller says.
+// the menu music, the menu scene "Game/MenuScene/Scene0.rsc" and a game resource list with a music list whose tracks
+// cover month 0 at mood 0.
 
 #include "application/GameLoop.h"
 #include "application/LoopChain.h"
@@ -32,13 +32,6 @@
 
 namespace MenuRun
 {
-    // Whether the data must hold the menu scene; without one the menu runs on black and the sway is not checked.
-    enum class MenuRunScene
-    {
-        Required,
-        IfPresent,
-    };
-
     // One fixed step of the main loop, in ticks.
     constexpr int64_t MenuRunStep = 16666;
     // Frames the scenario waits at most for something that comes within a few seconds of game time.
@@ -100,7 +93,7 @@ namespace MenuRun
     };
 
     // The whole run. The loops it makes are gone when it returns; what they cached goes with them.
-    inline void ShowTheMenuAndStartAGame(MenuRunScene sceneExpected)
+    inline void ShowTheMenuAndStartAGame()
     {
         System::Application* application = System::Application::Get();
         ASSERT_NE(nullptr, application);
@@ -122,16 +115,12 @@ namespace MenuRun
             ASSERT_EQ(menu, run.mainLoop->GetCurrentLoop());
 
             // The menu over its scene, the camera swaying either side of the scene's yaw.
-            if (sceneExpected == MenuRunScene::Required)
-            {
-                ASSERT_TRUE(menu->GetMenuScene().IsValid());
-            }
-            const bool withScene = menu->GetMenuScene().IsValid();
-            EXPECT_EQ(withScene, menu->GetCamera() != nullptr);
+            ASSERT_TRUE(menu->GetMenuScene().IsValid());
+            ASSERT_NE(nullptr, menu->GetCamera());
             const float base = menu->GetBaseYaw();
             float least = base + 10.0f;
             float most = base - 10.0f;
-            for (int32_t frame = 0; withScene && frame < 120; ++frame)
+            for (int32_t frame = 0; frame < 120; ++frame)
             {
                 run.Frame();
                 const float yaw = menu->GetCamera()->GetYaw();
@@ -139,10 +128,7 @@ namespace MenuRun
                 most = yaw > most ? yaw : most;
                 EXPECT_LE(std::fabs(yaw - base), MenuLoop::SwayYawDegrees + 1e-4f);
             }
-            if (withScene)
-            {
-                EXPECT_GT(most - least, 0.05f) << "the camera sways";
-            }
+            EXPECT_GT(most - least, 0.05f) << "the camera sways";
 
             // The menu music plays, stops while the window has no focus and goes on when it has it again.
             ASSERT_TRUE(menu->GetMenuMusic().IsValid());
