@@ -30,7 +30,10 @@ namespace Object
     }
 
     InternalFactory::InternalFactory(const InternalFactory& source)
-        : _objects(source._objects), _persistState(source._persistState), _generator(source._generator)
+        : _objects(source._objects),
+          _persistState(source._persistState),
+          _madeByRead(source._madeByRead),
+          _generator(source._generator)
     {
     }
 
@@ -38,6 +41,7 @@ namespace Object
     {
         _objects = source._objects;
         _persistState = source._persistState;
+        _madeByRead = source._madeByRead;
         _generator = source._generator;
         return *this;
     }
@@ -53,6 +57,7 @@ namespace Object
         object->_index = _objects.GetCount();
         object->_id = _generator.Rand();
         _objects.Add(object);
+        _madeByRead.Add(0);
     }
 
     void InternalFactory::RemoveObject(Internal* object)
@@ -63,8 +68,10 @@ namespace Object
             return;
         Internal* last = _objects[count - 1];
         _objects[index] = last;
+        _madeByRead[index] = _madeByRead[count - 1];
         last->_index = index;
         _objects.SetCount(count - 1);
+        _madeByRead.SetCount(count - 1);
         object->_index = -1;
     }
 
@@ -85,9 +92,12 @@ namespace Object
                 count = 0;
             }
         }
+        // The registry grows by the objects a read makes, not by the stored count: a damaged count that the bytes
+        // still allow would otherwise keep its room for as long as the program runs.
         _persistState.Clear();
         _persistState.SetCount(count, -1);
-        _objects.Reserve(count);
+        for (int32_t i = 0; i < _madeByRead.GetCount(); ++i)
+            _madeByRead[i] = 0;
     }
 
     Internal* InternalFactory::PersistObject(IO::Stream& stream, uint32_t id, int32_t index, uint32_t type)
@@ -124,6 +134,7 @@ namespace Object
             Internal* object = static_cast<Internal*>(made);
             object->_id = id;
             _persistState[index] = object->_index;
+            _madeByRead[object->_index] = 1;
             object->Persist(stream);
         }
 
@@ -140,5 +151,27 @@ namespace Object
     void InternalFactory::ClearPersistState()
     {
         _persistState.Clear();
+    }
+
+    int32_t InternalFactory::DeleteUnownedReadObjects()
+    {
+        // From the top down: a removal moves the last object into the freed slot, and an object's destructor may
+        // delete others of the pass (an entity its components), so the slot is looked at again after each one.
+        int32_t deleted = 0;
+        int32_t index = _objects.GetCount() - 1;
+        while (index >= 0)
+        {
+            if (index >= _objects.GetCount())
+                index = _objects.GetCount() - 1;
+            else if (_madeByRead[index] != 0)
+            {
+                _madeByRead[index] = 0;
+                delete _objects[index];
+                ++deleted;
+            }
+            else
+                --index;
+        }
+        return deleted;
     }
 }

@@ -62,12 +62,18 @@ namespace Object
         // object with that id; when (reading) the type is not a creatable Internal class; or when (reading) a later
         // reference's id or type differs from the object that stands for the index.
         Internal* PersistObject(IO::Stream& stream, uint32_t id, int32_t index, uint32_t type);
-        // Ends the pass.
+        // Ends the pass. The objects a reading pass made stay marked as its own until the next pass starts.
         void ClearPersistState();
+        // After a reading pass whose load was refused, once every owner has deleted what it holds: deletes each
+        // object that pass made and that is still alive, which nothing owns (a damaged save can name an object that
+        // no owner then keeps: a component whose entity failed to read, an object a typed pointer refused). Returns
+        // how many were deleted.
+        int32_t DeleteUnownedReadObjects();
 
     private:
         Collection::Array<Internal*> _objects;
         Collection::Array<int32_t> _persistState;  // -1: not yet persisted, else the index of the standing object
+        Collection::Array<uint8_t> _madeByRead;    // per registry index: 1 when the last reading pass made the object
         System::Random _generator;
 
         static InternalFactory* _singleton;

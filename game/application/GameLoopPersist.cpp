@@ -1,6 +1,7 @@
 #include "application/GameLoop.h"
 
 #include "application/Calendar.h"
+#include "application/Music.h"
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
@@ -161,12 +162,21 @@ void GameLoop::SaveRestore(bool save, Save::SavedState* state)
 
 void GameLoop::DiscardGame()
 {
-    // The entities first: their components still reach the scenes and the tile map as they go.
+    // The entities first: their components still reach the scenes and the tile map as they go. Then the other owners
+    // of what the body made (the scenario, the achievements), and then whatever the body made that nothing owns, while
+    // the world it may have reached still stands.
     if (entityManager != nullptr)
         entityManager->Clear();
     GameLoopPersistDelete(entityManager);
-    PublishRunningGame(false);
     GameLoopPersistDelete(scenario);
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+    {
+        achievements->RemoveAll();
+        achievements->Reset();
+    }
+    if (Object::InternalFactory* registry = Object::InternalFactory::Get())
+        registry->DeleteUnownedReadObjects();
+    PublishRunningGame(false);
     GameLoopPersistDelete(random);
     GameLoopPersistDelete(camera);
     GameLoopPersistDelete(renderer);
@@ -190,12 +200,7 @@ void GameLoop::DiscardGame()
     GameLoopPersistDelete(animationManager);
     GameLoopPersistDelete(saveLoad);
     GameLoopPersistDelete(minimap);
-    // The achievements read so far belong to no game.
-    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
-    {
-        achievements->RemoveAll();
-        achievements->Reset();
-    }
+    GameLoopPersistDelete(musicPlayer);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

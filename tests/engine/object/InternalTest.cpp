@@ -4,6 +4,7 @@
 #include "object/Internal.h"
 #include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
+#include "system/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,56 @@ TEST(InternalPersistence, DamagedReferencesFailTheLoadCleanly)
     EXPECT_TRUE(leaf.IsValid());
     EXPECT_TRUE(node.IsNull());
     delete leaf.Get();
+}
+
+TEST(InternalPersistence, ARefusedLoadLeavesNoObjectThatNoOwnerKeeps)
+{
+    Object::InternalFactory& registry = Registry();
+    Node older;
+    const int32_t before = registry.GetObjectCount();
+    // A node the caller keeps, then a Leaf where a Node pointer stands: the Leaf is made, the pointer refuses it and
+    // nothing holds it.
+    Bytes bytes = Forge(2, {{0, 10, Node::TypeId(), EmptyNode}, {1, 9, Leaf::TypeId(), nullptr}});
+    Object::InternalPtr<Node> kept;
+    Object::InternalPtr<Node> refused;
+    EXPECT_FALSE(Load(bytes, [&](IO::Serializer& s) {
+        s.Serialize(kept);
+        s.Serialize(refused);
+    }));
+    ASSERT_TRUE(kept.IsValid());
+    EXPECT_TRUE(refused.IsNull());
+    EXPECT_EQ(before + 2, registry.GetObjectCount());
+
+    // The owner deletes what it holds; objects of before the pass and of after it stay.
+    delete kept.Get();
+    Node later;
+    EXPECT_EQ(1, registry.DeleteUnownedReadObjects());
+    EXPECT_EQ(before + 1, registry.GetObjectCount());
+    EXPECT_EQ(before - 1, older.GetIndex());
+    EXPECT_EQ(before, later.GetIndex());
+    EXPECT_EQ(0, registry.DeleteUnownedReadObjects());
+}
+
+TEST(InternalPersistence, AStoredCountNoObjectFillsKeepsNoMemoryAfterThePass)
+{
+    // A count of a million that the pass's bytes still allow (a run of a million bytes follows), and no object.
+    constexpr int32_t Count = 1000000;
+    IO::MemoryStream stream;
+    stream.Create(Count + (1 << 12));
+    {
+        IO::Serializer header(stream, 0);
+        int32_t count = Count;
+        header.Serialize(count);
+    }
+    {
+        IO::Serializer serializer(stream, 0);
+        std::vector<uint8_t> filler(Count, 0);
+        serializer.Serialize(Count, filler.data());
+    }
+    const Bytes bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    const int32_t heapBefore = System::MemoryAllocator::Get()->GetBytesInUse();
+    EXPECT_TRUE(Load(bytes, [](IO::Serializer& s) { s.Skip(); }));
+    EXPECT_LT(System::MemoryAllocator::Get()->GetBytesInUse() - heapBefore, 1 << 16);
 }
 
 TEST(InternalClone, CopiesTheWholeContentsIntoANewObject)

@@ -49,9 +49,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -601,6 +604,26 @@ TEST_F(GameSaveTest, AFailedRestoreDiscardsTheHalfReadGameAndLeadsBackToTheMenu)
         std::memcpy(hugeCount.data() + passAt + 12, &huge, 4);
         cases.push_back({"huge object count", hugeCount});
     }
+    // A component whose own record is damaged: the component is made, but its entity refuses it, and no other owner
+    // holds it.
+    {
+        Bytes damagedRecord = body;
+        const uint32_t entityType = ComponentEntity::TypeId();
+        size_t at = 0;
+        for (; at + 25 <= body.size(); ++at)
+        {
+            uint32_t head = 0;
+            uint32_t type = 0;
+            std::memcpy(&head, body.data() + at, 4);
+            std::memcpy(&type, body.data() + at + 21, 4);
+            // The block head, then the owner pointer: present, index, id, type.
+            if (head == 0xAAAAAAAAu && body[at + 12] == 1 && type == entityType)
+                break;
+        }
+        ASSERT_LT(at + 25, body.size());
+        damagedRecord[at] ^= 0x01;
+        cases.push_back({"damaged component record", damagedRecord});
+    }
 
     GameLoop::SetMenuReturn(&GameSaveMenuReturn::Make);
     for (const Case& c : cases)
@@ -615,6 +638,7 @@ TEST_F(GameSaveTest, AFailedRestoreDiscardsTheHalfReadGameAndLeadsBackToTheMenu)
         EXPECT_EQ(nullptr, failed.terrain) << c.what;
         EXPECT_EQ(nullptr, failed.tileMap) << c.what;
         EXPECT_EQ(nullptr, failed.scenario) << c.what;
+        EXPECT_EQ(nullptr, failed.musicPlayer) << c.what;
         EXPECT_EQ(nullptr, RunningGame::GetTileMap()) << c.what;
         EXPECT_EQ(nullptr, RunningGame::GetTerrain()) << c.what;
         EXPECT_EQ(objectsBefore, registry->GetObjectCount()) << c.what;
@@ -637,35 +661,170 @@ TEST_F(GameSaveTest, AFailedRestoreDiscardsTheHalfReadGameAndLeadsBackToTheMenu)
     }
 }
 
-// Not yet run: its round count and run time are still to be measured on both architectures.
-TEST_F(GameSaveTest, DISABLED_DamagedBodiesAreRestoredOrRefusedWithoutCrashOrGrowth)
+namespace GameSaveFuzz
 {
-    GameLoop& original = PlayedGame();
-    const Bytes body = Unpack(*Save(original));
-    EndGame();
+    // The damaged bodies: round r of the whole run is one damaged copy made from seed BaseSeed + r, so that any round
+    // can be made again alone. Four rounds in five take Mutations::Damage's turns (bits flipped, words that tell in
+    // a count or a size, the body cut short); the fifth splices the body's serializer blocks: one block's bytes put
+    // in another's place, a block doubled, or a block left out.
+    constexpr uint32_t BaseSeed = 6103;
+    constexpr int32_t SpliceTurn = 5;
+
+    // The whole run: 100,000 bodies, and a share of them on x32 (which CI runs under an emulator). The suite runs a
+    // fixed share of it, split over Slices suites that the shard plan can put side by side; the environment
+    // variable VELMORA_SAVE_FUZZ_ROUNDS sets another count of rounds for a run by hand (the whole run: 100000 on
+    // x64, 20000 on x32). Slice s runs the s-th of Slices even runs of consecutive rounds.
+    constexpr int32_t Slices = 8;
 #if defined(_WIN64)
-    constexpr int32_t Rounds = 100000;
+    constexpr int32_t SuiteRounds = 4000;
 #else
-    constexpr int32_t Rounds = 10000;
+    constexpr int32_t SuiteRounds = 800;
 #endif
-    Object::InternalFactory* registry = Object::InternalFactory::Get();
-    Mutations::Damage damage(6103);
-    int32_t refused = 0;
-    int32_t objectsBefore = 0;
-    int32_t heapBefore = 0;
-    for (int32_t round = 0; round < Rounds; ++round)
+    // Rounds each slice runs before it takes the heap's measure: the first restores settle the caches and the heap's
+    // free lists.
+    constexpr int32_t WarmRounds = 8;
+    // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
+    // (a few kilobytes), nothing that grows with the rounds.
+    constexpr int32_t HeapSlack = 8 * 1024;
+
+    int32_t RunRounds()
     {
-        if (round == 16)
-        {
-            objectsBefore = registry->GetObjectCount();
-            heapBefore = System::MemoryAllocator::Get()->GetBytesInUse();
-        }
-        GameLoop& game = Restore(*Pack(damage.Copy(body, round)));
-        refused += game.HasRestoreFailed() ? 1 : 0;
-        EXPECT_FALSE(cache->IsReferenceModeEnabled());
-        EndGame();
+        const char* set = std::getenv("VELMORA_SAVE_FUZZ_ROUNDS");
+        const int32_t rounds = set != nullptr ? std::atoi(set) : 0;
+        return rounds > 0 ? rounds : SuiteRounds;
     }
-    EXPECT_GT(refused, 0);
-    EXPECT_EQ(objectsBefore, registry->GetObjectCount());
-    EXPECT_LT(System::MemoryAllocator::Get()->GetBytesInUse() - heapBefore, 1 << 20);
+
+    // Where each serializer block of the body starts and ends: {u32 0xAAAAAAAA, i32 size, ...} closed by
+    // 0xBBBBBBBB size bytes after the size field's end, nested blocks included.
+    struct Block
+    {
+        size_t begin;
+        size_t end;
+    };
+
+    void FindBlocks(const Bytes& body, size_t begin, size_t end, std::vector<Block>& blocks)
+    {
+        constexpr uint32_t Open = 0xAAAAAAAAu;
+        constexpr uint32_t Close = 0xBBBBBBBBu;
+        size_t at = begin;
+        while (at + 12 <= end)
+        {
+            uint32_t head = 0;
+            int32_t size = 0;
+            std::memcpy(&head, body.data() + at, 4);
+            std::memcpy(&size, body.data() + at + 4, 4);
+            const size_t close = at + 8 + static_cast<size_t>(size);
+            uint32_t tail = 0;
+            if (head == Open && size >= 4 && close + 4 <= end)
+                std::memcpy(&tail, body.data() + close, 4);
+            if (tail != Close)
+            {
+                ++at;
+                continue;
+            }
+            blocks.push_back({at, close + 4});
+            FindBlocks(body, at + 12, close, blocks);
+            at = close + 4;
+        }
+    }
+
+    Bytes Splice(const Bytes& body, const std::vector<Block>& blocks, std::mt19937& random)
+    {
+        const Block& from = blocks[random() % blocks.size()];
+        const Block& into = blocks[random() % blocks.size()];
+        const Bytes moved(body.begin() + static_cast<std::ptrdiff_t>(from.begin),
+                          body.begin() + static_cast<std::ptrdiff_t>(from.end));
+        Bytes spliced(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(into.begin));
+        switch (random() % 3)
+        {
+        case 0:  // in another block's place
+            spliced.insert(spliced.end(), moved.begin(), moved.end());
+            spliced.insert(spliced.end(), body.begin() + static_cast<std::ptrdiff_t>(into.end), body.end());
+            break;
+        case 1:  // doubled, the copy before the block
+            spliced.insert(spliced.end(), moved.begin(), moved.end());
+            spliced.insert(spliced.end(), body.begin() + static_cast<std::ptrdiff_t>(into.begin), body.end());
+            break;
+        default:  // left out
+            spliced.insert(spliced.end(), body.begin() + static_cast<std::ptrdiff_t>(into.end), body.end());
+            break;
+        }
+        return spliced;
+    }
+
+    Bytes DamagedCopy(const Bytes& body, const std::vector<Block>& blocks, int32_t round)
+    {
+        const uint32_t seed = BaseSeed + static_cast<uint32_t>(round);
+        if (round % SpliceTurn == SpliceTurn - 1)
+        {
+            std::mt19937 random(seed);
+            return Splice(body, blocks, random);
+        }
+        Mutations::Damage damage(seed);
+        return damage.Copy(body, round);
+    }
 }
+
+// Every damaged copy of a played game's body either restores or is refused, with no crash or hang, and leaves no
+// object in the registry and no memory on the heap behind it. Restored games run and end as usual.
+struct GameSaveFuzzTest : GameSaveTest
+{
+    void RunSlice(int32_t slice)
+    {
+        using namespace GameSaveFuzz;
+        GameLoop& original = PlayedGame();
+        const Bytes body = Unpack(*Save(original));
+        EndGame();
+        std::vector<Block> blocks;
+        FindBlocks(body, 0, body.size(), blocks);
+        ASSERT_GT(blocks.size(), 50u);
+
+        Object::InternalFactory* registry = Object::InternalFactory::Get();
+        const int32_t objects = registry->GetObjectCount();
+        int32_t heap = 0;
+        int32_t restored = 0;
+        int32_t refused = 0;
+        int32_t done = 0;
+        const int32_t rounds = RunRounds();
+        const int32_t first = static_cast<int32_t>(static_cast<int64_t>(rounds) * slice / Slices);
+        const int32_t end = static_cast<int32_t>(static_cast<int64_t>(rounds) * (slice + 1) / Slices);
+        for (int32_t round = first; round < end; ++round, ++done)
+        {
+            // The recording plug-in logs every draw; that log is not the game's.
+            Recording::Clear();
+            if (done == WarmRounds)
+                heap = System::MemoryAllocator::Get()->GetBytesInUse();
+            GameLoop& game = Restore(*Pack(DamagedCopy(body, blocks, round)));
+            (game.HasRestoreFailed() ? refused : restored) += 1;
+            if (!game.HasRestoreFailed())
+                game.Update(GameSaveStep);
+            ASSERT_FALSE(cache->IsReferenceModeEnabled()) << "round " << round;
+            EndGame();
+            ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
+        }
+        Recording::Clear();
+        EXPECT_GT(refused, 0);
+        EXPECT_GT(restored, 0);
+        const int32_t grown = done > WarmRounds ? System::MemoryAllocator::Get()->GetBytesInUse() - heap : 0;
+        EXPECT_LT(grown, HeapSlack);
+        std::printf("slice %d of %d: rounds %d-%d, %d restored, %d refused, heap %+d bytes\n", slice, Slices, first,
+                    end - 1, restored, refused, grown);
+    }
+};
+
+// One suite per slice, so that the shards can run them side by side.
+#define GAME_SAVE_FUZZ_SLICE(n)                                                                                        \
+    struct GameSaveFuzz##n : GameSaveFuzzTest                                                                          \
+    {                                                                                                                  \
+    };                                                                                                                 \
+    TEST_F(GameSaveFuzz##n, DamagedBodiesAreRestoredOrRefusedWithoutCrashOrGrowth) { RunSlice(n); }
+
+GAME_SAVE_FUZZ_SLICE(0)
+GAME_SAVE_FUZZ_SLICE(1)
+GAME_SAVE_FUZZ_SLICE(2)
+GAME_SAVE_FUZZ_SLICE(3)
+GAME_SAVE_FUZZ_SLICE(4)
+GAME_SAVE_FUZZ_SLICE(5)
+GAME_SAVE_FUZZ_SLICE(6)
+GAME_SAVE_FUZZ_SLICE(7)
+static_assert(GameSaveFuzz::Slices == 8, "one suite per slice");
