@@ -32,18 +32,9 @@ namespace
     // Where a sprite's corners go, as the sprite batcher places them on the Direct3D 9 plug-in.
     constexpr float CenterPixelOffset = 0.5f;
 
-    class BuiltDataDrawTest : public Lumivex9Test::ShownWindow
+    class BuiltDataDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
-        void TearDown() override
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            ShownWindow::TearDown();
-        }
-
         // A colour target of the size, cleared to the background; the projection maps its pixels (x right, y down)
         // onto it, with transform 0 the identity, as the sprite batcher leaves them.
         void Begin(Video::ImageBuffer& target, int32_t size, uint32_t background)

@@ -28,18 +28,9 @@
 namespace
 {
     // A help page in the built data's fonts and interface sheet, with a recorded drawing, drawn on the plug-in.
-    class DocumentDrawTest : public Lumivex9Test::ShownWindow
+    class DocumentDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
-        void TearDown() override
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            ShownWindow::TearDown();
-        }
-
         // Reads what the writer puts on a stream into the resource, which the cache then holds under the path.
         template <typename T>
         T* Cached(const wchar_t* path, const std::function<void(IO::Stream&)>& write)

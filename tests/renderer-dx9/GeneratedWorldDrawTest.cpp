@@ -70,18 +70,9 @@ namespace
         }
     }
 
-    class GeneratedWorldDrawTest : public Lumivex9Test::ShownWindow
+    class GeneratedWorldDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
-        void TearDown() override
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            ShownWindow::TearDown();
-        }
-
         // The frame the renderer draws of the scene through the camera, into targets of the device's size that
         // stand in for the device's own while it draws.
         std::vector<uint32_t> DrawFrame(const Graphics::Scene& scene, const GameCamera& camera, float time)

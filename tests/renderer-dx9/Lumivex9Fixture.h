@@ -5,6 +5,7 @@
 
 #include "D3D9DeviceData.h"
 
+#include "object/ExternalFactory.h"
 #include "video/Configuration.h"
 #include "video/Context.h"
 #include "video/Device.h"
@@ -124,5 +125,19 @@ namespace Lumivex9Test
         bool _vsync = false;
         Video::Device* _device = nullptr;
         Video::Context* _context = nullptr;
+    };
+
+    // A shown window for tests that draw resources of the cache: every cached resource is dropped after the test.
+    class ShownWindowOverCache : public ShownWindow
+    {
+    protected:
+        void TearDown() override
+        {
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(-1);
+            cache->Clean();
+            cache->SetLoadBit(0);
+            ShownWindow::TearDown();
+        }
     };
 }

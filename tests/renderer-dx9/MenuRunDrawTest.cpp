@@ -10,17 +10,8 @@
 
 namespace
 {
-    class MenuRunDrawTest : public Lumivex9Test::ShownWindow
+    class MenuRunDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
-    protected:
-        void TearDown() override
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            ShownWindow::TearDown();
-        }
     };
 }
 

@@ -61,17 +61,8 @@ namespace
         return false;
     }
 
-    class MenuSceneModelsDrawTest : public Lumivex9Test::ShownWindow
+    class MenuSceneModelsDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
-    protected:
-        void TearDown() override
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            ShownWindow::TearDown();
-        }
     };
 }
 

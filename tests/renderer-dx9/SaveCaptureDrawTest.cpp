@@ -27,17 +27,8 @@ namespace
         return testing::AssertionSuccess();
     }
 
-    class SaveCaptureDrawTest : public Lumivex9Test::ShownWindow
+    class SaveCaptureDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
-    protected:
-        void TearDown() override
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-            ShownWindow::TearDown();
-        }
     };
 }
 
