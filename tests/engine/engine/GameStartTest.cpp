@@ -57,6 +57,31 @@ namespace
         return nullptr;
     }
 
+    // The game program of this architecture in the build folder.
+    std::wstring GameProgram()
+    {
+#if defined(_WIN64)
+        return ChildProcess::ProgramFolder() + L"Velmora-x64.exe";
+#else
+        return ChildProcess::ProgramFolder() + L"Velmora-x32.exe";
+#endif
+    }
+
+    // Starts the program windowed and waits for its main window: null when it did not start or made none.
+    HWND StartWindowed(ChildProcess::Child& child, const std::wstring& program)
+    {
+        madeWindow = nullptr;
+        const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnWindowEvent, 0,
+                                                   0, WINEVENT_OUTOFCONTEXT);
+        if (hook == nullptr)
+            return nullptr;
+        const bool started = child.Start(L"\"" + program + L"\" /windowed");
+        watchedProcess = child.GetProcessId();
+        const HWND window = started ? WaitForWindow(child.GetProcess()) : nullptr;
+        UnhookWinEvent(hook);
+        return window;
+    }
+
     // The middle of a main-menu button's face (the shipped sprite sheet's "ButtonCenter" picture, one colour).
     constexpr uint32_t MenuButtonFace = 0x465870;
     // A button is at least 180 pixels wide at the interface's scale of 1; its label leaves runs of face this long on
@@ -150,25 +175,13 @@ namespace
 // closed, then the program ends with exit code 0 and shows no error.
 TEST(GameStartTest, TheProgramRunsFramesUntilItsWindowIsClosed)
 {
-#if defined(_WIN64)
-    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x64.exe";
-#else
-    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x32.exe";
-#endif
+    const std::wstring program = GameProgram();
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
     // The program writes the settings when it ends; they are put back afterwards.
     SettingsKeyGuard settings;
 
-    madeWindow = nullptr;
-    const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(nullptr, hook);
     ChildProcess::Child child;
-    const bool started = child.Start(L"\"" + program + L"\" /windowed");
-    watchedProcess = child.GetProcessId();
-    const HWND window = started ? WaitForWindow(child.GetProcess()) : nullptr;
-    UnhookWinEvent(hook);
-    ASSERT_TRUE(started);
+    const HWND window = StartWindowed(child, program);
     ASSERT_NE(nullptr, window) << child.Errors();
 
     // Each message sent waits until the program's pump takes it; the close request is taken by a step of a frame and
@@ -190,28 +203,18 @@ TEST(GameStartTest, TheProgramRunsFramesUntilItsWindowIsClosed)
 // code 0 and no error.
 TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedThere)
 {
-#if defined(_WIN64)
-    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x64.exe";
-#else
+#if !defined(_WIN64)
     // Where 32-bit programs run emulated, drawing the way through the splash, the loading screen and the menu's
     // fade-in takes minutes; the 32-bit menu over the same data is drawn in process by the plug-in's menu run test.
     GTEST_SKIP() << "the 32-bit program's run to the main menu is left to the plug-in's menu run test";
-    const std::wstring program = ChildProcess::ProgramFolder() + L"Velmora-x32.exe";
 #endif
+    const std::wstring program = GameProgram();
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ChildProcess::ProgramFolder() + L"WinData").c_str()));
     SettingsKeyGuard settings;
 
-    madeWindow = nullptr;
-    const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(nullptr, hook);
     ChildProcess::Child child;
-    const bool started = child.Start(L"\"" + program + L"\" /windowed");
-    watchedProcess = child.GetProcessId();
-    const HWND window = started ? WaitForWindow(child.GetProcess()) : nullptr;
-    UnhookWinEvent(hook);
-    ASSERT_TRUE(started);
+    const HWND window = StartWindowed(child, program);
     ASSERT_NE(nullptr, window) << child.Errors();
 
     ASSERT_TRUE(WaitForMainMenu(window, child.GetProcess())) << "exit code " << child.GetExitCode() << "\n"
