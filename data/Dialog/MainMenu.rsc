@@ -1,6 +1,8 @@
 <Resources>
   <!-- The main menu: a panel in the middle of the screen with the game's title, a button that starts a new game and
-       one that ends the program. The window looks its buttons up by their names. -->
+       one that ends the program. The window looks its buttons up by their names. A button's label takes the
+       button's colour of its state (normalColor, hoverColor, pressedColor, disabledColor), which is transparent
+       unless given: light on the blue faces, white under the mouse, grey on the grey disabled face. -->
   <StringTable id="texts">
     <Entry name="title">Duskhold</Entry>
     <Entry name="new">New town</Entry>
@@ -35,12 +37,16 @@
         <Child><TextDescription id="titleText" font="Font/Heading.rsc" stringTable=":texts" textName="title"
             alignment="TopCenter" paddingTop="20"/></Child>
         <Child><ButtonDescription id="buttonNew" normal=":buttonFace" hover=":buttonHoverFace"
-            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter" paddingTop="70">
+            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
+            paddingTop="70" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
+            disabledColor="0xFF8E9196">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="new"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
         <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace"
-            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter" paddingTop="120">
+            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
+            paddingTop="120" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
+            disabledColor="0xFF8E9196">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>

@@ -55,6 +55,12 @@ namespace Graphics
 
     GraphicsMesh::~GraphicsMesh() {}
 
+    const GraphicsMesh::MaterialList& GraphicsMesh::GetMaterialList() const
+    {
+        static const MaterialList meshNoMaterials;
+        return _skins.GetCount() > 0 ? _skins[0] : meshNoMaterials;
+    }
+
     System::String GraphicsMesh::GetSubMeshName() const
     {
         return _levels.GetCount() > 0 ? _levels[0].name : System::String();

@@ -147,7 +147,8 @@ namespace Graphics
 
         const Collection::Array<Node>& GetNodes() const { return _nodes; }
         int32_t GetSkinCount() const { return _skins.GetCount(); }
-        const MaterialList& GetMaterialList() const { return _skins[0]; }
+        // The first skin's materials; an empty list for a mesh without a skin (one made in code and not yet set).
+        const MaterialList& GetMaterialList() const;
         const MaterialList& GetMaterialList(int32_t skin) const { return _skins[skin]; }
         const Volume::Box& GetAABB() const { return _bounds; }
         float GetScale() const { return _scale; }

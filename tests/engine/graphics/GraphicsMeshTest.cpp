@@ -207,8 +207,9 @@ TEST_F(GraphicsMeshTest, SavingWritesNoRendererBlocks)
     EXPECT_EQ(std::string(expected.begin(), expected.end()), std::string(saved.begin(), saved.end()));
 }
 
-// Set puts a new skin in front and replaces nodes and bounds; AddDetailLevel creates each buffer static, then fills
-// it, and stops at the first that fails.
+// A mesh made in code has no skin until Set gives it one (its first material list is empty until then); Set puts a
+// new skin in front and replaces nodes and bounds; AddDetailLevel creates each buffer static, then fills it, and
+// stops at the first that fails.
 TEST_F(GraphicsMeshTest, BuildersFillTheMeshInOrder)
 {
     ASSERT_TRUE(ResourceWriter::WriteMaterialInstance(FileOf(L"Materials\\Moss.min"), {}));
@@ -217,12 +218,15 @@ TEST_F(GraphicsMeshTest, BuildersFillTheMeshInOrder)
     ASSERT_TRUE(bark.IsValid() && moss.IsValid());
 
     GraphicsMesh mesh;
+    ASSERT_EQ(0, mesh.GetSkinCount());
+    EXPECT_EQ(0, mesh.GetMaterialList().GetCount());
     const GraphicsMesh::Node nodes[] = {MakeMeshNode(L"Root", -1, 0.0f), MakeMeshNode(L"Tip", 0, 3.0f)};
     const Volume::Box bounds(Math::Vector3(0.0f, 0.0f, 0.0f), Math::Vector3(1.0f, 2.0f, 3.0f));
     ASSERT_TRUE(MeshSourceAccess::Set(mesh, 1, &bark, 2, nodes, bounds));
     ASSERT_TRUE(MeshSourceAccess::Set(mesh, 1, &moss, 1, nodes + 1, bounds));
     ASSERT_EQ(2, mesh.GetSkinCount());
     EXPECT_EQ(moss, mesh.GetMaterialList(0)[0]);
+    EXPECT_EQ(moss, mesh.GetMaterialList()[0]);
     EXPECT_EQ(bark, mesh.GetMaterialList(1)[0]);
     ASSERT_EQ(1, mesh.GetNodes().GetCount());
     EXPECT_EQ(System::String(L"Tip"), mesh.GetNodes()[0].name);
