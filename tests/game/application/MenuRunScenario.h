@@ -130,25 +130,43 @@ namespace MenuRun
             }
             EXPECT_GT(most - least, 0.05f) << "the camera sways";
 
-            // The menu music plays, stops while the window has no focus and goes on when it has it again.
+            // The menu music plays, stops while the window has no focus and goes on when it has it again. Other
+            // test programs share the display, and a window of theirs coming to the front takes the focus away
+            // meanwhile: the round is then run again.
             ASSERT_TRUE(menu->GetMenuMusic().IsValid());
             const Audio::Scene& sounds = menu->GetAudioScene();
             const Audio::Scene::PlayingEffect* music = MusicPlaying(sounds, menu->GetMenuMusic().Get());
             ASSERT_NE(nullptr, music);
-            EXPECT_FALSE(sounds.IsPaused(Audio::Scene::TypeMusic));
-            SetFocus(other);
-            run.Frame();
-            EXPECT_TRUE(sounds.IsPaused(Audio::Scene::TypeMusic));
-            const System::Time pausedAt = music->elapsed;
-            for (int32_t frame = 0; frame < 10; ++frame)
-                run.Frame(frame == 0);
-            EXPECT_TRUE(music->elapsed == pausedAt) << "no time passes for paused music";
-            SetFocus(window);
-            run.Frame();
-            run.Frame();
-            EXPECT_FALSE(sounds.IsPaused(Audio::Scene::TypeMusic));
-            EXPECT_EQ(music, MusicPlaying(sounds, menu->GetMenuMusic().Get()));
-            EXPECT_TRUE(pausedAt < music->elapsed);
+            constexpr int32_t FocusRounds = 3;
+            for (int32_t round = 0; round < FocusRounds; ++round)
+            {
+                SetForegroundWindow(window);
+                SetFocus(window);
+                run.Frame();
+                const bool playedWithFocus = !sounds.IsPaused(Audio::Scene::TypeMusic);
+                SetFocus(other);
+                run.Frame();
+                const bool pausedWithoutFocus = sounds.IsPaused(Audio::Scene::TypeMusic);
+                const System::Time pausedAt = music->elapsed;
+                for (int32_t frame = 0; frame < 10; ++frame)
+                    run.Frame(frame == 0);
+                const bool stoodStill = music->elapsed == pausedAt;
+                SetFocus(window);
+                run.Frame();
+                run.Frame();
+                const bool resumed = !sounds.IsPaused(Audio::Scene::TypeMusic);
+                DWORD front = 0;
+                GetWindowThreadProcessId(GetForegroundWindow(), &front);
+                if (front != GetCurrentProcessId() && round + 1 < FocusRounds)
+                    continue;
+                EXPECT_TRUE(playedWithFocus);
+                EXPECT_TRUE(pausedWithoutFocus);
+                EXPECT_TRUE(stoodStill) << "no time passes for paused music";
+                EXPECT_TRUE(resumed);
+                EXPECT_EQ(music, MusicPlaying(sounds, menu->GetMenuMusic().Get()));
+                EXPECT_TRUE(pausedAt < music->elapsed);
+                break;
+            }
 
             // A new game from the menu: the menu fades out, the game loads behind its loading screen and plays a
             // track of its list.
