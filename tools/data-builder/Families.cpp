@@ -24,6 +24,7 @@ namespace DataBuilder
             AddWorldFamilies(all);
             AddSoundFamilies(all);
             AddGameFamilies(all);
+            AddEntityFamilies(all);
             AddMusicFamilies(all);
             return all;
         }();

@@ -46,5 +46,6 @@ namespace DataBuilder
     void AddWorldFamilies(std::vector<const Family*>& families);
     void AddSoundFamilies(std::vector<const Family*>& families);
     void AddGameFamilies(std::vector<const Family*>& families);
+    void AddEntityFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
 }
