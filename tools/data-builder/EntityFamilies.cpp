@@ -66,7 +66,8 @@ namespace DataBuilder
                 kind.updateGroup =
                     element.Int(L"updateGroup", kind.updateGroup, 0, ComponentDescription::NoUpdateGroup);
                 if (!ComponentDescription::IsValidUpdateGroup(kind.updateGroup))
-                    element.FailAttribute(L"updateGroup", L"is no update group: 0 to 4, or 6 for none");
+                    element.FailAttribute(L"updateGroup", std::to_wstring(kind.updateGroup) +
+                                                              L" is not an update group: 0 to 4, or 6 for none");
                 for (SourceElement& child : element.Children())
                 {
                     if (std::wstring(child.GetName()) != L"Description")

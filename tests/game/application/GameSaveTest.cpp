@@ -12,10 +12,14 @@
 #include "entity/ComponentEntity.h"
 #include "entity/ControllerComponent.h"
 #include "entity/EntityManager.h"
+#include "entity/FloorComponent.h"
+#include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
+#include "entity/ZoneComponent.h"
 #include "interface/ToolController.h"
 #include "world/minimap/Minimap.h"
 #include "world/terrain/Terrain.h"
@@ -41,6 +45,7 @@
 #include "resource-writer/GraphicsMeshWriter.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/ObjectResourceWriter.h"
+#include "resource-writer/PickingMeshWriter.h"
 #include "save/SavedState.h"
 #include "system/MemoryAllocator.h"
 #include "system/Random.h"
@@ -53,6 +58,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -174,6 +180,36 @@ namespace GameSaveFixture
         bool operator==(const GameView&) const = default;
     };
 
+    // The tile map's tiles as bytes, each entity on a tile by its position in the entity list (an entity reference
+    // in the map's own block holds its registry index, which differs from game to game).
+    Bytes TilesOf(GameLoop& game)
+    {
+        std::map<const ComponentEntity*, int32_t> positions;
+        for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            positions[game.entityManager->GetEntity(i)] = i;
+        auto position = [&positions](const ComponentEntity* entity) {
+            return entity == nullptr ? -1 : positions.count(entity) != 0 ? positions[entity] : -2;
+        };
+        Bytes bytes;
+        auto add = [&bytes](const auto& value) {
+            const uint8_t* data = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), data, data + sizeof(value));
+        };
+        const TileMap& map = *game.tileMap;
+        for (int32_t t = 0; t < map.GetTileCount(); ++t)
+        {
+            const Tile& tile = map.GetTile(t);
+            add(position(tile.blocking));
+            add(position(tile.occupant));
+            add(tile.zone.Get());
+            add(tile.coverage);
+            for (const auto& field : {tile.openCount, tile.type, tile.roadType, tile.roadState, tile.fertility,
+                                      tile.meshCount})
+                add(field);
+        }
+        return bytes;
+    }
+
     GameView ViewOf(GameLoop& game)
     {
         GameView view;
@@ -195,7 +231,7 @@ namespace GameSaveFixture
         view.sounds = block([&game](IO::Serializer& serializer) { game.audioScene->Serialize(serializer); });
         view.camera = Written([&game](IO::Stream& stream) { game.camera->Persist(stream); });
         view.terrain = Written([&game](IO::Stream& stream) { game.terrain->Persist(stream); });
-        view.tileMap = Written([&game](IO::Stream& stream) { game.tileMap->Persist(stream); });
+        view.tileMap = TilesOf(game);
         view.calendar = Written([&game](IO::Stream& stream) { game.calendar->Persist(stream); });
         view.minimap = Written([&game](IO::Stream& stream) { game.minimap->Persist(stream); });
         const Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
@@ -300,6 +336,35 @@ namespace GameSaveFixture
             Cache(model, UniquePath(L"Models", L"Model"));
             machine = new StateMachineDescription();
             Cache(machine, UniquePath(L"Machines", L"Machine"));
+
+            // A zoned building with a floor: a footprint of every kind of cell, on the minimap, and a deck over it.
+            ResourceWriter::PickingSubMeshDescription deck;
+            deck.name = System::String(L"Deck");
+            for (const Math::Vector3& corner : {Math::Vector3(-16, -16, 9), Math::Vector3(16, -16, 9),
+                                                Math::Vector3(16, 16, 9), Math::Vector3(-16, 16, 9)})
+            {
+                deck.vertices.Add(corner);
+                deck.normals.Add(Math::Vector3(0.0f, 0.0f, 1.0f));
+                deck.bounds.Extend(corner);
+            }
+            deck.triangles.Add(Picking::PickingMesh::Triangle{{0, 1, 2}, {0, 1, 2}});
+            deck.triangles.Add(Picking::PickingMesh::Triangle{{0, 2, 3}, {0, 2, 3}});
+            ResourceWriter::PickingMeshDescription deckMesh;
+            deckMesh.subMeshes.Add(deck);
+            ASSERT_TRUE(ResourceWriter::WritePickingMesh(FileOf(L"Models\\Deck.pm"), deckMesh));
+            footprint = new MapDescription();
+            footprint->footprint = System::String(L"#.#\n_x_\n");
+            footprint->occupyOnAdd = true;
+            footprint->showOnMinimap = true;
+            footprint->minimapColour = 0xFF204080;
+            Cache(footprint, UniquePath(L"Maps", L"Map"));
+            zone = new ZoneDescription();
+            Cache(zone, UniquePath(L"Zones", L"Zone"));
+            floor = new FloorDescription();
+            floor->floorMesh = Object::ExternalPtr<Picking::PickingMesh>(System::Filename(L"Models\\Deck.pm"));
+            floor->floorOnAdd = true;
+            ASSERT_FALSE(floor->floorMesh.IsNull());
+            Cache(floor, UniquePath(L"Floors", L"Floor"));
         }
 
         void TearDown() override
@@ -370,6 +435,10 @@ namespace GameSaveFixture
                     game.entityManager->AddEntity(entity, group);
                 }
             }
+            ComponentEntity* building = Build(Kind(L"Hall", {model, footprint, zone, floor}));
+            Forget(building);
+            building->GetComponent<MapComponent>()->SetRect(4, 5, 3, 2, 0);
+            game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
         }
 
         // A new game, populated, stepped 300 sub-steps at speed 10, with a change of state pending at the end.
@@ -441,6 +510,9 @@ namespace GameSaveFixture
         TerrainGenerator generator;
         ModelDescription* model = nullptr;
         StateMachineDescription* machine = nullptr;
+        MapDescription* footprint = nullptr;
+        ZoneDescription* zone = nullptr;
+        FloorDescription* floor = nullptr;
         std::unique_ptr<GameLoop> loop;
     };
 
@@ -460,7 +532,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    ASSERT_EQ(12, static_cast<int32_t>(saved.entities.size()));
+    ASSERT_EQ(13, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
@@ -471,6 +543,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_FALSE(cache->IsReferenceModeEnabled());
     EXPECT_TRUE(saved == ViewOf(restored));
     EXPECT_EQ(saved.camera, ViewOf(restored).camera);
+    EXPECT_EQ(saved.tileMap, ViewOf(restored).tileMap);
     EXPECT_EQ(saved.entities, ViewOf(restored).entities);
     EXPECT_EQ(saved.terrain, ViewOf(restored).terrain);
     EXPECT_EQ(saved.animations, ViewOf(restored).animations);
