@@ -281,6 +281,9 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
         }
     }
     ASSERT_GE(siteX, 0);
+    const float siteHeight = map.GetTileGroundPosition(siteX + map.GetSize() * siteY, false, nullptr).AsFloat3()[2];
+    EXPECT_TRUE(map.IsFootprintPlaceable(siteX, siteY, PlacedWidth, PlacedHeight, flat, noMasks, System::String(),
+                                         0.97f, 0.25f, siteHeight, false, placed.map->footprint, 0, placed.kind));
     EXPECT_TRUE(map.IsRectUnoccupied(siteX, siteY - 1, PlacedRoadLength, PlacedHeight + 1));
     EXPECT_TRUE(map.IsRectFreeOfRoads(siteX, siteY - 1, PlacedRoadLength, PlacedHeight + 1));
     const int32_t size = map.GetSize();
