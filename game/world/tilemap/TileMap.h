@@ -83,7 +83,7 @@ struct TileEntityEntry
 // a road surface holds one open claim until its road is cancelled or removed. A plan on a road surface without a road
 // record takes none, and the map remembers (in memory) not to return one for it; a claim returned at 0 is ignored.
 //
-// The terrain, the town, the work manager of the running game come from RunningGame. Tile and rectangle arguments
+// The terrain, the town and the work manager of the running game come from RunningGame. Tile and rectangle arguments
 // are trusted unless said otherwise: callers pass tiles inside the map. Main thread only; the path thread works on
 // its own grid.
 //
@@ -165,9 +165,6 @@ public:
         KeptFootprintCell,      // any other character, or past the text's end
     };
 
-    // Roads.
-    static constexpr uint8_t NoRoad = 255;
-    static constexpr uint8_t PlannedRoadState = 128;
     // The job category of road works.
     static constexpr int32_t RoadWorkMask = 0x2000;
     // How far FindDropTile looks, in rings, and the steepest ground it drops on without a mask.
@@ -312,7 +309,7 @@ public:
                               float minNormalZ, float maxHeightDiff, float refHeight, bool allowBlocked,
                               const System::String& footprint, int32_t rotation,
                               const ComponentDescription* description) const;
-    // No tile of the rectangle on the map has a road; has an occupant.
+    // Whether no tile of the rectangle's part on the map has a road; has an occupant.
     bool IsRectFreeOfRoads(int32_t x, int32_t y, int32_t width, int32_t height) const;
     bool IsRectUnoccupied(int32_t x, int32_t y, int32_t width, int32_t height) const;
 

@@ -8,6 +8,7 @@
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
 #include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainOverlay.h"
 
 #include <cmath>
 
@@ -280,7 +281,7 @@ void TileMap::PlanRoad(int32_t tile, uint8_t roadType, uint32_t roadKind,
         RemoveRoad(tile);
     Tile& record = tiles[tile];
     // A plan over a finished road keeps that road's claim, or its lack of one.
-    if (record.roadType == NoRoad)
+    if (record.roadType == RoadTileBytes::NoRoad)
     {
         if (record.type != RoadSurface && record.type != SecondRoadSurface)
             ++record.openCount;
@@ -291,7 +292,7 @@ void TileMap::PlanRoad(int32_t tile, uint8_t roadType, uint32_t roadKind,
         works->AddWork(new BuildRoad(nullptr, tile, roadKind, material), RoadWorkMask, false, -1);
     plannedRoads.Insert(tile);
     record.roadType = roadType;
-    record.roadState = PlannedRoadState;
+    record.roadState = RoadTileBytes::PlannedState;
 }
 
 bool TileMap::RemoveRoad(int32_t tile)
@@ -310,7 +311,7 @@ bool TileMap::RemoveRoad(int32_t tile)
         planned = true;
     }
     Tile& record = tiles[tile];
-    if (record.roadType == NoRoad)
+    if (record.roadType == RoadTileBytes::NoRoad)
     {
         unclaimedRoads.RemoveKey(tile);
         SetTileType(tile, FlatGround);
@@ -319,7 +320,7 @@ bool TileMap::RemoveRoad(int32_t tile)
     if (!planned)
         return true;
     ReturnRoadClaim(tile);
-    record.roadType = NoRoad;
+    record.roadType = RoadTileBytes::NoRoad;
     record.roadState = 0;
     SetTileType(tile, FlatGround);
     return false;
@@ -331,7 +332,7 @@ void TileMap::CompleteRoad(int32_t tile, uint8_t state, int32_t type)
     if (type == FlatGround)
     {
         ReturnRoadClaim(tile);
-        record.roadType = NoRoad;
+        record.roadType = RoadTileBytes::NoRoad;
         record.roadState = 0;
         SetTileType(tile, FlatGround);
     }

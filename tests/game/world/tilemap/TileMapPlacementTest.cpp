@@ -8,6 +8,7 @@
 #include "entity/EntityManager.h"
 #include "entity/RunningGame.h"
 #include "world/pathing/PathThread.h"
+#include "world/terrain/TerrainOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -443,7 +444,7 @@ TEST_F(PlacementTest, RoadsFollowTheirStatesFromPlanToBuiltAndBack)
     // None -> planned: one claim, one work for the tile.
     map->PlanRoad(tile, 1, 3, &stone);
     EXPECT_EQ(1, map->GetRoadType(tile));
-    EXPECT_EQ(TileMap::PlannedRoadState, map->GetRoadState(tile));
+    EXPECT_EQ(RoadTileBytes::PlannedState, map->GetRoadState(tile));
     EXPECT_TRUE(map->GetPlannedRoads().Find(tile).IsValid());
     EXPECT_EQ(1, map->GetOpenCount(tile));
     EXPECT_TRUE(map->HasRoad(tile));
@@ -472,7 +473,7 @@ TEST_F(PlacementTest, RoadsFollowTheirStatesFromPlanToBuiltAndBack)
     // Planned -> none.
     EXPECT_FALSE(map->RemoveRoad(tile));
     EXPECT_EQ(0, works.GetWorkCount());
-    EXPECT_EQ(TileMap::NoRoad, map->GetRoadType(tile));
+    EXPECT_EQ(RoadTileBytes::NoRoad, map->GetRoadType(tile));
     EXPECT_EQ(0, map->GetRoadState(tile));
     EXPECT_EQ(0, map->GetOpenCount(tile));
     EXPECT_FALSE(map->HasRoad(tile));
@@ -493,7 +494,7 @@ TEST_F(PlacementTest, RoadsFollowTheirStatesFromPlanToBuiltAndBack)
     // Built -> none by the removal work: the claim goes back.
     map->CompleteRoad(tile, 0, TileMap::FlatGround);
     EXPECT_EQ(TileMap::FlatGround, map->GetTileType(tile));
-    EXPECT_EQ(TileMap::NoRoad, map->GetRoadType(tile));
+    EXPECT_EQ(RoadTileBytes::NoRoad, map->GetRoadType(tile));
     EXPECT_EQ(0, map->GetOpenCount(tile));
     EXPECT_EQ(0, terrain->GetRoadTileCounts()[1]);
 
@@ -506,7 +507,7 @@ TEST_F(PlacementTest, RoadsFollowTheirStatesFromPlanToBuiltAndBack)
     EXPECT_EQ(1, works.GetWorkCount());
     EXPECT_FALSE(map->RemoveRoad(tile));
     EXPECT_EQ(TileMap::FlatGround, map->GetTileType(tile));
-    EXPECT_EQ(TileMap::NoRoad, map->GetRoadType(tile));
+    EXPECT_EQ(RoadTileBytes::NoRoad, map->GetRoadType(tile));
     EXPECT_EQ(0, map->GetOpenCount(tile));
     EXPECT_EQ(0, works.GetWorkCount());
 
@@ -557,7 +558,7 @@ TEST_F(PlacementTest, ClaimsNeverGoBelowZero)
                 map->PlanRoad(tile, 0, 1, nullptr);
             EXPECT_FALSE(map->RemoveRoad(tile));
         }
-        EXPECT_EQ(TileMap::NoRoad, map->GetRoadType(tile));
+        EXPECT_EQ(RoadTileBytes::NoRoad, map->GetRoadType(tile));
         EXPECT_EQ(1, map->GetOpenCount(tile));
         EXPECT_FALSE(map->IsRoadUnclaimed(tile));
     }
