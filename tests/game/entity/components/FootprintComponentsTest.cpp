@@ -483,6 +483,12 @@ TEST_F(FootprintTest, AFloorLiftsTheGroundOverItsFootprintAndIsLaidOnceAtATime)
     ComponentEntity* bare = Manage(Place({DescribeMap(L"", false), DescribeFloor(true)}, 9, 9, 1, 1));
     EXPECT_FALSE(bare->GetComponent<FloorComponent>()->floorLaid);
     EXPECT_EQ(0, map->GetMeshCount(At(9, 9)));
+    // Nor without a mesh.
+    FloorDescription* meshless = DescribeFloor(true);
+    meshless->floorMesh = Object::ExternalPtr<Picking::PickingMesh>();
+    ComponentEntity* plain = Manage(Place({DescribeModel(), DescribeMap(L"", false), meshless}, 11, 11, 1, 1));
+    EXPECT_FALSE(plain->GetComponent<FloorComponent>()->floorLaid);
+    EXPECT_EQ(0, map->GetMeshCount(At(11, 11)));
 }
 
 // A saved game with a laid floor: the tile map brings the counts back, the floor its mesh, and the ground under the

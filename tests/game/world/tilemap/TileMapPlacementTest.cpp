@@ -1,5 +1,6 @@
 // The tile map's footprints, placement tests, searches and roads.
 #include "TileMapFixture.h"
+#include "engine/picking/PickingFixture.h"
 
 #include "economy/BuildRoad.h"
 #include "economy/WorkManager.h"
@@ -308,6 +309,17 @@ TEST_F(PlacementTest, TilesAndFootprintsArePlaceableOnlyWhenEveryConditionHolds)
                                                     c.allowBlocked, c.allowOpen, c.description))
             << c.what;
     }
+    // A walkable mesh over a tile is its ground: a deck 1 unit up.
+    using namespace PickingFixture;
+    Picking::PickingMesh deck;
+    PickingFixture::Make(deck, Mesh({Node(L"deck", -1,
+                                          {Math::Vector3(-8, -8, 1), Math::Vector3(8, -8, 1), Math::Vector3(8, 8, 1),
+                                           Math::Vector3(-8, 8, 1)},
+                                          {Corners(0, 1, 2), Corners(0, 2, 3)})}));
+    const unsigned laid = map->AddMesh(&deck, Math::Transform(), 9, 9, 1, 1);
+    EXPECT_FALSE(map->IsTilePlaceable(9, 9, flat, 0.9f, 0.1f, 0.0f, false, false, nullptr));
+    EXPECT_TRUE(map->IsTilePlaceable(9, 9, flat, 0.9f, 0.1f, 1.0f, false, false, nullptr));
+    map->RemoveMesh(laid, 9, 9, 1, 1);
 
     // A footprint over (2..4, 2..3): the claimed tile (3, 2) passes as a '.' cell only; the land tile (4, 2) passes
     // with the mask its digit picks, when both the list and the text are given.
