@@ -241,8 +241,19 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
             sizeIndex = i;
     }
     ASSERT_GE(sizeIndex, 0);
-    // The kind's resources under a load bit of the test's own, which no game's end cleans.
-    const int32_t testBit = cache->AquireLoadBit();
+    // The kind's resources under a load bit of the test's own, which no game's end cleans; the bit is given back
+    // however the test ends (the fixture cleans every resource afterwards).
+    struct TestLoadBit
+    {
+        Object::ExternalFactory* cache;
+        int32_t bit;
+        ~TestLoadBit()
+        {
+            cache->SetLoadBit(0);
+            cache->ReleaseLoadBit(bit);
+        }
+    } const testLoadBit{cache, cache->AquireLoadBit()};
+    const int32_t testBit = testLoadBit.bit;
     cache->SetLoadBit(testBit);
     const PlacedKind placed = CachePlacedKind();
 
@@ -386,6 +397,4 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     EXPECT_EQ(PlacedRoadLength, emptied.roadTiles);
     const std::vector<int32_t> roadTypes(emptied.types.begin(), emptied.types.begin() + PlacedRoadLength);
     EXPECT_EQ(std::vector<int32_t>(PlacedRoadLength, TileMap::RoadSurface), roadTypes);
-    cache->SetLoadBit(0);
-    cache->ReleaseLoadBit(testBit);
 }
