@@ -67,11 +67,9 @@ namespace TestTimeLimit
                                   "(%d tests had ended before it)\n",
                                   currentTest, (now - currentStart) / 1000, limitMs / 1000, testsEnded);
                 LeaveCriticalSection(&lock);
-                std::fflush(stdout);
+                // Where the test framework writes its verdicts.
                 std::fputs(message, stdout);
-                std::fputs(message, stderr);
                 std::fflush(stdout);
-                std::fflush(stderr);
                 // At once: whatever the test holds (a device, a child process, a lock) may be what hangs.
                 TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitCode));
             }
