@@ -89,6 +89,10 @@ namespace
     constexpr int32_t MenuButtonRun = 24;
     // The least rows of such runs: a button is 32 pixels high.
     constexpr int32_t MenuButtonRows = 8;
+    // The display mode the run to the main menu asks for in the settings: one of the test display's modes, large
+    // enough for the menu's buttons at the interface's scale of 1.
+    constexpr int32_t MenuRunWidth = 800;
+    constexpr int32_t MenuRunHeight = 600;
 
     // The window's client area as drawn on the screen: 0xRRGGBB a pixel, rows top first.
     std::vector<uint32_t> CaptureClientArea(HWND window, int32_t& width, int32_t& height)
@@ -212,6 +216,9 @@ TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedTher
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ChildProcess::ProgramFolder() + L"WinData").c_str()));
     SettingsKeyGuard settings;
+    // A window smaller than the test display's desktop: every frame of the way is drawn by a software renderer.
+    ASSERT_TRUE(SettingsKeyGuard::SetText(L"VideoWidth", std::to_wstring(MenuRunWidth)));
+    ASSERT_TRUE(SettingsKeyGuard::SetText(L"VideoHeight", std::to_wstring(MenuRunHeight)));
 
     ChildProcess::Child child;
     const HWND window = StartWindowed(child, program);

@@ -133,7 +133,7 @@ namespace MenuRun
             EXPECT_GT(most - least, 0.05f) << "the camera sways";
 
             // The menu music plays, stops while the window has no focus and goes on when it has it again. Other
-            // test programs share the display, and a window of theirs coming to the front takes the focus away
+            // test programs share the display, and a window of theirs coming to the front or closing moves the focus
             // meanwhile: the round is then run again.
             ASSERT_TRUE(menu->GetMenuMusic().IsValid());
             const Audio::Scene& sounds = menu->GetAudioScene();
@@ -150,8 +150,13 @@ namespace MenuRun
                 run.Frame();
                 const bool pausedWithoutFocus = sounds.IsPaused(Audio::Scene::TypeMusic);
                 const System::Time pausedAt = music->elapsed;
+                // A window of another program that closes meanwhile can hand the focus back to this one.
+                bool focusStayedAway = true;
                 for (int32_t frame = 0; frame < 10; ++frame)
+                {
                     run.Frame(frame == 0);
+                    focusStayedAway = focusStayedAway && application->IsPaused();
+                }
                 const bool stoodStill = music->elapsed == pausedAt;
                 SetFocus(window);
                 run.Frame();
@@ -159,7 +164,7 @@ namespace MenuRun
                 const bool resumed = !sounds.IsPaused(Audio::Scene::TypeMusic);
                 DWORD front = 0;
                 GetWindowThreadProcessId(GetForegroundWindow(), &front);
-                if (front != GetCurrentProcessId() && round + 1 < FocusRounds)
+                if ((front != GetCurrentProcessId() || !focusStayedAway) && round + 1 < FocusRounds)
                     continue;
                 EXPECT_TRUE(playedWithFocus);
                 EXPECT_TRUE(pausedWithoutFocus);
