@@ -21,8 +21,6 @@ namespace IO
         LoadScope(const LoadScope&) = delete;
         LoadScope& operator=(const LoadScope&) = delete;
 
-        // True for the scope that opened the load, false for one that joined it.
-        bool IsOutermost() const { return _load == this; }
         // True once a count read inside the load was refused because the budget left could not hold it.
         bool IsBudgetExhausted() const { return _load->_exhausted; }
 
