@@ -9,6 +9,7 @@
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
+#include "world/environment/Weather.h"
 #include "world/terrain/Terrain.h"
 
 #include "graphics/MeshInstance.h"
@@ -208,6 +209,7 @@ namespace
             smoke.material = System::Filename(L"Models\\Wood.min:resource");
             ASSERT_TRUE(ResourceWriter::WriteParticleSystem(FileOf(L"Effects\\Smoke.psy"), smoke));
             ASSERT_TRUE(ResourceWriter::WriteParticleSystem(FileOf(L"Effects\\Steam.psy"), smoke));
+            ASSERT_TRUE(Weather().Save(FileOf(L"Environment\\Rain.wth")));
             hut = Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh"));
             barn = Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Barn.msh"));
             smokeSystem = Object::ExternalPtr<Graphics::Particle>(System::Filename(L"Effects\\Smoke.psy"));
@@ -216,6 +218,8 @@ namespace
             straw = Object::ExternalPtr<Graphics::MaterialInstance>(System::Filename(L"Models\\Straw.min"));
             ASSERT_TRUE(hut.IsValid() && barn.IsValid() && smokeSystem.IsValid() && steamSystem.IsValid());
             ASSERT_TRUE(wood.IsValid() && straw.IsValid());
+            rain = Object::ExternalPtr<Weather>(System::Filename(L"Environment\\Rain.wth"));
+            ASSERT_TRUE(rain.IsValid());
             RunningGame::SetScene(&scene);
             RunningGame::SetRandom(&random);
         }
@@ -323,6 +327,7 @@ namespace
         Object::ExternalPtr<Graphics::Particle> steamSystem;
         Object::ExternalPtr<Graphics::MaterialInstance> wood;
         Object::ExternalPtr<Graphics::MaterialInstance> straw;
+        Object::ExternalPtr<Weather> rain;
         Graphics::Scene scene;
         System::Random random{60u};
     };
@@ -360,7 +365,7 @@ TEST_F(MenuSceneTest, EachBodyVersionReadsItsFieldsInOrder)
         body.models = {MenuTestModel(3.0f, 1, 1), MenuTestModel(-3.0f, 0, 0)};
         body.meshes = {L"Models\\Hut.msh:resource", L"Models\\Barn.msh:resource"};
         body.sky = L"Models\\Barn.msh:resource";
-        body.weather = L"Models\\Wood.min:resource";
+        body.weather = L"Environment\\Rain.wth:resource";
         body.particles = {MenuTestParticle(1.0f, 1), MenuTestParticle(2.0f, 1)};
         body.systems = {L"Effects\\Smoke.psy:resource", L"Effects\\Steam.psy:resource"};
 
@@ -389,7 +394,7 @@ TEST_F(MenuSceneTest, EachBodyVersionReadsItsFieldsInOrder)
         EXPECT_EQ(30.0f, menu.lighting.sunPitch);
         if (version >= 2)
         {
-            EXPECT_EQ(wood.Get(), menu.weather.Get());
+            EXPECT_EQ(rain.Get(), menu.weather.Get());
             EXPECT_EQ(0.5f, menu.weatherIntensity);
             ASSERT_EQ(2, menu.particles.GetCount());
             EXPECT_EQ(2.0f, menu.particles[1].x);
