@@ -9,7 +9,11 @@
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
+#include "world/environment/EnvironmentDescription.h"
 #include "world/environment/Weather.h"
+#include "world/environment/WeatherGeometry.h"
 #include "world/terrain/Terrain.h"
 
 #include "graphics/MeshInstance.h"
@@ -291,7 +295,7 @@ namespace
 
         // The game loop's WriteMenuScene over the test's terrain, camera, sky and manager; the loop gives them back.
         bool WriteFromGame(Terrain& terrain, GameCamera& camera, Graphics::MeshInstance& sky,
-                           const System::Filename& file)
+                           const System::Filename& file, Environment* environment = nullptr)
         {
             bool written = false;
             {
@@ -300,11 +304,13 @@ namespace
                 loop.camera = &camera;
                 loop.sky = &sky;
                 loop.entityManager = manager;
+                loop.environment = environment;
                 written = loop.WriteMenuScene(file);
                 loop.terrain = nullptr;
                 loop.camera = nullptr;
                 loop.sky = nullptr;
                 loop.entityManager = nullptr;
+                loop.environment = nullptr;
             }
             cache->SetLoadBit(testBit);
             return written;
@@ -624,6 +630,59 @@ TEST_F(MenuSceneTest, TheGameWritesItsTownWithoutWalkersAndGivesBackWhatItLent)
     const SceneBytes expected = MenuTestWrite(written);
     written.ExchangeTerrain(nullptr);
     EXPECT_EQ(expected, MenuTestWrite(*menu));
+}
+
+// The scene keeps the town's weather at its intensity (the first shown weather), the environment's lighting of the
+// moment and its season values.
+TEST_F(MenuSceneTest, TheTownsWeatherLightingAndSeasonValuesGoIntoTheScene)
+{
+    std::unique_ptr<Terrain> terrain = FlatTerrain();
+    GameCamera camera;
+    Graphics::MeshInstance sky;
+    EnvironmentDescription description;
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        WeatherEntry entry;
+        entry.weather = rain;
+        description.weathers.Add(entry);
+    }
+    description.months[0].fogStart = 70.0f;
+    description.months[1].fogStart = 70.0f;
+    // Cold without noise: the first sub-step shows the second weather.
+    ClimateGenerator cold;
+    cold.meanTemperature = 0.0f;
+    cold.temperatureNoise = 0.0f;
+    Environment environment;
+    environment.Init(&description, &cold);
+    environment.Update(System::Time(0.25f));
+    ASSERT_EQ(nullptr, environment.GetGeometry(0));
+    ASSERT_NE(nullptr, environment.GetGeometry(1));
+    environment.GetGeometry(1)->SetIntensity(0.5f);
+
+    const System::Filename file = InRoot(L"Save\\Menu.msc");
+    ASSERT_TRUE(WriteFromGame(*terrain, camera, sky, file, &environment));
+    std::unique_ptr<MenuScene> menu = LoadScene(file);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(rain.Get(), menu->weather.Get());
+    EXPECT_EQ(0.5f, menu->weatherIntensity);
+    const EnvironmentLighting lighting = environment.GetLighting();
+    EXPECT_EQ(lighting.ambientColor.AsUInt(), menu->lighting.ambientColor.AsUInt());
+    EXPECT_EQ(lighting.fogColor.AsUInt(), menu->lighting.fogColor.AsUInt());
+    EXPECT_EQ(lighting.fogStart, menu->lighting.fogStart);
+    EXPECT_EQ(lighting.sunPitch, menu->lighting.sunPitch);
+    for (int32_t lane = 0; lane < 4; ++lane)
+        EXPECT_EQ(environment.GetSeasonValues().AsFloat4()[lane], menu->seasonValues.AsFloat4()[lane]) << lane;
+    EXPECT_EQ(1.0f, menu->seasonValues.AsFloat4()[2]) << "the first month's winter";
+    environment.Shutdown();
+
+    // No weather shown: none in the scene.
+    Environment dry;
+    dry.Init(&description, nullptr);
+    ASSERT_TRUE(WriteFromGame(*terrain, camera, sky, file, &dry));
+    menu = LoadScene(file);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(menu->weather.IsNull());
+    EXPECT_EQ(0.0f, menu->weatherIntensity);
 }
 
 TEST_F(MenuSceneTest, ATownOfWalkersOnlyWritesTheTerrainAndNoModels)
