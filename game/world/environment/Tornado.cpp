@@ -97,7 +97,10 @@ bool Tornado::Serialize(IO::Stream& stream)
         fadeOutTime.Serialize(serializer);
         serializer.Serialize(spinSpeed);
         serializer.Serialize(sizeScale);
-        failed = serializer.HasFailed() || (reading && !IsValid());
+        // A refused funnel fails its block, and with it the file it is read from.
+        if (reading && !serializer.HasFailed() && !IsValid())
+            serializer.SetFailed();
+        failed = serializer.HasFailed();
     }
     if (failed)
         return false;

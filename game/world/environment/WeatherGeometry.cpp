@@ -182,6 +182,9 @@ int32_t WeatherGeometry::CollectCells(const Math::Vector3& cameraPosition, const
     for (int32_t axis = 0; axis < WeatherAxes; ++axis)
         origin[axis] = std::floor(eye[axis] / edge) * edge;
 
+    // Added on x, y and z alone: a point's fourth lane stays 0.
+    const Math::Vector3 diagonal(edge, edge, edge);
+    const Math::Vector3 toCentre(edge * 0.5f, edge * 0.5f, edge * 0.5f);
     int32_t kept = 0;
     for (int32_t i = -CellReach; i <= CellReach; ++i)
     {
@@ -192,11 +195,10 @@ int32_t WeatherGeometry::CollectCells(const Math::Vector3& cameraPosition, const
                 const Math::Vector3 corner(origin[0] + static_cast<float>(i) * edge,
                                            origin[1] + static_cast<float>(j) * edge,
                                            origin[2] + static_cast<float>(k) * edge);
-                const Math::Vector3 far = corner + Math::Scalar(edge);
-                if (worldFrustum.Contains(Volume::Box(corner, far), Volume::Frustum::AllPlanes) ==
+                if (worldFrustum.Contains(Volume::Box(corner, corner + diagonal), Volume::Frustum::AllPlanes) ==
                     Volume::Frustum::Outside)
                     continue;
-                centres[kept++] = corner + Math::Scalar(edge * 0.5f);
+                centres[kept++] = corner + toCentre;
             }
         }
     }
