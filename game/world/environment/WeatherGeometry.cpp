@@ -263,6 +263,10 @@ void WeatherGeometry::Draw(Video::Context& context, const Graphics::Camera& came
         return;
     if (batch > Video::Context::MaxTransforms)
         batch = Video::Context::MaxTransforms;
+    // The copies of one draw are numbered on from the first: all of them must keep 16-bit indices.
+    const int32_t fit = Video::Context::MaxIndexedVertices / vertexCount;
+    if (batch > fit)
+        batch = fit < 1 ? 1 : fit;
     for (int32_t first = 0; first < cells; first += batch)
     {
         const int32_t instances = cells - first < batch ? cells - first : batch;

@@ -69,8 +69,9 @@ public:
     void Update(const System::Time& step) override;
     // With the option ShowWeather on: one item with the weather's material, sort key 0xFFFF.
     void AddDrawItems(const Graphics::Scene& scene, Graphics::Renderer& renderer) const override;
-    // The kept cells around the camera, in batches of as many instances as the context takes at once: colour
-    // (1, 1, 1, intensity), the fades as the inverse scale, one translation per cell, the particles' quads.
+    // The kept cells around the camera, in batches of as many instances as the context takes at once (no more than
+    // its transforms hold and 16-bit indices reach; none when it takes none): colour (1, 1, 1, intensity), the fades
+    // as the inverse scale, one translation per cell, the particles' quads.
     void Draw(Video::Context& context, const Graphics::Camera& camera,
               Object::ExternalPtr<Graphics::MaterialInstance> material, float alpha, int subIndex, int pass,
               int instanceCount) const override;
