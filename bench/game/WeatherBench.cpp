@@ -1,6 +1,5 @@
 // The weather's cost per frame: one Update and one Draw of a 2,000-particle rain with streaks through the recording
-// plug-in, with every one of the 125 cells around the camera kept (a camera whose view holds them all, a fade that
-// reaches past them), against one
+// plug-in, with every one of the 125 cells around the camera kept (a camera whose view holds them all), against one
 // 60 Hz frame of 16.7 ms (goal: ratio at least 20, the weather within 5 % of the frame). The draws per frame are
 // given in the measure.
 #include "BenchComparison.h"
@@ -127,9 +126,6 @@ int RunBenchmark(int, char**)
     rain.particleSize = 0.05f;
     rain.boxSize = 24.0f;
     rain.fadeTime = 6.0f;
-    // Faded out no nearer than the farthest cell: every cell is drawn.
-    rain.fadeStart = 1000.0f;
-    rain.fadeEnd = 1000.0f;
 
     std::unique_ptr<Video::Context> context(
         new Video::Context(Video::Device::Get(), DynamicVertexBytes, DynamicIndexBytes, 0, nullptr, nullptr));

@@ -61,20 +61,6 @@ namespace
         previous -= edges * edge;
     }
 
-    // The squared distance from the point to the cube of the edge at the corner.
-    float WeatherDistanceSquared(const float* point, const float* corner, float edge)
-    {
-        float sum = 0.0f;
-        for (int32_t axis = 0; axis < WeatherAxes; ++axis)
-        {
-            const float below = corner[axis] - point[axis];
-            const float above = point[axis] - (corner[axis] + edge);
-            const float outside = below > 0.0f ? below : (above > 0.0f ? above : 0.0f);
-            sum += outside * outside;
-        }
-        return sum;
-    }
-
     Math::Vector3 WeatherPoint(const Math::Vector4& point)
     {
         const float* xyz = point.AsFloat4();
@@ -196,10 +182,6 @@ int32_t WeatherGeometry::CollectCells(const Math::Vector3& cameraPosition, const
     for (int32_t axis = 0; axis < WeatherAxes; ++axis)
         origin[axis] = std::floor(eye[axis] / edge) * edge;
 
-    // A weather that fades out with distance leaves every particle beyond its far fade (and a quad's reach)
-    // transparent: cells wholly out there are not drawn.
-    const bool fadesOut = weather->fadeEnd > weather->fadeStart;
-    const float reach = weather->fadeEnd + weather->particleSize;
     // Added on x, y and z alone: a point's fourth lane stays 0.
     const Math::Vector3 diagonal(edge, edge, edge);
     const Math::Vector3 toCentre(edge * 0.5f, edge * 0.5f, edge * 0.5f);
@@ -213,8 +195,6 @@ int32_t WeatherGeometry::CollectCells(const Math::Vector3& cameraPosition, const
                 const Math::Vector3 corner(origin[0] + static_cast<float>(i) * edge,
                                            origin[1] + static_cast<float>(j) * edge,
                                            origin[2] + static_cast<float>(k) * edge);
-                if (fadesOut && WeatherDistanceSquared(eye, corner.AsFloat3(), edge) > reach * reach)
-                    continue;
                 if (worldFrustum.Contains(Volume::Box(corner, corner + diagonal), Volume::Frustum::AllPlanes) ==
                     Volume::Frustum::Outside)
                     continue;

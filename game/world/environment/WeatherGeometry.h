@@ -77,8 +77,7 @@ public:
               int instanceCount) const override;
 
     // The centres of the cells around the camera position whose boxes the frustum (in world space) does not exclude,
-    // at most MaxCells; returns their count. A weather that fades out with distance (fade end beyond fade start)
-    // leaves out the cells wholly beyond its fade end and a quad's size, where every particle is transparent.
+    // at most MaxCells; returns their count.
     int32_t CollectCells(const Math::Vector3& cameraPosition, const Volume::Frustum& worldFrustum,
                          Math::Vector3* centres) const;
     // The four corners of every particle's quad, facing a camera of the given camera-to-world rows (right, forward,

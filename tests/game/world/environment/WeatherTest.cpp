@@ -226,27 +226,13 @@ TEST_F(WeatherTest, TheCellsAroundTheCameraAreDrawnInBatchesOfTheContextsInstanc
     for (int32_t c = 0; c < cells; ++c)
         EXPECT_GT(centres[c].Y().AsFloat(), 0.0f) << "no cell wholly behind the eye";
 
-    // A camera that sees everything: the cells within the far fade (and a quad's reach) of the eye, where anything
-    // shows; all 125 for a weather that does not fade out with distance.
+    // A camera that sees everything keeps all 125.
     const Graphics::Camera wide(Volume::Frustum(true, Math::Scalar(-100.0f), Math::Scalar(100.0f),
                                                 Math::Scalar(-100.0f), Math::Scalar(100.0f), Math::Scalar(100.0f),
                                                 Math::Scalar(-100.0f)),
                                 Math::Transform3::Identity(), true);
-    const Volume::Frustum everything = wide.GetFrustum() * wide.GetCameraToWorld();
-    const int32_t nearby = geometry->CollectCells(Math::Vector3(1.0f, 1.0f, 1.0f), everything, centres);
-    EXPECT_GT(nearby, 8);
-    EXPECT_LT(nearby, WeatherGeometry::MaxCells);
-    for (int32_t c = 0; c < nearby; ++c)
-    {
-        const Math::Vector3 nearest =
-            (centres[c] - Math::Vector3(1.0f, 1.0f, 1.0f)).Abs() - Math::Vector3(5.0f, 5.0f, 5.0f);
-        const Math::Vector3 outside = nearest.Max(Math::Vector3());
-        EXPECT_LE(outside.Length().AsFloat(), 24.0f + rain->particleSize) << c;
-    }
-    const float fadeStart = rain->fadeStart;
-    rain->fadeStart = rain->fadeEnd;
-    EXPECT_EQ(WeatherGeometry::MaxCells, geometry->CollectCells(Math::Vector3(), everything, centres));
-    rain->fadeStart = fadeStart;
+    EXPECT_EQ(WeatherGeometry::MaxCells,
+              geometry->CollectCells(Math::Vector3(), wide.GetFrustum() * wide.GetCameraToWorld(), centres));
 
     for (int32_t batch : {1, 7, 52})
     {
