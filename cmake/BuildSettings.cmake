@@ -7,8 +7,11 @@
 #   names they declare at file scope (anonymous namespaces, using-directives);
 # - precompiled headers: <windows.h> and a few standard headers for every module, and the test framework's header
 #   besides for the test programs, each built once per architecture and shared by all the targets of its kind;
-# - test code (everything below tests/, and the test framework) carries minimal debug information: functions and
-#   line tables, enough for backtraces. The deliverables, tools and benchmarks keep full debug information.
+# - test code (everything below tests/, and the test framework) carries minimal debug information (functions and
+#   line tables, enough for backtraces) and is optimised at the first level: it is most of what the build compiles,
+#   and the second level's extra passes over the test framework's macros cost a third more compile time for no test
+#   that runs measurably faster (the code under test is the engine's and the game's, optimised as they ship). The
+#   deliverables, tools and benchmarks keep full debug information and the second level.
 #
 # Configure with -DCMAKE_UNITY_BUILD=OFF to compile every source on its own.
 
@@ -18,7 +21,7 @@ endif()
 set(CMAKE_UNITY_BUILD_MODE GROUP)
 set(UNITY_BATCH_SIZE 8 CACHE STRING "Most sources of one folder in one unity batch (0: the whole folder)")
 
-set(TEST_DEBUG_INFO -g1)
+set(TEST_CODE_OPTIONS -g1 -O1)
 
 # Headers that (almost) every source includes; a source that does not include them sees them all the same.
 set(SYSTEM_PRECOMPILED_HEADERS <windows.h> <cstdint> <cstring> <new>)
@@ -106,7 +109,7 @@ function(apply_build_settings)
     if(TARGET gtest)
         add_precompiled_headers(TestHeaders ${TEST_PRECOMPILED_HEADERS})
         target_link_libraries(TestHeaders PRIVATE gtest)
-        target_compile_options(TestHeaders PRIVATE ${TEST_DEBUG_INFO})
+        target_compile_options(TestHeaders PRIVATE ${TEST_CODE_OPTIONS})
     endif()
 
     foreach(target ${targets})
@@ -123,7 +126,7 @@ function(apply_build_settings)
         get_target_property(libraries ${target} LINK_LIBRARIES)
 
         if(test_code OR test_framework)
-            target_compile_options(${target} PRIVATE ${TEST_DEBUG_INFO})
+            target_compile_options(${target} PRIVATE ${TEST_CODE_OPTIONS})
         endif()
         # The test framework is one source that includes its own header.
         if(test_framework)

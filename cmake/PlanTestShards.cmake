@@ -22,11 +22,21 @@
 # shard with the least work also runs every test no other shard lists: tests added since the last run (and suites
 # renamed) run there and are measured for the next plan. A build tree that has no times of a program yet (a new
 # clone) starts from the program's times in SHARD_SEEDS; a program with no times at all runs whole, as one shard.
+#
+# Each shard's time-out follows from its estimated length (see SHARD_TIMEOUT_FACTOR below), and the program is told
+# a limit a little below it, at which it ends its run naming the test that was running.
 
 cmake_policy(VERSION 3.25)
 
 set(SHARD_TIMES ${SHARD_FOLDER}/shard-times)
 set(SHARD_DEFAULT_STARTUP_MS 3000)
+# A shard's time-out: this many times its estimated length, and never less than the least time-out; a program with no
+# times at all runs whole under the time-out for the unmeasured. The program itself stops a little earlier (the
+# margin), naming the test it was running (tests/TestTimeLimit.h).
+set(SHARD_TIMEOUT_FACTOR 3)
+set(SHARD_LEAST_TIMEOUT_S 300)
+set(SHARD_UNMEASURED_TIMEOUT_S 1800)
+set(SHARD_LIMIT_MARGIN_S 30)
 
 # "12.345" (seconds) as whole milliseconds.
 function(seconds_to_ms seconds result)
@@ -208,19 +218,29 @@ function(estimate_run result slowest_result)
 endfunction()
 
 # Adds shard INDEX of the program, running the tests FILTER selects (all when empty), with its estimated cost in
-# milliseconds.
+# milliseconds (0: not measured).
 function(add_shard index filter cost_ms)
     set(name ${SHARD_PROGRAM}.shard${index})
     add_test(${name} ${SHARD_COMMAND} --gtest_output=xml:shard-times/${name}.xml)
-    set(environment "WINEDEBUG=-all")
+    math(EXPR seconds "(${cost_ms} + 999) / 1000")
+    if(cost_ms EQUAL 0)
+        set(timeout ${SHARD_UNMEASURED_TIMEOUT_S})
+    else()
+        math(EXPR timeout "${seconds} * ${SHARD_TIMEOUT_FACTOR}")
+        if(timeout LESS SHARD_LEAST_TIMEOUT_S)
+            set(timeout ${SHARD_LEAST_TIMEOUT_S})
+        endif()
+    endif()
+    math(EXPR limit "${timeout} - ${SHARD_LIMIT_MARGIN_S}")
+    set(environment "WINEDEBUG=-all" "DUSKHOLD_TEST_TIME_LIMIT=${limit}")
     if(NOT filter STREQUAL "")
         list(APPEND environment "GTEST_FILTER=${filter}")
     endif()
-    math(EXPR seconds "${cost_ms} / 1000")
     set_tests_properties(${name} PROPERTIES
         WORKING_DIRECTORY "${SHARD_FOLDER}"
         ENVIRONMENT "${environment}"
         COST ${seconds}
+        TIMEOUT ${timeout}
         FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 endfunction()
 
@@ -302,7 +322,8 @@ endwhile()
 set(count ${shards_${SHARD_PROGRAM}})
 
 if(count EQUAL 1)
-    add_shard(0 "" ${work_${SHARD_PROGRAM}})
+    math(EXPR cost "${work_${SHARD_PROGRAM}} + ${startup_${SHARD_PROGRAM}}")
+    add_shard(0 "" ${cost})
     write_times(${SHARD_PROGRAM} "${startup_ms}" 1 "${suites}")
     return()
 endif()

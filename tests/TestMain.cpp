@@ -1,6 +1,7 @@
 // The engine test program. It stands in for the game: a second module that starts the engine heap before any test
 // runs and allocates from it through its own global operators.
 #include "ChildProcess.h"
+#include "TestTimeLimit.h"
 #include "engine/Engine.h"
 #include "plugin/RecordingPlugin.h"
 #include "system/Error.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     int scenarioResult = 0;
     if (ChildProcess::RunRequested(argc, argv, scenarioResult))
         return scenarioResult;
+    TestTimeLimit::Watch(argc, argv);
 
     // The engine loads its renderer plug-in by file name. The real Direct3D 9 plug-in is built into this program's
     // folder; the recording plug-in's copies under the same names lie in the folder "recording" beside it, and only

@@ -133,6 +133,23 @@ namespace IO
         return System::String::Format(L"%sdata%i.pkg", Text(_dataDirectory), number);
     }
 
+    bool FileSystem::CheckDataSet() const
+    {
+        const System::Filename package = GetPackageFilename(0);
+        System::String problem;
+        if (!PlatformExists(_dataDirectory))
+            problem = System::String::Format(L"FileSystem: The game's data folder %s was not found.",
+                                             Text(_dataDirectory));
+        else if (!PlatformExists(package))
+            problem = System::String::Format(L"FileSystem: The game's data package %s was not found.", Text(package));
+        else if (_packageFile.packageIndex == NoFile)
+            problem = System::String::Format(L"FileSystem: The game's data package %s cannot be read.", Text(package));
+        else
+            return true;
+        System::Error::SetText(problem, false);
+        return false;
+    }
+
     void FileSystem::LoadPackages()
     {
         PlatformCloseFile(_packageFile);

@@ -102,6 +102,12 @@ namespace IO
         static bool CreateSaveDirectory();
         // The package of that number in the data folder.
         System::Filename GetPackageFilename(int32_t number) const;
+        // Whether the game's data set is there as start-up found it: the data folder, and package 0 in it with a
+        // directory that reads. Otherwise appends to the fatal-error text what was looked for and where (without
+        // the stop flag: the caller shuts down and ends), and returns false. The game asks once the engine has
+        // started; start-up itself never fails for want of data, since programs that read loose files only start
+        // without a package.
+        bool CheckDataSet() const;
 
         void SetPackagesEnabled(bool enabled) { _packagesEnabled = enabled; }
         bool ArePackagesEnabled() const { return _packagesEnabled; }

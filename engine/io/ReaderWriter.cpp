@@ -1,5 +1,6 @@
 #include "io/ReaderWriter.h"
 
+#include "io/LoadScope.h"
 #include "io/Serializer.h"
 #include "io/Stream.h"
 
@@ -12,10 +13,12 @@ namespace IO
 
     ReaderWriter::ReaderWriter(Serializer& serializer, bool custom)
         : _custom(custom), _serializer(&serializer), _stream(&serializer.GetStream()), _outer(nullptr),
-          _payloadEnd(-1), _budgetLeft(Serializer::LoadBudget), _failed(false)
+          _payloadEnd(-1), _budgetLeft(Serializer::LoadBudget), _scope(nullptr), _failed(false)
     {
         _outer = _stream->_openBlock;
         _stream->_openBlock = this;
+        if (_outer == nullptr)
+            _scope = LoadScope::GetOpen();
     }
 
     ReaderWriter::~ReaderWriter()
@@ -49,6 +52,8 @@ namespace IO
         ReaderWriter* load = this;
         while (load->_outer != nullptr)
             load = load->_outer;
+        if (load->_scope != nullptr)
+            return load->_scope->Take(bytes);
         if (bytes > load->_budgetLeft)
             return false;
         load->_budgetLeft -= bytes;

@@ -6,6 +6,7 @@
 
 namespace IO
 {
+    class LoadScope;
     class Serializer;
     class Stream;
 
@@ -17,7 +18,9 @@ namespace IO
     // as failed, and a failed reader reads nothing more, leaving the values it is given as they are.
     //
     // The outermost block open on a stream is one load: it holds the load budget (Serializer::LoadBudget), the heap
-    // memory that the counts read inside it, nested blocks included, may still ask for.
+    // memory that the counts read inside it, nested blocks included, may still ask for. When a LoadScope is open on
+    // the thread as the block opens, the block draws on the scope's budget instead, shared with every other stream
+    // read inside the scope.
     class QUENDLE_API ReaderWriter
     {
     public:
@@ -84,6 +87,7 @@ namespace IO
         ReaderWriter* _outer;
         int64_t _payloadEnd;
         uint64_t _budgetLeft;  // used in the outermost block only
+        LoadScope* _scope;     // the outermost block's shared budget; null when it holds its own
         bool _failed;
     };
 

@@ -3,6 +3,7 @@
 #include "io/CompressedFileStream.h"
 #include "io/FileStream.h"
 #include "io/FileSystem.h"
+#include "io/LoadScope.h"
 #include "io/Serializer.h"
 #include "object/Factory.h"
 
@@ -129,6 +130,8 @@ namespace Object
 
     External* External::Load(const System::Filename& file)
     {
+        // Resources the file names are read inside this load and share its budget.
+        IO::LoadScope load;
         IO::CompressedFileStream stream;
         if (!stream.Open(file))
             return nullptr;
@@ -151,9 +154,10 @@ namespace Object
             return nullptr;
         }
         // The resource's own data is as much outside input as the header: a read past its block or a count the
-        // block cannot hold fails the header block, and a half-read resource is never handed out.
+        // block cannot hold fails the header block, and a half-read resource is never handed out. Nor is one whose
+        // load ran out of budget while it was being read, though the count refused was another file's.
         resource->Serialize(stream);
-        if (serializer.HasFailed())
+        if (serializer.HasFailed() || load.IsBudgetExhausted())
         {
             delete resource;
             return nullptr;
@@ -165,6 +169,7 @@ namespace Object
     {
         if (object == nullptr)
             return nullptr;
+        IO::LoadScope load;
         IO::CompressedFileStream stream;
         if (!stream.Open(file))
             return object;
@@ -184,7 +189,7 @@ namespace Object
             return nullptr;
         object->_dependencies = dependencies;
         object->Serialize(stream);
-        if (serializer.HasFailed())
+        if (serializer.HasFailed() || load.IsBudgetExhausted())
         {
             // Half-read data is dropped: the object becomes a default one in the same memory, still under its path,
             // so that whoever holds it keeps a sound object.

@@ -79,10 +79,15 @@ namespace Object
         // opened, its magic number is wrong, the type is not a registered resource, the stored version is not the
         // class's, or the data cannot be read whole; the object made for the attempt is then released. The caller
         // gives the object its path.
+        //
+        // Each load is an IO::LoadScope: the resources the file names, loaded while it is read, share one load
+        // budget with it (joining the load of an outer file when there is one), and a resource that was being read
+        // when that budget ran out counts as not read whole.
         static External* Load(const System::Filename& file);
-        // Reads a compiled file into an existing resource, whatever the stored type. The object itself when the
-        // file cannot be opened (unchanged); null when the magic number or the version does not fit (unchanged), or
-        // when the data cannot be read whole: the object is then a default object that keeps its path.
+        // Reads a compiled file into an existing resource, whatever the stored type, as one load like the above. The
+        // object itself when the file cannot be opened (unchanged); null when the magic number or the version does
+        // not fit (unchanged), or when the data cannot be read whole: the object is then a default object that keeps
+        // its path.
         static External* Load(const System::Filename& file, External* object);
         // True when the compiled file's version is its class's current one and every dependency's source still has
         // the recorded last-write time.

@@ -2,26 +2,42 @@
 
 #include "collection/Array.h"
 #include "io/FileSystem.h"
+#include "io/LoadScope.h"
 #include "io/Serializer.h"
 #include "object/External.h"
+#include "system/Error.h"
+#include "system/String.h"
 
 namespace
 {
-    // The paths this thread is reading through FindOrLoad right now, innermost first.
+    // A file being read through FindOrLoad.
     struct ReadingPath
     {
         const System::Filename* path;
         ReadingPath* outer;
     };
-    thread_local ReadingPath* readingPaths = nullptr;
 
-    bool IsBeingRead(const System::Filename& path)
+    // The load tree open on a thread: its shared budget, the files being read one inside another and the paths it
+    // has added to the cache.
+    struct LoadTree
     {
-        for (const ReadingPath* reading = readingPaths; reading != nullptr; reading = reading->outer)
-            if (!(path < *reading->path) && !(*reading->path < path))
-                return true;
-        return false;
-    }
+        IO::LoadScope budget;
+        ReadingPath* reading = nullptr;  // innermost first
+        int32_t depth = 0;
+        System::Filename tooDeep;  // the path refused for the depth; empty while the depth holds
+        Collection::Array<System::Filename> added;
+
+        bool IsRefused() const { return budget.IsBudgetExhausted() || !tooDeep.IsEmpty(); }
+
+        bool IsBeingRead(const System::Filename& path) const
+        {
+            for (const ReadingPath* file = reading; file != nullptr; file = file->outer)
+                if (!(path < *file->path) && !(*file->path < path))
+                    return true;
+            return false;
+        }
+    };
+    thread_local LoadTree* openTree = nullptr;
 }
 
 namespace Object
@@ -145,31 +161,100 @@ namespace Object
             {
                 if (_loadEnabled)
                     it->value.loadMask |= CurrentMaskBit();
+                Settle(it->value);
                 return it->value.resource;
             }
         }
+        if (openTree != nullptr)
+            return LoadInTree(expanded);
 
+        // The top of a new load tree.
+        LoadTree tree;
+        openTree = &tree;
+        External* loaded = LoadInTree(expanded);
+        const bool refused = tree.IsRefused();
+        if (refused && tree.budget.IsBudgetExhausted())
+            System::Error::SetText(System::String::Format(L"Resource: %s and the resources it names need more memory "
+                                                          L"than the load budget of %i MB; none of them was loaded.",
+                                                          expanded.Get(),
+                                                          static_cast<int32_t>(IO::Serializer::LoadBudget >> 20)),
+                                   false);
+        else if (refused)
+            System::Error::SetText(System::String::Format(L"Resource: %s names a chain of resources deeper than %i, "
+                                                          L"reaching %s; none of them was loaded.",
+                                                          expanded.Get(), MaxLoadDepth, tree.tooDeep.Get()),
+                                   false);
+        EndTree(refused);
+        openTree = nullptr;
+        return refused ? nullptr : loaded;
+    }
+
+    External* ExternalFactory::LoadInTree(const System::Filename& expanded)
+    {
+        LoadTree& tree = *openTree;
+        // A refused tree reads nothing more.
+        if (tree.IsRefused())
+            return nullptr;
         // A resource whose file points at itself, directly or through others, is read once: the inner request
         // finds nothing rather than reading the same file again without end.
-        if (IsBeingRead(expanded))
+        if (tree.IsBeingRead(expanded))
             return nullptr;
-        ReadingPath reading{&expanded, readingPaths};
-        readingPaths = &reading;
+        if (tree.depth >= MaxLoadDepth)
+        {
+            tree.tooDeep = expanded;
+            return nullptr;
+        }
+        ReadingPath reading{&expanded, tree.reading};
+        tree.reading = &reading;
+        ++tree.depth;
         // Read outside the lock: the main thread keeps finding cached resources while the loader thread reads files.
         External* loaded = External::Load(GetCompiledPath(expanded));
-        readingPaths = reading.outer;
+        --tree.depth;
+        tree.reading = reading.outer;
         if (loaded == nullptr)
             return nullptr;
         loaded->SetPath(expanded);
         External* kept = nullptr;
         {
             System::StackCriticalSection lock(_lock);
-            kept = AddLocked(loaded);
+            kept = AddLocked(loaded, &tree);
         }
         // Another thread cached the same path meanwhile: its resource stays, this copy goes.
         if (kept != loaded)
             delete loaded;
+        else
+            tree.added.Add(expanded);
         return kept;
+    }
+
+    void ExternalFactory::EndTree(bool refused)
+    {
+        const LoadTree* tree = openTree;
+        Collection::Array<External*> doomed;
+        {
+            System::StackCriticalSection lock(_lock);
+            for (int32_t i = 0; i < tree->added.GetCount(); ++i)
+            {
+                EntryMap::Iterator it = _entries.Find(tree->added[i]);
+                // Gone with a cleaning, or found by another thread meanwhile: no longer the tree's own.
+                if (!it.IsValid() || it->value.pendingTree != tree)
+                    continue;
+                it->value.pendingTree = nullptr;
+                if (refused)
+                {
+                    doomed.Add(it->value.resource);
+                    _entries.Remove(it.GetNode());
+                }
+            }
+        }
+        for (int32_t i = 0; i < doomed.GetCount(); ++i)
+            delete doomed[i];
+    }
+
+    void ExternalFactory::Settle(const CacheEntry& entry)
+    {
+        if (entry.pendingTree != nullptr && entry.pendingTree != openTree)
+            entry.pendingTree = nullptr;
     }
 
     System::Filename ExternalFactory::FindKey(const System::Filename& path)
@@ -184,7 +269,10 @@ namespace Object
         System::Filename key = FindKey(path);
         System::StackCriticalSection lock(_lock);
         EntryMap::ConstIterator it = _entries.Find(key);
-        return it.IsValid() ? it->value.resource : nullptr;
+        if (!it.IsValid())
+            return nullptr;
+        Settle(it->value);
+        return it->value.resource;
     }
 
     External* ExternalFactory::FindResource(const System::Filename& path)
@@ -192,7 +280,10 @@ namespace Object
         System::Filename key = FindKey(path);
         System::StackCriticalSection lock(_lock);
         EntryMap::Iterator it = _entries.Find(key);
-        return it.IsValid() ? it->value.resource : nullptr;
+        if (!it.IsValid())
+            return nullptr;
+        Settle(it->value);
+        return it->value.resource;
     }
 
     const External* ExternalFactory::FindNext(uint32_t type, const External* previous) const
@@ -209,7 +300,10 @@ namespace Object
         for (; it.IsValid(); it.Next())
         {
             if (it->value.resource->IsDerivedFrom(type))
+            {
+                Settle(it->value);
                 return it->value.resource;
+            }
         }
         return nullptr;
     }
@@ -219,19 +313,21 @@ namespace Object
         if (resource == nullptr)
             return;
         System::StackCriticalSection lock(_lock);
-        AddLocked(resource);
+        AddLocked(resource, nullptr);
     }
 
-    External* ExternalFactory::AddLocked(External* resource)
+    External* ExternalFactory::AddLocked(External* resource, const void* pendingTree)
     {
         System::Filename key = resource->GetPath();
         EntryMap::Iterator it = _entries.Find(key);
         if (it.IsValid())
         {
             it->value.loadMask |= CurrentMaskBit();
+            if (it->value.pendingTree != pendingTree)
+                it->value.pendingTree = nullptr;
             return it->value.resource;
         }
-        _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1});
+        _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1, pendingTree});
         return resource;
     }
 

@@ -31,16 +31,33 @@ namespace Object
     // The main thread looks resources up while the loader thread loads them: a lock guards the tables. A resource is
     // read from its file outside the lock; when two threads load the same path at once, the first one added wins and
     // the other copy is released.
+    //
+    // Load trees: a resource asked for and not cached is read with every resource its file names that is not cached
+    // either, one file inside another (the resource pointers of its data load theirs through FindOrLoad). The whole
+    // tree is one load: its files share one load budget (IO::LoadScope, Serializer::LoadBudget), and no chain of
+    // files read one inside another is deeper than MaxLoadDepth, which keeps the nesting within the stack of any
+    // thread that loads. A tree that runs out of budget or passes the depth is refused as a whole: its top gives
+    // null, every resource it added to the cache is taken out again and destroyed, and the fatal-error text gains
+    // a line saying why (without the stop flag: the program goes on). Until its tree is over, a resource the tree
+    // added is the tree's own; once another thread has found it, it stays cached whatever becomes of the tree. A
+    // file that names itself, directly or through others, is still read once: the inner reference finds nothing.
     class QUENDLE_API ExternalFactory
     {
     public:
         static constexpr int32_t LoadBitCount = 32;
+        // The most files of one load tree read one inside another: the first file asked for is at depth 1. Each
+        // level takes about 1 KB of stack on x64 (less on x32); the smallest stack of a thread that loads (the main
+        // thread's and the loader's, 2 MB reserved) holds many times as many.
+        static constexpr int32_t MaxLoadDepth = 64;
 
         struct CacheEntry
         {
             External* resource;
             uint32_t loadMask;    // one bit per load bit that holds the resource
             int32_t referenceId;  // -1 until a reference table is written or read
+            // The load tree that added the resource while that tree may still be refused; null once the resource
+            // stands (its tree is over, or another thread found it).
+            mutable const void* pendingTree;
         };
 
         struct PathStackEntry
@@ -78,8 +95,9 @@ namespace Object
         // Counts the cleanings: holders of weak references compare it to know that resources may have gone.
         int32_t GetWeakCacheId() const;
 
-        // The resource for a path, loaded from its compiled file when it is not cached. Null for an empty path or a
-        // resource that cannot be loaded; a failed load caches nothing, so the next call tries again.
+        // The resource for a path, loaded from its compiled file (with the rest of its load tree) when it is not
+        // cached. Null for an empty path, a resource that cannot be loaded, or one whose tree was refused; a failed
+        // load caches nothing, so the next call tries again.
         const External* FindOrLoad(const System::Filename& path);
         // The cached resource for a path ("/" taken for "\", ":resource" appended when there is no identifier); never
         // loads.
@@ -129,8 +147,15 @@ namespace Object
         static System::Filename FindKey(const System::Filename& path);
         // The mask bit of the current load bit: bit 31 for -1.
         uint32_t CurrentMaskBit() const { return 1u << (static_cast<uint32_t>(_currentLoadBit) & 31u); }
-        // Add with the lock held; the resource that stays cached under the path.
-        External* AddLocked(External* resource);
+        // Add with the lock held; the resource that stays cached under the path. A resource added for a load tree
+        // is pending until the tree is over.
+        External* AddLocked(External* resource, const void* pendingTree);
+        // Reads the resource of a canonical path that is not cached, inside the open load tree, and caches it.
+        External* LoadInTree(const System::Filename& expanded);
+        // The open tree is over: what it added stands, or (refused) is taken out of the cache and destroyed.
+        void EndTree(bool refused);
+        // A resource found from outside the tree that added it stands from then on.
+        static void Settle(const CacheEntry& entry);
 
         int32_t _currentLoadBit;
         uint32_t _loadBitsInUse;

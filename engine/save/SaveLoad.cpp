@@ -68,7 +68,7 @@ namespace Save
 
     SaveLoad::SaveLoad()
         : _operation(OperationNone), _clock(), _minOperationTime(), _step(0), _thumbnailState(ThumbnailBlockId),
-          _entryCursor(0), _gameState(nullptr), _argument(-1), _version(0),
+          _entryCursor(0), _gameState(nullptr), _argument(-1), _listThumbnailBytes(0), _version(0),
           _capturePending(false), _thumbnailWidth(0), _thumbnailHeight(0), _capturedPixels(nullptr),
           _lastStatus(IO::PersistenceThread::Finished)
     {
@@ -201,7 +201,9 @@ namespace Save
         case 4:
         {
             SaveInfo& entry = _saveList[_entryCursor];
-            entry.pixels = LoadThumbnail(entry.description, entry.width, entry.height, entry.version);
+            entry.pixels = ReadThumbnail(entry.description, entry.width, entry.height, entry.version,
+                                         MaxListThumbnailBytes - _listThumbnailBytes);
+            _listThumbnailBytes += static_cast<uint64_t>(entry.width) * entry.height * SaveLoadBytesPerPixel;
             CreateThumbnail(entry);
             ++_entryCursor;
             _step = 2;
@@ -494,6 +496,22 @@ namespace Save
 
     uint8_t* SaveLoad::LoadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version)
     {
+        return ReadThumbnail(description, width, height, version, MaxListThumbnailBytes);
+    }
+
+    void SaveLoad::GetThumbnailLimit(int32_t& width, int32_t& height) const
+    {
+        width = MaxThumbnailSide;
+        height = MaxThumbnailSide;
+        if (_saveSprite.Index() < 0)
+            return;
+        width = std::clamp(_saveSprite.Width(), 0, MaxThumbnailSide);
+        height = std::clamp(_saveSprite.Height(), 0, MaxThumbnailSide);
+    }
+
+    uint8_t* SaveLoad::ReadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version,
+                                     uint64_t bytesLeft)
+    {
         description = System::String();
         width = 0;
         height = 0;
@@ -509,13 +527,22 @@ namespace Save
         int32_t w = 0;
         int32_t h = 0;
         serializer.SerializeString(text);
-        // The picture's sides are checked before anything is allocated: each within the limit, and the rows no more
-        // than the block holds.
-        if (serializer.SerializeCount(w, 0, 0) && w > MaxThumbnailSide)
+        // The picture's sides are checked before anything is allocated: each within the game's own size, and the
+        // rows no more than the block holds.
+        int32_t maxWidth = 0;
+        int32_t maxHeight = 0;
+        GetThumbnailLimit(maxWidth, maxHeight);
+        if (serializer.SerializeCount(w, 0, 0) && w > maxWidth)
             serializer.SetFailed();
         const uint32_t rowBytes = static_cast<uint32_t>(w) * SaveLoadBytesPerPixel;
-        if (serializer.SerializeCount(h, rowBytes, rowBytes) && h > MaxThumbnailSide)
+        if (serializer.SerializeCount(h, rowBytes, rowBytes) && h > maxHeight)
             serializer.SetFailed();
+        // A picture the list has no room for is left out; the rest of the block stands.
+        if (!serializer.HasFailed() && static_cast<uint64_t>(w) * h * SaveLoadBytesPerPixel > bytesLeft)
+        {
+            w = 0;
+            h = 0;
+        }
         uint8_t* pixels = nullptr;
         if (!serializer.HasFailed())
         {
@@ -563,6 +590,7 @@ namespace Save
             SaveLoadFreePixels(_saveList[i].pixels);
         }
         _saveList.Clear();
+        _listThumbnailBytes = 0;
     }
 
     void SaveLoad::OnVideoError()

@@ -31,8 +31,11 @@ namespace Save
     // save's version as its block version:
     //   string description, i32 width, i32 height, width x height x 4 bytes of pixels (bytes blue, green, red,
     //   alpha; rows from the top).
-    // A block whose width or height lies outside 0 to MaxThumbnailSide, or whose pixels the block cannot hold, is
-    // unreadable, as is a file without block 0: its entry lists with an empty description, no picture and version -1.
+    // Thumbnails are bounded by what the game writes: a block whose width or height lies outside 0 to the game's own
+    // thumbnail size (the save sprite's; MaxThumbnailSide while there is none), or whose pixels the block cannot
+    // hold, is unreadable, as is a file without block 0: its entry lists with an empty description, no picture and
+    // version -1, and nothing is allocated for its pixels. The list keeps at most MaxListThumbnailBytes of pictures
+    // in all: an entry whose picture would pass that lists its description and version without a picture.
     //
     // The game makes one manager in its main-menu loop and one in its game loop; the newest is the singleton. Main
     // thread only.
@@ -60,6 +63,9 @@ namespace Save
         static constexpr uint32_t GameBlockId = 1;
         // The largest width and height a thumbnail block may give.
         static constexpr int32_t MaxThumbnailSide = 4096;
+        // The most pixel bytes the pictures of one list keep together: many times a game's whole save folder at
+        // the game's thumbnail size, an eighth of the engine heap.
+        static constexpr uint64_t MaxListThumbnailBytes = 32ull * 1024 * 1024;
         // What the thumbnail target is cleared to before the frame is drawn into it.
         static constexpr uint32_t CaptureClearColor = 0xFFFF6000;
 
@@ -130,7 +136,8 @@ namespace Save
         void SaveThumbnail(const uint8_t* pixels, int32_t width, int32_t height, const System::String& description,
                            int32_t version);
         // Reads the thumbnail state back and empties it; returns a new block of width x height x 4 bytes (null for
-        // none). An unreadable block gives an empty description, 0 x 0, null and version -1.
+        // none). An unreadable block gives an empty description, 0 x 0, null and version -1; a picture larger than
+        // MaxListThumbnailBytes is left out (0 x 0, null).
         uint8_t* LoadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version);
 
         // Before the renderer is torn down: the pictures' device images go. After it is rebuilt: they are made again
@@ -161,6 +168,11 @@ namespace Save
         void NoteStatus();
         // Frees every entry's picture and empties the list.
         void ClearList();
+        // LoadThumbnail with a picture of at most bytesLeft bytes.
+        uint8_t* ReadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version,
+                               uint64_t bytesLeft);
+        // The largest sides of a thumbnail the game writes: the save sprite's size, MaxThumbnailSide without one.
+        void GetThumbnailLimit(int32_t& width, int32_t& height) const;
         // Gives the entry a picture of its pixels.
         static void CreateThumbnail(SaveInfo& entry);
         static void UploadThumbnail(SaveInfo& entry);
@@ -177,6 +189,7 @@ namespace Save
         SavedState* _gameState;
         int32_t _argument;
         Collection::Array<SaveInfo> _saveList;
+        uint64_t _listThumbnailBytes;  // the pixel bytes the list's pictures keep
         UI::Sprite _saveSprite;
         System::String _saveName;
         int32_t _version;

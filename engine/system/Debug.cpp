@@ -91,9 +91,37 @@ namespace System
 
         _exceptionHandler = AddVectoredExceptionHandler(1, StackOverflowHandler);
         _previousFilter = SetUnhandledExceptionFilter(ExceptionHandler);
+        PrepareThreadStack();
 
         SymSetOptions(SYMOPT_UNDNAME | SYMOPT_LOAD_LINES);
         SymInitialize(GetCurrentProcess(), nullptr, TRUE);
+    }
+
+    void Debug::PrepareThreadStack()
+    {
+        ULONG guarantee = StackReserve;
+        SetThreadStackGuarantee(&guarantee);
+
+        // The stack's lowest page is never accessible. Where the platform commits the whole stack up front (Wine),
+        // only the page above it is a guard page, and an overflow is raised there with whatever that page has left.
+        // With the guarantee, a guard page less than the guarantee above the lowest page raises the overflow with
+        // the rest below it left for the handler: two are placed at the top of the reserve, so that no frame of
+        // less than a page passes over them.
+        MEMORY_BASIC_INFORMATION stack = {};
+        if (VirtualQuery(&stack, &stack, sizeof(stack)) == 0 || stack.AllocationBase == nullptr)
+            return;
+        SYSTEM_INFO system = {};
+        GetSystemInfo(&system);
+        const size_t page = system.dwPageSize;
+        uint8_t* const guard = static_cast<uint8_t*>(stack.AllocationBase) + StackReserve - page;
+        // Pages that are not committed yet are the platform's to guard as the stack grows into them.
+        MEMORY_BASIC_INFORMATION pages = {};
+        if (reinterpret_cast<uint8_t*>(&stack) < guard + 3 * page ||
+            VirtualQuery(guard, &pages, sizeof(pages)) == 0 || pages.State != MEM_COMMIT ||
+            pages.RegionSize < 2 * page || (pages.Protect & PAGE_GUARD) != 0 || (pages.Protect & PAGE_READWRITE) == 0)
+            return;
+        DWORD previous = 0;
+        VirtualProtect(guard, 2 * page, PAGE_READWRITE | PAGE_GUARD, &previous);
     }
 
     void Debug::Shutdown()

@@ -19,6 +19,10 @@ namespace System
     // that it has a stack of its own; everything it needs (the dump's path, the message) is prepared at start-up too,
     // so that a crash inside the engine heap does not wait for the heap's lock.
     //
+    // Raising the overflow and running the handler take stack of the thread that overflowed: each thread that runs
+    // engine code keeps StackReserve bytes for it (PrepareThreadStack), or an overflow deep in a large frame would
+    // leave too little and the platform would end the thread without any handler running.
+    //
     // The message goes to a message box, or to standard error when the fatal-error display does (see
     // Error::ToStandardErrorVariable).
     class QUENDLE_API Debug
@@ -30,10 +34,18 @@ namespace System
         static constexpr uint32_t DumpType = 0x50;
 
         static constexpr int32_t TextCapacity = 4096;  // units of the prepared texts, terminator included
+        // The stack a thread keeps for the handling of its own overflow.
+        static constexpr uint32_t StackReserve = 64 * 1024;
 
-        // Installs the handler, prepares the reporting thread and the texts and initialises the debug help library
-        // for the process. The program calls it first thing at entry.
+        // Installs the handler, prepares the reporting thread, the texts and the calling thread's stack
+        // (PrepareThreadStack) and initialises the debug help library for the process. The program calls it first
+        // thing at entry.
         static void Startup();
+        // Keeps StackReserve bytes of the calling thread's stack for the handling of its overflow: the overflow is
+        // raised while that much is left. Where the platform commits a thread's whole stack when it makes the thread
+        // (Wine), only the page above its lowest one is guarded; two guard pages are then placed at the reserve's
+        // top, where the overflow is to be raised. Every engine thread calls it as it starts (System::Thread).
+        static void PrepareThreadStack();
         // Removes the handler, ends the reporting thread and releases the debug help library. The program calls it
         // last.
         static void Shutdown();

@@ -1,5 +1,7 @@
 #include "system/Thread.h"
 
+#include "system/Debug.h"
+
 #include <process.h>
 #include <windows.h>
 
@@ -83,6 +85,7 @@ namespace System
     unsigned __stdcall Thread::ThreadFunc(void* object)
     {
         Thread* thread = static_cast<Thread*>(object);
+        Debug::PrepareThreadStack();
         // The start event comes first: when both are signalled, the pending job runs before the worker ends.
         HANDLE events[2] = {thread->_startEvent, thread->_exitEvent};
         for (;;)

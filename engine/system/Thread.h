@@ -10,9 +10,11 @@ namespace System
     // A worker that sleeps until started, runs one job (Run, then OnCompleted) per start, reports completion through
     // the done event and ends when its object is destroyed.
     //
-    // A worker can also end in the middle of a job: a job that ends its own thread, or a thread the platform ends
-    // (Wine ends a thread other than the main one whose stack overflows, before any handler runs). The job then never
-    // completes: the waits end all the same, HasDied tells, and the next Start makes a new worker.
+    // The worker keeps part of its stack for the handling of an overflow (Debug::PrepareThreadStack), so that an
+    // overflow in a job reaches the crash handler like any other crash.
+    //
+    // A worker can also end in the middle of a job: a job that ends its own thread, or a thread the platform ends.
+    // The job then never completes: the waits end all the same, HasDied tells, and the next Start makes a new worker.
     //
     // The worker calls the subclass's virtual functions, so it must end before the subclass's part of the object
     // dies: every subclass calls StopThread() first in its own destructor. A job that was started is still run to its

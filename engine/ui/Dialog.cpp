@@ -1,9 +1,23 @@
 #include "ui/Dialog.h"
 
 #include "io/Serializer.h"
+#include "system/Error.h"
+#include "system/String.h"
 #include "ui/DialogControllerConfig.h"
+#include "ui/Element.h"
 #include "ui/ElementDescription.h"
 #include "ui/SpriteSheet.h"
+
+namespace
+{
+    // The outermost CreateElement running on a thread: the element slots it has met so far, nested calls included.
+    struct ElementBuild
+    {
+        int32_t slots = 0;
+        bool refused = false;
+    };
+    thread_local ElementBuild* openBuild = nullptr;
+}
 
 namespace UI
 {
@@ -78,6 +92,37 @@ namespace UI
 
     Element* Dialog::CreateElement(Object::ExternalPtr<ElementDescription> description) const
     {
+        if (openBuild != nullptr)
+            return MakeElement(description);
+
+        ElementBuild build;
+        openBuild = &build;
+        Element* element = MakeElement(description);
+        openBuild = nullptr;
+        if (!build.refused)
+            return element;
+        delete element;
+        System::String name = GetPath();
+        if (name.IsEmpty() && description.IsValid())
+            name = description->GetPath();
+        System::Error::SetText(System::String::Format(L"UI: %s makes more than %i elements; it is not shown.",
+                                                      name.IsEmpty() ? L"A dialog" : name.Get(), MaxElements),
+                               false);
+        return nullptr;
+    }
+
+    bool Dialog::IsBuildRefused() { return openBuild != nullptr && openBuild->refused; }
+
+    Element* Dialog::MakeElement(Object::ExternalPtr<ElementDescription> description) const
+    {
+        // Every slot counts, an empty one too: a description of millions of empty children costs its container as
+        // much as that many elements.
+        ElementBuild& build = *openBuild;
+        if (build.refused || ++build.slots > MaxElements)
+        {
+            build.refused = true;
+            return nullptr;
+        }
         if (description.IsNull())
             return nullptr;
         const System::String name = description->GetPath().GetPathIdentifer();

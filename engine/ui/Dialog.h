@@ -35,12 +35,19 @@ namespace UI
     // A reference is kept only when its resource is of the expected class (root, templates, overrides and
     // controller descriptions: element descriptions; sheet: a sprite sheet; configuration: a controller
     // configuration); the plain references take any resource.
+    //
+    // Making elements is bounded: one outermost CreateElement call (the elements of nested descriptions included)
+    // meets at most MaxElements element slots, each description reference it makes an element for, an empty one
+    // too. A tree that passes the bound makes nothing: the call gives null and the fatal-error text gains a line
+    // naming the dialog and the bound (without the stop flag: the program goes on, the dialog shows no elements).
     class QUENDLE_API Dialog : public Object::External
     {
         REFLECTED_TYPE(Dialog);
 
     public:
         static constexpr int32_t FileVersion = 6;
+        // The most element slots of one outermost CreateElement call: as many as the largest table has cells.
+        static constexpr int32_t MaxElements = 65536;
 
         // The same bits in the resource and in its instances, which copy them at creation.
         enum Flags : uint32_t
@@ -98,8 +105,12 @@ namespace UI
         Element* CreateElements() const;
         // The element of a description for an instance of this dialog, owned by the caller: null for an empty
         // reference; the first override whose name equals the identifier of the description's path exactly
-        // replaces the description, and an override without a description gives null.
+        // replaces the description, and an override without a description gives null. Null as well for a tree
+        // past MaxElements.
         Element* CreateElement(Object::ExternalPtr<ElementDescription> description) const;
+        // True on this thread while an outermost CreateElement runs that has passed MaxElements: what it still
+        // makes comes to nothing, and containers add no more empty slots.
+        static bool IsBuildRefused();
 
         uint32_t GetFlags() const { return _flags; }
         int32_t GetDrawLevel() const { return _drawLevel; }
@@ -130,6 +141,9 @@ namespace UI
         void AddReference(Object::ExternalPtr<Object::External> resource) { _references.Add(resource); }
 
     private:
+        // CreateElement inside the build open on this thread: counts the slot, then makes the element.
+        Element* MakeElement(Object::ExternalPtr<ElementDescription> description) const;
+
         Object::ExternalPtr<SpriteSheet> _backgroundSheet;
         System::String _backgroundSpriteName;
         uint32_t _backgroundColor;

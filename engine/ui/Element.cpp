@@ -359,12 +359,15 @@ namespace UI
         return (color & ElementColorRgbMask) | (((colorAlpha * alpha) >> 8) << ElementColorAlphaShift);
     }
 
-    void Element::AddChild(Element* child)
+    bool Element::AddChild(Element* child)
     {
+        if (child == nullptr && Dialog::IsBuildRefused())
+            return false;
         if (child != nullptr)
             child->_parent = this;
         _children.Add(child);
         SetNeedsSizeCalc();
+        return true;
     }
 
     void Element::RemoveChildren()

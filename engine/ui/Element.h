@@ -183,8 +183,10 @@ namespace UI
         // written back.
         uint32_t ComputeColor(uint32_t color, unsigned char& alpha) const;
 
-        // Takes ownership of a non-null child, appended (a null slot is kept as it is); marks needs-size.
-        void AddChild(Element* child);
+        // Takes ownership of a non-null child, appended (a null slot is kept as it is); marks needs-size. True when
+        // the slot was added: while a dialog's element build is refused for its size (Dialog::IsBuildRefused), null
+        // slots are not, so that a container of millions of empty slots stops growing.
+        bool AddChild(Element* child);
         // Deletes every child and empties the list.
         void RemoveChildren();
         int32_t ChildCount() const { return _children.GetCount(); }

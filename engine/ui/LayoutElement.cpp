@@ -26,8 +26,8 @@ namespace UI
 
     void LayoutElement::AddLayoutChild(Element* child, const ChildRecord& record)
     {
-        AddChild(child);
-        _records.Add(record);
+        if (AddChild(child))
+            _records.Add(record);
     }
 
     bool LayoutElement::TakesSpace(int32_t index) const

@@ -10,8 +10,8 @@ namespace UI
 
     void RibbonElement::AddItem(Element* element)
     {
-        AddChild(element);
-        _cellSizes.Add(0);
+        if (AddChild(element))
+            _cellSizes.Add(0);
     }
 
     int32_t RibbonElement::SlotCount() const

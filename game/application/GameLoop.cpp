@@ -15,6 +15,10 @@
 #include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
 #include "interface/ToolController.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
+#include "world/environment/EnvironmentDescription.h"
+#include "world/environment/Weather.h"
 #include "world/minimap/Minimap.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/Terrain.h"
@@ -102,12 +106,14 @@ namespace
 }
 
 GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System::String& name, int32_t seed,
-                   int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator)
+                   int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator,
+                   ClimateGenerator* climateGenerator)
     : name(name),
       seed(seed),
       mapSizeIndex(mapSizeIndex),
       gameTime(),
       terrainGenerator(terrainGenerator),
+      climateGenerator(climateGenerator),
       savedState(saved),
       scene(nullptr),
       animationManager(nullptr),
@@ -131,6 +137,7 @@ GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System:
       workManager(nullptr),
       toolController(nullptr),
       calendar(nullptr),
+      environment(nullptr),
       saveLoad(nullptr),
       minimap(nullptr),
       scenario(nullptr),
@@ -178,6 +185,9 @@ void GameLoop::Load()
     workManager = new WorkManager();
     toolController = new ToolController();
     calendar = new Calendar();
+    environment = new Environment();
+    environment->Init(GameLoopListed<EnvironmentDescription>(gameResources, EnvironmentPath).Get(),
+                      climateGenerator);
 
     scene = new Graphics::Scene();
     audioScene = new Audio::Scene();
@@ -312,6 +322,7 @@ void GameLoop::RunSubStep(const System::Time& step, int32_t i, int32_t n)
     animationManager->Update(step, Graphics::MeshInstance::AreRootOnlyUpdateEnabled());
     entityManager->Update(step);
     calendar->Advance(step);
+    environment->Update(step);
     townManager->Update(step);
     workManager->passCounter += 1;
     Graphics::ParticleInstance::IncrementInstanceIndex();
@@ -416,6 +427,7 @@ void GameLoop::Draw(float fraction)
     context.SetTime(gameTime.AsSeconds() + mainLoop->GetDeltaTime().AsSeconds() * fraction);
 
     camera->SetPerspective(ViewAngle, ViewNear, ViewFar);
+    environment->ApplyLighting(context);
     if (const Video::Configuration* configuration = Video::Configuration::Get())
         renderer->SetShaderDetail(configuration->GetShaderDetail());
     renderer->Draw(context, fraction, *scene, camera->GetCamera());
@@ -506,6 +518,8 @@ void GameLoop::Shutdown()
     toolController->Shutdown();
     GameLoopDelete(toolController);
     GameLoopDelete(calendar);
+    environment->Shutdown();
+    GameLoopDelete(environment);
     GameLoopDelete(scene);
     GameLoopDelete(audioScene);
     GameLoopDelete(pickingScene);
@@ -527,6 +541,12 @@ bool GameLoop::WriteMenuScene(const System::Filename& file)
     if (sky != nullptr)
         menu->skyMesh = sky->GetMesh();
     menu->camera = *camera;
+    if (environment != nullptr)
+    {
+        menu->weather = Object::ExternalPtr<Weather>(environment->GetActiveWeather(menu->weatherIntensity));
+        menu->lighting = environment->GetLighting();
+        menu->seasonValues = environment->GetSeasonValues();
+    }
 
     const uint32_t characterType = Object::Factory::GetTypeIdFromName(GameLoopCharacterTypeName);
     for (int32_t i = 0; i < entityManager->GetEntityCount(); ++i)

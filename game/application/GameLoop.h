@@ -60,7 +60,9 @@ namespace UI
 }
 
 class Calendar;
+class ClimateGenerator;
 class EntityManager;
+class Environment;
 class GameCamera;
 class Minimap;
 class MusicPlayer;
@@ -78,10 +80,10 @@ class WorkManager;
 // reaches the running game through _singleton, which Load sets first and the destructor clears.
 //
 // One Update runs n simulation sub-steps of the same step time at game speed n (0 while paused): route cache,
-// animation manager, entity manager, calendar, town manager, work step counter, particle frame index; then, once,
-// the scenario, the achievements, the entities' per-frame work and the camera; then, paused or not, the terrain,
-// the user interface, the active tool, the audio scene, the screenshot keys, the save manager, the scene's cleaning,
-// the minimap's overlay and the hand-over to the next loop.
+// animation manager, entity manager, calendar, environment, town manager, work step counter, particle frame index;
+// then, once, the scenario, the achievements, the entities' per-frame work and the camera; then, paused or not, the
+// terrain, the user interface, the active tool, the audio scene, the screenshot keys, the save manager, the scene's
+// cleaning, the minimap's overlay and the hand-over to the next loop. Draw gives the frame the environment's lighting.
 class GameLoop : public Engine::UpdateLoop
 {
 public:
@@ -134,13 +136,16 @@ public:
     static constexpr const wchar_t* SkyMeshPath = L"Models/Sky/SkyMesh.rsc";
     static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
     static constexpr const wchar_t* MusicTracksPath = L"Game/MusicTracks.rsc";
+    static constexpr const wchar_t* EnvironmentPath = L"Environment/Environment.rsc";
     // Shutdown writes the town left behind here, in the save directory.
     static constexpr const wchar_t* MenuSceneFile = L"Save\\Menu.msc";
 
-    // A new game: saved is null, the generator builds the world from the seed and the size index. A saved game:
-    // the saved state, an empty name, 0, 0, false and no generator. ruleFlags = disasters ? 0 : RuleNoDisasters.
+    // A new game: saved is null, the generator builds the world from the seed and the size index, the climate
+    // drives the weather. A saved game: the saved state, an empty name, 0, 0, false and no generators (the save
+    // holds the climate). ruleFlags = disasters ? 0 : RuleNoDisasters.
     GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System::String& name, int32_t seed,
-             int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator);
+             int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator,
+             ClimateGenerator* climateGenerator = nullptr);
     // Clears _singleton when it is this loop; the base class cleans the load bit.
     ~GameLoop() override;
 
@@ -180,9 +185,10 @@ public:
     void OnScenarioEnded();
 
     // Writes or reads (by the stream's direction) the game's body: one serializer block of SaveBlockVersion with the
-    // resource reference table, the persisted-object pass, and then, in this order, the generators, seed, size index,
-    // rule flags (from version 1), scenario index (from version 3), random generator, name, scenario, achievements,
-    // animations, sounds, camera, entities, terrain, town, tile map, work, tools, calendar and minimap. Resource
+    // resource reference table, the persisted-object pass, and then, in this order, the generators (climate, map,
+    // terrain), seed, size index, rule flags (from version 1), scenario index (from version 3), random generator,
+    // name, scenario, achievements, animations, sounds, camera, entities, terrain, town, tile map, work, tools,
+    // calendar, environment and minimap. Resource
     // pointers are stored as reference ids and object pointers as registry ids while it runs. Reading ends with the
     // entities' AfterLoad, unless a block failed. False when a block failed.
     bool Persist(IO::Stream& stream);
@@ -210,6 +216,7 @@ public:
     int32_t mapSizeIndex;
     System::Time gameTime;
     TerrainGenerator* terrainGenerator;
+    ClimateGenerator* climateGenerator;
     Save::SavedState* savedState;
     Graphics::Scene* scene;
     Graphics::AnimationManager* animationManager;
@@ -238,6 +245,7 @@ public:
     WorkManager* workManager;
     ToolController* toolController;
     Calendar* calendar;
+    Environment* environment;
     Save::SaveLoad* saveLoad;
     Minimap* minimap;
     Achievement::AchievementInstance* scenario;

@@ -7,6 +7,8 @@
 #include "economy/WorkManager.h"
 #include "entity/EntityManager.h"
 #include "interface/ToolController.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
 #include "world/minimap/Minimap.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
@@ -84,10 +86,12 @@ bool GameLoop::PersistFields(IO::Serializer& serializer, int32_t version)
     IO::Stream& stream = serializer.GetStream();
     const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
 
-    // This game has no climate or map generator yet: their places hold no resource (a read one is passed over).
-    Object::ExternalPtr<Object::External> climateGeneratorPlace;
+    Object::ExternalPtr<ClimateGenerator> climate(climateGenerator);
+    serializer.Serialize(climate);
+    if (reading)
+        climateGenerator = climate.Get();
+    // This game has no map generator yet: its place holds no resource (a read one is passed over).
     Object::ExternalPtr<Object::External> mapGeneratorPlace;
-    serializer.Serialize(climateGeneratorPlace);
     serializer.Serialize(mapGeneratorPlace);
     Object::ExternalPtr<TerrainGenerator> generator(terrainGenerator);
     serializer.Serialize(generator);
@@ -127,8 +131,8 @@ bool GameLoop::PersistFields(IO::Serializer& serializer, int32_t version)
     workManager->Persist(stream);
     toolController->Persist(stream);
     calendar->Persist(stream);
-    // The event log (from version SaveVersionEventLog) and the environment are not part of this game yet.
-    if (serializer.HasFailed() || !minimap->Persist(stream))
+    // The event log (from version SaveVersionEventLog) is not part of this game yet.
+    if (serializer.HasFailed() || !environment->Persist(stream) || !minimap->Persist(stream))
         return false;
     return !serializer.HasFailed();
 }
@@ -191,6 +195,9 @@ void GameLoop::DiscardGame()
         toolController->Shutdown();
     GameLoopPersistDelete(toolController);
     GameLoopPersistDelete(calendar);
+    if (environment != nullptr)
+        environment->Shutdown();
+    GameLoopPersistDelete(environment);
     GameLoopPersistDelete(scene);
     GameLoopPersistDelete(audioScene);
     GameLoopPersistDelete(pickingScene);

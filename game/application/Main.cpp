@@ -1,13 +1,14 @@
 // The program's entry: installs the crash handler, runs the game main, and removes the crash handler again. The game
-// main starts the engine with the game's heap, runs the chain of loops from the splash screen through the loading
-// screen to the main menu until the application quits, releases every cached resource, saves the options and stops
-// the engine.
+// main starts the engine with the game's heap, makes sure the game's data set is there, runs the chain of loops from
+// the splash screen through the loading screen to the main menu until the application quits, releases every cached
+// resource, saves the options and stops the engine.
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/LoopChain.h"
 
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
+#include "io/FileSystem.h"
 #include "object/ExternalFactory.h"
 #include "system/Debug.h"
 #include "system/Error.h"
@@ -29,7 +30,8 @@ namespace
     int RunGame(HINSTANCE instance, const char* commandLine)
     {
         Engine::Engine* engine = new (engineStorage) Engine::Engine(instance);
-        if (engine->Startup(commandLine, GameHeapSize, false) == 0)
+        // Without its data set the game would only ever show an empty window: that is said instead.
+        if (engine->Startup(commandLine, GameHeapSize, false) == 0 || !engine->GetFileSystem()->CheckDataSet())
         {
             System::Error::Display();
             engine->Shutdown();

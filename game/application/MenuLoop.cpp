@@ -1,9 +1,11 @@
 #include "application/MenuLoop.h"
 
 #include "application/GameCamera.h"
+#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/MenuScene.h"
 #include "interface/MainMenuDialog.h"
+#include "world/environment/WeatherGeometry.h"
 #include "world/terrain/Terrain.h"
 
 #include "audio/Scene.h"
@@ -40,12 +42,6 @@ namespace
         return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(cache->FindOrLoad(System::Filename(path))));
     }
 
-    // A lighting colour as the shaders take it: the channels as fractions of 255, opaque.
-    Math::Vector4 MenuLoopLightColor(const System::Color& color)
-    {
-        return Math::Vector4(color.NormalizedRed(), color.NormalizedGreen(), color.NormalizedBlue(), 1.0f);
-    }
-
     template <typename T>
     void MenuLoopDelete(T*& member)
     {
@@ -68,7 +64,8 @@ MenuLoop::MenuLoop(const System::String& dialogPath)
       sky(nullptr),
       sunLight(nullptr),
       camera(nullptr),
-      terrain(nullptr)
+      terrain(nullptr),
+      weather(nullptr)
 {
 }
 
@@ -113,6 +110,15 @@ void MenuLoop::BuildScene()
     *camera = source.camera;
     baseYaw = camera->GetYaw();
     basePitch = camera->GetPitch();
+
+    const GameOptions* options = GameOptions::Get();
+    if (source.weather.IsValid() && (options == nullptr || options->showWeather))
+    {
+        weather = new WeatherGeometry();
+        weather->SetWeather(source.weather.Get());
+        weather->SetIntensity(source.weatherIntensity);
+        scene->AddGlobalObject(weather);
+    }
 
     for (int32_t i = 0; i < source.models.GetCount(); ++i)
     {
@@ -172,6 +178,8 @@ bool MenuLoop::Update(const System::Time& step)
         Math::Scalar(swayPhase).SinCos(sine, cosine);
         camera->SetYaw(baseYaw + SwayYawDegrees * cosine.AsFloat());
         camera->Update();
+        if (weather != nullptr)
+            weather->Update(step);
         for (int32_t i = 0; i < particles.GetCount(); ++i)
             particles[i]->Update(step);
         Graphics::ParticleInstance::IncrementInstanceIndex();
@@ -197,15 +205,8 @@ void MenuLoop::Draw(float fraction)
     Video::Context& context = mainLoop->GetContext();
     if (scene != nullptr)
     {
-        const EnvironmentLighting& lighting = menuScene->lighting;
         camera->SetPerspective(ViewAngle, ViewNear, ViewFar);
-        sunLight->Set(Math::Vector3::FromYawPitch(Math::Scalar(lighting.sunYaw), Math::Scalar(-lighting.sunPitch)),
-                      MenuLoopLightColor(lighting.sunColor), MenuLoopLightColor(lighting.ambientColor));
-        context.SetUserPosition(menuScene->seasonValues);
-        const System::Color& fog = lighting.fogColor;
-        context.SetFog(lighting.fogStart, lighting.fogEnd,
-                       Math::Vector4(fog.NormalizedRed(), fog.NormalizedGreen(), fog.NormalizedBlue(),
-                                     lighting.fogAlpha));
+        menuScene->lighting.Apply(context, *sunLight, menuScene->seasonValues);
         if (const Video::Configuration* configuration = Video::Configuration::Get())
             renderer->SetShaderDetail(configuration->GetShaderDetail());
         renderer->Draw(context, fraction, *scene, camera->GetCamera());
@@ -250,6 +251,9 @@ void MenuLoop::ReleaseScene()
     MenuLoopDelete(sunLight);
     scene->RemoveGlobalObject(sky);
     MenuLoopDelete(sky);
+    if (weather != nullptr)
+        scene->RemoveGlobalObject(weather);
+    MenuLoopDelete(weather);
     for (int32_t i = 0; i < geometries.GetCount(); ++i)
     {
         scene->RemoveObject(handles[i]);

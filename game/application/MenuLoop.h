@@ -37,11 +37,13 @@ namespace Save
 class GameCamera;
 class MenuScene;
 class Terrain;
+class WeatherGeometry;
 
 // The main-menu loop: the main menu's dialog over a small town seen from a slowly swaying camera, with the menu
 // music. Load (loader thread) caches the menu's resources under the loop's load bit, takes the menu music and the
 // menu scene and builds the scene's geometry: the scene's terrain (borrowed: it stays with the scene resource), a
-// sun, the sky, one mesh instance per model and one particle-system instance per particle effect. Without a scene,
+// sun, the sky, the scene's weather at its intensity (while the option ShowWeather is on), one mesh instance per
+// model and one particle-system instance per particle effect. Without a scene,
 // or with a scene that is refused, the menu shows over a black background and nothing of the scene is made.
 //
 // Startup opens the menu faded in from black with the arrow cursor and starts the menu music (music type, from time
@@ -102,6 +104,8 @@ public:
     const Graphics::Scene* GetGraphicsScene() const { return scene; }
     const Graphics::SunLight* GetSunLight() const { return sunLight; }
     const Graphics::MeshInstance* GetSky() const { return sky; }
+    // Null without a scene weather or with ShowWeather off.
+    const WeatherGeometry* GetWeather() const { return weather; }
     float GetBaseYaw() const { return baseYaw; }
     float GetBasePitch() const { return basePitch; }
     float GetSwayPhase() const { return swayPhase; }
@@ -114,8 +118,8 @@ protected:
     UI::DialogInstance* CreateDialogInstance() override;
 
 private:
-    // The drawing objects of the scene: renderer, drawing scene, sun, sky, camera and the models' and particles'
-    // instances.
+    // The drawing objects of the scene: renderer, drawing scene, sun, sky, camera, weather and the models' and
+    // particles' instances.
     void BuildScene();
     // Removes from the drawing scene and deletes everything BuildScene made; the terrain stays with the scene
     // resource. Nothing when nothing was made.
@@ -137,6 +141,7 @@ private:
     Graphics::SunLight* sunLight;
     GameCamera* camera;
     Terrain* terrain;  // the scene's
+    WeatherGeometry* weather;
     Collection::Array<Graphics::ParticleSystemInstance*> particles;
     Collection::Array<Graphics::Geometry*> geometries;
     Collection::Array<unsigned> handles;

@@ -150,7 +150,7 @@ bool MenuScene::Serialize(IO::Stream& stream)
     else if (sound && reading)
     {
         // Older scenes show no weather and no particles.
-        weather = Object::ExternalPtr<Object::External>();
+        weather = Object::ExternalPtr<Weather>();
         weatherIntensity = 0.0f;
         particles.Clear();
         particleSystems.Clear();

@@ -11,6 +11,7 @@
 #include "object/ExternalPtr.h"
 #include "system/String.h"
 #include "world/environment/EnvironmentLighting.h"
+#include "world/environment/Weather.h"
 
 #include <cstdint>
 
@@ -136,9 +137,8 @@ public:
     Collection::Array<Object::ExternalPtr<Graphics::Particle>> particleSystems;
     Object::ExternalPtr<Graphics::GraphicsMesh> skyMesh;
     float weatherIntensity;
-    // The precipitation shown; held as a resource until the weather's own class exists (the stored form is the same
-    // reference).
-    Object::ExternalPtr<Object::External> weather;
+    // The precipitation shown (none: a dry scene).
+    Object::ExternalPtr<Weather> weather;
     GameCamera camera;
     EnvironmentLighting lighting;
     Math::Vector4 seasonValues;

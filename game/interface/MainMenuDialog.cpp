@@ -9,6 +9,7 @@
 #include "system/Application.h"
 #include "system/Random.h"
 #include "ui/Element.h"
+#include "world/environment/ClimateGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
 REFLECTED_TYPE_DEFINE(MainMenuDialog, UI::DialogInstance);
@@ -26,23 +27,27 @@ namespace
         {L"buttonQuit", MainMenuDialog::ButtonQuit},
     };
 
-    // The terrains the new-game window offers (the list's selectable terrain generators): the one at the index, or
-    // the first when the index lies outside them; null when none is offered.
-    TerrainGenerator* MainMenuOfferedTerrain(const Object::ExternalPtr<Object::ExternalList>& list, int32_t index)
+    bool MainMenuIsOffered(const TerrainGenerator& terrain) { return terrain.selectable; }
+    bool MainMenuIsOffered(const ClimateGenerator& climate) { return climate.listed; }
+
+    // The choices the new-game window offers from a list (its entries of the class that the window lists): the one
+    // at the index, or the first when the index lies outside them; null when none is offered.
+    template <typename T>
+    T* MainMenuOffered(const Object::ExternalPtr<Object::ExternalList>& list, int32_t index)
     {
         if (list.IsNull())
             return nullptr;
-        TerrainGenerator* first = nullptr;
+        T* first = nullptr;
         int32_t offered = 0;
         for (int32_t i = 0; i < list->GetResourceCount(); ++i)
         {
-            TerrainGenerator* terrain = list->GetResource<TerrainGenerator>(i).Get();
-            if (terrain == nullptr || !terrain->selectable)
+            T* choice = list->GetResource<T>(i).Get();
+            if (choice == nullptr || !MainMenuIsOffered(*choice))
                 continue;
             if (offered == index)
-                return terrain;
+                return choice;
             if (first == nullptr)
-                first = terrain;
+                first = choice;
             ++offered;
         }
         return first;
@@ -90,10 +95,11 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
 }
 
 void MainMenuDialog::StartNewGame(const System::String& name, int32_t seed, int32_t mapSizeIndex, bool disasters,
-                                  TerrainGenerator* terrainGenerator, int32_t scenarioIndex)
+                                  TerrainGenerator* terrainGenerator, ClimateGenerator* climateGenerator,
+                                  int32_t scenarioIndex)
 {
-    GameLoop* next =
-        new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters, terrainGenerator);
+    GameLoop* next = new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters, terrainGenerator,
+                                  climateGenerator);
     Engine::UpdateLoop* chain = LoopChain::BuildGameChain(next);
     if (menuLoop != nullptr)
         menuLoop->ExitTo(chain);
@@ -106,15 +112,19 @@ void MainMenuDialog::StartDefaultGame()
     const GameOptions* options = GameOptions::Get();
     const GlobalResources* global = GlobalResources::Get();
     TerrainGenerator* terrain = nullptr;
+    ClimateGenerator* climate = nullptr;
     if (global != nullptr)
-        terrain = MainMenuOfferedTerrain(global->terrainList, options != nullptr ? options->lastTerrain : 0);
+    {
+        terrain = MainMenuOffered<TerrainGenerator>(global->terrainList, options != nullptr ? options->lastTerrain : 0);
+        climate = MainMenuOffered<ClimateGenerator>(global->climateList, options != nullptr ? options->lastClimate : 0);
+    }
     int32_t mapSizeIndex = options != nullptr ? options->lastMapSize : 0;
     if (terrain == nullptr || mapSizeIndex < 0 || mapSizeIndex >= terrain->sizes.GetCount())
         mapSizeIndex = 0;
     const bool disasters = options == nullptr || options->lastDisaster == GameOptions::DisastersOn;
     System::Random seeds;
     const int32_t seed = static_cast<int32_t>(seeds.Rand());
-    StartNewGame(System::String(), seed, mapSizeIndex, disasters, terrain, -1);
+    StartNewGame(System::String(), seed, mapSizeIndex, disasters, terrain, climate, -1);
 }
 
 void MainMenuDialog::ReturnToMainMenu()

@@ -3,6 +3,7 @@
 #include "Lumivex9Fixture.h"
 
 #include "application/GameCamera.h"
+#include "engine/MainLoop.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Renderer.h"
@@ -17,6 +18,8 @@
 #include "video/ImageBuffer.h"
 #include "video/Viewport.h"
 #include "volume/Frustum.h"
+#include "world/environment/Weather.h"
+#include "world/environment/WeatherGeometry.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
 
@@ -73,12 +76,13 @@ namespace
     class GeneratedWorldDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
-        // The frame the renderer draws of the scene through the camera, into targets of the device's size that
-        // stand in for the device's own while it draws.
-        std::vector<uint32_t> DrawFrame(const Graphics::Scene& scene, const GameCamera& camera, float time)
+        // The frame the renderer draws of the scene through the camera, into targets of the device's size (or the
+        // size given) that stand in for the device's own while it draws.
+        std::vector<uint32_t> DrawFrame(const Graphics::Scene& scene, const GameCamera& camera, float time,
+                                        int32_t targetWidth = 0, int32_t targetHeight = 0)
         {
-            const int32_t width = _device->GetWidth();
-            const int32_t height = _device->GetHeight();
+            const int32_t width = targetWidth > 0 ? targetWidth : _device->GetWidth();
+            const int32_t height = targetHeight > 0 ? targetHeight : _device->GetHeight();
             Video::ImageBuffer color;
             Video::ImageBuffer depth;
             EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
@@ -262,4 +266,59 @@ TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColou
     scene.RemoveGlobalObject(&sky);
     scene.RemoveGlobalObject(&sun);
     scene.RemoveGlobalObject(&terrain);
+}
+
+// The shipped rain drawn by the real plug-in with its material: a frame with the rain falling around the camera
+// differs from the same frame without it (the smallest scene that draws it: the sun and the rain, a small target).
+TEST_F(GeneratedWorldDrawTest, AFrameWithRainDiffersFromOneWithout)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Weather> rain(
+        Object::ExternalPtr<Weather>::Cast(cache->FindOrLoad(System::Filename(L"Environment/Weather.rsc:rain"))));
+    ASSERT_FALSE(rain.IsNull());
+    ASSERT_FALSE(rain->material.IsNull());
+    ASSERT_TRUE(rain->streaks);
+
+    Graphics::SunLight sun;
+    sun.Set(-Math::Vector3(0.5f, 0.33f, 1.33f).Normalize(), Math::Vector4(0.8f, 0.8f, 0.8f, 0.85f),
+            Math::Vector4(0.37f, 0.37f, 0.40f, 1.0f));
+    sun.SetDetailId(0);
+    WeatherGeometry weather;
+    weather.SetWeather(rain.Get());
+    weather.SetIntensity(1.0f);
+    for (int32_t step = 0; step < 3; ++step)
+        weather.Update(System::Time(1.0f / 60.0f));
+    Graphics::Scene scene;
+    scene.AddGlobalObject(&sun);
+
+    constexpr int32_t Width = 160;
+    constexpr int32_t Height = 120;
+    GameCamera camera(Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f),
+                                      Math::Scalar(45.0f)),
+                      0.0f, -10.0f, 8.0f);
+    camera.SetTarget(Math::Vector3(0.0f, 0.0f, 1.0f));
+    camera.SetPerspective(40.0f, 0.5f, 512.0f);
+    camera.Update();
+
+    // The rain's quads take the dynamic space of the game's own context, more than the fixture's holds.
+    Video::Context* fixtureContext = _context;
+    _context = new Video::Context(_device, Engine::MainLoop::DynamicVertexBytes, Engine::MainLoop::DynamicIndexBytes, 0,
+                                  nullptr, nullptr);
+    const std::vector<uint32_t> dry = DrawFrame(scene, camera, 1.0f, Width, Height);
+    scene.AddGlobalObject(&weather);
+    const std::vector<uint32_t> wet = DrawFrame(scene, camera, 1.0f, Width, Height);
+    scene.RemoveGlobalObject(&weather);
+    scene.RemoveGlobalObject(&sun);
+    delete _context;
+    _context = fixtureContext;
+
+    int32_t changed = 0;
+    int32_t painted = 0;
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        changed += dry[i] != wet[i] ? 1 : 0;
+        painted += dry[i] != Unpainted ? 1 : 0;
+    }
+    EXPECT_EQ(0, painted) << "without the rain nothing is drawn";
+    EXPECT_GT(changed, Width * Height / 200) << "the rain's streaks change the frame";
 }

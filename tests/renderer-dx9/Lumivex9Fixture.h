@@ -83,6 +83,8 @@ namespace Lumivex9Test
         {
             _multisample = Video::Configuration::Get()->GetMultisample();
             _vsync = Video::Configuration::Get()->IsVSync();
+            _width = Video::Configuration::Get()->GetWidth();
+            _height = Video::Configuration::Get()->GetHeight();
             _device = Video::Device::Get();
             ShowWindow(_device->GetWindow(), SW_SHOWNA);
             _context = new Video::Context(_device, 0x10000, 0x10000, 0, nullptr, nullptr);
@@ -91,6 +93,17 @@ namespace Lumivex9Test
         void TearDown() override
         {
             Video::Configuration* configuration = Video::Configuration::Get();
+            if (configuration->GetWidth() != _width || configuration->GetHeight() != _height)
+            {
+                configuration->SetWidth(_width);
+                configuration->SetHeight(_height);
+                // The size the device started with (the desktop's mode when none is configured).
+                _device->_width = _device->GetDisplayMode(_startMode).width;
+                _device->_height = _device->GetDisplayMode(_startMode).height;
+                _device->_currentDisplayMode = _startMode;
+                _device->_needsRestart = true;
+                _context->BeginCommands();
+            }
             if (configuration->GetMultisample() != _multisample || configuration->IsVSync() != _vsync)
             {
                 configuration->SetMultisample(_multisample);
@@ -121,8 +134,35 @@ namespace Lumivex9Test
             return true;
         }
 
+        // Switches the device to the smallest display mode it offers, for tests that draw whole scenes frame after
+        // frame (a software rasteriser's cost follows the pixels, and 32-bit programs may run emulated); the mode
+        // the device started with comes back after the test. True when the device presents in that mode.
+        bool UseSmallestDisplayMode()
+        {
+            const int32_t count = _device->GetDisplayModeCount();
+            if (count == 0)
+                return false;
+            _startMode = _device->GetCurrentDisplayMode();
+            // The modes are listed largest first.
+            const Video::Device::DisplayMode smallest = _device->GetDisplayMode(count - 1);
+            Video::Configuration* configuration = Video::Configuration::Get();
+            configuration->SetWidth(smallest.width);
+            configuration->SetHeight(smallest.height);
+            _device->ApplyChangedSettings();
+            for (int32_t attempt = 0; attempt < ModeSwitchFrames && _device->NeedsRestart(); ++attempt)
+                Frame();
+            return !_device->NeedsRestart() && _device->GetWidth() == smallest.width &&
+                   _device->GetHeight() == smallest.height;
+        }
+
+        // Frames a switch of display mode may take before the device presents in the new mode.
+        static constexpr int32_t ModeSwitchFrames = 3;
+
         int32_t _multisample = 0;
         bool _vsync = false;
+        int32_t _width = -1;
+        int32_t _height = -1;
+        int32_t _startMode = 0;
         Video::Device* _device = nullptr;
         Video::Context* _context = nullptr;
     };

@@ -1,5 +1,7 @@
 // The Direct3D 9 plug-in's test program: the engine starts as the game starts it, with the real plug-in on the
 // display the test run provides, and the tests drive the plug-in through the engine's video objects.
+#include "../TestTimeLimit.h"
+
 #include "engine/Engine.h"
 #include "system/Error.h"
 
@@ -18,6 +20,7 @@ namespace
 int main(int argc, char** argv)
 {
     SetEnvironmentVariableW(System::Error::ToStandardErrorVariable, L"1");
+    TestTimeLimit::Watch(argc, argv);
 
     // The flag keeps the settings unwritten and the window hidden and windowed.
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));

@@ -29,9 +29,10 @@ namespace
     constexpr int32_t MenuLabelLeastGlyphPixels = 20;
 }
 
-// The built data's main menu over its scene, then a game started from it.
+// The built data's main menu over its scene, then a game started from it, in the smallest window.
 TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
 {
+    ASSERT_TRUE(UseSmallestDisplayMode());
     MenuRun::ShowTheMenuAndStartAGame();
 }
 

@@ -6,6 +6,7 @@
 #include "data-builder/WorldFamilies.h"
 
 #include "application/MenuScene.h"
+#include "world/environment/Weather.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
 
@@ -107,6 +108,8 @@ namespace DataBuilder
                 scene.name = System::String(name.c_str());
                 scene.skyMesh = Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(GetTarget(sky));
                 scene.lighting = lighting;
+                scene.weather = Object::ExternalPtr<Weather>::Cast(GetTarget(weather));
+                scene.weatherIntensity = weatherIntensity;
                 scene.seasonValues = Math::Vector4(season[0], season[1], season[2], season[3]);
                 scene.camera.SetYaw(cameraYaw);
                 scene.camera.SetPitch(cameraPitch);
@@ -148,6 +151,8 @@ namespace DataBuilder
             float cameraDistance = 40.0f;
             float cameraTarget[3] = {0.0f, 0.0f, 0.0f};
             EnvironmentLighting lighting;
+            int32_t weather = -1;
+            float weatherIntensity = 0.0f;
             float season[4] = {0.0f, 0.0f, 0.0f, 0.0f};
             std::vector<MenuScenePlacedModel> models;
             std::vector<MenuScenePlacedParticle> particles;
@@ -172,16 +177,12 @@ namespace DataBuilder
                 recipe->cameraPitch = element.Float(L"cameraPitch", recipe->cameraPitch);
                 recipe->cameraDistance = element.Float(L"cameraDistance", recipe->cameraDistance);
                 element.Floats(L"cameraTarget", recipe->cameraTarget, 3);
-                EnvironmentLighting& lighting = recipe->lighting;
-                lighting.ambientColor = System::Color(element.Unsigned(L"ambientColor", lighting.ambientColor));
-                lighting.sunColor = System::Color(element.Unsigned(L"sunColor", lighting.sunColor));
-                lighting.fogColor = System::Color(element.Unsigned(L"fogColor", lighting.fogColor));
-                lighting.fogStart = element.Float(L"fogStart", lighting.fogStart);
-                lighting.fogEnd = element.Float(L"fogEnd", lighting.fogEnd);
-                lighting.fogAlpha = element.Float(L"fogAlpha", lighting.fogAlpha);
-                lighting.sunYaw = element.Float(L"sunYaw", lighting.sunYaw);
-                lighting.sunPitch = element.Float(L"sunPitch", lighting.sunPitch);
+                ReadLighting(element, recipe->lighting);
                 element.Floats(L"seasonValues", recipe->season, 4);
+                recipe->weather = element.Pointer(L"weather", Weather::TypeId(), *recipe);
+                recipe->weatherIntensity = element.Float(L"weatherIntensity", recipe->weatherIntensity);
+                if (!(recipe->weatherIntensity >= 0.0f && recipe->weatherIntensity <= 1.0f))
+                    element.FailAttribute(L"weatherIntensity", L"the intensity lies from 0 to 1");
 
                 for (SourceElement& child : element.Children())
                 {

@@ -113,5 +113,6 @@ namespace DataBuilder
         static const TerrainGeneratorFamily generators;
         families.push_back(&generators);
         AddMenuSceneFamilies(families);
+        AddEnvironmentFamilies(families);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "data-builder/Recipe.h"
 #include "resource-writer/WorldResourceWriter.h"
+#include "world/environment/EnvironmentLighting.h"
 
 #include <cstdint>
 #include <string>
@@ -13,9 +14,16 @@
 namespace DataBuilder
 {
     class Family;
+    class SourceElement;
 
-    // The menu scene's family (added with the world's).
+    // The menu scene's family, and the climates, scenarios, environment, weathers and tornadoes (added with the
+    // world's).
     void AddMenuSceneFamilies(std::vector<const Family*>& families);
+    void AddEnvironmentFamilies(std::vector<const Family*>& families);
+
+    // A lighting's attributes: ambientColor, sunColor, fogColor (0xAARRGGBB), fogStart, fogEnd, fogAlpha, sunYaw,
+    // sunPitch; an absent one keeps the lighting's value.
+    void ReadLighting(SourceElement& element, EnvironmentLighting& lighting);
 
     class TerrainGeneratorRecipe : public Recipe
     {

@@ -57,15 +57,19 @@ namespace
         return nullptr;
     }
 
-    // The game program of this architecture in the build folder.
-    std::wstring GameProgram()
-    {
+    // The files of the game program of this architecture.
 #if defined(_WIN64)
-        return ChildProcess::ProgramFolder() + L"Velmora-x64.exe";
+    const std::wstring GameFile = L"Velmora-x64.exe";
+    const std::wstring EngineLibrary = L"Quendle-x64.dll";
+    const std::wstring RendererPlugIn = L"Lumivex9-x64.dll";
 #else
-        return ChildProcess::ProgramFolder() + L"Velmora-x32.exe";
+    const std::wstring GameFile = L"Velmora-x32.exe";
+    const std::wstring EngineLibrary = L"Quendle-x32.dll";
+    const std::wstring RendererPlugIn = L"Lumivex9-x32.dll";
 #endif
-    }
+
+    // The game program of this architecture in the build folder.
+    std::wstring GameProgram() { return ChildProcess::ProgramFolder() + GameFile; }
 
     // Starts the program windowed and waits for its main window: null when it did not start or made none.
     HWND StartWindowed(ChildProcess::Child& child, const std::wstring& program)
@@ -89,6 +93,10 @@ namespace
     constexpr int32_t MenuButtonRun = 24;
     // The least rows of such runs: a button is 32 pixels high.
     constexpr int32_t MenuButtonRows = 8;
+    // The display mode the run to the main menu asks for in the settings: one of the test display's modes, large
+    // enough for the menu's buttons at the interface's scale of 1.
+    constexpr int32_t MenuRunWidth = 800;
+    constexpr int32_t MenuRunHeight = 600;
 
     // The window's client area as drawn on the screen: 0xRRGGBB a pixel, rows top first.
     std::vector<uint32_t> CaptureClientArea(HWND window, int32_t& width, int32_t& height)
@@ -212,6 +220,9 @@ TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedTher
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ChildProcess::ProgramFolder() + L"WinData").c_str()));
     SettingsKeyGuard settings;
+    // A window smaller than the test display's desktop: every frame of the way is drawn by a software renderer.
+    ASSERT_TRUE(SettingsKeyGuard::SetText(L"VideoWidth", std::to_wstring(MenuRunWidth)));
+    ASSERT_TRUE(SettingsKeyGuard::SetText(L"VideoHeight", std::to_wstring(MenuRunHeight)));
 
     ChildProcess::Child child;
     const HWND window = StartWindowed(child, program);
@@ -225,33 +236,68 @@ TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedTher
     EXPECT_EQ("", child.Errors());
 }
 
+namespace
+{
+    // What a copy of the program's files, started from a folder of its own, did once it ended.
+    struct CopiedRun
+    {
+        bool started = false;
+        bool ended = false;
+        int32_t exitCode = 0;
+        std::string errors;
+    };
+
+    // Copies the build folder's files (the program first) into a fresh folder of the temporary folder, starts the
+    // program there windowed and waits for it to end; the folder goes again afterwards.
+    CopiedRun RunCopied(const wchar_t* folderName, const std::vector<std::wstring>& files)
+    {
+        CopiedRun run;
+        wchar_t temp[MAX_PATH] = {};
+        if (GetTempPathW(MAX_PATH, temp) == 0)
+            return run;
+        const std::wstring folder = std::wstring(temp) + folderName + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        bool copied = true;
+        for (const std::wstring& file : files)
+            copied = CopyFileW((ChildProcess::ProgramFolder() + file).c_str(), (folder + file).c_str(), FALSE) &&
+                     copied;
+        SettingsKeyGuard settings;
+        {
+            ChildProcess::Child child;
+            run.started = copied && child.Start(L"\"" + folder + files[0] + L"\" /windowed");
+            run.ended = run.started && child.Wait();
+            run.exitCode = run.ended ? child.GetExitCode() : 0;
+            run.errors = run.ended ? child.Errors() : std::string();
+        }
+        for (const std::wstring& file : files)
+            DeleteFileW((folder + file).c_str());
+        RemoveDirectoryW(folder.c_str());
+        return run;
+    }
+}
+
 // The game program copied without the renderer plug-in: the engine cannot start, so the program shows the collected
 // error text (on standard error, as the test program's environment asks) and ends with exit code -1.
 TEST(GameStartTest, WithoutTheRendererPlugInTheProgramEndsWithMinusOneAndTheErrorText)
 {
-#if defined(_WIN64)
-    const wchar_t* const files[] = {L"Velmora-x64.exe", L"Quendle-x64.dll"};
-#else
-    const wchar_t* const files[] = {L"Velmora-x32.exe", L"Quendle-x32.dll"};
-#endif
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
-    const std::wstring folder = std::wstring(temp) + L"DuskholdNoPlugIn" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    for (const wchar_t* file : files)
-        ASSERT_TRUE(CopyFileW((ChildProcess::ProgramFolder() + file).c_str(), (folder + file).c_str(), FALSE)) << file;
-    SettingsKeyGuard settings;
+    const CopiedRun run = RunCopied(L"DuskholdNoPlugIn", {GameFile, EngineLibrary});
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(-1, run.exitCode);
+    EXPECT_FALSE(run.errors.empty()) << "the error text goes to standard error";
+}
 
-    ChildProcess::Child child;
-    const bool started = child.Start(L"\"" + folder + files[0] + L"\" /windowed");
-    const bool ended = started && child.Wait();
-    const int32_t exitCode = ended ? child.GetExitCode() : 0;
-    const std::string errors = ended ? child.Errors() : std::string();
-    for (const wchar_t* file : files)
-        DeleteFileW((folder + file).c_str());
-    RemoveDirectoryW(folder.c_str());
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(-1, exitCode);
-    EXPECT_FALSE(errors.empty()) << "the error text goes to standard error";
+// The game program copied with its libraries but without its data folder: rather than an empty window it says what
+// it looked for and where, and ends with exit code -1.
+TEST(GameStartTest, WithoutItsDataTheProgramSaysWhatItLookedForAndEndsWithMinusOne)
+{
+    const CopiedRun run = RunCopied(L"DuskholdNoData", {GameFile, EngineLibrary, RendererPlugIn});
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(-1, run.exitCode);
+    const std::string::size_type named = run.errors.find("FileSystem: The game's data folder ");
+    ASSERT_NE(std::string::npos, named) << run.errors;
+    const std::string line = run.errors.substr(named, run.errors.find('\n', named) - named);
+    EXPECT_NE(std::string::npos, line.find("DuskholdNoData")) << line;
+    EXPECT_NE(std::string::npos, line.find("\\WinData\\ was not found.")) << line;
 }

@@ -164,9 +164,9 @@ TEST_F(LoaderLoopTest, TargetLoadMarksWithItsLoadBit)
     cache->SetLoadBit(0);
 }
 
-// The loader's thread ends in the middle of the target's Load (as Wine ends a worker whose stack overflows): the
-// waits end at once, the loop never counts the half-loaded target as finished, and the next load runs on a new
-// loader thread.
+// The loader's thread ends in the middle of the target's Load (as the platform ends a thread whose stack overflow
+// leaves no room for a handler): the waits end at once, the loop never counts the half-loaded target as finished,
+// and the next load runs on a new loader thread.
 TEST_F(LoaderLoopTest, ALoaderThreadThatDiesEndsTheWaitsAndTheNextLoadRunsAnew)
 {
     LoaderTargetLoop* dying = new LoaderTargetLoop;

@@ -60,6 +60,13 @@ public:
 
     static void Delete(const wchar_t* name) { RegDeleteKeyValueW(HKEY_CURRENT_USER, ProductKey, name); }
 
+    // Stores the value as text, as the settings store writes its values.
+    static bool SetText(const wchar_t* name, const std::wstring& text)
+    {
+        return RegSetKeyValueW(HKEY_CURRENT_USER, ProductKey, name, REG_SZ, text.c_str(),
+                               static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+
 private:
     struct Value
     {

@@ -1,7 +1,10 @@
 #pragma once
 
 // The block table of a compressed block container, as bytes: reading it, and rewriting it into the table of a file
-// built to attack the reader, one that lists the same stored bytes for many blocks.
+// built to attack the reader, one that lists the same stored bytes for many blocks; and whole containers made from
+// plain bytes and unpacked again.
+
+#include "io/CompressedMemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +33,30 @@ namespace ContainerTable
     {
         for (size_t k = 0; k < 4; ++k)
             bytes[at + k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+
+    // A container of one block stored plain (content of at most 32 KB).
+    inline Bytes Plain(const Bytes& content)
+    {
+        Bytes container(12, 0);
+        PutU32At(container, 0, 1);
+        PutU32At(container, 4, 12);
+        container[10] = static_cast<uint8_t>(content.size());
+        container[11] = static_cast<uint8_t>(content.size() >> 8);
+        container.insert(container.end(), content.begin(), content.end());
+        return container;
+    }
+
+    // The plain bytes a container holds; empty when it does not open.
+    inline Bytes Unpack(Bytes container)
+    {
+        IO::CompressedMemoryStream stream;
+        if (!stream.Open(container.data(), static_cast<int32_t>(container.size())))
+            return Bytes();
+        Bytes plain(stream.GetSize());
+        if (!plain.empty() && !stream.Read(static_cast<int32_t>(plain.size()), plain.data()))
+            return Bytes();
+        return plain;
     }
 
     inline std::vector<Entry> Table(const Bytes& container)

@@ -371,3 +371,44 @@ TEST_F(LooseFileTest, SaveFolderThatCannotBeMadeIsAFatalError)
     EXPECT_TRUE(System::Error::GetStopApplication());
     System::Error::Clear();
 }
+
+// The game's data set as start-up found it: the data folder and a package whose directory reads. Each way of missing
+// it appends what was looked for and where to the error text, for the game to show before it ends.
+TEST_F(PackageTest, TheDataSetCheckNamesWhatIsMissingAndWhere)
+{
+    const std::wstring package = data + L"data0.pkg";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange;
+        std::wstring text;  // empty: the data set is there
+    };
+    const Case cases[] = {
+        {"a sound package", [&] { LoadPackage(Package::Make({{L"Dialog\\A.crs", Text("alpha")}}).bytes); }, L""},
+        {"a package that does not read", [&] { LoadPackage(Text("not a package at all")); },
+         L"FileSystem: The game's data package " + package + L" cannot be read.\n"},
+        {"no package",
+         [&] {
+             fileSystem->Shutdown();
+             DeleteFileW(package.c_str());
+             FileSystemTestAccess::LoadPackages(*fileSystem);
+         },
+         L"FileSystem: The game's data package " + package + L" was not found.\n"},
+        {"no data folder",
+         [&] {
+             ASSERT_TRUE(RemoveDirectoryW(data.c_str()));
+             FileSystemTestAccess::LoadPackages(*fileSystem);
+         },
+         L"FileSystem: The game's data folder " + data + L" was not found.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        System::Error::Clear();
+        EXPECT_EQ(c.text.empty(), fileSystem->CheckDataSet());
+        EXPECT_EQ(c.text, std::wstring(System::Error::GetText()));
+        EXPECT_FALSE(System::Error::GetStopApplication());
+    }
+    System::Error::Clear();
+}

@@ -4,6 +4,7 @@
 // folder held for one test at a time.
 
 #include "SaveLoadTestAccess.h"
+#include "engine/io/ContainerTable.h"
 #include "engine/io/StoredFormBytes.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
@@ -38,28 +39,8 @@ namespace SaveLoadFixture
     }
 
     // A container of one block stored plain (content of at most 32 KB).
-    inline Bytes PlainContainer(const Bytes& content)
-    {
-        Bytes container = Concat({U32(1), U32(12)});
-        container.push_back(0);
-        container.push_back(0);
-        container.push_back(static_cast<uint8_t>(content.size()));
-        container.push_back(static_cast<uint8_t>(content.size() >> 8));
-        container.insert(container.end(), content.begin(), content.end());
-        return container;
-    }
-
-    // The plain bytes a container holds; empty when it does not open.
-    inline Bytes Unpack(Bytes container)
-    {
-        IO::CompressedMemoryStream stream;
-        if (!stream.Open(container.data(), static_cast<int32_t>(container.size())))
-            return Bytes();
-        Bytes plain(stream.GetSize());
-        if (!plain.empty() && !stream.Read(static_cast<int32_t>(plain.size()), plain.data()))
-            return Bytes();
-        return plain;
-    }
+    inline Bytes PlainContainer(const Bytes& content) { return ContainerTable::Plain(content); }
+    using ContainerTable::Unpack;
 
     // Pixels whose every byte differs from its neighbours': byte i is seed + 3 x i.
     inline Bytes PixelPattern(int32_t width, int32_t height, uint8_t seed)

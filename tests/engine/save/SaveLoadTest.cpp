@@ -455,3 +455,61 @@ TEST_F(SaveGames, DamagedFilesListAsUnreadableEntries)
     saves->OnVideoError();
     saves->OnVideoRestart();
 }
+
+// Thumbnails are bounded by what the game writes: five saves each holding a 4096 x 3900 picture (a few hundred
+// kilobytes of file, nearly 64 MB of pixels) list as unreadable entries without their pixels ever being allocated.
+// The list's pictures together are bounded too: without a save sprite the largest side is 4,096, and a picture that
+// would pass the list's total is left out while its description and version stand.
+TEST_F(SaveGames, PicturesLargerThanTheGamesOwnListAsUnreadableWithoutTheirPixels)
+{
+    constexpr int32_t width = 4096;
+    constexpr int32_t height = 3900;
+    constexpr uint32_t pixelBytes = width * height * 4;
+    IO::CompressedMemoryStream stream;
+    ASSERT_TRUE(stream.Create());
+    const Bytes head = SaveLoadFixture::Concat({SaveLoadFixture::U32(0xAAAAAAAAu),
+                                                SaveLoadFixture::U32(4 + 4 + 4 + 4 + pixelBytes),
+                                                SaveLoadFixture::I32(2), SaveLoadFixture::I32(0),
+                                                SaveLoadFixture::I32(width), SaveLoadFixture::I32(height)});
+    ASSERT_TRUE(stream.Write(static_cast<int32_t>(head.size()), head.data()));
+    const Bytes zeros(IO::CompressedStream::BlockSize, 0);
+    for (uint32_t left = pixelBytes; left > 0;)
+    {
+        const uint32_t run = std::min<uint32_t>(left, static_cast<uint32_t>(zeros.size()));
+        ASSERT_TRUE(stream.Write(static_cast<int32_t>(run), zeros.data()));
+        left -= run;
+    }
+    const Bytes tail = SaveLoadFixture::U32(0xBBBBBBBBu);
+    ASSERT_TRUE(stream.Write(4, tail.data()));
+    ASSERT_TRUE(stream.Close());
+    IO::MemoryStream& packed = stream.GetMemoryStream();
+    const Bytes thumbnail(packed.GetData(), packed.GetData() + packed.GetSize());
+    const Bytes save = SaveFileOf({{0, thumbnail}, {1, Bytes(8, 3)}});
+    EXPECT_LT(save.size(), 1024u * 1024);
+    const wchar_t* const names[] = {L"Save0", L"Save1", L"Save2", L"Save3", L"Auto0"};
+    for (const wchar_t* name : names)
+        SaveLoadFixture::WriteFileBytes(PathOf(name), save);
+
+    // The entries keep their names and nothing more (the save-file worker keeps its last request besides), whether
+    // the save sprite bounds the sides or the list's total bounds the pictures.
+    System::MemoryAllocator* heap = System::MemoryAllocator::Get();
+    for (const bool withSprite : {true, false})
+    {
+        SCOPED_TRACE(withSprite ? "the game's save sprite" : "no save sprite");
+        saves->SetSaveSprite(withSprite ? UI::Sprite(&sheet, 0) : UI::Sprite());
+        const int32_t heapBefore = heap->GetBytesInUse();
+        Run(SaveLoad::OperationList, 0);
+        ASSERT_EQ(5, saves->GetSaveCount());
+        for (int32_t i = 0; i < saves->GetSaveCount(); ++i)
+        {
+            const SaveLoad::SaveInfo& entry = saves->GetSaveInfo(i);
+            SCOPED_TRACE(entry.name.Get());
+            EXPECT_EQ(withSprite ? -1 : 2, entry.version);
+            EXPECT_EQ(0, entry.width);
+            EXPECT_EQ(0, entry.height);
+            EXPECT_EQ(nullptr, entry.pixels);
+            EXPECT_EQ(nullptr, entry.thumbnail);
+        }
+        EXPECT_LT(heap->GetBytesInUse() - heapBefore, 16 * 1024);
+    }
+}

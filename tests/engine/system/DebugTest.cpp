@@ -2,6 +2,7 @@
 
 #include "io/FileSystem.h"
 #include "system/String.h"
+#include "system/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -143,16 +144,44 @@ namespace
         RaiseException(Debug::AccessViolation, 0, 2, information);
     }
 
-    volatile bool stopRecursion = false;
-
-    int Recurse(int depth)
+    // One frame of most of a page (short of the size from which frames are probed page by page) whose first touch is
+    // its lowest byte.
+    __attribute__((noinline)) int TouchLargeFrame()
     {
-        volatile char frame[256];
-        frame[0] = static_cast<char>(depth);
-        if (stopRecursion)
-            return frame[0];
-        return Recurse(depth + 1) + frame[0];
+        volatile char frame[3960];
+        frame[0] = 1;
+        return frame[0];
     }
+
+    // Small frames down to just above the stack's lowest guard page, then the large frame: the overflow is raised
+    // deep inside that frame. Where the platform commits a thread's whole stack and guards only the page above its
+    // lowest one (Wine), that leaves the handler less stack than raising the overflow takes, unless the thread kept
+    // some; a thread that did overflows on the pages it guarded first.
+    __attribute__((noinline)) int Recurse(uintptr_t lowestGuardTop)
+    {
+        volatile char frame[64];
+        frame[0] = 1;
+        if (reinterpret_cast<uintptr_t>(frame) < lowestGuardTop + 256)
+            return TouchLargeFrame() + frame[0];
+        return Recurse(lowestGuardTop) + frame[0];
+    }
+
+    int OverflowTheStack()
+    {
+        MEMORY_BASIC_INFORMATION stack = {};
+        VirtualQuery(&stack, &stack, sizeof(stack));
+        SYSTEM_INFO system = {};
+        GetSystemInfo(&system);
+        return Recurse(reinterpret_cast<uintptr_t>(stack.AllocationBase) + 2 * system.dwPageSize);
+    }
+
+    // An engine worker whose job overflows its stack.
+    struct OverflowingWorker : System::Thread
+    {
+        OverflowingWorker() : System::Thread(0x40000) {}
+        ~OverflowingWorker() { StopThread(); }
+        void Run() override { OverflowTheStack(); }
+    };
 }
 
 TEST_F(DebugDeathTest, AnAccessViolationWritesTheDumpNamesItAndExitsWithTheExceptionCode)
@@ -167,8 +196,7 @@ TEST_F(DebugDeathTest, AnAccessViolationWritesTheDumpNamesItAndExitsWithTheExcep
     EXPECT_EQ("MDMP", Signature(dumpPath));
 }
 
-// The faulting thread has next to no stack left; the prepared thread writes the dump. (The main thread overflows
-// here: Wine ends any other thread whose stack overflows before a handler can run.)
+// The faulting thread has only the stack it kept for the handler; the prepared thread writes the dump.
 TEST_F(DebugDeathTest, AStackOverflowStillGetsItsDump)
 {
     if (!PageFaultsAreAccessViolations())
@@ -176,7 +204,24 @@ TEST_F(DebugDeathTest, AStackOverflowStillGetsItsDump)
     EXPECT_EXIT(
         {
             Debug::Startup();
-            Recurse(0);
+            OverflowTheStack();
+            exit(0);
+        },
+        testing::ExitedWithCode(static_cast<int>(Debug::StackOverflow)), crashMessage);
+    EXPECT_EQ("MDMP", Signature(dumpPath));
+}
+
+// A worker thread's overflow ends the program the same way: the worker kept stack for the handler as it started.
+TEST_F(DebugDeathTest, AStackOverflowOnAWorkerThreadEndsTheProgramWithItsDump)
+{
+    if (!PageFaultsAreAccessViolations())
+        GTEST_SKIP() << "page faults do not reach exception handlers on this platform";
+    EXPECT_EXIT(
+        {
+            Debug::Startup();
+            OverflowingWorker worker;
+            worker.Start();
+            worker.WaitForFinish();
             exit(0);
         },
         testing::ExitedWithCode(static_cast<int>(Debug::StackOverflow)), crashMessage);

@@ -160,9 +160,9 @@ TEST(Thread, StartWhileRunningRunsOnceMore)
     EXPECT_EQ(thread.runs, 2);
 }
 
-// A worker that ends in the middle of its job (here the job ends its own thread, as Wine ends a worker whose stack
-// overflows): the wait ends, the job counts as neither running nor completed, and the next start runs the job on a
-// new worker.
+// A worker that ends in the middle of its job (here the job ends its own thread, as the platform ends a thread whose
+// stack overflow leaves no room for a handler): the wait ends, the job counts as neither running nor completed, and
+// the next start runs the job on a new worker.
 TEST(Thread, AWorkerThatDiesInItsJobEndsTheWaitAndTheNextStartMakesANewOne)
 {
     struct Dying : System::Thread

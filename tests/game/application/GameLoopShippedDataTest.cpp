@@ -3,6 +3,7 @@
 #include "plugin/RecordingPlugin.h"
 #include "engine/picking/PickingFixture.h"
 
+#include "application/Calendar.h"
 #include "application/GameLoop.h"
 #include "application/Profession.h"
 #include "economy/BuildRoad.h"
@@ -17,6 +18,11 @@
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/ZoneComponent.h"
+#include "interface/ToolController.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
+#include "world/environment/EnvironmentDescription.h"
+#include "world/environment/WeatherGeometry.h"
 #include "world/minimap/Minimap.h"
 #include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
@@ -63,6 +69,18 @@ namespace
             cache->SetLoadBit(-1);
             cache->Clean();
             cache->SetLoadBit(0);
+        }
+
+        // Load as the loader thread runs it, then Startup.
+        GameLoop& Run(GameLoop* game)
+        {
+            loop.reset(game);
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(loop->GetLoadBit());
+            loop->Load();
+            cache->SetLoadBit(0);
+            loop->Startup();
+            return *loop;
         }
 
         Engine::MainLoop* mainLoop = nullptr;
@@ -253,22 +271,11 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
             cache->ReleaseLoadBit(bit);
         }
     } const testLoadBit{cache, cache->AquireLoadBit()};
-    const int32_t testBit = testLoadBit.bit;
-    cache->SetLoadBit(testBit);
+    cache->SetLoadBit(testLoadBit.bit);
     const PlacedKind placed = CachePlacedKind();
 
-    auto run = [&](GameLoop* game) {
-        if (loop)
-            loop->Shutdown();
-        loop.reset(game);
-        cache->SetLoadBit(game->GetLoadBit());
-        game->Load();
-        cache->SetLoadBit(testBit);
-        game->Startup();
-        return game;
-    };
-    GameLoop& game = *run(new GameLoop(nullptr, -1, System::String(L"Roadford"), 74, sizeIndex, true,
-                                       generator.Get()));
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Roadford"), 74, sizeIndex, true,
+                                      generator.Get()));
     TileMap& map = *game.tileMap;
     ASSERT_EQ(128, map.GetSize());
 
@@ -364,7 +371,8 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
     Save::SavedState* state = new Save::SavedState();
     state->Store(copy);
-    GameLoop& restored = *run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     ComponentEntity* standing = FindPlaced(restored, placed.kind);
     ASSERT_NE(nullptr, standing);
@@ -397,4 +405,83 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     EXPECT_EQ(PlacedRoadLength, emptied.roadTiles);
     const std::vector<int32_t> roadTypes(emptied.types.begin(), emptied.types.begin() + PlacedRoadLength);
     EXPECT_EQ(std::vector<int32_t>(PlacedRoadLength, TileMap::RoadSurface), roadTypes);
+}
+
+// A year of the shipped temperate climate, a quarter month at a time (the calendar set to each quarter, half a second
+// of play at speed 10 after it): every quarter that rolls precipitation shows it, rain while warm and snow while
+// cold; some quarters rain, some winter ones snow. A game saved in rain comes back raining, with no further entity.
+TEST_F(ShippedDataGameLoop, AYearOfTheShippedClimateRainsInWetQuartersAndSnowsInWinter)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    cache->SetLoadBit(-1);
+    const Object::ExternalPtr<Object::ExternalList> climates(System::Filename(L"Game/Climate/ClimateList.rsc"));
+    cache->SetLoadBit(0);
+    ASSERT_FALSE(climates.IsNull());
+    ASSERT_EQ(2, climates->GetResourceCount());
+    ClimateGenerator* temperate = climates->GetResource<ClimateGenerator>(1).Get();
+    ASSERT_NE(nullptr, temperate);
+    EXPECT_TRUE(temperate->listed);
+
+    // A small world of its own (the shipped terrains take longer to build), so that the game can be saved whole.
+    TerrainGenerator small;
+    TerrainSize size;
+    size.mapSize = 32;
+    size.flatCount = 4;
+    size.erosionDrops = 5000;
+    small.sizes.Add(size);
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &small,
+                                      temperate));
+    ASSERT_NE(nullptr, game.environment->GetDescription());
+    ASSERT_EQ(2, game.environment->GetSlotCount());
+    game.toolController->speed = 10;
+    int32_t rainyQuarters = 0;
+    int32_t snowyQuarters = 0;
+    int32_t snowyWinterQuarters = 0;
+    Save::SavedState* savedInRain = nullptr;
+    float savedIntensity = 0.0f;
+    int32_t savedEntities = 0;
+    for (int32_t quarter = 0; quarter < 48; ++quarter)
+    {
+        *game.calendar = Calendar();
+        game.calendar->Advance(System::Time(static_cast<float>(quarter) * 75.0f + 1.0f));
+        game.Update(System::Time(1.0f / 60.0f));
+        const Environment& environment = *game.environment;
+        EXPECT_EQ(quarter, environment.GetLastQuarter());
+        if (environment.GetWeatherState() == Environment::StatePrecipitation)
+        {
+            const bool warm = environment.GetTemperature() > Environment::RainTemperature;
+            const WeatherGeometry* shown = environment.GetGeometry(warm ? 0 : 1);
+            ASSERT_NE(nullptr, shown) << quarter;
+            rainyQuarters += warm ? 1 : 0;
+            snowyQuarters += warm ? 0 : 1;
+            const int32_t month = quarter / 4;
+            snowyWinterQuarters += !warm && (month >= 8 || month == 0) ? 1 : 0;
+        }
+        for (int32_t update = 1; update < 3; ++update)
+            game.Update(System::Time(1.0f / 60.0f));
+        const WeatherGeometry* rain = environment.GetGeometry(0);
+        if (savedInRain == nullptr && rain != nullptr && rain->GetFadeDirection() > 0.0f &&
+            rain->GetIntensity() > 0.0f)
+        {
+            savedInRain = new Save::SavedState(1);
+            game.SaveRestore(true, savedInRain);
+            savedIntensity = rain->GetIntensity();
+            savedEntities = game.entityManager->GetEntityCount();
+        }
+    }
+    EXPECT_GT(rainyQuarters, 0);
+    EXPECT_GT(snowyQuarters, 0);
+    EXPECT_EQ(snowyQuarters, snowyWinterQuarters) << "snow falls in the winter months only";
+
+    ASSERT_NE(nullptr, savedInRain);
+    ASSERT_GT(savedInRain->GetSize(), 0u);
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(savedInRain, -1, System::String(), 0, 0, false, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    EXPECT_EQ(temperate, restored.climateGenerator);
+    const WeatherGeometry* rain = restored.environment->GetGeometry(0);
+    ASSERT_NE(nullptr, rain);
+    EXPECT_EQ(savedIntensity, rain->GetIntensity());
+    EXPECT_EQ(Environment::StatePrecipitation, restored.environment->GetWeatherState());
+    EXPECT_EQ(savedEntities, restored.entityManager->GetEntityCount());
 }

@@ -15,6 +15,10 @@
 #include "entity/EntityManager.h"
 #include "entity/RunningGame.h"
 #include "interface/ToolController.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
+#include "world/environment/EnvironmentDescription.h"
+#include "world/environment/Weather.h"
 #include "world/minimap/Minimap.h"
 #include "world/pathing/RouteCache.h"
 #include "world/terrain/Terrain.h"
@@ -291,9 +295,12 @@ TEST_F(GameLoopTest, TheConstructorKeepsTheArgumentsAndTheRulesFollowDisasters)
         bool disasters;
         uint32_t ruleFlags;
     };
+    ClimateGenerator climate;
     for (const Case& c : {Case{true, 0u}, Case{false, 0xf0u}})
     {
-        GameLoop game(nullptr, 3, System::String(L"Testford"), 77, 1, c.disasters, &generator);
+        GameLoop game(nullptr, 3, System::String(L"Testford"), 77, 1, c.disasters, &generator, &climate);
+        EXPECT_EQ(&climate, game.climateGenerator);
+        EXPECT_EQ(nullptr, game.environment);
         EXPECT_EQ(c.ruleFlags, game.ruleFlags);
         EXPECT_EQ(3, game.scenarioIndex);
         EXPECT_EQ(77, game.seed);
@@ -433,6 +440,68 @@ TEST_F(GameLoopTest, TheSkyShowsTheDomeTheGameResourcesList)
     EXPECT_TRUE(game.Update(GameLoopTestStep));
     game.Draw(0.0f);
     EXPECT_EQ((std::vector<const Graphics::Geometry*>{game.sky, game.terrain, game.sunLight}), GlobalObjects());
+}
+
+// Load makes the environment with the listed description and the game's climate; each sub-step steps it after the
+// calendar, each frame takes its lighting (in place of the sun the game starts with), and Shutdown deletes it.
+TEST_F(GameLoopTest, TheEnvironmentTakesTheClimateStepsAfterTheCalendarAndLightsEachFrame)
+{
+    EnvironmentDescription* description = new EnvironmentDescription();
+    for (const wchar_t* path : {L"Environment/Weather.rsc:rain", L"Environment/Weather.rsc:snow"})
+    {
+        Weather* weather = new Weather();
+        CacheAt(weather, path);
+        WeatherEntry entry;
+        entry.weather = weather;
+        description->weathers.Add(entry);
+    }
+    for (EnvironmentLighting& month : description->months)
+    {
+        month.sunYaw = 90.0f;
+        month.sunPitch = 30.0f;
+        month.sunColor = System::Color(0xFF804020u);
+        month.fogStart = 33.0f;
+    }
+    CacheAt(description, L"Environment/Environment.rsc");
+    ClimateGenerator* climate = new ClimateGenerator();
+    climate->temperatureNoise = 0.0f;
+    CacheAt(climate, L"Game/Climate/Climates.rsc:test");
+    Collection::Array<System::Filename> listed;
+    for (const wchar_t* path : {L"Game/Profession/Profession.rsc", L"Environment/Environment.rsc"})
+        listed.Add(System::Filename(path));
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
+
+    loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &generator, climate));
+    LoadLoop(*loop);
+    loop->Startup();
+    GameLoop& game = *loop;
+    ASSERT_NE(nullptr, game.environment);
+    EXPECT_EQ(description, game.environment->GetDescription());
+    EXPECT_EQ(climate, game.environment->GetClimate());
+    EXPECT_EQ(2, game.environment->GetSlotCount());
+
+    // Half a step before the second quarter month: the environment sees the calendar already past it.
+    *game.calendar = Calendar();
+    game.calendar->Advance(System::Time(static_cast<int64_t>(75000000 - MainLoopFixture::Step / 2)));
+    game.toolController->speed = 1;
+    game.Update(GameLoopTestStep);
+    EXPECT_EQ(1, game.environment->GetLastQuarter());
+
+    game.Draw(0.0f);
+    const EnvironmentLighting lighting = game.environment->GetLighting();
+    const Math::Vector3 direction =
+        Math::Vector3::FromYawPitch(Math::Scalar(lighting.sunYaw), Math::Scalar(-lighting.sunPitch));
+    EXPECT_TRUE(direction == game.sunLight->GetDirection());
+    EXPECT_FLOAT_EQ(lighting.sunColor.NormalizedRed(), game.sunLight->GetLightColor().X().AsFloat());
+    EXPECT_FLOAT_EQ(1.0f, game.sunLight->GetLightColor().W().AsFloat());
+    EXPECT_FLOAT_EQ(lighting.ambientColor.NormalizedBlue(), game.sunLight->GetAmbientColor().Z().AsFloat());
+    const Math::Vector4* constants = Video::VideoTestAccess::GlobalConstants(mainLoop->GetContext());
+    EXPECT_EQ(-33.0f, constants[11].X().AsFloat()) << "the fog starts where the months say";
+    EXPECT_TRUE(game.environment->GetSeasonValues() == constants[9]) << "the season values";
+
+    game.Shutdown();
+    EXPECT_EQ(nullptr, game.environment);
+    loop.reset();
 }
 
 TEST_F(GameLoopTest, EachSpeedRunsItsSubStepsInOrderAndTheFrameWorkOnce)

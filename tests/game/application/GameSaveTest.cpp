@@ -21,6 +21,11 @@
 #include "entity/StateMachineComponent.h"
 #include "entity/ZoneComponent.h"
 #include "interface/ToolController.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
+#include "world/environment/EnvironmentDescription.h"
+#include "world/environment/Weather.h"
+#include "world/environment/WeatherGeometry.h"
 #include "world/minimap/Minimap.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
@@ -33,6 +38,7 @@
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "graphics/AnimationManager.h"
+#include "graphics/Scene.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
@@ -176,6 +182,12 @@ namespace GameSaveFixture
         System::Time entityTime;
         std::vector<EntityView> entities;
         std::vector<int32_t> groupSizes, quotas, cursors;
+        const ClimateGenerator* climate;
+        // The environment: state, wetness, last quarter, each slot's presence and its sound entity's list position
+        // (-1 for none); temperature, season values, mean, target, offset, target, each shown slot's fade and
+        // intensity.
+        std::vector<int32_t> environmentCounts;
+        std::vector<float> environmentValues;
 
         bool operator==(const GameView&) const = default;
     };
@@ -208,6 +220,27 @@ namespace GameSaveFixture
                 add(field);
         }
         return bytes;
+    }
+
+    void ViewEnvironment(const Environment& environment, GameView& view)
+    {
+        view.environmentCounts = {environment.GetWeatherState(), environment.GetWetness(), environment.GetLastQuarter()};
+        const float* season = environment.GetSeasonValues().AsFloat4();
+        view.environmentValues = {environment.GetTemperature(), season[0], season[1], season[2], season[3],
+                                  environment.GetMeanTemperature(), environment.GetMeanTarget(),
+                                  environment.GetWeatherOffset(), environment.GetWeatherOffsetTarget()};
+        for (int32_t slot = 0; slot < environment.GetSlotCount(); ++slot)
+        {
+            const WeatherGeometry* geometry = environment.GetGeometry(slot);
+            const ComponentEntity* sound = environment.GetSoundEntity(slot);
+            view.environmentCounts.push_back(geometry != nullptr ? 1 : 0);
+            view.environmentCounts.push_back(sound != nullptr ? sound->index : -1);
+            if (geometry != nullptr)
+            {
+                view.environmentValues.push_back(geometry->GetFadeDirection());
+                view.environmentValues.push_back(geometry->GetIntensity());
+            }
+        }
     }
 
     GameView ViewOf(GameLoop& game)
@@ -271,6 +304,8 @@ namespace GameSaveFixture
             view.quotas.push_back(entities.GetQuota(g));
             view.cursors.push_back(entities.GetCursor(g));
         }
+        view.climate = game.climateGenerator;
+        ViewEnvironment(*game.environment, view);
         return view;
     }
 
@@ -287,8 +322,32 @@ namespace GameSaveFixture
             testBit = cache->AquireLoadBit();
             cache->SetLoadBit(testBit);
 
-            ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"),
-                                                          Collection::Array<System::Filename>()));
+            // The environment: rain and snow with a sound entity kind each; a climate that is warm and always wet.
+            EnvironmentDescription* environment = new EnvironmentDescription();
+            for (const wchar_t* name : {L"Rain", L"Snow"})
+            {
+                Weather* weather = new Weather();
+                weather->particleCount = 4;
+                weather->fadeTime = 2.0f;
+                Cache(weather, std::wstring(L"Environment\\Weather.rsc:") + name);
+                WeatherEntry entry;
+                entry.weather = weather;
+                entry.soundTemplate = Kind(name, {}, 2);
+                environment->weathers.Add(entry);
+            }
+            // Found by the game's list: cached under the path the list expands.
+            environment->SetPath(cache->ExpandRelativePath(System::Filename(L"Environment/Environment.rsc"), true));
+            cache->Add(environment);
+            Collection::Array<System::Filename> listed;
+            listed.Add(System::Filename(L"Environment/Environment.rsc"));
+            ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
+            climate = new ClimateGenerator();
+            climate->meanTemperature = 60.0f;
+            climate->temperatureAmplitude = 0.0f;
+            climate->temperatureNoise = 0.0f;
+            for (float& threshold : climate->weatherThresholds)
+                threshold = 1.0f;
+            Cache(climate, L"Game\\Climate\\Climates.rsc:warm");
             TerrainSize size;
             size.mapSize = GameSaveMapSize;
             size.flatCount = 8;
@@ -397,7 +456,8 @@ namespace GameSaveFixture
 
         GameLoop& NewGame(int32_t scenarioIndex = -1)
         {
-            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, &generator));
+            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, &generator,
+                                    climate));
         }
 
         GameLoop& Restore(const Save::SavedState& state, int32_t scenarioIndex = -1)
@@ -441,7 +501,8 @@ namespace GameSaveFixture
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
         }
 
-        // A new game, populated, stepped 300 sub-steps at speed 10, with a change of state pending at the end.
+        // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with a change of state
+        // pending at the end.
         GameLoop& PlayedGame()
         {
             GameLoop& game = NewGame();
@@ -467,8 +528,9 @@ namespace GameSaveFixture
                 IO::Serializer serializer(stream, version);
                 cache->SerializeReferenceTable(stream);
                 registry->ResetPersistState(stream);
+                Object::ExternalPtr<ClimateGenerator> climateGenerator(game.climateGenerator);
+                serializer.Serialize(climateGenerator);
                 Object::ExternalPtr<Object::External> none;
-                serializer.Serialize(none);
                 serializer.Serialize(none);
                 Object::ExternalPtr<TerrainGenerator> terrainGenerator(game.terrainGenerator);
                 serializer.Serialize(terrainGenerator);
@@ -494,6 +556,7 @@ namespace GameSaveFixture
                 game.workManager->Persist(stream);
                 game.toolController->Persist(stream);
                 game.calendar->Persist(stream);
+                game.environment->Persist(stream);
                 game.minimap->Persist(stream);
                 registry->ClearPersistState();
                 cache->EnableReferenceMode(false);
@@ -508,6 +571,7 @@ namespace GameSaveFixture
         Object::ExternalFactory* cache = nullptr;
         int32_t testBit = -1;
         TerrainGenerator generator;
+        ClimateGenerator* climate = nullptr;
         ModelDescription* model = nullptr;
         StateMachineDescription* machine = nullptr;
         MapDescription* footprint = nullptr;
@@ -532,7 +596,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    ASSERT_EQ(13, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall and the rain's sound entity.
+    ASSERT_EQ(14, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
@@ -591,6 +656,62 @@ TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)
         view.ruleFlags = saved.ruleFlags;
         view.scenarioIndex = saved.scenarioIndex;
         EXPECT_TRUE(saved == view) << c.version;
+    }
+}
+
+// A game saved in rain comes back raining: the geometry again (fading as it was, at its intensity, state 0) with the
+// sound entity the save holds, not a second one beside it; rain saved fading out comes back fading out. The climate
+// comes back from the save even when the climate list no longer offers it.
+TEST_F(GameSaveTest, AGameSavedInRainComesBackWithItsGeometryAndItsOneSoundEntity)
+{
+    climate->listed = false;
+    for (bool fadingOut : {false, true})
+    {
+        SCOPED_TRACE(fadingOut);
+        GameLoop& original = PlayedGame();
+        const Environment& raining = *original.environment;
+        ASSERT_NE(nullptr, raining.GetGeometry(0));
+        ASSERT_NE(nullptr, raining.GetSoundEntity(0));
+        if (fadingOut)
+            raining.GetGeometry(0)->SetFadeDirection(-1.0f);
+        const float intensity = raining.GetGeometry(0)->GetIntensity();
+        ASSERT_GT(intensity, 0.0f);
+        const GameView saved = ViewOf(original);
+        const int32_t entityCount = original.entityManager->GetEntityCount();
+        const std::unique_ptr<Save::SavedState> state = Save(original);
+
+        GameLoop& restored = Restore(*state);
+        ASSERT_FALSE(restored.HasRestoreFailed());
+        EXPECT_EQ(climate, restored.climateGenerator);
+        EXPECT_EQ(climate, restored.environment->GetClimate());
+        const GameView view = ViewOf(restored);
+        EXPECT_EQ(saved.environmentCounts, view.environmentCounts);
+        EXPECT_EQ(saved.environmentValues, view.environmentValues);
+        const WeatherGeometry* geometry = restored.environment->GetGeometry(0);
+        ASSERT_NE(nullptr, geometry);
+        EXPECT_EQ(fadingOut ? -1.0f : 1.0f, geometry->GetFadeDirection());
+        EXPECT_EQ(intensity, geometry->GetIntensity());
+        EXPECT_EQ(Environment::StatePrecipitation, restored.environment->GetWeatherState());
+        EXPECT_EQ(entityCount, restored.entityManager->GetEntityCount()) << "no second sound entity";
+        const ComponentEntity* sound = restored.environment->GetSoundEntity(0);
+        ASSERT_NE(nullptr, sound);
+        EXPECT_EQ(restored.entityManager->GetEntity(sound->index), sound);
+        bool inScene = false;
+        for (auto it = restored.scene->GetGlobalObjects().GetFirst(); it.IsValid(); it.Next())
+            inScene = inScene || *it == geometry;
+        EXPECT_TRUE(inScene);
+
+        // Faded out after the restore, the rain takes its one sound entity with it.
+        restored.toolController->speed = 10;
+        restored.environment->GetGeometry(0)->SetFadeDirection(-1.0f);
+        for (int32_t update = 0; update < 30 && restored.environment->GetGeometry(0) != nullptr; ++update)
+        {
+            restored.environment->SetWeatherActive(0, false);
+            restored.Update(GameSaveStep);
+        }
+        EXPECT_EQ(nullptr, restored.environment->GetGeometry(0));
+        restored.Update(GameSaveStep);  // the entity manager deletes what was destroyed at its next step
+        EXPECT_EQ(entityCount - 1, restored.entityManager->GetEntityCount());
     }
 }
 

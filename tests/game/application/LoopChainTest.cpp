@@ -7,6 +7,7 @@
 
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
+#include "world/environment/ClimateGenerator.h"
 #include "application/GlobalResources.h"
 #include "application/LoadingLoop.h"
 #include "application/LoopChain.h"
@@ -281,6 +282,56 @@ TEST_F(LoopChainTest, TheMainMenuStartsANewGameOrQuits)
 
     window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonQuit, 0, 0, 0, nullptr);
     EXPECT_FALSE(System::Application::Get()->Update()) << "the quit message was posted and taken";
+    menu->Shutdown();
+}
+
+// The new game takes the climate the new-game window last used: the entry at "LastClimate" among the listed climates
+// of the climate list (an unlisted one is not offered), or the first listed one when the index lies outside them.
+TEST_F(LoopChainTest, ANewGameTakesTheListedClimateAtLastClimateOrTheFirst)
+{
+    Collection::Array<System::Filename> paths;
+    for (const wchar_t* name : {L"Game/Climate/Mild.rsc", L"Game/Climate/Hidden.rsc", L"Game/Climate/Cold.rsc"})
+    {
+        ClimateGenerator climate;
+        climate.listed = std::wstring(name).find(L"Hidden") == std::wstring::npos;
+        ASSERT_TRUE(climate.Save(FileOf(name)));
+        paths.Add(System::Filename(name));
+    }
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/Climate/ClimateList.rsc"), paths));
+    global.climateList = Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Climate/ClimateList.rsc")));
+    ASSERT_FALSE(global.climateList.IsNull());
+    ASSERT_EQ(3, global.climateList->GetResourceCount());
+    const ClimateGenerator* mild = global.climateList->GetResource<ClimateGenerator>(0).Get();
+    const ClimateGenerator* cold = global.climateList->GetResource<ClimateGenerator>(2).Get();
+    ASSERT_TRUE(mild != nullptr && cold != nullptr);
+
+    MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(L"Dialog/MainMenu.rsc"));
+    menu->Load();
+    main.Install(menu);
+    menu->Startup();
+    ASSERT_TRUE(menu->Update(Step()));
+    auto* window = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
+    ASSERT_NE(nullptr, window);
+    struct Case
+    {
+        int32_t lastClimate;
+        const ClimateGenerator* chosen;
+    };
+    for (const Case& c : {Case{0, mild}, Case{1, cold}, Case{2, mild}, Case{-1, mild}})
+    {
+        options.lastClimate = c.lastClimate;
+        window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0,
+                               nullptr);
+        auto* start = static_cast<StartLoop*>(menu->GetNextLoop());
+        ASSERT_NE(nullptr, start);
+        auto* loading = static_cast<LoadingLoop*>(start->GetTarget());
+        auto* game = static_cast<GameLoop*>(loading->GetTarget());
+        EXPECT_EQ(c.chosen, game->climateGenerator) << c.lastClimate;
+        delete game;
+        delete loading;
+        delete start;
+    }
     menu->Shutdown();
 }
 

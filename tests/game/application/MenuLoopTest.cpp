@@ -14,7 +14,10 @@
 #include "application/GameLoop.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
+#include "application/GameOptions.h"
 #include "application/MenuScene.h"
+#include "world/environment/Weather.h"
+#include "world/environment/WeatherGeometry.h"
 #include "application/Music.h"
 #include "world/terrain/Terrain.h"
 
@@ -39,6 +42,8 @@
 #include "video/Context.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -144,7 +149,8 @@ namespace
             return mesh;
         }
 
-        void WriteScene()
+        // The scene, showing the weather at the intensity when one is given.
+        void WriteScene(const Weather* weather = nullptr, float intensity = 0.0f)
         {
             ASSERT_TRUE(ResourceWriter::WriteGraphicsMesh(FileOf(L"Models/Hut.msh"), Mesh(L"Hut")));
             ASSERT_TRUE(ResourceWriter::WriteGraphicsMesh(FileOf(L"Models/Sky.msh"), Mesh(L"Sky")));
@@ -179,6 +185,8 @@ namespace
             scene.lighting.sunYaw = 100.0f;
             scene.lighting.sunPitch = 40.0f;
             scene.seasonValues = Math::Vector4(0.25f, 0.5f, 0.75f, 1.0f);
+            scene.weather = weather;
+            scene.weatherIntensity = intensity;
             ASSERT_TRUE(scene.Save(sceneFile));
         }
 
@@ -457,4 +465,51 @@ TEST_F(MenuLoopTest, TheNextLoopFollowsOnlyAfterTheFade)
 TEST_F(MenuLoopTest, TheMenuRunsOverItsSceneAndAGameStartedFromItPlaysItsMusic)
 {
     MenuRun::ShowTheMenuAndStartAGame();
+}
+
+// A scene with a weather shows it behind the menu while the option ShowWeather is on: a weather geometry at the
+// scene's intensity among the drawing scene's global objects, stepped with the menu; with the option off, none.
+TEST_F(MenuLoopTest, TheScenesWeatherShowsBehindTheMenuWithShowWeatherOn)
+{
+    const int32_t writeBit = cache->AquireLoadBit();
+    cache->SetLoadBit(writeBit);
+    Weather rain;
+    rain.particleCount = 6;
+    rain.fadeTime = 4.0f;
+    ASSERT_TRUE(rain.Save(FileOf(L"Environment/Rain.wth")));
+    const Object::ExternalPtr<Weather> written{System::Filename(L"Environment/Rain.wth")};
+    ASSERT_TRUE(written.IsValid());
+    WriteScene(written.Get(), 0.5f);
+    cache->Clean();
+    cache->SetLoadBit(0);
+    cache->ReleaseLoadBit(writeBit);
+
+    GameOptions options;
+    for (bool shown : {true, false})
+    {
+        options.showWeather = shown;
+        MenuLoop* menu = StartMenu();
+        const WeatherGeometry* weather = menu->GetWeather();
+        const std::vector<const Graphics::Geometry*> globals = MenuLoopTestGlobals(*menu->GetGraphicsScene());
+        if (!shown)
+        {
+            EXPECT_EQ(nullptr, weather);
+            EXPECT_EQ(3u, globals.size());
+        }
+        else
+        {
+            ASSERT_NE(nullptr, weather);
+            ASSERT_TRUE(menu->GetMenuScene()->weather.IsValid());
+            EXPECT_EQ(menu->GetMenuScene()->weather.Get(), weather->GetWeather());
+            EXPECT_EQ(6, weather->GetParticles().GetCount());
+            EXPECT_EQ(4u, globals.size());
+            EXPECT_NE(globals.end(), std::find(globals.begin(), globals.end(), weather));
+            // One frame has stepped it: the intensity moves on from the scene's.
+            EXPECT_GT(weather->GetIntensity(), 0.5f);
+            EXPECT_LT(weather->GetIntensity(), 0.6f);
+        }
+        LeaveMenu(menu);
+        delete menu;
+    }
+    options.showWeather = true;
 }

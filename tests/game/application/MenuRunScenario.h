@@ -1,10 +1,10 @@
 #pragma once
 
 // The program's main menu run as a player meets it, over whatever data the file system holds (a test's scratch data
-// or the built data set), in a main loop of the scenario's own on the running engine and renderer plug-in: every
-// frame drawn, the menu over its scene with the camera swaying, the menu music playing and pausing while the window
-// has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display), and a
-// new game started from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew",
+// or the built data set), in a main loop of the scenario's own on the running engine and renderer plug-in: frames
+// drawn and presented, the menu over its scene with the camera swaying, the menu music playing and pausing while the
+// window has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display),
+// and a new game started from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew",
 // the menu music, the menu scene "Game/MenuScene/Scene0.rsc" and a game resource list with a music list whose tracks
 // cover month 0 at mood 0.
 
@@ -36,7 +36,9 @@ namespace MenuRun
     constexpr int64_t MenuRunStep = 16666;
     // Frames the scenario waits at most for something that comes within a few seconds of game time.
     constexpr int32_t MenuRunFrameLimit = 3000;
-    // While the game loads, one step in so many is drawn.
+    // While the camera sways and while the game loads, one step in so many is drawn (a frame of the scene costs
+    // about a second where 32-bit programs run emulated).
+    constexpr int32_t MenuRunDrawnStepsWhileSwaying = 24;
     constexpr int32_t MenuRunDrawnStepsWhileLoading = 8;
 
     // The 2-D effect of the scene that plays the sound as music; null when none does.
@@ -122,7 +124,7 @@ namespace MenuRun
             float most = base - 10.0f;
             for (int32_t frame = 0; frame < 120; ++frame)
             {
-                run.Frame();
+                run.Frame(frame % MenuRunDrawnStepsWhileSwaying == 0);
                 const float yaw = menu->GetCamera()->GetYaw();
                 least = yaw < least ? yaw : least;
                 most = yaw > most ? yaw : most;
@@ -131,7 +133,7 @@ namespace MenuRun
             EXPECT_GT(most - least, 0.05f) << "the camera sways";
 
             // The menu music plays, stops while the window has no focus and goes on when it has it again. Other
-            // test programs share the display, and a window of theirs coming to the front takes the focus away
+            // test programs share the display, and a window of theirs coming to the front or closing moves the focus
             // meanwhile: the round is then run again.
             ASSERT_TRUE(menu->GetMenuMusic().IsValid());
             const Audio::Scene& sounds = menu->GetAudioScene();
@@ -148,8 +150,13 @@ namespace MenuRun
                 run.Frame();
                 const bool pausedWithoutFocus = sounds.IsPaused(Audio::Scene::TypeMusic);
                 const System::Time pausedAt = music->elapsed;
+                // A window of another program that closes meanwhile can hand the focus back to this one.
+                bool focusStayedAway = true;
                 for (int32_t frame = 0; frame < 10; ++frame)
+                {
                     run.Frame(frame == 0);
+                    focusStayedAway = focusStayedAway && application->IsPaused();
+                }
                 const bool stoodStill = music->elapsed == pausedAt;
                 SetFocus(window);
                 run.Frame();
@@ -157,7 +164,7 @@ namespace MenuRun
                 const bool resumed = !sounds.IsPaused(Audio::Scene::TypeMusic);
                 DWORD front = 0;
                 GetWindowThreadProcessId(GetForegroundWindow(), &front);
-                if (front != GetCurrentProcessId() && round + 1 < FocusRounds)
+                if ((front != GetCurrentProcessId() || !focusStayedAway) && round + 1 < FocusRounds)
                     continue;
                 EXPECT_TRUE(playedWithFocus);
                 EXPECT_TRUE(pausedWithoutFocus);
@@ -192,7 +199,7 @@ namespace MenuRun
             for (int32_t i = 0; i < list->tracks.GetCount(); ++i)
                 listed = listed || list->tracks[i].sound.Get() == track->effect.Get();
             EXPECT_TRUE(listed) << "the game plays a track of its list";
-            EXPECT_EQ(0, run.framesLost) << "every frame was drawn and presented";
+            EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
         }
         SetFocus(window);
         DestroyWindow(other);

@@ -9,6 +9,11 @@
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/environment/Environment.h"
+#include "world/environment/EnvironmentDescription.h"
+#include "world/environment/Weather.h"
+#include "world/environment/WeatherGeometry.h"
 #include "world/terrain/Terrain.h"
 
 #include "graphics/MeshInstance.h"
@@ -208,6 +213,7 @@ namespace
             smoke.material = System::Filename(L"Models\\Wood.min:resource");
             ASSERT_TRUE(ResourceWriter::WriteParticleSystem(FileOf(L"Effects\\Smoke.psy"), smoke));
             ASSERT_TRUE(ResourceWriter::WriteParticleSystem(FileOf(L"Effects\\Steam.psy"), smoke));
+            ASSERT_TRUE(Weather().Save(FileOf(L"Environment\\Rain.wth")));
             hut = Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh"));
             barn = Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Barn.msh"));
             smokeSystem = Object::ExternalPtr<Graphics::Particle>(System::Filename(L"Effects\\Smoke.psy"));
@@ -216,6 +222,8 @@ namespace
             straw = Object::ExternalPtr<Graphics::MaterialInstance>(System::Filename(L"Models\\Straw.min"));
             ASSERT_TRUE(hut.IsValid() && barn.IsValid() && smokeSystem.IsValid() && steamSystem.IsValid());
             ASSERT_TRUE(wood.IsValid() && straw.IsValid());
+            rain = Object::ExternalPtr<Weather>(System::Filename(L"Environment\\Rain.wth"));
+            ASSERT_TRUE(rain.IsValid());
             RunningGame::SetScene(&scene);
             RunningGame::SetRandom(&random);
         }
@@ -287,7 +295,7 @@ namespace
 
         // The game loop's WriteMenuScene over the test's terrain, camera, sky and manager; the loop gives them back.
         bool WriteFromGame(Terrain& terrain, GameCamera& camera, Graphics::MeshInstance& sky,
-                           const System::Filename& file)
+                           const System::Filename& file, Environment* environment = nullptr)
         {
             bool written = false;
             {
@@ -296,11 +304,13 @@ namespace
                 loop.camera = &camera;
                 loop.sky = &sky;
                 loop.entityManager = manager;
+                loop.environment = environment;
                 written = loop.WriteMenuScene(file);
                 loop.terrain = nullptr;
                 loop.camera = nullptr;
                 loop.sky = nullptr;
                 loop.entityManager = nullptr;
+                loop.environment = nullptr;
             }
             cache->SetLoadBit(testBit);
             return written;
@@ -323,6 +333,7 @@ namespace
         Object::ExternalPtr<Graphics::Particle> steamSystem;
         Object::ExternalPtr<Graphics::MaterialInstance> wood;
         Object::ExternalPtr<Graphics::MaterialInstance> straw;
+        Object::ExternalPtr<Weather> rain;
         Graphics::Scene scene;
         System::Random random{60u};
     };
@@ -360,7 +371,7 @@ TEST_F(MenuSceneTest, EachBodyVersionReadsItsFieldsInOrder)
         body.models = {MenuTestModel(3.0f, 1, 1), MenuTestModel(-3.0f, 0, 0)};
         body.meshes = {L"Models\\Hut.msh:resource", L"Models\\Barn.msh:resource"};
         body.sky = L"Models\\Barn.msh:resource";
-        body.weather = L"Models\\Wood.min:resource";
+        body.weather = L"Environment\\Rain.wth:resource";
         body.particles = {MenuTestParticle(1.0f, 1), MenuTestParticle(2.0f, 1)};
         body.systems = {L"Effects\\Smoke.psy:resource", L"Effects\\Steam.psy:resource"};
 
@@ -389,7 +400,7 @@ TEST_F(MenuSceneTest, EachBodyVersionReadsItsFieldsInOrder)
         EXPECT_EQ(30.0f, menu.lighting.sunPitch);
         if (version >= 2)
         {
-            EXPECT_EQ(wood.Get(), menu.weather.Get());
+            EXPECT_EQ(rain.Get(), menu.weather.Get());
             EXPECT_EQ(0.5f, menu.weatherIntensity);
             ASSERT_EQ(2, menu.particles.GetCount());
             EXPECT_EQ(2.0f, menu.particles[1].x);
@@ -619,6 +630,59 @@ TEST_F(MenuSceneTest, TheGameWritesItsTownWithoutWalkersAndGivesBackWhatItLent)
     const SceneBytes expected = MenuTestWrite(written);
     written.ExchangeTerrain(nullptr);
     EXPECT_EQ(expected, MenuTestWrite(*menu));
+}
+
+// The scene keeps the town's weather at its intensity (the first shown weather), the environment's lighting of the
+// moment and its season values.
+TEST_F(MenuSceneTest, TheTownsWeatherLightingAndSeasonValuesGoIntoTheScene)
+{
+    std::unique_ptr<Terrain> terrain = FlatTerrain();
+    GameCamera camera;
+    Graphics::MeshInstance sky;
+    EnvironmentDescription description;
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        WeatherEntry entry;
+        entry.weather = rain;
+        description.weathers.Add(entry);
+    }
+    description.months[0].fogStart = 70.0f;
+    description.months[1].fogStart = 70.0f;
+    // Cold without noise: the first sub-step shows the second weather.
+    ClimateGenerator cold;
+    cold.meanTemperature = 0.0f;
+    cold.temperatureNoise = 0.0f;
+    Environment environment;
+    environment.Init(&description, &cold);
+    environment.Update(System::Time(0.25f));
+    ASSERT_EQ(nullptr, environment.GetGeometry(0));
+    ASSERT_NE(nullptr, environment.GetGeometry(1));
+    environment.GetGeometry(1)->SetIntensity(0.5f);
+
+    const System::Filename file = InRoot(L"Save\\Menu.msc");
+    ASSERT_TRUE(WriteFromGame(*terrain, camera, sky, file, &environment));
+    std::unique_ptr<MenuScene> menu = LoadScene(file);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(rain.Get(), menu->weather.Get());
+    EXPECT_EQ(0.5f, menu->weatherIntensity);
+    const EnvironmentLighting lighting = environment.GetLighting();
+    EXPECT_EQ(lighting.ambientColor.AsUInt(), menu->lighting.ambientColor.AsUInt());
+    EXPECT_EQ(lighting.fogColor.AsUInt(), menu->lighting.fogColor.AsUInt());
+    EXPECT_EQ(lighting.fogStart, menu->lighting.fogStart);
+    EXPECT_EQ(lighting.sunPitch, menu->lighting.sunPitch);
+    for (int32_t lane = 0; lane < 4; ++lane)
+        EXPECT_EQ(environment.GetSeasonValues().AsFloat4()[lane], menu->seasonValues.AsFloat4()[lane]) << lane;
+    EXPECT_EQ(1.0f, menu->seasonValues.AsFloat4()[2]) << "the first month's winter";
+    environment.Shutdown();
+
+    // No weather shown: none in the scene.
+    Environment dry;
+    dry.Init(&description, nullptr);
+    ASSERT_TRUE(WriteFromGame(*terrain, camera, sky, file, &dry));
+    menu = LoadScene(file);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(menu->weather.IsNull());
+    EXPECT_EQ(0.0f, menu->weatherIntensity);
 }
 
 TEST_F(MenuSceneTest, ATownOfWalkersOnlyWritesTheTerrainAndNoModels)
