@@ -1,6 +1,7 @@
 #include "tools/BuilderFixture.h"
 
 #include "graphics/AnimationGroup.h"
+#include "graphics/EdgeMesh.h"
 #include "graphics/GraphicsMesh.h"
 #include "io/FileSystem.h"
 #include "math/Quaternion.h"
@@ -116,10 +117,11 @@ namespace
         std::string interpolation;  // of the rotation's sampler; empty: glTF's default, LINEAR
     };
 
-    // The source that makes the strip's mesh, animations (4 keys a second), picking mesh and points.
+    // The source that makes the strip's mesh, animations (4 keys a second), picking mesh, points and outline.
     const char* const StripSource =
         "<Resources><Material id=\"material\"/><MaterialInstance id=\"paint\" material=\":material\"/>\n"
-        "<Model id=\"strip\" file=\"Strip.gltf\" rate=\"4\" animations=\"true\" picking=\"true\" points=\"true\">\n"
+        "<Model id=\"strip\" file=\"Strip.gltf\" rate=\"4\" animations=\"true\" picking=\"true\" points=\"true\"\n"
+        "    edges=\"true\" skinMask=\":paint\" skinEdge=\":paint\">\n"
         "  <Skin><Material name=\"paint\" instance=\":paint\"/></Skin>\n"
         "</Model></Resources>\n";
 
@@ -258,6 +260,18 @@ TEST_F(ModelSources, AStripCompilesToWhatTheEngineReads)
     EXPECT_EQ(6, picking->Vertices(0).GetCount());
     EXPECT_EQ(4, picking->TriangleCount(0));
     EXPECT_EQ(Math::Vector3(0.5f, 0.0f, 2.0f), picking->AABB(0).MaxCorner());
+
+    // The outline: the triangles as the mask, the nine edges of the four triangles as quads, both skinned.
+    const Graphics::EdgeMesh* edges = BuilderFixture::LoadBuilt<Graphics::EdgeMesh>(L"Model/Strip.rsc:stripEdges");
+    ASSERT_NE(nullptr, edges);
+    EXPECT_EQ(mesh, edges->GetSourceMesh().Get());
+    ASSERT_EQ(1, edges->GetTriangleLists().GetCount());
+    ASSERT_EQ(1, edges->GetEdgeLists().GetCount());
+    EXPECT_TRUE(edges->GetEdgeLists()[0].IsSkinned());
+    EXPECT_EQ(12, edges->GetTriangleLists()[0].indexCount);
+    EXPECT_EQ(9 * 4, edges->GetEdgeLists()[0].vertexCount);
+    EXPECT_EQ(9 * 6, edges->GetEdgeLists()[0].indexCount);
+    EXPECT_EQ(9 * 4 * Graphics::EdgeMesh::SkinEdgeVertexBytes, edges->GetEdgeSkinVertexBuffer().GetSize());
 }
 
 // A touched buffer file makes again only what its model makes; the other model's files stay.
@@ -267,13 +281,13 @@ TEST_F(ModelSources, ATouchedBufferRebuildsItsModelAlone)
     PutStrip(StripFile(), L"Other");
     BuilderFixture::BuildRun first = Build();
     ASSERT_TRUE(first.built) << first.Text();
-    EXPECT_EQ(12, first.written);  // per model a material, its instance and four resources
+    EXPECT_EQ(14, first.written);  // per model a material, its instance and five resources
 
     const System::Filename bin(Source(L"Model/Other.bin").c_str());
     ASSERT_TRUE(IO::FileSystem::SetFileTimeStamp(IO::FileSystem::GetFileTimeStamp(bin) + 10000000ull * 3600, bin));
     BuilderFixture::BuildRun second = Build();
     ASSERT_TRUE(second.built) << second.Text();
-    EXPECT_EQ(4, second.written);
+    EXPECT_EQ(5, second.written);
     BuilderFixture::BuildRun third = Build();
     EXPECT_EQ(0, third.written);
 }
