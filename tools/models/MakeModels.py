@@ -829,11 +829,13 @@ def nature():
 # ---------------------------------------------------------------------------------------------------------------------
 # Animals: rigid parts on nodes, the legs turning.
 
+# Walking (0) is what a move plays; an animal standing idle plays 1 to 3 (held: 1).
 ANIMAL_ANIMATIONS = [  # name, seconds, looping, leg swing, head dip
-    ("idle", 2.0, True, 0.0, 0.1),
     ("walk", 1.0, True, 0.5, 0.05),
-    ("run", 0.5, True, 0.8, 0.0),
+    ("stand", 2.0, True, 0.0, 0.1),
     ("graze", 3.0, True, 0.0, 0.6),
+    ("look", 3.0, True, 0.0, 0.0),
+    ("run", 0.5, True, 0.8, 0.0),
     ("die", 1.5, False, 0.0, 0.0),
 ]
 
@@ -859,6 +861,8 @@ def animal(name, length, height, color, head_color, horns=False):
         moves = {"head": (lambda d: lambda t: ((1, 0, 0), d * (0.5 - 0.5 * math.cos(2 * math.pi * t))))(head_dip)}
         for k in range(4):
             moves["leg%d" % k] = swing(leg_swing, 0.5 * ((k + (k // 2)) % 2))
+        if anim_name == "look":
+            moves["head"] = lambda t: ((0, 1, 0), 0.6 * math.sin(2 * math.pi * t))
         if anim_name == "die":
             moves = {"body": ramp(0.0, math.pi / 2, (0, 0, 1))}
         add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of,
@@ -872,7 +876,7 @@ def animals():
                 animal("Cow", 1.3, 1.1, CLOTH, HIDE, horns=True), animal("Pig", 0.9, 0.6, PIG, PIG)]
     write_source(os.path.join(OUTPUT, "Animal"), "Animals",
                  "wild game (deer), a herd animal (sheep) and livestock (cow, pig), each with the animations\n"
-                 "       0 idle, 1 walk, 2 run, 3 graze and 4 die.", elements)
+                 "       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die.", elements)
 
 
 # ---------------------------------------------------------------------------------------------------------------------

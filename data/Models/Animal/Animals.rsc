@@ -1,6 +1,6 @@
 <Resources>
   <!-- Made by tools/models/MakeModels.py: wild game (deer), a herd animal (sheep) and livestock (cow, pig), each with the animations
-       0 idle, 1 walk, 2 run, 3 graze and 4 die. -->
+       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die. -->
   <Model id="deer" file="Deer.gltf" animations="true" picking="true">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
