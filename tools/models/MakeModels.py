@@ -246,10 +246,18 @@ class Gltf:
             self.bin.append(0)
         self.doc["buffers"] = [{"uri": self.name + ".bin", "byteLength": len(self.bin)}]
         doc = {k: v for k, v in self.doc.items() if v != []}
-        with open(os.path.join(folder, self.name + ".gltf"), "w", newline="\n") as out:
-            out.write(json.dumps(doc, indent=1, sort_keys=False) + "\n")
-        with open(os.path.join(folder, self.name + ".bin"), "wb") as out:
-            out.write(bytes(self.bin))
+        write_file(os.path.join(folder, self.name + ".gltf"), (json.dumps(doc, indent=1) + "\n").encode())
+        write_file(os.path.join(folder, self.name + ".bin"), bytes(self.bin))
+
+
+def write_file(path, data):
+    """Writes the file unless it already holds these bytes: the builder remakes what a changed file makes."""
+    if os.path.exists(path):
+        with open(path, "rb") as existing:
+            if existing.read() == data:
+                return
+    with open(path, "wb") as out:
+        out.write(data)
 
 
 def axis_rotation(axis, angle):
@@ -287,10 +295,8 @@ def model_element(ident, gltf, scene=None, animations=False, picking=True, point
 
 def write_source(folder, name, note, elements):
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, name + ".rsc"), "w", newline="\n") as out:
-        out.write("<Resources>\n  <!-- Made by tools/models/MakeModels.py: %s -->\n" % note)
-        out.write("".join(elements))
-        out.write("</Resources>\n")
+    text = "<Resources>\n  <!-- Made by tools/models/MakeModels.py: %s -->\n%s</Resources>\n" % (note, "".join(elements))
+    write_file(os.path.join(folder, name + ".rsc"), text.encode())
 
 
 # ---------------------------------------------------------------------------------------------------------------------
