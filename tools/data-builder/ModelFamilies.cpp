@@ -355,6 +355,7 @@ namespace DataBuilder
             {
                 element.Fail(element.GetLine(),
                              L"a <" + std::wstring(GetTypeName()) + L"> is made from a glTF file by a <Model>");
+                element.Finish();
                 return std::make_unique<ModelRecipe>();
             }
         };
