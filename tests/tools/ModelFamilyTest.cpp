@@ -274,6 +274,48 @@ TEST_F(ModelSources, AStripCompilesToWhatTheEngineReads)
     EXPECT_EQ(9 * 4 * Graphics::EdgeMesh::SkinEdgeVertexBytes, edges->GetEdgeSkinVertexBuffer().GetSize());
 }
 
+// Meshes named "_lod1" make detail level 1 with the distance their extras give; the mesh "pick" is drawn by no level
+// and makes the picking mesh (here two triangles of the six vertices, where the levels draw four).
+TEST_F(ModelSources, DetailLevelsAndThePickMeshComeFromTheirNames)
+{
+    StripFile strip;
+    strip.nodes = {"{\"name\":\"strip\",\"children\":[1,2,3]}", "{\"name\":\"near\",\"mesh\":0}",
+                   "{\"name\":\"far\",\"mesh\":1}", "{\"name\":\"pick\",\"mesh\":2}"};
+    std::string json = strip.Json();
+    const std::string rigid = "{\"attributes\":{\"POSITION\":0},\"indices\":3,\"material\":0}";
+    const std::string meshes =
+        "\"meshes\":[{\"name\":\"strip\",\"extras\":{\"distance\":15},\"primitives\":[" + rigid + "]},"
+        "{\"name\":\"strip_lod1\",\"extras\":{\"distance\":60},\"primitives\":[" + rigid + "]},"
+        "{\"name\":\"pick.001\",\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],";
+    const size_t from = json.find("\"meshes\"");
+    json.replace(from, json.find("\"materials\"") - from, meshes);
+    json.erase(json.find(",\"skins\""), json.find(",\"accessors\"") - json.find(",\"skins\""));
+    Put(L"Model/Strip.gltf", json);
+    Put(L"Model/Strip.bin", strip.bin);
+    Put(L"Model/Strip.rsc", "<Resources><Material id=\"material\"/><MaterialInstance id=\"paint\" material=\":material\"/>\n"
+                            "<Model id=\"strip\" file=\"Strip.gltf\" picking=\"true\"><Skin><Material name=\"paint\" "
+                            "instance=\":paint\"/></Skin></Model></Resources>\n");
+    BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const Graphics::GraphicsMesh* mesh = BuilderFixture::LoadBuilt<Graphics::GraphicsMesh>(L"Model/Strip.rsc:strip");
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_EQ(2, mesh->GetDetailLevelCount());
+    EXPECT_EQ(15.0f, mesh->GetDetailLevelDistance(0));
+    EXPECT_EQ(60.0f, mesh->GetDetailLevelDistance(1));
+    for (int32_t level = 0; level < 2; ++level)
+    {
+        ASSERT_EQ(1, mesh->GetTriangleLists(level).GetCount());
+        EXPECT_EQ(level + 1, mesh->GetTriangleLists(level)[0].nodeIndex);
+        EXPECT_EQ(12, mesh->GetTriangleLists(level)[0].indexCount);
+        EXPECT_EQ(6 * Graphics::GraphicsMesh::RigidVertexBytes, mesh->GetVertexBuffer(level).GetSize());
+    }
+    const Picking::PickingMesh* picking = BuilderFixture::LoadBuilt<Picking::PickingMesh>(L"Model/Strip.rsc:stripPicking");
+    ASSERT_NE(nullptr, picking);
+    EXPECT_EQ(2, picking->TriangleCount(0));
+}
+
 // A touched buffer file makes again only what its model makes; the other model's files stay.
 TEST_F(ModelSources, ATouchedBufferRebuildsItsModelAlone)
 {
