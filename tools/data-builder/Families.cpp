@@ -11,6 +11,12 @@ namespace DataBuilder
     {
     }
 
+    Family::Family(const wchar_t* elementName, const wchar_t* className, int32_t converterVersion)
+        : _typeName(elementName), _type(Object::Factory::GetTypeIdFromName(className)),
+          _converterVersion(converterVersion)
+    {
+    }
+
     const std::vector<const Family*>& GetFamilies()
     {
         static const std::vector<const Family*> families = [] {
@@ -25,6 +31,7 @@ namespace DataBuilder
             AddSoundFamilies(all);
             AddGameFamilies(all);
             AddMusicFamilies(all);
+            AddModelFamilies(all);
             return all;
         }();
         return families;
