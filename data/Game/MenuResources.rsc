@@ -3,8 +3,8 @@
        released when a game starts: the menu music and the houses and trees of the village behind the menu (the
        scene's sky and terrain materials are global resources, shared with the game). -->
   <Resource path="Audio/Music/Menu.rsc"/>
-  <Resource path="Game/MenuScene/Models.rsc:house"/>
-  <Resource path="Game/MenuScene/Models.rsc:longHouse"/>
-  <Resource path="Game/MenuScene/Models.rsc:broadleaf"/>
-  <Resource path="Game/MenuScene/Models.rsc:pine"/>
+  <Resource path="Models/Building/House.rsc:finished"/>
+  <Resource path="Models/Building/RowHouse.rsc:finished"/>
+  <Resource path="Models/Nature/Broadleaf.rsc:stage3"/>
+  <Resource path="Models/Nature/Pine.rsc:stage3"/>
 </ExternalList>

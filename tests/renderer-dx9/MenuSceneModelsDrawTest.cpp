@@ -1,10 +1,13 @@
-// The shipped menu scene's houses and trees drawn by the real plug-in with their own material (the painted model
-// vertex decoded by Models.vsh, placed by transform 0 and scaled by the instance's visual scale), seen through the
-// scene's camera over the sky's dome.
+// The shipped models drawn by the real plug-in with their own materials (data/Models/Material: the painted rigid
+// vertex placed by transform 0 and scaled by the instance's visual scale, the skinned vertex moved by its bones and
+// then by the transform after them): the menu scene's village seen through the scene's camera over the sky's dome,
+// and a walking citizen beside a building at its middle construction stage.
 #include "Lumivex9Fixture.h"
 
 #include "application/GameCamera.h"
 #include "application/MenuScene.h"
+#include "graphics/AnimationGroup.h"
+#include "graphics/GraphicsMesh.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
@@ -32,10 +35,13 @@ namespace
     // How far above its foot a model's middle is seen: the houses are 2 units high, the trees 2.4 to 2.9.
     constexpr float MenuModelsMiddleHeight = 1.0f;
 
-    // The colours of the models' faces (data/Game/MenuScene/Models.rsc, 0xRRGGBB): cream and timber walls, red and
-    // slate roofs, doors, trunks, leaves and needles.
-    constexpr uint32_t MenuModelsFaceColors[] = {0xE8DCBC, 0x9E3E2C, 0x5C3C26, 0xD6B284,
-                                                 0x565C6E, 0x68482C, 0x46803A, 0x286040};
+    // The colours of the village's faces (tools/models/MakeModels.py, 0xRRGGBB): cream and warm walls, red and slate
+    // roofs, doors, windows, foundations, timber, trunks, leaves and needles.
+    constexpr uint32_t MenuModelsFaceColors[] = {0xE8DCBC, 0x9E3E2C, 0x5C3C26, 0xD6B284, 0x565C6E, 0x3C3834,
+                                                 0x8C8A84, 0x785434, 0x68482C, 0x46803A, 0x286040};
+    // A citizen's clothes, skin and hair; a building's walls, foundation and timber.
+    constexpr uint32_t CitizenColors[] = {0x466096, 0x544C40, 0x3C2C20, 0xE0B894, 0x5A3C24, 0x3C3834};
+    constexpr uint32_t BuildingColors[] = {0xE8DCBC, 0x8C8A84, 0x785434};
     // The models' light scales a face's colour by 0.55 (shade) to 1.1 (full sun), a little more in blue than in red
     // and green; a drawn pixel is such a colour within a few steps a channel.
     constexpr float MenuModelsLeastLight = 0.4f;
@@ -43,11 +49,12 @@ namespace
     constexpr float MenuModelsChannelSlack = 16.0f;
 
     // Whether the pixel shows one of the faces' colours in some light.
-    bool MenuModelsPainted(uint32_t pixel)
+    template <size_t N>
+    bool PaintedIn(uint32_t pixel, const uint32_t (&colors)[N])
     {
         const float p[3] = {static_cast<float>((pixel >> 16) & 0xFF), static_cast<float>((pixel >> 8) & 0xFF),
                             static_cast<float>(pixel & 0xFF)};
-        for (uint32_t face : MenuModelsFaceColors)
+        for (uint32_t face : colors)
         {
             const float c[3] = {static_cast<float>((face >> 16) & 0xFF), static_cast<float>((face >> 8) & 0xFF),
                                 static_cast<float>(face & 0xFF)};
@@ -61,8 +68,59 @@ namespace
         return false;
     }
 
+    bool MenuModelsPainted(uint32_t pixel) { return PaintedIn(pixel, MenuModelsFaceColors); }
+
     class MenuSceneModelsDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
+    protected:
+        // The scene drawn through the camera into targets of the device's size over the unpainted colour, read back.
+        std::vector<uint32_t> DrawScene(Graphics::Scene& graphics, const GameCamera& camera)
+        {
+            const int32_t width = _device->GetWidth();
+            const int32_t height = _device->GetHeight();
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+            Video::ImageBuffer color;
+            Video::ImageBuffer depth;
+            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
+                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
+                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
+            Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
+            _context->SetDefaultRenderTarget(&color, &depth);
+            EXPECT_TRUE(_context->BeginCommands());
+            _context->SetRenderTarget(&color, &depth);
+            const Video::Viewport whole(0, 0, width, height);
+            _context->SetViewport(whole);
+            _context->SetScissor(whole);
+            _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, MenuModelsUnpainted, 1.0f, 0);
+            Graphics::Renderer renderer;
+            renderer.SetShaderDetail(MenuModelsShaderDetail);
+            renderer.Draw(*_context, 1.0f, graphics, camera.GetCamera());
+            _context->EndCommands();
+            EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
+            _context->Finish();
+            _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+            _context->SetRenderTarget(deviceColor, deviceDepth);
+            return pixels;
+        }
+
+        // The pixel the camera projects the point to; the unpainted colour outside the picture.
+        uint32_t PixelAt(const std::vector<uint32_t>& pixels, const GameCamera& camera, const Math::Vector3& point)
+        {
+            Math::Vector2 screen;
+            if (!camera.WorldToScreen(point, screen))
+                return MenuModelsUnpainted;
+            const int32_t x = static_cast<int32_t>(screen.X().AsFloat());
+            const int32_t y = static_cast<int32_t>(screen.Y().AsFloat());
+            if (x < 0 || y < 0 || x >= _device->GetWidth() || y >= _device->GetHeight())
+                return MenuModelsUnpainted;
+            return pixels[static_cast<size_t>(y) * static_cast<size_t>(_device->GetWidth()) + static_cast<size_t>(x)];
+        }
     };
 }
 
@@ -106,34 +164,7 @@ TEST_F(MenuSceneModelsDrawTest, TheVillageShowsWhereTheCameraSeesItsModels)
 
     const int32_t width = _device->GetWidth();
     const int32_t height = _device->GetHeight();
-    Video::ImageBuffer color;
-    Video::ImageBuffer depth;
-    ASSERT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
-                             Video::ImageBuffer::FormatA8R8G8B8, 0, width, height, Video::ImageBuffer::FilterNearest,
-                             Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp,
-                             Video::ImageBuffer::AddressClamp, nullptr));
-    ASSERT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
-                             Video::ImageBuffer::FormatD24S8, 0, width, height, Video::ImageBuffer::FilterNearest,
-                             Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp,
-                             Video::ImageBuffer::AddressClamp, nullptr));
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
-    Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
-    _context->SetDefaultRenderTarget(&color, &depth);
-    ASSERT_TRUE(_context->BeginCommands());
-    _context->SetRenderTarget(&color, &depth);
-    const Video::Viewport whole(0, 0, width, height);
-    _context->SetViewport(whole);
-    _context->SetScissor(whole);
-    _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, MenuModelsUnpainted, 1.0f, 0);
-    Graphics::Renderer renderer;
-    renderer.SetShaderDetail(MenuModelsShaderDetail);
-    renderer.Draw(*_context, 1.0f, graphics, camera.GetCamera());
-    _context->EndCommands();
-    EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
-    _context->Finish();
-    _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
-    _context->SetRenderTarget(deviceColor, deviceDepth);
+    const std::vector<uint32_t> pixels = DrawScene(graphics, camera);
 
     int32_t seen = 0;
     for (int32_t i = 0; i < scene->models.GetCount(); ++i)
@@ -159,5 +190,85 @@ TEST_F(MenuSceneModelsDrawTest, TheVillageShowsWhereTheCameraSeesItsModels)
     for (unsigned handle : handles)
         graphics.RemoveObject(handle);
     graphics.RemoveGlobalObject(&sky);
+    graphics.RemoveGlobalObject(&sun);
+}
+
+// The male citizen walking (animation 1, a quarter of its step: one foot ahead, the other behind) beside the house at
+// its middle construction stage (walls to half their height in an open frame, no roof), seen from the side: the
+// skinned figure stands where its transform puts it, its legs apart as the walk's pose has them, its head above;
+// the house shows its walls low down and nothing where the finished house has its upper walls and roof.
+TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenAndABuildingStageShowWhereTheyStand)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Graphics::GraphicsMesh> citizenMesh(Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(
+        cache->FindOrLoad(System::Filename(L"Models/Citizen/Citizen.rsc:male"))));
+    const Object::ExternalPtr<Graphics::AnimationGroup> walks(Object::ExternalPtr<Graphics::AnimationGroup>::Cast(
+        cache->FindOrLoad(System::Filename(L"Models/Citizen/Citizen.rsc:maleAnimations"))));
+    const Object::ExternalPtr<Graphics::GraphicsMesh> stage(Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(
+        cache->FindOrLoad(System::Filename(L"Models/Building/House.rsc:stage1"))));
+    ASSERT_FALSE(citizenMesh.IsNull());
+    ASSERT_FALSE(walks.IsNull());
+    ASSERT_FALSE(stage.IsNull());
+    ASSERT_GT(walks->GetAnimationCount(), 1);
+
+    const Math::Vector3 house(0.0f, -3.5f, 0.0f);
+    Graphics::MeshInstance citizen;
+    citizen.SetMesh(citizenMesh);
+    citizen.SetTransform(Math::Transform());
+    citizen.PlayAnimation(walks, 1, System::Time(), System::Time(), 1.0f);
+    // An update poses the instance at the time reached before it, then advances: the second shows 0.25 s.
+    citizen.Update(System::Time(0.25f));
+    citizen.Update(System::Time());
+    ASSERT_EQ(1, citizen.GetCurrentAnimationIndex());
+    Graphics::MeshInstance building;
+    building.SetMesh(stage);
+    building.SetTransform(Math::Transform(Math::Quaternion(), house));
+    building.Update(System::Time());
+
+    Graphics::Scene graphics;
+    Graphics::SunLight sun;
+    sun.Set(Math::Vector3::FromYawPitch(Math::Scalar(130.0f), Math::Scalar(-48.0f)), Math::Vector4(0.9f, 0.86f, 0.75f, 1.0f),
+            Math::Vector4(0.36f, 0.37f, 0.43f, 1.0f));
+    sun.SetDetailId(0);
+    graphics.AddGlobalObject(&sun);
+    const unsigned citizenHandle = graphics.AddObject(&citizen);
+    const unsigned buildingHandle = graphics.AddObject(&building);
+
+    // From the +x side, looking across the walk's direction (+y) at the middle between the two.
+    GameCamera camera;
+    camera.SetYaw(90.0f);
+    camera.SetPitch(-8.0f);
+    camera.SetDistance(9.0f);
+    camera.SetTarget(Math::Vector3(0.0f, -1.6f, 0.9f));
+    camera.SetPerspective(40.0f, 1.0f, 100.0f);
+    camera.Update();
+    const std::vector<uint32_t> pixels = DrawScene(graphics, camera);
+
+    // A side view: a step ahead and a step behind lie apart on the screen.
+    Math::Vector2 ahead, behind;
+    ASSERT_TRUE(camera.WorldToScreen(Math::Vector3(0.0f, 0.33f, 0.2f), ahead));
+    ASSERT_TRUE(camera.WorldToScreen(Math::Vector3(0.0f, -0.33f, 0.2f), behind));
+    ASSERT_GT(std::fabs(ahead.X().AsFloat() - behind.X().AsFloat()), 8.0f);
+
+    const uint32_t head = PixelAt(pixels, camera, Math::Vector3(0.0f, 0.0f, 1.65f));
+    EXPECT_TRUE(PaintedIn(head, CitizenColors)) << std::hex << head;
+    const uint32_t chest = PixelAt(pixels, camera, Math::Vector3(0.0f, 0.0f, 1.35f));
+    EXPECT_TRUE(PaintedIn(chest, CitizenColors)) << std::hex << chest;
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(pixels, camera, Math::Vector3(0.0f, 0.0f, 2.2f)));
+    // The feet apart: shins ahead and behind, nothing between them where they stand at rest.
+    for (float y : {0.33f, -0.33f})
+    {
+        const uint32_t shin = PixelAt(pixels, camera, Math::Vector3(0.0f, y, 0.2f));
+        EXPECT_TRUE(PaintedIn(shin, CitizenColors)) << y << ": " << std::hex << shin;
+    }
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(pixels, camera, Math::Vector3(0.0f, 0.0f, 0.2f)));
+
+    const uint32_t wall = PixelAt(pixels, camera, house + Math::Vector3(0.0f, 0.0f, 0.35f));
+    EXPECT_TRUE(PaintedIn(wall, BuildingColors)) << std::hex << wall;
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(pixels, camera, house + Math::Vector3(0.0f, 0.0f, 0.95f)));
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(pixels, camera, house + Math::Vector3(0.0f, 0.0f, 1.6f)));
+
+    graphics.RemoveObject(citizenHandle);
+    graphics.RemoveObject(buildingHandle);
     graphics.RemoveGlobalObject(&sun);
 }

@@ -26,7 +26,8 @@ namespace DataBuilder
         constexpr const wchar_t* StaleLine = L"stale";
 
         // Files in the source folder that are not sources: raw inputs and notes.
-        const wchar_t* const NonSourceExtensions[] = {L".vsh", L".psh", L".png", L".bmp", L".wav", L".md"};
+        const wchar_t* const NonSourceExtensions[] = {L".vsh", L".psh", L".png", L".bmp", L".wav",
+                                                      L".gltf", L".glb", L".bin", L".md"};
 
         bool EndsWith(const std::wstring& text, const std::wstring& ending)
         {
@@ -334,8 +335,10 @@ namespace DataBuilder
                 if (standIn == nullptr || !standIn->IsDerivedFrom(pointer.type))
                 {
                     const wchar_t* wanted = factory != nullptr ? factory->GetTypeName(pointer.type) : nullptr;
+                    const wchar_t* made = factory != nullptr ? factory->GetTypeName(target.family->GetType()) : nullptr;
                     _report.Fail(resource.source, pointer.line,
-                                 L"the resource \"" + pointer.written + L"\" is a " + target.family->GetTypeName() +
+                                 L"the resource \"" + pointer.written + L"\" is a " +
+                                     (made != nullptr ? made : target.family->GetTypeName()) +
                                      L", not a " + (wanted != nullptr ? wanted : L"resource of the field's class"));
                     continue;
                 }

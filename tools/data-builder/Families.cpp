@@ -11,6 +11,12 @@ namespace DataBuilder
     {
     }
 
+    Family::Family(const wchar_t* elementName, const wchar_t* className, int32_t converterVersion)
+        : _typeName(elementName), _type(Object::Factory::GetTypeIdFromName(className)),
+          _converterVersion(converterVersion)
+    {
+    }
+
     const std::vector<const Family*>& GetFamilies()
     {
         static const std::vector<const Family*> families = [] {
@@ -26,6 +32,7 @@ namespace DataBuilder
             AddGameFamilies(all);
             AddEntityFamilies(all);
             AddMusicFamilies(all);
+            AddModelFamilies(all);
             return all;
         }();
         return families;

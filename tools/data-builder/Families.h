@@ -17,6 +17,8 @@ namespace DataBuilder
     {
     public:
         Family(const wchar_t* typeName, int32_t converterVersion);
+        // A family whose element is not named after the class of the resource it makes (a model's mesh).
+        Family(const wchar_t* elementName, const wchar_t* className, int32_t converterVersion);
         virtual ~Family() = default;
 
         const wchar_t* GetTypeName() const { return _typeName; }
@@ -48,4 +50,5 @@ namespace DataBuilder
     void AddGameFamilies(std::vector<const Family*>& families);
     void AddEntityFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
+    void AddModelFamilies(std::vector<const Family*>& families);
 }

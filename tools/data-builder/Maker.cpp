@@ -164,6 +164,8 @@ namespace DataBuilder
 
     void Maker::Fail(int32_t line, const std::wstring& message) { _report.Fail(_source, line, message); }
 
+    void Maker::FailInput(const std::wstring& path, const std::wstring& message) { _report.FailFile(path, message); }
+
     bool Maker::Assemble(const RawInput& input, bool vertex, Collection::Array<unsigned char>& code)
     {
         std::vector<uint8_t> text;

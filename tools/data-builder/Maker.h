@@ -63,6 +63,10 @@ namespace DataBuilder
 
         // Reports at the resource's source.
         void Fail(int32_t line, const std::wstring& message);
+        // Reports at a raw input, without a line (relative to the source folder).
+        void FailInput(const std::wstring& path, const std::wstring& message);
+        // The absolute path of a file relative to the source folder.
+        std::wstring GetSourcePath(const std::wstring& path) const { return _sourceFolder + path; }
 
     private:
         std::wstring _sourceFolder;

@@ -37,4 +37,9 @@ namespace DataBuilder
         }
         _messages.push_back(Show(file) + L"(" + std::to_wstring(line) + L"): " + message);
     }
+
+    void Report::FailFile(const std::wstring& file, const std::wstring& message)
+    {
+        _messages.push_back(Show(file) + L": " + message);
+    }
 }

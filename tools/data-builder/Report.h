@@ -16,6 +16,8 @@ namespace DataBuilder
         // file: relative to the source folder, with either separator; empty for the folders themselves (the message
         // then has no line).
         void Fail(const std::wstring& file, int32_t line, const std::wstring& message);
+        // A failure in a file that has no lines to point at (a model's binary or JSON input): "<file>: <message>".
+        void FailFile(const std::wstring& file, const std::wstring& message);
 
         bool HasFailed() const { return !_messages.empty(); }
         const std::vector<std::wstring>& GetMessages() const { return _messages; }

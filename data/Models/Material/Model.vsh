@@ -1,8 +1,8 @@
 vs_2_0
-// The menu scene's painted models: the 24-byte model vertex (int16 position in 1/512 units, normal bytes, colour),
-// scaled by the instance's visual scale (the fourth column of transform 0, registers 41 to 44), moved by transform 0
-// and projected by the camera's worldToProjection (registers 0 to 3). The colour is lit by a fixed light from above
-// and the south-east over an ambient floor.
+// A model's rigid vertex (24 bytes: int16 position in 1/512 units, normal bytes, colour), scaled by the instance's
+// visual scale (the fourth column of transform 0, registers 41 to 44), moved by transform 0 and projected by the
+// camera's worldToProjection (registers 0 to 3). The colour is lit by a fixed light from above and the south-east
+// over an ambient floor, as the menu scene's models are.
 def c90, 0.001953125, 0.007843137, -1.0, 1.0
 def c91, 0.37, -0.37, 0.85, 0.0
 def c92, 0.55, 0.55, 0.58, 0.0

@@ -1,0 +1,16 @@
+<Resources>
+  <!-- Made by tools/models/MakeModels.py: wild game (deer), a herd animal (sheep) and livestock (cow, pig), each with the animations
+       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die. -->
+  <Model id="deer" file="Deer.gltf" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="sheep" file="Sheep.gltf" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="cow" file="Cow.gltf" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="pig" file="Pig.gltf" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+</Resources>

@@ -1,0 +1,16 @@
+<Resources>
+  <!-- Made by tools/models/MakeModels.py: the broadleaf: growth stages stage0 to stage3, each with the fall (animation 0) and the
+       fallen trunk lying (animation 1). -->
+  <Model id="stage0" file="Broadleaf.gltf" scene="stage0" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="stage1" file="Broadleaf.gltf" scene="stage1" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="stage2" file="Broadleaf.gltf" scene="stage2" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="stage3" file="Broadleaf.gltf" scene="stage3" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+</Resources>

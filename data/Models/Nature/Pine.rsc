@@ -1,0 +1,16 @@
+<Resources>
+  <!-- Made by tools/models/MakeModels.py: the pine: growth stages stage0 to stage3, each with the fall (animation 0) and the
+       fallen trunk lying (animation 1). -->
+  <Model id="stage0" file="Pine.gltf" scene="stage0" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="stage1" file="Pine.gltf" scene="stage1" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="stage2" file="Pine.gltf" scene="stage2" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="stage3" file="Pine.gltf" scene="stage3" animations="true" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+</Resources>
