@@ -93,7 +93,7 @@ namespace DataBuilder
             std::vector<int32_t> meshes;
         };
 
-        class ModelRecipe : public SavedRecipe<ModelDescription>
+        class ModelDescriptionRecipe : public SavedRecipe<ModelDescription>
         {
         public:
             std::vector<ModelSetPointers> sets;
@@ -114,14 +114,14 @@ namespace DataBuilder
             }
         };
 
-        class ModelFamily : public Family
+        class ModelDescriptionFamily : public Family
         {
         public:
-            ModelFamily() : Family(ModelDescription::_TypeName(), 1) {}
+            ModelDescriptionFamily() : Family(ModelDescription::_TypeName(), 1) {}
 
             std::unique_ptr<Recipe> Describe(SourceElement& element) const override
             {
-                auto recipe = std::make_unique<ModelRecipe>();
+                auto recipe = std::make_unique<ModelDescriptionRecipe>();
                 ModelDescription& model = *recipe->resource;
                 model.defaultModelSet = element.Int(L"defaultModelSet", model.defaultModelSet, INT_MIN, INT_MAX);
                 model.defaultMeshVariant =
@@ -280,12 +280,12 @@ namespace DataBuilder
     void AddEntityFamilies(std::vector<const Family*>& families)
     {
         static const EntityKindFamily kinds;
-        static const ModelFamily models;
+        static const ModelDescriptionFamily modelDescriptions;
         static const MapFamily maps;
         static const ZoneFamily zones;
         static const FloorFamily floors;
         families.push_back(&kinds);
-        families.push_back(&models);
+        families.push_back(&modelDescriptions);
         families.push_back(&maps);
         families.push_back(&zones);
         families.push_back(&floors);
