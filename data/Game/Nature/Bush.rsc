@@ -3,7 +3,7 @@
   <ComponentDescription updateGroup="3">
     <Description path=":model"/>
     <Description path=":map"/>
-    <Description path=":resource"/>
+    <Description path=":nature"/>
     <Description path=":growth"/>
   </ComponentDescription>
   <ModelDescription id="model">
@@ -13,7 +13,7 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="resource" scatterRadius="0.3" gatherTime="3" gatherKind="1"/>
+  <NaturalResourceDescription id="nature" scatterRadius="0.3" gatherTime="3" gatherKind="1"/>
   <GrowthDescription id="growth" lifespan="3" lifespanVariation="0.5" monthsToGrow="10" temperatureSensitive="true"
                      idealTemperature="68" temperatureRange="40" sameKindFertility="1" fertility="1.05"
                      minScale="0.2"/>

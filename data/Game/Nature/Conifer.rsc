@@ -4,7 +4,7 @@
   <ComponentDescription updateGroup="3">
     <Description path=":model"/>
     <Description path=":map"/>
-    <Description path=":resource"/>
+    <Description path=":nature"/>
     <Description path=":growth"/>
   </ComponentDescription>
   <ModelDescription id="model">
@@ -14,7 +14,7 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="resource" noiseScale="20" noiseThreshold="0.6" density="0.7" minHeight="0.5"
+  <NaturalResourceDescription id="nature" noiseScale="20" noiseThreshold="0.6" density="0.7" minHeight="0.5"
                               maxHeight="16" minFlatness="0.85" scatterRadius="0.25" animated="true"
                               gatherTime="8" fellTime="4" gatherKind="0"/>
   <GrowthDescription id="growth" lifespan="6" lifespanVariation="1.5" monthsToGrow="48" temperatureSensitive="true"

@@ -3,7 +3,7 @@
   <ComponentDescription updateGroup="4">
     <Description path=":model"/>
     <Description path=":map"/>
-    <Description path=":resource"/>
+    <Description path=":nature"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet>
@@ -11,6 +11,6 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="5" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="resource" noiseScale="16" noiseThreshold="0.7" density="0.4" minHeight="1"
+  <NaturalResourceDescription id="nature" noiseScale="16" noiseThreshold="0.7" density="0.4" minHeight="1"
                               maxHeight="16" minFlatness="0.7" scatterRadius="0.1" gatherTime="12" gatherKind="2"/>
 </Resources>
