@@ -174,7 +174,10 @@ void GrowthComponent::Tick(const System::Time& elapsed)
         return;
     }
     resource->amount = amount;
-    ChangeFlags(FlagUpdateFrame, 0);
+    // The easing starts whenever the shown scale is off its target; a plant showing its target exactly (a grown one)
+    // would only be taken off the per-frame set again, unchanged.
+    if (ScaleTarget() != displayedScale)
+        ChangeFlags(FlagUpdateFrame, 0);
 
     if (growth->spreads && amount > growth->spreadMinAmount && growth->spreadInterval > 0)
     {
@@ -210,12 +213,17 @@ void GrowthComponent::TrySpread()
         delete planted;
 }
 
+float GrowthComponent::ScaleTarget() const
+{
+    const float minScale = growth != nullptr ? growth->minScale : 0.0f;
+    return std::max(minScale, std::min(resource->amount, 1.0f));
+}
+
 void GrowthComponent::UpdateFrame()
 {
     if (resource == nullptr)
         return;
-    const float minScale = growth != nullptr ? growth->minScale : 0.0f;
-    const float target = std::max(minScale, std::min(resource->amount, 1.0f));
+    const float target = ScaleTarget();
     if (std::fabs(target - displayedScale) < SettleDistance)
     {
         displayedScale = target;

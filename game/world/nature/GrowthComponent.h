@@ -22,7 +22,8 @@ class NaturalResourceComponent;
 // dies or leaves the world changes the fertility of its tile, which remembers the plant's kind. The model is scaled
 // with the amount, eased towards it frame by frame.
 //
-// Growth runs in the entity's group ticks; FlagUpdateFrame is on from a tick until the shown scale has settled.
+// Growth runs in the entity's group ticks; FlagUpdateFrame is on from a tick that leaves the shown scale off its
+// target until the scale has settled.
 //
 // Stored form: the component's record, then one serializer block of version 0: the natural resource and the model
 // (persisted-object references), float displayedScale, float deathAmount, the spread timer. References that are not
@@ -106,6 +107,8 @@ private:
     // The plant dies: its tile's fertility changes by the factor and remembers the kind, nothing is left of it, and
     // it is marked for removal; its growth stops.
     void Die(float fertilityFactor);
+    // What the shown scale eases towards: max(minScale, min(amount, 1)); the resource must be there.
+    float ScaleTarget() const;
     // The model's scale for a shown amount.
     void ApplyScale(float shown);
     // The tile of the entity's footprint on the running game's map; -1 without either.

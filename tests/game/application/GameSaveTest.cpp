@@ -648,8 +648,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall and the rain's sound entity.
-    ASSERT_EQ(14, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants and the rain's sound entity.
+    ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
