@@ -24,6 +24,21 @@ void TownManager::Shutdown()
     shoreTiles.Clear();
     citizens.Clear();
     buildingsByType.Clear();
+    producedByMaterial.Clear();
+}
+
+void TownManager::AddProduced(ComponentEntity*, bool, const ComponentDescription* material, int32_t amount)
+{
+    if (material == nullptr)
+        return;
+    auto entry = producedByMaterial.Insert(material, 0);
+    entry->value += amount;
+}
+
+int32_t TownManager::GetProduced(const ComponentDescription* material) const
+{
+    auto entry = producedByMaterial.Find(material);
+    return entry.IsValid() ? entry->value : 0;
 }
 
 void TownManager::AbortTasksReferencing(ComponentEntity*) {}

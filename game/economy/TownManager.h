@@ -60,6 +60,13 @@ public:
     int32_t CountBuildingsOfType(const ComponentDescription* kind) const;
     ComponentEntity* GetBuildingOfType(const ComponentDescription* kind, int32_t index) const;
 
+    // Records goods made: the units of the raw material (a pile's entity kind) are added to its total. The producer
+    // and whether the production counts for it are taken for the producers' own records, which the town does not
+    // keep yet. Totals are kept in memory only.
+    void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
+    // The units of the raw material produced so far; 0 for one never produced.
+    int32_t GetProduced(const ComponentDescription* material) const;
+
     int32_t GetCitizenCount() const { return citizens.GetCount(); }
     CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
     int32_t GetShoreTileCount() const { return shoreTiles.GetCount(); }
@@ -70,4 +77,5 @@ private:
     Collection::Array<ShoreTile> shoreTiles;
     // Non-owning, per entity kind in registration order.
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
+    Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;
 };

@@ -51,4 +51,5 @@ namespace DataBuilder
     void AddEntityFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
     void AddModelFamilies(std::vector<const Family*>& families);
+    void AddNatureFamilies(std::vector<const Family*>& families);
 }

@@ -414,7 +414,9 @@ void TileMap::AdjustFertility(int32_t tile, float x)
 {
     const float f = static_cast<float>(tiles[tile].fertility) / 255.0f;
     const float value = x < 0.0f ? f - x : f * f * x;
-    tiles[tile].fertility = static_cast<uint8_t>(std::clamp(Terrain::Truncate(value * 255.0f), 0, 255));
+    // Clamped before the truncation, which gives the lowest integer for a value too large to convert.
+    const float scaled = std::clamp(value * 255.0f, 0.0f, 255.0f);
+    tiles[tile].fertility = static_cast<uint8_t>(std::clamp(Terrain::Truncate(scaled), 0, 255));
 }
 
 bool TileMap::HasRoad(int32_t tile) const

@@ -312,6 +312,10 @@ public:
     // Whether no tile of the rectangle's part on the map has a road; has an occupant.
     bool IsRectFreeOfRoads(int32_t x, int32_t y, int32_t width, int32_t height) const;
     bool IsRectUnoccupied(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Whether no tile of the rectangle's part on the map has an occupant with a natural resource (of the kind, when
+    // one is given).
+    bool IsRectClearOfResources(int32_t x, int32_t y, int32_t width, int32_t height,
+                                const ComponentDescription* kind) const;
 
     // Collections and searches.
     // Per tile of the rectangle on the map (rows in ascending y): its occupant, then (includeRoads) an entry without

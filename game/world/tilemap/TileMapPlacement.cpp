@@ -7,6 +7,7 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
+#include "world/nature/NaturalResourceComponent.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainOverlay.h"
 
@@ -171,6 +172,17 @@ bool TileMap::IsRectUnoccupied(int32_t x, int32_t y, int32_t width, int32_t heig
 {
     return ForEachCellOnMap(x, y, width, height,
                             [this](int32_t tile, int32_t, int32_t) { return tiles[tile].occupant == nullptr; });
+}
+
+bool TileMap::IsRectClearOfResources(int32_t x, int32_t y, int32_t width, int32_t height,
+                                     const ComponentDescription* kind) const
+{
+    return ForEachCellOnMap(x, y, width, height, [this, kind](int32_t tile, int32_t, int32_t) {
+        const ComponentEntity* occupant = tiles[tile].occupant;
+        if (occupant == nullptr || occupant->GetComponent<NaturalResourceComponent>() == nullptr)
+            return true;
+        return kind != nullptr && occupant->componentDescription.Get() != kind;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -20,6 +20,10 @@
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/ZoneComponent.h"
+#include "world/nature/FruitComponent.h"
+#include "world/nature/GrowthComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
+#include "world/nature/SpawnComponent.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -499,6 +503,54 @@ namespace GameSaveFixture
             Forget(building);
             building->GetComponent<MapComponent>()->SetRect(4, 5, 3, 2, 0);
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
+            PopulateNature(game);
+        }
+
+        // A growing tree, a rock that spawns the tree around it, and a fruit tree, each on a tile of its own.
+        void PopulateNature(GameLoop& game)
+        {
+            MapDescription* plot = new MapDescription();
+            plot->tileType = TileMap::LightFootprint;
+            plot->occupyOnAdd = true;
+            Cache(plot, UniquePath(L"Maps", L"Plot"));
+            NaturalResourceDescription* resource = new NaturalResourceDescription();
+            resource->scatterRadius = 0.25f;
+            Cache(resource, UniquePath(L"Nature", L"Resource"));
+            GrowthDescription* growth = new GrowthDescription();
+            growth->lifespan = 4.0f;
+            growth->lifespanVariation = 1.0f;
+            growth->temperatureSensitive = true;
+            growth->idealTemperature = 50.0f;
+            growth->temperatureRange = 40.0f;
+            growth->minScale = 0.2f;
+            Cache(growth, UniquePath(L"Nature", L"Growth"));
+            ComponentDescription* tree = Kind(L"Tree", {model, plot, resource, growth}, 1);
+            SpawnDescription* spawns = new SpawnDescription();
+            spawns->entries.SetCount(1);
+            spawns->entries[0].kind = tree;
+            spawns->entries[0].maxAmount = 2.0f;
+            Cache(spawns, UniquePath(L"Nature", L"Spawn"));
+            FruitDescription* fruit = new FruitDescription();
+            fruit->idealTemperature = 50.0f;
+            fruit->temperatureRange = 40.0f;
+            Cache(fruit, UniquePath(L"Nature", L"Fruit"));
+            const struct
+            {
+                ComponentDescription* kind;
+                int32_t x, y;
+            } nature[] = {{tree, 9, 9}, {Kind(L"Rock", {model, plot, resource, spawns}, 2), 11, 9},
+                          {Kind(L"Orchard", {model, plot, resource, growth, fruit}, 0), 13, 9}};
+            for (const auto& planted : nature)
+            {
+                ComponentEntity* entity = Build(planted.kind);
+                Forget(entity);
+                entity->GetComponent<NaturalResourceComponent>()->PlaceOnTile(planted.x + game.tileMap->GetSize() * planted.y);
+                if (GrowthComponent* grows = entity->GetComponent<GrowthComponent>())
+                    grows->SetGrowth(0.3f);
+                if (FruitComponent* fruits = entity->GetComponent<FruitComponent>())
+                    fruits->ripeness = 0.5f;
+                game.entityManager->AddEntity(entity, planted.kind->updateGroup);
+            }
         }
 
         // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with a change of state
@@ -596,8 +648,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall and the rain's sound entity.
-    ASSERT_EQ(14, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants and the rain's sound entity.
+    ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
