@@ -11,8 +11,11 @@ namespace System
     {
         // Results are ints: larger buffers are used only up to this many bytes.
         constexpr unsigned MaxResult = 0x7FFFFFFFu;
-        // Bytes of a match compared one at a time before eight at a time.
+        // Bytes of a match compared one at a time before eight at a time, on binary data.
         constexpr uint32_t ShortMatch = 16;
+        // Input bytes looked at for a zero byte, which byte text does not hold: data with one is taken as binary (the
+        // choice only sets the speed; the output is the same).
+        constexpr uint32_t BinarySniff = 64;
 
         template <typename T>
         inline T Load(const uint8_t* p)
@@ -22,21 +25,16 @@ namespace System
             return value;
         }
 
-        // The three bytes at p, as one number.
-        inline uint32_t Triple(const uint8_t* p)
-        {
-            return Load<uint16_t>(p) | static_cast<uint32_t>(p[2]) << 16;
-        }
-
-        // Length of the common prefix of a and b, at least 3 (already compared) and at most maxlen. Binary data mostly
-        // matches for a few bytes: the first ShortMatch bytes are compared one at a time, each test a branch of its
-        // own, so that the end of a short match is predicted rather than computed and the work after the match need
-        // not wait for its length. Beyond them eight bytes at a time; on little-endian the lowest differing bit tells
-        // the first differing byte.
-        inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maxlen)
+        // Length of the common prefix of a and b, at least 3 (already compared) and at most maxlen, eight bytes at a
+        // time (on little-endian the lowest differing bit tells the first differing byte). With shortFirst the first
+        // ShortMatch bytes are compared one at a time, each test a branch of its own: binary data (vertices,
+        // records) mostly matches for a few bytes in a pattern the processor predicts, and a predicted end lets the
+        // work after the match go ahead, where a computed length would hold it up. Text matches are of every length,
+        // and there a computed length wins.
+        inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maxlen, bool shortFirst)
         {
             uint32_t len = 3;
-            if (maxlen >= 3 + ShortMatch)
+            if (shortFirst && maxlen >= 3 + ShortMatch)
             {
 #pragma GCC unroll 16
                 for (uint32_t k = 0; k < ShortMatch; ++k)
@@ -105,6 +103,7 @@ namespace System
     template <bool CheckCapacity>
     int Compression::CompressBlock(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t capacity)
     {
+        const bool binary = memchr(in, 0, length < BinarySniff ? length : BinarySniff) != nullptr;
         uint32_t* table = _table;
 
         uint32_t i = 0;
@@ -122,9 +121,7 @@ namespace System
             // A stale entry at or beyond i wraps the distance past the window. The first input byte never serves
             // as a source.
             const uint32_t d = i - r - 1;
-            const bool inWindow = (d < MaxOffset) & (r > 0);
-            const uint32_t candidate = inWindow ? r : 0;
-            if (inWindow & (Triple(in + candidate) == Triple(in + i)))
+            if (d < MaxOffset && r > 0 && in[r + 2] == in[i + 2] && Load<uint16_t>(in + r) == Load<uint16_t>(in + i))
             {
                 uint32_t maxlen = length - i - 2;
                 if (maxlen > MaxReference)
@@ -140,7 +137,7 @@ namespace System
                 else
                     out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
 
-                const uint32_t len = MatchLength(in + r, in + i, maxlen);
+                const uint32_t len = MatchLength(in + r, in + i, maxlen, binary);
 
                 const uint32_t n = len - 2;
                 if (n < 7)
