@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace System
 {
     namespace
@@ -59,27 +61,30 @@ namespace System
 
         // Copies 1 to 32 bytes between blocks that do not overlap, exactly those bytes: two moves of the widest size
         // that fits, one from each end (they overlap when count is not twice that size), so that neither a call nor a
-        // loop is needed.
+        // loop is needed. The 16- and 8-byte moves are SSE2 moves, single instructions on both architectures.
         inline void CopyShort(uint8_t* dst, const uint8_t* src, uint32_t count)
         {
-            struct Bytes16
-            {
-                uint64_t low;
-                uint64_t high;
-            };
-            auto ends = [&](auto word) {
-                using Word = decltype(word);
-                const Word head = Load<Word>(src);
-                const Word tail = Load<Word>(src + count - sizeof(Word));
-                memcpy(dst, &head, sizeof(Word));
-                memcpy(dst + count - sizeof(Word), &tail, sizeof(Word));
-            };
             if (count >= 16)
-                ends(Bytes16{});
+            {
+                const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+                const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + count - 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), head);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count - 16), tail);
+            }
             else if (count >= 8)
-                ends(uint64_t{});
+            {
+                const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+                const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + count - 8));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), head);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + count - 8), tail);
+            }
             else if (count >= 4)
-                ends(uint32_t{});
+            {
+                const uint32_t head = Load<uint32_t>(src);
+                const uint32_t tail = Load<uint32_t>(src + count - 4);
+                memcpy(dst, &head, 4);
+                memcpy(dst + count - 4, &tail, 4);
+            }
             else
             {
                 dst[0] = src[0];
