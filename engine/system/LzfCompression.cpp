@@ -5,24 +5,51 @@
 #include <bit>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace System
 {
     namespace
     {
         // Results are ints: larger buffers are used only up to this many bytes.
         constexpr unsigned MaxResult = 0x7FFFFFFFu;
+        // Bytes of a match compared one at a time before eight at a time, on binary data.
+        constexpr uint32_t ShortMatch = 16;
+        // Input bytes looked at for a zero byte, which byte text does not hold: data with one is taken as binary (the
+        // choice only sets the speed; the output is the same).
+        constexpr uint32_t BinarySniff = 64;
 
-        // Length of the common prefix of a and b, at least 3 (already compared) and at most maxlen. Eight bytes at a
-        // time; on little-endian the lowest differing bit tells the first differing byte.
-        inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maxlen)
+        template <typename T>
+        inline T Load(const uint8_t* p)
+        {
+            T value;
+            memcpy(&value, p, sizeof(T));
+            return value;
+        }
+
+        // Length of the common prefix of a and b, at least 3 (already compared) and at most maxlen, eight bytes at a
+        // time (on little-endian the lowest differing bit tells the first differing byte). With shortFirst the first
+        // ShortMatch bytes are compared one at a time, each test a branch of its own: binary data (vertices,
+        // records) mostly matches for a few bytes in a pattern the processor predicts, and a predicted end lets the
+        // work after the match go ahead, where a computed length would hold it up. Text matches are of every length,
+        // and there a computed length wins.
+        inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maxlen, bool shortFirst)
         {
             uint32_t len = 3;
+            if (shortFirst && maxlen >= 3 + ShortMatch)
+            {
+#pragma GCC unroll 16
+                for (uint32_t k = 0; k < ShortMatch; ++k)
+                {
+                    if (a[len] != b[len])
+                        return len;
+                    ++len;
+                }
+            }
             while (len + 8 <= maxlen)
             {
-                uint64_t x;
-                uint64_t y;
-                memcpy(&x, a + len, 8);
-                memcpy(&y, b + len, 8);
+                const uint64_t x = Load<uint64_t>(a + len);
+                const uint64_t y = Load<uint64_t>(b + len);
                 if (x != y)
                     return len + (static_cast<uint32_t>(std::countr_zero(x ^ y)) >> 3);
                 len += 8;
@@ -30,6 +57,40 @@ namespace System
             while (len < maxlen && a[len] == b[len])
                 ++len;
             return len;
+        }
+
+        // Copies 1 to 32 bytes between blocks that do not overlap, exactly those bytes: two moves of the widest size
+        // that fits, one from each end (they overlap when count is not twice that size), so that neither a call nor a
+        // loop is needed. The 16- and 8-byte moves are SSE2 moves, single instructions on both architectures.
+        inline void CopyShort(uint8_t* dst, const uint8_t* src, uint32_t count)
+        {
+            if (count >= 16)
+            {
+                const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+                const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + count - 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), head);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count - 16), tail);
+            }
+            else if (count >= 8)
+            {
+                const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+                const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + count - 8));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), head);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + count - 8), tail);
+            }
+            else if (count >= 4)
+            {
+                const uint32_t head = Load<uint32_t>(src);
+                const uint32_t tail = Load<uint32_t>(src + count - 4);
+                memcpy(dst, &head, 4);
+                memcpy(dst + count - 4, &tail, 4);
+            }
+            else
+            {
+                dst[0] = src[0];
+                dst[count / 2] = src[count / 2];
+                dst[count - 1] = src[count - 1];
+            }
         }
     }
 
@@ -44,18 +105,11 @@ namespace System
         MemoryAllocator::MemFree(_table);
     }
 
-    int Compression::Compress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity)
+    template <bool CheckCapacity>
+    int Compression::CompressBlock(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t capacity)
     {
-        if (inputLength == 0 || outputCapacity == 0)
-            return 0;
-        if (outputCapacity > MaxResult)
-            outputCapacity = MaxResult;
-
-        const uint8_t* in = static_cast<const uint8_t*>(input);
-        uint8_t* out = static_cast<uint8_t*>(output);
+        const bool binary = memchr(in, 0, length < BinarySniff ? length : BinarySniff) != nullptr;
         uint32_t* table = _table;
-        const uint32_t length = inputLength;
-        const uint32_t capacity = outputCapacity;
 
         uint32_t i = 0;
         uint32_t o = 1;    // the first run's control byte is reserved
@@ -72,14 +126,14 @@ namespace System
             // A stale entry at or beyond i wraps the distance past the window. The first input byte never serves
             // as a source.
             const uint32_t d = i - r - 1;
-            if (d < MaxOffset && r > 0 && in[r + 2] == in[i + 2] && in[r] == in[i] && in[r + 1] == in[i + 1])
+            if (d < MaxOffset && r > 0 && in[r + 2] == in[i + 2] && Load<uint16_t>(in + r) == Load<uint16_t>(in + i))
             {
                 uint32_t maxlen = length - i - 2;
                 if (maxlen > MaxReference)
                     maxlen = MaxReference;
 
                 // Room for the longest reference and the next run's control byte.
-                if (o + 4 >= capacity && o - (lit == 0 ? 1 : 0) + 4 >= capacity)
+                if (CheckCapacity && o + 4 >= capacity && o - (lit == 0 ? 1 : 0) + 4 >= capacity)
                     return 0;
 
                 // Close the literal run; an empty one gives its reserved byte back.
@@ -88,7 +142,7 @@ namespace System
                 else
                     out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
 
-                const uint32_t len = MatchLength(in + r, in + i, maxlen);
+                const uint32_t len = MatchLength(in + r, in + i, maxlen, binary);
 
                 const uint32_t n = len - 2;
                 if (n < 7)
@@ -120,7 +174,7 @@ namespace System
             }
             else
             {
-                if (o >= capacity)
+                if (CheckCapacity && o >= capacity)
                     return 0;
                 out[o++] = in[i++];
                 if (++lit == MaxLiteral)
@@ -154,6 +208,21 @@ namespace System
         return static_cast<int>(o);
     }
 
+    int Compression::Compress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity)
+    {
+        if (inputLength == 0 || outputCapacity == 0)
+            return 0;
+        if (outputCapacity > MaxResult)
+            outputCapacity = MaxResult;
+        const uint8_t* in = static_cast<const uint8_t*>(input);
+        uint8_t* out = static_cast<uint8_t*>(output);
+        // Every item keeps the output at most one control byte per 32 input bytes (and the run's reserved one) ahead
+        // of the input, so with this much room no bound can be reached.
+        if (static_cast<uint64_t>(inputLength) + inputLength / MaxLiteral + 4 <= outputCapacity)
+            return CompressBlock<false>(in, inputLength, out, outputCapacity);
+        return CompressBlock<true>(in, inputLength, out, outputCapacity);
+    }
+
     int Compression::Decompress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity)
     {
         if (inputLength == 0)
@@ -176,7 +245,7 @@ namespace System
                 const uint32_t count = c + 1;
                 if (count > length - ip || count > capacity - op)
                     return 0;
-                memcpy(out + op, in + ip, count);
+                CopyShort(out + op, in + ip, count);
                 ip += count;
                 op += count;
             }
@@ -201,7 +270,10 @@ namespace System
                 op += count;
                 if (distance >= count)
                 {
-                    memcpy(dst, src, count);
+                    if (count <= MaxLiteral)
+                        CopyShort(dst, src, count);
+                    else
+                        memcpy(dst, src, count);
                     continue;
                 }
                 if (count < 24)

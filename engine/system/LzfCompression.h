@@ -43,6 +43,11 @@ namespace System
         static int Decompress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity);
 
     private:
+        // The compressor proper. Without CheckCapacity the output's bound is never tested: Compress has made sure
+        // that the capacity holds the largest block the input can give.
+        template <bool CheckCapacity>
+        int CompressBlock(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t capacity);
+
         static uint32_t First(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 8) | p[1]; }
         static uint32_t Next(uint32_t h, const uint8_t* p) { return (h << 8) | p[2]; }
         static uint32_t Index(uint32_t h) { return ((h >> 8) - h * 5) & 0xFFFF; }

@@ -5,6 +5,7 @@
 #include "collection/Array.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -103,13 +104,9 @@ namespace System
             const int32_t length = GetLength();
             const int32_t otherLength = other.GetLength();
             const int32_t common = length < otherLength ? length : otherLength;
-            for (int32_t i = 0; i < common; ++i)
-            {
-                const Unsigned a = static_cast<Unsigned>(_text[i]);
-                const Unsigned b = static_cast<Unsigned>(other._text[i]);
-                if (a != b)
-                    return a < b;
-            }
+            const int32_t at = _text == other._text ? common : FirstDifference(_text, other._text, common);
+            if (at < common)
+                return static_cast<Unsigned>(_text[at]) < static_cast<Unsigned>(other._text[at]);
             return length < otherLength;
         }
 
@@ -154,6 +151,27 @@ namespace System
         static bool SameUnits(const Unit* a, const Unit* b, int32_t length)
         {
             return std::memcmp(a, b, static_cast<size_t>(length) * sizeof(Unit)) == 0;
+        }
+        // The index of the first unit in which a and b differ among their first count units; count when none does.
+        // A machine word of units at a time: on little-endian the lowest differing bit lies in the first differing
+        // unit.
+        static int32_t FirstDifference(const Unit* a, const Unit* b, int32_t count)
+        {
+            using Word = uintptr_t;
+            constexpr int32_t UnitsPerWord = static_cast<int32_t>(sizeof(Word) / sizeof(Unit));
+            int32_t i = 0;
+            for (; i + UnitsPerWord <= count; i += UnitsPerWord)
+            {
+                Word x;
+                Word y;
+                std::memcpy(&x, a + i, sizeof(Word));
+                std::memcpy(&y, b + i, sizeof(Word));
+                if (x != y)
+                    return i + static_cast<int32_t>(std::countr_zero(x ^ y) / (8 * sizeof(Unit)));
+            }
+            while (i < count && a[i] == b[i])
+                ++i;
+            return i;
         }
 
         Unit* _text;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace
 {
     constexpr int32_t ColorNoiseSeedRange = 0xFFFFFF;
@@ -28,6 +30,10 @@ namespace
     // The shade looks at the disc of this radius: rows -10 to 9, columns -10 to 10.
     constexpr int32_t ShadeRadius = 10;
     constexpr int32_t ShadeRows = 2 * ShadeRadius;
+    // Texels whose discs lie inside the map's columns are shaded this many at a time, one per lane.
+    constexpr int32_t ShadeLanes = 4;
+    // Columns shaded together: the disc's rows across such a strip (20 rows of 148 heights) fit the first-level cache.
+    constexpr int32_t ShadeStripWidth = 128;
     // The normals around the texel within this offset give the shade's upright factor.
     constexpr int32_t ShadeNormalReach = 1;
     // The normals' z before normalising: twice the unit of the height differences.
@@ -118,62 +124,131 @@ Collection::Array<uint32_t> HeightmapBuilder::BuildColorMap()
         rowReach[row] = reach;
     }
 
-    for (int32_t y = 0; y < size; ++y)
-    {
-        for (int32_t x = 0; x < size; ++x)
+    // The shade's sum for texel (x, y): over its samples in rows, each row from its lowest column up, n .
+    // normalise(d) with d = (i, j, dh) where that is positive; the texel itself counts with 0. Also the number of
+    // samples.
+    auto shadeOfOne = [&](int32_t x, int32_t y, float& sum, int32_t& count) {
+        const float height = h[y * grid + x];
+        const ColorMapNormal& n = normals[y * size + x];
+        sum = 0.0f;
+        count = 0;
+        for (int32_t row = 0; row < ShadeRows; ++row)
         {
-            const float height = h[y * grid + x];
-            const ColorMapNormal& n = normals[y * size + x];
-
-            // Samples in rows, each row from its lowest column up; the texel itself counts with 0.
-            float sum = 0.0f;
-            int32_t count = 0;
-            float mx = 0.0f;
-            float my = 0.0f;
-            float mz = 0.0f;
-            for (int32_t row = 0; row < ShadeRows; ++row)
+            const int32_t j = row - ShadeRadius;
+            const int32_t sy = y + j;
+            if (sy < 0 || sy >= size)
+                continue;
+            const int32_t i0 = std::max(-rowReach[row], -x);
+            const int32_t i1 = std::min(rowReach[row], size - 1 - x);
+            if (i0 > i1)
+                continue;
+            count += i1 - i0 + 1;
+            const float* sample = h + sy * grid + x;
+            const float fj = static_cast<float>(j);
+            for (int32_t i = i0; i <= i1; ++i)
             {
-                const int32_t j = row - ShadeRadius;
-                const int32_t sy = y + j;
-                if (sy < 0 || sy >= size)
-                    continue;
-                const int32_t i0 = std::max(-rowReach[row], -x);
-                const int32_t i1 = std::min(rowReach[row], size - 1 - x);
-                if (i0 > i1)
-                    continue;
-                count += i1 - i0 + 1;
-                const float* sample = h + sy * grid + x;
-                const float fj = static_cast<float>(j);
-                for (int32_t i = i0; i <= i1; ++i)
+                const float fi = static_cast<float>(i);
+                const float dh = sample[i] - height;
+                const float dot = n.x * fi + n.y * fj + n.z * dh;
+                if (dot > 0.0f)
+                    sum += dot / std::sqrt(fi * fi + fj * fj + dh * dh);
+            }
+        }
+    };
+
+    // The same for the ShadeLanes texels from (x, y) on, whose discs lie inside the map's columns: one lane per
+    // texel, each lane doing one texel's operations in the same order as shadeOfOne, so that every sum keeps its
+    // bits. A term that is not positive becomes +0, which leaves a sum as it is (a sum is never -0); the texel
+    // itself gives 0 / 0 in its lane, masked to +0.
+    auto shadeOfLanes = [&](int32_t x, int32_t y, float* sums, int32_t& count) {
+        const ColorMapNormal* n = &normals[y * size + x];
+        const __m128 nx = _mm_setr_ps(n[0].x, n[1].x, n[2].x, n[3].x);
+        const __m128 ny = _mm_setr_ps(n[0].y, n[1].y, n[2].y, n[3].y);
+        const __m128 nz = _mm_setr_ps(n[0].z, n[1].z, n[2].z, n[3].z);
+        const __m128 heightsHere = _mm_loadu_ps(h + y * grid + x);
+        const __m128 zero = _mm_setzero_ps();
+        __m128 sum = zero;
+        count = 0;
+        for (int32_t row = 0; row < ShadeRows; ++row)
+        {
+            const int32_t j = row - ShadeRadius;
+            const int32_t sy = y + j;
+            if (sy < 0 || sy >= size)
+                continue;
+            const int32_t reach = rowReach[row];
+            count += 2 * reach + 1;
+            const float* sample = h + sy * grid + x;
+            const __m128 fj = _mm_set1_ps(static_cast<float>(j));
+            const __m128 nyj = _mm_mul_ps(ny, fj);
+            const __m128 jj = _mm_mul_ps(fj, fj);
+            for (int32_t i = -reach; i <= reach; ++i)
+            {
+                const __m128 fi = _mm_set1_ps(static_cast<float>(i));
+                const __m128 dh = _mm_sub_ps(_mm_loadu_ps(sample + i), heightsHere);
+                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, fi), nyj), _mm_mul_ps(nz, dh));
+                const __m128 lengthSquared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fi, fi), jj), _mm_mul_ps(dh, dh));
+                const __m128 term = _mm_div_ps(dot, _mm_sqrt_ps(lengthSquared));
+                sum = _mm_add_ps(sum, _mm_and_ps(_mm_cmpgt_ps(dot, zero), term));
+            }
+        }
+        _mm_storeu_ps(sums, sum);
+    };
+
+    // The rest of a texel once its shade sum is known.
+    auto finish = [&](int32_t x, int32_t y, float sum, int32_t count) {
+        const float height = h[y * grid + x];
+        const ColorMapNormal& n = normals[y * size + x];
+        // The normals of the samples within one row and column, in rows, each from its lowest column up.
+        float mx = 0.0f;
+        float my = 0.0f;
+        float mz = 0.0f;
+        for (int32_t sy = std::max(y - ShadeNormalReach, 0); sy <= std::min(y + ShadeNormalReach, size - 1); ++sy)
+        {
+            for (int32_t sx = std::max(x - ShadeNormalReach, 0); sx <= std::min(x + ShadeNormalReach, size - 1); ++sx)
+            {
+                const ColorMapNormal& m = normals[sy * size + sx];
+                mx += m.x;
+                my += m.y;
+                mz += m.z;
+            }
+        }
+        const float upright = mz / std::sqrt(mx * mx + my * my + mz * mz);
+        const uint32_t shade = ColorMapChannel((1.0f - sum / static_cast<float>(count)) * upright * ChannelFull);
+
+        const float sampleNoise =
+            noise.Generate(static_cast<float>(x) * ColorNoiseFrequency, static_cast<float>(y) * ColorNoiseFrequency);
+        texels[y * size + x] =
+            VariationChannel(height, sampleNoise) | SteepnessChannel(height, n.z) << 8 | shade << 16;
+    };
+
+    // The map is shaded in strips of columns, each strip row by row, so that the rows a disc reaches stay in the
+    // nearest cache whatever the map's size.
+    for (int32_t stripStart = 0; stripStart < size; stripStart += ShadeStripWidth)
+    {
+        const int32_t stripEnd = std::min(stripStart + ShadeStripWidth, size);
+        for (int32_t y = 0; y < size; ++y)
+        {
+            int32_t x = stripStart;
+            while (x < stripEnd)
+            {
+                if (x >= ShadeRadius && x + ShadeLanes - 1 <= size - 1 - ShadeRadius && x + ShadeLanes <= stripEnd)
                 {
-                    // n . normalise(d) with d = (i, j, dh); only a positive dot product adds anything.
-                    const float fi = static_cast<float>(i);
-                    const float dh = sample[i] - height;
-                    const float dot = n.x * fi + n.y * fj + n.z * dh;
-                    if (dot > 0.0f)
-                        sum += dot / std::sqrt(fi * fi + fj * fj + dh * dh);
+                    float sums[ShadeLanes];
+                    int32_t count;
+                    shadeOfLanes(x, y, sums, count);
+                    for (int32_t lane = 0; lane < ShadeLanes; ++lane)
+                        finish(x + lane, y, sums[lane], count);
+                    x += ShadeLanes;
                 }
-                if (j >= -ShadeNormalReach && j <= ShadeNormalReach)
+                else
                 {
-                    const int32_t k0 = std::max(i0, -ShadeNormalReach);
-                    const int32_t k1 = std::min(i1, ShadeNormalReach);
-                    for (int32_t i = k0; i <= k1; ++i)
-                    {
-                        const ColorMapNormal& m = normals[sy * size + x + i];
-                        mx += m.x;
-                        my += m.y;
-                        mz += m.z;
-                    }
+                    float sum;
+                    int32_t count;
+                    shadeOfOne(x, y, sum, count);
+                    finish(x, y, sum, count);
+                    ++x;
                 }
             }
-            const float upright = mz / std::sqrt(mx * mx + my * my + mz * mz);
-            const uint32_t shade =
-                ColorMapChannel((1.0f - sum / static_cast<float>(count)) * upright * ChannelFull);
-
-            const float sampleNoise =
-                noise.Generate(static_cast<float>(x) * ColorNoiseFrequency, static_cast<float>(y) * ColorNoiseFrequency);
-            texels[y * size + x] = VariationChannel(height, sampleNoise) | SteepnessChannel(height, n.z) << 8 |
-                                   shade << 16;
         }
     }
     return texels;

@@ -165,6 +165,34 @@ TEST(LzfReferenceTest, BothGiveUpAtTheSameCapacity)
     }
 }
 
+TEST(LzfReferenceTest, BothAgreeAroundTheRoomOfTheLargestBlock)
+{
+    // From length + length / 32 + 4 bytes of room on, the compressor leaves its bound tests out: whatever the
+    // input, the block must then fit, and just below that room both must still give the same result.
+    for (LzfSamples::Kind kind : LzfSamples::AllKinds)
+    {
+        for (size_t length : {3, 4, 31, 32, 33, 64, 100, 1000, 4096})
+        {
+            const Bytes input = LzfSamples::Make(kind, length);
+            const unsigned room = static_cast<unsigned>(length + length / 32 + 4);
+            SCOPED_TRACE(testing::Message() << LzfSamples::Name(kind) << ", " << length << " bytes");
+            for (unsigned capacity : {room + 1, room, room - 1, room - 2})
+            {
+                const Bytes engine = EngineCompressed(input, capacity);
+                if (capacity >= room)
+                {
+                    EXPECT_FALSE(engine.empty()) << "capacity " << capacity;
+                }
+                const Bytes reference = ReferenceCompressed(input, capacity);
+                if (!PassesTheMatchLimit(reference, input.size()))
+                {
+                    EXPECT_EQ(reference, engine) << "capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
 TEST(LzfReferenceTest, BothRefuseTooSmallAnOutput)
 {
     const Bytes input = LzfSamples::Make(LzfSamples::Kind::Text, 4096);

@@ -1,3 +1,4 @@
+#include "BitDigest.h"
 #include "utility/PerlinNoise.h"
 #include "world/terrain/HeightmapBuilder.h"
 
@@ -139,4 +140,34 @@ TEST(ColorMapTest, ShadeDarkensWithHigherGroundAroundAndCountsOnlySamplesOnTheMa
     EXPECT_EQ(0u, Channel(texels[32 * extent + 20], 1));
     for (int32_t i = 0; i < texels.GetCount(); ++i)
         ASSERT_EQ(0u, texels[i] >> 24) << i;
+}
+
+TEST(ColorMapTest, TheSameSeedGivesTheSameColourMapOnEveryProcessor)
+{
+    struct Case
+    {
+        int32_t mapSize;
+        uint32_t seed;
+        uint32_t digest;
+    };
+    // Recorded once; the 32-bit and the 64-bit builds must both give them. The 80 map is wider than one strip of
+    // shaded columns and ends in part of one.
+    const Case cases[] = {{32, 20261214, 1750197814u}, {80, 7, 4136488817u}};
+    for (const Case& c : cases)
+    {
+        TerrainSize size;
+        size.mapSize = c.mapSize;
+        size.flatCount = 12;
+        size.keepOutCount = 2;
+        size.tributaryCount = 2;
+        size.erosionDrops = 30000;
+        size.lakeCountMax = 2;
+        HeightmapBuilder builder(size, c.seed);
+        builder.Build();
+        const Collection::Array<uint32_t> texels = builder.BuildColorMap();
+        ASSERT_EQ(4 * c.mapSize * c.mapSize, texels.GetCount());
+        BitDigest digest;
+        digest.AddArray(texels.GetData(), texels.GetCount());
+        EXPECT_EQ(c.digest, digest.Value()) << c.mapSize << " " << c.seed;
+    }
 }
