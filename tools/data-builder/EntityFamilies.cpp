@@ -298,6 +298,21 @@ namespace DataBuilder
             return System::Time(seconds >= 0.0f ? seconds : 0.0f);
         }
 
+        // A warm-up time, 0 to the longest a particle description holds; fallback when absent.
+        System::Time EntityFamilyWarmUp(SourceElement& element, const System::Time& fallback)
+        {
+            const wchar_t* name = L"warmUpTime";
+            if (!element.Has(name))
+                return fallback;
+            const float seconds = element.Float(name, 0.0f);
+            const bool sound = seconds >= 0.0f && seconds <= ParticleDescription::MaxWarmUpSeconds;
+            if (!sound)
+                element.FailAttribute(name, L"must be 0 to " +
+                                                std::to_wstring(static_cast<int32_t>(ParticleDescription::MaxWarmUpSeconds)) +
+                                                L" seconds");
+            return sound ? System::Time(seconds) : fallback;
+        }
+
         class ParticleRecipe : public SavedRecipe<ParticleDescription>
         {
         public:
@@ -338,7 +353,7 @@ namespace DataBuilder
                     emitter.startOnAdd = child.Bool(L"startOnAdd", emitter.startOnAdd);
                     emitter.occupancyControlled = child.Bool(L"occupancyControlled", emitter.occupancyControlled);
                     emitter.atFootprint = child.Bool(L"atFootprint", emitter.atFootprint);
-                    emitter.warmUpTime = EntityFamilySeconds(child, L"warmUpTime", emitter.warmUpTime);
+                    emitter.warmUpTime = EntityFamilyWarmUp(child, emitter.warmUpTime);
                     emitter.fadeTime = EntityFamilySeconds(child, L"fadeTime", emitter.fadeTime);
                     recipe->resource->emitters.Add(emitter);
                     child.Finish();
