@@ -326,6 +326,31 @@ TEST_F(AmbientTest, SavedEmittersKeepTheirSlotsAndDropStaleHandles)
     entities.push_back(fitted);
     EXPECT_EQ(1, EmitterOf(fitted).GetSlotCount());
 
+    // The same block read as one of version 0 (the position alone; the rest of the block is passed over): as many
+    // silent slots as the description has sounds.
+    const uint8_t head[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    const float where[3] = {2.0f, 2.0f, 0.0f};
+    const int32_t newer = 1;
+    Bytes older = bytes;
+    size_t versionAt = 0;
+    for (size_t at = 0; at + 24 <= older.size() && versionAt == 0; ++at)
+    {
+        if (std::memcmp(older.data() + at, head, 4) == 0 && std::memcmp(older.data() + at + 8, &newer, 4) == 0 &&
+            std::memcmp(older.data() + at + 12, where, 12) == 0)
+            versionAt = at + 8;
+    }
+    ASSERT_NE(0u, versionAt);
+    std::memset(older.data() + versionAt, 0, 4);
+    description->sounds.Add(sounds[3]);
+    ComponentEntity* first = nullptr;
+    ASSERT_TRUE(LoadEntity(older, first));
+    entities.push_back(first);
+    EXPECT_EQ(Math::Vector3(2.0f, 2.0f, 0.0f), EmitterOf(first).GetPosition());
+    ASSERT_EQ(2, EmitterOf(first).GetSlotCount());
+    EXPECT_FALSE(EmitterOf(first).IsPlaying(0) || EmitterOf(first).IsPlaying(1));
+    EXPECT_EQ(1.0f, EmitterOf(first).GetSlot(1).volume);
+    EXPECT_EQ(sounds[3].Get(), EmitterOf(first).GetSlotSound(1).Get());
+
     // Damaged saves read sound or not at all; what reads leaves the audio scene without an emitter.
     manager->Update(step);
     Mutations::Damage damage(5531);
