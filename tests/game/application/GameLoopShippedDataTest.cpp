@@ -11,6 +11,7 @@
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
 #include "entity/AmbientEmitterComponent.h"
+#include "entity/AnimAudioEvent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/FloorComponent.h"
@@ -38,6 +39,7 @@
 #include "audio/SoundEffect.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
+#include "graphics/AnimationGroup.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/ParticleInstance.h"
 #include "io/MemoryStream.h"
@@ -709,4 +711,41 @@ TEST_F(ShippedAmbience, RainSmokeAndSharedSoundsPlayInTheRunningGame)
     loop.reset();
     EXPECT_EQ(0, engine.LateCalls());
     EXPECT_TRUE(engine.LiveVoices().empty());
+}
+
+// The shipped citizens' walks step twice a cycle, and their axe and hammer work strike once, through the sound events
+// of data/Audio/Effect.
+TEST_F(ShippedDataGameLoop, TheCitizensAnimationsSoundThroughTheShippedEvents)
+{
+    const Object::ExternalPtr<Graphics::AnimationGroup> motions(
+        System::Filename(L"Models/Citizen/Citizen.rsc:maleAnimations"));
+    ASSERT_FALSE(motions.IsNull());
+    struct Case
+    {
+        const wchar_t* animation;
+        const wchar_t* sound;
+        int32_t events;
+    };
+    for (const Case& c : {Case{L"walk", L"Audio/Effect/Footstep.rsc", 2}, Case{L"carry", L"Audio/Effect/Footstep.rsc", 2},
+                          Case{L"workAxe", L"Audio/Effect/Axe.rsc", 1}, Case{L"workHammer", L"Audio/Effect/Hammer.rsc", 1},
+                          Case{L"idle", L"", 0}})
+    {
+        const Graphics::Animation* found = nullptr;
+        for (int32_t i = 0; i < motions->GetAnimationCount(); ++i)
+        {
+            if (motions->GetAnimation(i).GetName() == c.animation)
+                found = &motions->GetAnimation(i);
+        }
+        ASSERT_NE(nullptr, found);
+        ASSERT_EQ(c.events, found->GetEventCount());
+        const Object::ExternalPtr<Audio::SoundEffect> sound(System::Filename(c.sound));
+        for (int32_t e = 0; e < c.events; ++e)
+        {
+            const AnimAudioEvent* event =
+                Object::ExternalPtr<AnimAudioEvent>::Cast(found->GetEvent(e).event.Get());
+            ASSERT_NE(nullptr, event);
+            EXPECT_EQ(sound.Get(), event->sound.Get());
+            EXPECT_EQ(1.0f, event->probability);
+        }
+    }
 }
