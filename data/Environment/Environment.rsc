@@ -1,10 +1,10 @@
 <EnvironmentDescription>
   <!-- The running game's weathers and the light of its months. Entry 0 is the warm precipitation (rain), entry 1
-       the cold one (snow); neither has a sound entity yet. Month 0 is late winter, month 4 midsummer, month 10
+       the cold one (snow), each with its sound entity (Sounds.rsc). Month 0 is late winter, month 4 midsummer, month 10
        midwinter: the sun climbs from a low winter arc to a high summer one, the light warms from a cold blue-grey
        to a golden summer white and back through an amber autumn, and the fog thins in summer. -->
-  <Weather weather="Environment/Weather.rsc:rain"/>
-  <Weather weather="Environment/Weather.rsc:snow"/>
+  <Weather weather="Environment/Weather.rsc:rain" soundTemplate="Environment/Sounds.rsc:rain"/>
+  <Weather weather="Environment/Weather.rsc:snow" soundTemplate="Environment/Sounds.rsc:snow"/>
   <!-- late winter -->
   <Month ambientColor="0xff5a5f70" sunColor="0xffb8bcc8" fogColor="0xffc8d0e0" fogStart="80" fogEnd="210"
          fogAlpha="0.95" sunYaw="120" sunPitch="32"/>

@@ -380,6 +380,12 @@ namespace Audio
         return effect != nullptr ? effect->emitters.GetCount() : 0;
     }
 
+    Audio::SoundEffect* Scene::GetEffect3DSound(uint32_t handle) const
+    {
+        const AttenutedEffect* effect = Find3D(handle);
+        return effect != nullptr ? effect->effect.Get() : nullptr;
+    }
+
     float Scene::GetVolumeForPosition(const Math::Vector3& position, float outer, float inner,
                                       const Math::Vector3& listener)
     {

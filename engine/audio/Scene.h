@@ -141,6 +141,8 @@ namespace Audio
         // The first emitter at exactly the position gets the volume.
         void SetEmitterVolume(uint32_t handle, const Math::Vector3& position, float volume);
         int32_t GetEmitterCount(uint32_t handle) const;
+        // The sound the 3-D effect plays; null for a handle that is not current.
+        Audio::SoundEffect* GetEffect3DSound(uint32_t handle) const;
 
         // Moves every effect of an unpaused type on by the step: 3-D effects follow the listener (their outer radius
         // grown by the extra radius), 2-D effects start the rows their clock passes and end when every row has.

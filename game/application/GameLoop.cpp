@@ -13,6 +13,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/ModelComponent.h"
+#include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
@@ -35,6 +36,7 @@
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/ParticleInstance.h"
+#include "graphics/ParticleSystem.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "graphics/SunLight.h"
@@ -85,6 +87,21 @@ namespace
     // The walking characters (citizens, animals) are left out of a menu scene; their component is found by its
     // registered name.
     constexpr const wchar_t* GameLoopCharacterTypeName = L"CharacterComponent";
+
+    // A particle of the menu scene for every shown emitter of the component whose effect is a particle system, at
+    // the instance's position with heading 0.
+    void GameLoopAddParticles(MenuScene& menu, const ParticleComponent& particles)
+    {
+        for (int32_t i = 0; i < particles.GetEmitterCount(); ++i)
+        {
+            const ParticleComponent::EmitterState& state = particles.GetEmitterState(i);
+            Graphics::Particle* effect = state.instance != nullptr ? state.instance->GetParticle() : nullptr;
+            if (state.sceneHandle == ParticleComponent::NotInScene || effect == nullptr ||
+                !effect->IsDerivedFrom(Graphics::ParticleSystem::TypeId()))
+                continue;
+            menu.AddParticle(state.instance->GetTransform().Offset(), 0.0f, Object::ExternalPtr<Graphics::Particle>(effect));
+        }
+    }
 
     // The skin an instance shows: the last material list of its mesh that is empty or whose entries equal the
     // instance's materials slot by slot; 0 when none does.
@@ -278,6 +295,7 @@ void GameLoop::PublishRunningGame(bool running)
     RunningGame::SetTownManager(running ? townManager : nullptr);
     RunningGame::SetTerrain(running ? terrain : nullptr);
     RunningGame::SetScene(running ? scene : nullptr);
+    RunningGame::SetAudioScene(running ? audioScene : nullptr);
     RunningGame::SetRandom(running ? random : nullptr);
     RunningGame::SetTileMap(running ? tileMap : nullptr);
     RunningGame::SetWorkManager(running ? workManager : nullptr);
@@ -552,8 +570,11 @@ bool GameLoop::WriteMenuScene(const System::Filename& file)
     for (int32_t i = 0; i < entityManager->GetEntityCount(); ++i)
     {
         const ComponentEntity* entity = entityManager->GetEntity(i);
-        if (entity == nullptr || entity->IsRemoved() || entity->FindComponent(characterType) != nullptr ||
-            entity->GetComponent<CitizenComponent>() != nullptr)
+        if (entity == nullptr || entity->IsRemoved())
+            continue;
+        if (const ParticleComponent* particles = entity->GetComponent<ParticleComponent>())
+            GameLoopAddParticles(*menu, *particles);
+        if (entity->FindComponent(characterType) != nullptr || entity->GetComponent<CitizenComponent>() != nullptr)
             continue;
         const ModelComponent* model = entity->GetComponent<ModelComponent>();
         if (model == nullptr || model->modelSet < 0 || model->meshVariant < 0 ||

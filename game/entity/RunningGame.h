@@ -1,5 +1,10 @@
 #pragma once
 
+namespace Audio
+{
+    class Scene;
+}
+
 namespace Graphics
 {
     class Scene;
@@ -17,8 +22,8 @@ class TownManager;
 class WorkManager;
 
 // What the game's objects ask of the running game, until the game loop exists to answer it through its singleton:
-// the town manager, the terrain, the 3-D scene, the game's random generator, the tile map, the work manager and the
-// minimap of the game being played, null when no game runs. Whoever runs a game sets them.
+// the town manager, the terrain, the 3-D scene, the audio scene, the game's random generator, the tile map, the work
+// manager and the minimap of the game being played, null when no game runs. Whoever runs a game sets them.
 class RunningGame
 {
 public:
@@ -28,6 +33,8 @@ public:
     static void SetTerrain(Terrain* terrain) { _terrain = terrain; }
     static Graphics::Scene* GetScene() { return _scene; }
     static void SetScene(Graphics::Scene* scene) { _scene = scene; }
+    static Audio::Scene* GetAudioScene() { return _audioScene; }
+    static void SetAudioScene(Audio::Scene* audioScene) { _audioScene = audioScene; }
     static System::Random* GetRandom() { return _random; }
     static void SetRandom(System::Random* random) { _random = random; }
     static TileMap* GetTileMap() { return _tileMap; }
@@ -42,6 +49,7 @@ private:
     static Terrain* _terrain;
     // Defined here, so that the world's sources that read them need no other source of the entity framework.
     static inline Graphics::Scene* _scene = nullptr;
+    static inline Audio::Scene* _audioScene = nullptr;
     static inline System::Random* _random = nullptr;
     static inline TileMap* _tileMap = nullptr;
     static inline WorkManager* _workManager = nullptr;

@@ -2,13 +2,19 @@
 // through the engine's cache.
 #include "tools/BuilderFixture.h"
 
+#include "entity/AmbientEmitterComponent.h"
+#include "entity/AmbientEnvironmentComponent.h"
+#include "entity/AnimAudioEvent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/FloorComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelDescription.h"
+#include "entity/ParticleComponent.h"
 #include "entity/ZoneComponent.h"
 #include "graphics/AnimationGroup.h"
 #include "graphics/GraphicsMesh.h"
+#include "graphics/ParticleSystem.h"
+#include "audio/SoundEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +39,11 @@ namespace
                                   "      <Key/><Key/><Key/></Animation>\n"
                                   "  </AnimationGroup>\n"
                                   "  <StringTable id=\"texts\"/>\n"
+                                  "  <ParticleSystem id=\"puff\" material=\":wood\"/>\n"
+                                  "  <SoundBuffer id=\"beep\"><Instrument name=\"t\"><Partial ratio=\"1\" amplitude=\"0.5\"/>\n"
+                                  "    </Instrument><Part instrument=\"t\">A4:0.05</Part></SoundBuffer>\n"
+                                  "  <SoundEffect id=\"chime\"><Row start=\"0\"><Alternative buffer=\":beep\"/></Row>\n"
+                                  "  </SoundEffect>\n"
                                   "</Resources>\n");
         }
     };
@@ -124,6 +135,75 @@ TEST_F(EntitySources, KindsAndTheirDescriptionsLoadAsTheGameReadsThem)
     EXPECT_EQ(0, empty->descriptions.GetCount());
 }
 
+// Particle effects, ambient sounds and animation sound events: fields as written, the rest the class's defaults.
+TEST_F(EntitySources, ParticleAndSoundDescriptionsLoadAsTheGameReadsThem)
+{
+    PutModelParts();
+    Put(L"Game/Fire.rsc",
+        "<Resources>\n"
+        "  <ParticleDescription>\n"
+        "    <Emitter particle=\"Model/Hut.rsc:puff\" attachName=\"Chimney\" followAttach=\"true\" startOnAdd=\"true\"\n"
+        "             occupancyControlled=\"true\" atFootprint=\"true\" warmUpTime=\"2\" fadeTime=\"0.5\"/>\n"
+        "    <Emitter particle=\"Model/Hut.rsc:puff\"/>\n"
+        "  </ParticleDescription>\n"
+        "  <AmbientEmitterDescription id=\"emitter\" playAtStart=\"false\">\n"
+        "    <Sound path=\"Model/Hut.rsc:chime\"/><Sound path=\"Model/Hut.rsc:chime\"/>\n"
+        "  </AmbientEmitterDescription>\n"
+        "  <AmbientEnvironmentDescription id=\"land\" warmTemperature=\"50\">\n"
+        "    <Landscape tileTypes=\"0x180\" warmSound=\"Model/Hut.rsc:chime\" weight=\"3\"/>\n"
+        "    <Landscape entityKind=\":kind\" coldSound=\"Model/Hut.rsc:chime\"/>\n"
+        "  </AmbientEnvironmentDescription>\n"
+        "  <ComponentDescription id=\"kind\"><Description path=\":emitter\"/></ComponentDescription>\n"
+        "  <AnimAudioEvent id=\"step\" sound=\"Model/Hut.rsc:chime\" probability=\"0.25\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const ParticleDescription* particles = LoadBuilt<ParticleDescription>(L"Game/Fire.rsc");
+    const Graphics::Particle* puff = LoadBuilt<Graphics::ParticleSystem>(L"Model/Hut.rsc:puff");
+    const Audio::SoundEffect* chime = LoadBuilt<Audio::SoundEffect>(L"Model/Hut.rsc:chime");
+    ASSERT_NE(nullptr, particles);
+    ASSERT_NE(nullptr, puff);
+    ASSERT_NE(nullptr, chime);
+    ASSERT_EQ(2, particles->emitters.GetCount());
+    const ParticleEmitter& first = particles->emitters[0];
+    EXPECT_EQ(puff, first.particle.Get());
+    EXPECT_EQ(System::String(L"Chimney"), first.attachName);
+    EXPECT_TRUE(first.followAttach && first.startOnAdd && first.occupancyControlled && first.atFootprint);
+    EXPECT_EQ(System::Time(2.0f), first.warmUpTime);
+    EXPECT_EQ(System::Time(0.5f), first.fadeTime);
+    const ParticleEmitter& second = particles->emitters[1];
+    EXPECT_TRUE(second.attachName.IsEmpty());
+    EXPECT_FALSE(second.followAttach || second.startOnAdd || second.occupancyControlled || second.atFootprint);
+    EXPECT_EQ(System::Time(), second.fadeTime);
+    EXPECT_TRUE(particles->emitterPoints.IsNull());
+
+    const AmbientEmitterDescription* emitter = LoadBuilt<AmbientEmitterDescription>(L"Game/Fire.rsc:emitter");
+    ASSERT_NE(nullptr, emitter);
+    ASSERT_EQ(2, emitter->sounds.GetCount());
+    EXPECT_EQ(chime, emitter->sounds[1].Get());
+    EXPECT_FALSE(emitter->playAtStart);
+
+    const AmbientEnvironmentDescription* land = LoadBuilt<AmbientEnvironmentDescription>(L"Game/Fire.rsc:land");
+    ASSERT_NE(nullptr, land);
+    EXPECT_EQ(32.0f, land->coldTemperature);
+    EXPECT_EQ(50.0f, land->warmTemperature);
+    ASSERT_EQ(2, land->landscapes.GetCount());
+    EXPECT_EQ(0x180u, land->landscapes[0].tileTypes);
+    EXPECT_EQ(chime, land->landscapes[0].warmSound.Get());
+    EXPECT_TRUE(land->landscapes[0].coldSound.IsNull());
+    EXPECT_EQ(3, land->landscapes[0].weight);
+    EXPECT_EQ(0u, land->landscapes[1].tileTypes);
+    EXPECT_EQ(LoadBuilt<ComponentDescription>(L"Game/Fire.rsc:kind"), land->landscapes[1].entityKind.Get());
+    EXPECT_EQ(1, land->landscapes[1].weight);
+
+    const AnimAudioEvent* step = LoadBuilt<AnimAudioEvent>(L"Game/Fire.rsc:step");
+    ASSERT_NE(nullptr, step);
+    EXPECT_EQ(chime, step->sound.Get());
+    EXPECT_EQ(0.25f, step->probability);
+}
+
 // Broken sources stop the build at their file and line.
 TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
 {
@@ -166,6 +246,32 @@ TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
         {"<FloorDescription\n floorMesh=\"Model/Hut.rsc:mesh\"/>",
          L"src/E.rsc(2): the resource \"Model/Hut.rsc:mesh\" is a GraphicsMesh, not a PickingMesh"},
         {"<FloorDescription floorOnAdd=\"soon\"/>", L"src/E.rsc(1): bad value of \"floorOnAdd\""},
+        {"<ParticleDescription>\n<Emitter/></ParticleDescription>",
+         L"src/E.rsc(2): a <Emitter> without its \"particle\""},
+        {"<ParticleDescription>\n<Emitter particle=\"Model/Hut.rsc:wood\"/></ParticleDescription>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:wood\" is a MaterialInstance, not a Particle"},
+        {"<ParticleDescription>\n<Emitter particle=\"Model/Hut.rsc:puff\"\n fadeTime=\"-1\"/></ParticleDescription>",
+         L"src/E.rsc(3): bad value of \"fadeTime\" on <Emitter>: must be 0 seconds or more"},
+        {"<ParticleDescription>\n<Emitter particle=\"Model/Hut.rsc:puff\"\n warmUpTime=\"61\"/></ParticleDescription>",
+         L"src/E.rsc(3): bad value of \"warmUpTime\" on <Emitter>: must be 0 to 60 seconds"},
+        {"<ParticleDescription\n emitterPoints=\"Model/Hut.rsc:mesh\"/>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:mesh\" is a GraphicsMesh, not a PointList"},
+        {"<AmbientEmitterDescription>\n<Sound path=\"Model/Hut.rsc:beep\"/></AmbientEmitterDescription>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:beep\" is a SoundBuffer, not a SoundEffect"},
+        {"<AmbientEmitterDescription>\n<Sound/></AmbientEmitterDescription>",
+         L"src/E.rsc(2): a <Sound> without its \"path\""},
+        {"<AmbientEnvironmentDescription\n coldTemperature=\"40\" warmTemperature=\"40\"><Landscape/>"
+         "</AmbientEnvironmentDescription>",
+         L"src/E.rsc(2): bad value of \"warmTemperature\" on <AmbientEnvironmentDescription>: must differ"},
+        {"<AmbientEnvironmentDescription\n/>", L"src/E.rsc(1): an AmbientEnvironmentDescription without a <Landscape>"},
+        {"<AmbientEnvironmentDescription>\n<Landscape\n weight=\"heavy\"/></AmbientEnvironmentDescription>",
+         L"src/E.rsc(3): bad value of \"weight\""},
+        {"<AmbientEnvironmentDescription>\n<Landscape entityKind=\"Model/Hut.rsc:chime\"/>"
+         "</AmbientEnvironmentDescription>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:chime\" is a SoundEffect, not a ComponentDescription"},
+        {"<AnimAudioEvent\n/>", L"src/E.rsc(1): a <AnimAudioEvent> without its \"sound\""},
+        {"<AnimAudioEvent sound=\"Model/Hut.rsc:chime\"\n probability=\"1.5\"/>",
+         L"src/E.rsc(2): bad value of \"probability\" on <AnimAudioEvent>: must lie from 0 to 1"},
     };
     for (const Case& c : cases)
     {

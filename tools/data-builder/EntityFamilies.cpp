@@ -1,16 +1,24 @@
 // Entity kinds and the descriptions they are made of, written by the game's own classes with their own Save: entity
-// kinds (ComponentDescription), models, map footprints, zones and floors.
+// kinds (ComponentDescription), models, map footprints, zones, floors, particle effects, ambient sounds, and the
+// animations' sound events.
 #include "data-builder/Families.h"
 #include "data-builder/SavedRecipe.h"
 
+#include "entity/AmbientEmitterComponent.h"
+#include "entity/AmbientEnvironmentComponent.h"
+#include "entity/AnimAudioEvent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/FloorComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelDescription.h"
+#include "entity/ParticleComponent.h"
 #include "entity/ZoneComponent.h"
 
+#include "audio/SoundEffect.h"
 #include "graphics/AnimationGroup.h"
 #include "graphics/GraphicsMesh.h"
+#include "graphics/Particle.h"
+#include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 
 #include <climits>
@@ -275,6 +283,221 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Particle effects
+
+        // A time in seconds, not negative; fallback when absent.
+        System::Time EntityFamilySeconds(SourceElement& element, const wchar_t* name, const System::Time& fallback)
+        {
+            if (!element.Has(name))
+                return fallback;
+            const float seconds = element.Float(name, 0.0f);
+            if (!(seconds >= 0.0f))
+                element.FailAttribute(name, L"must be 0 seconds or more");
+            return System::Time(seconds >= 0.0f ? seconds : 0.0f);
+        }
+
+        // A warm-up time, 0 to the longest a particle description holds; fallback when absent.
+        System::Time EntityFamilyWarmUp(SourceElement& element, const System::Time& fallback)
+        {
+            const wchar_t* name = L"warmUpTime";
+            if (!element.Has(name))
+                return fallback;
+            const float seconds = element.Float(name, 0.0f);
+            const bool sound = seconds >= 0.0f && seconds <= ParticleDescription::MaxWarmUpSeconds;
+            if (!sound)
+                element.FailAttribute(name, L"must be 0 to " +
+                                                std::to_wstring(static_cast<int32_t>(ParticleDescription::MaxWarmUpSeconds)) +
+                                                L" seconds");
+            return sound ? System::Time(seconds) : fallback;
+        }
+
+        class ParticleRecipe : public SavedRecipe<ParticleDescription>
+        {
+        public:
+            std::vector<int32_t> particles;
+            int32_t emitterPoints = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                for (size_t i = 0; i < particles.size(); ++i)
+                    resource->emitters[static_cast<int32_t>(i)].particle =
+                        EntityFamilyTarget<Graphics::Particle>(*this, particles[i]);
+                resource->emitterPoints = EntityFamilyTarget<Pathfinding::PointList>(*this, emitterPoints);
+            }
+        };
+
+        class ParticleFamily : public Family
+        {
+        public:
+            ParticleFamily() : Family(ParticleDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ParticleRecipe>();
+                recipe->emitterPoints = element.Pointer(L"emitterPoints", Pathfinding::PointList::TypeId(), *recipe);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Emitter")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    ParticleEmitter emitter;
+                    recipe->particles.push_back(
+                        EntityFamilyRequiredPointer(child, L"particle", Graphics::Particle::TypeId(), *recipe));
+                    emitter.attachName = System::String(child.Text(L"attachName").c_str());
+                    emitter.followAttach = child.Bool(L"followAttach", emitter.followAttach);
+                    emitter.startOnAdd = child.Bool(L"startOnAdd", emitter.startOnAdd);
+                    emitter.occupancyControlled = child.Bool(L"occupancyControlled", emitter.occupancyControlled);
+                    emitter.atFootprint = child.Bool(L"atFootprint", emitter.atFootprint);
+                    emitter.warmUpTime = EntityFamilyWarmUp(child, emitter.warmUpTime);
+                    emitter.fadeTime = EntityFamilySeconds(child, L"fadeTime", emitter.fadeTime);
+                    recipe->resource->emitters.Add(emitter);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Ambient sounds
+
+        class AmbientEmitterRecipe : public SavedRecipe<AmbientEmitterDescription>
+        {
+        public:
+            std::vector<int32_t> sounds;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->sounds.Clear();
+                for (int32_t pointer : sounds)
+                    resource->sounds.Add(EntityFamilyTarget<Audio::SoundEffect>(*this, pointer));
+            }
+        };
+
+        class AmbientEmitterFamily : public Family
+        {
+        public:
+            AmbientEmitterFamily() : Family(AmbientEmitterDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<AmbientEmitterRecipe>();
+                recipe->resource->playAtStart = element.Bool(L"playAtStart", recipe->resource->playAtStart);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Sound")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    recipe->sounds.push_back(
+                        EntityFamilyRequiredPointer(child, L"path", Audio::SoundEffect::TypeId(), *recipe));
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        struct LandscapePointers
+        {
+            int32_t entityKind = -1;
+            int32_t warmSound = -1;
+            int32_t coldSound = -1;
+        };
+
+        class AmbientEnvironmentRecipe : public SavedRecipe<AmbientEnvironmentDescription>
+        {
+        public:
+            std::vector<LandscapePointers> landscapes;
+
+        protected:
+            void SetPointers() override
+            {
+                for (size_t i = 0; i < landscapes.size(); ++i)
+                {
+                    AmbientLandscape& landscape = resource->landscapes[static_cast<int32_t>(i)];
+                    landscape.entityKind = EntityFamilyTarget<ComponentDescription>(*this, landscapes[i].entityKind);
+                    landscape.warmSound = EntityFamilyTarget<Audio::SoundEffect>(*this, landscapes[i].warmSound);
+                    landscape.coldSound = EntityFamilyTarget<Audio::SoundEffect>(*this, landscapes[i].coldSound);
+                }
+            }
+        };
+
+        class AmbientEnvironmentFamily : public Family
+        {
+        public:
+            AmbientEnvironmentFamily() : Family(AmbientEnvironmentDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<AmbientEnvironmentRecipe>();
+                AmbientEnvironmentDescription& environment = *recipe->resource;
+                environment.coldTemperature = element.Float(L"coldTemperature", environment.coldTemperature);
+                environment.warmTemperature = element.Float(L"warmTemperature", environment.warmTemperature);
+                // The temperatures divide the cross-fade between the sounds.
+                if (!(environment.coldTemperature != environment.warmTemperature))
+                    element.FailAttribute(L"warmTemperature", L"must differ from coldTemperature");
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Landscape")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    AmbientLandscape landscape;
+                    landscape.tileTypes = child.Unsigned(L"tileTypes", landscape.tileTypes);
+                    landscape.weight = child.Int(L"weight", landscape.weight, INT_MIN, INT_MAX);
+                    LandscapePointers pointers;
+                    pointers.entityKind = child.Pointer(L"entityKind", ComponentDescription::TypeId(), *recipe);
+                    pointers.warmSound = child.Pointer(L"warmSound", Audio::SoundEffect::TypeId(), *recipe);
+                    pointers.coldSound = child.Pointer(L"coldSound", Audio::SoundEffect::TypeId(), *recipe);
+                    recipe->landscapes.push_back(pointers);
+                    environment.landscapes.Add(landscape);
+                    child.Finish();
+                }
+                if (environment.landscapes.GetCount() == 0)
+                    element.Fail(element.GetLine(), L"an AmbientEnvironmentDescription without a <Landscape>");
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Animation sound events
+
+        class AnimAudioEventRecipe : public SavedRecipe<AnimAudioEvent>
+        {
+        public:
+            int32_t sound = -1;
+
+        protected:
+            void SetPointers() override { resource->sound = EntityFamilyTarget<Audio::SoundEffect>(*this, sound); }
+        };
+
+        class AnimAudioEventFamily : public Family
+        {
+        public:
+            AnimAudioEventFamily() : Family(AnimAudioEvent::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<AnimAudioEventRecipe>();
+                recipe->sound = EntityFamilyRequiredPointer(element, L"sound", Audio::SoundEffect::TypeId(), *recipe);
+                const float probability = element.Float(L"probability", recipe->resource->probability);
+                if (!(probability >= 0.0f && probability <= 1.0f))
+                    element.FailAttribute(L"probability", L"must lie from 0 to 1");
+                recipe->resource->probability = probability;
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddEntityFamilies(std::vector<const Family*>& families)
@@ -289,5 +512,13 @@ namespace DataBuilder
         families.push_back(&maps);
         families.push_back(&zones);
         families.push_back(&floors);
+        static const ParticleFamily particles;
+        static const AmbientEmitterFamily emitters;
+        static const AmbientEnvironmentFamily environments;
+        static const AnimAudioEventFamily soundEvents;
+        families.push_back(&particles);
+        families.push_back(&emitters);
+        families.push_back(&environments);
+        families.push_back(&soundEvents);
     }
 }

@@ -278,7 +278,8 @@ def point(name, x, z, facing=0.0, y=0.0):
 # Sources: one <Resources> per file, a <Model> per scene.
 
 
-def model_element(ident, gltf, scene=None, animations=False, picking=True, points=False, skinned=False, extra=""):
+def model_element(ident, gltf, scene=None, animations=False, picking=True, points=False, skinned=False, extra="",
+                  children=""):
     attributes = 'id="%s" file="%s.gltf"' % (ident, gltf)
     if scene is not None:
         attributes += ' scene="%s"' % scene
@@ -289,8 +290,8 @@ def model_element(ident, gltf, scene=None, animations=False, picking=True, point
     if points:
         attributes += ' points="true"'
     material = "paintedSkinned" if skinned else "painted"
-    return ('  <Model %s%s>\n    <Skin><Material name="%s" instance="Models/Material/Materials.rsc:%s"/></Skin>\n'
-            '  </Model>\n' % (attributes, extra, material, material))
+    return ('  <Model %s%s>\n    <Skin><Material name="%s" instance="Models/Material/Materials.rsc:%s"/></Skin>%s\n'
+            '  </Model>\n' % (attributes, extra, material, material, children))
 
 
 def write_source(folder, name, note, elements):
@@ -405,6 +406,20 @@ CITIZEN_ANIMATIONS = [  # name, seconds, looping, moves
     ("workBasket", 1.5, True, work((1, 0, 0), -0.5, 0.6)),
 ]
 KEYS_PER_ANIMATION = 9
+# The sounds the citizens' animations make: (seconds into the animation, the <Event> name); each name's event is the
+# AnimAudioEvent of its effect in data/Audio/Effect.
+CITIZEN_SOUND_EVENTS = {
+    "footstep": "Audio/Effect/Footstep.rsc:event",
+    "axe": "Audio/Effect/Axe.rsc:event",
+    "hammer": "Audio/Effect/Hammer.rsc:event",
+}
+STEPS = [(0.0, "footstep"), (0.5, "footstep")]
+CITIZEN_EVENTS = {
+    "walk": STEPS, "walkTool": STEPS, "walkToolLow": STEPS, "carry": STEPS,
+    "cart": [(0.0, "footstep"), (0.6, "footstep")],
+    "workAxe": [(0.5, "axe")],
+    "workHammer": [(0.35, "hammer")],
+}
 
 
 def add_rotation_animation(gltf, name, seconds, looping, moves, node_of, hips_bob=None, extras=None):
@@ -454,8 +469,10 @@ def citizen(name, female):
                           "skeleton": node_of["hips"]}]
     for anim_name, seconds, looping, moves in CITIZEN_ANIMATIONS:
         bob = (node_of["hips"], BONES[0][2], 0.03) if "walk" in anim_name or anim_name in ("carry", "cart") else None
-        add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of, bob,
-                               {"instanced": True, "instanceCount": 4} if looping else None)
+        extras = {"instanced": True, "instanceCount": 4} if looping else {}
+        if anim_name in CITIZEN_EVENTS:
+            extras["events"] = [{"time": time, "name": event} for time, event in CITIZEN_EVENTS[anim_name]]
+        add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of, bob, extras or None)
     gltf.write(os.path.join(OUTPUT, "Citizen"))
 
 
@@ -497,14 +514,16 @@ def held_items():
 def citizens():
     citizen("Male", False)
     citizen("Female", True)
-    elements = [model_element("male", "Male", animations=True, skinned=True),
-                model_element("female", "Female", animations=True, skinned=True)]
+    events = "".join('\n    <Event name="%s" event="%s"/>' % (name, path) for name, path in CITIZEN_SOUND_EVENTS.items())
+    elements = [model_element(ident, gltf, animations=True, skinned=True, children=events)
+                for ident, gltf in (("male", "Male"), ("female", "Female"))]
     elements += held_items()
     write_source(os.path.join(OUTPUT, "Citizen"), "Citizen",
                  "the citizens, male (model set 0) and female (set 1), with their animations 0 idle, 1 walk, 2 and 3\n"
                  "       walks with tools, 4 carrying, 5 cart, 6 bend, 7 straighten, 8 work and 9 to 19 work with held\n"
                  "       item 0 to 10; the node \"tool\" holds the held items item0 to item10 (road tool, knife, axe, hoe,\n"
-                 "       hammer, rod, bucket, saw, pick, cart, loaded cart).", elements)
+                 "       hammer, rod, bucket, saw, pick, cart, loaded cart). Walking steps, axe strokes and hammer blows\n"
+                 "       sound through the events of data/Audio/Effect.", elements)
 
 
 # ---------------------------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "application/Calendar.h"
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
+#include "entity/AmbientEmitterComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -77,6 +78,12 @@ namespace
         ComponentEntity* entity = new ComponentEntity(kind.Get());
         game->entityManager->AddEntity(entity, kind->updateGroup);
         return entity;
+    }
+
+    // A weather's sound, played by its entity's emitter (null without one).
+    AmbientEmitterComponent* EnvironmentSoundEmitter(const ComponentEntity* entity)
+    {
+        return entity != nullptr ? entity->GetComponent<AmbientEmitterComponent>() : nullptr;
     }
 
     bool EnvironmentHeldByGame(const ComponentEntity* entity)
@@ -155,6 +162,9 @@ void Environment::Update(const System::Time& step)
         if (geometry == nullptr)
             continue;
         geometry->Update(step);
+        // The sound follows the weather's intensity.
+        if (AmbientEmitterComponent* emitter = EnvironmentSoundEmitter(soundEntities[slot]))
+            emitter->SetVolume(0, geometry->GetIntensity());
         if (geometry->GetIntensity() == 0.0f || !showWeather)
             RemoveWeather(slot);
     }
@@ -284,8 +294,14 @@ void Environment::ShowWeather(int32_t slot, bool withSound)
     if (game != nullptr && game->scene != nullptr)
         game->scene->AddGlobalObject(geometry);
     weatherState = StatePrecipitation;
-    if (withSound)
-        soundEntities[slot] = EnvironmentAddEntity(entry.soundTemplate);
+    if (!withSound)
+        return;
+    soundEntities[slot] = EnvironmentAddEntity(entry.soundTemplate);
+    if (AmbientEmitterComponent* emitter = EnvironmentSoundEmitter(soundEntities[slot]))
+    {
+        emitter->SetPosition(Math::Vector3(0.0f, 0.0f, 0.0f));
+        emitter->SetVolume(0, 0.0f);
+    }
 }
 
 void Environment::RemoveWeather(int32_t slot)

@@ -86,16 +86,24 @@ namespace AudioRecording
         void __stdcall DestroyVoice() override;
         HRESULT __stdcall Start(UINT32, UINT32) override
         {
+            CountLateCall();
             started = true;
             return S_OK;
         }
         HRESULT __stdcall Stop(UINT32, UINT32) override
         {
+            CountLateCall();
             stopped = true;
             return S_OK;
         }
+        HRESULT __stdcall SetVolume(float value, UINT32 operationSet) override
+        {
+            CountLateCall();
+            return QuietVoice<IXAudio2SourceVoice>::SetVolume(value, operationSet);
+        }
         HRESULT __stdcall SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* wma) override
         {
+            CountLateCall();
             std::lock_guard<std::mutex> hold(guard);
             submitted.push_back(*buffer);
             packetCount = wma != nullptr ? wma->PacketCount : 0;
@@ -136,6 +144,7 @@ namespace AudioRecording
         }
         HRESULT __stdcall SetFrequencyRatio(float value, UINT32) override
         {
+            CountLateCall();
             ratio = value;
             return S_OK;
         }
@@ -214,8 +223,12 @@ namespace AudioRecording
         bool started = false;
         bool stopped = false;
         bool destroyed = false;
+        // Calls that reached the voice after it was destroyed: each one a use of a freed voice.
+        int32_t lateCalls = 0;
 
     private:
+        void CountLateCall() { lateCalls += destroyed ? 1 : 0; }
+
         std::mutex guard;
         std::condition_variable changed;
         std::deque<XAUDIO2_BUFFER> queue;
@@ -298,6 +311,14 @@ namespace AudioRecording
             return live;
         }
         RecordingVoice* Last() const { return voices.empty() ? nullptr : voices.back().get(); }
+        // The calls that reached any voice after it was destroyed.
+        int32_t LateCalls() const
+        {
+            int32_t calls = 0;
+            for (const auto& voice : voices)
+                calls += voice->lateCalls;
+            return calls;
+        }
 
         ULONG references = 1;
         UINT32 deviceCount = 1;

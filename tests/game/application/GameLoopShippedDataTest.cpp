@@ -1,6 +1,7 @@
 // A game loop on the data the build made (bin\WinData, from data\): the members it looks up in the game's resource
 // list are there, a game runs and shuts down on them, and buildings and roads stand on its new world.
 #include "plugin/RecordingPlugin.h"
+#include "engine/audio/RecordingXAudio2.h"
 #include "engine/picking/PickingFixture.h"
 
 #include "application/Calendar.h"
@@ -9,6 +10,8 @@
 #include "economy/BuildRoad.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "entity/AmbientEmitterComponent.h"
+#include "entity/AnimAudioEvent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/FloorComponent.h"
@@ -16,6 +19,7 @@
 #include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
+#include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/ZoneComponent.h"
 #include "interface/ToolController.h"
@@ -29,9 +33,15 @@
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
+#include "audio/Configuration.h"
+#include "audio/Scene.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundEffect.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
+#include "graphics/AnimationGroup.h"
 #include "graphics/MeshInstance.h"
+#include "graphics/ParticleInstance.h"
 #include "io/MemoryStream.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
@@ -175,6 +185,20 @@ namespace
         return placed;
     }
 
+    // A load bit of the test's own, current from its making: what is cached under it outlives the end of a game. It
+    // is given back however the test ends (the fixture cleans every resource afterwards).
+    struct TestLoadBit
+    {
+        TestLoadBit() : cache(Object::ExternalFactory::Get()), bit(cache->AquireLoadBit()) { cache->SetLoadBit(bit); }
+        ~TestLoadBit()
+        {
+            cache->SetLoadBit(0);
+            cache->ReleaseLoadBit(bit);
+        }
+        Object::ExternalFactory* cache;
+        int32_t bit;
+    };
+
     // What the building and its road leave on the map, as comparable values: per tile of the site and the road row
     // its type, its path-grid cell, open claims, road bytes, whether the building blocks and occupies it, its
     // walkable-mesh count, ground height and overlay pixel; the road's tile count and corner heights.
@@ -259,19 +283,8 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
             sizeIndex = i;
     }
     ASSERT_GE(sizeIndex, 0);
-    // The kind's resources under a load bit of the test's own, which no game's end cleans; the bit is given back
-    // however the test ends (the fixture cleans every resource afterwards).
-    struct TestLoadBit
-    {
-        Object::ExternalFactory* cache;
-        int32_t bit;
-        ~TestLoadBit()
-        {
-            cache->SetLoadBit(0);
-            cache->ReleaseLoadBit(bit);
-        }
-    } const testLoadBit{cache, cache->AquireLoadBit()};
-    cache->SetLoadBit(testLoadBit.bit);
+    // The kind's resources under a load bit of the test's own, which no game's end cleans.
+    const TestLoadBit testLoadBit;
     const PlacedKind placed = CachePlacedKind();
 
     GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Roadford"), 74, sizeIndex, true,
@@ -484,4 +497,255 @@ TEST_F(ShippedDataGameLoop, AYearOfTheShippedClimateRainsInWetQuartersAndSnowsIn
     EXPECT_EQ(savedIntensity, rain->GetIntensity());
     EXPECT_EQ(Environment::StatePrecipitation, restored.environment->GetWeatherState());
     EXPECT_EQ(savedEntities, restored.entityManager->GetEntityCount());
+}
+
+namespace
+{
+    // The running game's sounds and smoke on the shipped data, heard through a recording XAudio2 engine with every
+    // configured volume at 100 (the engine's device and volumes come back afterwards).
+    struct ShippedAmbience : ShippedDataGameLoop
+    {
+        void SetUp() override
+        {
+            ShippedDataGameLoop::SetUp();
+            previous = Audio::Device::Get();
+            device = std::make_unique<Audio::Device>();
+            ASSERT_TRUE(Audio::DeviceTestAccess::StartWith(*device, &engine));
+            Audio::DeviceTestAccess::SetSingleton(device.get());
+            Audio::Configuration* configuration = Audio::Configuration::Get();
+            ASSERT_NE(nullptr, configuration);
+            saved[0] = configuration->GetUIVolume();
+            saved[1] = configuration->GetMusicVolume();
+            saved[2] = configuration->GetAmbientVolume();
+            saved[3] = configuration->GetEffectVolume();
+            for (void (Audio::Configuration::*set)(int32_t) :
+                 {&Audio::Configuration::SetUIVolume, &Audio::Configuration::SetMusicVolume,
+                  &Audio::Configuration::SetAmbientVolume, &Audio::Configuration::SetEffectVolume})
+                (configuration->*set)(100);
+        }
+
+        void TearDown() override
+        {
+            ShippedDataGameLoop::TearDown();
+            if (Audio::Configuration* configuration = Audio::Configuration::Get())
+            {
+                configuration->SetUIVolume(saved[0]);
+                configuration->SetMusicVolume(saved[1]);
+                configuration->SetAmbientVolume(saved[2]);
+                configuration->SetEffectVolume(saved[3]);
+            }
+            if (device)
+                device->Shutdown();
+            device.reset();
+            Audio::DeviceTestAccess::SetSingleton(previous);
+        }
+
+        // The live voices playing the buffer.
+        std::vector<AudioRecording::RecordingVoice*> VoicesOf(const Audio::SoundBuffer* buffer) const
+        {
+            std::vector<AudioRecording::RecordingVoice*> found;
+            for (AudioRecording::RecordingVoice* voice : engine.LiveVoices())
+            {
+                if (!voice->submitted.empty() && voice->submitted.front().pAudioData == buffer->GetData())
+                    found.push_back(voice);
+            }
+            return found;
+        }
+
+        // The 3-D effects of the sound in the game's audio scene.
+        static std::vector<const Audio::Scene::AttenutedEffect*> EffectsOf(const GameLoop& game,
+                                                                          const Audio::SoundEffect* sound)
+        {
+            std::vector<const Audio::Scene::AttenutedEffect*> found;
+            for (int32_t slot = 0; slot < Audio::Scene::Effect3DCount; ++slot)
+            {
+                if (game.audioScene->GetEffect3D(slot).effect.Get() == sound)
+                    found.push_back(&game.audioScene->GetEffect3D(slot));
+            }
+            return found;
+        }
+
+        AudioRecording::RecordingEngine engine;
+        std::unique_ptr<Audio::Device> device;
+        Audio::Device* previous = nullptr;
+        int32_t saved[4] = {};
+    };
+
+    constexpr float AmbienceStep = 1.0f / 60.0f;
+
+    // A test kind with one of the shipped effects or sounds, cached as a game's data would be.
+    ComponentDescription* CacheAmbienceKind(const wchar_t* path, Description* description)
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        description->SetPath(System::Filename((std::wstring(path) + L"Description").c_str()));
+        cache->Add(description);
+        ComponentDescription* kind = new ComponentDescription();
+        kind->descriptions.Add(Object::ExternalPtr<Description>(description));
+        kind->SetPath(System::Filename(path));
+        cache->Add(kind);
+        return kind;
+    }
+}
+
+// On a small world of the shipped data at speed 10: rain rolled as in the year above plays the shipped rain as one
+// 3-D effect of the ambient group whose voice follows the rain's intensity and stops with the rain; a kind with the
+// shipped smoke on an emitter started on add fades in, and again after a save and a restore; two entities of one
+// sound share one effect; and the game ends without a call on a voice it has let go.
+TEST_F(ShippedAmbience, RainSmokeAndSharedSoundsPlayInTheRunningGame)
+{
+    // What the test loads and its kinds are held by a load bit of its own, so that they outlive the first game.
+    const TestLoadBit testLoadBit;
+    const Object::ExternalPtr<Object::ExternalList> climates(System::Filename(L"Game/Climate/ClimateList.rsc"));
+    const Object::ExternalPtr<Audio::SoundEffect> rainSound(System::Filename(L"Audio/Ambient/Rain.rsc"));
+    const Object::ExternalPtr<Audio::SoundBuffer> rainLoop(System::Filename(L"Audio/Ambient/Rain.rsc:loop"));
+    const Object::ExternalPtr<Audio::SoundEffect> fireSound(System::Filename(L"Audio/Ambient/Fire.rsc"));
+    const Object::ExternalPtr<Graphics::Particle> smoke(System::Filename(L"Particles/Smoke.rsc"));
+    ASSERT_FALSE(climates.IsNull() || rainSound.IsNull() || rainLoop.IsNull() || fireSound.IsNull() || smoke.IsNull());
+
+    ParticleDescription* chimney = new ParticleDescription();
+    chimney->emitters.SetCount(1);
+    chimney->emitters[0].particle = smoke;
+    chimney->emitters[0].startOnAdd = true;
+    chimney->emitters[0].fadeTime = System::Time(1.0f);
+    ComponentDescription* smoking = CacheAmbienceKind(L"Test\\Ambience.rsc:smoke", chimney);
+    AmbientEmitterDescription* fire = new AmbientEmitterDescription();
+    fire->sounds.Add(fireSound);
+    ComponentDescription* burning = CacheAmbienceKind(L"Test\\Ambience.rsc:fire", fire);
+
+    TerrainGenerator small;
+    TerrainSize size;
+    size.mapSize = 32;
+    size.flatCount = 4;
+    size.erosionDrops = 5000;
+    small.sizes.Add(size);
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &small,
+                                      climates->GetResource<ClimateGenerator>(1).Get()));
+    game.toolController->speed = 10;
+
+    // The first quarter that rains.
+    int32_t quarter = 0;
+    for (; quarter < 48 && game.environment->GetGeometry(0) == nullptr; ++quarter)
+    {
+        *game.calendar = Calendar();
+        game.calendar->Advance(System::Time(static_cast<float>(quarter) * 75.0f + 1.0f));
+        game.Update(System::Time(AmbienceStep));
+    }
+    const WeatherGeometry* rain = game.environment->GetGeometry(0);
+    ASSERT_NE(nullptr, rain);
+    for (int32_t update = 0; update < 6; ++update)
+        game.Update(System::Time(AmbienceStep));
+    ASSERT_GT(rain->GetIntensity(), 0.0f);
+    ASSERT_LT(rain->GetIntensity(), 1.0f);
+    std::vector<const Audio::Scene::AttenutedEffect*> rainEffects = EffectsOf(game, rainSound.Get());
+    ASSERT_EQ(1u, rainEffects.size());
+    EXPECT_EQ(static_cast<int32_t>(Audio::Scene::TypeAmbient), rainEffects[0]->type);
+    ASSERT_EQ(1, rainEffects[0]->emitters.GetCount());
+    EXPECT_EQ(rain->GetIntensity(), rainEffects[0]->emitters[0].volume);
+    std::vector<AudioRecording::RecordingVoice*> rainVoices = VoicesOf(rainLoop.Get());
+    ASSERT_EQ(1u, rainVoices.size());
+    EXPECT_TRUE(rainVoices[0]->started);
+    const float early = rainVoices[0]->volume;
+    EXPECT_NEAR(rain->GetIntensity(), early, 0.05f);
+    for (int32_t update = 0; update < 6; ++update)
+        game.Update(System::Time(AmbienceStep));
+    EXPECT_GT(rainVoices[0]->volume, early);
+    EXPECT_NEAR(rain->GetIntensity(), rainVoices[0]->volume, 0.05f);
+
+    // Smoke fades in; two fires of one sound are one effect of two emitters.
+    ComponentEntity* house = new ComponentEntity(smoking);
+    game.entityManager->AddEntity(house, ComponentDescription::NoUpdateGroup);
+    ParticleComponent* chimneySmoke = house->GetComponent<ParticleComponent>();
+    ASSERT_NE(nullptr, chimneySmoke);
+    EXPECT_TRUE(chimneySmoke->IsShown());
+    EXPECT_EQ(0.0f, chimneySmoke->GetEmitterState(0).instance->GetOpacity());
+    for (const Math::Vector3& at : {Math::Vector3(3.0f, 2.0f, 0.0f), Math::Vector3(-5.0f, 4.0f, 0.0f)})
+    {
+        ComponentEntity* burningHouse = new ComponentEntity(burning);
+        burningHouse->GetComponent<AmbientEmitterComponent>()->SetPosition(at);
+        game.entityManager->AddEntity(burningHouse, ComponentDescription::NoUpdateGroup);
+    }
+    game.Update(System::Time(AmbienceStep));
+    const float faded = chimneySmoke->GetEmitterState(0).instance->GetOpacity();
+    EXPECT_NEAR(10.0f * AmbienceStep, faded, 1e-4f);
+    std::vector<const Audio::Scene::AttenutedEffect*> fires = EffectsOf(game, fireSound.Get());
+    ASSERT_EQ(1u, fires.size());
+    EXPECT_EQ(2, fires[0]->emitters.GetCount());
+
+    // Saved and restored: the smoke fades in again from nothing; the rain and the fires play on.
+    Save::SavedState* state = new Save::SavedState(1);
+    game.SaveRestore(true, state);
+    ASSERT_GT(state->GetSize(), 0u);
+    loop->Shutdown();
+    EXPECT_EQ(0, engine.LateCalls());
+    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    restored.toolController->speed = 10;
+    ComponentEntity* restoredHouse = nullptr;
+    for (int32_t i = 0; i < restored.entityManager->GetEntityCount(); ++i)
+    {
+        ComponentEntity* entity = restored.entityManager->GetEntity(i);
+        if (entity->GetComponent<ParticleComponent>() != nullptr)
+            restoredHouse = entity;
+    }
+    ASSERT_NE(nullptr, restoredHouse);
+    const ParticleComponent& restoredSmoke = *restoredHouse->GetComponent<ParticleComponent>();
+    ASSERT_EQ(1, restoredSmoke.GetEmitterCount());
+    EXPECT_TRUE(restoredSmoke.IsShown());
+    EXPECT_EQ(0.0f, restoredSmoke.GetEmitterState(0).instance->GetOpacity());
+    restored.Update(System::Time(AmbienceStep));
+    EXPECT_NEAR(faded, restoredSmoke.GetEmitterState(0).instance->GetOpacity(), 1e-4f);
+    EXPECT_EQ(1u, EffectsOf(restored, fireSound.Get()).size());
+    EXPECT_EQ(1u, EffectsOf(restored, rainSound.Get()).size());
+
+    // The rain stops: its sound entity goes, and with it the effect and its voice.
+    restored.environment->SetWeatherActive(0, false);
+    for (int32_t update = 0; update < 60 && restored.environment->GetGeometry(0) != nullptr; ++update)
+        restored.Update(System::Time(AmbienceStep));
+    ASSERT_EQ(nullptr, restored.environment->GetGeometry(0));
+    restored.Update(System::Time(AmbienceStep));
+    EXPECT_TRUE(EffectsOf(restored, rainSound.Get()).empty());
+    EXPECT_TRUE(VoicesOf(rainLoop.Get()).empty());
+
+    // Shutdown stops every sound before the entities go; no voice it has let go hears from it again.
+    loop->Shutdown();
+    loop.reset();
+    EXPECT_EQ(0, engine.LateCalls());
+    EXPECT_TRUE(engine.LiveVoices().empty());
+}
+
+// The shipped citizens' walks step twice a cycle, and their axe and hammer work strike once, through the sound events
+// of data/Audio/Effect.
+TEST_F(ShippedDataGameLoop, TheCitizensAnimationsSoundThroughTheShippedEvents)
+{
+    const Object::ExternalPtr<Graphics::AnimationGroup> motions(
+        System::Filename(L"Models/Citizen/Citizen.rsc:maleAnimations"));
+    ASSERT_FALSE(motions.IsNull());
+    struct Case
+    {
+        const wchar_t* animation;
+        const wchar_t* sound;
+        int32_t events;
+    };
+    for (const Case& c : {Case{L"walk", L"Audio/Effect/Footstep.rsc", 2}, Case{L"carry", L"Audio/Effect/Footstep.rsc", 2},
+                          Case{L"workAxe", L"Audio/Effect/Axe.rsc", 1}, Case{L"workHammer", L"Audio/Effect/Hammer.rsc", 1},
+                          Case{L"idle", L"", 0}})
+    {
+        const Graphics::Animation* found = nullptr;
+        for (int32_t i = 0; i < motions->GetAnimationCount(); ++i)
+        {
+            if (motions->GetAnimation(i).GetName() == c.animation)
+                found = &motions->GetAnimation(i);
+        }
+        ASSERT_NE(nullptr, found);
+        ASSERT_EQ(c.events, found->GetEventCount());
+        const Object::ExternalPtr<Audio::SoundEffect> sound(System::Filename(c.sound));
+        for (int32_t e = 0; e < c.events; ++e)
+        {
+            const AnimAudioEvent* event =
+                Object::ExternalPtr<AnimAudioEvent>::Cast(found->GetEvent(e).event.Get());
+            ASSERT_NE(nullptr, event);
+            EXPECT_EQ(sound.Get(), event->sound.Get());
+            EXPECT_EQ(1.0f, event->probability);
+        }
+    }
 }

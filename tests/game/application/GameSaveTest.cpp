@@ -9,6 +9,8 @@
 #include "application/GlobalResources.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "entity/AmbientEmitterComponent.h"
+#include "entity/AmbientEnvironmentComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/ControllerComponent.h"
 #include "entity/EntityManager.h"
@@ -17,6 +19,7 @@
 #include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
+#include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/ZoneComponent.h"
@@ -39,9 +42,11 @@
 #include "achievement/AchievementInstance.h"
 #include "achievement/AchievementManager.h"
 #include "audio/Scene.h"
+#include "audio/SoundEffect.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "graphics/AnimationManager.h"
+#include "graphics/ParticleSystem.h"
 #include "graphics/Scene.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/MemoryStream.h"
@@ -55,7 +60,9 @@
 #include "resource-writer/GraphicsMeshWriter.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/ObjectResourceWriter.h"
+#include "resource-writer/ParticleWriter.h"
 #include "resource-writer/PickingMeshWriter.h"
+#include "resource-writer/SoundResourceWriter.h"
 #include "save/SavedState.h"
 #include "system/MemoryAllocator.h"
 #include "system/Random.h"
@@ -326,6 +333,26 @@ namespace GameSaveFixture
             testBit = cache->AquireLoadBit();
             cache->SetLoadBit(testBit);
 
+            // Two looping sounds, for the weathers and the hall.
+            Collection::Array<uint8_t> samples;
+            samples.SetCount(400);
+            ASSERT_TRUE(ResourceWriter::WriteSoundBuffer(
+                FileOf(L"Sounds\\Loop.snd"), ResourceWriter::PcmSound(ResourceWriter::PcmFormat(1, 22050, 16), samples, true)));
+            for (const wchar_t* name : {L"Sounds\\Rain.sfx", L"Sounds\\Birds.sfx"})
+            {
+                ResourceWriter::SoundEffectDescription sound;
+                sound.radius = 100.0f;
+                sound.rows.SetCount(1);
+                ResourceWriter::SoundAlternativeDescription alternative;
+                alternative.buffer = System::Filename(L"Sounds\\Loop.snd");
+                sound.rows[0].alternatives.Add(alternative);
+                ASSERT_TRUE(ResourceWriter::WriteSoundEffect(FileOf(name), sound));
+            }
+            weatherSound = new AmbientEmitterDescription();
+            weatherSound->sounds.Add(Object::ExternalPtr<Audio::SoundEffect>(System::Filename(L"Sounds\\Rain.sfx")));
+            ASSERT_FALSE(weatherSound->sounds[0].IsNull());
+            Cache(weatherSound, UniquePath(L"Sounds", L"Weather"));
+
             // The environment: rain and snow with a sound entity kind each; a climate that is warm and always wet.
             EnvironmentDescription* environment = new EnvironmentDescription();
             for (const wchar_t* name : {L"Rain", L"Snow"})
@@ -336,7 +363,7 @@ namespace GameSaveFixture
                 Cache(weather, std::wstring(L"Environment\\Weather.rsc:") + name);
                 WeatherEntry entry;
                 entry.weather = weather;
-                entry.soundTemplate = Kind(name, {}, 2);
+                entry.soundTemplate = Kind(name, {weatherSound}, 2);
                 environment->weathers.Add(entry);
             }
             // Found by the game's list: cached under the path the list expands.
@@ -428,6 +455,32 @@ namespace GameSaveFixture
             floor->floorOnAdd = true;
             ASSERT_FALSE(floor->floorMesh.IsNull());
             Cache(floor, UniquePath(L"Floors", L"Floor"));
+
+            // The hall's smoke (one emitter started on add, one not) and the sounds of its land.
+            ResourceWriter::ParticleSystemDescription smoke;
+            smoke.material = System::Filename(L"Models\\Wood.min:resource");
+            ASSERT_TRUE(ResourceWriter::WriteParticleSystem(FileOf(L"Effects\\Smoke.psy"), smoke));
+            particles = new ParticleDescription();
+            particles->emitters.SetCount(2);
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                particles->emitters[i].particle =
+                    Object::ExternalPtr<Graphics::Particle>(System::Filename(L"Effects\\Smoke.psy"));
+                particles->emitters[i].startOnAdd = i == 0;
+                particles->emitters[i].fadeTime = System::Time(1.0f);
+            }
+            ASSERT_FALSE(particles->emitters[0].particle.IsNull());
+            Cache(particles, UniquePath(L"Particles", L"Smoke"));
+            landSound = new AmbientEmitterDescription();
+            landSound->sounds.Add(Object::ExternalPtr<Audio::SoundEffect>(System::Filename(L"Sounds\\Birds.sfx")));
+            landSound->sounds.Add(weatherSound->sounds[0]);
+            Cache(landSound, UniquePath(L"Sounds", L"Land"));
+            land = new AmbientEnvironmentDescription();
+            land->landscapes.SetCount(1);
+            land->landscapes[0].tileTypes = 0xFFF;
+            land->landscapes[0].warmSound = landSound->sounds[0];
+            land->landscapes[0].coldSound = landSound->sounds[1];
+            Cache(land, UniquePath(L"Sounds", L"Landscape"));
         }
 
         void TearDown() override
@@ -499,10 +552,12 @@ namespace GameSaveFixture
                     game.entityManager->AddEntity(entity, group);
                 }
             }
-            ComponentEntity* building = Build(Kind(L"Hall", {model, footprint, zone, floor}));
+            ComponentEntity* building =
+                Build(Kind(L"Hall", {model, footprint, zone, floor, particles, landSound, land}));
             Forget(building);
             building->GetComponent<MapComponent>()->SetRect(4, 5, 3, 2, 0);
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
+            building->GetComponent<AmbientEnvironmentComponent>()->SetArea(4, 5, 3, 2);
             PopulateNature(game);
         }
 
@@ -629,6 +684,10 @@ namespace GameSaveFixture
         MapDescription* footprint = nullptr;
         ZoneDescription* zone = nullptr;
         FloorDescription* floor = nullptr;
+        ParticleDescription* particles = nullptr;
+        AmbientEmitterDescription* weatherSound = nullptr;
+        AmbientEmitterDescription* landSound = nullptr;
+        AmbientEnvironmentDescription* land = nullptr;
         std::unique_ptr<GameLoop> loop;
     };
 

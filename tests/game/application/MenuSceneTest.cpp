@@ -8,6 +8,7 @@
 #include "citizen/CitizenComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
+#include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -557,6 +558,54 @@ TEST_F(MenuSceneTest, RecordsShareOneEntryPerResourceAndSetUpTheirInstances)
         Math::Transform::FromYawPitchOffset(Math::Scalar(30.0f), Math::Scalar(0.0f), Math::Vector3(1.0f, 1.0f, 1.0f));
     const Math::Transform particlePlaced = particle.GetTransform();
     EXPECT_EQ(0, std::memcmp(&particleExpected, &particlePlaced, sizeof(Math::Transform)));
+}
+
+// Every shown emitter of a particle system becomes a particle at its instance's position with heading 0, walkers'
+// too; an effect shared by several is entered once; emitters not shown are left out.
+TEST_F(MenuSceneTest, TheGameWritesTheShownParticleSystemsOfItsTown)
+{
+    std::unique_ptr<Terrain> terrain = FlatTerrain();
+    GameCamera camera;
+    Graphics::MeshInstance sky;
+    auto emitter = [](Object::ExternalPtr<Graphics::Particle> system, bool startOnAdd) {
+        ParticleEmitter made;
+        made.particle = system;
+        made.startOnAdd = startOnAdd;
+        made.fadeTime = System::Time(1.0f);
+        return made;
+    };
+    ParticleDescription* chimneys = new ParticleDescription();
+    chimneys->emitters.Add(emitter(smokeSystem, true));
+    chimneys->emitters.Add(emitter(steamSystem, false));
+    Cache(chimneys, UniquePath(L"Particles", L"Chimneys"));
+    ModelDescription* model = new ModelDescription();
+    model->modelSets.SetCount(1);
+    model->modelSets[0].meshes.Add(hut);
+    Cache(model, UniquePath(L"Models", L"Model"));
+    ComponentDescription* house = ManagerTest::Kind(L"House", {model, chimneys});
+    ComponentDescription* walker =
+        ManagerTest::Kind(L"Walker", {model, chimneys, Describe("Person", CitizenComponent::TypeId())});
+    Place(house, 2.0f, 30.0f);
+    Place(house, 6.0f, 0.0f);
+    Place(walker, -4.0f, 0.0f);
+
+    const System::Filename file = InRoot(L"Documents\\Save\\Menu.msc");
+    ASSERT_TRUE(WriteFromGame(*terrain, camera, sky, file));
+    std::unique_ptr<MenuScene> menu = LoadScene(file);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(3, menu->particles.GetCount());
+    ASSERT_EQ(1, menu->particleSystems.GetCount());
+    EXPECT_EQ(smokeSystem, menu->particleSystems[0]);
+    const float xs[3] = {2.0f, 6.0f, -4.0f};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(xs[i], menu->particles[i].x) << i;
+        EXPECT_EQ(1.0f, menu->particles[i].y) << i;
+        EXPECT_EQ(0.5f, menu->particles[i].z) << i;
+        EXPECT_EQ(0.0f, menu->particles[i].heading) << i;
+        EXPECT_EQ(0, menu->particles[i].systemIndex) << i;
+    }
+    EXPECT_EQ(2, menu->models.GetCount());  // the walker's model is left out
 }
 
 TEST_F(MenuSceneTest, TheGameWritesItsTownWithoutWalkersAndGivesBackWhatItLent)

@@ -1,6 +1,12 @@
 #include "EnvironmentFixture.h"
 
+#include "entity/AmbientEmitterComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/RunningGame.h"
+
+#include "audio/Scene.h"
+#include "audio/SoundEffect.h"
+#include "resource-writer/SoundResourceWriter.h"
 
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
@@ -321,6 +327,62 @@ TEST_F(EnvironmentTest, PrecipitationShowsRainWhenWarmAndSnowWhenColdWithTheirSo
         environment.Shutdown();
         EXPECT_FALSE(InScene(geometry));
     }
+}
+
+// A weather's sound entity plays its sound from the origin at volume 0 when the weather is shown, then at the
+// weather's intensity every sub-step, and stops with the weather.
+TEST_F(EnvironmentTest, TheWeathersSoundFollowsItsIntensity)
+{
+    Collection::Array<uint8_t> samples;
+    samples.SetCount(400);
+    ASSERT_TRUE(ResourceWriter::WriteSoundBuffer(
+        Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(L"Sound\\Hiss.snd"), true)),
+        ResourceWriter::PcmSound(ResourceWriter::PcmFormat(1, 22050, 16), samples, true)));
+    ResourceWriter::SoundEffectDescription hiss;
+    hiss.radius = 1000.0f;
+    hiss.rows.SetCount(1);
+    ResourceWriter::SoundAlternativeDescription alternative;
+    alternative.buffer = System::Filename(L"Sound\\Hiss.snd");
+    hiss.rows[0].alternatives.Add(alternative);
+    ASSERT_TRUE(ResourceWriter::WriteSoundEffect(
+        Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(L"Sound\\Rain.sfx"), true)),
+        hiss));
+    AmbientEmitterDescription* emitting = new AmbientEmitterDescription();
+    emitting->sounds.Add(Object::ExternalPtr<Audio::SoundEffect>(System::Filename(L"Sound\\Rain.sfx")));
+    ASSERT_FALSE(emitting->sounds[0].IsNull());
+    Cache(emitting, L"Environment\\Sounds.rsc:rainEmitter");
+    description->weathers[0].soundTemplate = Kind(L"RainEmitting", {emitting}, SoundGroup);
+    Audio::Scene audio;
+    RunningGame::SetAudioScene(&audio);
+
+    SteadyClimate(60.0f, 0.0f, Environment::StatePrecipitation);
+    Environment& environment = Start();
+    SetTime(1.0f);
+    environment.Update(System::Time(0.1f));
+    ComponentEntity* sound = environment.GetSoundEntity(0);
+    ASSERT_NE(nullptr, sound);
+    const AmbientEmitterComponent& emitter = *sound->GetComponent<AmbientEmitterComponent>();
+    ASSERT_TRUE(emitter.IsPlaying(0));
+    const uint32_t handle = emitter.GetSlot(0).handle;
+    const Audio::Scene::AttenutedEffect& effect = audio.GetEffect3D(static_cast<int32_t>((handle % 8192) / 2));
+    EXPECT_EQ(static_cast<int32_t>(Audio::Scene::TypeAmbient), effect.type);
+    ASSERT_EQ(1, effect.emitters.GetCount());
+    EXPECT_EQ(Math::Vector3(0.0f, 0.0f, 0.0f), effect.emitters[0].position);
+    EXPECT_EQ(0.0f, effect.emitters[0].volume);
+
+    for (float expected : {0.25f, 0.5f, 0.75f})
+    {
+        Step(0.25f);
+        EXPECT_FLOAT_EQ(expected, environment.GetGeometry(0)->GetIntensity());
+        EXPECT_EQ(environment.GetGeometry(0)->GetIntensity(), effect.emitters[0].volume);
+        EXPECT_EQ(effect.emitters[0].volume, emitter.GetSlot(0).volume);
+    }
+
+    // Gone with the weather: the effect stops with its last emitter.
+    environment.Shutdown();
+    entities->Clear();
+    EXPECT_EQ(0u, audio.FindEffect3D(emitting->sounds[0]));
+    RunningGame::SetAudioScene(nullptr);
 }
 
 // Rain that meets a temperature of 34 or less fades out and leaves the rest of the quarter dry: it does not turn to

@@ -1,0 +1,34 @@
+<Resources>
+  <!-- The entity kinds of the world's sounds. The weathers' sounds (Environment.rsc names them as the rain's and the
+       snow's sound entity) play one looping sound each from the origin, at the weather's intensity. The landscape's
+       sound entity, spread over the map by the map generator, hears the tiles of its rectangle: water (tile types 7
+       and 8), high or steep land (6 and 10) and plain land (the other walkable types), and cross-fades the winner's
+       warm and cold sounds by the season's temperature. -->
+  <AmbientEmitterDescription id="rainEmitter">
+    <Sound path="Audio/Ambient/Rain.rsc"/>
+  </AmbientEmitterDescription>
+  <ComponentDescription id="rain">
+    <Description path=":rainEmitter"/>
+  </ComponentDescription>
+  <AmbientEmitterDescription id="snowEmitter">
+    <Sound path="Audio/Ambient/SnowWind.rsc"/>
+  </AmbientEmitterDescription>
+  <ComponentDescription id="snow">
+    <Description path=":snowEmitter"/>
+  </ComponentDescription>
+
+  <AmbientEmitterDescription id="landEmitter">
+    <Sound path="Audio/Ambient/WarmLand.rsc"/>
+    <Sound path="Audio/Ambient/ColdLand.rsc"/>
+  </AmbientEmitterDescription>
+  <AmbientEnvironmentDescription id="landSounds" coldTemperature="32" warmTemperature="45">
+    <Landscape tileTypes="0x180" warmSound="Audio/Ambient/River.rsc" coldSound="Audio/Ambient/River.rsc" weight="3"/>
+    <Landscape tileTypes="0x440" warmSound="Audio/Ambient/WarmLand.rsc" coldSound="Audio/Ambient/SnowWind.rsc"
+               weight="2"/>
+    <Landscape tileTypes="0xa1f" warmSound="Audio/Ambient/WarmLand.rsc" coldSound="Audio/Ambient/ColdLand.rsc"/>
+  </AmbientEnvironmentDescription>
+  <ComponentDescription id="landscape" updateGroup="4">
+    <Description path=":landEmitter"/>
+    <Description path=":landSounds"/>
+  </ComponentDescription>
+</Resources>
