@@ -14,6 +14,7 @@
 #include "entity/EntityManager.h"
 #include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
+#include "entity/SpatialIndex.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -118,6 +119,7 @@ GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System:
       scene(nullptr),
       animationManager(nullptr),
       pickingScene(nullptr),
+      spatialIndex(nullptr),
       audioScene(nullptr),
       musicPlayer(nullptr),
       renderer(nullptr),
@@ -192,6 +194,7 @@ void GameLoop::Load()
     scene = new Graphics::Scene();
     audioScene = new Audio::Scene();
     pickingScene = new Picking::Scene();
+    spatialIndex = new SpatialIndex(SpatialIndex::GameWorldSize);
     animationManager = new Graphics::AnimationManager();
     terrain = new Terrain();
 
@@ -525,6 +528,8 @@ void GameLoop::Shutdown()
     GameLoopDelete(sunLight);
     GameLoopDelete(sky);
     GameLoopDelete(animationManager);
+    spatialIndex->Clear();
+    GameLoopDelete(spatialIndex);
     GameLoopDelete(saveLoad);
     GameLoopDelete(minimap);
     GameLoopDelete(musicPlayer);

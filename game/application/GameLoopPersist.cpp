@@ -6,6 +6,7 @@
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
 #include "entity/EntityManager.h"
+#include "entity/SpatialIndex.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -205,6 +206,7 @@ void GameLoop::DiscardGame()
     GameLoopPersistDelete(sunLight);
     GameLoopPersistDelete(sky);
     GameLoopPersistDelete(animationManager);
+    GameLoopPersistDelete(spatialIndex);
     GameLoopPersistDelete(saveLoad);
     GameLoopPersistDelete(minimap);
     GameLoopPersistDelete(musicPlayer);

@@ -35,6 +35,7 @@ public:
     static constexpr uint32_t FlagUpdate = 0x04;       // every simulation step
     static constexpr uint32_t FlagTick = 0x08;         // each visit of the entity's update group
     static constexpr uint32_t FlagUpdateFrame = 0x10;  // once per frame
+    static constexpr uint32_t FlagCarried = 0x40;      // carried in the words; no operation tests it
     static constexpr uint32_t FlagInitialize = 0x80;   // once, after all components of a new entity exist
     static constexpr uint32_t FlagOnDestroy = 0x100;   // when the entity is deleted, before any component is
     // Never in a component's word: in the entity's word it marks an entity removed from the world.

@@ -32,6 +32,7 @@ namespace DataBuilder
             AddGameFamilies(all);
             AddMusicFamilies(all);
             AddModelFamilies(all);
+            AddInteractionFamilies(all);
             return all;
         }();
         return families;

@@ -50,4 +50,5 @@ namespace DataBuilder
     void AddGameFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
     void AddModelFamilies(std::vector<const Family*>& families);
+    void AddInteractionFamilies(std::vector<const Family*>& families);
 }
