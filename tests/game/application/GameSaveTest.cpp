@@ -1,4 +1,5 @@
 #include "engine/engine/MainLoopFixture.h"
+#include "engine/picking/PickingFixture.h"
 #include "game/entity/EntityFixture.h"
 #include "plugin/RecordingPlugin.h"
 #include "Mutations.h"
@@ -12,8 +13,12 @@
 #include "entity/ComponentEntity.h"
 #include "entity/ControllerComponent.h"
 #include "entity/EntityManager.h"
+#include "entity/InteractComponent.h"
+#include "entity/InteractDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
+#include "entity/PickingComponent.h"
+#include "entity/PickingDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
 #include "interface/ToolController.h"
@@ -42,11 +47,15 @@
 #include "object/ExternalList.h"
 #include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
+#include "pathfinding/PointList.h"
+#include "picking/Scene.h"
 #include "resource-writer/AchievementResourceWriter.h"
 #include "resource-writer/AnimationGroupWriter.h"
 #include "resource-writer/GraphicsMeshWriter.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/ObjectResourceWriter.h"
+#include "resource-writer/PickingMeshWriter.h"
+#include "resource-writer/PointListWriter.h"
 #include "save/SavedState.h"
 #include "system/MemoryAllocator.h"
 #include "system/Random.h"
@@ -157,6 +166,10 @@ namespace GameSaveFixture
         bool inScene;
         int32_t state;
         int32_t pendingState;
+        bool picked;         // registered in the picking scene
+        int32_t pickedAs;    // the entity a pick of it reports, by list position; -1 for none
+        int32_t children;    // of its interaction component
+        int32_t buildPoints;
 
         bool operator==(const EntityView&) const = default;
     };
@@ -260,6 +273,22 @@ namespace GameSaveFixture
                 seen.state = machine->machine.currentState;
                 seen.pendingState = machine->machine.pendingState;
             }
+            seen.pickedAs = -1;
+            if (const PickingComponent* picking = entity->GetComponent<PickingComponent>())
+            {
+                seen.picked = picking->IsRegistered();
+                if (seen.picked)
+                {
+                    const void* user = game.pickingScene->GetUserData(static_cast<unsigned>(picking->pickingHandle));
+                    for (int32_t j = 0; j < entities.GetEntityCount(); ++j)
+                        seen.pickedAs = entities.GetEntity(j) == user ? j : seen.pickedAs;
+                }
+            }
+            if (const InteractComponent* interact = entity->GetComponent<InteractComponent>())
+            {
+                seen.children = interact->children.GetCount();
+                seen.buildPoints = interact->GetBuildPointCount();
+            }
             view.entities.push_back(seen);
         }
         for (int32_t g = 0; g < ComponentDescription::UpdateGroupCount; ++g)
@@ -359,6 +388,37 @@ namespace GameSaveFixture
             Cache(model, UniquePath(L"Models", L"Model"));
             machine = new StateMachineDescription();
             Cache(machine, UniquePath(L"Machines", L"Machine"));
+
+            // The huts are picked by a square over their roof and offer a use and a build point.
+            ASSERT_TRUE(ResourceWriter::WritePickingMesh(
+                FileOf(L"Models\\Hut.pm"),
+                PickingFixture::Mesh({PickingFixture::Node(
+                    L"roof", -1,
+                    {Math::Vector3(-1.0f, -1.0f, 3.0f), Math::Vector3(1.0f, -1.0f, 3.0f),
+                     Math::Vector3(-1.0f, 1.0f, 3.0f), Math::Vector3(1.0f, 1.0f, 3.0f)},
+                    {PickingFixture::Corners(0, 1, 2), PickingFixture::Corners(1, 3, 2)})})));
+            picking = new PickingDescription();
+            picking->pickingMeshes.SetCount(2);
+            for (int32_t set = 0; set < 2; ++set)
+            {
+                for (int32_t variant = 0; variant < 2; ++variant)
+                    picking->pickingMeshes[set].Add(
+                        Object::ExternalPtr<Picking::PickingMesh>(System::Filename(L"Models\\Hut.pm")));
+            }
+            Cache(picking, UniquePath(L"Picking", L"Picking"));
+            ResourceWriter::PointListDescription points;
+            for (const wchar_t* name : {L"use", L"build"})
+            {
+                Pathfinding::PointList::Point point;
+                point.name = System::String(name);
+                point.position = Math::Vector3(0.0f, -2.0f, 0.0f);
+                points.points.Add(point);
+            }
+            ASSERT_TRUE(ResourceWriter::WritePointList(FileOf(L"Models\\Hut.pl"), points));
+            interact = new InteractDescription();
+            interact->pointList = Object::ExternalPtr<Pathfinding::PointList>(System::Filename(L"Models\\Hut.pl"));
+            interact->MakePoints();
+            Cache(interact, UniquePath(L"Interact", L"Interact"));
         }
 
         void TearDown() override
@@ -416,13 +476,15 @@ namespace GameSaveFixture
             return state;
         }
 
-        // Entities of model, state machine and controller: a few in each of groups 0, 1 and 2 and outside the groups.
+        // Entities of model, state machine, controller, picking and interaction points: a few in each of groups 0, 1
+        // and 2 and outside the groups.
         void Populate(GameLoop& game)
         {
             for (int32_t group : {0, 1, 2, ComponentDescription::NoUpdateGroup})
             {
-                ComponentDescription* kind = Kind(L"Hut", {model, machine, Describe("Controller", ProbeSaveController::TypeId())},
-                                                  group);
+                ComponentDescription* kind =
+                    Kind(L"Hut", {model, machine, Describe("Controller", ProbeSaveController::TypeId()), picking, interact},
+                         group);
                 for (int32_t k = 0; k < 3; ++k)
                 {
                     ComponentEntity* entity = Build(kind);
@@ -505,6 +567,8 @@ namespace GameSaveFixture
         ClimateGenerator* climate = nullptr;
         ModelDescription* model = nullptr;
         StateMachineDescription* machine = nullptr;
+        PickingDescription* picking = nullptr;
+        InteractDescription* interact = nullptr;
         std::unique_ptr<GameLoop> loop;
     };
 
@@ -527,6 +591,12 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     // Twelve huts and the rain's sound entity.
     ASSERT_EQ(13, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
+    // Every hut is picked as itself and offers its build point.
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        ASSERT_EQ(i, saved.entities[i].pickedAs) << i;
+        ASSERT_EQ(1, saved.entities[i].buildPoints) << i;
+    }
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
     EXPECT_FALSE(cache->IsReferenceModeEnabled());
