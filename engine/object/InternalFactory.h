@@ -66,7 +66,8 @@ namespace Object
         void ClearPersistState();
         // After a reading pass whose load was refused, once every owner has deleted what it holds: deletes each
         // object that pass made and that is still alive, which nothing owns (a damaged save can name an object that
-        // no owner then keeps: a component whose entity failed to read, an object a typed pointer refused). Returns
+        // no owner then keeps: a component whose entity failed to read, an object a typed pointer refused). An object
+        // that another of them holds (Internal::Holds) goes after its holders, which may delete it themselves. Returns
         // how many were deleted.
         int32_t DeleteUnownedReadObjects();
 

@@ -151,6 +151,16 @@ void ComponentEntity::RefreshFlags()
         manager->NoteFlagChange(this, old ^ flags);
 }
 
+bool ComponentEntity::Holds(const Object::Internal* object) const
+{
+    for (int32_t i = 0; i < components.GetCount(); ++i)
+    {
+        if (components[i] == object)
+            return true;
+    }
+    return false;
+}
+
 Component* ComponentEntity::FindComponent(uint32_t type) const
 {
     for (int32_t i = 0; i < components.GetCount(); ++i)

@@ -80,6 +80,8 @@ public:
     // twice or owned by another entity. A kind that gained descriptions since the save gets their components,
     // matched by position.
     void Persist(IO::Stream& stream) override;
+    // The listed components: the destructor looks at each and deletes those of this entity.
+    bool Holds(const Object::Internal* object) const override;
 
     // Set by the entity manager.
     EntityManager* manager;  // null until the entity is added

@@ -11,6 +11,8 @@ namespace
     constexpr int32_t InteractBodyVersion = 0;
 }
 
+const Collection::Array<InteractPoint> InteractDescription::NoPoints;
+
 InteractDescription::InteractDescription() {}
 
 InteractDescription::~InteractDescription() {}

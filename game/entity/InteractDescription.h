@@ -58,7 +58,8 @@ public:
     // The points of the kind; NoPoints for a kind that is not one.
     const Collection::Array<InteractPoint>& GetPoints(int32_t kind) const;
 
-    static inline const Collection::Array<InteractPoint> NoPoints{};
+    // The list of a kind that is not one, and of a component without a description.
+    static const Collection::Array<InteractPoint> NoPoints;
 
     Object::ExternalPtr<Pathfinding::PointList> pointList;
     Collection::Array<InteractPoint> usePoints;

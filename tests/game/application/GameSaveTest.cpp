@@ -477,7 +477,8 @@ namespace GameSaveFixture
         }
 
         // Entities of model, state machine, controller, picking and interaction points: a few in each of groups 0, 1
-        // and 2 and outside the groups.
+        // and 2 and outside the groups. The first hut is a composite of the three of group 1, which are picked as
+        // it.
         void Populate(GameLoop& game)
         {
             for (int32_t group : {0, 1, 2, ComponentDescription::NoUpdateGroup})
@@ -491,6 +492,13 @@ namespace GameSaveFixture
                     Forget(entity);
                     game.entityManager->AddEntity(entity, group);
                 }
+            }
+            ComponentEntity* composite = game.entityManager->GetEntity(0);
+            for (int32_t piece = 3; piece < 6; ++piece)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(piece);
+                composite->GetComponent<InteractComponent>()->children.Add(entity->GetComponent<InteractComponent>());
+                entity->GetComponent<PickingComponent>()->SetUserData(composite);
             }
         }
 
@@ -591,12 +599,11 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     // Twelve huts and the rain's sound entity.
     ASSERT_EQ(13, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
-    // Every hut is picked as itself and offers its build point.
+    // The composite and its pieces, picked as it.
+    ASSERT_EQ(3, saved.entities[0].children);
+    ASSERT_EQ(4, saved.entities[0].buildPoints);
     for (int32_t i = 0; i < 12; ++i)
-    {
-        ASSERT_EQ(i, saved.entities[i].pickedAs) << i;
-        ASSERT_EQ(1, saved.entities[i].buildPoints) << i;
-    }
+        ASSERT_EQ(i >= 3 && i < 6 ? 0 : i, saved.entities[i].pickedAs) << i;
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
     EXPECT_FALSE(cache->IsReferenceModeEnabled());

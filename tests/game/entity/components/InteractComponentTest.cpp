@@ -12,6 +12,7 @@
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
+#include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
 #include "resource-writer/MaterialResourceWriter.h"
 #include "resource-writer/PointListWriter.h"
@@ -532,6 +533,22 @@ TEST_F(InteractTest, ChildrenAreSavedAsReferencesAndCheckedWhenRead)
         }
         release();
     }
+
+    // Saved alone, the composite reaches its pieces' components before their entities. Refused, what the read made
+    // is deleted as the game deletes it, holders first: nothing is left and nothing is deleted twice.
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    const int32_t objects = registry->GetObjectCount();
+    composite.children.Add(&composite);
+    const Bytes alone = EntityFixture::SaveEntity(owner);
+    composite.children.RemoveAt(3);
+    ComponentEntity* refused = nullptr;
+    EXPECT_FALSE(EntityFixture::LoadEntity(alone, refused));
+    ASSERT_NE(nullptr, refused);
+    EXPECT_EQ(0, refused->GetComponent<InteractComponent>()->children.GetCount());
+    EXPECT_GT(registry->GetObjectCount(), objects);
+    delete refused;
+    EXPECT_GT(registry->DeleteUnownedReadObjects(), 0);
+    EXPECT_EQ(objects, registry->GetObjectCount());
 
     // The count, found as the word after the block's version that reads 3 followed by a present reference.
     const uint8_t pattern[] = {0, 0, 0, 0, 3, 0, 0, 0, 1};  // version 0, count 3, present
