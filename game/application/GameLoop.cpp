@@ -283,6 +283,8 @@ void GameLoop::PublishRunningGame(bool running)
     RunningGame::SetScene(running ? scene : nullptr);
     RunningGame::SetRandom(running ? random : nullptr);
     RunningGame::SetTileMap(running ? tileMap : nullptr);
+    RunningGame::SetWorkManager(running ? workManager : nullptr);
+    RunningGame::SetMinimap(running ? minimap : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "economy/TownManager.h"
 
+#include "entity/ComponentEntity.h"
 #include "io/Serializer.h"
 
 namespace
@@ -22,6 +23,22 @@ void TownManager::Shutdown()
 {
     shoreTiles.Clear();
     citizens.Clear();
+    buildingsByType.Clear();
+    producedByMaterial.Clear();
+}
+
+void TownManager::AddProduced(ComponentEntity*, bool, const ComponentDescription* material, int32_t amount)
+{
+    if (material == nullptr)
+        return;
+    auto entry = producedByMaterial.Insert(material, 0);
+    entry->value += amount;
+}
+
+int32_t TownManager::GetProduced(const ComponentDescription* material) const
+{
+    auto entry = producedByMaterial.Find(material);
+    return entry.IsValid() ? entry->value : 0;
 }
 
 void TownManager::AbortTasksReferencing(ComponentEntity*) {}
@@ -29,4 +46,35 @@ void TownManager::AbortTasksReferencing(ComponentEntity*) {}
 void TownManager::AddShoreTile(int32_t land, int32_t water)
 {
     shoreTiles.Add(ShoreTile{land, water});
+}
+
+void TownManager::AddBuilding(ComponentEntity* entity)
+{
+    if (entity == nullptr)
+        return;
+    auto entry = buildingsByType.Insert(entity->componentDescription.Get(), Collection::Array<ComponentEntity*>());
+    entry->value.Add(entity);
+}
+
+void TownManager::RemoveBuilding(ComponentEntity* entity)
+{
+    if (entity == nullptr)
+        return;
+    auto entry = buildingsByType.Find(entity->componentDescription.Get());
+    if (entry.IsValid())
+        entry->value.RemoveValue(entity);
+}
+
+int32_t TownManager::CountBuildingsOfType(const ComponentDescription* kind) const
+{
+    auto entry = buildingsByType.Find(kind);
+    return entry.IsValid() ? entry->value.GetCount() : 0;
+}
+
+ComponentEntity* TownManager::GetBuildingOfType(const ComponentDescription* kind, int32_t index) const
+{
+    auto entry = buildingsByType.Find(kind);
+    if (!entry.IsValid() || index < 0 || index >= entry->value.GetCount())
+        return nullptr;
+    return entry->value[index];
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/Array.h"
+#include "collection/Map.h"
 
 #include <cstdint>
 
@@ -15,10 +16,11 @@ namespace System
 }
 
 class CitizenComponent;
+class ComponentDescription;
 class ComponentEntity;
 
-// The town as a whole, one per running game: its citizens and the shore tiles of its map so far. Components register
-// with it; it never creates or destroys entities.
+// The town as a whole, one per running game: its citizens, its buildings by entity kind and the shore tiles of its
+// map so far. Components register with it; it never creates or destroys entities.
 class TownManager
 {
 public:
@@ -49,6 +51,22 @@ public:
     // Appends the pair; the tile map reports every land tile with water beside it.
     void AddShoreTile(int32_t land, int32_t water);
 
+    // Appends the entity to the buildings of its entity kind (no test for duplicates); zones register their
+    // entities while they stand. The list is kept in memory only: a restored game's zones register again.
+    void AddBuilding(ComponentEntity* entity);
+    // Removes every occurrence of the entity from its kind's buildings, keeping the order of the others.
+    void RemoveBuilding(ComponentEntity* entity);
+    // The buildings of the kind: their count (0 for a kind without any) and the one at the index (null outside).
+    int32_t CountBuildingsOfType(const ComponentDescription* kind) const;
+    ComponentEntity* GetBuildingOfType(const ComponentDescription* kind, int32_t index) const;
+
+    // Records goods made: the units of the raw material (a pile's entity kind) are added to its total. The producer
+    // and whether the production counts for it are taken for the producers' own records, which the town does not
+    // keep yet. Totals are kept in memory only.
+    void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
+    // The units of the raw material produced so far; 0 for one never produced.
+    int32_t GetProduced(const ComponentDescription* material) const;
+
     int32_t GetCitizenCount() const { return citizens.GetCount(); }
     CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
     int32_t GetShoreTileCount() const { return shoreTiles.GetCount(); }
@@ -57,4 +75,7 @@ public:
 private:
     Collection::Array<CitizenComponent*> citizens;  // non-owning, in registration order
     Collection::Array<ShoreTile> shoreTiles;
+    // Non-owning, per entity kind in registration order.
+    Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
+    Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;
 };

@@ -10,13 +10,15 @@ namespace System
     class Random;
 }
 
+class Minimap;
 class Terrain;
 class TileMap;
 class TownManager;
+class WorkManager;
 
 // What the game's objects ask of the running game, until the game loop exists to answer it through its singleton:
-// the town manager, the terrain, the 3-D scene, the game's random generator and the tile map of the game being
-// played, null when no game runs. Whoever runs a game sets them.
+// the town manager, the terrain, the 3-D scene, the game's random generator, the tile map, the work manager and the
+// minimap of the game being played, null when no game runs. Whoever runs a game sets them.
 class RunningGame
 {
 public:
@@ -30,6 +32,10 @@ public:
     static void SetRandom(System::Random* random) { _random = random; }
     static TileMap* GetTileMap() { return _tileMap; }
     static void SetTileMap(TileMap* tileMap) { _tileMap = tileMap; }
+    static WorkManager* GetWorkManager() { return _workManager; }
+    static void SetWorkManager(WorkManager* workManager) { _workManager = workManager; }
+    static Minimap* GetMinimap() { return _minimap; }
+    static void SetMinimap(Minimap* minimap) { _minimap = minimap; }
 
 private:
     static TownManager* _townManager;
@@ -38,4 +44,6 @@ private:
     static inline Graphics::Scene* _scene = nullptr;
     static inline System::Random* _random = nullptr;
     static inline TileMap* _tileMap = nullptr;
+    static inline WorkManager* _workManager = nullptr;
+    static inline Minimap* _minimap = nullptr;
 };

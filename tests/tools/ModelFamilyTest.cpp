@@ -1,5 +1,7 @@
 #include "tools/BuilderFixture.h"
 
+#include "entity/FloorComponent.h"
+#include "entity/ModelDescription.h"
 #include "graphics/AnimationGroup.h"
 #include "graphics/EdgeMesh.h"
 #include "graphics/GraphicsMesh.h"
@@ -415,4 +417,38 @@ TEST_F(ModelSources, BadFilesFailWithTheirPathAndReason)
                             "<Model id=\"strip\" file=\"Strip.gltf\"><Skin><Material name=\"paint\" instance=\":paint\"/></Skin>"
                             "</Model></Resources>\n");
     BuildRefused(L"src/Model/Strip.gltf: a list of 65536 vertices, over 65,535 (/meshes/0/primitives/0)");
+}
+
+// The game's entity descriptions name what a model made: a model description its mesh and animation group, a floor
+// its picking mesh; a model's other parts are refused where a picking mesh is asked for.
+TEST_F(ModelSources, EntityDescriptionsNameTheModelsParts)
+{
+    PutStrip(StripFile());
+    Put(L"Game/Hut.rsc", "<Resources>\n"
+                         "  <ModelDescription id=\"model\">\n"
+                         "    <ModelSet animationGroup=\"Model/Strip.rsc:stripAnimations\">\n"
+                         "      <Mesh path=\"Model/Strip.rsc:strip\"/></ModelSet>\n"
+                         "  </ModelDescription>\n"
+                         "  <FloorDescription id=\"floor\" floorMesh=\"Model/Strip.rsc:stripPicking\"/>\n"
+                         "</Resources>\n");
+    BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    {
+        BuilderFixture::CacheOnOutput cache(Output(L""));
+        const ModelDescription* model = BuilderFixture::LoadBuilt<ModelDescription>(L"Game/Hut.rsc:model");
+        const FloorDescription* floor = BuilderFixture::LoadBuilt<FloorDescription>(L"Game/Hut.rsc:floor");
+        ASSERT_NE(nullptr, model);
+        ASSERT_NE(nullptr, floor);
+        ASSERT_EQ(1, model->modelSets.GetCount());
+        ASSERT_EQ(1, model->modelSets[0].meshes.GetCount());
+        EXPECT_EQ(BuilderFixture::LoadBuilt<Graphics::GraphicsMesh>(L"Model/Strip.rsc:strip"),
+                  model->modelSets[0].meshes[0].Get());
+        EXPECT_EQ(BuilderFixture::LoadBuilt<Graphics::AnimationGroup>(L"Model/Strip.rsc:stripAnimations"),
+                  model->modelSets[0].animationGroup.Get());
+        EXPECT_EQ(BuilderFixture::LoadBuilt<Picking::PickingMesh>(L"Model/Strip.rsc:stripPicking"),
+                  floor->floorMesh.Get());
+    }
+
+    Put(L"Game/Hut.rsc", "<Resources>\n<FloorDescription floorMesh=\"Model/Strip.rsc:stripPoints\"/></Resources>\n");
+    BuildRefused(L"src/Game/Hut.rsc(2): the resource \"Model/Strip.rsc:stripPoints\" is a PointList, not a PickingMesh");
 }

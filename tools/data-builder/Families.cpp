@@ -30,9 +30,11 @@ namespace DataBuilder
             AddWorldFamilies(all);
             AddSoundFamilies(all);
             AddGameFamilies(all);
+            AddEntityFamilies(all);
             AddMusicFamilies(all);
             AddModelFamilies(all);
             AddInteractionFamilies(all);
+            AddNatureFamilies(all);
             return all;
         }();
         return families;

@@ -48,7 +48,9 @@ namespace DataBuilder
     void AddWorldFamilies(std::vector<const Family*>& families);
     void AddSoundFamilies(std::vector<const Family*>& families);
     void AddGameFamilies(std::vector<const Family*>& families);
+    void AddEntityFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
     void AddModelFamilies(std::vector<const Family*>& families);
     void AddInteractionFamilies(std::vector<const Family*>& families);
+    void AddNatureFamilies(std::vector<const Family*>& families);
 }

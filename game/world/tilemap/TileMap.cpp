@@ -79,6 +79,7 @@ TileMap::~TileMap()
 {
     StopPathServices();
     plannedRoads.Clear();
+    unclaimedRoads.Clear();
     floodQueue.Clear();
 }
 
@@ -108,6 +109,7 @@ void TileMap::Init(int32_t newSize)
     for (int16_t& total : coverageTotals)
         total = 0;
     plannedRoads.Clear();
+    unclaimedRoads.Clear();
     regionsDirty = true;
     for (int32_t tile = 0; tile < tiles.GetCount(); ++tile)
         tiles[tile].type = static_cast<uint8_t>(GetTypeFromTerrain(tile));
@@ -228,6 +230,7 @@ bool TileMap::Persist(IO::Stream& stream)
     size = 0;
     tiles.Clear();
     plannedRoads.Clear();
+    unclaimedRoads.Clear();
     regionsDirty = true;
     for (int16_t& total : coverageTotals)
         total = 0;
@@ -411,7 +414,9 @@ void TileMap::AdjustFertility(int32_t tile, float x)
 {
     const float f = static_cast<float>(tiles[tile].fertility) / 255.0f;
     const float value = x < 0.0f ? f - x : f * f * x;
-    tiles[tile].fertility = static_cast<uint8_t>(std::clamp(Terrain::Truncate(value * 255.0f), 0, 255));
+    // Clamped before the truncation, which gives the lowest integer for a value too large to convert.
+    const float scaled = std::clamp(value * 255.0f, 0.0f, 255.0f);
+    tiles[tile].fertility = static_cast<uint8_t>(std::clamp(Terrain::Truncate(scaled), 0, 255));
 }
 
 bool TileMap::HasRoad(int32_t tile) const
@@ -497,22 +502,25 @@ int32_t TileMap::CountHappinessKinds(int32_t tile) const
 unsigned TileMap::AddMesh(Object::ExternalPtr<Picking::PickingMesh> mesh, const Math::Transform& transform,
                           int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    for (int32_t ty = y; ty < y + height; ++ty)
-    {
-        for (int32_t tx = x; tx < x + width; ++tx)
-            ++tiles[tx + size * ty].meshCount;
-    }
-    return pickingScene.AddMesh(mesh, transform, nullptr, 0, 0, nullptr);
+    ForEachCellOnMap(x, y, width, height, [this](int32_t tile, int32_t, int32_t) {
+        ++tiles[tile].meshCount;
+        return true;
+    });
+    return RestoreMesh(mesh, transform);
 }
 
 void TileMap::RemoveMesh(unsigned handle, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    for (int32_t ty = y; ty < y + height; ++ty)
-    {
-        for (int32_t tx = x; tx < x + width; ++tx)
-            --tiles[tx + size * ty].meshCount;
-    }
+    ForEachCellOnMap(x, y, width, height, [this](int32_t tile, int32_t, int32_t) {
+        --tiles[tile].meshCount;
+        return true;
+    });
     pickingScene.RemoveMesh(handle);
+}
+
+unsigned TileMap::RestoreMesh(Object::ExternalPtr<Picking::PickingMesh> mesh, const Math::Transform& transform)
+{
+    return pickingScene.AddMesh(mesh, transform, nullptr, 0, 0, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

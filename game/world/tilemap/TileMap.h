@@ -7,6 +7,7 @@
 #include "object/ExternalPtr.h"
 #include "picking/PickingMesh.h"
 #include "picking/Scene.h"
+#include "system/String.h"
 #include "world/pathing/PathHandle.h"
 #include "world/pathing/PooledQueue.h"
 
@@ -67,8 +68,24 @@ struct TileEntityEntry
 // path thread, whose grid it keeps in step with every type and blocking change, and a picking scene of walkable
 // meshes (bridges, floors) that lift the ground above the terrain.
 //
-// The terrain and the town of the running game come from RunningGame. Tile and rectangle arguments are trusted:
-// callers pass tiles inside the map. Main thread only; the path thread works on its own grid.
+// Entities stand on the map through footprints: a rectangle (x, y, width, height, tiles x..x+width-1 by
+// y..y+height-1) already rotated, a footprint text and its rotation. The text holds rows of equal width, each followed
+// by one separator that is never read, its first row the one of largest y at rotation 0; FootprintCharIndex finds a
+// cell's character. '#' cells are occupied and take the footprint's type, '_' cells are occupied flat ground, '.'
+// cells are open (no occupant, no blocking entity, an open claim while blocked), and any other character, or a cell
+// past the text's end, is occupied with its type kept. An empty text makes every cell a '#' cell. Zones block their
+// footprint (SetBlocking), map components occupy it (SetOccupant, ClearOccupant); footprint operations pass over
+// cells outside the map (a saved rectangle is read before the map it lies on).
+//
+// Roads: a tile has a road type (255 none, a lower number the better road) and a road state (128 planned). PlanRoad
+// registers a BuildRoad work per planned tile and keeps the tile in plannedRoads (in memory only); CompleteRoad
+// finishes or removes the road and levels the tile's corners; RemoveRoad cancels a plan. A plan on a tile that is not
+// a road surface holds one open claim until its road is cancelled or removed. A plan on a road surface without a road
+// record takes none, and the map remembers (in memory) not to return one for it; a claim returned at 0 is ignored.
+//
+// The terrain, the town and the work manager of the running game come from RunningGame. Tile and rectangle arguments
+// are trusted unless said otherwise: callers pass tiles inside the map. Main thread only; the path thread works on
+// its own grid.
 //
 // Stored form (Persist), one serializer block of version 3: i32 size; i32 tile count; per tile the blocking and
 // occupant entities (persisted-object references), the zone (resource reference), 9 u8 coverage, u16 region, (only
@@ -134,6 +151,25 @@ public:
     // Ground rays start this high and reach this far down.
     static constexpr float GroundRayTop = 50.0f;
     static constexpr float GroundRayLength = 100.0f;
+
+    // Footprint cell characters.
+    static constexpr wchar_t OccupiedCell = L'#';
+    static constexpr wchar_t FlatCell = L'_';
+    static constexpr wchar_t OpenCell = L'.';
+    // What a footprint cell does to its tile.
+    enum FootprintCell : int32_t
+    {
+        OccupiedFootprintCell,  // '#', and every cell of an empty text
+        FlatFootprintCell,      // '_'
+        OpenFootprintCell,      // '.'
+        KeptFootprintCell,      // any other character, or past the text's end
+    };
+
+    // The job category of road works.
+    static constexpr int32_t RoadWorkMask = 0x2000;
+    // How far FindDropTile looks, in rings, and the steepest ground it drops on without a mask.
+    static constexpr int32_t DropTileRings = 6;
+    static constexpr float DropTileNormalZ = 0.97f;
 
     // Size 0, no tiles, no path services, connectivity to be computed.
     TileMap();
@@ -228,10 +264,94 @@ public:
     uint8_t GetCoverage(int32_t tile, int32_t kind) const { return tiles[tile].coverage[kind]; }
     int16_t GetCoverageTotal(int32_t kind) const { return coverageTotals[kind]; }
 
-    // Walkable meshes over rectangles inside the map.
+    // Walkable meshes, the counts raised and lowered over the rectangle's tiles on the map.
     unsigned AddMesh(Object::ExternalPtr<Picking::PickingMesh> mesh, const Math::Transform& transform, int32_t x,
                      int32_t y, int32_t width, int32_t height);
     void RemoveMesh(unsigned handle, int32_t x, int32_t y, int32_t width, int32_t height);
+    // A mesh laid before a game was saved, into the picking scene again without touching the counts (the map brought
+    // them back); its new handle.
+    unsigned RestoreMesh(Object::ExternalPtr<Picking::PickingMesh> mesh, const Math::Transform& transform);
+
+    // Footprints.
+    // The index of cell (dx, dy) of a width x height rectangle in a footprint text of the rotation: rows of width + 1
+    // characters at 0 and 180, of height + 1 at 90 and 270; any other rotation reads as 0.
+    static int32_t FootprintCharIndex(int32_t dx, int32_t dy, int32_t width, int32_t height, int32_t rotation);
+    // What cell (dx, dy) of the footprint does to its tile.
+    static FootprintCell GetFootprintCell(const System::String& footprint, int32_t dx, int32_t dy, int32_t width,
+                                          int32_t height, int32_t rotation);
+    // Every cell: an open cell gets no blocking entity, its path-grid bit cleared and one open claim more (entity)
+    // or less (null); any other cell gets the entity as its blocking entity and the grid's bit for it. The same call
+    // with null undoes a placement.
+    void SetBlocking(ComponentEntity* entity, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const System::String& footprint, int32_t rotation);
+    // Every cell: with an entity, a different occupant there is destroyed; the type becomes the given one on occupied
+    // cells, flat ground on '_' cells, and stays otherwise (still forwarded to the path grid); the occupant becomes
+    // the entity, null on open cells.
+    void SetOccupant(ComponentEntity* entity, int32_t type, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const System::String& footprint, int32_t rotation);
+    // Every '#' and '_' cell takes its type from the terrain again, flat ground instead of a blocked type while another
+    // entity than this one blocks it; every cell loses its occupant.
+    void ClearOccupant(ComponentEntity* entity, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const System::String& footprint, int32_t rotation);
+
+    // Placement tests.
+    // Whether a tile may take a footprint cell: on the map, its type in the mask, no blocking entity (or one of the
+    // description, or allowBlocked), no open claim (or allowOpen), the ground at its centre (walkable meshes
+    // included) no steeper than the normal's z and within maxHeightDiff of refHeight. The occupant is not tested.
+    bool IsTilePlaceable(int32_t x, int32_t y, uint32_t typeMask, float minNormalZ, float maxHeightDiff,
+                         float refHeight, bool allowBlocked, bool allowOpen,
+                         const ComponentDescription* description) const;
+    // Every cell (rows in ascending y, cells in ascending x, the first failure ends it) passes IsTilePlaceable, open
+    // cells with allowOpen. With a mask list and a mask text, a cell's digit in the text picks its mask from the list;
+    // a cell without a digit that names one takes typeMask.
+    bool IsFootprintPlaceable(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t typeMask,
+                              const Collection::Array<uint32_t>& maskList, const System::String& maskText,
+                              float minNormalZ, float maxHeightDiff, float refHeight, bool allowBlocked,
+                              const System::String& footprint, int32_t rotation,
+                              const ComponentDescription* description) const;
+    // Whether no tile of the rectangle's part on the map has a road; has an occupant.
+    bool IsRectFreeOfRoads(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    bool IsRectUnoccupied(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Whether no tile of the rectangle's part on the map has an occupant with a natural resource (of the kind, when
+    // one is given).
+    bool IsRectClearOfResources(int32_t x, int32_t y, int32_t width, int32_t height,
+                                const ComponentDescription* kind) const;
+
+    // Collections and searches.
+    // Per tile of the rectangle on the map (rows in ascending y): its occupant, then (includeRoads) an entry without
+    // an entity when it has a road.
+    void CollectInRect(int32_t x, int32_t y, int32_t width, int32_t height, Collection::Array<TileEntityEntry>& list,
+                       bool includeRoads) const;
+    // CollectInRect over the footprint of the entity's MapComponent; nothing without one.
+    void CollectAroundEntity(const ComponentEntity* entity, Collection::Array<TileEntityEntry>& list,
+                             bool includeRoads) const;
+    // Of the eight neighbours on the map whose type is in the mask, the one nearest the target (x offsets -1, 0, 1,
+    // within each y offsets -1, 0, 1; a later one only when strictly nearer); -1 for none.
+    int32_t FindNeighbourToward(int32_t tile, int32_t target, uint32_t mask) const;
+    // The first free tile (no occupant, no blocking entity) in rings 0 to 6 around the tile, each ring row by row:
+    // with useMask one whose type is in the mask, else flat ground without an open claim whose ground normal has a z
+    // of at least DropTileNormalZ; -1 for none.
+    int32_t FindDropTile(int32_t tile, bool useMask, uint32_t mask) const;
+
+    // Roads.
+    // A better road type than the tile has (any replaces none): an earlier plan is cancelled, a tile that is not a
+    // road surface and had no road takes an open claim, a BuildRoad work is registered, and the tile is planned.
+    void PlanRoad(int32_t tile, uint8_t roadType, uint32_t roadKind,
+                  Object::ExternalPtr<ComponentDescription> material);
+    // Cancels a plan (its work removed, its claim returned, flat ground) and clears a road type without a record:
+    // false. A finished road stays: true, so that the caller schedules its removal.
+    bool RemoveRoad(int32_t tile);
+    // The road work's end: type 2 removes the road (claim returned, flat ground), any other builds it (the state and
+    // the type set, the tile's four corners levelled). The tile leaves the plans; the road meshes are rebuilt.
+    void CompleteRoad(int32_t tile, uint8_t state, int32_t type);
+    // Sets the terrain vertex at the minimum corner of every tile of the inclusive rectangle to height 0 (tiles past
+    // the map's edge included, vertices off the terrain passed over), then rebuilds the road meshes.
+    void UpdateTerrainHeights(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Whether a road's cancel or removal returns no claim (its plan took none).
+    bool IsRoadUnclaimed(int32_t tile) const { return unclaimedRoads.Find(tile).IsValid(); }
+    uint8_t GetOpenCount(int32_t tile) const { return tiles[tile].openCount; }
+    uint8_t GetRoadType(int32_t tile) const { return tiles[tile].roadType; }
+    uint8_t GetRoadState(int32_t tile) const { return tiles[tile].roadState; }
 
     // Connectivity and distances.
     // Relabels the connectivity regions when they are out of date.
@@ -271,6 +391,16 @@ public:
     const Picking::Scene& GetPickingScene() const { return pickingScene; }
 
 private:
+    // Calls visit(tile, dx, dy) for each cell of the rectangle that lies on the map, rows in ascending y and cells in
+    // ascending x; a visit that returns false ends the walk, and the result is then false.
+    template <typename Visit>
+    bool ForEachCellOnMap(int32_t x, int32_t y, int32_t width, int32_t height, Visit visit) const;
+    // One open claim less, none below 0.
+    void ReturnOpenClaim(int32_t tile);
+    // The claim of the tile's road, unless its plan took none.
+    void ReturnRoadClaim(int32_t tile);
+    // The terrain vertices of UpdateTerrainHeights, without the road meshes.
+    void LevelCorners(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // The scan-line fill of one connectivity region from the seed.
     void FloodFillRegion(int32_t seed, uint16_t id);
     // Waits for the path thread and frees the path services.
@@ -287,4 +417,25 @@ private:
     bool regionsDirty;
     PooledQueue<int32_t> floodQueue;
     Collection::Set<int32_t> plannedRoads;
+    // Tiles whose road holds no open claim; in memory only.
+    Collection::Set<int32_t> unclaimedRoads;
 };
+
+template <typename Visit>
+bool TileMap::ForEachCellOnMap(int32_t x, int32_t y, int32_t width, int32_t height, Visit visit) const
+{
+    const int64_t firstX = x > 0 ? x : 0;
+    const int64_t firstY = y > 0 ? y : 0;
+    const int64_t endX = static_cast<int64_t>(x) + width < size ? static_cast<int64_t>(x) + width : size;
+    const int64_t endY = static_cast<int64_t>(y) + height < size ? static_cast<int64_t>(y) + height : size;
+    for (int64_t ty = firstY; ty < endY; ++ty)
+    {
+        for (int64_t tx = firstX; tx < endX; ++tx)
+        {
+            const int32_t tile = static_cast<int32_t>(tx + size * ty);
+            if (!visit(tile, static_cast<int32_t>(tx - x), static_cast<int32_t>(ty - y)))
+                return false;
+        }
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 // A game loop on the data the build made (bin\WinData, from data\): the members it looks up in the game's resource
-// list are there, and a game runs and shuts down on them.
+// list are there, a game runs and shuts down on them, and buildings and roads stand on its new world.
 #include "plugin/RecordingPlugin.h"
+#include "engine/picking/PickingFixture.h"
 
 #include "application/Calendar.h"
 #include "application/GameLoop.h"
@@ -8,25 +9,34 @@
 #include "application/Profession.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CharacterDescription.h"
+#include "economy/BuildRoad.h"
+#include "economy/TownManager.h"
+#include "economy/WorkManager.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/FloorComponent.h"
 #include "entity/InteractComponent.h"
 #include "entity/InteractDescription.h"
+#include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/PickingComponent.h"
 #include "entity/PickingDescription.h"
+#include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
-#include "world/tilemap/TileMap.h"
+#include "entity/ZoneComponent.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
 #include "world/environment/EnvironmentDescription.h"
 #include "world/environment/WeatherGeometry.h"
+#include "world/minimap/Minimap.h"
+#include "world/pathing/PathThread.h"
+#include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
-#include "economy/TownManager.h"
-#include "entity/RunningGame.h"
+#include "world/tilemap/TileMap.h"
 
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
@@ -49,6 +59,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -124,6 +135,296 @@ TEST_F(ShippedDataGameLoop, TheGameFindsTheShippedProfessionsAndShutsDownOnThem)
     loop->Shutdown();
     EXPECT_EQ(nullptr, loop->townManager);
     loop.reset();
+}
+
+namespace
+{
+    // A building of a test kind (a model without a mesh, a 4 x 3 footprint of '#', '_' and '.' cells, a zone, a
+    // floor 1 unit over the ground) and a five-tile road along its south side, on a new world of the shipped data.
+    constexpr int32_t PlacedWidth = 4;
+    constexpr int32_t PlacedHeight = 3;
+    constexpr int32_t PlacedRoadLength = 5;
+    constexpr uint32_t PlacedColour = 0xFFC08040;
+    constexpr float PlacedFloorHeight = 1.0f;
+    // Top row (y + 2) first.
+    constexpr const wchar_t* PlacedFootprint = L"####\n#__#\n#..#\n";
+
+    struct PlacedKind
+    {
+        ComponentDescription* kind = nullptr;
+        MapDescription* map = nullptr;
+    };
+
+    // The kind's resources, cached under paths of their own as a game's data would be.
+    PlacedKind CachePlacedKind()
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        auto add = [cache](Object::External* resource, const wchar_t* path) {
+            resource->SetPath(System::Filename(path));
+            cache->Add(resource);
+        };
+        Picking::PickingMesh* deck = new Picking::PickingMesh();
+        const float z = PlacedFloorHeight;
+        PickingFixture::Make(*deck, PickingFixture::Mesh({PickingFixture::Node(
+                                        L"deck", -1,
+                                        {Math::Vector3(-4, -4, z), Math::Vector3(4, -4, z), Math::Vector3(4, 4, z),
+                                         Math::Vector3(-4, 4, z)},
+                                        {PickingFixture::Corners(0, 1, 2), PickingFixture::Corners(0, 2, 3)})}));
+        add(deck, L"Test\\Placed.rsc:deck");
+        ModelDescription* model = new ModelDescription();
+        model->defaultMeshVariant = -1;
+        add(model, L"Test\\Placed.rsc:model");
+        PlacedKind placed;
+        placed.map = new MapDescription();
+        placed.map->tileType = TileMap::HeavyFootprint;
+        placed.map->footprint = System::String(PlacedFootprint);
+        placed.map->occupyOnAdd = true;
+        placed.map->showOnMinimap = true;
+        placed.map->minimapColour = PlacedColour;
+        add(placed.map, L"Test\\Placed.rsc:map");
+        ZoneDescription* zone = new ZoneDescription();
+        add(zone, L"Test\\Placed.rsc:zone");
+        FloorDescription* floor = new FloorDescription();
+        floor->floorMesh = deck;
+        floor->floorOnAdd = true;
+        add(floor, L"Test\\Placed.rsc:floor");
+        placed.kind = new ComponentDescription();
+        for (Description* description : std::initializer_list<Description*>{model, placed.map, zone, floor})
+            placed.kind->descriptions.Add(Object::ExternalPtr<Description>(description));
+        add(placed.kind, L"Test\\Placed.rsc:kind");
+        return placed;
+    }
+
+    // What the building and its road leave on the map, as comparable values: per tile of the site and the road row
+    // its type, its path-grid cell, open claims, road bytes, whether the building blocks and occupies it, its
+    // walkable-mesh count, ground height and overlay pixel; the road's tile count and corner heights.
+    struct PlacedView
+    {
+        std::vector<int32_t> types, grid, claims, roads, blocked, occupied, meshes;
+        std::vector<float> ground;
+        std::vector<uint32_t> overlay;
+        std::vector<int16_t> corners;
+        int32_t roadTiles = 0;
+        int32_t works = 0;
+
+        bool operator==(const PlacedView&) const = default;
+    };
+
+    PlacedView ViewOfPlaced(GameLoop& game, const ComponentEntity* building, int32_t x, int32_t y)
+    {
+        PlacedView view;
+        TileMap& map = *game.tileMap;
+        map.GetPathThread()->WaitForIdle();
+        const PathGrid& grid = map.GetPathThread()->GetGrid();
+        const int32_t size = map.GetSize();
+        // 1 for the building, 2 for another entity, 0 for none.
+        auto who = [building](const ComponentEntity* entity) {
+            return entity == nullptr ? 0 : entity == building ? 1 : 2;
+        };
+        for (int32_t ty = y - 1; ty < y + PlacedHeight; ++ty)
+        {
+            for (int32_t tx = x; tx < x + PlacedRoadLength; ++tx)
+            {
+                const int32_t tile = tx + size * ty;
+                view.types.push_back(map.GetTileType(tile));
+                view.grid.push_back(grid.GetCell(tile));
+                view.claims.push_back(map.GetOpenCount(tile));
+                view.roads.push_back(map.GetRoadType(tile) * 256 + map.GetRoadState(tile));
+                view.blocked.push_back(who(map.GetBlocking(tile)));
+                view.occupied.push_back(who(map.GetOccupant(tile)));
+                view.meshes.push_back(map.GetMeshCount(tile));
+                view.ground.push_back(map.GetTileGroundPosition(tile, false, nullptr).AsFloat3()[2]);
+                view.overlay.push_back(game.minimap->GetOverlayPixels()[tx + size * (size - 1 - ty)]);
+            }
+        }
+        const Terrain& terrain = *game.terrain;
+        const int32_t offset = size / 2;
+        for (int32_t b = y - 1; b <= y; ++b)
+            for (int32_t a = x; a <= x + PlacedRoadLength; ++a)
+                view.corners.push_back(terrain.GetHeights()[(a + offset) + terrain.GetGridSize() * (b + offset)]);
+        view.roadTiles = terrain.GetRoadTileCounts().GetCount() > 0 ? terrain.GetRoadTileCounts()[0] : 0;
+        view.works = game.workManager->GetWorkCount();
+        return view;
+    }
+
+    // The game's building of the kind: the one entity made of it.
+    ComponentEntity* FindPlaced(GameLoop& game, const ComponentDescription* kind)
+    {
+        for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+        {
+            if (game.entityManager->GetEntity(i)->componentDescription.Get() == kind)
+                return game.entityManager->GetEntity(i);
+        }
+        return nullptr;
+    }
+}
+
+// On a new 128-tile world of the shipped terrain a building finds a flat site, stands on it with its footprint,
+// zone and floor, and gets a road that its work completes tile by tile; a save restored into a fresh loop shows the
+// same map (the town's list of buildings is not saved yet), and the building's removal gives the ground back.
+TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromASave)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+    ASSERT_FALSE(terrains.IsNull());
+    Object::ExternalPtr<TerrainGenerator> generator;
+    for (int32_t i = 0; i < terrains->GetResourceCount() && generator.IsNull(); ++i)
+        generator = terrains->GetResource<TerrainGenerator>(i);
+    ASSERT_FALSE(generator.IsNull());
+    int32_t sizeIndex = -1;
+    for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
+    {
+        if (generator->sizes[i].mapSize == 128)
+            sizeIndex = i;
+    }
+    ASSERT_GE(sizeIndex, 0);
+    // The kind's resources under a load bit of the test's own, which no game's end cleans; the bit is given back
+    // however the test ends (the fixture cleans every resource afterwards).
+    struct TestLoadBit
+    {
+        Object::ExternalFactory* cache;
+        int32_t bit;
+        ~TestLoadBit()
+        {
+            cache->SetLoadBit(0);
+            cache->ReleaseLoadBit(bit);
+        }
+    } const testLoadBit{cache, cache->AquireLoadBit()};
+    cache->SetLoadBit(testLoadBit.bit);
+    const PlacedKind placed = CachePlacedKind();
+
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Roadford"), 74, sizeIndex, true,
+                                      generator.Get()));
+    TileMap& map = *game.tileMap;
+    ASSERT_EQ(128, map.GetSize());
+
+    // The first site, rows from the south, whose 5 x 4 tiles (the building's 4 x 3 and the road's row below it) are
+    // free flat ground within 0.25 of each other's height.
+    const Collection::Array<uint32_t> noMasks;
+    const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
+    int32_t siteX = -1;
+    int32_t siteY = -1;
+    for (int32_t y = 1; y < map.GetSize() - PlacedHeight && siteX < 0; ++y)
+    {
+        for (int32_t x = 0; x < map.GetSize() - PlacedRoadLength && siteX < 0; ++x)
+        {
+            const float height = map.GetTileGroundPosition(x + map.GetSize() * y, false, nullptr).AsFloat3()[2];
+            if (map.IsFootprintPlaceable(x, y - 1, PlacedRoadLength, PlacedHeight + 1, flat, noMasks, System::String(),
+                                         0.97f, 0.25f, height, false, System::String(), 0, placed.kind))
+            {
+                siteX = x;
+                siteY = y;
+            }
+        }
+    }
+    ASSERT_GE(siteX, 0);
+    const float siteHeight = map.GetTileGroundPosition(siteX + map.GetSize() * siteY, false, nullptr).AsFloat3()[2];
+    EXPECT_TRUE(map.IsFootprintPlaceable(siteX, siteY, PlacedWidth, PlacedHeight, flat, noMasks, System::String(),
+                                         0.97f, 0.25f, siteHeight, false, placed.map->footprint, 0, placed.kind));
+    EXPECT_TRUE(map.IsRectUnoccupied(siteX, siteY - 1, PlacedRoadLength, PlacedHeight + 1));
+    EXPECT_TRUE(map.IsRectFreeOfRoads(siteX, siteY - 1, PlacedRoadLength, PlacedHeight + 1));
+    const int32_t size = map.GetSize();
+
+    ComponentEntity* building = new ComponentEntity(placed.kind);
+    const Math::Vector3 middle = map.GetTileGroundPosition(siteX + 1 + size * (siteY + 1), true, nullptr);
+    building->GetComponent<ModelComponent>()->SetTransform(middle, 0.0f);
+    building->GetComponent<MapComponent>()->SetRect(siteX, siteY, PlacedWidth, PlacedHeight, 0);
+    game.entityManager->AddEntity(building, placed.kind->updateGroup);
+
+    // The road, planned and completed as its works will do it.
+    for (int32_t tx = siteX; tx < siteX + PlacedRoadLength; ++tx)
+        map.PlanRoad(tx + size * (siteY - 1), 0, 0, nullptr);
+    EXPECT_EQ(PlacedRoadLength, game.workManager->GetWorkCount());
+    for (int32_t tx = siteX; tx < siteX + PlacedRoadLength; ++tx)
+    {
+        const Work* work = game.workManager->FindWorkAtTile(tx + size * (siteY - 1));
+        ASSERT_NE(nullptr, work);
+        ASSERT_TRUE(work->IsDerivedFrom(BuildRoad::TypeId()));
+        const BuildRoad& road = *static_cast<const BuildRoad*>(work);
+        map.CompleteRoad(road.roadTile, RoadTileBytes::FinishedState, static_cast<int32_t>(road.roadKind));
+        game.workManager->RemoveWork(road.id);
+    }
+    for (int32_t update = 0; update < 3; ++update)
+        EXPECT_TRUE(game.Update(System::Time(1.0f / 60.0f)));
+
+    const PlacedView placedView = ViewOfPlaced(game, building, siteX, siteY);
+    // The site's rows from the south: "#..#", "#__#", "####" (the road row first), then the column beyond.
+    const int32_t heavy = TileMap::HeavyFootprint;
+    const int32_t blocked = TileMap::GridBlockedBit;
+    const std::vector<int32_t> types = {0, 0, 0, 0, 0, heavy, 2, 2, heavy, 2, heavy, 2, 2, heavy, 2,
+                                        heavy, heavy, heavy, heavy, 2};
+    EXPECT_EQ(types, placedView.types);
+    const std::vector<int32_t> claims = {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(claims, placedView.claims);
+    for (size_t i = 0; i < types.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool road = i < PlacedRoadLength;
+        const bool beyond = i % PlacedRoadLength == PlacedWidth;
+        const bool open = claims[i] != 0 && !road;
+        const bool standing = !road && !beyond && !open;
+        EXPECT_EQ(types[i] | (standing ? blocked : 0), placedView.grid[i]);
+        EXPECT_EQ(standing ? 1 : 0, placedView.blocked[i]);
+        EXPECT_EQ(standing ? 1 : 0, placedView.occupied[i]);
+        EXPECT_EQ(road ? 255 : 255 * 256, placedView.roads[i]);
+        EXPECT_EQ(road || beyond ? 0 : 1, placedView.meshes[i]);
+        if (!road && !beyond)
+        {
+            EXPECT_FLOAT_EQ(middle.AsFloat3()[2] + PlacedFloorHeight, placedView.ground[i]);
+        }
+        EXPECT_EQ(road || beyond ? 0u : PlacedColour, placedView.overlay[i]);
+    }
+    for (int16_t corner : placedView.corners)
+        EXPECT_EQ(0, corner);
+    EXPECT_EQ(PlacedRoadLength, placedView.roadTiles);
+    EXPECT_EQ(0, placedView.works);
+    EXPECT_EQ(1, game.townManager->CountBuildingsOfType(placed.kind));
+    EXPECT_EQ(building, game.townManager->GetBuildingOfType(placed.kind, 0));
+
+    // Saved and restored into a fresh loop.
+    Save::SavedState saved(1);
+    game.SaveRestore(true, &saved);
+    ASSERT_GT(saved.GetSize(), 0u);
+    IO::MemoryStream copy;
+    copy.Create(static_cast<int32_t>(saved.GetSize()) + 1);
+    copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
+    Save::SavedState* state = new Save::SavedState();
+    state->Store(copy);
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ComponentEntity* standing = FindPlaced(restored, placed.kind);
+    ASSERT_NE(nullptr, standing);
+    EXPECT_TRUE(standing->GetComponent<MapComponent>()->IsOnMap());
+    EXPECT_TRUE(standing->GetComponent<FloorComponent>()->floorLaid);
+    EXPECT_TRUE(placedView == ViewOfPlaced(restored, standing, siteX, siteY));
+    EXPECT_EQ(placedView.ground, ViewOfPlaced(restored, standing, siteX, siteY).ground);
+    EXPECT_EQ(0, restored.townManager->CountBuildingsOfType(placed.kind));
+
+    // Taken down: the footprint's '#' and '_' cells take the terrain's types again (the road levelled the corners
+    // of the south row), its '.' cells kept theirs; the road stays.
+    restored.entityManager->DestroyEntity(standing);
+    EXPECT_TRUE(restored.Update(System::Time(1.0f / 60.0f)));
+    const PlacedView emptied = ViewOfPlaced(restored, nullptr, siteX, siteY);
+    for (int32_t row = 0; row < PlacedHeight; ++row)
+    {
+        for (int32_t column = 0; column < PlacedWidth; ++column)
+        {
+            const size_t at = static_cast<size_t>((row + 1) * PlacedRoadLength + column);
+            const bool open = row == 0 && (column == 1 || column == 2);
+            const int32_t tile = siteX + column + size * (siteY + row);
+            EXPECT_EQ(open ? TileMap::FlatGround : restored.tileMap->GetTypeFromTerrain(tile), emptied.types[at]) << at;
+            EXPECT_EQ(0, emptied.blocked[at]);
+            EXPECT_EQ(0, emptied.occupied[at]);
+            EXPECT_EQ(0, emptied.claims[at]);
+            EXPECT_EQ(0, emptied.meshes[at]);
+            EXPECT_EQ(0u, emptied.overlay[at]);
+        }
+    }
+    EXPECT_EQ(PlacedRoadLength, emptied.roadTiles);
+    const std::vector<int32_t> roadTypes(emptied.types.begin(), emptied.types.begin() + PlacedRoadLength);
+    EXPECT_EQ(std::vector<int32_t>(PlacedRoadLength, TileMap::RoadSurface), roadTypes);
 }
 
 // A year of the shipped temperate climate, a quarter month at a time (the calendar set to each quarter, half a second

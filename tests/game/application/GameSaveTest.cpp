@@ -15,12 +15,20 @@
 #include "entity/EntityManager.h"
 #include "entity/InteractComponent.h"
 #include "entity/InteractDescription.h"
+#include "entity/FloorComponent.h"
+#include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/PickingComponent.h"
 #include "entity/PickingDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
+#include "entity/ZoneComponent.h"
+#include "world/nature/FruitComponent.h"
+#include "world/nature/GrowthComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
+#include "world/nature/SpawnComponent.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -68,6 +76,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -199,6 +208,36 @@ namespace GameSaveFixture
         bool operator==(const GameView&) const = default;
     };
 
+    // The tile map's tiles as bytes, each entity on a tile by its position in the entity list (an entity reference
+    // in the map's own block holds its registry index, which differs from game to game).
+    Bytes TilesOf(GameLoop& game)
+    {
+        std::map<const ComponentEntity*, int32_t> positions;
+        for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            positions[game.entityManager->GetEntity(i)] = i;
+        auto position = [&positions](const ComponentEntity* entity) {
+            return entity == nullptr ? -1 : positions.count(entity) != 0 ? positions[entity] : -2;
+        };
+        Bytes bytes;
+        auto add = [&bytes](const auto& value) {
+            const uint8_t* data = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), data, data + sizeof(value));
+        };
+        const TileMap& map = *game.tileMap;
+        for (int32_t t = 0; t < map.GetTileCount(); ++t)
+        {
+            const Tile& tile = map.GetTile(t);
+            add(position(tile.blocking));
+            add(position(tile.occupant));
+            add(tile.zone.Get());
+            add(tile.coverage);
+            for (const auto& field : {tile.openCount, tile.type, tile.roadType, tile.roadState, tile.fertility,
+                                      tile.meshCount})
+                add(field);
+        }
+        return bytes;
+    }
+
     void ViewEnvironment(const Environment& environment, GameView& view)
     {
         view.environmentCounts = {environment.GetWeatherState(), environment.GetWetness(), environment.GetLastQuarter()};
@@ -241,7 +280,7 @@ namespace GameSaveFixture
         view.sounds = block([&game](IO::Serializer& serializer) { game.audioScene->Serialize(serializer); });
         view.camera = Written([&game](IO::Stream& stream) { game.camera->Persist(stream); });
         view.terrain = Written([&game](IO::Stream& stream) { game.terrain->Persist(stream); });
-        view.tileMap = Written([&game](IO::Stream& stream) { game.tileMap->Persist(stream); });
+        view.tileMap = TilesOf(game);
         view.calendar = Written([&game](IO::Stream& stream) { game.calendar->Persist(stream); });
         view.minimap = Written([&game](IO::Stream& stream) { game.minimap->Persist(stream); });
         const Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
@@ -419,6 +458,34 @@ namespace GameSaveFixture
             interact->pointList = Object::ExternalPtr<Pathfinding::PointList>(System::Filename(L"Models\\Hut.pl"));
             interact->MakePoints();
             Cache(interact, UniquePath(L"Interact", L"Interact"));
+            // A zoned building with a floor: a footprint of every kind of cell, on the minimap, and a deck over it.
+            ResourceWriter::PickingSubMeshDescription deck;
+            deck.name = System::String(L"Deck");
+            for (const Math::Vector3& corner : {Math::Vector3(-16, -16, 9), Math::Vector3(16, -16, 9),
+                                                Math::Vector3(16, 16, 9), Math::Vector3(-16, 16, 9)})
+            {
+                deck.vertices.Add(corner);
+                deck.normals.Add(Math::Vector3(0.0f, 0.0f, 1.0f));
+                deck.bounds.Extend(corner);
+            }
+            deck.triangles.Add(Picking::PickingMesh::Triangle{{0, 1, 2}, {0, 1, 2}});
+            deck.triangles.Add(Picking::PickingMesh::Triangle{{0, 2, 3}, {0, 2, 3}});
+            ResourceWriter::PickingMeshDescription deckMesh;
+            deckMesh.subMeshes.Add(deck);
+            ASSERT_TRUE(ResourceWriter::WritePickingMesh(FileOf(L"Models\\Deck.pm"), deckMesh));
+            footprint = new MapDescription();
+            footprint->footprint = System::String(L"#.#\n_x_\n");
+            footprint->occupyOnAdd = true;
+            footprint->showOnMinimap = true;
+            footprint->minimapColour = 0xFF204080;
+            Cache(footprint, UniquePath(L"Maps", L"Map"));
+            zone = new ZoneDescription();
+            Cache(zone, UniquePath(L"Zones", L"Zone"));
+            floor = new FloorDescription();
+            floor->floorMesh = Object::ExternalPtr<Picking::PickingMesh>(System::Filename(L"Models\\Deck.pm"));
+            floor->floorOnAdd = true;
+            ASSERT_FALSE(floor->floorMesh.IsNull());
+            Cache(floor, UniquePath(L"Floors", L"Floor"));
         }
 
         void TearDown() override
@@ -476,9 +543,9 @@ namespace GameSaveFixture
             return state;
         }
 
-        // Entities of model, state machine, controller, picking and interaction points: a few in each of groups 0, 1
-        // and 2 and outside the groups. The first hut is a composite of the three of group 1, which are picked as
-        // it.
+        // Huts of model, state machine, controller, picking and interaction points: a few in each of groups 0, 1 and
+        // 2 and outside the groups, the first a composite of the three of group 1, which are picked as it; then a
+        // hall of footprint, zone and floor, and the plants.
         void Populate(GameLoop& game)
         {
             for (int32_t group : {0, 1, 2, ComponentDescription::NoUpdateGroup})
@@ -499,6 +566,58 @@ namespace GameSaveFixture
                 ComponentEntity* entity = game.entityManager->GetEntity(piece);
                 composite->GetComponent<InteractComponent>()->children.Add(entity->GetComponent<InteractComponent>());
                 entity->GetComponent<PickingComponent>()->SetUserData(composite);
+            }
+            ComponentEntity* building = Build(Kind(L"Hall", {model, footprint, zone, floor}));
+            Forget(building);
+            building->GetComponent<MapComponent>()->SetRect(4, 5, 3, 2, 0);
+            game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
+            PopulateNature(game);
+        }
+
+        // A growing tree, a rock that spawns the tree around it, and a fruit tree, each on a tile of its own.
+        void PopulateNature(GameLoop& game)
+        {
+            MapDescription* plot = new MapDescription();
+            plot->tileType = TileMap::LightFootprint;
+            plot->occupyOnAdd = true;
+            Cache(plot, UniquePath(L"Maps", L"Plot"));
+            NaturalResourceDescription* resource = new NaturalResourceDescription();
+            resource->scatterRadius = 0.25f;
+            Cache(resource, UniquePath(L"Nature", L"Resource"));
+            GrowthDescription* growth = new GrowthDescription();
+            growth->lifespan = 4.0f;
+            growth->lifespanVariation = 1.0f;
+            growth->temperatureSensitive = true;
+            growth->idealTemperature = 50.0f;
+            growth->temperatureRange = 40.0f;
+            growth->minScale = 0.2f;
+            Cache(growth, UniquePath(L"Nature", L"Growth"));
+            ComponentDescription* tree = Kind(L"Tree", {model, plot, resource, growth}, 1);
+            SpawnDescription* spawns = new SpawnDescription();
+            spawns->entries.SetCount(1);
+            spawns->entries[0].kind = tree;
+            spawns->entries[0].maxAmount = 2.0f;
+            Cache(spawns, UniquePath(L"Nature", L"Spawn"));
+            FruitDescription* fruit = new FruitDescription();
+            fruit->idealTemperature = 50.0f;
+            fruit->temperatureRange = 40.0f;
+            Cache(fruit, UniquePath(L"Nature", L"Fruit"));
+            const struct
+            {
+                ComponentDescription* kind;
+                int32_t x, y;
+            } nature[] = {{tree, 9, 9}, {Kind(L"Rock", {model, plot, resource, spawns}, 2), 11, 9},
+                          {Kind(L"Orchard", {model, plot, resource, growth, fruit}, 0), 13, 9}};
+            for (const auto& planted : nature)
+            {
+                ComponentEntity* entity = Build(planted.kind);
+                Forget(entity);
+                entity->GetComponent<NaturalResourceComponent>()->PlaceOnTile(planted.x + game.tileMap->GetSize() * planted.y);
+                if (GrowthComponent* grows = entity->GetComponent<GrowthComponent>())
+                    grows->SetGrowth(0.3f);
+                if (FruitComponent* fruits = entity->GetComponent<FruitComponent>())
+                    fruits->ripeness = 0.5f;
+                game.entityManager->AddEntity(entity, planted.kind->updateGroup);
             }
         }
 
@@ -577,6 +696,9 @@ namespace GameSaveFixture
         StateMachineDescription* machine = nullptr;
         PickingDescription* picking = nullptr;
         InteractDescription* interact = nullptr;
+        MapDescription* footprint = nullptr;
+        ZoneDescription* zone = nullptr;
+        FloorDescription* floor = nullptr;
         std::unique_ptr<GameLoop> loop;
     };
 
@@ -596,8 +718,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts and the rain's sound entity.
-    ASSERT_EQ(13, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants and the rain's sound entity.
+    ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     // The composite and its pieces, picked as it.
     ASSERT_EQ(3, saved.entities[0].children);
@@ -613,6 +735,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_FALSE(cache->IsReferenceModeEnabled());
     EXPECT_TRUE(saved == ViewOf(restored));
     EXPECT_EQ(saved.camera, ViewOf(restored).camera);
+    EXPECT_EQ(saved.tileMap, ViewOf(restored).tileMap);
     EXPECT_EQ(saved.entities, ViewOf(restored).entities);
     EXPECT_EQ(saved.terrain, ViewOf(restored).terrain);
     EXPECT_EQ(saved.animations, ViewOf(restored).animations);

@@ -1,9 +1,18 @@
+#include "economy/BuildRoad.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
+#include "entity/RunningGame.h"
 #include "game/entity/EntityFixture.h"
+#include "game/world/terrain/TerrainFixture.h"
+#include "object/InternalFactory.h"
 #include "system/Time.h"
+#include "world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace EntityFixture;
 
@@ -39,4 +48,104 @@ TEST(WorkManagerTest, ThePassCounterStartsAtOne)
     ++works.passCounter;
     works.Clear();
     EXPECT_EQ(2, works.passCounter);
+}
+
+TEST_F(EntityTest, TheTownListsBuildingsByKindInRegistrationOrder)
+{
+    TownManager town;
+    ComponentDescription* hut = Kind(L"Hut", {});
+    ComponentDescription* barn = Kind(L"Barn", {});
+    ComponentEntity* first = Build(hut);
+    ComponentEntity* second = Build(hut);
+    ComponentEntity* stable = Build(barn);
+    for (ComponentEntity* entity : {first, second, stable, first})
+        town.AddBuilding(entity);
+    EXPECT_EQ(3, town.CountBuildingsOfType(hut));
+    EXPECT_EQ(1, town.CountBuildingsOfType(barn));
+    EXPECT_EQ(0, town.CountBuildingsOfType(Kind(L"Mill", {})));
+    EXPECT_EQ(second, town.GetBuildingOfType(hut, 1));
+    EXPECT_EQ(nullptr, town.GetBuildingOfType(hut, 3));
+    EXPECT_EQ(nullptr, town.GetBuildingOfType(barn, -1));
+
+    // Every occurrence goes, the others keep their order; an entity not listed changes nothing.
+    town.RemoveBuilding(first);
+    town.RemoveBuilding(Build(Kind(L"Mill", {})));
+    ASSERT_EQ(1, town.CountBuildingsOfType(hut));
+    EXPECT_EQ(second, town.GetBuildingOfType(hut, 0));
+    town.Shutdown();
+    EXPECT_EQ(0, town.CountBuildingsOfType(barn));
+}
+
+namespace
+{
+    // A work of no kind of the game's, for the base's own behaviour.
+    struct EconomyProbeWork : Work
+    {
+        using Work::Work;
+    };
+}
+
+TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
+{
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    const int32_t objects = registry->GetObjectCount();
+    WorkManager works;
+    std::vector<Work*> made;
+    for (int32_t tile : {40, 41, 40})
+        made.push_back(new BuildRoad(nullptr, tile, 1, nullptr));
+    for (Work* work : made)
+        works.AddWork(work, TileMap::RoadWorkMask, false, -1);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(i + 1, made[i]->id);
+        EXPECT_EQ(i, made[i]->priority);
+        EXPECT_EQ(made[i], works.GetWork(i + 1));
+    }
+    // A requested priority is lowered while another work holds it.
+    Work* urgent = new EconomyProbeWork(nullptr);
+    EXPECT_EQ(4, works.AddWork(urgent, 1, true, 2));
+    EXPECT_EQ(-1, urgent->priority);
+    EXPECT_EQ(Work::NoTile, urgent->targetTile);
+
+    // The first work in id order at a tile.
+    EXPECT_EQ(made[0], works.FindWorkAtTile(40));
+    EXPECT_EQ(nullptr, works.FindWorkAtTile(42));
+    works.RemoveWork(1);
+    EXPECT_EQ(made[2], works.FindWorkAtTile(40));
+    EXPECT_EQ(nullptr, works.GetWork(1));
+    works.RemoveWork(1);
+    works.RemoveWork(77);
+    EXPECT_EQ(3, works.GetWorkCount());
+    EXPECT_EQ(objects + 3, registry->GetObjectCount());
+    works.Clear();
+    EXPECT_EQ(0, works.GetWorkCount());
+    EXPECT_EQ(objects, registry->GetObjectCount());
+    // Ids go on after a clear.
+    EXPECT_EQ(5, works.AddWork(new EconomyProbeWork(nullptr), 1, false, -1));
+}
+
+TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
+{
+    Terrain ground;
+    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(16).Write()));
+    RunningGame::SetTerrain(&ground);
+    TileMap map;
+    map.Init(16);
+    RunningGame::SetTileMap(&map);
+    MapDescription* footprint = new MapDescription();
+    Cache(footprint, UniquePath(L"Maps", L"Map"));
+    ComponentEntity* placed = Build(Kind(L"Mill", {footprint}));
+    placed->GetComponent<MapComponent>()->SetRect(10, 20, 3, 4, 0);
+    EXPECT_EQ(22 * 16 + 11, EconomyProbeWork(placed).targetTile);
+    RunningGame::SetTileMap(nullptr);
+    RunningGame::SetTerrain(nullptr);
+    EXPECT_EQ(placed, EconomyProbeWork(placed).workplace);
+    EXPECT_EQ(Work::NoTile, EconomyProbeWork(Build(Kind(L"Shed", {}))).targetTile);
+    // A road work is done at its road tile.
+    const BuildRoad road(placed, 7, 4, nullptr);
+    EXPECT_EQ(7, road.targetTile);
+    EXPECT_EQ(7, road.roadTile);
+    EXPECT_EQ(4u, road.roadKind);
+    EXPECT_EQ(nullptr, road.worker);
+    EXPECT_EQ(BuildRoad::DefaultRoadKind, BuildRoad().roadKind);
 }

@@ -1,0 +1,293 @@
+// Entity kinds and the descriptions they are made of, written by the game's own classes with their own Save: entity
+// kinds (ComponentDescription), models, map footprints, zones and floors.
+#include "data-builder/Families.h"
+#include "data-builder/SavedRecipe.h"
+
+#include "entity/ComponentDescription.h"
+#include "entity/FloorComponent.h"
+#include "entity/MapDescription.h"
+#include "entity/ModelDescription.h"
+#include "entity/ZoneComponent.h"
+
+#include "graphics/AnimationGroup.h"
+#include "graphics/GraphicsMesh.h"
+#include "picking/PickingMesh.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace DataBuilder
+{
+    namespace
+    {
+        // The target of a resolved pointer field as a T (null for an absent pointer).
+        template <typename T>
+        Object::ExternalPtr<T> EntityFamilyTarget(const Recipe& recipe, int32_t pointer)
+        {
+            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
+        }
+
+        // The pointer of a child element's attribute that may not be left out.
+        int32_t EntityFamilyRequiredPointer(SourceElement& child, const wchar_t* name, uint32_t type, Recipe& recipe)
+        {
+            if (!child.Has(name))
+                child.Fail(child.GetLine(),
+                           L"a <" + std::wstring(child.GetName()) + L"> without its \"" + name + L"\"");
+            return child.Pointer(name, type, recipe);
+        }
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Entity kinds
+
+        class EntityKindRecipe : public SavedRecipe<ComponentDescription>
+        {
+        public:
+            std::vector<int32_t> descriptions;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->descriptions.Clear();
+                for (int32_t pointer : descriptions)
+                    resource->descriptions.Add(EntityFamilyTarget<Description>(*this, pointer));
+            }
+        };
+
+        class EntityKindFamily : public Family
+        {
+        public:
+            EntityKindFamily() : Family(ComponentDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<EntityKindRecipe>();
+                ComponentDescription& kind = *recipe->resource;
+                kind.updateGroup =
+                    element.Int(L"updateGroup", kind.updateGroup, 0, ComponentDescription::NoUpdateGroup);
+                if (!ComponentDescription::IsValidUpdateGroup(kind.updateGroup))
+                    element.FailAttribute(L"updateGroup", std::to_wstring(kind.updateGroup) +
+                                                              L" is not an update group: 0 to 4, or 6 for none");
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Description")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    recipe->descriptions.push_back(
+                        EntityFamilyRequiredPointer(child, L"path", Description::TypeId(), *recipe));
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Models
+
+        struct ModelSetPointers
+        {
+            int32_t animationGroup = -1;
+            std::vector<int32_t> meshes;
+        };
+
+        class ModelDescriptionRecipe : public SavedRecipe<ModelDescription>
+        {
+        public:
+            std::vector<ModelSetPointers> sets;
+
+        protected:
+            void SetPointers() override
+            {
+                ModelDescription& model = *resource;
+                model.modelSets.Clear();
+                model.modelSets.SetCount(static_cast<int32_t>(sets.size()));
+                for (size_t s = 0; s < sets.size(); ++s)
+                {
+                    ModelSet& set = model.modelSets[static_cast<int32_t>(s)];
+                    set.animationGroup = EntityFamilyTarget<Graphics::AnimationGroup>(*this, sets[s].animationGroup);
+                    for (int32_t mesh : sets[s].meshes)
+                        set.meshes.Add(EntityFamilyTarget<Graphics::GraphicsMesh>(*this, mesh));
+                }
+            }
+        };
+
+        class ModelDescriptionFamily : public Family
+        {
+        public:
+            ModelDescriptionFamily() : Family(ModelDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ModelDescriptionRecipe>();
+                ModelDescription& model = *recipe->resource;
+                model.defaultModelSet = element.Int(L"defaultModelSet", model.defaultModelSet, INT_MIN, INT_MAX);
+                model.defaultMeshVariant =
+                    element.Int(L"defaultMeshVariant", model.defaultMeshVariant, INT_MIN, INT_MAX);
+                model.randomModelSet = element.Bool(L"randomModelSet", model.randomModelSet);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"ModelSet")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    ModelSetPointers set;
+                    set.animationGroup = child.Pointer(L"animationGroup", Graphics::AnimationGroup::TypeId(), *recipe);
+                    for (SourceElement& mesh : child.Children())
+                    {
+                        if (std::wstring(mesh.GetName()) != L"Mesh")
+                        {
+                            child.FailUnknownChild(mesh);
+                            continue;
+                        }
+                        set.meshes.push_back(
+                            EntityFamilyRequiredPointer(mesh, L"path", Graphics::GraphicsMesh::TypeId(), *recipe));
+                        mesh.Finish();
+                    }
+                    recipe->sets.push_back(set);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Map footprints
+
+        // Follows every row of a footprint; never read.
+        constexpr wchar_t EntityFamilyRowSeparator = L'\n';
+
+        bool EntityFamilyBlank(wchar_t unit) { return unit == L' ' || unit == L'\t' || unit == L'\r'; }
+
+        // The rows of a footprint written one per line (blanks around a row and empty lines dropped), each followed by
+        // its separator; a failure of the element when the rows are not all of one width.
+        System::String EntityFamilyFootprint(SourceElement& element)
+        {
+            const std::wstring text = element.Value();
+            std::vector<std::wstring> rows;
+            size_t start = 0;
+            while (start <= text.size())
+            {
+                size_t end = text.find(L'\n', start);
+                if (end == std::wstring::npos)
+                    end = text.size();
+                size_t first = start;
+                size_t last = end;
+                while (first < last && EntityFamilyBlank(text[first]))
+                    ++first;
+                while (last > first && EntityFamilyBlank(text[last - 1]))
+                    --last;
+                if (last > first)
+                    rows.push_back(text.substr(first, last - first));
+                start = end + 1;
+            }
+            std::wstring footprint;
+            for (const std::wstring& row : rows)
+            {
+                if (row.size() != rows.front().size())
+                {
+                    element.Fail(element.GetLine(), L"footprint rows of unequal widths: " +
+                                                        std::to_wstring(rows.front().size()) + L" and " +
+                                                        std::to_wstring(row.size()));
+                    return System::String();
+                }
+                footprint += row;
+                footprint += EntityFamilyRowSeparator;
+            }
+            return System::String(footprint.c_str());
+        }
+
+        class MapFamily : public Family
+        {
+        public:
+            MapFamily() : Family(MapDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<MapDescription>>();
+                MapDescription& map = *recipe->resource;
+                map.tileType = static_cast<uint32_t>(element.Int(L"tileType", static_cast<int32_t>(map.tileType), 0,
+                                                                 static_cast<int32_t>(MapDescription::MaxTileType)));
+                map.occupyOnAdd = element.Bool(L"occupyOnAdd", map.occupyOnAdd);
+                map.noOccupancy = element.Bool(L"noOccupancy", map.noOccupancy);
+                map.showOnMinimap = element.Bool(L"showOnMinimap", map.showOnMinimap);
+                map.minimapColour = element.Unsigned(L"minimapColour", map.minimapColour);
+                bool written = false;
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Footprint" || written)
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    map.footprint = EntityFamilyFootprint(child);
+                    written = true;
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Zones and floors
+
+        class ZoneFamily : public Family
+        {
+        public:
+            ZoneFamily() : Family(ZoneDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<ZoneDescription>>();
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class FloorRecipe : public SavedRecipe<FloorDescription>
+        {
+        public:
+            int32_t floorMesh = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->floorMesh = EntityFamilyTarget<Picking::PickingMesh>(*this, floorMesh);
+            }
+        };
+
+        class FloorFamily : public Family
+        {
+        public:
+            FloorFamily() : Family(FloorDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<FloorRecipe>();
+                recipe->floorMesh = element.Pointer(L"floorMesh", Picking::PickingMesh::TypeId(), *recipe);
+                recipe->resource->floorOnAdd = element.Bool(L"floorOnAdd", recipe->resource->floorOnAdd);
+                element.Finish();
+                return recipe;
+            }
+        };
+    }
+
+    void AddEntityFamilies(std::vector<const Family*>& families)
+    {
+        static const EntityKindFamily kinds;
+        static const ModelDescriptionFamily modelDescriptions;
+        static const MapFamily maps;
+        static const ZoneFamily zones;
+        static const FloorFamily floors;
+        families.push_back(&kinds);
+        families.push_back(&modelDescriptions);
+        families.push_back(&maps);
+        families.push_back(&zones);
+        families.push_back(&floors);
+    }
+}
