@@ -17,13 +17,6 @@ namespace DataBuilder
 {
     namespace
     {
-        // The target of a resolved pointer field as a T (null for an absent pointer).
-        template <typename T>
-        Object::ExternalPtr<T> InteractionTarget(const Recipe& recipe, int32_t pointer)
-        {
-            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
-        }
-
         // ------------------------------------------------------------------------------------------------------------
         // Picking descriptions
 
@@ -43,9 +36,9 @@ namespace DataBuilder
                 {
                     for (int32_t pointer : sets[s])
                         picking.pickingMeshes[static_cast<int32_t>(s)].Add(
-                            InteractionTarget<Picking::PickingMesh>(*this, pointer));
+                            GetTargetAs<Picking::PickingMesh>(pointer));
                 }
-                picking.pickMaterial = InteractionTarget<Graphics::MaterialInstance>(*this, pickMaterial);
+                picking.pickMaterial = GetTargetAs<Graphics::MaterialInstance>(pickMaterial);
             }
         };
 
@@ -98,7 +91,7 @@ namespace DataBuilder
         protected:
             void SetPointers() override
             {
-                resource->pointList = InteractionTarget<Pathfinding::PointList>(*this, pointList);
+                resource->pointList = GetTargetAs<Pathfinding::PointList>(pointList);
             }
         };
 
