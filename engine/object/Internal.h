@@ -41,10 +41,6 @@ namespace Object
         // and id. Null when the type cannot be made or the contents cannot be written and read back whole.
         Internal* Clone();
 
-        // Whether this object's destructor reaches the other one (deletes it or looks at it). A refused load's
-        // leftovers (InternalFactory::DeleteUnownedReadObjects) are deleted holders first. None here.
-        virtual bool Holds(const Internal* object) const { return false; }
-
         int32_t GetIndex() const { return _index; }
         uint32_t GetId() const { return _id; }
 

@@ -153,7 +153,7 @@ namespace Object
         _persistState.Clear();
     }
 
-    int32_t InternalFactory::DeleteUnownedReadObjects()
+    int32_t InternalFactory::DeleteUnownedReadObjects(HoldsFunction holds)
     {
         // Marked while every one of them is alive: the objects that another of them holds. A holder's destructor
         // reaches what it holds, so those go after every holder (a holder may have been made after what it holds:
@@ -161,7 +161,7 @@ namespace Object
         constexpr uint8_t MadeByRead = 1;
         constexpr uint8_t Held = 2;
         Collection::Array<int32_t> made;
-        for (int32_t i = 0; i < _objects.GetCount(); ++i)
+        for (int32_t i = 0; i < _objects.GetCount() && holds != nullptr; ++i)
         {
             if (_madeByRead[i] != 0)
                 made.Add(i);
@@ -170,7 +170,7 @@ namespace Object
         {
             for (int32_t j = 0; j < made.GetCount(); ++j)
             {
-                if (i != j && _objects[made[j]]->Holds(_objects[made[i]]))
+                if (i != j && holds(_objects[made[j]], _objects[made[i]]))
                 {
                     _madeByRead[made[i]] = Held;
                     break;

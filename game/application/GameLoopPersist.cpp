@@ -5,6 +5,7 @@
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/SpatialIndex.h"
 #include "interface/ToolController.h"
@@ -180,7 +181,7 @@ void GameLoop::DiscardGame()
         achievements->Reset();
     }
     if (Object::InternalFactory* registry = Object::InternalFactory::Get())
-        registry->DeleteUnownedReadObjects();
+        registry->DeleteUnownedReadObjects(ComponentEntity::HoldsComponent);
     PublishRunningGame(false);
     GameLoopPersistDelete(random);
     GameLoopPersistDelete(camera);

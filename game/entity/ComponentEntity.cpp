@@ -151,11 +151,14 @@ void ComponentEntity::RefreshFlags()
         manager->NoteFlagChange(this, old ^ flags);
 }
 
-bool ComponentEntity::Holds(const Object::Internal* object) const
+bool ComponentEntity::HoldsComponent(const Object::Internal* holder, const Object::Internal* object)
 {
-    for (int32_t i = 0; i < components.GetCount(); ++i)
+    if (!holder->IsDerivedFrom(ComponentEntity::TypeId()))
+        return false;
+    const Collection::Array<Component*>& listed = static_cast<const ComponentEntity*>(holder)->components;
+    for (int32_t i = 0; i < listed.GetCount(); ++i)
     {
-        if (components[i] == object)
+        if (listed[i] == object)
             return true;
     }
     return false;

@@ -80,8 +80,9 @@ public:
     // twice or owned by another entity. A kind that gained descriptions since the save gets their components,
     // matched by position.
     void Persist(IO::Stream& stream) override;
-    // The listed components: the destructor looks at each and deletes those of this entity.
-    bool Holds(const Object::Internal* object) const override;
+    // Whether the holder is an entity that lists the object: its destructor looks at every listed component and
+    // deletes those of its own. The holds function of Object::InternalFactory::DeleteUnownedReadObjects.
+    static bool HoldsComponent(const Object::Internal* holder, const Object::Internal* object);
 
     // Set by the entity manager.
     EntityManager* manager;  // null until the entity is added

@@ -547,7 +547,7 @@ TEST_F(InteractTest, ChildrenAreSavedAsReferencesAndCheckedWhenRead)
     EXPECT_EQ(0, refused->GetComponent<InteractComponent>()->children.GetCount());
     EXPECT_GT(registry->GetObjectCount(), objects);
     delete refused;
-    EXPECT_GT(registry->DeleteUnownedReadObjects(), 0);
+    EXPECT_GT(registry->DeleteUnownedReadObjects(ComponentEntity::HoldsComponent), 0);
     EXPECT_EQ(objects, registry->GetObjectCount());
 
     // The count, found as the word after the block's version that reads 3 followed by a present reference.
