@@ -153,24 +153,51 @@ namespace Object
         _persistState.Clear();
     }
 
-    int32_t InternalFactory::DeleteUnownedReadObjects()
+    int32_t InternalFactory::DeleteUnownedReadObjects(HoldsFunction holds)
     {
-        // From the top down: a removal moves the last object into the freed slot, and an object's destructor may
-        // delete others of the pass (an entity its components), so the slot is looked at again after each one.
-        int32_t deleted = 0;
-        int32_t index = _objects.GetCount() - 1;
-        while (index >= 0)
+        // Marked while every one of them is alive: the objects that another of them holds. A holder's destructor
+        // reaches what it holds, so those go after every holder (a holder may have been made after what it holds:
+        // a component read through a reference before its entity).
+        constexpr uint8_t MadeByRead = 1;
+        constexpr uint8_t Held = 2;
+        Collection::Array<int32_t> made;
+        for (int32_t i = 0; i < _objects.GetCount() && holds != nullptr; ++i)
         {
-            if (index >= _objects.GetCount())
-                index = _objects.GetCount() - 1;
-            else if (_madeByRead[index] != 0)
+            if (_madeByRead[i] != 0)
+                made.Add(i);
+        }
+        for (int32_t i = 0; i < made.GetCount(); ++i)
+        {
+            for (int32_t j = 0; j < made.GetCount(); ++j)
             {
-                _madeByRead[index] = 0;
-                delete _objects[index];
-                ++deleted;
+                if (i != j && holds(_objects[made[j]], _objects[made[i]]))
+                {
+                    _madeByRead[made[i]] = Held;
+                    break;
+                }
             }
-            else
-                --index;
+        }
+
+        // From the top down, the holders and the free objects, then what their holders left: a removal moves the
+        // last object into the freed slot, and an object's destructor may delete others of the pass (an entity its
+        // components), so the slot is looked at again after each one.
+        int32_t deleted = 0;
+        for (uint8_t pass : {MadeByRead, Held})
+        {
+            int32_t index = _objects.GetCount() - 1;
+            while (index >= 0)
+            {
+                if (index >= _objects.GetCount())
+                    index = _objects.GetCount() - 1;
+                else if (_madeByRead[index] == pass)
+                {
+                    _madeByRead[index] = 0;
+                    delete _objects[index];
+                    ++deleted;
+                }
+                else
+                    --index;
+            }
         }
         return deleted;
     }

@@ -64,11 +64,15 @@ namespace Object
         Internal* PersistObject(IO::Stream& stream, uint32_t id, int32_t index, uint32_t type);
         // Ends the pass. The objects a reading pass made stay marked as its own until the next pass starts.
         void ClearPersistState();
+        // Whether the holder's destructor reaches the object (deletes it or looks at it).
+        using HoldsFunction = bool (*)(const Internal* holder, const Internal* object);
+
         // After a reading pass whose load was refused, once every owner has deleted what it holds: deletes each
         // object that pass made and that is still alive, which nothing owns (a damaged save can name an object that
-        // no owner then keeps: a component whose entity failed to read, an object a typed pointer refused). Returns
-        // how many were deleted.
-        int32_t DeleteUnownedReadObjects();
+        // no owner then keeps: a component whose entity failed to read, an object a typed pointer refused). With a
+        // holds function, an object that another of them holds goes after its holders, which may delete it
+        // themselves. Returns how many were deleted.
+        int32_t DeleteUnownedReadObjects(HoldsFunction holds = nullptr);
 
     private:
         Collection::Array<Internal*> _objects;

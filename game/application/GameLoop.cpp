@@ -15,6 +15,7 @@
 #include "entity/ModelComponent.h"
 #include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
+#include "entity/SpatialIndex.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -135,6 +136,7 @@ GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System:
       scene(nullptr),
       animationManager(nullptr),
       pickingScene(nullptr),
+      spatialIndex(nullptr),
       audioScene(nullptr),
       musicPlayer(nullptr),
       renderer(nullptr),
@@ -209,6 +211,7 @@ void GameLoop::Load()
     scene = new Graphics::Scene();
     audioScene = new Audio::Scene();
     pickingScene = new Picking::Scene();
+    spatialIndex = new SpatialIndex(SpatialIndex::GameWorldSize);
     animationManager = new Graphics::AnimationManager();
     terrain = new Terrain();
 
@@ -545,6 +548,8 @@ void GameLoop::Shutdown()
     GameLoopDelete(sunLight);
     GameLoopDelete(sky);
     GameLoopDelete(animationManager);
+    spatialIndex->Clear();
+    GameLoopDelete(spatialIndex);
     GameLoopDelete(saveLoad);
     GameLoopDelete(minimap);
     GameLoopDelete(musicPlayer);

@@ -67,6 +67,7 @@ class GameCamera;
 class Minimap;
 class MusicPlayer;
 class ProfessionList;
+class SpatialIndex;
 class Terrain;
 class TerrainGenerator;
 class TileMap;
@@ -221,6 +222,7 @@ public:
     Graphics::Scene* scene;
     Graphics::AnimationManager* animationManager;
     Picking::Scene* pickingScene;
+    SpatialIndex* spatialIndex;  // the walking characters; handles are not saved
     Audio::Scene* audioScene;
     MusicPlayer* musicPlayer;
     Graphics::Renderer* renderer;

@@ -5,7 +5,9 @@
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/SpatialIndex.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -179,7 +181,7 @@ void GameLoop::DiscardGame()
         achievements->Reset();
     }
     if (Object::InternalFactory* registry = Object::InternalFactory::Get())
-        registry->DeleteUnownedReadObjects();
+        registry->DeleteUnownedReadObjects(ComponentEntity::HoldsComponent);
     PublishRunningGame(false);
     GameLoopPersistDelete(random);
     GameLoopPersistDelete(camera);
@@ -205,6 +207,7 @@ void GameLoop::DiscardGame()
     GameLoopPersistDelete(sunLight);
     GameLoopPersistDelete(sky);
     GameLoopPersistDelete(animationManager);
+    GameLoopPersistDelete(spatialIndex);
     GameLoopPersistDelete(saveLoad);
     GameLoopPersistDelete(minimap);
     GameLoopPersistDelete(musicPlayer);

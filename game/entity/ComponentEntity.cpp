@@ -151,6 +151,19 @@ void ComponentEntity::RefreshFlags()
         manager->NoteFlagChange(this, old ^ flags);
 }
 
+bool ComponentEntity::HoldsComponent(const Object::Internal* holder, const Object::Internal* object)
+{
+    if (!holder->IsDerivedFrom(ComponentEntity::TypeId()))
+        return false;
+    const Collection::Array<Component*>& listed = static_cast<const ComponentEntity*>(holder)->components;
+    for (int32_t i = 0; i < listed.GetCount(); ++i)
+    {
+        if (listed[i] == object)
+            return true;
+    }
+    return false;
+}
+
 Component* ComponentEntity::FindComponent(uint32_t type) const
 {
     for (int32_t i = 0; i < components.GetCount(); ++i)

@@ -80,6 +80,9 @@ public:
     // twice or owned by another entity. A kind that gained descriptions since the save gets their components,
     // matched by position.
     void Persist(IO::Stream& stream) override;
+    // Whether the holder is an entity that lists the object: its destructor looks at every listed component and
+    // deletes those of its own. The holds function of Object::InternalFactory::DeleteUnownedReadObjects.
+    static bool HoldsComponent(const Object::Internal* holder, const Object::Internal* object);
 
     // Set by the entity manager.
     EntityManager* manager;  // null until the entity is added

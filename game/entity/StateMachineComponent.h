@@ -24,9 +24,7 @@ class StateMachineComponent : public Component
     REFLECTED_TYPE(StateMachineComponent);
 
 public:
-    // Carried in the word; no operation tests it.
-    static constexpr uint32_t CarriedFlag = 0x40;
-    static constexpr uint32_t Flags = FlagInitialize | FlagAddToWorld | FlagUpdate | FlagTick | CarriedFlag;
+    static constexpr uint32_t Flags = FlagInitialize | FlagAddToWorld | FlagUpdate | FlagTick | FlagCarried;
 
     StateMachineComponent();
     ~StateMachineComponent() override;

@@ -29,13 +29,6 @@ namespace DataBuilder
 {
     namespace
     {
-        // The target of a resolved pointer field as a T (null for an absent pointer).
-        template <typename T>
-        Object::ExternalPtr<T> EntityFamilyTarget(const Recipe& recipe, int32_t pointer)
-        {
-            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
-        }
-
         // The pointer of a child element's attribute that may not be left out.
         int32_t EntityFamilyRequiredPointer(SourceElement& child, const wchar_t* name, uint32_t type, Recipe& recipe)
         {
@@ -58,7 +51,7 @@ namespace DataBuilder
             {
                 resource->descriptions.Clear();
                 for (int32_t pointer : descriptions)
-                    resource->descriptions.Add(EntityFamilyTarget<Description>(*this, pointer));
+                    resource->descriptions.Add(GetTargetAs<Description>(pointer));
             }
         };
 
@@ -115,9 +108,9 @@ namespace DataBuilder
                 for (size_t s = 0; s < sets.size(); ++s)
                 {
                     ModelSet& set = model.modelSets[static_cast<int32_t>(s)];
-                    set.animationGroup = EntityFamilyTarget<Graphics::AnimationGroup>(*this, sets[s].animationGroup);
+                    set.animationGroup = GetTargetAs<Graphics::AnimationGroup>(sets[s].animationGroup);
                     for (int32_t mesh : sets[s].meshes)
-                        set.meshes.Add(EntityFamilyTarget<Graphics::GraphicsMesh>(*this, mesh));
+                        set.meshes.Add(GetTargetAs<Graphics::GraphicsMesh>(mesh));
                 }
             }
         };
@@ -265,7 +258,7 @@ namespace DataBuilder
         protected:
             void SetPointers() override
             {
-                resource->floorMesh = EntityFamilyTarget<Picking::PickingMesh>(*this, floorMesh);
+                resource->floorMesh = GetTargetAs<Picking::PickingMesh>(floorMesh);
             }
         };
 

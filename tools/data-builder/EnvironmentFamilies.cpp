@@ -28,13 +28,6 @@ namespace DataBuilder
 {
     namespace
     {
-        // The target of a resolved pointer field as a T (null for an absent pointer).
-        template <typename T>
-        Object::ExternalPtr<T> EnvironmentTarget(const Recipe& recipe, int32_t pointer)
-        {
-            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
-        }
-
         // A number that must be above 0 (a divisor, an edge); fallback when absent.
         float EnvironmentPositive(SourceElement& element, const wchar_t* name, float fallback)
         {
@@ -60,7 +53,7 @@ namespace DataBuilder
             int32_t nameTable = -1;
 
         protected:
-            void SetPointers() override { resource->nameTable = EnvironmentTarget<UI::StringTable>(*this, nameTable); }
+            void SetPointers() override { resource->nameTable = GetTargetAs<UI::StringTable>(nameTable); }
         };
 
         class ClimateFamily : public Family
@@ -115,7 +108,7 @@ namespace DataBuilder
         protected:
             void SetPointers() override
             {
-                resource->material = EnvironmentTarget<Graphics::MaterialInstance>(*this, material);
+                resource->material = GetTargetAs<Graphics::MaterialInstance>(material);
             }
         };
 
@@ -168,13 +161,13 @@ namespace DataBuilder
             void SetPointers() override
             {
                 EnvironmentDescription& description = *resource;
-                description.tornadoTemplate = EnvironmentTarget<ComponentDescription>(*this, tornadoTemplate);
+                description.tornadoTemplate = GetTargetAs<ComponentDescription>(tornadoTemplate);
                 description.weathers.SetCount(static_cast<int32_t>(weathers.size()));
                 for (size_t i = 0; i < weathers.size(); ++i)
                 {
                     WeatherEntry& entry = description.weathers[static_cast<int32_t>(i)];
-                    entry.weather = EnvironmentTarget<Weather>(*this, weathers[i]);
-                    entry.soundTemplate = EnvironmentTarget<ComponentDescription>(*this, sounds[i]);
+                    entry.weather = GetTargetAs<Weather>(weathers[i]);
+                    entry.soundTemplate = GetTargetAs<ComponentDescription>(sounds[i]);
                 }
             }
         };
@@ -240,7 +233,7 @@ namespace DataBuilder
             void SetPointers() override
             {
                 resource->SetEffect(instanced, stateCount, capacity,
-                                    EnvironmentTarget<Graphics::MaterialInstance>(*this, material));
+                                    GetTargetAs<Graphics::MaterialInstance>(material));
             }
         };
 
@@ -295,9 +288,9 @@ namespace DataBuilder
                 achievement.goals.Clear();
                 for (int32_t goal : goals)
                     achievement.goals.Add(GetTargetPath(goal));
-                scenario.mapGenerator = EnvironmentTarget<Object::External>(*this, mapGenerator);
-                scenario.terrainGenerator = EnvironmentTarget<TerrainGenerator>(*this, terrainGenerator);
-                scenario.climateGenerator = EnvironmentTarget<ClimateGenerator>(*this, climateGenerator);
+                scenario.mapGenerator = GetTargetAs<Object::External>(mapGenerator);
+                scenario.terrainGenerator = GetTargetAs<TerrainGenerator>(terrainGenerator);
+                scenario.climateGenerator = GetTargetAs<ClimateGenerator>(climateGenerator);
                 return maker.WriteCompiled(file, Scenario::TypeId(), Scenario::FileVersion, line, [&](IO::Stream& stream) {
                     ResourceWriter::WriteAchievementData(stream, achievement);
                     scenario.SerializeScenario(stream);

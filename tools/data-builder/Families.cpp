@@ -33,6 +33,7 @@ namespace DataBuilder
             AddEntityFamilies(all);
             AddMusicFamilies(all);
             AddModelFamilies(all);
+            AddInteractionFamilies(all);
             AddNatureFamilies(all);
             return all;
         }();

@@ -51,5 +51,6 @@ namespace DataBuilder
     void AddEntityFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
     void AddModelFamilies(std::vector<const Family*>& families);
+    void AddInteractionFamilies(std::vector<const Family*>& families);
     void AddNatureFamilies(std::vector<const Family*>& families);
 }

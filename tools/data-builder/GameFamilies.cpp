@@ -16,13 +16,6 @@ namespace DataBuilder
 {
     namespace
     {
-        // The target of a resolved pointer field as a T (null for an absent pointer).
-        template <typename T>
-        Object::ExternalPtr<T> GameFamilyTarget(const Recipe& recipe, int32_t pointer)
-        {
-            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
-        }
-
         System::String GameFamilyString(const std::wstring& text) { return System::String(text.c_str()); }
 
         // ------------------------------------------------------------------------------------------------------------
@@ -37,8 +30,8 @@ namespace DataBuilder
         protected:
             void SetPointers() override
             {
-                resource->stringTable = GameFamilyTarget<UI::StringTable>(*this, stringTable);
-                resource->spriteSheet = GameFamilyTarget<UI::SpriteSheet>(*this, spriteSheet);
+                resource->stringTable = GetTargetAs<UI::StringTable>(stringTable);
+                resource->spriteSheet = GetTargetAs<UI::SpriteSheet>(spriteSheet);
             }
         };
 
@@ -89,11 +82,11 @@ namespace DataBuilder
                 ProfessionList& list = *resource;
                 list.professions.Clear();
                 for (int32_t pointer : professions)
-                    list.professions.Add(GameFamilyTarget<Profession>(*this, pointer));
-                list.laborer = GameFamilyTarget<Profession>(*this, laborer);
-                list.builder = GameFamilyTarget<Profession>(*this, builder);
-                list.child = GameFamilyTarget<Profession>(*this, child);
-                list.sick = GameFamilyTarget<Profession>(*this, sick);
+                    list.professions.Add(GetTargetAs<Profession>(pointer));
+                list.laborer = GetTargetAs<Profession>(laborer);
+                list.builder = GetTargetAs<Profession>(builder);
+                list.child = GetTargetAs<Profession>(child);
+                list.sick = GetTargetAs<Profession>(sick);
             }
         };
 

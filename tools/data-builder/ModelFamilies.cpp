@@ -1,5 +1,6 @@
 // Models: a glTF file (a raw input) made into the mesh, and as the source asks, the animation group, the picking
-// mesh, the point list and the edge mesh of the same model (see ModelCompiler.h for how).
+// mesh, the point list and the edge mesh of the same model (see ModelCompiler.h for how). Point lists are also
+// written out by hand.
 #include "data-builder/Families.h"
 #include "data-builder/GltfFile.h"
 #include "data-builder/Maker.h"
@@ -344,7 +345,7 @@ namespace DataBuilder
             }
         };
 
-        // The classes only a model makes: an element of theirs is refused, the family names their class for the
+        // The class only a model makes: an element of its own is refused, the family names its class for the
         // model's companions.
         class ModelPartFamily : public Family
         {
@@ -359,13 +360,65 @@ namespace DataBuilder
                 return std::make_unique<ModelRecipe>();
             }
         };
+
+        class PointListRecipe : public Recipe
+        {
+        public:
+            bool Make(Maker& maker, const std::wstring& file) override
+            {
+                return maker.WriteCompiled(file, Pathfinding::PointList::TypeId(),
+                                           Pathfinding::PointList::FileVersion, line, [&](IO::Stream& stream) {
+                                               ResourceWriter::WritePointListData(stream, description);
+                                           });
+            }
+
+            ResourceWriter::PointListDescription description;
+        };
+
+        // <PointList meshName secondText> with <Point name position yaw/> and <PathPoint name position yaw/>
+        // children (position "x y z", yaw in degrees), each kind in order: the named points of a model written out
+        // by hand. A <Model points="true"> makes its own from the glTF file's empty nodes.
+        class PointListFamily : public Family
+        {
+        public:
+            PointListFamily() : Family(L"PointList", 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<PointListRecipe>();
+                ResourceWriter::PointListDescription& list = recipe->description;
+                list.meshName = System::String(element.Text(L"meshName").c_str());
+                list.secondText = System::String(element.Text(L"secondText").c_str());
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name != L"Point" && name != L"PathPoint")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    Pathfinding::PointList::Point point;
+                    if (!child.Has(L"name"))
+                        child.Fail(child.GetLine(), L"a <" + name + L"> needs its \"name\"");
+                    point.name = System::String(child.Text(L"name").c_str());
+                    float position[3] = {0.0f, 0.0f, 0.0f};
+                    child.Floats(L"position", position, 3);
+                    point.position = Math::Vector3(position[0], position[1], position[2]);
+                    point.value = child.Float(L"yaw", 0.0f);
+                    (name == L"Point" ? list.points : list.pathPoints).Add(point);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddModelFamilies(std::vector<const Family*>& families)
     {
         static const ModelFamily models;
         static const ModelPartFamily pickingMeshes(L"PickingMesh");
-        static const ModelPartFamily pointLists(L"PointList");
+        static const PointListFamily pointLists;
         families.push_back(&models);
         families.push_back(&pickingMeshes);
         families.push_back(&pointLists);

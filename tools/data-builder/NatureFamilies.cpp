@@ -20,13 +20,6 @@ namespace DataBuilder
 {
     namespace
     {
-        // The target of a resolved pointer field as a T (null for an absent pointer).
-        template <typename T>
-        Object::ExternalPtr<T> NatureTarget(const Recipe& recipe, int32_t pointer)
-        {
-            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(recipe.GetTarget(pointer)));
-        }
-
         // A number that the game divides by or counts with: it must be above 0.
         float NaturePositive(SourceElement& element, const wchar_t* name, float fallback)
         {
@@ -56,8 +49,8 @@ namespace DataBuilder
         protected:
             void SetPointers() override
             {
-                resource->dropTemplate = NatureTarget<ComponentDescription>(*this, dropTemplate);
-                resource->requiredProfession = NatureTarget<Profession>(*this, requiredProfession);
+                resource->dropTemplate = GetTargetAs<ComponentDescription>(dropTemplate);
+                resource->requiredProfession = GetTargetAs<Profession>(requiredProfession);
             }
         };
 
@@ -186,7 +179,7 @@ namespace DataBuilder
                 for (const SpawnEntrySource& source : entries)
                 {
                     SpawnEntry entry;
-                    entry.kind = NatureTarget<ComponentDescription>(*this, source.kind);
+                    entry.kind = GetTargetAs<ComponentDescription>(source.kind);
                     entry.minAmount = source.minAmount;
                     entry.maxAmount = source.maxAmount;
                     resource->entries.Add(entry);
@@ -234,7 +227,7 @@ namespace DataBuilder
         protected:
             void SetPointers() override
             {
-                resource->fruitTemplate = NatureTarget<ComponentDescription>(*this, fruitTemplate);
+                resource->fruitTemplate = GetTargetAs<ComponentDescription>(fruitTemplate);
             }
         };
 

@@ -4,6 +4,7 @@
 // fields, the raw inputs it is made from and the resource pointers it holds, and makes its compiled file on demand.
 
 #include "object/External.h"
+#include "object/ExternalPtr.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,12 @@ namespace DataBuilder
         Object::External* GetTarget(int32_t pointer) const
         {
             return pointer >= 0 ? pointers[pointer].target : nullptr;
+        }
+        // The target as a T: null for an absent pointer and for a target of another class.
+        template <typename T>
+        Object::ExternalPtr<T> GetTargetAs(int32_t pointer) const
+        {
+            return Object::ExternalPtr<T>(Object::ExternalPtr<T>::Cast(GetTarget(pointer)));
         }
         // The target's path, empty for an absent pointer.
         System::Filename GetTargetPath(int32_t pointer) const

@@ -1,4 +1,5 @@
 #include "engine/engine/MainLoopFixture.h"
+#include "engine/picking/PickingFixture.h"
 #include "game/entity/EntityFixture.h"
 #include "plugin/RecordingPlugin.h"
 #include "Mutations.h"
@@ -14,12 +15,16 @@
 #include "entity/ComponentEntity.h"
 #include "entity/ControllerComponent.h"
 #include "entity/EntityManager.h"
+#include "entity/InteractComponent.h"
+#include "entity/InteractDescription.h"
 #include "entity/FloorComponent.h"
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/ParticleComponent.h"
+#include "entity/PickingComponent.h"
+#include "entity/PickingDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/ZoneComponent.h"
@@ -55,6 +60,8 @@
 #include "object/ExternalList.h"
 #include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
+#include "pathfinding/PointList.h"
+#include "picking/Scene.h"
 #include "resource-writer/AchievementResourceWriter.h"
 #include "resource-writer/AnimationGroupWriter.h"
 #include "resource-writer/GraphicsMeshWriter.h"
@@ -62,6 +69,7 @@
 #include "resource-writer/ObjectResourceWriter.h"
 #include "resource-writer/ParticleWriter.h"
 #include "resource-writer/PickingMeshWriter.h"
+#include "resource-writer/PointListWriter.h"
 #include "resource-writer/SoundResourceWriter.h"
 #include "save/SavedState.h"
 #include "system/MemoryAllocator.h"
@@ -174,6 +182,10 @@ namespace GameSaveFixture
         bool inScene;
         int32_t state;
         int32_t pendingState;
+        bool picked;         // registered in the picking scene
+        int32_t pickedAs;    // the entity a pick of it reports, by list position; -1 for none
+        int32_t children;    // of its interaction component
+        int32_t buildPoints;
 
         bool operator==(const EntityView&) const = default;
     };
@@ -307,6 +319,22 @@ namespace GameSaveFixture
                 seen.state = machine->machine.currentState;
                 seen.pendingState = machine->machine.pendingState;
             }
+            seen.pickedAs = -1;
+            if (const PickingComponent* picking = entity->GetComponent<PickingComponent>())
+            {
+                seen.picked = picking->IsRegistered();
+                if (seen.picked)
+                {
+                    const void* user = game.pickingScene->GetUserData(static_cast<unsigned>(picking->pickingHandle));
+                    for (int32_t j = 0; j < entities.GetEntityCount(); ++j)
+                        seen.pickedAs = entities.GetEntity(j) == user ? j : seen.pickedAs;
+                }
+            }
+            if (const InteractComponent* interact = entity->GetComponent<InteractComponent>())
+            {
+                seen.children = interact->children.GetCount();
+                seen.buildPoints = interact->GetBuildPointCount();
+            }
             view.entities.push_back(seen);
         }
         for (int32_t g = 0; g < ComponentDescription::UpdateGroupCount; ++g)
@@ -427,6 +455,36 @@ namespace GameSaveFixture
             machine = new StateMachineDescription();
             Cache(machine, UniquePath(L"Machines", L"Machine"));
 
+            // The huts are picked by a square over their roof and offer a use and a build point.
+            ASSERT_TRUE(ResourceWriter::WritePickingMesh(
+                FileOf(L"Models\\Hut.pm"),
+                PickingFixture::Mesh({PickingFixture::Node(
+                    L"roof", -1,
+                    {Math::Vector3(-1.0f, -1.0f, 3.0f), Math::Vector3(1.0f, -1.0f, 3.0f),
+                     Math::Vector3(-1.0f, 1.0f, 3.0f), Math::Vector3(1.0f, 1.0f, 3.0f)},
+                    {PickingFixture::Corners(0, 1, 2), PickingFixture::Corners(1, 3, 2)})})));
+            picking = new PickingDescription();
+            picking->pickingMeshes.SetCount(2);
+            for (int32_t set = 0; set < 2; ++set)
+            {
+                for (int32_t variant = 0; variant < 2; ++variant)
+                    picking->pickingMeshes[set].Add(
+                        Object::ExternalPtr<Picking::PickingMesh>(System::Filename(L"Models\\Hut.pm")));
+            }
+            Cache(picking, UniquePath(L"Picking", L"Picking"));
+            ResourceWriter::PointListDescription points;
+            for (const wchar_t* name : {L"use", L"build"})
+            {
+                Pathfinding::PointList::Point point;
+                point.name = System::String(name);
+                point.position = Math::Vector3(0.0f, -2.0f, 0.0f);
+                points.points.Add(point);
+            }
+            ASSERT_TRUE(ResourceWriter::WritePointList(FileOf(L"Models\\Hut.pl"), points));
+            interact = new InteractDescription();
+            interact->pointList = Object::ExternalPtr<Pathfinding::PointList>(System::Filename(L"Models\\Hut.pl"));
+            interact->MakePoints();
+            Cache(interact, UniquePath(L"Interact", L"Interact"));
             // A zoned building with a floor: a footprint of every kind of cell, on the minimap, and a deck over it.
             ResourceWriter::PickingSubMeshDescription deck;
             deck.name = System::String(L"Deck");
@@ -538,13 +596,16 @@ namespace GameSaveFixture
             return state;
         }
 
-        // Entities of model, state machine and controller: a few in each of groups 0, 1 and 2 and outside the groups.
+        // Huts of model, state machine, controller, picking and interaction points: a few in each of groups 0, 1 and
+        // 2 and outside the groups, the first a composite of the three of group 1, which are picked as it; then a
+        // hall of footprint, zone and floor, and the plants.
         void Populate(GameLoop& game)
         {
             for (int32_t group : {0, 1, 2, ComponentDescription::NoUpdateGroup})
             {
-                ComponentDescription* kind = Kind(L"Hut", {model, machine, Describe("Controller", ProbeSaveController::TypeId())},
-                                                  group);
+                ComponentDescription* kind =
+                    Kind(L"Hut", {model, machine, Describe("Controller", ProbeSaveController::TypeId()), picking, interact},
+                         group);
                 for (int32_t k = 0; k < 3; ++k)
                 {
                     ComponentEntity* entity = Build(kind);
@@ -552,8 +613,14 @@ namespace GameSaveFixture
                     game.entityManager->AddEntity(entity, group);
                 }
             }
-            ComponentEntity* building =
-                Build(Kind(L"Hall", {model, footprint, zone, floor, particles, landSound, land}));
+            ComponentEntity* composite = game.entityManager->GetEntity(0);
+            for (int32_t piece = 3; piece < 6; ++piece)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(piece);
+                composite->GetComponent<InteractComponent>()->children.Add(entity->GetComponent<InteractComponent>());
+                entity->GetComponent<PickingComponent>()->SetUserData(composite);
+            }
+            ComponentEntity* building = Build(Kind(L"Hall", {model, footprint, zone, floor, particles, landSound, land}));
             Forget(building);
             building->GetComponent<MapComponent>()->SetRect(4, 5, 3, 2, 0);
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
@@ -681,6 +748,8 @@ namespace GameSaveFixture
         ClimateGenerator* climate = nullptr;
         ModelDescription* model = nullptr;
         StateMachineDescription* machine = nullptr;
+        PickingDescription* picking = nullptr;
+        InteractDescription* interact = nullptr;
         MapDescription* footprint = nullptr;
         ZoneDescription* zone = nullptr;
         FloorDescription* floor = nullptr;
@@ -710,6 +779,11 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     // Twelve huts, the hall, the three plants and the rain's sound entity.
     ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
+    // The composite and its pieces, picked as it.
+    ASSERT_EQ(3, saved.entities[0].children);
+    ASSERT_EQ(4, saved.entities[0].buildPoints);
+    for (int32_t i = 0; i < 12; ++i)
+        ASSERT_EQ(i >= 3 && i < 6 ? 0 : i, saved.entities[i].pickedAs) << i;
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
     EXPECT_FALSE(cache->IsReferenceModeEnabled());

@@ -1,5 +1,9 @@
 #include "EntityFixture.h"
 
+#include "entity/InteractComponent.h"
+#include "entity/InteractDescription.h"
+#include "entity/PickingComponent.h"
+#include "entity/PickingDescription.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
@@ -275,10 +279,26 @@ TEST_F(EntityTest, DamagedEntityBlocksAreRefused)
 
 TEST_F(EntityTest, DamagedSavesOfAnEntityLoadSoundOrNotAtAll)
 {
+    PickingDescription* picking = new PickingDescription();
+    Cache(picking, UniquePath(L"Picking", L"Picking"));
+    InteractDescription* interact = new InteractDescription();
+    Cache(interact, UniquePath(L"Interact", L"Interact"));
     ComponentDescription* kind = Kind(L"Fuzzed", {Describe("A", ProbeComponent::TypeId()), Describe("Data", 0),
-                                                  Describe("B", ProbeOtherComponent::TypeId())});
+                                                  Describe("B", ProbeOtherComponent::TypeId()), picking, interact});
+    // The entity and a piece of it: the piece's interaction component is a child of the entity's, and the entity's
+    // picking mesh reports the piece. Both are saved in one pass, the piece first, and whatever a read makes of
+    // either is deleted.
+    ComponentEntity* piece = Build(Kind(L"Piece", {interact}));
     ComponentEntity* saved = Build(kind);
-    const Bytes bytes = SaveEntity(saved);
+    saved->GetComponent<InteractComponent>()->children.Add(piece->GetComponent<InteractComponent>());
+    saved->GetComponent<PickingComponent>()->SetUserData(piece);
+    const Bytes bytes = Save([&](IO::Serializer& serializer) {
+        for (ComponentEntity* entity : {piece, saved})
+        {
+            Object::InternalPtr<ComponentEntity> pointer(entity);
+            serializer.Serialize(pointer);
+        }
+    });
 
     int32_t readCount = 0;
     for (size_t at = 0; at < bytes.size(); ++at)
@@ -286,13 +306,40 @@ TEST_F(EntityTest, DamagedSavesOfAnEntityLoadSoundOrNotAtAll)
         SCOPED_TRACE(at);
         Bytes damaged = bytes;
         damaged[at] ^= 0xFF;
-        ComponentEntity* loaded = nullptr;
-        bool read = LoadEntity(damaged, loaded);
+        ComponentEntity* loaded[2] = {nullptr, nullptr};
+        const bool read = Load(damaged, [&loaded](IO::Serializer& serializer) {
+            for (ComponentEntity*& entity : loaded)
+            {
+                Object::InternalPtr<ComponentEntity> pointer;
+                serializer.Serialize(pointer);
+                entity = pointer.Get();
+            }
+        });
         readCount += read ? 1 : 0;
-        if (loaded == nullptr)
-            continue;
-        ExpectOwnedOnce(*loaded);
-        delete loaded;
+        for (ComponentEntity* entity : loaded)
+        {
+            if (entity != nullptr)
+                ExpectOwnedOnce(*entity);
+        }
+        if (read && loaded[1] != nullptr)
+        {
+            // What was read through is sound: the picking pointer an entity, every child an interaction component.
+            if (const PickingComponent* pick = loaded[1]->GetComponent<PickingComponent>())
+            {
+                EXPECT_TRUE(pick->userData == nullptr || pick->userData->IsDerivedFrom(ComponentEntity::TypeId()));
+            }
+            if (const InteractComponent* points = loaded[1]->GetComponent<InteractComponent>())
+            {
+                for (int32_t i = 0; i < points->children.GetCount(); ++i)
+                {
+                    ASSERT_NE(nullptr, points->children[i]);
+                    EXPECT_TRUE(points->children[i]->IsDerivedFrom(InteractComponent::TypeId()));
+                }
+            }
+        }
+        delete loaded[1];
+        if (loaded[0] != loaded[1])
+            delete loaded[0];
     }
     // Damage to values that are not checked (a number, a word, an id of no consequence) still reads.
     EXPECT_GT(readCount, 0);

@@ -18,11 +18,6 @@ using namespace ManagerFixture;
 
 namespace
 {
-    constexpr uint32_t Update = Component::FlagUpdate;
-    constexpr uint32_t Tick = Component::FlagTick;
-    constexpr uint32_t Frame = Component::FlagUpdateFrame;
-    constexpr uint32_t Destroy = Component::FlagOnDestroy;
-    constexpr int32_t NoGroup = ComponentDescription::NoUpdateGroup;
     constexpr int32_t GroupCount = ComponentDescription::UpdateGroupCount;
 
     Bytes SaveManager(EntityManager& manager)

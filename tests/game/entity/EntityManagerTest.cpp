@@ -13,13 +13,8 @@ using namespace ManagerFixture;
 
 namespace
 {
-    constexpr uint32_t Update = Component::FlagUpdate;
-    constexpr uint32_t Tick = Component::FlagTick;
-    constexpr uint32_t Frame = Component::FlagUpdateFrame;
     constexpr uint32_t AddToWorld = Component::FlagAddToWorld;
     constexpr uint32_t Remove = Component::FlagRemoveFromWorld;
-    constexpr uint32_t Destroy = Component::FlagOnDestroy;
-    constexpr int32_t NoGroup = ComponentDescription::NoUpdateGroup;
 
     std::vector<std::string> Tags(std::initializer_list<int32_t> positions)
     {

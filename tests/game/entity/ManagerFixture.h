@@ -15,6 +15,13 @@ namespace ManagerFixture
 {
     using Calls = std::vector<std::string>;
 
+    // The words and the group the manager's tests give their entities.
+    constexpr uint32_t Update = Component::FlagUpdate;
+    constexpr uint32_t Tick = Component::FlagTick;
+    constexpr uint32_t Frame = Component::FlagUpdateFrame;
+    constexpr uint32_t Destroy = Component::FlagOnDestroy;
+    constexpr int32_t NoGroup = ComponentDescription::NoUpdateGroup;
+
     // The log of the probe components since the last call, emptied.
     Calls TakeCalls();
     // The log entries of one operation, as the tags in order.

@@ -462,11 +462,12 @@ TEST_F(ModelTest, ASavedGameBringsModelsBackInOrOutOfTheScene)
     manager->Update(step);
     ASSERT_EQ(1, SceneObjectCount(scene));
 
-    const Bytes bytes = Save([this](IO::Serializer& serializer) { manager->Persist(serializer.GetStream()); });
+    const Bytes bytes =
+        EntityFixture::Save([this](IO::Serializer& serializer) { manager->Persist(serializer.GetStream()); });
     Graphics::Scene loadedScene;
     RunningGame::SetScene(&loadedScene);
     EntityManager loaded;
-    ASSERT_TRUE(Load(bytes, [&loaded](IO::Serializer& serializer) { loaded.Persist(serializer.GetStream()); }));
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&loaded](IO::Serializer& serializer) { loaded.Persist(serializer.GetStream()); }));
     ASSERT_EQ(3, loaded.GetEntityCount());
     EXPECT_EQ(1, SceneObjectCount(loadedScene));
 

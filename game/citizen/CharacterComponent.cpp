@@ -1,0 +1,81 @@
+#include "citizen/CharacterComponent.h"
+
+#include "application/GameLoop.h"
+#include "entity/ComponentEntity.h"
+#include "entity/ModelComponent.h"
+#include "entity/SpatialIndex.h"
+#include "io/Serializer.h"
+#include "object/ExternalPtr.h"
+
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CharacterComponent, Component);
+
+namespace
+{
+    constexpr int32_t CharacterBlockVersion = 0;
+
+    SpatialIndex* CharacterIndex()
+    {
+        const GameLoop* game = GameLoop::Get();
+        return game != nullptr ? game->spatialIndex : nullptr;
+    }
+}
+
+CharacterComponent::CharacterComponent()
+    : model(nullptr), characterDescription(nullptr), spatialHandle(SpatialIndex::NoHandle)
+{
+    ChangeFlags(Flags, 0);
+}
+
+CharacterComponent::~CharacterComponent() {}
+
+void CharacterComponent::FindSiblings()
+{
+    model = entity != nullptr ? entity->GetComponent<ModelComponent>() : nullptr;
+    characterDescription = Object::ExternalPtr<CharacterDescription>::Cast(description);
+}
+
+void CharacterComponent::Initialize()
+{
+    FindSiblings();
+}
+
+void CharacterComponent::AddToWorld()
+{
+    if (spatialHandle != SpatialIndex::NoHandle)
+        return;
+    if (SpatialIndex* index = CharacterIndex())
+        spatialHandle = index->Insert(this);
+}
+
+void CharacterComponent::RemoveFromWorld()
+{
+    if (spatialHandle == SpatialIndex::NoHandle)
+        return;
+    if (SpatialIndex* index = CharacterIndex())
+        index->Remove(spatialHandle);
+    spatialHandle = SpatialIndex::NoHandle;
+}
+
+void CharacterComponent::AfterLoad()
+{
+    FindSiblings();
+    // Only a character of the world: a restored entity that had left it stays out.
+    if (entity != nullptr && !entity->IsRemoved())
+        CharacterComponent::AddToWorld();
+}
+
+void CharacterComponent::Persist(IO::Stream& stream)
+{
+    Component::Persist(stream);
+    IO::Serializer serializer(stream, CharacterBlockVersion);
+}
+
+Math::Vector3 CharacterComponent::GetPosition() const
+{
+    return model != nullptr ? model->transform.Offset() : Math::Vector3();
+}
+
+float CharacterComponent::GetRadius() const
+{
+    return characterDescription != nullptr ? characterDescription->Radius : CharacterDescription::DefaultRadius;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "collection/Array.h"
+#include "math/Vector3.h"
+
+#include <cstdint>
+
+class CharacterComponent;
+
+// Which walking characters are near a point: a loose quadtree over the square world, centred on the origin, for the
+// nearest character of a kind within a box and for every character within a distance. The characters insert
+// themselves when they enter the world, update their entry after they move and remove it when they leave; they keep
+// the handle Insert returns (handles are not saved: a restored character inserts itself again).
+//
+// Level L (0 to 7) has 4^L square cells of side worldSize / 2^L, numbered in one array: the level's first cell plus
+// the Morton code of the cell's column and row, as the drawing scene numbers its own, so the children of cell c are
+// 4c + 1 (lower x, lower y), 4c + 2 (upper x, lower y), 4c + 3 (lower x, upper y), 4c + 4 (upper x, upper y) and its
+// parent (c - 1) / 4. A character goes to the deepest level whose cell side is at least its half size (plus 0.001),
+// into the cell holding its position; positions outside the world go to the border cells. Heights take no part in
+// the placement; a query's box must reach the band from -1 to +1 to find anything.
+//
+// Each cell keeps a circular list of its characters and the number of characters in it and below it, so that a
+// query skips empty subtrees. Queries walk the tree depth first on a fixed stack and allocate nothing.
+class SpatialIndex
+{
+public:
+    static constexpr int32_t LevelCount = 8;
+    static constexpr int32_t CellCount = 21845;  // (4^8 - 1) / 3
+    // The world size the running game's index is built with.
+    static constexpr float GameWorldSize = 2048.0f;
+    // The height band of every cell's loose box.
+    static constexpr float LooseBoxBottom = -1.0f;
+    static constexpr float LooseBoxTop = 1.0f;
+    // The entries of a query's walk: each level adds at most three.
+    static constexpr int32_t WalkStackSize = 256;
+    static constexpr int32_t NoCell = -1;
+    // The handle of a character that is not in the index.
+    static constexpr int32_t NoHandle = -1;
+    // The end of no list: an empty cell's head, a free item's neighbours.
+    static constexpr int32_t NoItem = -1;
+
+    // One handle's entry; a free handle has no character and no cell.
+    struct Item
+    {
+        CharacterComponent* character;
+        int32_t next;  // in the cell's circular list
+        int32_t prev;
+        int32_t cell;  // NoCell when not placed
+    };
+
+    // Every cell empty, no items.
+    explicit SpatialIndex(float worldSize);
+    ~SpatialIndex();
+    SpatialIndex(const SpatialIndex&) = delete;
+    SpatialIndex& operator=(const SpatialIndex&) = delete;
+
+    // Frees every array: the index then holds nothing, takes nothing (Insert gives NoHandle) and finds nothing.
+    void Clear();
+
+    // The most recently freed handle, or a new one; the character placed by its current position. NoHandle for a
+    // null character and on a cleared index.
+    int32_t Insert(CharacterComponent* character);
+    // The item leaves its cell and the handle becomes free. A handle that is not in use is ignored.
+    void Remove(int32_t handle);
+    // The item's cell from the character's current position and half size; it is moved (to the end of the new
+    // cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
+    int32_t UpdateItem(int32_t handle);
+
+    // Both queries look at the characters of every cell whose loose box (the cell widened by its side all round, from
+    // LooseBoxBottom to LooseBoxTop) meets the box of the half extent around the position, and take those whose
+    // squared 3-D distance from the position is below the half extent's x squared and, for a type id other than 0,
+    // whose entity has a component of exactly that type. Callers pass equal x and y (and z equal or 0): for
+    // characters inside the world that is every one closer than the half extent.
+    //
+    // The nearest such character but the excluded one; of equal distances the first one the walk meets. Null when
+    // none.
+    CharacterComponent* FindNearest(const Math::Vector3& position, const Math::Vector3& halfExtent,
+                                    uint32_t componentType, const CharacterComponent* excluded) const;
+    // Appends every such character, in the walk's order. The array is not emptied first.
+    void FindInRange(const Math::Vector3& position, const Math::Vector3& halfExtent, uint32_t componentType,
+                     Collection::Array<CharacterComponent*>& found) const;
+
+    // The level of a half size: the base-2 exponent of worldSize / (halfSize + 0.001), at most the last level; the
+    // root for a half size not below the world size.
+    int32_t GetLevel(float halfSize) const;
+    // The cell of the level that holds the point (x and y); points outside the world go to the nearest border cell.
+    int32_t GetCell(int32_t level, const Math::Vector3& point) const;
+
+    float GetWorldSize() const { return worldSize; }
+    int32_t GetItemCount() const { return items.GetCount(); }
+    const Item& GetItem(int32_t handle) const { return items[handle]; }
+    int32_t GetLevelOffset(int32_t level) const { return levelOffsets[level]; }
+    int32_t GetCellHead(int32_t cell) const { return cellHeads[cell]; }
+    // The characters in the cell and every cell below it.
+    int32_t GetCellCount(int32_t cell) const { return cellCounts[cell]; }
+    int32_t GetFreeHandleCount() const { return freeHandles.GetCount(); }
+
+private:
+    bool IsInUse(int32_t handle) const
+    {
+        return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
+    }
+    void Link(int32_t handle, int32_t cell);
+    void Unlink(int32_t handle);
+    // The walk shared by both queries: visit(character) for every registered character in a cell whose loose box
+    // meets the search box, in the walk's order.
+    template <typename Visit>
+    void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
+
+    float worldSize;
+    Math::Vector3 halfWorld;  // added to a position to make it relative to the world's lower corner
+    int32_t levelCount;
+    Collection::Array<Item> items;
+    Collection::Array<int32_t> freeHandles;
+    Collection::Array<int32_t> cellHeads;
+    Collection::Array<int32_t> levelOffsets;
+    Collection::Array<int32_t> cellCounts;
+};
