@@ -994,12 +994,12 @@ TEST_F(ShippedDataGameLoop, AHouseNearTheCameraIsPickedAndShowsItsUsePointAcross
         const CharacterComponent* middle = walkers[1]->GetComponent<CharacterComponent>();
         EXPECT_EQ(middle, running.spatialIndex->FindNearest(middle->GetPosition() + Math::Vector3(0.5f, 0.0f, 0.0f),
                                                             extent, CharacterComponent::TypeId(), nullptr));
-        Collection::Array<CharacterComponent*> near;
-        running.spatialIndex->FindInRange(middle->GetPosition(), extent, 0, near);
-        EXPECT_EQ(3, near.GetCount());
-        near.Clear();
-        running.spatialIndex->FindInRange(middle->GetPosition(), extent, PickingComponent::TypeId(), near);
-        EXPECT_EQ(0, near.GetCount());
+        Collection::Array<CharacterComponent*> inRange;
+        running.spatialIndex->FindInRange(middle->GetPosition(), extent, 0, inRange);
+        EXPECT_EQ(3, inRange.GetCount());
+        inRange.Clear();
+        running.spatialIndex->FindInRange(middle->GetPosition(), extent, PickingComponent::TypeId(), inRange);
+        EXPECT_EQ(0, inRange.GetCount());
     };
     check(game, "placed");
 
