@@ -1,6 +1,7 @@
 #include "economy/BuildRoad.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "game/economy/ProbeWork.h"
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/RunningGame.h"
@@ -76,15 +77,6 @@ TEST_F(EntityTest, TheTownListsBuildingsByKindInRegistrationOrder)
     EXPECT_EQ(0, town.CountBuildingsOfType(barn));
 }
 
-namespace
-{
-    // A work of no kind of the game's, for the base's own behaviour.
-    struct EconomyProbeWork : Work
-    {
-        using Work::Work;
-    };
-}
-
 TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
 {
     Object::InternalFactory* registry = Object::InternalFactory::Get();
@@ -102,7 +94,7 @@ TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
         EXPECT_EQ(made[i], works.GetWork(i + 1));
     }
     // A requested priority is lowered while another work holds it.
-    Work* urgent = new EconomyProbeWork(nullptr);
+    Work* urgent = new ProbeWork(static_cast<ComponentEntity*>(nullptr));
     EXPECT_EQ(4, works.AddWork(urgent, 1, true, 2));
     EXPECT_EQ(-1, urgent->priority);
     EXPECT_EQ(Work::NoTile, urgent->targetTile);
@@ -121,7 +113,7 @@ TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
     EXPECT_EQ(0, works.GetWorkCount());
     EXPECT_EQ(objects, registry->GetObjectCount());
     // Ids go on after a clear.
-    EXPECT_EQ(5, works.AddWork(new EconomyProbeWork(nullptr), 1, false, -1));
+    EXPECT_EQ(5, works.AddWork(new ProbeWork(static_cast<ComponentEntity*>(nullptr)), 1, false, -1));
 }
 
 TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
@@ -136,11 +128,11 @@ TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
     Cache(footprint, UniquePath(L"Maps", L"Map"));
     ComponentEntity* placed = Build(Kind(L"Mill", {footprint}));
     placed->GetComponent<MapComponent>()->SetRect(10, 20, 3, 4, 0);
-    EXPECT_EQ(22 * 16 + 11, EconomyProbeWork(placed).targetTile);
+    EXPECT_EQ(22 * 16 + 11, ProbeWork(placed).targetTile);
     RunningGame::SetTileMap(nullptr);
     RunningGame::SetTerrain(nullptr);
-    EXPECT_EQ(placed, EconomyProbeWork(placed).workplace);
-    EXPECT_EQ(Work::NoTile, EconomyProbeWork(Build(Kind(L"Shed", {}))).targetTile);
+    EXPECT_EQ(placed, ProbeWork(placed).workplace);
+    EXPECT_EQ(Work::NoTile, ProbeWork(Build(Kind(L"Shed", {}))).targetTile);
     // A road work is done at its road tile.
     const BuildRoad road(placed, 7, 4, nullptr);
     EXPECT_EQ(7, road.targetTile);
