@@ -14,13 +14,13 @@ namespace
 {
     // An action that writes what the stack asks of it into a shared log, answers the results it is given, and may
     // run a hook from Start or Update.
-    class LogAction : public Action
+    class ProbeLogAction : public Action
     {
-        REFLECTED_TYPE(LogAction);
+        REFLECTED_TYPE(ProbeLogAction);
 
     public:
-        LogAction() = default;
-        LogAction(std::vector<std::string>* log, std::string name, ActionResult start,
+        ProbeLogAction() = default;
+        ProbeLogAction(std::vector<std::string>* log, std::string name, ActionResult start,
                   ActionResult update = ActionDone)
             : log(log), name(std::move(name)), startResult(start), updateResult(update)
         {
@@ -60,14 +60,14 @@ namespace
         const ComponentEntity* named = nullptr;
     };
 
-    REFLECTED_TYPE_DEFINE(LogAction, Action);
+    REFLECTED_TYPE_DEFINE(ProbeLogAction, Action);
 
     class ActionStackTest : public ::testing::Test
     {
     protected:
-        LogAction* Make(const std::string& name, ActionResult start, ActionResult update = ActionDone)
+        ProbeLogAction* Make(const std::string& name, ActionResult start, ActionResult update = ActionDone)
         {
-            return new LogAction(&log, name, start, update);
+            return new ProbeLogAction(&log, name, start, update);
         }
         // A chain of the actions, in order.
         static Action* Chain(std::initializer_list<Action*> actions)
@@ -132,7 +132,7 @@ TEST_F(ActionStackTest, SlotsGrowBySixteenThenDoubleAndPushesStopTheCoveredChain
 TEST_F(ActionStackTest, FinishedChainsGoInOneUpdateAndTheCompletionRunsOnce)
 {
     ActionStack stack;
-    LogAction* completion = Make("done", ActionRunning);
+    ProbeLogAction* completion = Make("done", ActionRunning);
     completion->next = Make("done2", ActionDone);
     completion->next->next = Make("never", ActionDone);
     stack.SetCompletion(completion);
@@ -158,7 +158,7 @@ TEST_F(ActionStackTest, AnUncoveredChainStartsAgainAndAChainPushedInStartRunsUns
     EXPECT_EQ((Log{"a1 start", "a2 start", "a1 update", "a2 update"}), Take());
 
     // b pushes c from Start: c is updated in the same pass without being started, then started next step.
-    LogAction* b = Make("b", ActionRunning, ActionRunning);
+    ProbeLogAction* b = Make("b", ActionRunning, ActionRunning);
     b->onStart = [this, b](ActionStack& s) {
         s.Push(Make("c", ActionDone, ActionRunning));
         b->onStart = nullptr;
@@ -207,9 +207,9 @@ TEST_F(ActionStackTest, OnlyChainHeadsAreAskedForReferences)
 {
     const ComponentEntity* entity = reinterpret_cast<const ComponentEntity*>(&log);
     ActionStack stack;
-    LogAction* named = Make("named", ActionRunning);
+    ProbeLogAction* named = Make("named", ActionRunning);
     named->named = entity;
-    LogAction* completion = Make("done", ActionRunning);
+    ProbeLogAction* completion = Make("done", ActionRunning);
     completion->named = entity;
     stack.SetCompletion(completion);
     stack.Push(Chain({Make("head", ActionRunning), named}));
@@ -217,7 +217,7 @@ TEST_F(ActionStackTest, OnlyChainHeadsAreAskedForReferences)
     EXPECT_EQ(0, stack.GetTop());
     EXPECT_TRUE(Take().empty());
 
-    LogAction* head = Make("head2", ActionRunning);
+    ProbeLogAction* head = Make("head2", ActionRunning);
     head->named = entity;
     stack.Push(head);
     stack.AbortIfReferencing(nullptr);
@@ -248,7 +248,7 @@ TEST_F(ActionStackTest, ActionsMayAbortOrUpdateTheirOwnStackAndSetACompletionWhi
     const int32_t objects = registry->GetObjectCount();
     ActionStack stack;
     // An action that abandons its own stack from Update and answers running: the chain's walk ends there.
-    LogAction* self = Make("self", ActionRunning, ActionRunning);
+    ProbeLogAction* self = Make("self", ActionRunning, ActionRunning);
     self->onUpdate = [](ActionStack& s) { s.AbortAll(); };
     stack.Push(Chain({self, Make("after", ActionRunning, ActionRunning)}));
     stack.Update(step);
@@ -256,7 +256,7 @@ TEST_F(ActionStackTest, ActionsMayAbortOrUpdateTheirOwnStackAndSetACompletionWhi
     EXPECT_TRUE(stack.IsEmpty());
 
     // A completion action that sets the next completion: the new one survives, the running one is deleted after.
-    LogAction* first = Make("first", ActionDone);
+    ProbeLogAction* first = Make("first", ActionDone);
     first->onStart = [this](ActionStack& s) { s.SetCompletion(Make("second", ActionDone)); };
     stack.SetCompletion(first);
     stack.Push(Make("a", ActionDone));
@@ -267,7 +267,7 @@ TEST_F(ActionStackTest, ActionsMayAbortOrUpdateTheirOwnStackAndSetACompletionWhi
     EXPECT_EQ((Log{"second start"}), Take());
 
     // Update entered again from an action's Update finishes the chain below the caller's own.
-    LogAction* outer = Make("outer", ActionRunning, ActionRunning);
+    ProbeLogAction* outer = Make("outer", ActionRunning, ActionRunning);
     outer->onUpdate = [this, outer](ActionStack& s) {
         outer->onUpdate = nullptr;
         s.Push(Make("inner", ActionDone));
@@ -336,7 +336,7 @@ TEST_F(ActionStackTest, ASavedStackKeepsTopSlotsHeadsStartedFlagsAndCompletion)
         ASSERT_NE(nullptr, restored.GetChain(i)) << i;
         EXPECT_EQ(started[i], restored.GetChain(i)->started) << i;
         EXPECT_EQ(nullptr, restored.GetChain(i)->next) << i;
-        EXPECT_EQ(LogAction::TypeId(), restored.GetChain(i)->Type()) << i;
+        EXPECT_EQ(ProbeLogAction::TypeId(), restored.GetChain(i)->Type()) << i;
     }
     ASSERT_NE(nullptr, restored.GetCompletion());
     EXPECT_EQ(nullptr, restored.GetChain(2));

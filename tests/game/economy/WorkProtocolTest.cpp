@@ -2,6 +2,8 @@
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CompleteTask.h"
+#include "economy/AutoPickupComponent.h"
+#include "economy/AutoPickupWork.h"
 #include "economy/WorkManager.h"
 #include "entity/RunningGame.h"
 #include "game/economy/ProbeWork.h"
@@ -181,4 +183,50 @@ TEST_F(WorkProtocolTest, WorksAndTheirTaskCopiesKeepTheirFields)
     EXPECT_EQ(9, readTask->value);
     EXPECT_TRUE(readTask->started);
     delete readTask;
+}
+
+namespace
+{
+    // A gathering work of no kind of the game's, offering its pickups before anything else.
+    class ProbeGatherWork : public AutoPickupWork
+    {
+    public:
+        using AutoPickupWork::AutoPickupWork;
+        int32_t AssignTask(CitizenComponent* citizen) override { return OfferPickups(citizen); }
+        bool OnTaskComplete(CitizenComponent*, ComponentEntity*, int32_t) override { return false; }
+        void OnTaskAbort(CitizenComponent*, ComponentEntity*, int32_t) override {}
+        bool DropLostWorkers() override { return false; }
+        Profession* GetProfession() override { return nullptr; }
+        bool HasWorkers() override { return false; }
+    };
+}
+
+TEST_F(WorkProtocolTest, PickupsAreOfferedInOrderAndStaleOnesLeaveTheList)
+{
+    CitizenComponent* citizen = MakeCitizen();
+    ComponentEntity* place = Build(Kind(L"Lodge", {Describe("Pickups", AutoPickupComponent::TypeId())}));
+    AutoPickupComponent* pickups = place->GetComponent<AutoPickupComponent>();
+    ASSERT_NE(nullptr, pickups);
+    ProbeGatherWork gather(place);
+
+    ProbeWork* busy = Register(Work::AssignLater);
+    ProbeWork* taken = Register(Work::AssignQueued);
+    const int32_t stale = Register()->id;
+    works.RemoveWork(stale);
+    for (int32_t id : {stale, stale + 100, busy->id, taken->id, stale})
+        pickups->AddWork(id);
+    EXPECT_EQ(Work::AssignQueued, gather.AssignTask(citizen));
+    // Both stale ids at the front went; the busy one was offered (taking over allowed) and stays; the walk stopped at
+    // the taken one.
+    ASSERT_EQ(3, pickups->GetWorkCount());
+    EXPECT_EQ(busy->id, pickups->GetWork(0));
+    EXPECT_EQ(1u, busy->tookOver.size());
+    EXPECT_EQ(1u, taken->offered.size());
+
+    pickups->enabled = false;
+    EXPECT_EQ(Work::AssignNone, gather.AssignTask(citizen));
+    pickups->enabled = true;
+    gather.AbortWorkers();
+    EXPECT_EQ(0, pickups->GetWorkCount());
+    EXPECT_TRUE(works.Contains(taken->id));
 }
