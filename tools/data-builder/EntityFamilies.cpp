@@ -317,8 +317,8 @@ namespace DataBuilder
             {
                 for (size_t i = 0; i < particles.size(); ++i)
                     resource->emitters[static_cast<int32_t>(i)].particle =
-                        EntityFamilyTarget<Graphics::Particle>(*this, particles[i]);
-                resource->emitterPoints = EntityFamilyTarget<Pathfinding::PointList>(*this, emitterPoints);
+                        GetTargetAs<Graphics::Particle>(particles[i]);
+                resource->emitterPoints = GetTargetAs<Pathfinding::PointList>(emitterPoints);
             }
         };
 
@@ -369,7 +369,7 @@ namespace DataBuilder
             {
                 resource->sounds.Clear();
                 for (int32_t pointer : sounds)
-                    resource->sounds.Add(EntityFamilyTarget<Audio::SoundEffect>(*this, pointer));
+                    resource->sounds.Add(GetTargetAs<Audio::SoundEffect>(pointer));
             }
         };
 
@@ -416,9 +416,9 @@ namespace DataBuilder
                 for (size_t i = 0; i < landscapes.size(); ++i)
                 {
                     AmbientLandscape& landscape = resource->landscapes[static_cast<int32_t>(i)];
-                    landscape.entityKind = EntityFamilyTarget<ComponentDescription>(*this, landscapes[i].entityKind);
-                    landscape.warmSound = EntityFamilyTarget<Audio::SoundEffect>(*this, landscapes[i].warmSound);
-                    landscape.coldSound = EntityFamilyTarget<Audio::SoundEffect>(*this, landscapes[i].coldSound);
+                    landscape.entityKind = GetTargetAs<ComponentDescription>(landscapes[i].entityKind);
+                    landscape.warmSound = GetTargetAs<Audio::SoundEffect>(landscapes[i].warmSound);
+                    landscape.coldSound = GetTargetAs<Audio::SoundEffect>(landscapes[i].coldSound);
                 }
             }
         };
@@ -471,7 +471,7 @@ namespace DataBuilder
             int32_t sound = -1;
 
         protected:
-            void SetPointers() override { resource->sound = EntityFamilyTarget<Audio::SoundEffect>(*this, sound); }
+            void SetPointers() override { resource->sound = GetTargetAs<Audio::SoundEffect>(sound); }
         };
 
         class AnimAudioEventFamily : public Family
