@@ -95,11 +95,11 @@ namespace Engine
         _lastFrameReading = Now();
         _currentLoop = first;
         _currentLoop->Startup();
-        if (_engine != nullptr)
-            _engine->Update(_step);
+        // The window may be closed before the first frame (its close request taken by this first pump): the run
+        // then ends without a frame, as it would at a frame's.
+        bool quit = _engine != nullptr && !_engine->Update(_step);
         Update(_step);
 
-        bool quit = false;
         while (!quit)
         {
             _frameStartTime = Now();

@@ -14,14 +14,6 @@ namespace Object
         // The most objects a pass reads: each stored index takes a persist-state entry and a registry slot, counted
         // as 12 bytes on both architectures so that both accept the same saves.
         constexpr int32_t InternalFactoryMaxPersistCount = static_cast<int32_t>(IO::Serializer::LoadBudget / 12);
-
-        // Whether the stream holds at least count bytes after its position.
-        bool InternalFactoryCountFits(IO::Stream& stream, int32_t count)
-        {
-            const uint32_t size = stream.GetSize();
-            const uint32_t position = stream.GetCurrentPos();
-            return position <= size && static_cast<uint32_t>(count) <= size - position;
-        }
     }
 
     InternalFactory::InternalFactory()
@@ -83,10 +75,9 @@ namespace Object
             count = _objects.GetCount();
             serializer.Serialize(count);
             const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
-            // Every object a pass reads takes bytes of the stream after the count: a count beyond them is damage, and
-            // nothing is sized for it.
-            if (serializer.HasFailed() || count < 0 ||
-                (reading && (count > InternalFactoryMaxPersistCount || !InternalFactoryCountFits(stream, count))))
+            // The count is the writer's whole registry, not the objects the pass holds (a small save made beside many
+            // other objects has a count beyond its own bytes), so only a count past what any load may size is damage.
+            if (serializer.HasFailed() || count < 0 || (reading && count > InternalFactoryMaxPersistCount))
             {
                 serializer.SetFailed();
                 count = 0;

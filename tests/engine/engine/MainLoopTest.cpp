@@ -191,6 +191,25 @@ TEST_F(MainLoopTest, RunStartsTheLoopAndEndsAtTheQuitMessage)
     EXPECT_EQ(500, mainLoop->GetFrameUpdateTime().AsTicks());
 }
 
+// A quit message taken by the pump before the first frame (the window closed while the program was starting) ends
+// the run there: the loop is updated once, shut down and deleted, and no frame runs.
+TEST_F(MainLoopTest, RunEndsWithoutAFrameWhenTheFirstPumpTakesTheQuitMessage)
+{
+    ProbeLoop* loop = new ProbeLoop(L"Loop");
+    loop->onStartup = [] { PostQuitMessage(0); };
+    // A run that lost the quit message would go on for ever: a later frame asks again, and the log shows the frames.
+    loop->onDraw = [loop] {
+        if (loop->draws == 2)
+            PostQuitMessage(0);
+        Advance(Step);
+    };
+
+    mainLoop->Run(loop);
+
+    EXPECT_EQ(L"Loop::Startup\nLoop::Update(16666)\nLoop::Shutdown\nLoop::~UpdateLoop\n", Recording::Log(loop));
+    EXPECT_EQ(nullptr, mainLoop->GetCurrentLoop());
+}
+
 // The quit flag: a quit message or a loop asking to end sets it; the frame's remaining steps still run and it is
 // drawn. A nested (modal) frame's flag stays set for the frame around it.
 TEST_F(MainLoopTest, AFrameThatTakesTheQuitMessageFinishesItsStepsAndDraws)

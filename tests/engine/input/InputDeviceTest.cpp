@@ -71,8 +71,11 @@ namespace
 }
 
 // Losing the focus releases the cursor clip and regaining it restores it while clipping is on; the setting applies
-// at once and the clip is made again at every step. The system releases every clip when another program's window
-// comes to the front: a run during which the front window changed is made again.
+// at once and the clip is made again at every step. The clip belongs to the whole desktop, and the system releases it
+// whenever another program's window comes to the front or another program on the display resets its own grab of
+// the pointer (late, as the display delivers the focus events): a run during which the front window changed, or in
+// which a clip the device made or left alone was found released, is made again. Any other difference fails, and so
+// does a release that every run sees.
 TEST_F(InputDeviceTest, TheCursorClipFollowsTheSettingAndTheFocus)
 {
     // The hidden test window is too small to show a clip inside the screen: give it a size first.
@@ -88,8 +91,11 @@ TEST_F(InputDeviceTest, TheCursorClipFollowsTheSettingAndTheFocus)
     };
     const RECT expected[] = {client, freeCursor, freeCursor, client, client, freeCursor, other};
     constexpr int ActionCount = 7;
+    constexpr int Runs = 5;
+    // Between disturbed runs: time for the display's late events to arrive.
+    constexpr DWORD SettleMilliseconds = 100;
     RECT seen[ActionCount] = {};
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < Runs; ++run)
     {
         const HWND front = GetForegroundWindow();
         device->EnableMouseClipping(true);
@@ -112,8 +118,21 @@ TEST_F(InputDeviceTest, TheCursorClipFollowsTheSettingAndTheFocus)
         seen[6] = CurrentClip();
         SendMessageW(EngineWindow(), WM_SETFOCUS, 0, 0);
         ClipCursor(nullptr);
-        if (GetForegroundWindow() == front)
+
+        bool released = false;
+        bool otherwiseWrong = false;
+        for (int i = 0; i < ActionCount; ++i)
+        {
+            if (SameRect(expected[i], seen[i]))
+                continue;
+            if (SameRect(seen[i], freeCursor))
+                released = true;
+            else
+                otherwiseWrong = true;
+        }
+        if (otherwiseWrong || (!released && GetForegroundWindow() == front))
             break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, SettleMilliseconds, QS_ALLINPUT);
     }
     for (int i = 0; i < ActionCount; ++i)
         EXPECT_TRUE(SameRect(expected[i], seen[i])) << actions[i];

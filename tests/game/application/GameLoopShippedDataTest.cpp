@@ -1,5 +1,6 @@
 // A game loop on the data the build made (bin\WinData, from data\): the members it looks up in the game's resource
 // list are there, a game runs and shuts down on them, and buildings and roads stand on its new world.
+#include "game/application/ShippedDataGameLoop.h"
 #include "plugin/RecordingPlugin.h"
 #include "engine/audio/RecordingXAudio2.h"
 #include "engine/picking/PickingFixture.h"
@@ -73,50 +74,6 @@
 #include <memory>
 #include <tuple>
 #include <vector>
-
-namespace
-{
-    struct ShippedDataGameLoop : testing::Test
-    {
-        void SetUp() override
-        {
-            Recording::Reset();
-            mainLoop = new Engine::MainLoop(Engine::Engine::Get());
-        }
-
-        void TearDown() override
-        {
-            if (loop)
-            {
-                loop->Shutdown();
-                loop.reset();
-            }
-            mainLoop->SetNextLoop(nullptr);
-            delete mainLoop;
-            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
-            RunningGame::SetTownManager(nullptr);
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-        }
-
-        // Load as the loader thread runs it, then Startup.
-        GameLoop& Run(GameLoop* game)
-        {
-            loop.reset(game);
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(loop->GetLoadBit());
-            loop->Load();
-            cache->SetLoadBit(0);
-            loop->Startup();
-            return *loop;
-        }
-
-        Engine::MainLoop* mainLoop = nullptr;
-        std::unique_ptr<GameLoop> loop;
-    };
-}
 
 // The shipped profession list with its laborer is found; the game runs a few updates on the shipped data and its
 // Shutdown, which hands every adult back to the laborer profession, runs over the town (which has no citizens yet).
@@ -205,20 +162,6 @@ namespace
         return placed;
     }
 
-    // A load bit of the test's own, current from its making: what is cached under it outlives the end of a game. It
-    // is given back however the test ends (the fixture cleans every resource afterwards).
-    struct TestLoadBit
-    {
-        TestLoadBit() : cache(Object::ExternalFactory::Get()), bit(cache->AquireLoadBit()) { cache->SetLoadBit(bit); }
-        ~TestLoadBit()
-        {
-            cache->SetLoadBit(0);
-            cache->ReleaseLoadBit(bit);
-        }
-        Object::ExternalFactory* cache;
-        int32_t bit;
-    };
-
     // What the building and its road leave on the map, as comparable values: per tile of the site and the road row
     // its type, its path-grid cell, open claims, road bytes, whether the building blocks and occupies it, its
     // walkable-mesh count, ground height and overlay pixel; the road's tile count and corner heights.
@@ -288,20 +231,10 @@ namespace
 // same map (the town's list of buildings is not saved yet), and the building's removal gives the ground back.
 TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromASave)
 {
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-    ASSERT_FALSE(terrains.IsNull());
     Object::ExternalPtr<TerrainGenerator> generator;
-    for (int32_t i = 0; i < terrains->GetResourceCount() && generator.IsNull(); ++i)
-        generator = terrains->GetResource<TerrainGenerator>(i);
-    ASSERT_FALSE(generator.IsNull());
     int32_t sizeIndex = -1;
-    for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
-    {
-        if (generator->sizes[i].mapSize == 128)
-            sizeIndex = i;
-    }
+    FindShippedTerrain(128, generator, sizeIndex);
+    ASSERT_FALSE(generator.IsNull());
     ASSERT_GE(sizeIndex, 0);
     // The kind's resources under a load bit of the test's own, which no game's end cleans.
     const TestLoadBit testLoadBit;
@@ -994,12 +927,12 @@ TEST_F(ShippedDataGameLoop, AHouseNearTheCameraIsPickedAndShowsItsUsePointAcross
         const CharacterComponent* middle = walkers[1]->GetComponent<CharacterComponent>();
         EXPECT_EQ(middle, running.spatialIndex->FindNearest(middle->GetPosition() + Math::Vector3(0.5f, 0.0f, 0.0f),
                                                             extent, CharacterComponent::TypeId(), nullptr));
-        Collection::Array<CharacterComponent*> inRange;
-        running.spatialIndex->FindInRange(middle->GetPosition(), extent, 0, inRange);
-        EXPECT_EQ(3, inRange.GetCount());
-        inRange.Clear();
-        running.spatialIndex->FindInRange(middle->GetPosition(), extent, PickingComponent::TypeId(), inRange);
-        EXPECT_EQ(0, inRange.GetCount());
+        Collection::Array<CharacterComponent*> nearby;
+        running.spatialIndex->FindInRange(middle->GetPosition(), extent, 0, nearby);
+        EXPECT_EQ(3, nearby.GetCount());
+        nearby.Clear();
+        running.spatialIndex->FindInRange(middle->GetPosition(), extent, PickingComponent::TypeId(), nearby);
+        EXPECT_EQ(0, nearby.GetCount());
     };
     check(game, "placed");
 

@@ -620,7 +620,8 @@ namespace GameSaveFixture
                 composite->GetComponent<InteractComponent>()->children.Add(entity->GetComponent<InteractComponent>());
                 entity->GetComponent<PickingComponent>()->SetUserData(composite);
             }
-            ComponentEntity* building = Build(Kind(L"Hall", {model, footprint, zone, floor, particles, landSound, land}));
+            ComponentEntity* building =
+                Build(Kind(L"Hall", {model, footprint, zone, floor, particles, landSound, land}));
             Forget(building);
             building->GetComponent<MapComponent>()->SetRect(4, 5, 3, 2, 0);
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);

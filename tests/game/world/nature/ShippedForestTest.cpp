@@ -1,6 +1,7 @@
 // A month of the shipped trees in a running game on the data the build made: they grow, seed on free flat ground,
 // settle their shown size, come back whole from a save made midway, and leave the tile map clear of resources once
 // they are taken away.
+#include "game/application/ShippedDataGameLoop.h"
 #include "plugin/RecordingPlugin.h"
 
 #include "application/Calendar.h"
@@ -54,42 +55,8 @@ namespace
         bool operator==(const PlantState&) const = default;
     };
 
-    struct ShippedForest : testing::Test
+    struct ShippedForest : ShippedDataGameLoop
     {
-        void SetUp() override
-        {
-            Recording::Reset();
-            mainLoop = new Engine::MainLoop(Engine::Engine::Get());
-        }
-
-        void TearDown() override
-        {
-            if (loop)
-            {
-                loop->Shutdown();
-                loop.reset();
-            }
-            mainLoop->SetNextLoop(nullptr);
-            delete mainLoop;
-            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
-            RunningGame::SetTownManager(nullptr);
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
-        }
-
-        GameLoop& Run(GameLoop* game)
-        {
-            loop.reset(game);
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(loop->GetLoadBit());
-            loop->Load();
-            cache->SetLoadBit(0);
-            loop->Startup();
-            return *loop;
-        }
-
         // Every live plant of the kinds by its tile.
         std::map<int32_t, PlantState> Plants(GameLoop& game) const
         {
@@ -119,43 +86,21 @@ namespace
                     return;
             }
         }
-
-        Engine::MainLoop* mainLoop = nullptr;
-        std::unique_ptr<GameLoop> loop;
     };
 }
 
 TEST_F(ShippedForest, AMonthOfShippedTreesGrowsSeedsAndComesBackFromASave)
 {
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-    ASSERT_FALSE(terrains.IsNull());
     Object::ExternalPtr<TerrainGenerator> generator;
-    for (int32_t i = 0; i < terrains->GetResourceCount() && generator.IsNull(); ++i)
-        generator = terrains->GetResource<TerrainGenerator>(i);
-    ASSERT_FALSE(generator.IsNull());
     int32_t sizeIndex = -1;
-    for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
-    {
-        if (generator->sizes[i].mapSize == 128)
-            sizeIndex = i;
-    }
+    FindShippedTerrain(128, generator, sizeIndex);
+    ASSERT_FALSE(generator.IsNull());
     ASSERT_GE(sizeIndex, 0);
 
     // The kinds under a load bit of the test's own, which no game's end cleans, so that the restored game finds the
-    // same resources; the bit is given back however the test ends (the fixture cleans every resource afterwards).
-    struct TestLoadBit
-    {
-        Object::ExternalFactory* cache;
-        int32_t bit;
-        ~TestLoadBit()
-        {
-            cache->SetLoadBit(0);
-            cache->ReleaseLoadBit(bit);
-        }
-    } const testLoadBit{cache, cache->AquireLoadBit()};
-    cache->SetLoadBit(testLoadBit.bit);
+    // same resources.
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const TestLoadBit testLoadBit;
     const Object::ExternalPtr<ComponentDescription> broadleaf(System::Filename(L"Game/Nature/Broadleaf.rsc"));
     const Object::ExternalPtr<ComponentDescription> conifer(System::Filename(L"Game/Nature/Conifer.rsc"));
     const Object::ExternalPtr<ComponentDescription> bush(System::Filename(L"Game/Nature/Bush.rsc"));
