@@ -465,8 +465,8 @@ void WorkManager::Persist(IO::Stream& stream, const EntityManager* entities)
         Clear();
     IO::Serializer serializer(stream, BlockVersion);
     const int32_t version = serializer.GetVersion();
-    // A block the stand-in registry wrote before the works were saved holds nothing.
-    if (reading && version < 2)
+    // The empty block that games saved before the works were kept holds nothing.
+    if (reading && version < 1)
         return;
     const int32_t mapCount = version >= 3 ? MapCount : MapCount - 1;
     Collection::Array<Work*> read;
@@ -517,6 +517,9 @@ void WorkManager::Persist(IO::Stream& stream, const EntityManager* entities)
     serializer.Serialize(passCounter);
     if (!reading)
         return;
+    // The id counter runs from 0 to LastId - 1; one outside would hand out negative or overflowing ids.
+    if (lastId < 0 || lastId >= LastId)
+        serializer.SetFailed();
 
     // Each work is owned once, by the map of all works: an entry of a category or profession list that is not
     // there, or one stored under another id, fails the read.

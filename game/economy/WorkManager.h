@@ -24,9 +24,12 @@ class Work;
 // Stored form: one serializer block of version 3: 15 maps (all works, then categories 1 to 14; blocks older than
 // version 3 have 14), each an i32 count and per entry the i32 id and a reference to the work; the profession lists, an
 // i32 count and per entry the profession then its map; i32 last id, next priority, pass counter. Lost workers are
-// dropped before writing. After reading, every work hears AfterLoad with the block version, the priority index is
-// rebuilt (version 2: keys 0 .. n - 1 in id order; later: each work's own priority), the works of workplaces whose
-// WorkComponent names another work are deleted without aborting anyone, and lost workers are dropped.
+// dropped before writing. A block of version 0 (the empty block of games saved before the works were kept) reads as
+// an empty manager. A count beyond the bytes left, an entry that is no work or not the one of its id, a profession
+// entry that is no Profession or a last id outside 0 .. LastId - 1 fails the read. After reading, every work hears
+// AfterLoad with the block version, the priority index is rebuilt (version 2: keys 0 .. n - 1 in id order; other
+// versions: each work's own priority), the works of workplaces whose WorkComponent names another work are deleted
+// without aborting anyone, and lost workers are dropped.
 class WorkManager
 {
 public:
