@@ -39,6 +39,9 @@ public:
     void SetCurrentWork(int32_t workId, ::Profession* profession);
     // Whether the centre tile of the home's or the workplace's footprint has fire on it.
     bool IsNearFire() const;
+    // The entity's character: the one kept, else looked up in the entity (a restored game's work manager asks for
+    // its workers' stacks before the components hear AfterLoad); null without one.
+    CharacterComponent* GetCharacter() const;
 
     float Age;                                   // in years
     float Health;                                // 0 up to the description's MaxHealth

@@ -266,8 +266,8 @@ void WorkManager::Collect(CitizenComponent* citizen, const Collection::Map<int32
     if (tiles != nullptr)
     {
         const int32_t size = tiles->GetSize();
-        const Math::Vector3 position =
-            citizen->Character != nullptr ? citizen->Character->GetPosition() : Math::Vector3();
+        const CharacterComponent* character = citizen->GetCharacter();
+        const Math::Vector3 position = character != nullptr ? character->GetPosition() : Math::Vector3();
         const float half = static_cast<float>(size / 2);
         int32_t column = static_cast<int32_t>(position.X().AsFloat() + half);
         int32_t row = static_cast<int32_t>(position.Y().AsFloat() + half);
