@@ -1183,6 +1183,7 @@ TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcr
     ASSERT_NE(nullptr, back->Character);
     EXPECT_EQ(2, back->Character->actions.GetTop() + 1);
     EXPECT_TRUE(restored.workManager->GetWork(idNear)->HasWorker(back));
+    EXPECT_TRUE(restored.workManager->HasWorkers(idNear));
     back->Profession = restored.professions->laborer.Get();
     ShortOfWood(*restored.townManager);
 
