@@ -11,6 +11,7 @@ namespace IO
 }
 
 class CitizenComponent;
+class ComponentEntity;
 class EntityManager;
 class Profession;
 class Work;
@@ -83,8 +84,8 @@ public:
     Work* GetWork(int32_t id) const;
     bool Contains(int32_t id) const { return GetWork(id) != nullptr; }
     bool HasWorkers(int32_t id) const;
-    bool NotifyTaskComplete(int32_t id, CitizenComponent* citizen, class ComponentEntity* target, int32_t value);
-    void NotifyTaskAbort(int32_t id, CitizenComponent* citizen, class ComponentEntity* target, int32_t value);
+    bool NotifyTaskComplete(int32_t id, CitizenComponent* citizen, ComponentEntity* target, int32_t value);
+    void NotifyTaskAbort(int32_t id, CitizenComponent* citizen, ComponentEntity* target, int32_t value);
 
     int32_t GetWorkCount() const { return maps[0].GetCount(); }
     // Every registered work by id, in ascending id order.
@@ -121,8 +122,11 @@ private:
     void AfterLoad(int32_t version, const EntityManager* entities);
     // Takes the work out of every map and the index and deletes it; without touching its workers.
     void Forget(Work* work);
+    // Adds the map's works to the offer in progress: only those of the one workplace when it is given, none of the
+    // skipped workplace's; keyed by priority, or by path distance from the citizen's tile.
     void Collect(CitizenComponent* citizen, const Collection::Map<int32_t, Work*>& map, bool byDistance,
-                 bool ownWorkplaceOnly);
+                 const ComponentEntity* only, const ComponentEntity* skip);
+    // Orders the offer by key, then id, and offers its works in turn; true at the first that queued a task.
     bool OfferCandidates(CitizenComponent* citizen);
     void PersistMap(class IO::Serializer& serializer, Collection::Map<int32_t, Work*>& map,
                     Collection::Array<Work*>& read);
@@ -132,8 +136,8 @@ private:
     Collection::Map<int32_t, int32_t> priorities;           // priority -> id; not saved
     Collection::Map<int32_t, Work*> maps[MapCount];         // 0: every work (owned); k: category k
     Collection::Array<ProfessionWorks*> professionLists;    // owned entries, in the order they were made
-    Collection::Map<Candidate, bool> candidates;            // the offer in progress
-    Collection::Map<Work*, bool> collected;                 // works already in the offer
+    Collection::Array<Candidate> candidates;                // the offer in progress; kept to reuse its room
     Collection::Map<int32_t, bool> removing;                // ids whose removal is aborting their workers
     int64_t distanceQueries;
+    uint32_t removals;  // works deleted since the manager was made (wraps)
 };

@@ -128,6 +128,39 @@ TEST_F(WorkManagerOfferTest, CandidatesGoByKeyThenIdAndAWorkThatAnsweredLaterWai
     EXPECT_FALSE(works.FindWorkForCitizen(bound, *works.GetProfessionList(&closed), &closed, false));
 }
 
+TEST_F(WorkManagerOfferTest, AWorkRemovedDuringAnOfferIsNotMetLaterInTheSameWalk)
+{
+    CitizenComponent* citizen = MakeCitizen(&open);
+    ProbeWork* first = Register(1, Work::AssignNone, &open);
+    ProbeWork* removed = Register(1, Work::AssignQueued, &open);
+    ProbeWork* last = Register(1, Work::AssignQueued, &open);
+    const int32_t removedId = removed->id;
+    first->onAssign = [this, removedId](CitizenComponent*) { works.RemoveWork(removedId); };
+    EXPECT_TRUE(works.FindWorkForCitizen(citizen, *works.GetProfessionList(&open), &open, false));
+    EXPECT_EQ(1u, first->offered.size());
+    EXPECT_EQ(1u, last->offered.size());
+    EXPECT_EQ(nullptr, works.GetWork(removedId));
+}
+
+TEST_F(WorkManagerOfferTest, AWorkplacesWorksComeFirstAndStayInTheSetOfTheWholeMap)
+{
+    ComponentEntity* mill = Build(Kind(L"Mill", {}));
+    CitizenComponent* citizen = MakeCitizen(&open);
+    citizen->SetWorkplace(mill);
+    ProbeWork* waiting = new ProbeWork(mill, Work::AssignLater);
+    waiting->profession = &open;
+    works.AddWork(waiting, 1, false, 0);
+    ProbeWork* idle = new ProbeWork(mill, Work::AssignNone);
+    idle->profession = &open;
+    works.AddWork(idle, 1, false, 0);
+    ProbeWork* elsewhere = Register(1, Work::AssignQueued, &open);
+    EXPECT_TRUE(works.FindWorkForCitizen(citizen, *works.GetProfessionList(&open), &open, false));
+    // The workplace's two, then the whole map once: the waiting one is not offered again in this pass.
+    EXPECT_EQ(1u, waiting->offered.size());
+    EXPECT_EQ(2u, idle->offered.size());
+    EXPECT_EQ(1u, elsewhere->offered.size());
+}
+
 TEST_F(WorkManagerOfferTest, CategoriesAndProfessionListsFileWorksByMaskAndMove)
 {
     ProbeWork* both = Register((1 << 4) | (1 << 13) | 1, 0, &open);
