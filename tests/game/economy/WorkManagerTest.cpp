@@ -7,13 +7,18 @@
 #include "economy/WorkManager.h"
 #include "entity/ComponentDescription.h"
 #include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
 #include "entity/RunningGame.h"
 #include "game/economy/ProbeWork.h"
 #include "game/entity/EntityFixture.h"
+#include "game/world/terrain/TerrainFixture.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
 #include "system/Random.h"
+#include "world/terrain/Terrain.h"
+#include "world/tilemap/TileMap.h"
 #include "object/InternalFactory.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +164,48 @@ TEST_F(WorkManagerOfferTest, AWorkplacesWorksComeFirstAndStayInTheSetOfTheWholeM
     EXPECT_EQ(1u, waiting->offered.size());
     EXPECT_EQ(2u, idle->offered.size());
     EXPECT_EQ(1u, elsewhere->offered.size());
+}
+
+TEST_F(WorkManagerOfferTest, NearAFireALaborerIsOfferedFireFightingOnlyNearestFirst)
+{
+    Terrain ground;
+    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(32).Write()));
+    RunningGame::SetTerrain(&ground);
+    TileMap map;
+    map.Init(32);
+    RunningGame::SetTileMap(&map);
+    town.GetResourceClass(TownManager::ClassFood).count = 0;
+    MapDescription* footprint = new MapDescription();
+    Cache(footprint, UniquePath(L"Maps", L"Map"));
+    ComponentEntity* home = Build(Kind(L"Hut", {footprint}));
+    home->GetComponent<MapComponent>()->SetRect(4, 4, 2, 2, 0);
+    CitizenComponent* citizen = MakeCitizen(&open);
+    citizen->Home = home;
+    // The laborer (of no model) stands at the origin, tile (16, 16); the fire works lie 14 and 3 tiles east.
+    std::vector<int32_t> order;
+    auto work = [&](int32_t mask, int32_t x, int32_t y) {
+        ProbeWork* made = Register(mask, Work::AssignNone, &open);
+        made->targetTile = x + 32 * y;
+        made->onAssign = [&order, made](CitizenComponent*) { order.push_back(made->id); };
+        return made;
+    };
+    ProbeWork* food = work(1 << 1, 16, 17);
+    ProbeWork* distant = work(1 << WorkManager::FireCategory, 30, 16);
+    ProbeWork* close = work(1 << WorkManager::FireCategory, 19, 16);
+
+    // No fire yet: the food list, the only one.
+    EXPECT_FALSE(citizen->IsNearFire());
+    EXPECT_FALSE(works.ChooseLaborerWork(citizen));
+    EXPECT_EQ(std::vector<int32_t>{food->id}, order);
+    order.clear();
+    // Fire on the home's centre tile: fire fighting only.
+    map.AddFireCoverage(5, 5, 5, 5, 1);
+    EXPECT_TRUE(citizen->IsNearFire());
+    EXPECT_FALSE(works.ChooseLaborerWork(citizen));
+    EXPECT_EQ((std::vector<int32_t>{close->id, distant->id}), order);
+
+    RunningGame::SetTileMap(nullptr);
+    RunningGame::SetTerrain(nullptr);
 }
 
 TEST_F(WorkManagerOfferTest, CategoriesAndProfessionListsFileWorksByMaskAndMove)
