@@ -303,6 +303,7 @@ void GameLoop::PublishRunningGame(bool running)
     RunningGame::SetTileMap(running ? tileMap : nullptr);
     RunningGame::SetWorkManager(running ? workManager : nullptr);
     RunningGame::SetMinimap(running ? minimap : nullptr);
+    RunningGame::SetProfessions(running ? professions.Get() : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "application/Music.h"
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
+#include "citizen/CharacterComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -166,6 +167,16 @@ void GameLoop::SaveRestore(bool save, Save::SavedState* state)
     }
 }
 
+namespace
+{
+    // What a holder's destructor reaches among the objects a refused load made: an entity its components, a character
+    // its chains of actions.
+    bool HoldsReadObject(const Object::Internal* holder, const Object::Internal* object)
+    {
+        return ComponentEntity::HoldsComponent(holder, object) || CharacterComponent::HoldsAction(holder, object);
+    }
+}
+
 void GameLoop::DiscardGame()
 {
     // The entities first: their components still reach the scenes and the tile map as they go. Then the other owners
@@ -180,8 +191,11 @@ void GameLoop::DiscardGame()
         achievements->RemoveAll();
         achievements->Reset();
     }
+    // The work manager owns the works it read.
+    if (workManager != nullptr)
+        workManager->Clear();
     if (Object::InternalFactory* registry = Object::InternalFactory::Get())
-        registry->DeleteUnownedReadObjects(ComponentEntity::HoldsComponent);
+        registry->DeleteUnownedReadObjects(HoldsReadObject);
     PublishRunningGame(false);
     GameLoopPersistDelete(random);
     GameLoopPersistDelete(camera);

@@ -1,6 +1,10 @@
 #include "citizen/CitizenComponent.h"
 
+#include "citizen/CharacterComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/MapComponent.h"
+#include "entity/RunningGame.h"
+#include "world/tilemap/TileMap.h"
 #include "io/Serializer.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CitizenComponent, Component);
@@ -10,7 +14,10 @@ namespace
     constexpr int32_t CitizenBlockVersion = 0;
 }
 
-CitizenComponent::CitizenComponent() : Age(0.0f), Health(0.0f), Happiness(0.0f) {}
+CitizenComponent::CitizenComponent()
+    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), Character(nullptr)
+{
+}
 
 CitizenComponent::~CitizenComponent() {}
 
@@ -20,6 +27,12 @@ void CitizenComponent::Initialize()
     if (values == nullptr && entity != nullptr && entity->componentDescription.IsValid())
         values = entity->componentDescription->GetDescription<CitizenDescription>();
     Description = Object::ExternalPtr<CitizenDescription>(values);
+    Character = entity != nullptr ? entity->GetComponent<CharacterComponent>() : nullptr;
+}
+
+void CitizenComponent::AfterLoad()
+{
+    Character = entity != nullptr ? entity->GetComponent<CharacterComponent>() : nullptr;
 }
 
 void CitizenComponent::Persist(IO::Stream& stream)
@@ -31,4 +44,33 @@ void CitizenComponent::Persist(IO::Stream& stream)
 void CitizenComponent::SetWorkplace(ComponentEntity* workplace)
 {
     Workplace = workplace;
+}
+
+void CitizenComponent::SetCurrentWork(int32_t workId, ::Profession*)
+{
+    CurrentWorkId = workId;
+}
+
+CharacterComponent* CitizenComponent::GetCharacter() const
+{
+    if (Character != nullptr)
+        return Character;
+    return entity != nullptr ? entity->GetComponent<CharacterComponent>() : nullptr;
+}
+
+bool CitizenComponent::IsNearFire() const
+{
+    const TileMap* tiles = RunningGame::GetTileMap();
+    if (tiles == nullptr)
+        return false;
+    for (ComponentEntity* place : {Home.Get(), Workplace.Get()})
+    {
+        const MapComponent* map = place != nullptr ? place->GetComponent<MapComponent>() : nullptr;
+        if (map == nullptr)
+            continue;
+        const int32_t tile = map->GetCenterTileIndex();
+        if (tile >= 0 && tile < tiles->GetSize() * tiles->GetSize() && tiles->IsOnFire(tile))
+            return true;
+    }
+    return false;
 }

@@ -7,29 +7,41 @@
 
 #include <cstdint>
 
+class CharacterComponent;
 class ComponentEntity;
 class Disease;
 class Profession;
 
-// The person of a citizen's entity: age, health, happiness, sickness, profession and workplace, with the citizen
-// values of its entity kind.
+// The person of a citizen's entity: age, health, happiness, sickness, profession, home, workplace and current work,
+// with the citizen values of its entity kind, and the entity's character, whose action stack carries its tasks.
 class CitizenComponent : public Component
 {
     REFLECTED_TYPE(CitizenComponent);
 
 public:
     // A newborn: age, health and happiness 0, not sick, no profession, no workplace.
+    static constexpr int32_t NoWork = -1;
+
     CitizenComponent();
     ~CitizenComponent() override;
 
     // Takes its citizen values: the component's description when it is a CitizenDescription, else the first one of
     // its entity's kind (null when there is none).
     void Initialize() override;
+    // A restored citizen finds its character again.
+    void AfterLoad() override;
     // The component's record, then one serializer block of version 0, empty: nothing of the person is saved yet.
     void Persist(IO::Stream& stream) override;
 
     // The citizen works at the entity from now on; null: nowhere.
     void SetWorkplace(ComponentEntity* workplace);
+    // Records the Work the citizen has just been given a task for. The profession is the Work's.
+    void SetCurrentWork(int32_t workId, ::Profession* profession);
+    // Whether the centre tile of the home's or the workplace's footprint has fire on it.
+    bool IsNearFire() const;
+    // The entity's character: the one kept, else looked up in the entity (a restored game's work manager asks for
+    // its workers' stacks before the components hear AfterLoad); null without one.
+    CharacterComponent* GetCharacter() const;
 
     float Age;                                   // in years
     float Health;                                // 0 up to the description's MaxHealth
@@ -37,5 +49,8 @@ public:
     Object::ExternalPtr<::Disease> Disease;      // the illness; set means sick
     Object::ExternalPtr<::Profession> Profession;
     Object::InternalPtr<ComponentEntity> Workplace;
+    Object::InternalPtr<ComponentEntity> Home;
+    int32_t CurrentWorkId;          // the Work of the last task given, NoWork for none
+    CharacterComponent* Character;  // the entity's, null without one
     Object::ExternalPtr<CitizenDescription> Description;
 };

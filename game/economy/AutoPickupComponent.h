@@ -36,6 +36,10 @@ public:
     void AddWork(int32_t workId);
     int32_t GetWorkCount() const { return works.GetCount(); }
     int32_t GetWork(int32_t index) const { return works[index]; }
+    // Drops the id at the index; the later ones move down, in order.
+    void RemoveWorkAt(int32_t index) { works.RemoveAt(index); }
+    // Forgets every id (the works stay registered).
+    void ClearWorks() { works.Clear(); }
 
     bool enabled;
 

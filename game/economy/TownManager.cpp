@@ -8,7 +8,25 @@ namespace
     constexpr int32_t TownBlockVersion = 0;
 }
 
-TownManager::TownManager() {}
+namespace
+{
+    // The town's limit of each resource class, in class order.
+    constexpr int32_t ClassLimits[TownManager::ResourceClassCount] = {200, 200, 200, 200, 50, 5000, 100, 50, 500, 200};
+}
+
+TownManager::TownManager()
+{
+    for (int32_t limit : ClassLimits)
+        resourceClasses.Add(ResourceClassEntry{0, limit});
+}
+
+bool TownManager::IsClassLow(int32_t resourceClass) const
+{
+    if (resourceClass < 0 || resourceClass >= resourceClasses.GetCount())
+        return false;
+    const ResourceClassEntry& entry = resourceClasses[resourceClass];
+    return entry.count <= entry.limit / 10;
+}
 
 TownManager::~TownManager() {}
 

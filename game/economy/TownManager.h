@@ -24,6 +24,29 @@ class ComponentEntity;
 class TownManager
 {
 public:
+    // The resource classes whose stock the town watches.
+    enum ResourceClass : int32_t
+    {
+        ClassWood = 0,
+        ClassStone = 1,
+        ClassIron = 2,
+        ClassFirewood = 3,
+        ClassTools = 4,
+        ClassFood = 5,
+        ClassHerbs = 6,
+        ClassClothes = 7,
+        ClassAlcohol = 8,
+        ClassCoal = 9,
+        ResourceClassCount = 10,
+    };
+    // One class's stock: the count held and the town's limit for it. Recounting comes with the town's registries;
+    // until then whoever runs the town sets the counts.
+    struct ResourceClassEntry
+    {
+        int32_t count;
+        int32_t limit;
+    };
+
     // A land tile beside water, as tile indices of the tile map.
     struct ShoreTile
     {
@@ -67,12 +90,17 @@ public:
     // The units of the raw material produced so far; 0 for one never produced.
     int32_t GetProduced(const ComponentDescription* material) const;
 
+    // Whether the class's count is at most a tenth of its limit (truncated); false outside the classes.
+    bool IsClassLow(int32_t resourceClass) const;
+    ResourceClassEntry& GetResourceClass(int32_t resourceClass) { return resourceClasses[resourceClass]; }
+
     int32_t GetCitizenCount() const { return citizens.GetCount(); }
     CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
     int32_t GetShoreTileCount() const { return shoreTiles.GetCount(); }
     const ShoreTile& GetShoreTile(int32_t index) const { return shoreTiles[index]; }
 
 private:
+    Collection::Array<ResourceClassEntry> resourceClasses;  // ResourceClassCount entries
     Collection::Array<CitizenComponent*> citizens;  // non-owning, in registration order
     Collection::Array<ShoreTile> shoreTiles;
     // Non-owning, per entity kind in registration order.

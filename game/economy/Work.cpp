@@ -1,17 +1,89 @@
 #include "economy/Work.h"
 
+#include "citizen/ActionStack.h"
+#include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
+#include "citizen/CompleteTask.h"
+#include "economy/WorkComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
+#include "io/Serializer.h"
+#include "object/InternalPtr.h"
+#include "world/tilemap/TileMap.h"
+#include "entity/RunningGame.h"
 
 REFLECTED_TYPE_DEFINE_ABSTRACT(Work, Object::Internal);
 
-Work::Work() : workplace(nullptr), id(Unregistered), priority(0), targetTile(NoTile) {}
+Work::Work()
+    : workplace(nullptr), workComponent(nullptr), id(Unregistered), priority(0), targetTile(NoTile), passMark(0)
+{
+}
 
 Work::Work(ComponentEntity* place) : Work()
 {
     workplace = place;
-    if (const MapComponent* map = place != nullptr ? place->GetComponent<MapComponent>() : nullptr)
-        targetTile = map->GetCenterTileIndex();
+    if (place == nullptr)
+        return;
+    workComponent = place->GetComponent<WorkComponent>();
+    if (const MapComponent* map = place->GetComponent<MapComponent>())
+    {
+        // The footprint's 16-bit origin and size; the halves by arithmetic shifts.
+        const TileMap* tiles = RunningGame::GetTileMap();
+        const int32_t size = tiles != nullptr ? tiles->GetSize() : 0;
+        targetTile = (map->y + (map->height >> 1)) * size + map->x + (map->width >> 1);
+    }
 }
 
 Work::~Work() {}
+
+void Work::Persist(IO::Stream& stream)
+{
+    IO::Serializer serializer(stream, BlockVersion);
+    Object::InternalPtr<ComponentEntity> storedPlace(workplace);
+    storedPlace.Serialize(serializer);
+    workplace = storedPlace.Get();
+    Object::InternalPtr<WorkComponent> storedComponent(workComponent);
+    storedComponent.Serialize(serializer);
+    workComponent = storedComponent.Get();
+    serializer.Serialize(id);
+    serializer.Serialize(targetTile);
+    if (serializer.GetVersion() >= 1)
+        serializer.Serialize(priority);
+    else
+        priority = id;
+}
+
+bool Work::TakeOver(CitizenComponent*)
+{
+    return false;
+}
+
+void Work::AfterLoad(int32_t) {}
+
+bool Work::HasWorker(CitizenComponent* citizen, Action** found) const
+{
+    if (citizen == nullptr || !citizen->IsDerivedFrom(CitizenComponent::TypeId()))
+        return false;
+    const CharacterComponent* character = citizen->GetCharacter();
+    if (character == nullptr)
+        return false;
+    const ActionStack& stack = character->actions;
+    for (int32_t slot = 0; slot <= stack.GetTop(); ++slot)
+    {
+        CompleteTask* head = Object::InternalPtr<CompleteTask>::Cast(stack.GetChain(slot));
+        if (head != nullptr && head->workId == id)
+        {
+            if (found != nullptr)
+                *found = head;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Work::AbortStackOf(CitizenComponent* citizen)
+{
+    CharacterComponent* character = citizen != nullptr ? citizen->GetCharacter() : nullptr;
+    if (character != nullptr)
+        character->actions.AbortAll();
+}

@@ -1,6 +1,12 @@
 #include "economy/WorkComponent.h"
 
+#include "economy/Work.h"
+#include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
+#include "entity/MapComponent.h"
+#include "entity/RunningGame.h"
 #include "io/Serializer.h"
+#include "object/ExternalPtr.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(WorkComponent, Component);
 REFLECTED_TYPE_DEFINE(WorkDescription, Description);
@@ -16,7 +22,71 @@ namespace
     constexpr int32_t WorkDefaultMaxWorkers = 100;
 }
 
-WorkComponent::WorkComponent() : workId(NoWork), keptPriority(NoPriority), workerLimit(0) {}
+WorkComponent::WorkComponent() : workId(NoWork), keptPriority(NoPriority), workerLimit(0)
+{
+    ChangeFlags(Flags, 0);
+}
+
+WorkDescription* WorkComponent::GetWorkDescription() const
+{
+    return Object::ExternalPtr<WorkDescription>::Cast(description);
+}
+
+void WorkComponent::AddToWorld()
+{
+    workerLimit = ComputeWorkerLimit();
+}
+
+void WorkComponent::RemoveFromWorld()
+{
+    ClearWork();
+}
+
+Work* WorkComponent::SetWork(int32_t mask, bool keepPriority, Work* work)
+{
+    WorkManager* works = RunningGame::GetWorkManager();
+    if (works == nullptr || work == nullptr)
+        return work;
+    workId = works->AddWork(work, mask, keepPriority && keptPriority != NoPriority, keptPriority);
+    keptPriority = work->priority;
+    return work;
+}
+
+void WorkComponent::ClearWork()
+{
+    WorkManager* works = RunningGame::GetWorkManager();
+    const Work* work = works != nullptr ? works->GetWork(workId) : nullptr;
+    if (work == nullptr)
+        return;
+    keptPriority = work->priority;
+    works->RemoveWork(workId);
+}
+
+int32_t WorkComponent::ComputeWorkerLimit() const
+{
+    const WorkDescription* values = GetWorkDescription();
+    if (values == nullptr)
+        return 0;
+    if (!values->scaleByArea)
+        return values->defaultWorkers;
+    const MapComponent* map = entity != nullptr ? entity->GetComponent<MapComponent>() : nullptr;
+    const int32_t area = map != nullptr ? map->width * map->height : 0;
+    const int32_t unit = values->areaUnit >= 1 ? values->areaUnit : 1;
+    const float share = static_cast<float>(area) / static_cast<float>(unit) *
+                            static_cast<float>(values->defaultWorkers) +
+                        1.0f;
+    const int32_t limit = static_cast<int32_t>(share);
+    if (limit > values->defaultWorkers)
+        return values->defaultWorkers;
+    return limit < 1 ? 1 : limit;
+}
+
+int32_t WorkComponent::GetWorkerLimit()
+{
+    if (workerLimit == 0)
+        workerLimit = ComputeWorkerLimit();
+    return workerLimit;
+}
 
 WorkComponent::~WorkComponent() {}
 
@@ -49,8 +119,16 @@ WorkDescription::WorkDescription()
 
 WorkDescription::~WorkDescription() {}
 
+bool WorkDescription::IsValid() const
+{
+    return areaUnit >= 1 && defaultWorkers >= 0 && minWorkers >= 0 && maxWorkers >= 0;
+}
+
 bool WorkDescription::Serialize(IO::Stream& stream)
 {
+    const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
+    if (!reading && !IsValid())
+        return false;
     IO::Serializer serializer(stream, WorkDescriptionBodyVersion);
     serializer.Serialize(defaultWorkers);
     serializer.Serialize(minWorkers);
@@ -58,6 +136,8 @@ bool WorkDescription::Serialize(IO::Stream& stream)
     serializer.Serialize(scaleByArea);
     serializer.Serialize(areaUnit);
     serializer.Serialize(adjustable);
+    if (reading && !IsValid())
+        serializer.SetFailed();
     return !serializer.HasFailed();
 }
 

@@ -11,11 +11,14 @@ namespace IO
 }
 
 // Which Work an entity has registered with the work manager and the priority that Work had, so that a work the
-// entity publishes again (after a save, after a pause) keeps its place in the queue. So far it only keeps them: the
-// registration itself (SetWork, ClearWork) and the worker limit come with the work places.
+// entity publishes again (after a save, after a pause) keeps its place in the queue, and the entity's worker limit.
+// Leaving the world clears the Work. The status icons and the work place's own rules come with the work places.
 //
 // Stored form: the component's record, then one serializer block of version 3: i32 workId; (only in blocks older
 // than version 3: one bool, dropped); from version 1 i32 workerLimit; from version 2 i32 keptPriority.
+class Work;
+class WorkDescription;
+
 class WorkComponent : public Component
 {
     REFLECTED_TYPE(WorkComponent);
@@ -26,11 +29,30 @@ public:
     // keptPriority of an entity whose work never had a priority.
     static constexpr int32_t NoPriority = INT32_MIN;
 
-    // No work, no priority, worker limit 0 (to be computed); the word FlagInitialize.
+    static constexpr uint32_t Flags = FlagInitialize | FlagAddToWorld | FlagRemoveFromWorld;
+
+    // No work, no priority, worker limit 0 (to be computed).
     WorkComponent();
     ~WorkComponent() override;
 
     void Persist(IO::Stream& stream) override;
+    // The worker limit is computed.
+    void AddToWorld() override;
+    // Clears the Work.
+    void RemoveFromWorld() override;
+
+    // Registers the work with the running game's work manager under the mask, asking for the kept priority when
+    // keepPriority is set and there is one; the work manager owns it from then on. Returns the work.
+    Work* SetWork(int32_t mask, bool keepPriority, Work* work);
+    // Keeps the registered Work's priority and removes it; nothing when the id is not registered.
+    void ClearWork();
+    // The description's default workers, or with scaleByArea that share of the footprint's area plus one,
+    // single-precision and truncated, between 1 and the default.
+    int32_t ComputeWorkerLimit() const;
+    // The limit, computed and stored first while it is 0.
+    int32_t GetWorkerLimit();
+    // The component's description when it is a WorkDescription, else null.
+    WorkDescription* GetWorkDescription() const;
 
     int32_t workId;
     int32_t keptPriority;
@@ -40,13 +62,15 @@ public:
 // The work an entity kind offers: its worker counts. Its entities get a WorkComponent.
 //
 // Body: one serializer block of version 0: i32 defaultWorkers, minWorkers, maxWorkers, bool scaleByArea, i32
-// areaUnit, bool adjustable.
+// areaUnit, bool adjustable. Values that are not valid are neither written nor read (Serialize fails).
 class WorkDescription : public Description
 {
     REFLECTED_TYPE(WorkDescription);
 
 public:
     static constexpr int32_t FileVersion = 4;
+    // Whether the values can be used: an area unit of at least 1 and no negative worker count.
+    bool IsValid() const;
 
     // No adjusting, 0 workers by default, 1 to 100, one share per tile, not scaled by area.
     WorkDescription();

@@ -16,6 +16,7 @@ namespace System
 }
 
 class Minimap;
+class ProfessionList;
 class Terrain;
 class TileMap;
 class TownManager;
@@ -23,7 +24,7 @@ class WorkManager;
 
 // What the game's objects ask of the running game, until the game loop exists to answer it through its singleton:
 // the town manager, the terrain, the 3-D scene, the audio scene, the game's random generator, the tile map, the work
-// manager and the minimap of the game being played, null when no game runs. Whoever runs a game sets them.
+// manager, the minimap and the profession list of the game being played, null when no game runs. Whoever runs a game sets them.
 class RunningGame
 {
 public:
@@ -42,6 +43,8 @@ public:
     static WorkManager* GetWorkManager() { return _workManager; }
     static void SetWorkManager(WorkManager* workManager) { _workManager = workManager; }
     static Minimap* GetMinimap() { return _minimap; }
+    static ProfessionList* GetProfessions() { return _professions; }
+    static void SetProfessions(ProfessionList* professions) { _professions = professions; }
     static void SetMinimap(Minimap* minimap) { _minimap = minimap; }
 
 private:
@@ -54,4 +57,5 @@ private:
     static inline TileMap* _tileMap = nullptr;
     static inline WorkManager* _workManager = nullptr;
     static inline Minimap* _minimap = nullptr;
+    static inline ProfessionList* _professions = nullptr;
 };

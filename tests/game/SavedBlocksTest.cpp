@@ -2,7 +2,6 @@
 // a block of a later version by passing over it.
 #include "citizen/CitizenDescription.h"
 #include "economy/TownManager.h"
-#include "economy/WorkManager.h"
 #include "interface/ToolController.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
@@ -16,7 +15,6 @@
 TEST(SavedBlocksTest, ObjectsThatKeepNothingWriteOneEmptyBlock)
 {
     TownManager town;
-    WorkManager works;
     ToolController tools;
     CitizenDescription citizens;
     struct Case
@@ -26,7 +24,6 @@ TEST(SavedBlocksTest, ObjectsThatKeepNothingWriteOneEmptyBlock)
     };
     const Case cases[] = {
         {"town", [&town](IO::Stream& stream) { town.Persist(stream); }},
-        {"works", [&works](IO::Stream& stream) { works.Persist(stream); }},
         {"tools", [&tools](IO::Stream& stream) { tools.Persist(stream); }},
         {"citizen values", [&citizens](IO::Stream& stream) { EXPECT_TRUE(citizens.Serialize(stream)); }},
     };

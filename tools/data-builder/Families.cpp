@@ -35,6 +35,7 @@ namespace DataBuilder
             AddModelFamilies(all);
             AddInteractionFamilies(all);
             AddNatureFamilies(all);
+            AddEconomyFamilies(all);
             return all;
         }();
         return families;

@@ -53,4 +53,5 @@ namespace DataBuilder
     void AddModelFamilies(std::vector<const Family*>& families);
     void AddInteractionFamilies(std::vector<const Family*>& families);
     void AddNatureFamilies(std::vector<const Family*>& families);
+    void AddEconomyFamilies(std::vector<const Family*>& families);
 }

@@ -1,6 +1,9 @@
 #include "economy/BuildRoad.h"
 #include "economy/TownManager.h"
+#include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
+#include "io/MemoryStream.h"
+#include "game/economy/ProbeWork.h"
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/RunningGame.h"
@@ -76,15 +79,6 @@ TEST_F(EntityTest, TheTownListsBuildingsByKindInRegistrationOrder)
     EXPECT_EQ(0, town.CountBuildingsOfType(barn));
 }
 
-namespace
-{
-    // A work of no kind of the game's, for the base's own behaviour.
-    struct EconomyProbeWork : Work
-    {
-        using Work::Work;
-    };
-}
-
 TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
 {
     Object::InternalFactory* registry = Object::InternalFactory::Get();
@@ -102,7 +96,7 @@ TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
         EXPECT_EQ(made[i], works.GetWork(i + 1));
     }
     // A requested priority is lowered while another work holds it.
-    Work* urgent = new EconomyProbeWork(nullptr);
+    Work* urgent = new ProbeWork(static_cast<ComponentEntity*>(nullptr));
     EXPECT_EQ(4, works.AddWork(urgent, 1, true, 2));
     EXPECT_EQ(-1, urgent->priority);
     EXPECT_EQ(Work::NoTile, urgent->targetTile);
@@ -121,7 +115,7 @@ TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
     EXPECT_EQ(0, works.GetWorkCount());
     EXPECT_EQ(objects, registry->GetObjectCount());
     // Ids go on after a clear.
-    EXPECT_EQ(5, works.AddWork(new EconomyProbeWork(nullptr), 1, false, -1));
+    EXPECT_EQ(5, works.AddWork(new ProbeWork(static_cast<ComponentEntity*>(nullptr)), 1, false, -1));
 }
 
 TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
@@ -136,11 +130,11 @@ TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
     Cache(footprint, UniquePath(L"Maps", L"Map"));
     ComponentEntity* placed = Build(Kind(L"Mill", {footprint}));
     placed->GetComponent<MapComponent>()->SetRect(10, 20, 3, 4, 0);
-    EXPECT_EQ(22 * 16 + 11, EconomyProbeWork(placed).targetTile);
+    EXPECT_EQ(22 * 16 + 11, ProbeWork(placed).targetTile);
     RunningGame::SetTileMap(nullptr);
     RunningGame::SetTerrain(nullptr);
-    EXPECT_EQ(placed, EconomyProbeWork(placed).workplace);
-    EXPECT_EQ(Work::NoTile, EconomyProbeWork(Build(Kind(L"Shed", {}))).targetTile);
+    EXPECT_EQ(placed, ProbeWork(placed).workplace);
+    EXPECT_EQ(Work::NoTile, ProbeWork(Build(Kind(L"Shed", {}))).targetTile);
     // A road work is done at its road tile.
     const BuildRoad road(placed, 7, 4, nullptr);
     EXPECT_EQ(7, road.targetTile);
@@ -148,4 +142,75 @@ TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
     EXPECT_EQ(4u, road.roadKind);
     EXPECT_EQ(nullptr, road.worker);
     EXPECT_EQ(BuildRoad::DefaultRoadKind, BuildRoad().roadKind);
+}
+
+TEST_F(EntityTest, AWorkplaceLimitsItsWorkersByAreaAndRegistersItsWork)
+{
+    Terrain ground;
+    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(16).Write()));
+    RunningGame::SetTerrain(&ground);
+    TileMap map;
+    map.Init(16);
+    RunningGame::SetTileMap(&map);
+    WorkManager works;
+    RunningGame::SetWorkManager(&works);
+    struct Case
+    {
+        int32_t width, height, unit, workers;
+        bool scale;
+        int32_t limit;
+    };
+    const Case cases[] = {{3, 4, 4, 2, true, 2}, {2, 2, 8, 3, true, 2}, {1, 1, 100, 5, true, 1}, {4, 4, 1, 3, false, 3},
+                          {2, 2, 1, 0, false, 0}};
+    for (const Case& c : cases)
+    {
+        WorkDescription* values = new WorkDescription();
+        values->areaUnit = c.unit;
+        values->defaultWorkers = c.workers;
+        values->scaleByArea = c.scale;
+        Cache(values, UniquePath(L"Works", L"Work"));
+        MapDescription* footprint = new MapDescription();
+        Cache(footprint, UniquePath(L"Maps", L"Map"));
+        ComponentEntity* placed = Build(Kind(L"Mill", {footprint, values}));
+        placed->GetComponent<MapComponent>()->SetRect(1, 1, c.width, c.height, 0);
+        WorkComponent* work = placed->GetComponent<WorkComponent>();
+        ASSERT_NE(nullptr, work);
+        EXPECT_EQ(c.limit, work->ComputeWorkerLimit()) << c.width << "x" << c.height;
+        EXPECT_EQ(c.limit, work->GetWorkerLimit());
+    }
+
+    // The kept priority comes back for the next work; without keeping, the next running number.
+    ComponentEntity* site = Build(Kind(L"Site", {Describe("Work", WorkComponent::TypeId())}));
+    WorkComponent* component = site->GetComponent<WorkComponent>();
+    works.AddWork(new ProbeWork(static_cast<ComponentEntity*>(nullptr)), 1, false, 0);
+    Work* first = component->SetWork(1, true, new ProbeWork(site));
+    EXPECT_EQ(first->id, component->workId);
+    works.Prioritize(first->id);
+    component->ClearWork();
+    EXPECT_EQ(nullptr, works.GetWork(first->id));
+    EXPECT_EQ(-1, component->keptPriority);
+    Work* second = component->SetWork(1, true, new ProbeWork(site));
+    EXPECT_EQ(-1, second->priority);
+    component->ClearWork();
+    Work* third = component->SetWork(1, false, new ProbeWork(site));
+    EXPECT_EQ(2, third->priority);
+    // Leaving the world clears it.
+    component->RemoveFromWorld();
+    EXPECT_EQ(1, works.GetWorkCount());
+    component->ClearWork();
+
+    // Values that cannot be used are refused both ways.
+    WorkDescription bad;
+    bad.areaUnit = 0;
+    IO::MemoryStream stream;
+    ASSERT_TRUE(stream.Create(64));
+    EXPECT_FALSE(bad.Serialize(stream));
+    bad.areaUnit = 1;
+    bad.minWorkers = -1;
+    EXPECT_FALSE(bad.Serialize(stream));
+
+    works.Clear();
+    RunningGame::SetWorkManager(nullptr);
+    RunningGame::SetTileMap(nullptr);
+    RunningGame::SetTerrain(nullptr);
 }

@@ -6,6 +6,8 @@
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 
+#include "game/economy/ProbeWork.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,12 +22,6 @@ namespace
 {
     // The payload of a body's one block: after the start mark, size and version; before the end mark.
     Bytes Payload(const Bytes& body) { return Bytes(body.begin() + 12, body.end() - 4); }
-
-    // A work at a tile, with the priority the work manager gives it.
-    struct TileWork : Work
-    {
-        explicit TileWork(int32_t tile) { targetTile = tile; }
-    };
 }
 
 // The natural resource's body keeps the order the format has, scatterRadius last; every field comes back; a
@@ -215,7 +211,7 @@ TEST_F(NatureTest, RemovalDropsAPileOfTheYieldTimesTheAmount)
         int32_t priority = -1;
         if (c.workAtTile)
         {
-            works.AddWork(new TileWork(At(7, 7)), 1, true, 40);
+            works.AddWork(new ProbeWork(At(7, 7)), 1, true, 40);
             priority = works.FindWorkAtTile(At(7, 7))->priority;
         }
         const int32_t producedBefore = town.GetProduced(pileKind);
