@@ -8,6 +8,10 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GlobalResources.h"
+#include "citizen/AnimationActions.h"
+#include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
+#include "citizen/MoveTo.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
 #include "entity/AmbientEmitterComponent.h"
@@ -627,6 +631,45 @@ namespace GameSaveFixture
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
             building->GetComponent<AmbientEnvironmentComponent>()->SetArea(4, 5, 3, 2);
             PopulateNature(game);
+            PopulateCharacters(game);
+        }
+
+        // A character walking between two land tiles 8 apart (its model has no root motion, so it stays on its
+        // path), and a citizen at long work.
+        void PopulateCharacters(GameLoop& game)
+        {
+            CharacterDescription* tuning = new CharacterDescription();
+            Cache(tuning, UniquePath(L"Characters", L"Walker"));
+            ComponentDescription* walker = Kind(L"Walker", {model, picking, tuning});
+            ComponentDescription* worker =
+                Kind(L"Worker", {model, tuning, Describe("Person", CitizenComponent::TypeId())});
+            TileMap& map = *game.tileMap;
+            int32_t from = -1;
+            for (int32_t tile = 0; tile + 8 < map.GetTileCount() && from < 0; ++tile)
+            {
+                if (map.GetTileX(tile) + 8 < map.GetSize() && map.IsWalkable(tile) && map.IsWalkable(tile + 8) &&
+                    map.IsReachable(TileMap::WalkableTypes, tile, tile + 8))
+                    from = tile;
+            }
+            ASSERT_GE(from, 0);
+            ComponentEntity* walking = Build(walker);
+            Forget(walking);
+            walking->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+            game.entityManager->AddEntity(walking, ComponentDescription::NoUpdateGroup);
+            CharacterComponent* character = walking->GetComponent<CharacterComponent>();
+            character->actions.Push(new MoveTo(character, 1, 0, map.GetTileGroundPosition(from + 8, false, nullptr),
+                                               TileMap::WalkableTypes, TileMap::DefaultProfile));
+            ComponentEntity* working = Build(worker);
+            Forget(working);
+            working->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+            game.entityManager->AddEntity(working, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = working->GetComponent<CitizenComponent>();
+            ASSERT_NE(nullptr, citizen);
+            citizen->ToolUses = 2;
+            ActionStack& stack = citizen->Character->actions;
+            stack.Push(new PerformWork(citizen, 45.0f, 8, System::Time(600.0f), true, 3));
+            stack.Push(new ShowTool(citizen, 2));
+            stack.SetCompletion(new PlayAnimation(working, 0, System::Time(1.0f)));
         }
 
         // A growing tree, a rock that spawns the tree around it, and a fruit tree, each on a tile of its own.
@@ -777,8 +820,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall, the three plants and the rain's sound entity.
-    ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants, the walker and the worker, and the rain's sound entity.
+    ASSERT_EQ(19, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     // The composite and its pieces, picked as it.
     ASSERT_EQ(3, saved.entities[0].children);
@@ -811,6 +854,25 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& again = Restore(*second);
     ASSERT_FALSE(again.HasRestoreFailed());
     EXPECT_EQ(Unpack(*second), Unpack(*Save(again)));
+
+    // The walker is on its path and the worker at work, both in the index.
+    const MoveTo* walk = nullptr;
+    const PerformWork* work = nullptr;
+    for (int32_t i = 0; i < again.entityManager->GetEntityCount(); ++i)
+    {
+        const CharacterComponent* character = again.entityManager->GetEntity(i)->GetComponent<CharacterComponent>();
+        if (character == nullptr)
+            continue;
+        EXPECT_TRUE(character->IsInIndex());
+        const Action* head = character->actions.GetChain(character->actions.GetTop());
+        walk = walk != nullptr ? walk : dynamic_cast<const MoveTo*>(head);
+        work = work != nullptr ? work : dynamic_cast<const PerformWork*>(head);
+    }
+    ASSERT_NE(nullptr, walk);
+    EXPECT_GE(walk->pathIndex, 1);
+    EXPECT_EQ(9, walk->pathLength);
+    ASSERT_NE(nullptr, work);
+    EXPECT_TRUE(work->started);
 }
 
 TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)
