@@ -43,6 +43,7 @@
 #include "world/environment/Weather.h"
 #include "world/environment/WeatherGeometry.h"
 #include "world/minimap/Minimap.h"
+#include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
@@ -726,8 +727,13 @@ namespace GameSaveFixture
             GameLoop& game = NewGame();
             Populate(game);
             game.toolController->speed = 10;
+            // The path thread answers what was asked before each update, so that the walk is on its path alike in
+            // every run.
             for (int32_t update = 0; update < 30; ++update)
+            {
+                game.tileMap->GetPathThread()->WaitForIdle();
                 game.Update(GameSaveStep);
+            }
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
