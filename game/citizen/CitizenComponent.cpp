@@ -51,6 +51,13 @@ void CitizenComponent::SetCurrentWork(int32_t workId, ::Profession*)
     CurrentWorkId = workId;
 }
 
+CharacterComponent* CitizenComponent::GetCharacter() const
+{
+    if (Character != nullptr)
+        return Character;
+    return entity != nullptr ? entity->GetComponent<CharacterComponent>() : nullptr;
+}
+
 bool CitizenComponent::IsNearFire() const
 {
     const TileMap* tiles = RunningGame::GetTileMap();
