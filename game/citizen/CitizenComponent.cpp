@@ -15,7 +15,8 @@ namespace
 }
 
 CitizenComponent::CitizenComponent()
-    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), ToolUses(0), HeldItemIndex(NoHeldItem), Character(nullptr)
+    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), ToolUses(0), HeldItemIndex(NoHeldItem),
+      Character(nullptr)
 {
 }
 
