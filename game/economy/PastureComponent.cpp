@@ -41,6 +41,18 @@ void PastureComponent::RemoveAnimal(LivestockComponent* animal)
     animals.RemoveValue(animal);
 }
 
+void PastureComponent::RemoveFromWorld()
+{
+    // Each leaves the list as it goes; the walk follows a copy.
+    const Collection::Array<LivestockComponent*> leaving = animals;
+    for (int32_t i = 0; i < leaving.GetCount(); ++i)
+    {
+        if (leaving[i]->pasture == this)
+            leaving[i]->SetPasture(nullptr);
+    }
+    animals.Clear();
+}
+
 void PastureComponent::Persist(IO::Stream& stream)
 {
     ControllerComponent::Persist(stream);

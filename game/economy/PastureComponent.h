@@ -38,6 +38,8 @@ public:
     ~PastureComponent() override;
 
     void Persist(IO::Stream& stream) override;
+    // Lets every animal go: each is free from then on (LivestockComponent::SetPasture with none).
+    void RemoveFromWorld() override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
     static int32_t RegisterStates();

@@ -95,8 +95,8 @@ public:
 
     // The wild herds, the animals kept without a pasture and the wild populations of the running game, each in
     // registration order. Add appends (no test for duplicates); Remove takes out every occurrence, keeping the order
-    // of the others. The lists are kept in memory only: a restored game's components register again as they enter
-    // the world.
+    // of the others. The lists are kept in memory only, as the components register entering the world: a restored
+    // game starts them empty until the town saves its registries.
     void AddHerd(HerdComponent* herd);
     void RemoveHerd(HerdComponent* herd);
     int32_t GetHerdCount() const { return herds.GetCount(); }

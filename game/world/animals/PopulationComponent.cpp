@@ -125,6 +125,14 @@ void PopulationComponent::RemoveFromWorld()
 {
     if (TownManager* town = RunningGame::GetTownManager())
         town->RemovePopulation(this);
+    // A herd outlasting its population finds no habitat any more, rather than a population that is gone.
+    EntityManager* manager = entity != nullptr ? entity->manager : nullptr;
+    for (int32_t i = 0; manager != nullptr && i < manager->GetEntityCount(); ++i)
+    {
+        HerdComponent* herd = manager->GetEntity(i)->GetComponent<HerdComponent>();
+        if (herd != nullptr && herd->population == this)
+            herd->population = nullptr;
+    }
 }
 
 void PopulationComponent::Tick(const System::Time& elapsed)

@@ -67,7 +67,7 @@ public:
     void Initialize() override;
     // Into the town's populations.
     void AddToWorld() override;
-    // Out of the town's populations.
+    // Out of the town's populations; the herds of the population in its entity manager are told it is gone.
     void RemoveFromWorld() override;
     // The monthly updates due, then with rescan a sixteenth of the blocks rated again.
     void Tick(const System::Time& elapsed) override;
