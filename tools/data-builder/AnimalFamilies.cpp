@@ -138,6 +138,8 @@ namespace DataBuilder
                 herd.moveInterval = element.Float(L"moveInterval", herd.moveInterval);
                 herd.moveIntervalVariation = element.Float(L"moveIntervalVariation", herd.moveIntervalVariation);
                 herd.areaSize = element.Int(L"areaSize", herd.areaSize, 1, INT16_MAX);
+                if (herd.areaSize < 1)
+                    element.FailAttribute(L"areaSize", L"must be above 0");
                 herd.breedInterval = element.Float(L"breedInterval", herd.breedInterval);
                 element.Finish();
                 return recipe;
