@@ -148,7 +148,7 @@ void AnimalComponent::RoamAroundHome()
 {
     const TileMap* map = RunningGame::GetTileMap();
     const AnimalDescription* kind = GetAnimalDescription();
-    if (map == nullptr || kind == nullptr || homeTile == NoTile)
+    if (map == nullptr || kind == nullptr || homeTile < 0 || homeTile >= map->GetTileCount())
         return;
     SetRoamingRect(AnimalArea::RoamingSquare(map->GetTileX(homeTile), map->GetTileY(homeTile), kind->roamSize,
                                              map->GetSize()));
@@ -190,7 +190,7 @@ bool AnimalComponent::IsFreeGrass(int32_t tile)
 void AnimalComponent::MoveHome()
 {
     const TileMap* map = RunningGame::GetTileMap();
-    if (map == nullptr || homeTile == NoTile)
+    if (map == nullptr || homeTile < 0 || homeTile >= map->GetTileCount())
         return;
     const int32_t size = map->GetSize();
     const int32_t hx = map->GetTileX(homeTile);
@@ -276,7 +276,7 @@ void AnimalComponent::Decide()
     }
     if (map == nullptr || map->GetSize() <= 0)
         return;
-    if (IsFreeRoaming() && homeTile != NoTile)
+    if (IsFreeRoaming() && homeTile >= 0 && homeTile < map->GetTileCount())
     {
         const ComponentEntity* blocking = map->GetBlocking(homeTile);
         if (map->GetTileType(homeTile) != GrassType ||
@@ -384,10 +384,12 @@ void AnimalComponent::Persist(IO::Stream& stream)
         Object::InternalBasePtr extra;
         extra.Serialize(serializer);
     }
-    // The home and the rectangle on the map the game is read onto; numbers the animal can go on from.
+    // Numbers the animal can go on from; the home and the rectangle on the map the game is read onto, when its size
+    // is known by now.
     const int32_t size = AnimalArea::RunningMapSize();
-    const bool homeOnMap = homeTile == NoTile || (homeTile >= 0 && static_cast<int64_t>(homeTile) < static_cast<int64_t>(size) * size);
-    if (!homeOnMap || !GetRoamingRect().IsOnMap(size) || !std::isfinite(age) || !std::isfinite(lifespan))
+    const bool onMap = size <= 0 || ((homeTile == NoTile || AnimalArea::IsTileOnMap(homeTile, size)) &&
+                                     GetRoamingRect().IsOnMap(size));
+    if (!onMap || homeTile < NoTile || !std::isfinite(age) || !std::isfinite(lifespan))
         serializer.SetFailed();
 }
 

@@ -290,9 +290,10 @@ void HerdComponent::Persist(IO::Stream& stream)
     serializer.Serialize(region);
     if (!reading)
         return;
+    // The centre on the map the game is read onto, when its size is known by now.
     const int32_t size = AnimalArea::RunningMapSize();
-    bool sound = !serializer.HasFailed() && region >= 0 &&
-                 (centre == NoCentre || (centre >= 0 && static_cast<int64_t>(centre) < static_cast<int64_t>(size) * size));
+    bool sound = !serializer.HasFailed() && region >= 0 && centre >= NoCentre &&
+                 (size <= 0 || centre == NoCentre || AnimalArea::IsTileOnMap(centre, size));
     for (int32_t i = 0; i < members.GetCount() && sound; ++i)
         sound = members[i] != nullptr;
     if (!sound)

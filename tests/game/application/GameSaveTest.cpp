@@ -32,6 +32,12 @@
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/nature/SpawnComponent.h"
+#include "economy/PastureComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/animals/HerdComponent.h"
+#include "world/animals/LivestockComponent.h"
+#include "world/animals/PopulationComponent.h"
+#include "world/animals/WildAnimalComponent.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -627,6 +633,61 @@ namespace GameSaveFixture
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
             building->GetComponent<AmbientEnvironmentComponent>()->SetArea(4, 5, 3, 2);
             PopulateNature(game);
+            PopulateAnimals(game);
+        }
+
+        // A population of one region whose herd has two animals (made before it, as it enters the world), a pasture
+        // keeping a cow, and a cow roaming free.
+        void PopulateAnimals(GameLoop& game)
+        {
+            AnimalDescription* animal = new AnimalDescription();
+            animal->lifespan = 8.0f;
+            animal->adultAge = 2.0f;
+            Cache(animal, UniquePath(L"Animals", L"Animal"));
+            WildAnimalDescription* wild = new WildAnimalDescription();
+            Cache(wild, UniquePath(L"Animals", L"Wild"));
+            HerdDescription* herd = new HerdDescription();
+            herd->animalTemplate = Kind(L"Deer", {model, animal, wild}, 1);
+            herd->minCount = 2;
+            herd->maxCount = 2;
+            herd->areaSize = 6;
+            herd->moveInterval = 1.0f;
+            herd->breedInterval = 3.0f;
+            Cache(herd, UniquePath(L"Animals", L"Herd"));
+            PopulationDescription* population = new PopulationDescription();
+            population->blockSize = 4;
+            population->herdRegionSize = GameSaveMapSize;
+            population->rescan = true;
+            population->herdTemplate = Kind(L"Herd", {herd}, 3);
+            Cache(population, UniquePath(L"Animals", L"Population"));
+            ComponentDescription* wilds = Kind(L"Population", {population}, 4);
+            ComponentEntity* habitat = Build(wilds);
+            Forget(habitat);
+            game.entityManager->AddEntity(habitat, wilds->updateGroup);
+
+            LivestockDescription* livestock = new LivestockDescription();
+            livestock->productTemplate = Kind(L"Milk", {});
+            Cache(livestock, UniquePath(L"Animals", L"Livestock"));
+            ComponentDescription* cows = Kind(L"Cow", {model, animal, livestock}, 1);
+            PastureDescription* pastureDescription = new PastureDescription();
+            Cache(pastureDescription, UniquePath(L"Animals", L"Pasture"));
+            MapDescription* fence = new MapDescription();
+            Cache(fence, UniquePath(L"Maps", L"Fence"));
+            ComponentEntity* pasture = Build(Kind(L"Pasture", {fence, pastureDescription}));
+            Forget(pasture);
+            pasture->GetComponent<MapComponent>()->SetRect(20, 20, 4, 5, 0);
+            game.entityManager->AddEntity(pasture, ComponentDescription::NoUpdateGroup);
+            const Math::Vector3 inside = game.tileMap->GetTileGroundPosition(21 + GameSaveMapSize * 22, false, nullptr);
+            const Math::Vector3 outside = game.tileMap->GetTileGroundPosition(30 + GameSaveMapSize * 12, false, nullptr);
+            for (const Math::Vector3& at : {inside, outside})
+            {
+                ComponentEntity* cow = Build(cows);
+                Forget(cow);
+                cow->GetComponent<AnimalComponent>()->Place(at, 30.0f, at == inside);
+                game.entityManager->AddEntity(cow, cows->updateGroup);
+                if (at == inside)
+                    cow->GetComponent<LivestockComponent>()->SetPasture(pasture->GetComponent<PastureComponent>());
+            }
         }
 
         // A growing tree, a rock that spawns the tree around it, and a fruit tree, each on a tile of its own.
@@ -777,8 +838,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall, the three plants and the rain's sound entity.
-    ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows
+    // and the rain's sound entity.
+    ASSERT_EQ(24, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     // The composite and its pieces, picked as it.
     ASSERT_EQ(3, saved.entities[0].children);
