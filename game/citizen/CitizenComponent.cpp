@@ -15,7 +15,7 @@ namespace
 }
 
 CitizenComponent::CitizenComponent()
-    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), Character(nullptr)
+    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), ToolUses(0), HeldItemIndex(NoHeldItem), Character(nullptr)
 {
 }
 
@@ -66,4 +66,19 @@ bool CitizenComponent::IsNearFire() const
             return true;
     }
     return false;
+}
+
+bool CitizenComponent::RollWorkAccident()
+{
+    return false;
+}
+
+void CitizenComponent::ShowHeldItem(int32_t item)
+{
+    HeldItemIndex = item;
+}
+
+void CitizenComponent::HideHeldItem()
+{
+    HeldItemIndex = NoHeldItem;
 }

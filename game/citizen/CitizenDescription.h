@@ -12,6 +12,7 @@ class CitizenDescription : public Description
 
 public:
     static constexpr int32_t FileVersion = 16;
+    static constexpr float DefaultNoToolWorkFactor = 5.0f;
 
     CitizenDescription();
     ~CitizenDescription() override;
@@ -26,4 +27,5 @@ public:
     float AdultAge;      // in years: a younger citizen is a child
     float MaxHealth;     // the top of a citizen's health
     float MaxHappiness;  // the top of a citizen's happiness
+    float NoToolWorkFactor;  // work that needs tools lasts this many times longer for a citizen without any
 };
