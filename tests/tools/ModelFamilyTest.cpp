@@ -318,6 +318,34 @@ TEST_F(ModelSources, DetailLevelsAndThePickMeshComeFromTheirNames)
     EXPECT_EQ(2, picking->TriangleCount(0));
 }
 
+// An animation's root speed (its extras' "rootSpeed", units a second) carries the model forward: node 0 holds the
+// displacement along the game's front (+Y) that a step of the animation makes; without one the root stays.
+TEST_F(ModelSources, ARootSpeedMovesTheRootForward)
+{
+    StripFile strip;
+    std::string json = strip.Json();
+    json.replace(json.find("{\"name\":\"bend\","), 15, "{\"name\":\"bend\",\"extras\":{\"rootSpeed\":2.5},");
+    Put(L"Model/Strip.gltf", json);
+    Put(L"Model/Strip.bin", strip.bin);
+    Put(L"Model/Strip.rsc", StripSource);
+    BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const Graphics::AnimationGroup* group =
+        BuilderFixture::LoadBuilt<Graphics::AnimationGroup>(L"Model/Strip.rsc:stripAnimations");
+    ASSERT_NE(nullptr, group);
+    const Graphics::Animation& bend = group->GetAnimation(0);
+    for (float seconds : {0.0f, 0.6f, 1.5f})
+    {
+        const Math::Vector3 moved = bend.GetRootPoseAtTime(System::Time(seconds), System::Time(0.1f)).Offset();
+        const float* m = moved.AsFloat3();
+        EXPECT_EQ(0.0f, m[0]) << seconds;
+        EXPECT_NEAR(0.25f, m[1], 1e-5f) << seconds;
+        EXPECT_EQ(0.0f, m[2]) << seconds;
+    }
+}
+
 // A touched buffer file makes again only what its model makes; the other model's files stay.
 TEST_F(ModelSources, ATouchedBufferRebuildsItsModelAlone)
 {

@@ -119,6 +119,8 @@ namespace DataBuilder
             std::vector<Sampler> samplers;
             bool looping = false;
             double loopPoint = 0.0;
+            // Units a second the animation carries its model forward (the extras' "rootSpeed"; a walk's pace).
+            double rootSpeed = 0.0;
             bool instanced = false;
             int32_t instanceCount = 1;
             std::vector<Event> events;

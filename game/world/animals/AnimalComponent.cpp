@@ -1,6 +1,7 @@
 #include "world/animals/AnimalComponent.h"
 
 #include "citizen/CharacterComponent.h"
+#include "citizen/MoveTo.h"
 #include "economy/TradeComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -326,31 +327,28 @@ void AnimalComponent::Idle(int32_t animation)
 {
     const AnimalDescription* kind = GetAnimalDescription();
     const float idleTime = kind != nullptr ? kind->idleTime : AnimalDescription::DefaultIdleTime;
+    // The character description's animation time is where the idle starts.
+    const float start = character != nullptr ? character->GetTuning().AnimationBlendTime : 0.0f;
     if (model != nullptr)
-        model->PlayAnimation(animation, 0.0f, 0.0f, 1.0f);
+        model->PlayAnimation(animation, 0.0f, start, 1.0f);
     const float spell = AnimalDraw(&System::Random::RandFloat) * idleTime + idleTime;
     actionTimer = System::Time(spell);
     if (kind == nullptr || !kind->turnsWhenIdle)
         return;
     const float x = AnimalDraw(&System::Random::RandFloatTol);
     const float y = AnimalDraw(&System::Random::RandFloatTol);
-    const Math::Vector3 turned = Math::Vector3(x, y, 0.0f).Normalize();
     if (character != nullptr)
-    {
-        character->direction = turned;
-        character->heading = turned.Heading();
-    }
-    if (model != nullptr)
-        model->SetTransform(GetPosition(), turned.Heading());
+        character->SetDirection(Math::Vector3(x, y, 0.0f).Normalize());
 }
 
 void AnimalComponent::WalkTo(const Math::Vector3& point)
 {
+    actionTimer = System::Time();
     if (character == nullptr)
         return;
     character->actions.AbortAll();
-    actionTimer = System::Time();
-    (void)point;
+    character->actions.Push(
+        new MoveTo(character, WalkAnimation, HeldAnimation, point, WalkMask, TileMap::DefaultProfile));
 }
 
 void AnimalComponent::AfterLoad()

@@ -49,7 +49,9 @@ public:
     static constexpr float ScaleGrowth = 0.67f;
     // The tile type an animal walks to and keeps its home on.
     static constexpr int32_t GrassType = 2;
-    // The animation an animal idles with while held, and the idle animations it chooses among.
+    // The animation an animal walks with; the one it idles with while held (and stands in when a walk ends); the idle
+    // animations it chooses among (1 to IdleAnimations).
+    static constexpr int32_t WalkAnimation = 0;
     static constexpr int32_t HeldAnimation = 1;
     static constexpr int32_t IdleAnimations = 3;
     // Walking: tries for a target, failed tries after which the home moves, the jitter of a target inside its tile
@@ -124,7 +126,8 @@ private:
     void Decide();
     // Plays the animation as an idle spell and maybe turns to a random direction.
     void Idle(int32_t animation);
-    // Walks the character to the point.
+    // The timer 0; the character's queued actions abandoned for a walk to the point (MoveTo on the default path
+    // profile, passing WalkMask).
     void WalkTo(const Math::Vector3& point);
 };
 

@@ -170,4 +170,5 @@ TEST_F(ShippedAnimals, AMonthOfShippedDeerGrazesWalksAgesAndComesBackFromASave)
     printf("%d deer at the start, %d at the end, %d aged a month, %d walked, %d regions with habitat\n",
            static_cast<int32_t>(start.size()), static_cast<int32_t>(end.size()), aged, walked,
            static_cast<int32_t>(everyRegion.size()));
+    EXPECT_GT(walked, aged / 2);
 }
