@@ -232,7 +232,7 @@ void AnimalComponent::Tick(const System::Time& elapsed)
     const AnimalDescription* kind = GetAnimalDescription();
     if (kind == nullptr)
         return;
-    age += elapsed.AsSeconds() / YearSeconds;
+    age += elapsed.AsSeconds() * AgePerSecond;
     if (age > lifespan)
     {
         if (entity != nullptr && entity->manager != nullptr)
@@ -244,8 +244,10 @@ void AnimalComponent::Tick(const System::Time& elapsed)
     if (female && (flags & MayBreedFlag) != 0 && (flags & ReadyToGiveBirthFlag) == 0)
     {
         if (breedTimer == System::Time() && age > kind->adultAge)
-            breedTimer = System::Time((AnimalDraw(&System::Random::RandFloat) * kind->breedInterval + kind->breedInterval) *
-                                      YearSeconds);
+        {
+            const float wait = AnimalDraw(&System::Random::RandFloat) * kind->breedInterval + kind->breedInterval;
+            breedTimer = System::Time(wait * YearSeconds);
+        }
         else if (breedTimer > System::Time())
         {
             breedTimer -= elapsed;

@@ -42,8 +42,9 @@ public:
     static constexpr uint32_t ReadyToGiveBirthFlag = 0x200000;
     static constexpr uint32_t FreeRoamingFlag = 0x400000;   // roams around homeTile
     static constexpr uint32_t MayBreedFlag = 0x800000;
-    // Game seconds in a year: one unit of age.
+    // Game seconds in a year, and the age a second adds (one unit of age a year).
     static constexpr float YearSeconds = 3600.0f;
+    static constexpr float AgePerSecond = 0.00027777778f;
     // An animal below its adult age is drawn at MinScale + age / adultAge x (1 - MinScale).
     static constexpr float MinScale = 0.33f;
     static constexpr float ScaleGrowth = 0.67f;

@@ -112,9 +112,9 @@ void PopulationComponent::Initialize()
             herd->region = region;
             herd->population = this;
             const HerdDescription* herds = herd->GetHerdDescription();
-            const int32_t spread = herds != nullptr ? herds->maxCount - herds->minCount : 0;
-            const int32_t count = herds != nullptr ? herds->minCount + static_cast<int32_t>(random->Rand(static_cast<uint32_t>(std::max(spread, 0)))) : 0;
-            herd->CreateHerd(count);
+            const int32_t least = herds != nullptr ? herds->minCount : 0;
+            const int32_t spread = herds != nullptr ? std::max(herds->maxCount - herds->minCount, 0) : 0;
+            herd->CreateHerd(least + static_cast<int32_t>(random->Rand(static_cast<uint32_t>(spread))));
         }
         manager->AddEntity(herdEntity, herdKind->updateGroup);
     }
