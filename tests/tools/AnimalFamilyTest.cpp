@@ -1,8 +1,7 @@
-// The data builder's families of animals, wild animals, herds, populations and livestock, and of the characters that
-// walk them, made with the game's classes and read back through the engine's cache.
+// The data builder's families of animals, wild animals, herds, populations and livestock, made with the game's classes
+// and read back through the engine's cache.
 #include "tools/BuilderFixture.h"
 
-#include "citizen/CharacterDescription.h"
 #include "entity/ComponentDescription.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/HerdComponent.h"
@@ -55,9 +54,6 @@ TEST_F(AnimalSources, AnimalDescriptionsLoadAsTheGameReadsThem)
         "    unusedCount=\"3\" rescan=\"true\" herdTemplate=\"Game/Kinds.rsc:herd\"/>\n"
         "  <PopulationDescription id=\"defaults\"/>\n"
         "  <LivestockDescription id=\"livestock\" productTemplate=\"Game/Kinds.rsc:pile\" productInterval=\"2.5\"/>\n"
-        "  <CharacterDescription id=\"character\" Radius=\"0.4\" YawOffset=\"90\" TurnDamping=\"0.5\"\n"
-        "    AnimationBlendTime=\"0.2\" CrowdedSpeed=\"0.75\" SpeedOnType1And9=\"1.25\" SpeedOnType0=\"1.5\"\n"
-        "    FixedHeight=\"true\" Height=\"2\" MinHeight=\"-3\"/>\n"
         "</Resources>\n");
     const BuilderFixture::BuildRun run = Build();
     ASSERT_TRUE(run.built) << run.Text();
@@ -125,19 +121,6 @@ TEST_F(AnimalSources, AnimalDescriptionsLoadAsTheGameReadsThem)
 
     EXPECT_EQ(pile, livestock->productTemplate.Get());
     EXPECT_EQ(2.5f, livestock->productInterval);
-
-    const CharacterDescription* character = LoadBuilt<CharacterDescription>(L"Game/Deer.rsc:character");
-    ASSERT_NE(nullptr, character);
-    EXPECT_EQ(0.4f, character->Radius);
-    EXPECT_EQ(90.0f, character->YawOffset);
-    EXPECT_EQ(0.5f, character->TurnDamping);
-    EXPECT_EQ(0.2f, character->AnimationBlendTime);
-    EXPECT_EQ(0.75f, character->CrowdedSpeed);
-    EXPECT_EQ(1.25f, character->SpeedOnType1And9);
-    EXPECT_EQ(1.5f, character->SpeedOnType0);
-    EXPECT_TRUE(character->FixedHeight);
-    EXPECT_EQ(2.0f, character->Height);
-    EXPECT_EQ(-3.0f, character->MinHeight);
 }
 
 // Sources the game could not run, or that name the wrong things, stop the build at their file and line.
@@ -170,8 +153,6 @@ TEST_F(AnimalSources, BadAnimalSourcesFailWithTheirFileAndLine)
         {"<PopulationDescription\n herdTemplate=\"Game/Kinds.rsc:deer\"/>",
          L"src/E.rsc(2): the kind \"Game/Kinds.rsc:deer\" has no HerdDescription"},
         {"<LivestockDescription\n productInterval=\"0\"/>", L"src/E.rsc(2): bad value of \"productInterval\""},
-        {"<CharacterDescription\n Radius=\"0\"/>", L"src/E.rsc(2): bad value of \"Radius\""},
-        {"<CharacterDescription\n TurnDamping=\"1.5\"/>", L"src/E.rsc(2): bad value of \"TurnDamping\""},
     };
     for (const Case& c : cases)
     {

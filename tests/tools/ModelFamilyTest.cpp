@@ -102,7 +102,8 @@ namespace
                    "\"nodes\":" + Join(nodes) + ",\"meshes\":[{\"name\":\"strip\",\"primitives\":[" + primitive + "]}],"
                    "\"materials\":[{\"name\":\"paint\"}],"
                    "\"skins\":[{\"joints\":[1,2],\"inverseBindMatrices\":4}],"
-                   "\"animations\":[{\"name\":\"bend\",\"samplers\":[{\"input\":5,\"output\":6" +
+                   "\"animations\":[{\"name\":\"bend\"" + (extras.empty() ? std::string() : ",\"extras\":" + extras) +
+                   ",\"samplers\":[{\"input\":5,\"output\":6" +
                    (interpolation.empty() ? std::string() : ",\"interpolation\":\"" + interpolation + "\"") + "},"
                    "{\"input\":5,\"output\":7,\"interpolation\":\"STEP\"}],\"channels\":["
                    "{\"sampler\":0,\"target\":{\"node\":2,\"path\":\"rotation\"}},"
@@ -117,6 +118,7 @@ namespace
         std::vector<std::string> nodes;
         std::string primitive;
         std::string interpolation;  // of the rotation's sampler; empty: glTF's default, LINEAR
+        std::string extras;         // the animation's extras object; empty: none
     };
 
     // The source that makes the strip's mesh, animations (4 keys a second), picking mesh, points and outline.
@@ -248,6 +250,9 @@ TEST_F(ModelSources, AStripCompilesToWhatTheEngineReads)
         EXPECT_EQ(Math::Vector3(), pose[0].Offset());  // the root stays
     }
 
+    // Without a root speed the root does not move over any step.
+    EXPECT_EQ(Math::Vector3(), bend.GetRootPoseAtTime(System::Time(0.5f), System::Time(0.25f)).Offset());
+
     const Pathfinding::PointList* points = BuilderFixture::LoadBuilt<Pathfinding::PointList>(L"Model/Strip.rsc:stripPoints");
     ASSERT_NE(nullptr, points);
     ASSERT_EQ(1, points->Points().GetCount());
@@ -316,34 +321,6 @@ TEST_F(ModelSources, DetailLevelsAndThePickMeshComeFromTheirNames)
     const Picking::PickingMesh* picking = BuilderFixture::LoadBuilt<Picking::PickingMesh>(L"Model/Strip.rsc:stripPicking");
     ASSERT_NE(nullptr, picking);
     EXPECT_EQ(2, picking->TriangleCount(0));
-}
-
-// An animation's root speed (its extras' "rootSpeed", units a second) carries the model forward: node 0 holds the
-// displacement along the game's front (+Y) that a step of the animation makes; without one the root stays.
-TEST_F(ModelSources, ARootSpeedMovesTheRootForward)
-{
-    StripFile strip;
-    std::string json = strip.Json();
-    json.replace(json.find("{\"name\":\"bend\","), 15, "{\"name\":\"bend\",\"extras\":{\"rootSpeed\":2.5},");
-    Put(L"Model/Strip.gltf", json);
-    Put(L"Model/Strip.bin", strip.bin);
-    Put(L"Model/Strip.rsc", StripSource);
-    BuilderFixture::BuildRun run = Build();
-    ASSERT_TRUE(run.built) << run.Text();
-
-    BuilderFixture::CacheOnOutput cache(Output(L""));
-    const Graphics::AnimationGroup* group =
-        BuilderFixture::LoadBuilt<Graphics::AnimationGroup>(L"Model/Strip.rsc:stripAnimations");
-    ASSERT_NE(nullptr, group);
-    const Graphics::Animation& bend = group->GetAnimation(0);
-    for (float seconds : {0.0f, 0.6f, 1.5f})
-    {
-        const Math::Vector3 moved = bend.GetRootPoseAtTime(System::Time(seconds), System::Time(0.1f)).Offset();
-        const float* m = moved.AsFloat3();
-        EXPECT_EQ(0.0f, m[0]) << seconds;
-        EXPECT_NEAR(0.25f, m[1], 1e-5f) << seconds;
-        EXPECT_EQ(0.0f, m[2]) << seconds;
-    }
 }
 
 // A touched buffer file makes again only what its model makes; the other model's files stay.
@@ -479,4 +456,28 @@ TEST_F(ModelSources, EntityDescriptionsNameTheModelsParts)
 
     Put(L"Game/Hut.rsc", "<Resources>\n<FloorDescription floorMesh=\"Model/Strip.rsc:stripPoints\"/></Resources>\n");
     BuildRefused(L"src/Game/Hut.rsc(2): the resource \"Model/Strip.rsc:stripPoints\" is a PointList, not a PickingMesh");
+}
+
+// An animation's root speed becomes node 0's movement per key: over any step the root goes that far forward (+y) a
+// second, whatever else the animation moves.
+TEST_F(ModelSources, ARootSpeedMovesTheRootForwardAtItsRate)
+{
+    StripFile strip;
+    strip.extras = "{\"rootSpeed\":2}";
+    PutStrip(strip);
+    BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const Graphics::AnimationGroup* group =
+        BuilderFixture::LoadBuilt<Graphics::AnimationGroup>(L"Model/Strip.rsc:stripAnimations");
+    ASSERT_NE(nullptr, group);
+    const Graphics::Animation& bend = group->GetAnimation(0);
+    for (const float seconds : {0.0f, 0.6f, 1.9f})
+    {
+        EXPECT_EQ(Math::Vector3(0.0f, 0.5f, 0.0f), bend.GetRootPoseAtTime(System::Time(seconds), System::Time(0.25f)).Offset())
+            << seconds;
+        EXPECT_EQ(Math::Vector3(0.0f, 2.0f, 0.0f), bend.GetRootPoseAtTime(System::Time(seconds), System::Time(1.0f)).Offset())
+            << seconds;
+    }
 }

@@ -37,7 +37,7 @@ namespace DataBuilder
             AddNatureFamilies(all);
             AddEconomyFamilies(all);
             AddAnimalFamilies(all);
-            AddCharacterFamilies(all);
+            AddCitizenFamilies(all);
             return all;
         }();
         return families;

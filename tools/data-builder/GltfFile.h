@@ -119,7 +119,7 @@ namespace DataBuilder
             std::vector<Sampler> samplers;
             bool looping = false;
             double loopPoint = 0.0;
-            // Units a second the animation carries its model forward (the extras' "rootSpeed"; a walk's pace).
+            // The root's forward movement in units a second, which the game moves the model by (node 0's keys).
             double rootSpeed = 0.0;
             bool instanced = false;
             int32_t instanceCount = 1;

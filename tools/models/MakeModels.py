@@ -413,6 +413,8 @@ CITIZEN_SOUND_EVENTS = {
     "axe": "Audio/Effect/Axe.rsc:event",
     "hammer": "Audio/Effect/Hammer.rsc:event",
 }
+# The walking animations' root speed in units a second (glTF extras "rootSpeed"): the game moves a citizen by it.
+CITIZEN_ROOT_SPEEDS = {"walk": 1.2, "walkTool": 1.2, "walkToolLow": 1.2, "carry": 1.0, "cart": 0.9}
 STEPS = [(0.0, "footstep"), (0.5, "footstep")]
 CITIZEN_EVENTS = {
     "walk": STEPS, "walkTool": STEPS, "walkToolLow": STEPS, "carry": STEPS,
@@ -470,6 +472,8 @@ def citizen(name, female):
     for anim_name, seconds, looping, moves in CITIZEN_ANIMATIONS:
         bob = (node_of["hips"], BONES[0][2], 0.03) if "walk" in anim_name or anim_name in ("carry", "cart") else None
         extras = {"instanced": True, "instanceCount": 4} if looping else {}
+        if anim_name in CITIZEN_ROOT_SPEEDS:
+            extras["rootSpeed"] = CITIZEN_ROOT_SPEEDS[anim_name]
         if anim_name in CITIZEN_EVENTS:
             extras["events"] = [{"time": time, "name": event} for time, event in CITIZEN_EVENTS[anim_name]]
         add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of, bob, extras or None)

@@ -8,6 +8,10 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GlobalResources.h"
+#include "citizen/AnimationActions.h"
+#include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
+#include "citizen/MoveTo.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
 #include "entity/AmbientEmitterComponent.h"
@@ -45,6 +49,7 @@
 #include "world/environment/Weather.h"
 #include "world/environment/WeatherGeometry.h"
 #include "world/minimap/Minimap.h"
+#include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
@@ -634,6 +639,7 @@ namespace GameSaveFixture
             building->GetComponent<AmbientEnvironmentComponent>()->SetArea(4, 5, 3, 2);
             PopulateNature(game);
             PopulateAnimals(game);
+            PopulateCharacters(game);
         }
 
         // A population of one region whose herd has two animals (made before it, as it enters the world), a pasture
@@ -690,6 +696,44 @@ namespace GameSaveFixture
             }
         }
 
+        // A character walking between two land tiles 8 apart (its model has no root motion, so it stays on its
+        // path), and a citizen at long work.
+        void PopulateCharacters(GameLoop& game)
+        {
+            CharacterDescription* tuning = new CharacterDescription();
+            Cache(tuning, UniquePath(L"Characters", L"Walker"));
+            ComponentDescription* walker = Kind(L"Walker", {model, picking, tuning});
+            ComponentDescription* worker =
+                Kind(L"Worker", {model, tuning, Describe("Person", CitizenComponent::TypeId())});
+            TileMap& map = *game.tileMap;
+            int32_t from = -1;
+            for (int32_t tile = 0; tile + 8 < map.GetTileCount() && from < 0; ++tile)
+            {
+                if (map.GetTileX(tile) + 8 < map.GetSize() && map.IsWalkable(tile) && map.IsWalkable(tile + 8) &&
+                    map.IsReachable(TileMap::WalkableTypes, tile, tile + 8))
+                    from = tile;
+            }
+            ASSERT_GE(from, 0);
+            ComponentEntity* walking = Build(walker);
+            Forget(walking);
+            walking->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+            game.entityManager->AddEntity(walking, ComponentDescription::NoUpdateGroup);
+            CharacterComponent* character = walking->GetComponent<CharacterComponent>();
+            character->actions.Push(new MoveTo(character, 1, 0, map.GetTileGroundPosition(from + 8, false, nullptr),
+                                               TileMap::WalkableTypes, TileMap::DefaultProfile));
+            ComponentEntity* working = Build(worker);
+            Forget(working);
+            working->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+            game.entityManager->AddEntity(working, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = working->GetComponent<CitizenComponent>();
+            ASSERT_NE(nullptr, citizen);
+            citizen->ToolUses = 2;
+            ActionStack& stack = citizen->Character->actions;
+            stack.Push(new PerformWork(citizen, 45.0f, 8, System::Time(600.0f), true, 3));
+            stack.Push(new ShowTool(citizen, 2));
+            stack.SetCompletion(new PlayAnimation(working, 0, System::Time(1.0f)));
+        }
+
         // A growing tree, a rock that spawns the tree around it, and a fruit tree, each on a tile of its own.
         void PopulateNature(GameLoop& game)
         {
@@ -744,8 +788,13 @@ namespace GameSaveFixture
             GameLoop& game = NewGame();
             Populate(game);
             game.toolController->speed = 10;
+            // The path thread answers what was asked before each update, so that the walk is on its path alike in
+            // every run.
             for (int32_t update = 0; update < 30; ++update)
+            {
+                game.tileMap->GetPathThread()->WaitForIdle();
                 game.Update(GameSaveStep);
+            }
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -838,9 +887,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows
-    // and the rain's sound entity.
-    ASSERT_EQ(24, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
+    // the walker and the worker, and the rain's sound entity.
+    ASSERT_EQ(26, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     // The composite and its pieces, picked as it.
     ASSERT_EQ(3, saved.entities[0].children);
@@ -873,6 +922,25 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& again = Restore(*second);
     ASSERT_FALSE(again.HasRestoreFailed());
     EXPECT_EQ(Unpack(*second), Unpack(*Save(again)));
+
+    // The walker is on its path and the worker at work, both in the index.
+    const MoveTo* walk = nullptr;
+    const PerformWork* work = nullptr;
+    for (int32_t i = 0; i < again.entityManager->GetEntityCount(); ++i)
+    {
+        const CharacterComponent* character = again.entityManager->GetEntity(i)->GetComponent<CharacterComponent>();
+        if (character == nullptr)
+            continue;
+        EXPECT_TRUE(character->IsInIndex());
+        const Action* head = character->actions.GetChain(character->actions.GetTop());
+        walk = walk != nullptr ? walk : dynamic_cast<const MoveTo*>(head);
+        work = work != nullptr ? work : dynamic_cast<const PerformWork*>(head);
+    }
+    ASSERT_NE(nullptr, walk);
+    EXPECT_GE(walk->pathIndex, 1);
+    EXPECT_EQ(9, walk->pathLength);
+    ASSERT_NE(nullptr, work);
+    EXPECT_TRUE(work->started);
 }
 
 TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)

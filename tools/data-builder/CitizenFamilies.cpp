@@ -1,10 +1,13 @@
-// The walking characters' movement values, written by the game's own class with its own Save. A radius that is not
-// positive and a turn damping outside 0 to 1 are refused here as the game refuses them.
+// The walking characters' descriptions, written by the game's own classes with their own Save. Values the game
+// could not run (a radius that is not positive, a turn damping outside 0 to 1) are refused here as the game refuses
+// them.
 #include "data-builder/Families.h"
+#include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
 #include "citizen/CharacterDescription.h"
 
+#include <string>
 #include <vector>
 
 namespace DataBuilder
@@ -26,7 +29,7 @@ namespace DataBuilder
                 character.YawOffset = element.Float(L"YawOffset", character.YawOffset);
                 character.TurnDamping = element.Float(L"TurnDamping", character.TurnDamping);
                 if (!CharacterDescription::IsValidTurnDamping(character.TurnDamping))
-                    element.FailAttribute(L"TurnDamping", L"must lie from 0 to 1");
+                    element.FailAttribute(L"TurnDamping", L"must be from 0 to 1");
                 character.AnimationBlendTime = element.Float(L"AnimationBlendTime", character.AnimationBlendTime);
                 character.CrowdedSpeed = element.Float(L"CrowdedSpeed", character.CrowdedSpeed);
                 character.SpeedOnType1And9 = element.Float(L"SpeedOnType1And9", character.SpeedOnType1And9);
@@ -40,7 +43,7 @@ namespace DataBuilder
         };
     }
 
-    void AddCharacterFamilies(std::vector<const Family*>& families)
+    void AddCitizenFamilies(std::vector<const Family*>& families)
     {
         static const CharacterFamily characters;
         families.push_back(&characters);
