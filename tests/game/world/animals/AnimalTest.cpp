@@ -503,3 +503,50 @@ TEST_F(AnimalTest, AWalkWithoutGrassGivesUpAndIdles)
     EXPECT_EQ(At(16, 16), placed.homeTile);
     EXPECT_EQ((std::vector<int32_t>{14, 14, 5, 5}), RectOf(placed));
 }
+
+// A walk's tries draw the row, then the column, then the jitter; after eleven failed tries (in try 12, 23, ...) the
+// home moves to free grass and the tries go on in the new square, whether the animal roams free or not.
+TEST_F(AnimalTest, AHomeMovesAfterElevenFailedTries)
+{
+    ComponentEntity* entity = AddAnimal(wildKind, 25, 25);
+    AnimalComponent& placed = AnimalOf(entity);
+    CharacterComponent& walker = *entity->GetComponent<CharacterComponent>();
+    // Grass only at (10, 16), on the ring of 13 around the home (16, 16).
+    for (int32_t tile = 0; tile < map->GetTileCount(); ++tile)
+        map->SetTileType(tile, tile == At(10, 16) ? TileMap::FlatGround : TileMap::HeavyFootprint);
+    walker.actions.AbortAll();
+    placed.ChangeFlags(0, AnimalComponent::FreeRoamingFlag);
+    placed.homeTile = At(16, 16);
+    placed.SetRoamingRect(TileRect{14, 14, 5, 5});
+    placed.actionTimer = System::Time();
+    System::Random expected = random;
+    placed.Tick(System::Time());
+
+    TileRect square{14, 14, 5, 5};
+    int32_t failed = 0;
+    int32_t found = -1;
+    Math::Vector3 point;
+    for (int32_t attempt = 0; attempt < AnimalComponent::WalkTries && found < 0; ++attempt)
+    {
+        const int32_t row = square.y + static_cast<int32_t>(expected.Rand(5));
+        const int32_t column = square.x + static_cast<int32_t>(expected.Rand(5));
+        const float dx = expected.RandFloatTol() * 0.4f;
+        const float dy = expected.RandFloatTol() * 0.4f;
+        point = Ground(column, row) + Math::Vector3(dx, dy, 0.0f);
+        if (failed > 10)
+        {
+            square = TileRect{8, 14, 5, 5};
+            failed = 0;
+        }
+        if (map->GetTileIndex(point) == At(10, 16))
+            found = attempt;
+        else
+            ++failed;
+    }
+    ASSERT_GE(found, 12);
+    EXPECT_EQ(At(10, 16), placed.homeTile);
+    EXPECT_EQ((std::vector<int32_t>{8, 14, 5, 5}), RectOf(placed));
+    const MoveTo* walk = Object::InternalPtr<MoveTo>::Cast(walker.actions.GetChain(walker.actions.GetTop()));
+    ASSERT_NE(nullptr, walk);
+    EXPECT_EQ(point, walk->target);
+}
