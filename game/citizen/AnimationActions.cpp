@@ -51,8 +51,8 @@ PerformWork::PerformWork(CitizenComponent* worker, float workHeading, int32_t wo
 {
     if (usesTools && citizen != nullptr && citizen->ToolUses <= 0)
     {
-        const float factor =
-            citizen->Description.IsValid() ? citizen->Description->NoToolWorkFactor : CitizenDescription::DefaultNoToolWorkFactor;
+        const float factor = citizen->Description.IsValid() ? citizen->Description->NoToolWorkFactor
+                                                             : CitizenDescription::DefaultNoToolWorkFactor;
         duration = System::Time(duration.AsSeconds() * factor);
     }
 }

@@ -116,7 +116,10 @@ void CharacterComponent::Move()
 
     const TileMap* tiles = RunningGame::GetTileMap();
     const float* p = position.AsFloat3();
-    if (!rootOnly && tiles != nullptr && tiles->GetTileType(tiles->GetTileIndex(position)) == TileMap::FastFootprint)
+    const int32_t tile = tiles != nullptr ? tiles->GetTileIndex(position) : 0;
+    const bool fast = !rootOnly && tiles != nullptr &&
+                      (tiles->GetTileType(tile) & TileMap::TypeIndexBits) == TileMap::FastFootprint;
+    if (fast)
         position = Math::Vector3(p[0], p[1], 0.0f);
     else if (tuning.FixedHeight)
         position = Math::Vector3(p[0], p[1], tuning.Height);

@@ -50,7 +50,8 @@ public:
     void Persist(IO::Stream& stream) override;
     // Finds the entity's model and picking component and takes the description when it is a CharacterDescription.
     void Initialize() override;
-    // The heading becomes the model's yaw (a placed model's yaw is its heading); into the running game's spatial index, once.
+    // The heading becomes the model's yaw (a placed model's yaw is its heading); into the running game's spatial
+    // index, once.
     void AddToWorld() override;
     // Abandons every queued action, then out of the index.
     void RemoveFromWorld() override;

@@ -15,7 +15,8 @@ namespace
 }
 
 CitizenComponent::CitizenComponent()
-    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), ToolUses(0), HeldItemIndex(NoHeldItem), Character(nullptr)
+    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), ToolUses(0), HeldItemIndex(NoHeldItem),
+      Character(nullptr)
 {
 }
 
@@ -49,6 +50,13 @@ void CitizenComponent::SetWorkplace(ComponentEntity* workplace)
 void CitizenComponent::SetCurrentWork(int32_t workId, ::Profession*)
 {
     CurrentWorkId = workId;
+}
+
+CharacterComponent* CitizenComponent::GetCharacter() const
+{
+    if (Character != nullptr)
+        return Character;
+    return entity != nullptr ? entity->GetComponent<CharacterComponent>() : nullptr;
 }
 
 bool CitizenComponent::IsNearFire() const

@@ -46,6 +46,9 @@ public:
     void ShowHeldItem(int32_t item);
     // The hand empties: HeldItemIndex becomes NoHeldItem.
     void HideHeldItem();
+    // The entity's character: the one kept, else looked up in the entity (a restored game's work manager asks for
+    // its workers' stacks before the components hear AfterLoad); null without one.
+    CharacterComponent* GetCharacter() const;
 
     float Age;                                   // in years
     float Health;                                // 0 up to the description's MaxHealth

@@ -9,7 +9,10 @@ namespace
     constexpr int32_t BodyVersion = 0;
 }
 
-CitizenDescription::CitizenDescription() : AdultAge(2.0f), MaxHealth(10.0f), MaxHappiness(10.0f), NoToolWorkFactor(DefaultNoToolWorkFactor) {}
+CitizenDescription::CitizenDescription()
+    : AdultAge(2.0f), MaxHealth(10.0f), MaxHappiness(10.0f), NoToolWorkFactor(DefaultNoToolWorkFactor)
+{
+}
 
 CitizenDescription::~CitizenDescription() {}
 

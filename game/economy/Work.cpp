@@ -62,9 +62,12 @@ void Work::AfterLoad(int32_t) {}
 
 bool Work::HasWorker(CitizenComponent* citizen, Action** found) const
 {
-    if (citizen == nullptr || !citizen->IsDerivedFrom(CitizenComponent::TypeId()) || citizen->Character == nullptr)
+    if (citizen == nullptr || !citizen->IsDerivedFrom(CitizenComponent::TypeId()))
         return false;
-    const ActionStack& stack = citizen->Character->actions;
+    const CharacterComponent* character = citizen->GetCharacter();
+    if (character == nullptr)
+        return false;
+    const ActionStack& stack = character->actions;
     for (int32_t slot = 0; slot <= stack.GetTop(); ++slot)
     {
         CompleteTask* head = Object::InternalPtr<CompleteTask>::Cast(stack.GetChain(slot));
@@ -80,6 +83,7 @@ bool Work::HasWorker(CitizenComponent* citizen, Action** found) const
 
 void Work::AbortStackOf(CitizenComponent* citizen)
 {
-    if (citizen != nullptr && citizen->Character != nullptr)
-        citizen->Character->actions.AbortAll();
+    CharacterComponent* character = citizen != nullptr ? citizen->GetCharacter() : nullptr;
+    if (character != nullptr)
+        character->actions.AbortAll();
 }

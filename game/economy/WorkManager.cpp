@@ -16,6 +16,7 @@
 #include "system/Random.h"
 #include "world/tilemap/TileMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -56,7 +57,7 @@ namespace
     }
 }
 
-WorkManager::WorkManager() : passCounter(1), lastId(0), nextPriority(0), distanceQueries(0) {}
+WorkManager::WorkManager() : passCounter(1), lastId(0), nextPriority(0), distanceQueries(0), removals(0) {}
 
 WorkManager::~WorkManager()
 {
@@ -67,6 +68,7 @@ void WorkManager::Clear()
 {
     for (auto entry = maps[0].GetFirst(); entry.IsValid(); entry.Next())
         delete entry->value;
+    ++removals;
     for (Collection::Map<int32_t, Work*>& map : maps)
         map.Clear();
     priorities.Clear();
@@ -74,7 +76,6 @@ void WorkManager::Clear()
         delete professionLists[i];
     professionLists.Clear();
     candidates.Clear();
-    collected.Clear();
 }
 
 Collection::Map<int32_t, Work*>& WorkManager::ListOf(Profession* profession)
@@ -145,6 +146,7 @@ void WorkManager::Forget(Work* work)
     for (int32_t i = 0; i < professionLists.GetCount(); ++i)
         professionLists[i]->works.RemoveKey(id);
     maps[0].RemoveKey(id);
+    ++removals;
     delete work;
 }
 
@@ -258,16 +260,15 @@ bool WorkManager::OfferWork(CitizenComponent* citizen, int32_t id, bool allowTak
 }
 
 void WorkManager::Collect(CitizenComponent* citizen, const Collection::Map<int32_t, Work*>& map, bool byDistance,
-                          bool ownWorkplaceOnly)
+                          const ComponentEntity* only, const ComponentEntity* skip)
 {
-    ComponentEntity* workplace = ownWorkplaceOnly ? citizen->Workplace.Get() : nullptr;
     TileMap* tiles = byDistance ? RunningGame::GetTileMap() : nullptr;
     int32_t from = 0;
     if (tiles != nullptr)
     {
         const int32_t size = tiles->GetSize();
-        const Math::Vector3 position =
-            citizen->Character != nullptr ? citizen->Character->GetPosition() : Math::Vector3();
+        const CharacterComponent* character = citizen->GetCharacter();
+        const Math::Vector3 position = character != nullptr ? character->GetPosition() : Math::Vector3();
         const float half = static_cast<float>(size / 2);
         int32_t column = static_cast<int32_t>(position.X().AsFloat() + half);
         int32_t row = static_cast<int32_t>(position.Y().AsFloat() + half);
@@ -278,9 +279,7 @@ void WorkManager::Collect(CitizenComponent* citizen, const Collection::Map<int32
     for (auto entry = map.GetFirst(); entry.IsValid(); entry.Next())
     {
         Work* work = entry->value;
-        if (workplace != nullptr && work->workplace != workplace)
-            continue;
-        if (collected.Find(work).IsValid())
+        if ((only != nullptr && work->workplace != only) || (skip != nullptr && work->workplace == skip))
             continue;
         int32_t key = work->priority;
         if (byDistance)
@@ -292,29 +291,35 @@ void WorkManager::Collect(CitizenComponent* citizen, const Collection::Map<int32
                 key = tiles->GetTravelDistance(from, work->targetTile);
             }
         }
-        collected.Insert(work, true);
-        candidates.Insert(Candidate{key, work->id, work}, true);
+        candidates.Add(Candidate{key, work->id, work});
     }
 }
 
 bool WorkManager::OfferCandidates(CitizenComponent* citizen)
 {
-    bool queued = false;
-    for (auto entry = candidates.GetFirst(); entry.IsValid() && !queued; entry.Next())
+    // Keys with ids are unique, so the order is the same whatever the sort. Works collected by priority mostly come
+    // in order already (running priorities grow with the ids).
+    Candidate* const first = candidates.GetCount() > 0 ? &candidates[0] : nullptr;
+    if (candidates.GetCount() > 1 && !std::is_sorted(first, first + candidates.GetCount()))
+        std::sort(first, first + candidates.GetCount());
+    const uint32_t removalsBefore = removals;
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
     {
-        const int32_t id = entry->key.id;
-        // A work removed during an earlier offer of this walk is not met again.
-        Work* work = GetWork(id);
-        if (work != entry->key.work || work->passMark == passCounter)
+        const int32_t id = candidates[i].id;
+        Work* work = candidates[i].work;
+        // Once a work was removed during this walk, each is looked up again, so that none removed is met.
+        if (removals != removalsBefore && GetWork(id) != work)
+            continue;
+        if (work->passMark == passCounter)
             continue;
         work->DropLostWorkers();
         const int32_t answer = work->AssignTask(citizen);
         if (answer == Work::AssignQueued)
-            queued = true;
-        else if (answer == Work::AssignLater && GetWork(id) == work)
+            return true;
+        if (answer == Work::AssignLater && GetWork(id) == work)
             work->passMark = passCounter;
     }
-    return queued;
+    return false;
 }
 
 bool WorkManager::FindWorkForCitizen(CitizenComponent* citizen, const Collection::Map<int32_t, Work*>& map,
@@ -322,26 +327,22 @@ bool WorkManager::FindWorkForCitizen(CitizenComponent* citizen, const Collection
 {
     if (citizen == nullptr)
         return false;
-    candidates.Clear();
-    collected.Clear();
+    candidates.SetCount(0);
     bool found = false;
-    bool offered = false;
+    const ComponentEntity* workplace = nullptr;
     if (citizen->Workplace.IsValid() && profession == citizen->Profession.Get())
     {
-        Collect(citizen, map, byDistance, true);
+        workplace = citizen->Workplace.Get();
+        Collect(citizen, map, byDistance, workplace, nullptr);
         found = OfferCandidates(citizen);
-        offered = true;
     }
     if (!found && profession != nullptr && profession->worksWithoutWorkplace)
     {
-        // The works of the first step stay in the set.
-        Collect(citizen, map, byDistance, false);
+        // The works of the first step stay in the set; the rest of the map joins them.
+        Collect(citizen, map, byDistance, nullptr, workplace);
         found = OfferCandidates(citizen);
-        offered = true;
     }
-    (void)offered;
-    candidates.Clear();
-    collected.Clear();
+    candidates.SetCount(0);
     return found;
 }
 
@@ -465,8 +466,8 @@ void WorkManager::Persist(IO::Stream& stream, const EntityManager* entities)
         Clear();
     IO::Serializer serializer(stream, BlockVersion);
     const int32_t version = serializer.GetVersion();
-    // A block the stand-in registry wrote before the works were saved holds nothing.
-    if (reading && version < 2)
+    // The empty block that games saved before the works were kept holds nothing.
+    if (reading && version < 1)
         return;
     const int32_t mapCount = version >= 3 ? MapCount : MapCount - 1;
     Collection::Array<Work*> read;
@@ -517,6 +518,9 @@ void WorkManager::Persist(IO::Stream& stream, const EntityManager* entities)
     serializer.Serialize(passCounter);
     if (!reading)
         return;
+    // The id counter runs from 0 to LastId - 1; one outside would hand out negative or overflowing ids.
+    if (lastId < 0 || lastId >= LastId)
+        serializer.SetFailed();
 
     // Each work is owned once, by the map of all works: an entry of a category or profession list that is not
     // there, or one stored under another id, fails the read.

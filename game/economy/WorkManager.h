@@ -11,6 +11,7 @@ namespace IO
 }
 
 class CitizenComponent;
+class ComponentEntity;
 class EntityManager;
 class Profession;
 class Work;
@@ -24,9 +25,12 @@ class Work;
 // Stored form: one serializer block of version 3: 15 maps (all works, then categories 1 to 14; blocks older than
 // version 3 have 14), each an i32 count and per entry the i32 id and a reference to the work; the profession lists, an
 // i32 count and per entry the profession then its map; i32 last id, next priority, pass counter. Lost workers are
-// dropped before writing. After reading, every work hears AfterLoad with the block version, the priority index is
-// rebuilt (version 2: keys 0 .. n - 1 in id order; later: each work's own priority), the works of workplaces whose
-// WorkComponent names another work are deleted without aborting anyone, and lost workers are dropped.
+// dropped before writing. A block of version 0 (the empty block of games saved before the works were kept) reads as
+// an empty manager. A count beyond the bytes left, an entry that is no work or not the one of its id, a profession
+// entry that is no Profession or a last id outside 0 .. LastId - 1 fails the read. After reading, every work hears
+// AfterLoad with the block version, the priority index is rebuilt (version 2: keys 0 .. n - 1 in id order; other
+// versions: each work's own priority), the works of workplaces whose WorkComponent names another work are deleted
+// without aborting anyone, and lost workers are dropped.
 class WorkManager
 {
 public:
@@ -80,8 +84,8 @@ public:
     Work* GetWork(int32_t id) const;
     bool Contains(int32_t id) const { return GetWork(id) != nullptr; }
     bool HasWorkers(int32_t id) const;
-    bool NotifyTaskComplete(int32_t id, CitizenComponent* citizen, class ComponentEntity* target, int32_t value);
-    void NotifyTaskAbort(int32_t id, CitizenComponent* citizen, class ComponentEntity* target, int32_t value);
+    bool NotifyTaskComplete(int32_t id, CitizenComponent* citizen, ComponentEntity* target, int32_t value);
+    void NotifyTaskAbort(int32_t id, CitizenComponent* citizen, ComponentEntity* target, int32_t value);
 
     int32_t GetWorkCount() const { return maps[0].GetCount(); }
     // Every registered work by id, in ascending id order.
@@ -118,8 +122,11 @@ private:
     void AfterLoad(int32_t version, const EntityManager* entities);
     // Takes the work out of every map and the index and deletes it; without touching its workers.
     void Forget(Work* work);
+    // Adds the map's works to the offer in progress: only those of the one workplace when it is given, none of the
+    // skipped workplace's; keyed by priority, or by path distance from the citizen's tile.
     void Collect(CitizenComponent* citizen, const Collection::Map<int32_t, Work*>& map, bool byDistance,
-                 bool ownWorkplaceOnly);
+                 const ComponentEntity* only, const ComponentEntity* skip);
+    // Orders the offer by key, then id, and offers its works in turn; true at the first that queued a task.
     bool OfferCandidates(CitizenComponent* citizen);
     void PersistMap(class IO::Serializer& serializer, Collection::Map<int32_t, Work*>& map,
                     Collection::Array<Work*>& read);
@@ -129,8 +136,8 @@ private:
     Collection::Map<int32_t, int32_t> priorities;           // priority -> id; not saved
     Collection::Map<int32_t, Work*> maps[MapCount];         // 0: every work (owned); k: category k
     Collection::Array<ProfessionWorks*> professionLists;    // owned entries, in the order they were made
-    Collection::Map<Candidate, bool> candidates;            // the offer in progress
-    Collection::Map<Work*, bool> collected;                 // works already in the offer
+    Collection::Array<Candidate> candidates;                // the offer in progress; kept to reuse its room
     Collection::Map<int32_t, bool> removing;                // ids whose removal is aborting their workers
     int64_t distanceQueries;
+    uint32_t removals;  // works deleted since the manager was made (wraps)
 };

@@ -4,15 +4,20 @@
 #include "plugin/RecordingPlugin.h"
 #include "engine/audio/RecordingXAudio2.h"
 #include "engine/picking/PickingFixture.h"
+#include "game/entity/EntityFixture.h"
 
 #include "application/Calendar.h"
 #include "application/GameLoop.h"
 #include "application/GameCamera.h"
 #include "application/Profession.h"
+#include "citizen/ActionStack.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CharacterDescription.h"
+#include "citizen/CitizenComponent.h"
+#include "citizen/CompleteTask.h"
 #include "economy/BuildRoad.h"
 #include "economy/TownManager.h"
+#include "economy/Work.h"
 #include "economy/WorkManager.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AnimAudioEvent.h"
@@ -54,10 +59,12 @@
 #include "graphics/MeshInstance.h"
 #include "graphics/ParticleInstance.h"
 #include "io/MemoryStream.h"
+#include "io/Serializer.h"
 #include "math/Matrix.h"
 #include "math/Vector2.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "object/InternalPtr.h"
 #include "pathfinding/PointList.h"
 #include "picking/PickingMesh.h"
 #include "picking/Scene.h"
@@ -73,6 +80,7 @@
 #include <initializer_list>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The shipped profession list with its laborer is found; the game runs a few updates on the shipped data and its
@@ -944,4 +952,249 @@ TEST_F(ShippedDataGameLoop, AHouseNearTheCameraIsPickedAndShowsItsUsePointAcross
     ASSERT_FALSE(restored.HasRestoreFailed());
     restored.camera->Update();
     check(restored, "restored");
+}
+
+namespace
+{
+    // The ids and priorities of the tile works whose tasks completed, in order.
+    std::vector<std::pair<int32_t, int32_t>> tileWorksDone;
+
+    // A step of a task that lasts a number of simulation steps; the steps left are kept in a save.
+    class ProbeWaitAction : public Action
+    {
+        REFLECTED_TYPE(ProbeWaitAction);
+
+    public:
+        ProbeWaitAction() = default;
+        explicit ProbeWaitAction(int32_t steps) : stepsLeft(steps) {}
+
+        void Persist(IO::Stream& stream) override
+        {
+            Action::Persist(stream);
+            IO::Serializer serializer(stream, 0);
+            serializer.Serialize(stepsLeft);
+        }
+        ActionResult Start(ActionStack&) override { return stepsLeft > 0 ? ActionRunning : ActionDone; }
+        ActionResult Update(ActionStack&, const System::Time&) override
+        {
+            return --stepsLeft > 0 ? ActionRunning : ActionDone;
+        }
+
+        int32_t stepsLeft = 0;
+    };
+
+    REFLECTED_TYPE_DEFINE(ProbeWaitAction, Action);
+
+    // A laborer's job at a tile, for one worker at a time: its task waits TaskSteps steps and completes, which
+    // finishes the work. The worker is kept in a save.
+    class ProbeTileWork : public Work
+    {
+        REFLECTED_TYPE(ProbeTileWork);
+
+    public:
+        static constexpr int32_t TaskSteps = 12;
+        static constexpr int32_t TaskValue = 5;
+
+        ProbeTileWork() = default;
+        explicit ProbeTileWork(int32_t tile) { targetTile = tile; }
+
+        void Persist(IO::Stream& stream) override
+        {
+            Work::Persist(stream);
+            IO::Serializer serializer(stream, 0);
+            Object::InternalPtr<CitizenComponent> stored(worker);
+            stored.Serialize(serializer);
+            worker = stored.Get();
+        }
+        int32_t AssignTask(CitizenComponent* citizen) override
+        {
+            if (worker != nullptr)
+                return AssignLater;
+            ActionStack& stack = citizen->Character->actions;
+            stack.AbortAll();
+            stack.Push(new CompleteTask(id, citizen, nullptr, TaskValue));
+            stack.Push(new ProbeWaitAction(TaskSteps));
+            worker = citizen;
+            citizen->SetCurrentWork(id, GetProfession());
+            return AssignQueued;
+        }
+        bool OnTaskComplete(CitizenComponent*, ComponentEntity*, int32_t value) override
+        {
+            worker = nullptr;
+            tileWorksDone.emplace_back(id, priority);
+            return value == TaskValue;
+        }
+        void OnTaskAbort(CitizenComponent*, ComponentEntity*, int32_t) override { worker = nullptr; }
+        void AbortWorkers() override
+        {
+            if (worker != nullptr)
+                AbortEach(std::initializer_list<CitizenComponent*>{worker}, [this](CitizenComponent*) { worker = nullptr; });
+        }
+        bool DropLostWorkers() override
+        {
+            if (worker == nullptr || HasWorker(worker))
+                return false;
+            worker = nullptr;
+            return true;
+        }
+        Profession* GetProfession() override
+        {
+            const ProfessionList* professions = RunningGame::GetProfessions();
+            return professions != nullptr ? professions->laborer.Get() : nullptr;
+        }
+        bool HasWorkers() override { return worker != nullptr; }
+
+        CitizenComponent* worker = nullptr;
+    };
+
+    REFLECTED_TYPE_DEFINE(ProbeTileWork, Work);
+
+    // Wood is short and every other class at its limit, so that a laborer's one choice is the wood list, whose first
+    // category (4) the tile works are filed under.
+    void ShortOfWood(TownManager& town)
+    {
+        for (int32_t k = 0; k < TownManager::ResourceClassCount; ++k)
+            town.GetResourceClass(k).count = k == TownManager::ClassWood ? 0 : town.GetResourceClass(k).limit;
+    }
+}
+
+// On a new game of the shipped data, three tile works are taken by a laborer nearest first through AssignWork, one
+// task at a time; saved in the middle of the first task and restored, the game completes the same works with the
+// same priorities in the same order (the citizen's profession is not saved yet and is given again).
+TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcrossASave)
+{
+    EntityFixture::ProbeDescription* person = nullptr;
+    ComponentDescription* laborerKind = nullptr;
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        cache->SetLoadBit(-1);
+        auto keep = [cache](Object::External* resource, const wchar_t* path) {
+            resource->SetPath(System::Filename(path));
+            cache->Add(resource);
+        };
+        ModelDescription* model = new ModelDescription();
+        model->defaultMeshVariant = -1;
+        keep(model, L"Test/Laborer.rsc:model");
+        CharacterDescription* character = new CharacterDescription();
+        keep(character, L"Test/Laborer.rsc:character");
+        person = new EntityFixture::ProbeDescription();
+        person->componentType = CitizenComponent::TypeId();
+        keep(person, L"Test/Laborer.rsc:person");
+        laborerKind = new ComponentDescription();
+        for (Description* part : std::initializer_list<Description*>{model, character, person})
+            laborerKind->descriptions.Add(Object::ExternalPtr<Description>(part));
+        keep(laborerKind, L"Test/Laborer.rsc:kind");
+        cache->SetLoadBit(0);
+    }
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    cache->SetLoadBit(-1);
+    const Object::ExternalPtr<Object::ExternalList> climates(System::Filename(L"Game/Climate/ClimateList.rsc"));
+    cache->SetLoadBit(0);
+    ASSERT_FALSE(climates.IsNull());
+    TerrainGenerator generator;
+    TerrainSize size;
+    size.mapSize = 64;
+    size.flatCount = 4;
+    size.erosionDrops = 2000;
+    generator.sizes.Add(size);
+    tileWorksDone.clear();
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Workford"), 20261215, 0, true, &generator,
+                                      climates->GetResource<ClimateGenerator>(0).Get()));
+    ASSERT_NE(nullptr, game.professions.Get());
+    Profession* laborer = game.professions->laborer.Get();
+    ASSERT_NE(nullptr, laborer);
+    ASSERT_TRUE(laborer->worksWithoutWorkplace);
+    TileMap& map = *game.tileMap;
+    const int32_t side = map.GetSize();
+
+    // The laborer on the walkable tile nearest the centre.
+    int32_t home = -1;
+    for (int32_t ring = 0; ring < side / 2 && home < 0; ++ring)
+    {
+        for (int32_t dy = -ring; dy <= ring && home < 0; ++dy)
+        {
+            for (int32_t dx = -ring; dx <= ring && home < 0; ++dx)
+            {
+                const int32_t x = side / 2 + dx;
+                const int32_t y = side / 2 + dy;
+                if (map.IsInside(x, y) && map.IsWalkable(x + side * y))
+                    home = x + side * y;
+            }
+        }
+    }
+    ASSERT_GE(home, 0);
+    ComponentEntity* entity = new ComponentEntity(laborerKind);
+    entity->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(home, true, nullptr), 0.0f);
+    game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+    CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+    ASSERT_NE(nullptr, citizen);
+    ASSERT_NE(nullptr, citizen->Character);
+    citizen->Profession = laborer;
+    ShortOfWood(*game.townManager);
+
+    // Three tiles of the row through it whose travel keys grow with their distance, registered far, near, middle.
+    std::vector<int32_t> tiles;
+    std::vector<int32_t> keys;
+    for (int32_t step = 1; step < side && tiles.size() < 3; ++step)
+    {
+        const int32_t x = map.GetTileX(home) + step * (map.GetTileX(home) < side / 2 ? 1 : -1);
+        if (x < 0 || x >= side)
+            break;
+        const int32_t tile = home - map.GetTileX(home) + x;
+        const int32_t key = map.GetTravelDistance(home, tile);
+        if (keys.empty() || key > keys.back() + 4)
+        {
+            tiles.push_back(tile);
+            keys.push_back(key);
+        }
+    }
+    ASSERT_EQ(3u, tiles.size());
+    WorkManager& works = *game.workManager;
+    const int32_t idFar = works.AddWork(new ProbeTileWork(tiles[2]), 1 << 4, true, 30);
+    const int32_t idNear = works.AddWork(new ProbeTileWork(tiles[0]), 1 << 4, true, 10);
+    const int32_t idMiddle = works.AddWork(new ProbeTileWork(tiles[1]), 1 << 4, true, 20);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{idNear, 10}, {idMiddle, 20}, {idFar, 30}};
+
+    works.AssignWork(citizen);
+    ASSERT_FALSE(citizen->Character->actions.IsEmpty());
+    EXPECT_EQ(idNear, citizen->CurrentWorkId);
+    EXPECT_TRUE(works.GetWork(idNear)->HasWorker(citizen));
+    const System::Time step(1.0f / 60.0f);
+    for (int32_t update = 0; update < ProbeTileWork::TaskSteps / 2; ++update)
+        game.Update(step);
+    ASSERT_FALSE(citizen->Character->actions.IsEmpty());
+    EXPECT_TRUE(tileWorksDone.empty());
+
+    Save::SavedState* saved = new Save::SavedState(1);
+    game.SaveRestore(true, saved);
+    ASSERT_GT(saved->GetSize(), 0u);
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ASSERT_EQ(3, restored.workManager->GetWorkCount());
+    for (const auto& [id, priority] : expected)
+    {
+        ASSERT_NE(nullptr, restored.workManager->GetWork(id)) << id;
+        EXPECT_EQ(priority, restored.workManager->GetWork(id)->priority) << id;
+    }
+    const std::vector<ComponentEntity*> laborers = EntitiesOf(restored, laborerKind);
+    ASSERT_EQ(1u, laborers.size());
+    CitizenComponent* back = laborers[0]->GetComponent<CitizenComponent>();
+    ASSERT_NE(nullptr, back->Character);
+    EXPECT_EQ(2, back->Character->actions.GetTop() + 1);
+    EXPECT_TRUE(restored.workManager->GetWork(idNear)->HasWorker(back));
+    EXPECT_TRUE(restored.workManager->HasWorkers(idNear));
+    back->Profession = restored.professions->laborer.Get();
+    ShortOfWood(*restored.townManager);
+
+    // The rest of the first task, then the next nearest each time the laborer is free again.
+    for (int32_t update = 0; update < 8 * ProbeTileWork::TaskSteps && restored.workManager->GetWorkCount() > 0;
+         ++update)
+    {
+        restored.Update(step);
+        if (back->Character->actions.IsEmpty())
+            restored.workManager->AssignWork(back);
+    }
+    EXPECT_EQ(expected, tileWorksDone);
+    EXPECT_EQ(0, restored.workManager->GetWorkCount());
 }

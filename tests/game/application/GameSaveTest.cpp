@@ -1,5 +1,6 @@
 #include "engine/engine/MainLoopFixture.h"
 #include "engine/picking/PickingFixture.h"
+#include "game/economy/ProbeWork.h"
 #include "game/entity/EntityFixture.h"
 #include "plugin/RecordingPlugin.h"
 #include "Mutations.h"
@@ -8,11 +9,16 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GlobalResources.h"
+#include "citizen/ActionStack.h"
 #include "citizen/AnimationActions.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/CompleteTask.h"
 #include "citizen/MoveTo.h"
+#include "economy/BuildRoad.h"
 #include "economy/TownManager.h"
+#include "economy/Work.h"
+#include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AmbientEnvironmentComponent.h"
@@ -222,6 +228,10 @@ namespace GameSaveFixture
         // intensity.
         std::vector<int32_t> environmentCounts;
         std::vector<float> environmentValues;
+        // Per registered work in id order: id, priority, target tile, whether it has workers; the category sizes.
+        std::vector<int32_t> works;
+        // Per character in entity order: top, slot count, each slot's head kind and started flag, the completion's.
+        std::vector<uint32_t> tasks;
 
         bool operator==(const GameView&) const = default;
     };
@@ -347,6 +357,28 @@ namespace GameSaveFixture
                 seen.buildPoints = interact->GetBuildPointCount();
             }
             view.entities.push_back(seen);
+        }
+        for (auto entry = game.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
+        {
+            Work* work = entry->value;
+            view.works.insert(view.works.end(), {work->id, work->priority, work->targetTile, work->HasWorkers() ? 1 : 0});
+        }
+        for (int32_t category = 1; category <= WorkManager::CategoryCount; ++category)
+            view.works.push_back(game.workManager->GetCategory(category).GetCount());
+        for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+        {
+            const CharacterComponent* character = entities.GetEntity(i)->GetComponent<CharacterComponent>();
+            if (character == nullptr)
+                continue;
+            const ActionStack& stack = character->actions;
+            view.tasks.push_back(static_cast<uint32_t>(stack.GetTop()));
+            view.tasks.push_back(static_cast<uint32_t>(stack.GetSlotCount()));
+            for (int32_t slot = 0; slot <= stack.GetSlotCount(); ++slot)
+            {
+                const Action* head = slot < stack.GetSlotCount() ? stack.GetChain(slot) : stack.GetCompletion();
+                view.tasks.push_back(head != nullptr ? head->Type() : 0u);
+                view.tasks.push_back(head != nullptr && head->started ? 1u : 0u);
+            }
         }
         for (int32_t g = 0; g < ComponentDescription::UpdateGroupCount; ++g)
         {
@@ -781,8 +813,36 @@ namespace GameSaveFixture
             }
         }
 
-        // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with a change of state
-        // pending at the end.
+        // A yard whose work component holds a registered work, a planned road with its work, and a laborer holding
+        // both: a task of the two completions queued (not yet started) and a completion chain.
+        void PopulateWorks(GameLoop& game)
+        {
+            ComponentEntity* yard = Build(Kind(L"Yard", {model, Describe("Work", WorkComponent::TypeId())}));
+            Forget(yard);
+            game.entityManager->AddEntity(yard, ComponentDescription::NoUpdateGroup);
+            Work* yardWork =
+                yard->GetComponent<WorkComponent>()->SetWork(1 << 4, false, new ProbeWork(yard, Work::AssignLater));
+            const int32_t roadTile = 6 + game.tileMap->GetSize() * 12;
+            game.tileMap->PlanRoad(roadTile, 1, BuildRoad::DefaultRoadKind, Object::ExternalPtr<ComponentDescription>());
+            BuildRoad* road = Object::InternalPtr<BuildRoad>::Cast(game.workManager->FindWorkAtTile(roadTile));
+            ASSERT_NE(nullptr, road);
+
+            ComponentEntity* laborer = Build(Kind(L"Laborer", {Describe("Person", CitizenComponent::TypeId()),
+                                                               Describe("Walker", CharacterComponent::TypeId())},
+                                                  0));
+            Forget(laborer);
+            game.entityManager->AddEntity(laborer, 0);
+            CitizenComponent* citizen = laborer->GetComponent<CitizenComponent>();
+            ASSERT_NE(nullptr, citizen->Character);
+            road->worker = citizen;
+            ActionStack& stack = citizen->Character->actions;
+            stack.SetCompletion(new CompleteTask(CitizenComponent::NoWork, citizen, nullptr, 0));
+            stack.Push(new CompleteTask(road->id, citizen, nullptr, 0));
+            stack.Push(new CompleteTask(yardWork->id, citizen, yard, 3));
+        }
+
+        // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works and a laborer's
+        // queued task added and a change of state pending at the end.
         GameLoop& PlayedGame()
         {
             GameLoop& game = NewGame();
@@ -795,6 +855,7 @@ namespace GameSaveFixture
                 game.tileMap->GetPathThread()->WaitForIdle();
                 game.Update(GameSaveStep);
             }
+            PopulateWorks(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -888,8 +949,17 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
-    // the walker and the worker, and the rain's sound entity.
-    ASSERT_EQ(26, static_cast<int32_t>(saved.entities.size()));
+    // the walker and the worker, the rain's sound entity, the yard and the laborer.
+    ASSERT_EQ(28, static_cast<int32_t>(saved.entities.size()));
+    // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
+    // (after the walker's and the worker's stacks).
+    ASSERT_EQ(2 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
+    EXPECT_EQ(1, saved.works[7]);
+    const size_t stackEntries = 2 + 2 * 17;
+    ASSERT_EQ(3 * stackEntries, saved.tasks.size());
+    const size_t laborerAt = 2 * stackEntries;
+    EXPECT_EQ(1u, saved.tasks[laborerAt]);
+    EXPECT_EQ(CompleteTask::TypeId(), saved.tasks[laborerAt + 2 + 2 * 16]);
     ASSERT_EQ(2, saved.entities[4].pendingState);
     // The composite and its pieces, picked as it.
     ASSERT_EQ(3, saved.entities[0].children);
@@ -904,6 +974,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     ASSERT_FALSE(restored.HasRestoreFailed());
     EXPECT_FALSE(cache->IsReferenceModeEnabled());
     EXPECT_TRUE(saved == ViewOf(restored));
+    EXPECT_EQ(saved.works, ViewOf(restored).works);
+    EXPECT_EQ(saved.tasks, ViewOf(restored).tasks);
     EXPECT_EQ(saved.camera, ViewOf(restored).camera);
     EXPECT_EQ(saved.tileMap, ViewOf(restored).tileMap);
     EXPECT_EQ(saved.entities, ViewOf(restored).entities);
@@ -918,6 +990,25 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     restored.toolController->speed = 1;
     restored.Update(GameSaveStep);
     EXPECT_EQ(2, restored.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine.currentState);
+    // The laborer's task ran: both completions reported to their works, which stay, and the road is free again. The
+    // walker and the worker go on with theirs.
+    int32_t busy = 0;
+    for (int32_t i = 0; i < restored.entityManager->GetEntityCount(); ++i)
+    {
+        const CharacterComponent* character = restored.entityManager->GetEntity(i)->GetComponent<CharacterComponent>();
+        if (character == nullptr || character->actions.IsEmpty())
+            continue;
+        ++busy;
+        const Action* head = character->actions.GetChain(character->actions.GetTop());
+        EXPECT_TRUE(dynamic_cast<const MoveTo*>(head) != nullptr || dynamic_cast<const PerformWork*>(head) != nullptr);
+    }
+    EXPECT_EQ(2, busy);
+    ASSERT_EQ(2, restored.workManager->GetWorkCount());
+    for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
+        EXPECT_FALSE(entry->value->HasWorkers()) << entry->key;
+    ProbeWork* yardWork = Object::InternalPtr<ProbeWork>::Cast(restored.workManager->GetWorks().GetFirst()->value);
+    ASSERT_NE(nullptr, yardWork);
+    EXPECT_EQ(std::vector<int32_t>{3}, yardWork->completed);
 
     GameLoop& again = Restore(*second);
     ASSERT_FALSE(again.HasRestoreFailed());

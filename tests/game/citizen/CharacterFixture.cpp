@@ -33,7 +33,8 @@ namespace CharacterFixture
             animation.looping = true;
             animation.nodeCount = 1;
             for (int32_t k = 0; k < KeyCount; ++k)
-                animation.keys.Add(Math::Transform(Math::Quaternion(), Math::Vector3(0.0f, speed / KeysPerSecond, 0.0f)));
+                animation.keys.Add(
+                    Math::Transform(Math::Quaternion(), Math::Vector3(0.0f, speed / KeysPerSecond, 0.0f)));
             return animation;
         }
     }

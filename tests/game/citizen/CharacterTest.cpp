@@ -171,7 +171,8 @@ TEST_F(CharacterTest, TurningTakesTheShortWayDampedAndSnapsTheLastTenthOfADegree
         {0.0f, 45.0f, 1.0f, 0.0f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(c.turned, CharacterComponent::TurnStep(c.cur, c.heading, c.damping), 1e-4f) << c.cur << " " << c.heading;
+        EXPECT_NEAR(c.turned, CharacterComponent::TurnStep(c.cur, c.heading, c.damping), 1e-4f)
+            << c.cur << " " << c.heading;
 
     // Through the step, with the yaw offset taken off the model's yaw and put back on.
     RunningGame::SetTileMap(&FlatMap(16));
@@ -277,7 +278,8 @@ TEST_F(CharacterTest, TheRecordRoundTripsIntoTheIndexWithItsChainHeadsAndRefuses
 {
     RunningGame::SetTileMap(&FlatMap(32));
     CharacterComponent* character = Place(Kind(), Centre(3, 3), 30.0f);
-    MoveTo* walk = new MoveTo(character, WalkAnimation, IdleAnimation, Centre(12, 3), TileMap::WalkableTypes, TileMap::DefaultProfile);
+    MoveTo* walk = new MoveTo(character, WalkAnimation, IdleAnimation, Centre(12, 3), TileMap::WalkableTypes,
+                              TileMap::DefaultProfile);
     character->actions.Push(walk);
     character->actions.SetCompletion(new ProbeStepAction(nullptr, "completion"));
     for (int32_t i = 0; i < 30; ++i)
@@ -325,7 +327,10 @@ TEST_F(CharacterTest, TheRecordRoundTripsIntoTheIndexWithItsChainHeadsAndRefuses
     ASSERT_LT(modelAt, bytes.size());
     size_t entityAt = 0;
     const uint32_t entityType = ComponentEntity::TypeId();
-    while (entityAt + 13 <= bytes.size() && !(bytes[entityAt] == 1 && std::memcmp(bytes.data() + entityAt + 9, &entityType, 4) == 0))
+    auto isEntity = [&](size_t at) {
+        return bytes[at] == 1 && std::memcmp(bytes.data() + at + 9, &entityType, 4) == 0;
+    };
+    while (entityAt + 13 <= bytes.size() && !isEntity(entityAt))
         ++entityAt;
     ASSERT_LT(entityAt, modelAt);
     EntityFixture::Bytes forged = bytes;

@@ -215,7 +215,8 @@ TEST_F(WalkingTest, ARefusedRequestOrAnEmptyPathFailsTheWalk)
         row[8] = '#';
     RunningGame::SetTileMap(&PictureMap(16, walled));
     CharacterComponent* character = Place(Kind(), Centre(2, 2));
-    MoveTo refused(character, WalkAnimation, IdleAnimation, Centre(12, 2), TileMap::WalkableTypes, TileMap::DefaultProfile);
+    MoveTo refused(character, WalkAnimation, IdleAnimation, Centre(12, 2), TileMap::WalkableTypes,
+                   TileMap::DefaultProfile);
     EXPECT_EQ(ActionFailed, refused.Start(character->actions));
     EXPECT_FALSE(refused.HasPendingRequest());
 
@@ -475,7 +476,12 @@ TEST_F(WalkingTest, ShowToolShowsToolsAndGoodsAndHidesEverythingElse)
     {
         int32_t item;
         int32_t held;
-    } cases[] = {{0, 0}, {4, 4}, {10, 10}, {-2, -2}, {11, CitizenComponent::NoHeldItem}, {-1, CitizenComponent::NoHeldItem},
+    } cases[] = {{0, 0},
+                 {4, 4},
+                 {10, 10},
+                 {-2, -2},
+                 {11, CitizenComponent::NoHeldItem},
+                 {-1, CitizenComponent::NoHeldItem},
                  {-3, CitizenComponent::NoHeldItem}};
     for (const auto& c : cases)
     {
