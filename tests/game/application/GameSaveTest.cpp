@@ -1285,8 +1285,9 @@ namespace GameSaveFuzz
     // free lists.
     constexpr int32_t WarmRounds = 8;
     // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
-    // (a few kilobytes), nothing that grows with the rounds.
-    constexpr int32_t HeapSlack = 8 * 1024;
+    // (a few kilobytes, about 8 KB for the played game with its animals, characters and works), nothing that grows
+    // with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
+    constexpr int32_t HeapSlack = 12 * 1024;
 
     int32_t RunRounds()
     {
