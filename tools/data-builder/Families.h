@@ -54,5 +54,6 @@ namespace DataBuilder
     void AddInteractionFamilies(std::vector<const Family*>& families);
     void AddNatureFamilies(std::vector<const Family*>& families);
     void AddEconomyFamilies(std::vector<const Family*>& families);
+    void AddAnimalFamilies(std::vector<const Family*>& families);
     void AddCitizenFamilies(std::vector<const Family*>& families);
 }

@@ -42,6 +42,12 @@
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/nature/SpawnComponent.h"
+#include "economy/PastureComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/animals/HerdComponent.h"
+#include "world/animals/LivestockComponent.h"
+#include "world/animals/PopulationComponent.h"
+#include "world/animals/WildAnimalComponent.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -664,7 +670,62 @@ namespace GameSaveFixture
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
             building->GetComponent<AmbientEnvironmentComponent>()->SetArea(4, 5, 3, 2);
             PopulateNature(game);
+            PopulateAnimals(game);
             PopulateCharacters(game);
+        }
+
+        // A population of one region whose herd has two animals (made before it, as it enters the world), a pasture
+        // keeping a cow, and a cow roaming free.
+        void PopulateAnimals(GameLoop& game)
+        {
+            AnimalDescription* animal = new AnimalDescription();
+            animal->lifespan = 8.0f;
+            animal->adultAge = 2.0f;
+            Cache(animal, UniquePath(L"Animals", L"Animal"));
+            WildAnimalDescription* wild = new WildAnimalDescription();
+            Cache(wild, UniquePath(L"Animals", L"Wild"));
+            HerdDescription* herd = new HerdDescription();
+            herd->animalTemplate = Kind(L"Deer", {model, animal, wild}, 1);
+            herd->minCount = 2;
+            herd->maxCount = 2;
+            herd->areaSize = 6;
+            herd->moveInterval = 1.0f;
+            herd->breedInterval = 3.0f;
+            Cache(herd, UniquePath(L"Animals", L"Herd"));
+            PopulationDescription* population = new PopulationDescription();
+            population->blockSize = 4;
+            population->herdRegionSize = GameSaveMapSize;
+            population->rescan = true;
+            population->herdTemplate = Kind(L"Herd", {herd}, 3);
+            Cache(population, UniquePath(L"Animals", L"Population"));
+            ComponentDescription* wilds = Kind(L"Population", {population}, 4);
+            ComponentEntity* habitat = Build(wilds);
+            Forget(habitat);
+            game.entityManager->AddEntity(habitat, wilds->updateGroup);
+
+            LivestockDescription* livestock = new LivestockDescription();
+            livestock->productTemplate = Kind(L"Milk", {});
+            Cache(livestock, UniquePath(L"Animals", L"Livestock"));
+            ComponentDescription* cows = Kind(L"Cow", {model, animal, livestock}, 1);
+            PastureDescription* pastureDescription = new PastureDescription();
+            Cache(pastureDescription, UniquePath(L"Animals", L"Pasture"));
+            MapDescription* fence = new MapDescription();
+            Cache(fence, UniquePath(L"Maps", L"Fence"));
+            ComponentEntity* pasture = Build(Kind(L"Pasture", {fence, pastureDescription}));
+            Forget(pasture);
+            pasture->GetComponent<MapComponent>()->SetRect(20, 20, 4, 5, 0);
+            game.entityManager->AddEntity(pasture, ComponentDescription::NoUpdateGroup);
+            const Math::Vector3 inside = game.tileMap->GetTileGroundPosition(21 + GameSaveMapSize * 22, false, nullptr);
+            const Math::Vector3 outside = game.tileMap->GetTileGroundPosition(30 + GameSaveMapSize * 12, false, nullptr);
+            for (const Math::Vector3& at : {inside, outside})
+            {
+                ComponentEntity* cow = Build(cows);
+                Forget(cow);
+                cow->GetComponent<AnimalComponent>()->Place(at, 30.0f, at == inside);
+                game.entityManager->AddEntity(cow, cows->updateGroup);
+                if (at == inside)
+                    cow->GetComponent<LivestockComponent>()->SetPasture(pasture->GetComponent<PastureComponent>());
+            }
         }
 
         // A character walking between two land tiles 8 apart (its model has no root motion, so it stays on its
@@ -887,9 +948,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall, the three plants, the walker and the worker, the rain's sound entity, the yard and the
-    // laborer.
-    ASSERT_EQ(21, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
+    // the walker and the worker, the rain's sound entity, the yard and the laborer.
+    ASSERT_EQ(28, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
     // (after the walker's and the worker's stacks).
     ASSERT_EQ(2 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
@@ -1224,8 +1285,9 @@ namespace GameSaveFuzz
     // free lists.
     constexpr int32_t WarmRounds = 8;
     // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
-    // (a few kilobytes), nothing that grows with the rounds.
-    constexpr int32_t HeapSlack = 8 * 1024;
+    // (a few kilobytes, about 8 KB for the played game with its animals, characters and works), nothing that grows
+    // with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
+    constexpr int32_t HeapSlack = 12 * 1024;
 
     int32_t RunRounds()
     {
