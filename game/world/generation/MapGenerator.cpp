@@ -174,11 +174,19 @@ ComponentDescription* MapGenerator::Pick(LinkArray& list)
 // ---------------------------------------------------------------------------------------------------------------------
 // Peopling a new map
 
+void MapGenerator::RefreshLinks()
+{
+    ForEachLink([](ResourceLink<ComponentDescription>& link) {
+        link.stamp = ResourceLink<ComponentDescription>::NeverLookedUp;
+    });
+}
+
 Math::Vector3 MapGenerator::Populate()
 {
     GameLoop* game = MapGeneratorGame();
     if (game == nullptr)
         return Math::Vector3();
+    RefreshLinks();
     int32_t x0 = 0;
     int32_t y0 = 0;
     FindStartArea(startRadius, x0, y0);

@@ -87,9 +87,32 @@ public:
     // MaxChildren, a start radius from 0 to MaxStartRadius, a positive ambientAreaSize and riverEmitterSpacing.
     bool IsSound() const;
 
+    // Every link looks its path up again at its next use: the game has just loaded the templates they name.
+    void RefreshLinks();
+    // Calls the function on every link, in stored order.
+    template <typename Function>
+    void ForEachLink(Function function)
+    {
+        function(citizenTemplate);
+        for (int32_t i = 0; i < naturalResources.GetCount(); ++i)
+            function(naturalResources[i]);
+        for (int32_t i = 0; i < startBuildings.GetCount(); ++i)
+            function(startBuildings[i].templateLink);
+        for (LinkArray* list :
+             {&globalEntities, &rawMaterialTemplates, &knownTemplatesA, &knownTemplatesB, &animalKinds})
+        {
+            for (int32_t i = 0; i < list->GetCount(); ++i)
+                function((*list)[i]);
+        }
+        function(riverEmitterTemplate);
+        function(ambientAreaTemplate);
+        function(globalEmitterTemplate);
+    }
+
     // Peoples the running game's new map (see the parts below, in this order: start area, start buildings, natural
     // resources, families, global entities, ambient sound, raw-material templates, start goods, known templates,
-    // animals). Returns the ground at the centre of the start tile; the origin without a running game.
+    // animals), its links looked up afresh. Returns the ground at the centre of the start tile; the origin without a
+    // running game.
     Math::Vector3 Populate();
 
     // The start tile: the first sample of rings k = 0, 1, ... at k x int(3r / 4) tiles, 4 x 2^k samples in angle
