@@ -4,8 +4,9 @@
 #include "BitDigest.h"
 #include "game/application/ShippedDataGameLoop.h"
 
-#include "application/GameLoop.h"
 #include "application/GameCamera.h"
+#include "application/GameLoop.h"
+#include "application/NameDatabase.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/TownManager.h"
 #include "entity/AmbientEmitterComponent.h"
@@ -22,6 +23,7 @@
 
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "system/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,51 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
     }
     EXPECT_EQ(digests[0], digests[1]);
     std::printf("start digest %08x\n", digests[0]);
+}
+
+TEST_F(ShippedStart, EveryLinkOfTheShippedStartConditionsFindsItsKindOnceTheGameResourcesAreLoaded)
+{
+    const TestLoadBit testLoadBit;
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Object::ExternalList> resources(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(GameLoop::GameResourcesPath))));
+    const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(StartConditionsPath))));
+    ASSERT_FALSE(resources.IsNull());
+    ASSERT_FALSE(list.IsNull());
+    ASSERT_GT(list->GetResourceCount(), 0);
+    for (int32_t i = 0; i < list->GetResourceCount(); ++i)
+    {
+        const Object::ExternalPtr<MapGenerator> generator = list->GetResource<MapGenerator>(i);
+        ASSERT_FALSE(generator.IsNull()) << i;
+        EXPECT_TRUE(generator->listed);
+        EXPECT_FALSE(generator->nameTable.IsNull());
+        EXPECT_EQ(4, generator->startFamilies.GetCount());
+        generator->RefreshLinks();
+        int32_t links = 0;
+        generator->ForEachLink([&](ResourceLink<ComponentDescription>& link) {
+            ++links;
+            EXPECT_NE(nullptr, link.Get()) << System::String(link.path).AsAnsi().Get();
+        });
+        EXPECT_GE(links, 8);
+    }
+}
+
+TEST_F(ShippedStart, ShippedNamesComeFromTheListsWithoutRepeatingThem)
+{
+    const TestLoadBit testLoadBit;
+    bool townEndedInVille = false;
+    for (uint32_t seed = 0; seed < 200; ++seed)
+    {
+        System::Random random(seed);
+        const std::string citizen = GenerateCitizenName(random, seed % 2 == 0).AsAnsi().Get();
+        EXPECT_GE(citizen.size(), 3u);
+        EXPECT_LE(citizen.size(), 2u * NameDatabase::CitizenMaxLength);
+        EXPECT_TRUE(citizen[0] >= 'A' && citizen[0] <= 'Z') << citizen;
+        const std::string town = GenerateTownName(random, 12).AsAnsi().Get();
+        EXPECT_GE(town.size(), 5u) << town;
+        EXPECT_FALSE(town.size() > 4 && town.compare(town.size() - 4, 4, "vill") == 0) << town;
+        townEndedInVille = townEndedInVille || (town.size() > 5 && town.compare(town.size() - 5, 5, "ville") == 0);
+    }
+    EXPECT_TRUE(townEndedInVille);
 }
