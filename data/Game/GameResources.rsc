@@ -2,7 +2,7 @@
   <!-- What a running game finds here by path: the disease list, the help topics, the professions, the save
        indicator's material, the sky's dome, the music list and the environment (weathers and months' light), the
        name lists; and what the start conditions link to (links load nothing): the entity kinds of the start, of
-       nature and of the world's sounds. -->
+       nature, of the world's sounds and of the animals (the deer, its herd and population, the cow). -->
   <Resource path="Game/Disease/Diseases.rsc"/>
   <Resource path="Game/Help/HelpTopics.rsc"/>
   <Resource path="Game/Profession/Profession.rsc"/>
@@ -22,4 +22,8 @@
   <Resource path="Environment/Sounds.rsc:river"/>
   <Resource path="Environment/Sounds.rsc:landscape"/>
   <Resource path="Environment/Sounds.rsc:birds"/>
+  <Resource path="Game/Animals/Deer.rsc"/>
+  <Resource path="Game/Animals/DeerHerd.rsc"/>
+  <Resource path="Game/Animals/DeerPopulation.rsc"/>
+  <Resource path="Game/Animals/Cow.rsc"/>
 </ExternalList>

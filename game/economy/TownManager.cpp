@@ -41,6 +41,9 @@ void TownManager::Shutdown()
 {
     shoreTiles.Clear();
     citizens.Clear();
+    herds.Clear();
+    livestock.Clear();
+    populations.Clear();
     buildingsByType.Clear();
     producedByMaterial.Clear();
     rawMaterialTemplates.Clear();
@@ -127,4 +130,34 @@ ComponentEntity* TownManager::GetBuildingOfType(const ComponentDescription* kind
     if (!entry.IsValid() || index < 0 || index >= entry->value.GetCount())
         return nullptr;
     return entry->value[index];
+}
+
+void TownManager::AddHerd(HerdComponent* herd)
+{
+    herds.Add(herd);
+}
+
+void TownManager::RemoveHerd(HerdComponent* herd)
+{
+    herds.RemoveValue(herd);
+}
+
+void TownManager::AddLivestock(LivestockComponent* animal)
+{
+    livestock.Add(animal);
+}
+
+void TownManager::RemoveLivestock(LivestockComponent* animal)
+{
+    livestock.RemoveValue(animal);
+}
+
+void TownManager::AddPopulation(PopulationComponent* population)
+{
+    populations.Add(population);
+}
+
+void TownManager::RemovePopulation(PopulationComponent* population)
+{
+    populations.RemoveValue(population);
 }

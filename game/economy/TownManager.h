@@ -18,9 +18,12 @@ namespace System
 class CitizenComponent;
 class ComponentDescription;
 class ComponentEntity;
+class HerdComponent;
+class LivestockComponent;
+class PopulationComponent;
 
-// The town as a whole, one per running game: its citizens, its buildings by entity kind and the shore tiles of its
-// map so far. Components register with it; it never creates or destroys entities.
+// The town as a whole, one per running game: its citizens, its buildings by entity kind, its wild herds and
+// populations, its free livestock and the shore tiles of its map so far. Components register with it; it never creates or destroys entities.
 class TownManager
 {
 public:
@@ -90,6 +93,23 @@ public:
     // The units of the raw material produced so far; 0 for one never produced.
     int32_t GetProduced(const ComponentDescription* material) const;
 
+    // The wild herds, the animals kept without a pasture and the wild populations of the running game, each in
+    // registration order. Add appends (no test for duplicates); Remove takes out every occurrence, keeping the order
+    // of the others. The lists are kept in memory only, as the components register entering the world: a restored
+    // game starts them empty until the town saves its registries.
+    void AddHerd(HerdComponent* herd);
+    void RemoveHerd(HerdComponent* herd);
+    int32_t GetHerdCount() const { return herds.GetCount(); }
+    HerdComponent* GetHerd(int32_t index) const { return herds[index]; }
+    void AddLivestock(LivestockComponent* animal);
+    void RemoveLivestock(LivestockComponent* animal);
+    int32_t GetLivestockCount() const { return livestock.GetCount(); }
+    LivestockComponent* GetLivestock(int32_t index) const { return livestock[index]; }
+    void AddPopulation(PopulationComponent* population);
+    void RemovePopulation(PopulationComponent* population);
+    int32_t GetPopulationCount() const { return populations.GetCount(); }
+    PopulationComponent* GetPopulation(int32_t index) const { return populations[index]; }
+
     // Whether the class's count is at most a tenth of its limit (truncated); false outside the classes.
     bool IsClassLow(int32_t resourceClass) const;
     ResourceClassEntry& GetResourceClass(int32_t resourceClass) { return resourceClasses[resourceClass]; }
@@ -117,6 +137,9 @@ private:
     Collection::Array<ShoreTile> shoreTiles;
     Collection::Array<ComponentDescription*> rawMaterialTemplates;  // non-owning, in the order added
     Collection::Array<ComponentDescription*> knownTemplates;        // non-owning, in the order added
+    Collection::Array<HerdComponent*> herds;              // non-owning
+    Collection::Array<LivestockComponent*> livestock;     // non-owning: the animals without a pasture
+    Collection::Array<PopulationComponent*> populations;  // non-owning
     // Non-owning, per entity kind in registration order.
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
     Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;

@@ -36,6 +36,7 @@ namespace DataBuilder
             AddInteractionFamilies(all);
             AddNatureFamilies(all);
             AddEconomyFamilies(all);
+            AddAnimalFamilies(all);
             return all;
         }();
         return families;

@@ -54,4 +54,5 @@ namespace DataBuilder
     void AddInteractionFamilies(std::vector<const Family*>& families);
     void AddNatureFamilies(std::vector<const Family*>& families);
     void AddEconomyFamilies(std::vector<const Family*>& families);
+    void AddAnimalFamilies(std::vector<const Family*>& families);
 }

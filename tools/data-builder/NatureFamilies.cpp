@@ -160,13 +160,7 @@ namespace DataBuilder
             {
                 for (const SpawnEntrySource& entry : entries)
                 {
-                    if (entry.kind < 0 || pointers[entry.kind].recipe == nullptr)
-                        continue;
-                    bool grows = false;
-                    for (const PointerField& description : pointers[entry.kind].recipe->pointers)
-                        grows = grows || (description.target != nullptr &&
-                                          description.target->IsDerivedFrom(GrowthDescription::TypeId()));
-                    if (!grows)
+                    if (!KindHasDescription(entry.kind, GrowthDescription::TypeId()))
                         report.Fail(source, pointers[entry.kind].line,
                                     L"the spawned kind \"" + pointers[entry.kind].written + L"\" has no growth");
                 }

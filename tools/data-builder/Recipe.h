@@ -98,6 +98,21 @@ namespace DataBuilder
             return target != nullptr ? target->GetPath() : System::Filename();
         }
 
+        // Whether the pointer names an entity kind made by a recipe of this build whose descriptions include one of
+        // the class (or a class derived from it); true for an absent pointer and for a kind made elsewhere, which
+        // this build cannot look into.
+        bool KindHasDescription(int32_t pointer, uint32_t type) const
+        {
+            if (pointer < 0 || pointers[pointer].recipe == nullptr)
+                return true;
+            for (const PointerField& description : pointers[pointer].recipe->pointers)
+            {
+                if (description.target != nullptr && description.target->IsDerivedFrom(type))
+                    return true;
+            }
+            return false;
+        }
+
         std::wstring path;  // the resource path of the element's own resource
         int32_t line = 0;   // of the resource's element in its source
         std::vector<RawInput> rawInputs;

@@ -865,10 +865,15 @@ ANIMAL_ANIMATIONS = [  # name, seconds, looping, leg swing, head dip
 ]
 
 
-def animal(name, length, height, color, head_color, horns=False):
+def animal(name, length, height, color, head_color, horns=False, udder=False, female_of=None):
+    """An animal of the name; female_of names the animal whose female this is: its nodes are that animal's, in the
+    same order and under the same names, so that one model set's animations move both, and it has no animations of
+    its own."""
     gltf = Gltf(name)
     body = Shape()
     body.box(-0.2 * height, height * 0.5, -length / 2, 0.2 * height, height, length / 2, color, bottom=True)
+    if udder:
+        body.box(-0.08 * height, height * 0.4, -length * 0.3, 0.08 * height, height * 0.5, -length * 0.1, PIG)
     head = Shape()
     head.box(-0.1 * height, -0.1 * height, 0.0, 0.1 * height, 0.15 * height, 0.3 * height, head_color, bottom=True)
     if horns:
@@ -880,7 +885,11 @@ def animal(name, length, height, color, head_color, horns=False):
         leg.box(-0.05 * height, -height * 0.5, -0.05 * height, 0.05 * height, 0.0, 0.05 * height, head_color, bottom=True)
         legs.append(Node("leg%d" % k, (x * 0.13 * height, height * 0.5, z * length * 0.38), shapes=[leg]))
     head_node = Node("head", (0.0, height * 0.95, length / 2), shapes=[head])
-    gltf.scene("animal", Node(name, children=[Node("body", (0, 0, 0), shapes=[body], children=[head_node] + legs)]))
+    gltf.scene("animal", Node(female_of or name, children=[Node("body", (0, 0, 0), shapes=[body],
+                                                               children=[head_node] + legs)]))
+    if female_of:
+        gltf.write(os.path.join(OUTPUT, "Animal"))
+        return model_element(female_of[0].lower() + female_of[1:] + "Female", name)
     node_of = {entry["name"]: i for i, entry in enumerate(gltf.doc["nodes"])}
     for anim_name, seconds, looping, leg_swing, head_dip in ANIMAL_ANIMATIONS:
         moves = {"head": (lambda d: lambda t: ((1, 0, 0), d * (0.5 - 0.5 * math.cos(2 * math.pi * t))))(head_dip)}
@@ -898,10 +907,13 @@ def animal(name, length, height, color, head_color, horns=False):
 
 def animals():
     elements = [animal("Deer", 1.0, 1.0, HIDE, TRUNK, horns=True), animal("Sheep", 0.8, 0.7, WOOL, SOOT),
-                animal("Cow", 1.3, 1.1, CLOTH, HIDE, horns=True), animal("Pig", 0.9, 0.6, PIG, PIG)]
+                animal("Cow", 1.3, 1.1, CLOTH, HIDE, horns=True),
+                animal("CowFemale", 1.3, 1.1, CLOTH, HIDE, udder=True, female_of="Cow"),
+                animal("Pig", 0.9, 0.6, PIG, PIG)]
     write_source(os.path.join(OUTPUT, "Animal"), "Animals",
                  "wild game (deer), a herd animal (sheep) and livestock (cow, pig), each with the animations\n"
-                 "       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die.", elements)
+                 "       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die; the cow's female\n"
+                 "       (cowFemale: no horns, an udder) has the cow's nodes and is moved by its animations.", elements)
 
 
 # ---------------------------------------------------------------------------------------------------------------------

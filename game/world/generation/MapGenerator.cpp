@@ -13,6 +13,7 @@
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "interface/CreatePlacedDescription.h"
+#include "world/animals/AnimalComponent.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/nature/SpawnComponent.h"
@@ -35,6 +36,8 @@ namespace
     constexpr int32_t MapGeneratorFirstRingSamples = 4;
     // A full turn, in the degrees the ring samples are placed by.
     constexpr float MapGeneratorFullTurn = 360.0f;
+    // Start animals face up to this many degrees either way.
+    constexpr float AnimalYawRange = 180.0f;
 
     // The game that is being peopled, with the members the pass needs; null while any is missing.
     GameLoop* MapGeneratorGame()
@@ -497,9 +500,27 @@ void MapGenerator::PlaceStartFamilies(const Math::Vector3& start)
 
 void MapGenerator::PlaceAnimals(const Math::Vector3& start, ComponentDescription* kind)
 {
-    // Placed with the animals' own classes once they exist; until then a kind places nothing.
-    (void)start;
-    (void)kind;
+    GameLoop* game = MapGeneratorGame();
+    if (game == nullptr || kind == nullptr)
+        return;
+    System::Random& random = *game->random;
+    const Math::Vector3 centre = start + Math::Vector3(animalOffsetX, animalOffsetY, 0.0f);
+    bool female = random.Rand(2u) == 0;
+    for (int32_t i = 0; i < animalsPerKind; ++i)
+    {
+        ComponentEntity* entity = new ComponentEntity(kind);
+        const float v = random.RandFloatTol();
+        const float u = random.RandFloatTol();
+        const Math::Vector3 position = centre + Math::Vector3(u * animalScatter, v * animalScatter, 0.0f);
+        if (AnimalComponent* animal = entity->GetComponent<AnimalComponent>())
+        {
+            animal->Place(position, random.RandFloatTol() * AnimalYawRange, female);
+            animal->age = random.RandFloat();
+            animal->UpdateScale();
+        }
+        game->entityManager->AddEntity(entity, kind->updateGroup);
+        female = !female;
+    }
 }
 
 void MapGenerator::PlaceAmbientSound()

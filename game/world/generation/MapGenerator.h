@@ -126,6 +126,8 @@ public:
     void PlaceNaturalResources(int32_t x0, int32_t y0, int32_t radiusSquared);
     void PlaceStartFamilies(const Math::Vector3& start);
     void PlaceAmbientSound();
+    // animalsPerKind animals of the kind about the start moved by the animal offset, their sexes alternating from a
+    // drawn one, each placed with a drawn heading and a drawn age below a year.
     void PlaceAnimals(const Math::Vector3& start, ComponentDescription* kind);
     // A citizen of citizenTemplate scattered about the position; null without a template.
     ComponentEntity* CreateCitizen(const Math::Vector3& position, float age, int32_t sexFlag, bool educated);

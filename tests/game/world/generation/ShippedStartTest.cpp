@@ -1,6 +1,6 @@
 // A new game of 128 tiles on the data the build made, peopled by the shipped start condition: the start buildings
-// stand at the start, no tree grows inside the start disc, the families and the world's sounds are there, and the
-// same seed makes the same map twice.
+// stand at the start, no tree grows inside the start disc, the families, herds, kept animals and the world's sounds
+// are there, and the same seed makes the same map twice.
 #include "BitDigest.h"
 #include "game/application/ShippedDataGameLoop.h"
 
@@ -15,6 +15,7 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "world/animals/AnimalComponent.h"
 #include "world/generation/MapGenerator.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -159,8 +161,32 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         EXPECT_EQ(1, counts.at(L"Environment/Sounds.rsc:birds"));
         if (game.terrain->GetRiverLines().GetCount() > 0)
             EXPECT_GT(counts.at(L"Environment/Sounds.rsc:river"), 0);
-        ASSERT_EQ(1, game.townManager->GetKnownTemplateCount());
+        // The deer's herds in every region of the map, and the start's cows beside the start, of both sexes in turn.
+        EXPECT_EQ(1, counts.at(L"Game/Animals/DeerPopulation.rsc"));
+        EXPECT_EQ((size / 32) * (size / 32), counts.at(L"Game/Animals/DeerHerd.rsc"));
+        EXPECT_GE(counts.at(L"Game/Animals/Deer.rsc"), 3 * counts.at(L"Game/Animals/DeerHerd.rsc"));
+        int32_t cows = 0;
+        bool lastFemale = false;
+        for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+        {
+            const ComponentEntity* entity = game.entityManager->GetEntity(i);
+            if (KindOf(*entity) != L"Game/Animals/Cow.rsc")
+                continue;
+            const AnimalComponent& cow = *entity->GetComponent<AnimalComponent>();
+            if (cows > 0)
+                EXPECT_NE(lastFemale, cow.female);
+            lastFemale = cow.female;
+            ++cows;
+            const float* at = entity->GetComponent<ModelComponent>()->transform.Offset().AsFloat3();
+            const float* from = game.camera->GetTarget().AsFloat3();
+            EXPECT_LE(std::fabs(at[0] - from[0] + 4.0f), 2.0f);
+            EXPECT_LE(std::fabs(at[1] - from[1] - 4.0f), 2.0f);
+        }
+        EXPECT_EQ(4, cows);
+        // The storage yard, then the cow.
+        ASSERT_EQ(2, game.townManager->GetKnownTemplateCount());
         EXPECT_EQ(generator->knownTemplatesA[0].Get(), game.townManager->GetKnownTemplate(0));
+        EXPECT_EQ(generator->animalKinds[0].Get(), game.townManager->GetKnownTemplate(1));
         digest = Digest(game);
         loop->Shutdown();
         loop.reset();

@@ -1,0 +1,18 @@
+<Resources>
+  <!-- The cow, the kept animal: a bull (mesh 0) or a cow (mesh 1) of one model set, kept in a pasture of four tiles
+       per animal or roaming free where it was left. What it gives its pasture comes with the farms' goods. -->
+  <ComponentDescription updateGroup="1">
+    <Description path=":model"/>
+    <Description path=":animal"/>
+    <Description path=":livestock"/>
+  </ComponentDescription>
+  <ModelDescription id="model">
+    <ModelSet animationGroup="Models/Animal/Animals.rsc:cowAnimations">
+      <Mesh path="Models/Animal/Animals.rsc:cow"/>
+      <Mesh path="Models/Animal/Animals.rsc:cowFemale"/>
+    </ModelSet>
+  </ModelDescription>
+  <AnimalDescription id="animal" roamSize="5" pastureArea="4" lifespan="12" lifespanVariation="2" adultAge="2"
+                     breedInterval="1"/>
+  <LivestockDescription id="livestock" productInterval="2"/>
+</Resources>
