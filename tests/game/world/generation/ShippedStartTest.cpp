@@ -1,6 +1,6 @@
 // A new game of 128 tiles on the data the build made, peopled by the shipped start condition: the start buildings
 // stand at the start, no tree grows inside the start disc, the families, herds, kept animals and the world's sounds
-// are there, and the same seed makes the same map twice.
+// are there, the same seed makes the same map twice, and a save brings it back with its generator.
 #include "BitDigest.h"
 #include "game/application/ShippedDataGameLoop.h"
 
@@ -22,15 +22,19 @@
 #include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
 
+#include "io/MemoryStream.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "save/SavedState.h"
 #include "system/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -60,40 +64,50 @@ namespace
             return path;
         }
 
-        // The entities of each kind by the kind's path.
+        // The live entities of each kind by the kind's path.
         static std::map<std::wstring, int32_t> KindCounts(const GameLoop& game)
         {
             std::map<std::wstring, int32_t> counts;
             for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
             {
-                ++counts[KindOf(*game.entityManager->GetEntity(i))];
+                const ComponentEntity& entity = *game.entityManager->GetEntity(i);
+                if (!entity.IsRemoved())
+                    ++counts[KindOf(entity)];
             }
             return counts;
         }
 
-        // Every entity's kind, tile rectangle and model transform, in the manager's order.
+        // Every live entity's kind, tile rectangle and model transform, whatever the manager's order (a restored
+        // game lists its entities in the order they were saved).
         static uint32_t Digest(const GameLoop& game)
         {
-            BitDigest digest;
+            std::vector<uint32_t> records;
             for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
             {
                 const ComponentEntity* entity = game.entityManager->GetEntity(i);
+                if (entity->IsRemoved())
+                    continue;
+                BitDigest record;
                 const std::wstring path = entity->componentDescription->GetPath().Get();
-                digest.AddBytes(path.data(), path.size() * sizeof(wchar_t));
+                record.AddBytes(path.data(), path.size() * sizeof(wchar_t));
                 if (const MapComponent* map = entity->GetComponent<MapComponent>())
                 {
                     int32_t rect[4];
                     map->GetRect(rect[0], rect[1], rect[2], rect[3]);
-                    digest.AddArray(rect, 4);
+                    record.AddArray(rect, 4);
                 }
                 if (const ModelComponent* model = entity->GetComponent<ModelComponent>())
                 {
-                    digest.AddArray(model->transform.Offset().AsFloat3(), 3);
-                    digest.Add(model->yaw);
+                    record.AddArray(model->transform.Offset().AsFloat3(), 3);
+                    record.Add(model->yaw);
                     const int16_t look[2] = {model->modelSet, model->meshVariant};
-                    digest.AddArray(look, 2);
+                    record.AddArray(look, 2);
                 }
+                records.push_back(record.Value());
             }
+            std::sort(records.begin(), records.end());
+            BitDigest digest;
+            digest.AddArray(records.data(), records.size());
             return digest.Value();
         }
     };
@@ -131,6 +145,8 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
         {
             const ComponentEntity* entity = game.entityManager->GetEntity(i);
+            if (entity->IsRemoved())
+                continue;
             const std::wstring path = KindOf(*entity);
             if (path == L"Game/Building/StorageYard.rsc")
             {
@@ -170,7 +186,7 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
         {
             const ComponentEntity* entity = game.entityManager->GetEntity(i);
-            if (KindOf(*entity) != L"Game/Animals/Cow.rsc")
+            if (entity->IsRemoved() || KindOf(*entity) != L"Game/Animals/Cow.rsc")
                 continue;
             const AnimalComponent& cow = *entity->GetComponent<AnimalComponent>();
             if (cows > 0)
@@ -188,10 +204,31 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         EXPECT_EQ(generator->knownTemplatesA[0].Get(), game.townManager->GetKnownTemplate(0));
         EXPECT_EQ(generator->animalKinds[0].Get(), game.townManager->GetKnownTemplate(1));
         digest = Digest(game);
+        if (&digest == &digests[1])
+            break;
         loop->Shutdown();
         loop.reset();
     }
     EXPECT_EQ(digests[0], digests[1]);
+
+    // Saved and loaded, the game keeps its generator and its map, and is not peopled again.
+    const std::map<std::wstring, int32_t> counts = KindCounts(*loop);
+
+    Save::SavedState saved(1);
+    loop->SaveRestore(true, &saved);
+    ASSERT_GT(saved.GetSize(), 0u);
+    IO::MemoryStream copy;
+    copy.Create(static_cast<int32_t>(saved.GetSize()) + 1);
+    copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
+    Save::SavedState* state = new Save::SavedState();
+    state->Store(copy);
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    EXPECT_EQ(generator.Get(), restored.mapGenerator);
+    EXPECT_EQ(counts, KindCounts(restored));
+
+    EXPECT_EQ(digests[0], Digest(restored));
     std::printf("start digest %08x\n", digests[0]);
 }
 
