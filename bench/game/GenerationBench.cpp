@@ -195,8 +195,9 @@ namespace
         Object::ExternalFactory* cache = Object::ExternalFactory::Get();
         for (int32_t round = 0; round < PopulateRounds; ++round)
         {
-            std::unique_ptr<GameLoop> game(new GameLoop(nullptr, -1, System::String(L"Bench"), static_cast<int32_t>(Seed),
-                                                        sizeIndex, true, nullptr, &terrain));
+            std::unique_ptr<GameLoop> game(new GameLoop(nullptr, -1, System::String(L"Bench"),
+                                                        static_cast<int32_t>(Seed), sizeIndex, true, nullptr,
+                                                        &terrain));
             cache->SetLoadBit(game->GetLoadBit());
             game->Load();
             const double begin = BenchNow();
@@ -240,7 +241,8 @@ namespace
             return;
         }
         const double ratio = (large / (512.0 * 512.0)) / (small / (128.0 * 128.0));
-        printf("Populate of the shipped start: 128 map %.1f ms (%.0f ns per tile), 512 map %.1f ms (%.0f ns per tile)\n",
+        printf("Populate of the shipped start: 128 map %.1f ms (%.0f ns per tile), 512 map %.1f ms (%.0f ns per "
+               "tile)\n",
                small * 1e3, small / (128.0 * 128.0) * 1e9, large * 1e3, large / (512.0 * 512.0) * 1e9);
         printf("Populate, time per tile at 512 / at 128 (goal at most %.1f): ratio %.2f  %s\n", PopulateGrowthGoal,
                ratio, ratio <= PopulateGrowthGoal ? "met" : "MISSED");

@@ -35,8 +35,9 @@ namespace
         if (cache == nullptr)
             return nullptr;
         const Object::External* found = cache->FindOrLoad(System::Filename(path));
-        return found != nullptr && found->IsDerivedFrom(NameDatabase::TypeId()) ? static_cast<const NameDatabase*>(found)
-                                                                                : nullptr;
+        if (found == nullptr || !found->IsDerivedFrom(NameDatabase::TypeId()))
+            return nullptr;
+        return static_cast<const NameDatabase*>(found);
     }
 }
 

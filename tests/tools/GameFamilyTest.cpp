@@ -165,8 +165,8 @@ namespace
                 "  <ComponentDescription id=\"yard\">\n"
                 "    <Description path=\":placed\"/>\n"
                 "  </ComponentDescription>\n"
-                "  <CreatePlacedDescription id=\"placed\" tileMask=\"0x4\" width=\"3\" height=\"2\" entranceAngle=\"-1\"\n"
-                "                           replaceable=\":tree\">\n"
+                "  <CreatePlacedDescription id=\"placed\" tileMask=\"0x4\" width=\"3\" height=\"2\"\n"
+                "                           entranceAngle=\"-1\" replaceable=\":tree\">\n"
                 "    <LayoutMask mask=\"0x4\"/>\n"
                 "    <LayoutMask mask=\"0x1c\"/>\n"
                 "    <Layout>\n"
@@ -188,10 +188,12 @@ TEST_F(StartSources, NameListsStartConditionsAndPlacedBuildingsLoadAsTheGameRead
     PutKinds();
     Put(L"Game/Names/Test.ndb", "<NameDatabase>\n  Mara Dorin\n  marel\n</NameDatabase>\n");
     Put(L"Game/Start.rsc",
-        "<MapGenerator nameTable=\"Game/Texts.rsc:texts\" nameKey=\"Digger\" descriptionKey=\"About\" listed=\"false\"\n"
+        "<MapGenerator nameTable=\"Game/Texts.rsc:texts\" nameKey=\"Digger\" descriptionKey=\"About\"\n"
+        "              listed=\"false\"\n"
         "              startRadius=\"6\" familyScatter=\"1.5\" citizenTemplate=\"Game/Kinds.rsc:tree\"\n"
         "              knownCountA=\"2\" knownCountB=\"1\" animalKindCount=\"1\" animalsPerKind=\"3\"\n"
-        "              animalOffsetX=\"-4\" animalOffsetY=\"4\" animalScatter=\"2\" goods1024=\"10\" goods16384=\"70\"\n"
+        "              animalOffsetX=\"-4\" animalOffsetY=\"4\" animalScatter=\"2\" goods1024=\"10\"\n"
+        "              goods16384=\"70\"\n"
         "              riverEmitterTemplate=\"Game/Kinds.rsc:tree\" riverEmitterSpacing=\"7\" ambientAreaSize=\"12\"\n"
         "              globalEmitterTemplate=\"Game/Kinds.rsc:yard\" globalEmitterHeight=\"3\">\n"
         "  <Family educated=\"true\" maxChildren=\"2\"/>\n"

@@ -196,7 +196,8 @@ namespace DataBuilder
                 auto recipe = std::make_unique<MapGeneratorRecipe>();
                 MapGenerator& generator = *recipe->resource;
                 const uint32_t kind = ComponentDescription::TypeId();
-                auto link = [&](SourceElement& source, const wchar_t* name, ResourceLink<ComponentDescription>& target) {
+                auto link = [&](SourceElement& source, const wchar_t* name,
+                                ResourceLink<ComponentDescription>& target) {
                     if (source.Has(name))
                         recipe->links.push_back({&target, source.Pointer(name, kind, *recipe)});
                 };

@@ -193,7 +193,8 @@ Math::Vector3 MapGenerator::Populate()
     int32_t x0 = 0;
     int32_t y0 = 0;
     FindStartArea(startRadius, x0, y0);
-    const Math::Vector3 start = game->tileMap->GetTileGroundPosition(x0 + game->tileMap->GetSize() * y0, false, nullptr);
+    const int32_t startTile = x0 + game->tileMap->GetSize() * y0;
+    const Math::Vector3 start = game->tileMap->GetTileGroundPosition(startTile, false, nullptr);
 
     PlaceStartBuildings(x0, y0);
     PlaceNaturalResources(x0, y0, startRadius * startRadius);

@@ -220,7 +220,8 @@ namespace
         // A new game on the generated test world, loaded and started.
         GameLoop& NewGame(bool disasters = true)
         {
-            loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, disasters, nullptr, &generator));
+            loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, disasters, nullptr,
+                                    &generator));
             LoadLoop(*loop);
             loop->Startup();
             return *loop;

@@ -571,8 +571,8 @@ namespace GameSaveFixture
 
         GameLoop& NewGame(int32_t scenarioIndex = -1)
         {
-            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, nullptr, &generator,
-                                    climate));
+            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, nullptr,
+                                    &generator, climate));
         }
 
         GameLoop& Restore(const Save::SavedState& state, int32_t scenarioIndex = -1)
