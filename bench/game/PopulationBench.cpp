@@ -47,7 +47,7 @@ int RunBenchmark(int, char**)
     }
 
     const System::Time tick(TickSeconds);
-    Bench::Comparison("Population tick with rescan on a 512 x 512 map, against re-rating every block (goal: ratio >= 10)",
+    Bench::Comparison("Population tick with rescan, 512 x 512 map, against re-rating every block (goal: ratio >= 10)",
                       Bench::Unit::Milliseconds())
         .Engine([&] {
             population.Tick(tick);

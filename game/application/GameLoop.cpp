@@ -312,6 +312,7 @@ void GameLoop::PublishRunningGame(bool running)
     RunningGame::SetWorkManager(running ? workManager : nullptr);
     RunningGame::SetMinimap(running ? minimap : nullptr);
     RunningGame::SetProfessions(running ? professions.Get() : nullptr);
+    RunningGame::SetSpatialIndex(running ? spatialIndex : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

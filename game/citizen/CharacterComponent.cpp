@@ -1,29 +1,45 @@
 #include "citizen/CharacterComponent.h"
 
-#include "application/GameLoop.h"
 #include "entity/ComponentEntity.h"
 #include "entity/ModelComponent.h"
 #include "entity/PickingComponent.h"
+#include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
+#include "graphics/MeshInstance.h"
 #include "io/Serializer.h"
 #include "object/ExternalPtr.h"
 #include "object/InternalPtr.h"
+#include "world/tilemap/TileMap.h"
+
+#include <cmath>
+#include <new>
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CharacterComponent, Component);
 
 namespace
 {
     constexpr int32_t CharacterBlockVersion = 0;
+    constexpr float HalfTurn = 180.0f;
+    constexpr float FullTurn = 360.0f;
 
     SpatialIndex* CharacterIndex()
     {
-        const GameLoop* game = GameLoop::Get();
-        return game != nullptr ? game->spatialIndex : nullptr;
+        return RunningGame::GetSpatialIndex();
+    }
+
+    // The values of a character whose entity kind has no CharacterDescription: made once and never destroyed, so
+    // that no step allocates and nothing runs at exit.
+    const CharacterDescription& DefaultTuning()
+    {
+        alignas(CharacterDescription) static unsigned char storage[sizeof(CharacterDescription)];
+        static const CharacterDescription* defaults = new (storage) CharacterDescription();
+        return *defaults;
     }
 }
 
 CharacterComponent::CharacterComponent()
-    : heading(0.0f), speedFactor(0.0f), moving(false), model(nullptr), picking(nullptr), characterDescription(nullptr), spatialHandle(SpatialIndex::NoHandle)
+    : heading(0.0f), speedFactor(0.0f), moving(false), model(nullptr), picking(nullptr), characterDescription(nullptr),
+      spatialHandle(SpatialIndex::NoHandle)
 {
     ChangeFlags(Flags, 0);
 }
@@ -46,6 +62,8 @@ void CharacterComponent::AddToWorld()
 {
     if (spatialHandle != SpatialIndex::NoHandle)
         return;
+    if (model != nullptr)
+        heading = model->yaw;
     if (SpatialIndex* index = CharacterIndex())
         spatialHandle = index->Insert(this);
 }
@@ -64,6 +82,56 @@ void CharacterComponent::Update(const System::Time& step)
 {
     if (!actions.IsEmpty())
         actions.Update(step);
+    if (spatialHandle == SpatialIndex::NoHandle || model == nullptr)
+        return;
+    Move();
+}
+
+float CharacterComponent::TurnStep(float cur, float target, float damping)
+{
+    float d = target - cur;
+    if (std::fabs(d) >= HalfTurn)
+        d = d > 0.0f ? d - FullTurn : d + FullTurn;
+    if (std::fabs(d) <= TurnSnapDegrees)
+        return target;
+    float turned = cur + d * (1.0f - damping);
+    if (turned > HalfTurn)
+        turned -= FullTurn;
+    else if (turned < -HalfTurn)
+        turned += FullTurn;
+    return turned;
+}
+
+void CharacterComponent::Move()
+{
+    const CharacterDescription& tuning = GetTuning();
+    const bool rootOnly = Graphics::MeshInstance::AreRootOnlyUpdateEnabled();
+
+    const float yaw = TurnStep(model->yaw - tuning.YawOffset, heading, tuning.TurnDamping);
+
+    Math::Vector3 position = model->transform.Offset();
+    const float distance = model->meshInstance.RootAnimationOffset().Length().AsFloat() * speedFactor;
+    if (distance > 0.0f)
+        position = position + direction * Math::Scalar(distance);
+
+    const TileMap* tiles = RunningGame::GetTileMap();
+    const float* p = position.AsFloat3();
+    if (!rootOnly && tiles != nullptr && tiles->GetTileType(tiles->GetTileIndex(position)) == TileMap::FastFootprint)
+        position = Math::Vector3(p[0], p[1], 0.0f);
+    else if (tuning.FixedHeight)
+        position = Math::Vector3(p[0], p[1], tuning.Height);
+    else if (!rootOnly && tiles != nullptr)
+    {
+        const Math::Vector3 ground = tiles->GetGroundPosition(position, false, nullptr);
+        const float* g = ground.AsFloat3();
+        position = Math::Vector3(g[0], g[1], g[2] < tuning.MinHeight ? tuning.MinHeight : g[2]);
+    }
+
+    model->SetTransform(position, yaw + tuning.YawOffset);
+    if (!rootOnly && picking != nullptr && picking->IsRegistered())
+        picking->SetTransform(model->transform);
+    if (SpatialIndex* index = CharacterIndex())
+        index->UpdateItem(spatialHandle);
 }
 
 void CharacterComponent::Tick(const System::Time& elapsed)
@@ -75,8 +143,11 @@ void CharacterComponent::AfterLoad()
 {
     FindSiblings();
     // Only a character of the world: a restored entity that had left it stays out.
-    if (entity != nullptr && !entity->IsRemoved())
-        CharacterComponent::AddToWorld();
+    if (entity != nullptr && !entity->IsRemoved() && spatialHandle == SpatialIndex::NoHandle)
+    {
+        if (SpatialIndex* index = CharacterIndex())
+            spatialHandle = index->Insert(this);
+    }
 }
 
 void CharacterComponent::Persist(IO::Stream& stream)
@@ -92,6 +163,11 @@ void CharacterComponent::Persist(IO::Stream& stream)
     storedModel.Serialize(serializer);
     Object::InternalPtr<PickingComponent> storedPicking(picking);
     storedPicking.Serialize(serializer);
+    if (serializer.GetDirection() == IO::Stream::DirectionRead)
+    {
+        model = storedModel.Get();
+        picking = storedPicking.Get();
+    }
 }
 
 bool CharacterComponent::HoldsAction(const Object::Internal* holder, const Object::Internal* object)
@@ -101,6 +177,30 @@ bool CharacterComponent::HoldsAction(const Object::Internal* holder, const Objec
     return static_cast<const CharacterComponent*>(holder)->actions.HoldsHead(static_cast<const Action*>(object));
 }
 
+float CharacterComponent::SetDirection(const Math::Vector3& vector)
+{
+    const float* v = vector.AsFloat3();
+    moving = false;
+    direction = Math::Vector3(v[0], v[1], 0.0f).Normalize();
+    heading = vector.Heading();
+    return heading;
+}
+
+void CharacterComponent::WalkToward(const Math::Vector3& target, float newHeading, float factor)
+{
+    moving = true;
+    direction = (target - GetPosition()).Normalize();
+    heading = newHeading;
+    speedFactor = GetModelScale() * factor;
+}
+
+void CharacterComponent::PlayAnimation(int32_t animation, float timeFactor, float speedScale)
+{
+    if (model != nullptr)
+        model->PlayAnimation(animation, 0.0f, GetTuning().AnimationBlendTime, timeFactor);
+    speedFactor = GetModelScale() * speedScale;
+}
+
 Math::Vector3 CharacterComponent::GetPosition() const
 {
     return model != nullptr ? model->transform.Offset() : Math::Vector3();
@@ -108,5 +208,15 @@ Math::Vector3 CharacterComponent::GetPosition() const
 
 float CharacterComponent::GetRadius() const
 {
-    return characterDescription != nullptr ? characterDescription->Radius : CharacterDescription::DefaultRadius;
+    return GetTuning().Radius;
+}
+
+const CharacterDescription& CharacterComponent::GetTuning() const
+{
+    return characterDescription != nullptr ? *characterDescription : DefaultTuning();
+}
+
+float CharacterComponent::GetModelScale() const
+{
+    return model != nullptr ? model->meshInstance.GetVisualScale().AsFloat4()[2] : 1.0f;
 }

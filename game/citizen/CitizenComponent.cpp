@@ -22,6 +22,8 @@ CitizenComponent::CitizenComponent()
       Health(0.0f),
       Happiness(0.0f),
       CurrentWorkId(NoWork),
+      ToolUses(0),
+      HeldItemIndex(NoHeldItem),
       Character(nullptr),
       Gender(0),
       WentToSchool(false),
@@ -76,6 +78,21 @@ bool CitizenComponent::IsNearFire() const
             return true;
     }
     return false;
+}
+
+bool CitizenComponent::RollWorkAccident()
+{
+    return false;
+}
+
+void CitizenComponent::ShowHeldItem(int32_t item)
+{
+    HeldItemIndex = item;
+}
+
+void CitizenComponent::HideHeldItem()
+{
+    HeldItemIndex = NoHeldItem;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -25,9 +25,10 @@ class CitizenComponent : public Component
     REFLECTED_TYPE(CitizenComponent);
 
 public:
-    // A newborn: age, health and happiness 0, not sick, no profession, no workplace.
     static constexpr int32_t NoWork = -1;
+    static constexpr int32_t NoHeldItem = -1;
 
+    // A newborn: age, health and happiness 0, not sick, no profession, no workplace, no tools, nothing in hand.
     CitizenComponent();
     ~CitizenComponent() override;
 
@@ -45,6 +46,12 @@ public:
     void SetCurrentWork(int32_t workId, ::Profession* profession);
     // Whether the centre tile of the home's or the workplace's footprint has fire on it.
     bool IsNearFire() const;
+    // Whether the work just finished ends in an accident. Never so far.
+    bool RollWorkAccident();
+    // The item in the citizen's hand: a tool index or the carried goods (see ShowTool). Only the index is kept so far.
+    void ShowHeldItem(int32_t item);
+    // The hand empties: HeldItemIndex becomes NoHeldItem.
+    void HideHeldItem();
 
     // A new citizen (the map generator's start families): the model set by gender (1 female, 0 male) with variant 0,
     // placed at the position with yaw 0; Gender (true: male); a name from the female or male list drawn from the
@@ -68,6 +75,8 @@ public:
     Object::InternalPtr<ComponentEntity> Workplace;
     Object::InternalPtr<ComponentEntity> Home;
     int32_t CurrentWorkId;          // the Work of the last task given, NoWork for none
+    int32_t ToolUses;               // the work steps the citizen's tools last; work without tools takes longer
+    int32_t HeldItemIndex;          // what the hand holds; NoHeldItem for nothing
     CharacterComponent* Character;  // the entity's, null without one
     Object::ExternalPtr<CitizenDescription> Description;
     // The person's family as the map generator sets it up; kept in memory only until the citizen's save holds it.

@@ -12,6 +12,7 @@ class CitizenDescription : public Description
 
 public:
     static constexpr int32_t FileVersion = 16;
+    static constexpr float DefaultNoToolWorkFactor = 5.0f;
 
     CitizenDescription();
     ~CitizenDescription() override;
@@ -26,6 +27,7 @@ public:
     float AdultAge;      // in years: a younger citizen is a child
     float MaxHealth;     // the top of a citizen's health
     float MaxHappiness;  // the top of a citizen's happiness
+    float NoToolWorkFactor;  // work that needs tools lasts this many times longer for a citizen without any
     // The start adults of a new map are aged from FertileAgeMin up to half of LifeSpanBase.
     float FertileAgeMin;  // in years: the youngest age of conceiving
     float LifeSpanBase;   // in years: a citizen's life span before its tolerance

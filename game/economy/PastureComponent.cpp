@@ -24,10 +24,32 @@ PastureComponent::PastureComponent() : capacity(0), produce(0), node(this)
 
 PastureComponent::~PastureComponent() {}
 
+namespace
+{
+    // The pasture's states and where they lead.
+    constexpr int32_t PastureWaiting = 3;
+    constexpr int32_t PastureLater[] = {6, 4, 5};
+}
+
 int32_t PastureComponent::RegisterStates()
 {
-    StateTable<PastureComponent>::AddState(InitialState);
+    using Table = StateTable<PastureComponent>;
+    Table::AddState(InitialState, &PastureComponent::OnStateChange, nullptr, &PastureComponent::OnStateTick);
+    Table::AddTransition(PastureWaiting);
+    Table::AddState(PastureWaiting, &PastureComponent::OnStateChange);
+    for (int32_t target : PastureLater)
+        Table::AddTransition(target);
     return 1;
+}
+
+bool PastureComponent::OnStateChange(StateMachine&)
+{
+    return false;
+}
+
+bool PastureComponent::OnStateTick(StateMachine&, const System::Time&)
+{
+    return false;
 }
 
 void PastureComponent::AddAnimal(LivestockComponent* animal)

@@ -12,8 +12,14 @@ namespace IO
     class Stream;
 }
 
+namespace System
+{
+    class Time;
+}
+
 class ComponentDescription;
 class LivestockComponent;
+class StateMachine;
 
 // A fenced pasture keeping animals of one kind. So far it holds what its animals need of it: the kind kept, the
 // animals (their livestock components, in the order they joined), the capacity stored when it entered the world and
@@ -42,6 +48,8 @@ public:
     void RemoveFromWorld() override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
+    // The pasture's states: 2 (enter, tick) to 3; 3 (enter) to 6, 4 and 5. Their work comes with the farms: so far
+    // each callback leaves the state to the entity's other controllers.
     static int32_t RegisterStates();
 
     // Appends the animal; RemoveAnimal takes out every occurrence, keeping the order of the others.
@@ -56,6 +64,9 @@ public:
     int32_t produce;  // products waiting to be put down
 
 private:
+    bool OnStateChange(StateMachine& machine);
+    bool OnStateTick(StateMachine& machine, const System::Time& elapsed);
+
     StateDispatch<PastureComponent> node;
 };
 

@@ -17,6 +17,7 @@ namespace System
 
 class Minimap;
 class ProfessionList;
+class SpatialIndex;
 class Terrain;
 class TileMap;
 class TownManager;
@@ -24,7 +25,7 @@ class WorkManager;
 
 // What the game's objects ask of the running game, until the game loop exists to answer it through its singleton:
 // the town manager, the terrain, the 3-D scene, the audio scene, the game's random generator, the tile map, the work
-// manager, the minimap and the profession list of the game being played, null when no game runs. Whoever runs a game sets them.
+// manager, the minimap, the profession list and the spatial index of characters of the game being played, null when no game runs. Whoever runs a game sets them.
 class RunningGame
 {
 public:
@@ -46,6 +47,8 @@ public:
     static ProfessionList* GetProfessions() { return _professions; }
     static void SetProfessions(ProfessionList* professions) { _professions = professions; }
     static void SetMinimap(Minimap* minimap) { _minimap = minimap; }
+    static SpatialIndex* GetSpatialIndex() { return _spatialIndex; }
+    static void SetSpatialIndex(SpatialIndex* spatialIndex) { _spatialIndex = spatialIndex; }
 
 private:
     static TownManager* _townManager;
@@ -58,4 +61,5 @@ private:
     static inline WorkManager* _workManager = nullptr;
     static inline Minimap* _minimap = nullptr;
     static inline ProfessionList* _professions = nullptr;
+    static inline SpatialIndex* _spatialIndex = nullptr;
 };

@@ -1,11 +1,18 @@
 // The shipped models drawn by the real plug-in with their own materials (data/Models/Material: the painted rigid
 // vertex placed by transform 0 and scaled by the instance's visual scale, the skinned vertex moved by its bones and
 // then by the transform after them): the menu scene's village seen through the scene's camera over the sky's dome,
-// and a walking citizen beside a building at its middle construction stage.
+// a walking citizen beside a building at its middle construction stage; a citizen of the shipped kind walking by
+// its character; and the animals (a deer grown and young, the cow's male and female meshes of one model set).
 #include "Lumivex9Fixture.h"
 
 #include "application/GameCamera.h"
 #include "application/MenuScene.h"
+#include "citizen/CharacterComponent.h"
+#include "entity/ComponentDescription.h"
+#include "entity/ComponentEntity.h"
+#include "entity/ModelComponent.h"
+#include "entity/RunningGame.h"
+#include "entity/SpatialIndex.h"
 #include "graphics/AnimationGroup.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/MeshInstance.h"
@@ -42,6 +49,10 @@ namespace
     // A citizen's clothes, skin and hair; a building's walls, foundation and timber.
     constexpr uint32_t CitizenColors[] = {0x466096, 0x544C40, 0x3C2C20, 0xE0B894, 0x5A3C24, 0x3C3834};
     constexpr uint32_t BuildingColors[] = {0xE8DCBC, 0x8C8A84, 0x785434};
+    // The deer's hide and the cow's coat (and horns), each face of one colour; the cow's udder.
+    constexpr uint32_t DeerColors[] = {0x8C6440};
+    constexpr uint32_t CowColors[] = {0xC8BEA0};
+    constexpr uint32_t UdderColors[] = {0xE2A096};
     // The models' light scales a face's colour by 0.55 (shade) to 1.1 (full sun), a little more in blue than in red
     // and green; a drawn pixel is such a colour within a few steps a channel.
     constexpr float MenuModelsLeastLight = 0.4f;
@@ -73,6 +84,25 @@ namespace
     class MenuSceneModelsDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
+        // The sun of the side views: from the south-west, high.
+        static void LightSideView(Graphics::SunLight& sun)
+        {
+            sun.Set(Math::Vector3::FromYawPitch(Math::Scalar(130.0f), Math::Scalar(-48.0f)),
+                    Math::Vector4(0.9f, 0.86f, 0.75f, 1.0f), Math::Vector4(0.36f, 0.37f, 0.43f, 1.0f));
+            sun.SetDetailId(0);
+        }
+
+        // From the +x side, 9 units away and a little above, looking across +y at the target.
+        static void LookFromTheSide(GameCamera& camera, const Math::Vector3& target)
+        {
+            camera.SetYaw(90.0f);
+            camera.SetPitch(-8.0f);
+            camera.SetDistance(9.0f);
+            camera.SetTarget(target);
+            camera.SetPerspective(40.0f, 1.0f, 100.0f);
+            camera.Update();
+        }
+
         // The scene drawn through the camera into targets of the device's size over the unpainted colour, read back.
         std::vector<uint32_t> DrawScene(Graphics::Scene& graphics, const GameCamera& camera)
         {
@@ -227,21 +257,14 @@ TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenAndABuildingStageShowWhereTheySta
 
     Graphics::Scene graphics;
     Graphics::SunLight sun;
-    sun.Set(Math::Vector3::FromYawPitch(Math::Scalar(130.0f), Math::Scalar(-48.0f)), Math::Vector4(0.9f, 0.86f, 0.75f, 1.0f),
-            Math::Vector4(0.36f, 0.37f, 0.43f, 1.0f));
-    sun.SetDetailId(0);
+    LightSideView(sun);
     graphics.AddGlobalObject(&sun);
     const unsigned citizenHandle = graphics.AddObject(&citizen);
     const unsigned buildingHandle = graphics.AddObject(&building);
 
     // From the +x side, looking across the walk's direction (+y) at the middle between the two.
     GameCamera camera;
-    camera.SetYaw(90.0f);
-    camera.SetPitch(-8.0f);
-    camera.SetDistance(9.0f);
-    camera.SetTarget(Math::Vector3(0.0f, -1.6f, 0.9f));
-    camera.SetPerspective(40.0f, 1.0f, 100.0f);
-    camera.Update();
+    LookFromTheSide(camera, Math::Vector3(0.0f, -1.6f, 0.9f));
     const std::vector<uint32_t> pixels = DrawScene(graphics, camera);
 
     // A side view: a step ahead and a step behind lie apart on the screen.
@@ -271,4 +294,132 @@ TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenAndABuildingStageShowWhereTheySta
     graphics.RemoveObject(citizenHandle);
     graphics.RemoveObject(buildingHandle);
     graphics.RemoveGlobalObject(&sun);
+}
+
+// A citizen of the shipped kind, its character walking by the walk's root motion, drawn twice a second of steps
+// apart: where the first frame shows its chest the second shows nothing, and where the second shows it the first
+// shows nothing.
+TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenShowsElsewhereASecondLater)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<ComponentDescription> kind(Object::ExternalPtr<ComponentDescription>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Citizen/Citizen.rsc"))));
+    ASSERT_FALSE(kind.IsNull());
+
+    Graphics::Scene graphics;
+    Graphics::SunLight sun;
+    LightSideView(sun);
+    graphics.AddGlobalObject(&sun);
+    SpatialIndex index(SpatialIndex::GameWorldSize);
+    RunningGame::SetScene(&graphics);
+    RunningGame::SetSpatialIndex(&index);
+
+    const std::unique_ptr<ComponentEntity> citizen(new ComponentEntity(kind.Get()));
+    CharacterComponent* character = citizen->GetComponent<CharacterComponent>();
+    ASSERT_NE(nullptr, character);
+    citizen->GetComponent<ModelComponent>()->SetTransform(Math::Vector3(), 0.0f);
+    citizen->AddToWorld();
+    ASSERT_TRUE(citizen->GetComponent<ModelComponent>()->IsInScene());
+    character->PlayAnimation(1, 1.0f, 1.0f);
+    character->SetDirection(Math::Vector3(0.0f, 1.0f, 0.0f));
+    const System::Time step(1.0f / 30.0f);
+    citizen->Update(step);
+
+    GameCamera camera;
+    LookFromTheSide(camera, Math::Vector3(0.0f, 0.6f, 0.9f));
+    const Math::Vector3 chest(0.0f, 0.0f, 1.35f);
+    const Math::Vector3 first = character->GetPosition();
+    const std::vector<uint32_t> before = DrawScene(graphics, camera);
+    for (int32_t i = 0; i < 30; ++i)
+        citizen->Update(step);
+    const Math::Vector3 second = character->GetPosition();
+    const std::vector<uint32_t> after = DrawScene(graphics, camera);
+
+    // The walk moved it more than a body's width along +y.
+    EXPECT_GT(second.AsFloat3()[1] - first.AsFloat3()[1], 0.8f);
+    const uint32_t thenAtFirst = PixelAt(before, camera, first + chest);
+    const uint32_t nowAtFirst = PixelAt(after, camera, first + chest);
+    const uint32_t thenAtSecond = PixelAt(before, camera, second + chest);
+    const uint32_t nowAtSecond = PixelAt(after, camera, second + chest);
+    EXPECT_TRUE(PaintedIn(thenAtFirst, CitizenColors)) << std::hex << thenAtFirst;
+    EXPECT_EQ(MenuModelsUnpainted, nowAtFirst) << std::hex << nowAtFirst;
+    EXPECT_EQ(MenuModelsUnpainted, thenAtSecond) << std::hex << thenAtSecond;
+    EXPECT_TRUE(PaintedIn(nowAtSecond, CitizenColors)) << std::hex << nowAtSecond;
+
+    citizen->RemoveFromWorld();
+    RunningGame::SetSpatialIndex(nullptr);
+    RunningGame::SetScene(nullptr);
+    graphics.RemoveGlobalObject(&sun);
+}
+
+// The animals as the game's animal kinds show them, at rest and seen from the side: a grown deer's body stands at its
+// height, a newborn one (drawn at a third of its size) low down; the cow's male mesh has horns above its head and no
+// udder, its female mesh of the same set an udder and no horns.
+TEST_F(MenuSceneModelsDrawTest, AnimalsShowAtTheirSizeWithTheirSexesMeshes)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    auto meshOf = [cache](const wchar_t* path) {
+        return Object::ExternalPtr<Graphics::GraphicsMesh>(
+            Object::ExternalPtr<Graphics::GraphicsMesh>::Cast(cache->FindOrLoad(System::Filename(path))));
+    };
+    const Object::ExternalPtr<Graphics::GraphicsMesh> deer = meshOf(L"Models/Animal/Animals.rsc:deer");
+    const Object::ExternalPtr<Graphics::GraphicsMesh> bull = meshOf(L"Models/Animal/Animals.rsc:cow");
+    const Object::ExternalPtr<Graphics::GraphicsMesh> cow = meshOf(L"Models/Animal/Animals.rsc:cowFemale");
+    ASSERT_FALSE(deer.IsNull());
+    ASSERT_FALSE(bull.IsNull());
+    ASSERT_FALSE(cow.IsNull());
+
+    GameCamera camera;
+    camera.SetYaw(90.0f);
+    camera.SetPitch(-8.0f);
+    camera.SetDistance(6.0f);
+    camera.SetTarget(Math::Vector3(0.0f, 0.0f, 0.7f));
+    camera.SetPerspective(40.0f, 1.0f, 100.0f);
+    camera.Update();
+    Graphics::SunLight sun;
+    sun.Set(Math::Vector3::FromYawPitch(Math::Scalar(130.0f), Math::Scalar(-48.0f)), Math::Vector4(0.9f, 0.86f, 0.75f, 1.0f),
+            Math::Vector4(0.36f, 0.37f, 0.43f, 1.0f));
+    sun.SetDetailId(0);
+    // One animal at the origin, drawn alone at the scale.
+    auto draw = [&](const Object::ExternalPtr<Graphics::GraphicsMesh>& mesh, float scale) {
+        Graphics::MeshInstance animal;
+        animal.SetMesh(mesh);
+        animal.SetTransform(Math::Transform());
+        animal.SetVisualScale(Math::Vector4(scale, scale, scale, scale));
+        animal.Update(System::Time());
+        Graphics::Scene graphics;
+        graphics.AddGlobalObject(&sun);
+        const unsigned handle = graphics.AddObject(&animal);
+        std::vector<uint32_t> pixels = DrawScene(graphics, camera);
+        graphics.RemoveObject(handle);
+        graphics.RemoveGlobalObject(&sun);
+        return pixels;
+    };
+
+    // The deer's body spans heights 0.5 to 1 over 0.5 units either way along its length.
+    const std::vector<uint32_t> grown = draw(deer, 1.0f);
+    const uint32_t body = PixelAt(grown, camera, Math::Vector3(0.0f, -0.2f, 0.75f));
+    EXPECT_TRUE(PaintedIn(body, DeerColors)) << std::hex << body;
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(grown, camera, Math::Vector3(0.0f, -0.2f, 0.25f)));
+    const std::vector<uint32_t> young = draw(deer, 0.33f);
+    const uint32_t small = PixelAt(young, camera, Math::Vector3(0.0f, -0.07f, 0.25f));
+    EXPECT_TRUE(PaintedIn(small, DeerColors)) << std::hex << small;
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(young, camera, Math::Vector3(0.0f, -0.2f, 0.75f)));
+
+    // The cow's horns rise 1.21 to 1.43 over its head 0.7 to 0.75 ahead; the udder hangs at 0.44 to 0.55 behind.
+    const Math::Vector3 horns(0.0f, 0.725f, 1.32f);
+    const Math::Vector3 udder(0.0f, -0.26f, 0.5f);
+    const std::vector<uint32_t> male = draw(bull, 1.0f);
+    const std::vector<uint32_t> female = draw(cow, 1.0f);
+    const uint32_t maleHorns = PixelAt(male, camera, horns);
+    EXPECT_TRUE(PaintedIn(maleHorns, CowColors)) << std::hex << maleHorns;
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(male, camera, udder));
+    EXPECT_EQ(MenuModelsUnpainted, PixelAt(female, camera, horns));
+    const uint32_t femaleUdder = PixelAt(female, camera, udder);
+    EXPECT_TRUE(PaintedIn(femaleUdder, UdderColors)) << std::hex << femaleUdder;
+    for (const std::vector<uint32_t>* pixels : {&male, &female})
+    {
+        const uint32_t coat = PixelAt(*pixels, camera, Math::Vector3(0.0f, 0.0f, 0.8f));
+        EXPECT_TRUE(PaintedIn(coat, CowColors)) << std::hex << coat;
+    }
 }

@@ -40,8 +40,8 @@ TEST_F(AnimalSources, AnimalDescriptionsLoadAsTheGameReadsThem)
     Put(L"Game/Kinds.rsc", AnimalKinds);
     Put(L"Game/Deer.rsc",
         "<Resources>\n"
-        "  <AnimalDescription roamSize=\"7\" pastureArea=\"6\" lifespan=\"10\" lifespanVariation=\"2\" adultAge=\"2.5\"\n"
-        "    breedInterval=\"1.5\" unusedValue=\"0.25\" turnsWhenIdle=\"false\">\n"
+        "  <AnimalDescription roamSize=\"7\" pastureArea=\"6\" lifespan=\"10\" lifespanVariation=\"2\"\n"
+        "    adultAge=\"2.5\" breedInterval=\"1.5\" unusedValue=\"0.25\" turnsWhenIdle=\"false\">\n"
         "    <Drop template=\"Game/Kinds.rsc:pile\"/>\n"
         "    <Drop template=\"Game/Kinds.rsc:deer\"/>\n"
         "  </AnimalDescription>\n"
@@ -141,7 +141,8 @@ TEST_F(AnimalSources, BadAnimalSourcesFailWithTheirFileAndLine)
          L"src/E.rsc(2): unknown element <Horn> in <AnimalDescription>"},
         {"<WildAnimalDescription\n herd=\"1\"/>", L"src/E.rsc(2): unknown attribute"},
         {"<HerdDescription areaSize=\"4\"\n minCount=\"-1\"/>", L"src/E.rsc(2): bad value of \"minCount\""},
-        {"<HerdDescription areaSize=\"4\" minCount=\"5\"\n maxCount=\"4\"/>", L"src/E.rsc(2): bad value of \"maxCount\""},
+        {"<HerdDescription areaSize=\"4\" minCount=\"5\"\n maxCount=\"4\"/>",
+         L"src/E.rsc(2): bad value of \"maxCount\""},
         {"<HerdDescription\n areaSize=\"0\"/>", L"src/E.rsc(2): bad value of \"areaSize\""},
         {"<HerdDescription areaSize=\"4\"\n animalTemplate=\"Game/Kinds.rsc:pile\"/>",
          L"src/E.rsc(2): the kind \"Game/Kinds.rsc:pile\" has no AnimalDescription"},

@@ -102,7 +102,8 @@ namespace
                    "\"nodes\":" + Join(nodes) + ",\"meshes\":[{\"name\":\"strip\",\"primitives\":[" + primitive + "]}],"
                    "\"materials\":[{\"name\":\"paint\"}],"
                    "\"skins\":[{\"joints\":[1,2],\"inverseBindMatrices\":4}],"
-                   "\"animations\":[{\"name\":\"bend\",\"samplers\":[{\"input\":5,\"output\":6" +
+                   "\"animations\":[{\"name\":\"bend\"" + (extras.empty() ? std::string() : ",\"extras\":" + extras) +
+                   ",\"samplers\":[{\"input\":5,\"output\":6" +
                    (interpolation.empty() ? std::string() : ",\"interpolation\":\"" + interpolation + "\"") + "},"
                    "{\"input\":5,\"output\":7,\"interpolation\":\"STEP\"}],\"channels\":["
                    "{\"sampler\":0,\"target\":{\"node\":2,\"path\":\"rotation\"}},"
@@ -117,6 +118,7 @@ namespace
         std::vector<std::string> nodes;
         std::string primitive;
         std::string interpolation;  // of the rotation's sampler; empty: glTF's default, LINEAR
+        std::string extras;         // the animation's extras object; empty: none
     };
 
     // The source that makes the strip's mesh, animations (4 keys a second), picking mesh, points and outline.
@@ -247,6 +249,9 @@ TEST_F(ModelSources, AStripCompilesToWhatTheEngineReads)
         }
         EXPECT_EQ(Math::Vector3(), pose[0].Offset());  // the root stays
     }
+
+    // Without a root speed the root does not move over any step.
+    EXPECT_EQ(Math::Vector3(), bend.GetRootPoseAtTime(System::Time(0.5f), System::Time(0.25f)).Offset());
 
     const Pathfinding::PointList* points = BuilderFixture::LoadBuilt<Pathfinding::PointList>(L"Model/Strip.rsc:stripPoints");
     ASSERT_NE(nullptr, points);
@@ -451,4 +456,28 @@ TEST_F(ModelSources, EntityDescriptionsNameTheModelsParts)
 
     Put(L"Game/Hut.rsc", "<Resources>\n<FloorDescription floorMesh=\"Model/Strip.rsc:stripPoints\"/></Resources>\n");
     BuildRefused(L"src/Game/Hut.rsc(2): the resource \"Model/Strip.rsc:stripPoints\" is a PointList, not a PickingMesh");
+}
+
+// An animation's root speed becomes node 0's movement per key: over any step the root goes that far forward (+y) a
+// second, whatever else the animation moves.
+TEST_F(ModelSources, ARootSpeedMovesTheRootForwardAtItsRate)
+{
+    StripFile strip;
+    strip.extras = "{\"rootSpeed\":2}";
+    PutStrip(strip);
+    BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const Graphics::AnimationGroup* group =
+        BuilderFixture::LoadBuilt<Graphics::AnimationGroup>(L"Model/Strip.rsc:stripAnimations");
+    ASSERT_NE(nullptr, group);
+    const Graphics::Animation& bend = group->GetAnimation(0);
+    for (const float seconds : {0.0f, 0.6f, 1.9f})
+    {
+        EXPECT_EQ(Math::Vector3(0.0f, 0.5f, 0.0f), bend.GetRootPoseAtTime(System::Time(seconds), System::Time(0.25f)).Offset())
+            << seconds;
+        EXPECT_EQ(Math::Vector3(0.0f, 2.0f, 0.0f), bend.GetRootPoseAtTime(System::Time(seconds), System::Time(1.0f)).Offset())
+            << seconds;
+    }
 }

@@ -37,6 +37,7 @@ namespace DataBuilder
             AddNatureFamilies(all);
             AddEconomyFamilies(all);
             AddAnimalFamilies(all);
+            AddCitizenFamilies(all);
             return all;
         }();
         return families;

@@ -55,4 +55,5 @@ namespace DataBuilder
     void AddNatureFamilies(std::vector<const Family*>& families);
     void AddEconomyFamilies(std::vector<const Family*>& families);
     void AddAnimalFamilies(std::vector<const Family*>& families);
+    void AddCitizenFamilies(std::vector<const Family*>& families);
 }

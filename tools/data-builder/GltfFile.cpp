@@ -645,6 +645,8 @@ namespace DataBuilder
                     animation.looping = GltfFlag(*extras, "looping", at, false);
                     if (extras->find("loopPoint") != extras->end())
                         animation.loopPoint = GltfNumber((*extras)["loopPoint"], at + "/loopPoint");
+                    if (extras->find("rootSpeed") != extras->end())
+                        animation.rootSpeed = GltfNumber((*extras)["rootSpeed"], at + "/rootSpeed");
                     animation.instanced = GltfFlag(*extras, "instanced", at, false);
                     animation.instanceCount =
                         static_cast<int32_t>(GltfInteger(*extras, "instanceCount", at, 1, 1, 64));

@@ -119,6 +119,8 @@ namespace DataBuilder
             std::vector<Sampler> samplers;
             bool looping = false;
             double loopPoint = 0.0;
+            // The root's forward movement in units a second, which the game moves the model by (node 0's keys).
+            double rootSpeed = 0.0;
             bool instanced = false;
             int32_t instanceCount = 1;
             std::vector<Event> events;

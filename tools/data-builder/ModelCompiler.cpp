@@ -893,12 +893,15 @@ namespace DataBuilder
                         return Fail(L"a loop point outside the animation", animation.pointer + "/extras/loopPoint");
                     description.loopPoint = loopFrame;
 
+                    // Node 0 holds the root's movement per key: forward (+y) at the animation's root speed.
+                    ModelPose root;
+                    root.translation.y = animation.rootSpeed / rate;
                     std::vector<ModelPose> locals(_order.size());
                     for (int32_t k = 0; k < keys; ++k)
                     {
                         const double time = k / rate;
                         for (size_t n = 0; n < _order.size(); ++n)
-                            locals[n] = n == 0 ? ModelPose() : _poses[n];
+                            locals[n] = n == 0 ? root : _poses[n];
                         for (const GltfFile::Channel* channel : channels)
                         {
                             if (!Sample(animation, *channel, time, locals[static_cast<size_t>(_engineIndex[static_cast<size_t>(channel->node)])]))

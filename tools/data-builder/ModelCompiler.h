@@ -7,7 +7,8 @@
 // Space: glTF's +Y up and +Z front become the game's +Z up and +Y front (x, y, z -> -x, z, y), a rotation, so that
 // a model faces heading 0 as the editor shows it facing front. Node 0 of the mesh is the model's root: the scene's one
 // root node when it has no transform of its own and no animation moves it, otherwise a root the compiler adds in
-// front of the scene's nodes, so that the engine's root motion (node 0's keys) stays still.
+// front of the scene's nodes, so that the engine's root motion (node 0's keys) is the animation's own: its extras'
+// rootSpeed forward (+y) a second, nothing without it.
 //
 // Vertices (see MeshInstance's decoding scales): int16 x, y, z in 1/512 units and 512; the normal as bytes
 // (n + 1) x 127.5 and 0; the colour as B, G, R, A bytes (glTF's linear colour made sRGB); int16 u, v in 1/2048

@@ -413,6 +413,8 @@ CITIZEN_SOUND_EVENTS = {
     "axe": "Audio/Effect/Axe.rsc:event",
     "hammer": "Audio/Effect/Hammer.rsc:event",
 }
+# The walking animations' root speed in units a second (glTF extras "rootSpeed"): the game moves a citizen by it.
+CITIZEN_ROOT_SPEEDS = {"walk": 1.2, "walkTool": 1.2, "walkToolLow": 1.2, "carry": 1.0, "cart": 0.9}
 STEPS = [(0.0, "footstep"), (0.5, "footstep")]
 CITIZEN_EVENTS = {
     "walk": STEPS, "walkTool": STEPS, "walkToolLow": STEPS, "carry": STEPS,
@@ -470,6 +472,8 @@ def citizen(name, female):
     for anim_name, seconds, looping, moves in CITIZEN_ANIMATIONS:
         bob = (node_of["hips"], BONES[0][2], 0.03) if "walk" in anim_name or anim_name in ("carry", "cart") else None
         extras = {"instanced": True, "instanceCount": 4} if looping else {}
+        if anim_name in CITIZEN_ROOT_SPEEDS:
+            extras["rootSpeed"] = CITIZEN_ROOT_SPEEDS[anim_name]
         if anim_name in CITIZEN_EVENTS:
             extras["events"] = [{"time": time, "name": event} for time, event in CITIZEN_EVENTS[anim_name]]
         add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of, bob, extras or None)
@@ -854,18 +858,19 @@ def nature():
 # ---------------------------------------------------------------------------------------------------------------------
 # Animals: rigid parts on nodes, the legs turning.
 
-# Walking (0) is what a move plays; an animal standing idle plays 1 to 3 (held: 1).
-ANIMAL_ANIMATIONS = [  # name, seconds, looping, leg swing, head dip
-    ("walk", 1.0, True, 0.5, 0.05),
-    ("stand", 2.0, True, 0.0, 0.1),
-    ("graze", 3.0, True, 0.0, 0.6),
-    ("look", 3.0, True, 0.0, 0.0),
-    ("run", 0.5, True, 0.8, 0.0),
-    ("die", 1.5, False, 0.0, 0.0),
+# Walking (0) is what a move plays; an animal standing idle plays 1 to 3 (held: 1). Walking and running carry the
+# animal forward at its pace (units a second) times the pace factor: the animation's root speed.
+ANIMAL_ANIMATIONS = [  # name, seconds, looping, leg swing, head dip, pace factor
+    ("walk", 1.0, True, 0.5, 0.05, 1.0),
+    ("stand", 2.0, True, 0.0, 0.1, 0.0),
+    ("graze", 3.0, True, 0.0, 0.6, 0.0),
+    ("look", 3.0, True, 0.0, 0.0, 0.0),
+    ("run", 0.5, True, 0.8, 0.0, 3.0),
+    ("die", 1.5, False, 0.0, 0.0, 0.0),
 ]
 
 
-def animal(name, length, height, color, head_color, horns=False, udder=False, female_of=None):
+def animal(name, length, height, color, head_color, pace=1.0, horns=False, udder=False, female_of=None):
     """An animal of the name; female_of names the animal whose female this is: its nodes are that animal's, in the
     same order and under the same names, so that one model set's animations move both, and it has no animations of
     its own."""
@@ -891,7 +896,7 @@ def animal(name, length, height, color, head_color, horns=False, udder=False, fe
         gltf.write(os.path.join(OUTPUT, "Animal"))
         return model_element(female_of[0].lower() + female_of[1:] + "Female", name)
     node_of = {entry["name"]: i for i, entry in enumerate(gltf.doc["nodes"])}
-    for anim_name, seconds, looping, leg_swing, head_dip in ANIMAL_ANIMATIONS:
+    for anim_name, seconds, looping, leg_swing, head_dip, pace_factor in ANIMAL_ANIMATIONS:
         moves = {"head": (lambda d: lambda t: ((1, 0, 0), d * (0.5 - 0.5 * math.cos(2 * math.pi * t))))(head_dip)}
         for k in range(4):
             moves["leg%d" % k] = swing(leg_swing, 0.5 * ((k + (k // 2)) % 2))
@@ -899,21 +904,25 @@ def animal(name, length, height, color, head_color, horns=False, udder=False, fe
             moves["head"] = lambda t: ((0, 1, 0), 0.6 * math.sin(2 * math.pi * t))
         if anim_name == "die":
             moves = {"body": ramp(0.0, math.pi / 2, (0, 0, 1))}
-        add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of,
-                               extras={"instanced": True} if looping else None)
+        extras = {"instanced": True} if looping else {}
+        if pace_factor:
+            extras["rootSpeed"] = round(pace * pace_factor, 6)
+        add_rotation_animation(gltf, anim_name, seconds, looping, moves, node_of, extras=extras or None)
     gltf.write(os.path.join(OUTPUT, "Animal"))
     return model_element(name[0].lower() + name[1:], name, animations=True)
 
 
 def animals():
-    elements = [animal("Deer", 1.0, 1.0, HIDE, TRUNK, horns=True), animal("Sheep", 0.8, 0.7, WOOL, SOOT),
-                animal("Cow", 1.3, 1.1, CLOTH, HIDE, horns=True),
+    elements = [animal("Deer", 1.0, 1.0, HIDE, TRUNK, pace=1.2, horns=True),
+                animal("Sheep", 0.8, 0.7, WOOL, SOOT, pace=0.8),
+                animal("Cow", 1.3, 1.1, CLOTH, HIDE, pace=0.7, horns=True),
                 animal("CowFemale", 1.3, 1.1, CLOTH, HIDE, udder=True, female_of="Cow"),
-                animal("Pig", 0.9, 0.6, PIG, PIG)]
+                animal("Pig", 0.9, 0.6, PIG, PIG, pace=0.7)]
     write_source(os.path.join(OUTPUT, "Animal"), "Animals",
                  "wild game (deer), a herd animal (sheep) and livestock (cow, pig), each with the animations\n"
-                 "       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die; the cow's female\n"
-                 "       (cowFemale: no horns, an udder) has the cow's nodes and is moved by its animations.", elements)
+                 "       0 walk, 1 stand, 2 graze, 3 look around (1 to 3 idle), 4 run and 5 die; walking and running\n"
+                 "       carry the animal forward (their root speed). The cow's female (cowFemale: no horns, an udder)\n"
+                 "       has the cow's nodes and is moved by its animations.", elements)
 
 
 # ---------------------------------------------------------------------------------------------------------------------

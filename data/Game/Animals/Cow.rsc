@@ -3,6 +3,7 @@
        per animal or roaming free where it was left. What it gives its pasture comes with the farms' goods. -->
   <ComponentDescription updateGroup="1">
     <Description path=":model"/>
+    <Description path=":character"/>
     <Description path=":animal"/>
     <Description path=":livestock"/>
   </ComponentDescription>
@@ -12,6 +13,7 @@
       <Mesh path="Models/Animal/Animals.rsc:cowFemale"/>
     </ModelSet>
   </ModelDescription>
+  <CharacterDescription id="character" Radius="0.4" TurnDamping="0.9"/>
   <AnimalDescription id="animal" roamSize="5" pastureArea="4" lifespan="12" lifespanVariation="2" adultAge="2"
                      breedInterval="1"/>
   <LivestockDescription id="livestock" productInterval="2"/>

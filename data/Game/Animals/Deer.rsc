@@ -3,6 +3,7 @@
        idles with the model's animations 1 to 3 (stand, graze, look around) and walks with animation 0. -->
   <ComponentDescription updateGroup="1">
     <Description path=":model"/>
+    <Description path=":character"/>
     <Description path=":animal"/>
     <Description path=":wild"/>
   </ComponentDescription>
@@ -11,6 +12,7 @@
       <Mesh path="Models/Animal/Animals.rsc:deer"/>
     </ModelSet>
   </ModelDescription>
+  <CharacterDescription id="character" Radius="0.4" TurnDamping="0.9"/>
   <AnimalDescription id="animal" roamSize="7" lifespan="10" lifespanVariation="2" adultAge="2" breedInterval="1"/>
   <WildAnimalDescription id="wild"/>
 </Resources>

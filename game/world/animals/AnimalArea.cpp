@@ -51,6 +51,11 @@ namespace AnimalArea
         return area;
     }
 
+    bool IsTileOnMap(int32_t tile, int32_t mapSize)
+    {
+        return tile >= 0 && static_cast<int64_t>(tile) < static_cast<int64_t>(mapSize) * mapSize;
+    }
+
     int32_t RunningMapSize()
     {
         const TileMap* map = RunningGame::GetTileMap();

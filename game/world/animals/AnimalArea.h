@@ -28,6 +28,8 @@ namespace AnimalArea
     // A herd's area of edge size around the tile (x, y): left and top at least 1, cut to keep one tile away from the
     // far map edge; a width or height cut below 0 makes the area empty.
     TileRect HerdArea(int32_t x, int32_t y, int32_t size, int32_t mapSize);
+    // Whether the tile index lies on a map of mapSize tiles.
+    bool IsTileOnMap(int32_t tile, int32_t mapSize);
     // The running game's map size: its tile map's once it has one, else the size its terrain generator gives the
     // game (what a restored game's map will be while its entities are read); 0 without a game.
     int32_t RunningMapSize();

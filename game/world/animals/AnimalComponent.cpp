@@ -1,6 +1,7 @@
 #include "world/animals/AnimalComponent.h"
 
 #include "citizen/CharacterComponent.h"
+#include "citizen/MoveTo.h"
 #include "economy/TradeComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -148,7 +149,7 @@ void AnimalComponent::RoamAroundHome()
 {
     const TileMap* map = RunningGame::GetTileMap();
     const AnimalDescription* kind = GetAnimalDescription();
-    if (map == nullptr || kind == nullptr || homeTile == NoTile)
+    if (map == nullptr || kind == nullptr || homeTile < 0 || homeTile >= map->GetTileCount())
         return;
     SetRoamingRect(AnimalArea::RoamingSquare(map->GetTileX(homeTile), map->GetTileY(homeTile), kind->roamSize,
                                              map->GetSize()));
@@ -190,7 +191,7 @@ bool AnimalComponent::IsFreeGrass(int32_t tile)
 void AnimalComponent::MoveHome()
 {
     const TileMap* map = RunningGame::GetTileMap();
-    if (map == nullptr || homeTile == NoTile)
+    if (map == nullptr || homeTile < 0 || homeTile >= map->GetTileCount())
         return;
     const int32_t size = map->GetSize();
     const int32_t hx = map->GetTileX(homeTile);
@@ -231,7 +232,7 @@ void AnimalComponent::Tick(const System::Time& elapsed)
     const AnimalDescription* kind = GetAnimalDescription();
     if (kind == nullptr)
         return;
-    age += elapsed.AsSeconds() / YearSeconds;
+    age += elapsed.AsSeconds() * AgePerSecond;
     if (age > lifespan)
     {
         if (entity != nullptr && entity->manager != nullptr)
@@ -243,8 +244,10 @@ void AnimalComponent::Tick(const System::Time& elapsed)
     if (female && (flags & MayBreedFlag) != 0 && (flags & ReadyToGiveBirthFlag) == 0)
     {
         if (breedTimer == System::Time() && age > kind->adultAge)
-            breedTimer = System::Time((AnimalDraw(&System::Random::RandFloat) * kind->breedInterval + kind->breedInterval) *
-                                      YearSeconds);
+        {
+            const float wait = AnimalDraw(&System::Random::RandFloat) * kind->breedInterval + kind->breedInterval;
+            breedTimer = System::Time(wait * YearSeconds);
+        }
         else if (breedTimer > System::Time())
         {
             breedTimer -= elapsed;
@@ -276,7 +279,7 @@ void AnimalComponent::Decide()
     }
     if (map == nullptr || map->GetSize() <= 0)
         return;
-    if (IsFreeRoaming() && homeTile != NoTile)
+    if (IsFreeRoaming() && homeTile >= 0 && homeTile < map->GetTileCount())
     {
         const ComponentEntity* blocking = map->GetBlocking(homeTile);
         if (map->GetTileType(homeTile) != GrassType ||
@@ -326,31 +329,28 @@ void AnimalComponent::Idle(int32_t animation)
 {
     const AnimalDescription* kind = GetAnimalDescription();
     const float idleTime = kind != nullptr ? kind->idleTime : AnimalDescription::DefaultIdleTime;
+    // The character description's animation time is where the idle starts.
+    const float start = character != nullptr ? character->GetTuning().AnimationBlendTime : 0.0f;
     if (model != nullptr)
-        model->PlayAnimation(animation, 0.0f, 0.0f, 1.0f);
+        model->PlayAnimation(animation, 0.0f, start, 1.0f);
     const float spell = AnimalDraw(&System::Random::RandFloat) * idleTime + idleTime;
     actionTimer = System::Time(spell);
     if (kind == nullptr || !kind->turnsWhenIdle)
         return;
     const float x = AnimalDraw(&System::Random::RandFloatTol);
     const float y = AnimalDraw(&System::Random::RandFloatTol);
-    const Math::Vector3 turned = Math::Vector3(x, y, 0.0f).Normalize();
     if (character != nullptr)
-    {
-        character->direction = turned;
-        character->heading = turned.Heading();
-    }
-    if (model != nullptr)
-        model->SetTransform(GetPosition(), turned.Heading());
+        character->SetDirection(Math::Vector3(x, y, 0.0f).Normalize());
 }
 
 void AnimalComponent::WalkTo(const Math::Vector3& point)
 {
+    actionTimer = System::Time();
     if (character == nullptr)
         return;
     character->actions.AbortAll();
-    actionTimer = System::Time();
-    (void)point;
+    character->actions.Push(
+        new MoveTo(character, WalkAnimation, HeldAnimation, point, WalkMask, TileMap::DefaultProfile));
 }
 
 void AnimalComponent::AfterLoad()
@@ -384,10 +384,12 @@ void AnimalComponent::Persist(IO::Stream& stream)
         Object::InternalBasePtr extra;
         extra.Serialize(serializer);
     }
-    // The home and the rectangle on the map the game is read onto; numbers the animal can go on from.
+    // Numbers the animal can go on from; the home and the rectangle on the map the game is read onto, when its size
+    // is known by now.
     const int32_t size = AnimalArea::RunningMapSize();
-    const bool homeOnMap = homeTile == NoTile || (homeTile >= 0 && static_cast<int64_t>(homeTile) < static_cast<int64_t>(size) * size);
-    if (!homeOnMap || !GetRoamingRect().IsOnMap(size) || !std::isfinite(age) || !std::isfinite(lifespan))
+    const bool onMap = size <= 0 || ((homeTile == NoTile || AnimalArea::IsTileOnMap(homeTile, size)) &&
+                                     GetRoamingRect().IsOnMap(size));
+    if (!onMap || homeTile < NoTile || !std::isfinite(age) || !std::isfinite(lifespan))
         serializer.SetFailed();
 }
 

@@ -42,14 +42,17 @@ public:
     static constexpr uint32_t ReadyToGiveBirthFlag = 0x200000;
     static constexpr uint32_t FreeRoamingFlag = 0x400000;   // roams around homeTile
     static constexpr uint32_t MayBreedFlag = 0x800000;
-    // Game seconds in a year: one unit of age.
+    // Game seconds in a year, and the age a second adds (one unit of age a year).
     static constexpr float YearSeconds = 3600.0f;
+    static constexpr float AgePerSecond = 0.00027777778f;
     // An animal below its adult age is drawn at MinScale + age / adultAge x (1 - MinScale).
     static constexpr float MinScale = 0.33f;
     static constexpr float ScaleGrowth = 0.67f;
     // The tile type an animal walks to and keeps its home on.
     static constexpr int32_t GrassType = 2;
-    // The animation an animal idles with while held, and the idle animations it chooses among.
+    // The animation an animal walks with; the one it idles with while held (and stands in when a walk ends); the idle
+    // animations it chooses among (1 to IdleAnimations).
+    static constexpr int32_t WalkAnimation = 0;
     static constexpr int32_t HeldAnimation = 1;
     static constexpr int32_t IdleAnimations = 3;
     // Walking: tries for a target, failed tries after which the home moves, the jitter of a target inside its tile
@@ -124,7 +127,8 @@ private:
     void Decide();
     // Plays the animation as an idle spell and maybe turns to a random direction.
     void Idle(int32_t animation);
-    // Walks the character to the point.
+    // The timer 0; the character's queued actions abandoned for a walk to the point (MoveTo on the default path
+    // profile, passing WalkMask).
     void WalkTo(const Math::Vector3& point);
 };
 

@@ -25,6 +25,8 @@ namespace
     constexpr uint32_t HerdMemberBytes = 4;
     // An empty herd grows to at most this many in one step.
     constexpr int32_t EmptyHerdGrowth = 2;
+    // A young animal's point is kept this far inside the map's far edges, so that its tile is on the map.
+    constexpr float EdgeMargin = 0.01f;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -85,7 +87,8 @@ void HerdComponent::AddMember(WildAnimalComponent* animal)
     if (animal == nullptr)
         return;
     members.Add(animal);
-    if (AnimalComponent* roaming = animal->entity != nullptr ? animal->entity->GetComponent<AnimalComponent>() : nullptr)
+    AnimalComponent* roaming = animal->entity != nullptr ? animal->entity->GetComponent<AnimalComponent>() : nullptr;
+    if (roaming != nullptr)
         roaming->SetRoamingRect(GetArea());
 }
 
@@ -217,8 +220,8 @@ void HerdComponent::AddYoung(int32_t count)
         const float yaw = random->RandFloatTol() * YawRange;
         // Kept on the map: the spread reaches past the herd's area.
         const float* at = ground.AsFloat3();
-        const Math::Vector3 position(std::clamp(at[0] + dx, -edge, edge - 0.01f), std::clamp(at[1] + dy, -edge, edge - 0.01f),
-                                     at[2]);
+        const Math::Vector3 position(std::clamp(at[0] + dx, -edge, edge - EdgeMargin),
+                                     std::clamp(at[1] + dy, -edge, edge - EdgeMargin), at[2]);
         if (AnimalComponent* roaming = animal->GetComponent<AnimalComponent>())
             roaming->Place(map->GetGroundPosition(position, false, nullptr), yaw, female);
         Join(animal);
@@ -290,9 +293,10 @@ void HerdComponent::Persist(IO::Stream& stream)
     serializer.Serialize(region);
     if (!reading)
         return;
+    // The centre on the map the game is read onto, when its size is known by now.
     const int32_t size = AnimalArea::RunningMapSize();
-    bool sound = !serializer.HasFailed() && region >= 0 &&
-                 (centre == NoCentre || (centre >= 0 && static_cast<int64_t>(centre) < static_cast<int64_t>(size) * size));
+    bool sound = !serializer.HasFailed() && region >= 0 && centre >= NoCentre &&
+                 (size <= 0 || centre == NoCentre || AnimalArea::IsTileOnMap(centre, size));
     for (int32_t i = 0; i < members.GetCount() && sound; ++i)
         sound = members[i] != nullptr;
     if (!sound)

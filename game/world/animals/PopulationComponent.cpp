@@ -45,6 +45,11 @@ int32_t PopulationComponent::GetRegionBlocks() const
     return herdsPerSide > 0 ? blocksPerSide / herdsPerSide : 0;
 }
 
+bool PopulationComponent::IsRegion(int32_t region) const
+{
+    return region >= 0 && static_cast<int64_t>(region) < static_cast<int64_t>(herdsPerSide) * herdsPerSide;
+}
+
 int32_t PopulationComponent::RateBlock(int32_t bx, int32_t by) const
 {
     const PopulationDescription* kind = GetPopulationDescription();
@@ -107,9 +112,9 @@ void PopulationComponent::Initialize()
             herd->region = region;
             herd->population = this;
             const HerdDescription* herds = herd->GetHerdDescription();
-            const int32_t spread = herds != nullptr ? herds->maxCount - herds->minCount : 0;
-            const int32_t count = herds != nullptr ? herds->minCount + static_cast<int32_t>(random->Rand(static_cast<uint32_t>(std::max(spread, 0)))) : 0;
-            herd->CreateHerd(count);
+            const int32_t least = herds != nullptr ? herds->minCount : 0;
+            const int32_t spread = herds != nullptr ? std::max(herds->maxCount - herds->minCount, 0) : 0;
+            herd->CreateHerd(least + static_cast<int32_t>(random->Rand(static_cast<uint32_t>(spread))));
         }
         manager->AddEntity(herdEntity, herdKind->updateGroup);
     }
@@ -222,8 +227,7 @@ int32_t PopulationComponent::FindHabitat(int32_t region) const
     const TileMap* map = RunningGame::GetTileMap();
     System::Random* random = RunningGame::GetRandom();
     const int32_t d = GetRegionBlocks();
-    if (kind == nullptr || map == nullptr || random == nullptr || d <= 0 || region < 0 ||
-        region >= herdsPerSide * herdsPerSide)
+    if (kind == nullptr || map == nullptr || random == nullptr || d <= 0 || !IsRegion(region))
         return NoTile;
     const int32_t firstX = d * (region % herdsPerSide);
     const int32_t firstY = d * (region / herdsPerSide);
@@ -248,7 +252,7 @@ int32_t PopulationComponent::FindHabitat(int32_t region) const
 float PopulationComponent::HabitatQuality(int32_t region) const
 {
     const int32_t d = GetRegionBlocks();
-    if (d <= 0 || region < 0 || region >= herdsPerSide * herdsPerSide)
+    if (d <= 0 || !IsRegion(region))
         return 0.0f;
     const int32_t firstX = d * (region % herdsPerSide);
     const int32_t firstY = d * (region / herdsPerSide);
@@ -313,10 +317,11 @@ void PopulationComponent::Persist(IO::Stream& stream)
     serializer.Serialize(spareCounter);
     if (!reading || serializer.HasFailed())
         return;
-    // The grids of the map the game is read onto, as this kind cuts it.
+    // The grids of the map the game is read onto as this kind cuts it, when its size is known by now.
     const int32_t size = AnimalArea::RunningMapSize();
-    const bool sound = !kind.IsNull() && kind.Get() == description && blocksPerSide == size / kind->blockSize &&
-                       herdsPerSide == size / kind->herdRegionSize &&
+    const bool sound = !kind.IsNull() && kind.Get() == description && blocksPerSide >= 0 && herdsPerSide >= 0 &&
+                       (size <= 0 || (blocksPerSide == size / kind->blockSize &&
+                                      herdsPerSide == size / kind->herdRegionSize)) &&
                        static_cast<int64_t>(cells.GetCount()) == static_cast<int64_t>(blocksPerSide) * blocksPerSide &&
                        scanIndex >= 0 && (scanIndex < cells.GetCount() || scanIndex == 0) &&
                        monthTimer >= System::Time() && monthTimer <= System::Time(MonthSeconds);

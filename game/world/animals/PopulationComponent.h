@@ -92,6 +92,8 @@ public:
     HabitatCell& GetCell(int32_t index) { return cells[index]; }
     // The blocks along a region's edge: blocksPerSide / herdsPerSide.
     int32_t GetRegionBlocks() const;
+    // Whether the index names one of the population's herd regions.
+    bool IsRegion(int32_t region) const;
 
     int32_t blocksPerSide;
     int32_t herdsPerSide;

@@ -8,6 +8,10 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GlobalResources.h"
+#include "citizen/AnimationActions.h"
+#include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
+#include "citizen/MoveTo.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
 #include "entity/AmbientEmitterComponent.h"
@@ -32,6 +36,12 @@
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/nature/SpawnComponent.h"
+#include "economy/PastureComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/animals/HerdComponent.h"
+#include "world/animals/LivestockComponent.h"
+#include "world/animals/PopulationComponent.h"
+#include "world/animals/WildAnimalComponent.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -39,6 +49,7 @@
 #include "world/environment/Weather.h"
 #include "world/environment/WeatherGeometry.h"
 #include "world/minimap/Minimap.h"
+#include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
@@ -627,6 +638,100 @@ namespace GameSaveFixture
             game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
             building->GetComponent<AmbientEnvironmentComponent>()->SetArea(4, 5, 3, 2);
             PopulateNature(game);
+            PopulateAnimals(game);
+            PopulateCharacters(game);
+        }
+
+        // A population of one region whose herd has two animals (made before it, as it enters the world), a pasture
+        // keeping a cow, and a cow roaming free.
+        void PopulateAnimals(GameLoop& game)
+        {
+            AnimalDescription* animal = new AnimalDescription();
+            animal->lifespan = 8.0f;
+            animal->adultAge = 2.0f;
+            Cache(animal, UniquePath(L"Animals", L"Animal"));
+            WildAnimalDescription* wild = new WildAnimalDescription();
+            Cache(wild, UniquePath(L"Animals", L"Wild"));
+            HerdDescription* herd = new HerdDescription();
+            herd->animalTemplate = Kind(L"Deer", {model, animal, wild}, 1);
+            herd->minCount = 2;
+            herd->maxCount = 2;
+            herd->areaSize = 6;
+            herd->moveInterval = 1.0f;
+            herd->breedInterval = 3.0f;
+            Cache(herd, UniquePath(L"Animals", L"Herd"));
+            PopulationDescription* population = new PopulationDescription();
+            population->blockSize = 4;
+            population->herdRegionSize = GameSaveMapSize;
+            population->rescan = true;
+            population->herdTemplate = Kind(L"Herd", {herd}, 3);
+            Cache(population, UniquePath(L"Animals", L"Population"));
+            ComponentDescription* wilds = Kind(L"Population", {population}, 4);
+            ComponentEntity* habitat = Build(wilds);
+            Forget(habitat);
+            game.entityManager->AddEntity(habitat, wilds->updateGroup);
+
+            LivestockDescription* livestock = new LivestockDescription();
+            livestock->productTemplate = Kind(L"Milk", {});
+            Cache(livestock, UniquePath(L"Animals", L"Livestock"));
+            ComponentDescription* cows = Kind(L"Cow", {model, animal, livestock}, 1);
+            PastureDescription* pastureDescription = new PastureDescription();
+            Cache(pastureDescription, UniquePath(L"Animals", L"Pasture"));
+            MapDescription* fence = new MapDescription();
+            Cache(fence, UniquePath(L"Maps", L"Fence"));
+            ComponentEntity* pasture = Build(Kind(L"Pasture", {fence, pastureDescription}));
+            Forget(pasture);
+            pasture->GetComponent<MapComponent>()->SetRect(20, 20, 4, 5, 0);
+            game.entityManager->AddEntity(pasture, ComponentDescription::NoUpdateGroup);
+            const Math::Vector3 inside = game.tileMap->GetTileGroundPosition(21 + GameSaveMapSize * 22, false, nullptr);
+            const Math::Vector3 outside = game.tileMap->GetTileGroundPosition(30 + GameSaveMapSize * 12, false, nullptr);
+            for (const Math::Vector3& at : {inside, outside})
+            {
+                ComponentEntity* cow = Build(cows);
+                Forget(cow);
+                cow->GetComponent<AnimalComponent>()->Place(at, 30.0f, at == inside);
+                game.entityManager->AddEntity(cow, cows->updateGroup);
+                if (at == inside)
+                    cow->GetComponent<LivestockComponent>()->SetPasture(pasture->GetComponent<PastureComponent>());
+            }
+        }
+
+        // A character walking between two land tiles 8 apart (its model has no root motion, so it stays on its
+        // path), and a citizen at long work.
+        void PopulateCharacters(GameLoop& game)
+        {
+            CharacterDescription* tuning = new CharacterDescription();
+            Cache(tuning, UniquePath(L"Characters", L"Walker"));
+            ComponentDescription* walker = Kind(L"Walker", {model, picking, tuning});
+            ComponentDescription* worker =
+                Kind(L"Worker", {model, tuning, Describe("Person", CitizenComponent::TypeId())});
+            TileMap& map = *game.tileMap;
+            int32_t from = -1;
+            for (int32_t tile = 0; tile + 8 < map.GetTileCount() && from < 0; ++tile)
+            {
+                if (map.GetTileX(tile) + 8 < map.GetSize() && map.IsWalkable(tile) && map.IsWalkable(tile + 8) &&
+                    map.IsReachable(TileMap::WalkableTypes, tile, tile + 8))
+                    from = tile;
+            }
+            ASSERT_GE(from, 0);
+            ComponentEntity* walking = Build(walker);
+            Forget(walking);
+            walking->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+            game.entityManager->AddEntity(walking, ComponentDescription::NoUpdateGroup);
+            CharacterComponent* character = walking->GetComponent<CharacterComponent>();
+            character->actions.Push(new MoveTo(character, 1, 0, map.GetTileGroundPosition(from + 8, false, nullptr),
+                                               TileMap::WalkableTypes, TileMap::DefaultProfile));
+            ComponentEntity* working = Build(worker);
+            Forget(working);
+            working->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+            game.entityManager->AddEntity(working, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = working->GetComponent<CitizenComponent>();
+            ASSERT_NE(nullptr, citizen);
+            citizen->ToolUses = 2;
+            ActionStack& stack = citizen->Character->actions;
+            stack.Push(new PerformWork(citizen, 45.0f, 8, System::Time(600.0f), true, 3));
+            stack.Push(new ShowTool(citizen, 2));
+            stack.SetCompletion(new PlayAnimation(working, 0, System::Time(1.0f)));
         }
 
         // A growing tree, a rock that spawns the tree around it, and a fruit tree, each on a tile of its own.
@@ -683,8 +788,13 @@ namespace GameSaveFixture
             GameLoop& game = NewGame();
             Populate(game);
             game.toolController->speed = 10;
+            // The path thread answers what was asked before each update, so that the walk is on its path alike in
+            // every run.
             for (int32_t update = 0; update < 30; ++update)
+            {
+                game.tileMap->GetPathThread()->WaitForIdle();
                 game.Update(GameSaveStep);
+            }
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -777,8 +887,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& original = PlayedGame();
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
-    // Twelve huts, the hall, the three plants and the rain's sound entity.
-    ASSERT_EQ(17, static_cast<int32_t>(saved.entities.size()));
+    // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
+    // the walker and the worker, and the rain's sound entity.
+    ASSERT_EQ(26, static_cast<int32_t>(saved.entities.size()));
     ASSERT_EQ(2, saved.entities[4].pendingState);
     // The composite and its pieces, picked as it.
     ASSERT_EQ(3, saved.entities[0].children);
@@ -811,6 +922,25 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     GameLoop& again = Restore(*second);
     ASSERT_FALSE(again.HasRestoreFailed());
     EXPECT_EQ(Unpack(*second), Unpack(*Save(again)));
+
+    // The walker is on its path and the worker at work, both in the index.
+    const MoveTo* walk = nullptr;
+    const PerformWork* work = nullptr;
+    for (int32_t i = 0; i < again.entityManager->GetEntityCount(); ++i)
+    {
+        const CharacterComponent* character = again.entityManager->GetEntity(i)->GetComponent<CharacterComponent>();
+        if (character == nullptr)
+            continue;
+        EXPECT_TRUE(character->IsInIndex());
+        const Action* head = character->actions.GetChain(character->actions.GetTop());
+        walk = walk != nullptr ? walk : dynamic_cast<const MoveTo*>(head);
+        work = work != nullptr ? work : dynamic_cast<const PerformWork*>(head);
+    }
+    ASSERT_NE(nullptr, walk);
+    EXPECT_GE(walk->pathIndex, 1);
+    EXPECT_EQ(9, walk->pathLength);
+    ASSERT_NE(nullptr, work);
+    EXPECT_TRUE(work->started);
 }
 
 TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)

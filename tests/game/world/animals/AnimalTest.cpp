@@ -2,7 +2,9 @@
 // decisions to idle, as a running game's generator draws them.
 #include "game/world/animals/AnimalFixture.h"
 
+#include "citizen/MoveTo.h"
 #include "math/Vector4.h"
+#include "object/InternalPtr.h"
 #include "system/Random.h"
 
 #include <gtest/gtest.h>
@@ -360,7 +362,9 @@ TEST_F(AnimalTest, AnUnfitHomeMovesToTheFirstFreeGrassOfTheRings)
     AnimalComponent& placed = AnimalOf(entity);
     ASSERT_EQ(At(16, 16), placed.homeTile);
     ASSERT_EQ(TileMap::FlatGround, map->GetTileType(At(16, 16)));
+    // A decision of a standing animal (one walking decides when its walk ends).
     auto decide = [&placed]() {
+        placed.character->actions.AbortAll();
         placed.actionTimer = System::Time();
         placed.Tick(System::Time());
     };
@@ -396,10 +400,12 @@ TEST_F(AnimalTest, AnUnfitHomeMovesToTheFirstFreeGrassOfTheRings)
 }
 
 // Inside its rectangle an animal idles three times in four with animation Rand(4) for 1 to 2 idle times, turned to
-// a random direction; a held animal always idles with animation 1. The draws are the game generator's, in order.
-TEST_F(AnimalTest, IdleDecisionsDrawTheAnimationTheSpellAndTheTurn)
+// a random direction; otherwise it walks to a drawn point of its rectangle. A held animal always idles with
+// animation 1. The draws are the game generator's, in order.
+TEST_F(AnimalTest, DecisionsDrawIdlesAndWalksInOrder)
 {
     int32_t idles = 0;
+    int32_t walks = 0;
     for (uint32_t seed = 1; seed <= 24; ++seed)
     {
         random = System::Random(seed * 7919u);
@@ -408,36 +414,92 @@ TEST_F(AnimalTest, IdleDecisionsDrawTheAnimationTheSpellAndTheTurn)
         expected.RandFloatTol();  // the lifespan
         const int32_t r = static_cast<int32_t>(expected.Rand(4));
         AnimalComponent& placed = AnimalOf(entity);
+        CharacterComponent& walker = *entity->GetComponent<CharacterComponent>();
         if (r == 0)
         {
+            // The first point drawn lies on grass: row, then column, then the jitter.
+            ++walks;
+            const int32_t row = 14 + static_cast<int32_t>(expected.Rand(5));
+            const int32_t column = 14 + static_cast<int32_t>(expected.Rand(5));
+            const float dx = expected.RandFloatTol() * 0.4f;
+            const float dy = expected.RandFloatTol() * 0.4f;
+            const Math::Vector3 point = Ground(column, row) + Math::Vector3(dx, dy, 0.0f);
             EXPECT_EQ(System::Time(), placed.actionTimer) << seed;
-            entities->DestroyEntity(entity);
-            continue;
+            ASSERT_EQ(0, walker.actions.GetTop()) << seed;
+            const MoveTo* walk = Object::InternalPtr<MoveTo>::Cast(walker.actions.GetChain(0));
+            ASSERT_NE(nullptr, walk) << seed;
+            EXPECT_EQ(point, walk->target) << seed;
+            EXPECT_EQ(AnimalComponent::WalkMask, walk->passableMask);
+            EXPECT_EQ(AnimalComponent::WalkAnimation, walk->walkAnimation);
+            expected.RandFloatTol();  // the walk's own speed factor
         }
-        ++idles;
-        EXPECT_EQ(r, AnimationOf(entity)) << seed;
-        const float spell = expected.RandFloat() * 4.0f + 4.0f;
-        EXPECT_EQ(System::Time(spell), placed.actionTimer) << seed;
-        const float x = expected.RandFloatTol();
-        const float y = expected.RandFloatTol();
-        const Math::Vector3 turned = Math::Vector3(x, y, 0.0f).Normalize();
-        EXPECT_NEAR(turned.Heading(), entity->GetComponent<ModelComponent>()->yaw, 1e-3f) << seed;
+        else
+        {
+            ++idles;
+            EXPECT_TRUE(walker.actions.IsEmpty()) << seed;
+            EXPECT_EQ(r, AnimationOf(entity)) << seed;
+            const float spell = expected.RandFloat() * 4.0f + 4.0f;
+            EXPECT_EQ(System::Time(spell), placed.actionTimer) << seed;
+            const float x = expected.RandFloatTol();
+            const float y = expected.RandFloatTol();
+            EXPECT_EQ(Math::Vector3(x, y, 0.0f).Normalize().Heading(), walker.heading) << seed;
+        }
         EXPECT_EQ(expected.Rand(), random.Rand()) << seed;
         entities->DestroyEntity(entity);
     }
     EXPECT_GT(idles, 12);
+    EXPECT_GT(walks, 0);
 
-    // Held: animation 1, whatever the rectangle says.
+    // Outside its rectangle it always walks back into it; the timer waits while the walk runs.
+    ComponentEntity* away = AddAnimal(wildKind, 16, 16);
+    AnimalComponent& stray = AnimalOf(away);
+    CharacterComponent& walker = *away->GetComponent<CharacterComponent>();
+    for (int32_t decision = 0; decision < 8; ++decision)
+    {
+        walker.actions.AbortAll();
+        stray.SetRoamingRect(TileRect{2, 3, 4, 2});
+        stray.actionTimer = System::Time();
+        stray.Tick(System::Time());
+        const MoveTo* walk = Object::InternalPtr<MoveTo>::Cast(walker.actions.GetChain(walker.actions.GetTop()));
+        ASSERT_NE(nullptr, walk);
+        const int32_t tile = map->GetTileIndex(walk->target);
+        EXPECT_TRUE(stray.GetRoamingRect().Contains(map->GetTileX(tile), map->GetTileY(tile))) << tile;
+    }
+    stray.actionTimer = System::Time(2.0f);
+    stray.Tick(System::Time(1.0f));
+    EXPECT_EQ(System::Time(2.0f), stray.actionTimer);
+
+    // Held: animation 1, whatever the rectangle says; its queued walk is abandoned and, the timer out (as a walk's
+    // start leaves it), it decides at once.
+    stray.actionTimer = System::Time();
+    stray.Halt();
+    EXPECT_TRUE(walker.actions.IsEmpty());
+    EXPECT_EQ(1, AnimationOf(away));
+    EXPECT_GE(stray.actionTimer, System::Time(4.0f));
+    // The timer runs down before the next decision.
+    const System::Time left = stray.actionTimer;
+    stray.Tick(System::Time(1.0f));
+    EXPECT_EQ(left - System::Time(1.0f), stray.actionTimer);
+}
+
+// Where no tile of the rectangle is grass, the walk's tries give up: the home moves after every eleven failed tries,
+// and the animal idles.
+TEST_F(AnimalTest, AWalkWithoutGrassGivesUpAndIdles)
+{
     ComponentEntity* entity = AddAnimal(wildKind, 16, 16);
     AnimalComponent& placed = AnimalOf(entity);
-    placed.Halt();
+    CharacterComponent& walker = *entity->GetComponent<CharacterComponent>();
+    for (int32_t tile = 0; tile < map->GetTileCount(); ++tile)
+        map->SetTileType(tile, TileMap::HeavyFootprint);
+    walker.actions.AbortAll();
+    placed.SetRoamingRect(TileRect{0, 0, 3, 3});
     placed.actionTimer = System::Time();
-    placed.roamWidth = 0;
     placed.Tick(System::Time());
-    EXPECT_EQ(1, AnimationOf(entity));
+    EXPECT_TRUE(walker.actions.IsEmpty());
+    EXPECT_GE(AnimationOf(entity), 1);
+    EXPECT_LE(AnimationOf(entity), 3);
     EXPECT_GE(placed.actionTimer, System::Time(4.0f));
-    // The timer runs down before the next decision.
-    const System::Time left = placed.actionTimer;
-    placed.Tick(System::Time(1.0f));
-    EXPECT_EQ(left - System::Time(1.0f), placed.actionTimer);
+    // Its home tried to move and found no grass: it stays, and its square with it.
+    EXPECT_EQ(At(16, 16), placed.homeTile);
+    EXPECT_EQ((std::vector<int32_t>{14, 14, 5, 5}), RectOf(placed));
 }

@@ -308,8 +308,9 @@ TEST_F(AnimalTest, HerdsMoveOnWhenTheirTimeIsUpOrTheirBlockIsGone)
     EXPECT_EQ(System::Time(6.0f), roaming->moveTimer);
 
     // The centre's block is built over: a new area at once.
-    habitat->GetCell(habitat->blocksPerSide * (map->GetTileY(roaming->centre) / 8) + map->GetTileX(roaming->centre) / 8) =
-        HabitatCell{0, 0, 0};
+    const int32_t centreBlock =
+        habitat->blocksPerSide * (map->GetTileY(roaming->centre) / 8) + map->GetTileX(roaming->centre) / 8;
+    habitat->GetCell(centreBlock) = HabitatCell{0, 0, 0};
     roaming->Tick(System::Time(1.0f));
     EXPECT_TRUE(roaming->moving);
     EXPECT_EQ(System::Time(), roaming->moveTimer);
