@@ -6,17 +6,29 @@
 // of the 256 map as Terrain::Build makes it (heights, colour map, chunk buffers, water) against 5 s (goal below 1).
 // The river surfaces of the 512 map through their 4-unit grids against the same surfaces with a clearance test that
 // checks every centreline segment (goal: the grid's time at most 0.1 of the reference's, a ratio of 10 or more).
+// Last, the shipped start condition's Populate on new games of the shipped terrain at 128 and 512 tiles: its time per
+// tile at 512 against its time per tile at 128 (goal at most 1.5: peopling a map grows with its area).
 #include "BenchClock.h"
 #include "BenchComparison.h"
 
+#include "application/GameLoop.h"
+#include "entity/EntityManager.h"
+#include "world/generation/MapGenerator.h"
+#include "world/tilemap/TileMap.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
 #include "world/terrain/WaterSurfaces.h"
 
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -27,6 +39,8 @@ namespace
     constexpr double NewWorldSeconds = 5.0;
     constexpr double RiverSurfaceGoal = 10.0;
     constexpr int32_t RiverSurfaceRounds = 5;
+    constexpr double PopulateGrowthGoal = 1.5;
+    constexpr int32_t PopulateRounds = 3;
     constexpr int32_t StageCount = HeightmapBuilder::StageCount;
     const char* const StageNames[StageCount] = {"noise", "rivers and lakes", "flat areas and carving", "erosion",
                                                 "second carving and smoothing"};
@@ -154,6 +168,87 @@ namespace
     }
 }
 
+namespace
+{
+    // The first entry of the list that is a T; null when there is none.
+    template <typename T>
+    Object::ExternalPtr<T> BenchListEntry(const wchar_t* listPath)
+    {
+        const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(listPath))));
+        Object::ExternalPtr<T> found;
+        for (int32_t i = 0; !list.IsNull() && i < list->GetResourceCount() && found.IsNull(); ++i)
+            found = list->GetResource<T>(i);
+        return found;
+    }
+
+    // The median time of Populate on new games of the terrain's size entry, each game loaded without a generator
+    // as the loader thread loads it; negative when the size or the data is missing.
+    double TimePopulate(MapGenerator& start, TerrainGenerator& terrain, int32_t mapSize)
+    {
+        int32_t sizeIndex = -1;
+        for (int32_t i = 0; i < terrain.sizes.GetCount(); ++i)
+            sizeIndex = terrain.sizes[i].mapSize == mapSize ? i : sizeIndex;
+        if (sizeIndex < 0)
+            return -1.0;
+        std::vector<double> rounds;
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        for (int32_t round = 0; round < PopulateRounds; ++round)
+        {
+            std::unique_ptr<GameLoop> game(new GameLoop(nullptr, -1, System::String(L"Bench"),
+                                                        static_cast<int32_t>(Seed), sizeIndex, true, nullptr,
+                                                        &terrain));
+            cache->SetLoadBit(game->GetLoadBit());
+            game->Load();
+            const double begin = BenchNow();
+            Bench::Consume(static_cast<uint64_t>(start.Populate().AsFloat3()[0] * 1000.0f));
+            rounds.push_back(BenchNow() - begin);
+            Bench::Consume(static_cast<uint64_t>(game->entityManager->GetEntityCount()));
+            cache->SetLoadBit(0);
+            game->Startup();
+            game->Shutdown();
+        }
+        std::sort(rounds.begin(), rounds.end());
+        return rounds[rounds.size() / 2];
+    }
+
+    void BenchPopulate()
+    {
+        // The lists under a load bit of their own, which the games' ends do not clean.
+        struct ListBit
+        {
+            ListBit() : cache(Object::ExternalFactory::Get()), bit(cache->AquireLoadBit()) { cache->SetLoadBit(bit); }
+            ~ListBit() { cache->ReleaseLoadBit(bit); }
+            Object::ExternalFactory* cache;
+            int32_t bit;
+        } listBit;
+        Object::ExternalFactory* cache = listBit.cache;
+        const Object::ExternalPtr<MapGenerator> start =
+            BenchListEntry<MapGenerator>(L"Game/StartCondition/StartConditions.rsc");
+        const Object::ExternalPtr<TerrainGenerator> terrain =
+            BenchListEntry<TerrainGenerator>(L"Game/Terrain/TerrainList.rsc");
+        cache->SetLoadBit(0);
+        if (start.IsNull() || terrain.IsNull())
+        {
+            printf("Populate: the shipped start condition or terrain is missing: not measured\n");
+            return;
+        }
+        const double small = TimePopulate(*start, *terrain, 128);
+        const double large = TimePopulate(*start, *terrain, 512);
+        if (small <= 0.0 || large <= 0.0)
+        {
+            printf("Populate: the shipped terrain has no 128 or no 512 map: not measured\n");
+            return;
+        }
+        const double ratio = (large / (512.0 * 512.0)) / (small / (128.0 * 128.0));
+        printf("Populate of the shipped start: 128 map %.1f ms (%.0f ns per tile), 512 map %.1f ms (%.0f ns per "
+               "tile)\n",
+               small * 1e3, small / (128.0 * 128.0) * 1e9, large * 1e3, large / (512.0 * 512.0) * 1e9);
+        printf("Populate, time per tile at 512 / at 128 (goal at most %.1f): ratio %.2f  %s\n", PopulateGrowthGoal,
+               ratio, ratio <= PopulateGrowthGoal ? "met" : "MISSED");
+    }
+}
+
 int RunBenchmark(int, char**)
 {
     printf("Generation benchmark: the heightmap builder's stages for the default size entry, seed %u\n", Seed);
@@ -200,5 +295,7 @@ int RunBenchmark(int, char**)
                        [&] { Bench::Consume(BuildRiverSurfaces(courses, RiverSurface::ClearanceSearch::EverySegment)); })
             .Run(RiverSurfaceRounds);
     printf("River surfaces through the grids: %s\n", surfaces >= RiverSurfaceGoal ? "met" : "MISSED");
+
+    BenchPopulate();
     return 0;
 }

@@ -10,7 +10,12 @@ namespace
 }
 
 CitizenDescription::CitizenDescription()
-    : AdultAge(2.0f), MaxHealth(10.0f), MaxHappiness(10.0f), NoToolWorkFactor(DefaultNoToolWorkFactor)
+    : AdultAge(2.0f),
+      MaxHealth(10.0f),
+      MaxHappiness(10.0f),
+      NoToolWorkFactor(DefaultNoToolWorkFactor),
+      FertileAgeMin(2.0f),
+      LifeSpanBase(15.0f)
 {
 }
 

@@ -28,4 +28,7 @@ public:
     float MaxHealth;     // the top of a citizen's health
     float MaxHappiness;  // the top of a citizen's happiness
     float NoToolWorkFactor;  // work that needs tools lasts this many times longer for a citizen without any
+    // The start adults of a new map are aged from FertileAgeMin up to half of LifeSpanBase.
+    float FertileAgeMin;  // in years: the youngest age of conceiving
+    float LifeSpanBase;   // in years: a citizen's life span before its tolerance
 };

@@ -8,6 +8,7 @@
 
 #include "game/application/MenuRunScenario.h"
 
+#include "application/GlobalResources.h"
 #include "object/ExternalFactory.h"
 #include "ui/ButtonElement.h"
 #include "ui/Dialog.h"
@@ -29,11 +30,23 @@ namespace
     constexpr int32_t MenuLabelLeastGlyphPixels = 20;
 }
 
-// The built data's main menu over its scene, then a game started from it, in the smallest window.
+// The built data's main menu over its scene, then a game started from it with the global resources the program
+// loads (the start conditions, terrains and climates it offers), in the smallest window: the new town opens on its
+// start.
 TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
-    MenuRun::ShowTheMenuAndStartAGame();
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const int32_t bit = cache->AquireLoadBit();
+    {
+        GlobalResources global;
+        cache->SetLoadBit(bit);
+        global.Load();
+        cache->SetLoadBit(0);
+        ASSERT_FALSE(global.startConditionList.IsNull());
+        MenuRun::ShowTheMenuAndStartAGame();
+    }
+    cache->ReleaseLoadBit(bit);
 }
 
 // Each button of the built main menu, with the mouse away, over it, pressing it and disabled, draws its label's

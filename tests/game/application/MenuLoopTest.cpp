@@ -30,6 +30,7 @@
 #include "math/Vector3.h"
 #include "math/Vector4.h"
 #include "object/ExternalFactory.h"
+#include "resource-writer/ContainerDescriptionWriter.h"
 #include "resource-writer/DialogWriter.h"
 #include "resource-writer/ElementDescriptionWriter.h"
 #include "resource-writer/GraphicsMeshWriter.h"

@@ -4,16 +4,22 @@
 // or the built data set), in a main loop of the scenario's own on the running engine and renderer plug-in: frames
 // drawn and presented, the menu over its scene with the camera swaying, the menu music playing and pausing while the
 // window has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display),
-// and a new game started from the menu that plays a track of its music list. Needs a main-menu dialog with "buttonNew",
+// and a new game started from the menu that plays a track of its music list and, started from a start condition,
+// looks at its start buildings. Needs a main-menu dialog with "buttonNew",
 // the menu music, the menu scene "Game/MenuScene/Scene0.rsc" and a game resource list with a music list whose tracks
 // cover month 0 at mood 0.
 
+#include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
 #include "application/MenuScene.h"
 #include "application/Music.h"
+#include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
+#include "entity/ModelComponent.h"
 #include "interface/MainMenuDialog.h"
+#include "world/generation/MapGenerator.h"
 
 #include "audio/Scene.h"
 #include "audio/SoundEffect.h"
@@ -190,6 +196,28 @@ namespace MenuRun
             }
             ASSERT_NE(nullptr, game) << "the game started";
             run.Frame();
+            // A game of a start condition opens on its start: the camera looks at the start buildings, in the scene.
+            if (game->mapGenerator != nullptr)
+            {
+                int32_t shown = 0;
+                for (int32_t i = 0; i < game->entityManager->GetEntityCount(); ++i)
+                {
+                    const ComponentEntity* entity = game->entityManager->GetEntity(i);
+                    bool start = false;
+                    for (int32_t b = 0; b < game->mapGenerator->startBuildings.GetCount(); ++b)
+                        start = start || game->mapGenerator->startBuildings[b].templateLink.Get() ==
+                                             entity->componentDescription.Get();
+                    const ModelComponent* model = entity->GetComponent<ModelComponent>();
+                    if (!start || model == nullptr)
+                        continue;
+                    EXPECT_TRUE(model->IsInScene());
+                    const Math::Vector3 offset = model->transform.Offset() - game->camera->GetTarget();
+                    EXPECT_LT(offset.Length().AsFloat(),
+                              static_cast<float>(game->mapGenerator->startRadius + 4));
+                    ++shown;
+                }
+                EXPECT_EQ(game->mapGenerator->startBuildings.GetCount(), shown) << "the start buildings stand";
+            }
             ASSERT_NE(nullptr, game->musicPlayer);
             const Object::ExternalPtr<MusicList> list = game->musicPlayer->GetList();
             ASSERT_TRUE(list.IsValid());

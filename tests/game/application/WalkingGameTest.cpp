@@ -66,7 +66,7 @@ TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAl
     ASSERT_TRUE(kind.IsValid());
 
     GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Walkford"), 20261215, sizeIndex, false,
-                                      generator.Get()));
+                                      nullptr, generator.Get()));
     TileMap& map = *game.tileMap;
     ASSERT_EQ(128, map.GetSize());
 
@@ -121,7 +121,7 @@ TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAl
     game.SaveRestore(true, saved);
     ASSERT_GT(saved->GetSize(), 0u);
     loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr));
+    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     CharacterComponent* walker = OnlyCitizen(restored, kind.Get());
     ASSERT_NE(nullptr, walker);

@@ -101,7 +101,7 @@ TEST_F(ShippedAnimals, AMonthOfShippedDeerGrazesWalksAgesAndComesBackFromASave)
         System::Filename(L"Game/Animals/DeerPopulation.rsc"));
     cache->SetLoadBit(0);
     GameLoop* game = &Run(new GameLoop(nullptr, -1, System::String(L"Harthold"), 4451, sizeIndex, true,
-                                       generator.Get()));
+                                       nullptr, generator.Get()));
     ASSERT_FALSE(deerPopulation.IsNull());
     ASSERT_NE(nullptr, deerPopulation->GetDescription<PopulationDescription>());
     game->calendar->Advance(System::Time(3.0f * 300.0f));
@@ -138,7 +138,7 @@ TEST_F(ShippedAnimals, AMonthOfShippedDeerGrazesWalksAgesAndComesBackFromASave)
     Save::SavedState* state = new Save::SavedState();
     state->Store(copy);
     loop->Shutdown();
-    game = &Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    game = &Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(game->HasRestoreFailed());
     EXPECT_TRUE(midway == Deer(*game));
     game->toolController->speed = HerdSpeed;
