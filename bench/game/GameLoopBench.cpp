@@ -87,7 +87,7 @@ namespace
             size.mapSize = MapSize;
             size.erosionDrops = 100000;
             _generator.sizes.Add(size);
-            _loop.reset(new GameLoop(nullptr, -1, System::String(L"Bench"), Seed, 0, true, &_generator));
+            _loop.reset(new GameLoop(nullptr, -1, System::String(L"Bench"), Seed, 0, true, nullptr, &_generator));
             Object::ExternalFactory* cache = Object::ExternalFactory::Get();
             cache->SetLoadBit(_loop->GetLoadBit());
             _loop->Load();

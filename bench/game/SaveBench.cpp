@@ -101,7 +101,7 @@ namespace
                                          double* restoreSeconds = nullptr)
     {
         std::unique_ptr<GameLoop> loop(
-            new GameLoop(nullptr, -1, System::String(L"Bench"), Seed, 0, true, generator));
+            new GameLoop(nullptr, -1, System::String(L"Bench"), Seed, 0, true, nullptr, generator));
         Object::ExternalFactory* cache = Object::ExternalFactory::Get();
         cache->SetLoadBit(loop->GetLoadBit());
         loop->Load();

@@ -3,7 +3,8 @@
        snow's sound entity) play one looping sound each from the origin, at the weather's intensity. The landscape's
        sound entity, spread over the map by the map generator, hears the tiles of its rectangle: water (tile types 7
        and 8), high or steep land (6 and 10) and plain land (the other walkable types), and cross-fades the winner's
-       warm and cold sounds by the season's temperature. -->
+       warm and cold sounds by the season's temperature. The map generator also puts the river's sound entity along
+       every river and the birds' one above the middle of the map. -->
   <AmbientEmitterDescription id="rainEmitter">
     <Sound path="Audio/Ambient/Rain.rsc"/>
   </AmbientEmitterDescription>
@@ -30,5 +31,18 @@
   <ComponentDescription id="landscape" updateGroup="4">
     <Description path=":landEmitter"/>
     <Description path=":landSounds"/>
+  </ComponentDescription>
+
+  <AmbientEmitterDescription id="riverEmitter">
+    <Sound path="Audio/Ambient/River.rsc"/>
+  </AmbientEmitterDescription>
+  <ComponentDescription id="river">
+    <Description path=":riverEmitter"/>
+  </ComponentDescription>
+  <AmbientEmitterDescription id="birdsEmitter">
+    <Sound path="Audio/Ambient/WarmLand.rsc"/>
+  </AmbientEmitterDescription>
+  <ComponentDescription id="birds">
+    <Description path=":birdsEmitter"/>
   </ComponentDescription>
 </Resources>

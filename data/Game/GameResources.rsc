@@ -1,6 +1,8 @@
 <ExternalList>
   <!-- What a running game finds here by path: the disease list, the help topics, the professions, the save
-       indicator's material, the sky's dome, the music list and the environment (weathers and months' light). -->
+       indicator's material, the sky's dome, the music list and the environment (weathers and months' light), the
+       name lists; and what the start conditions link to (links load nothing): the entity kinds of the start, of
+       nature and of the world's sounds. -->
   <Resource path="Game/Disease/Diseases.rsc"/>
   <Resource path="Game/Help/HelpTopics.rsc"/>
   <Resource path="Game/Profession/Profession.rsc"/>
@@ -8,4 +10,16 @@
   <Resource path="Models/Sky/SkyMesh.rsc"/>
   <Resource path="Game/MusicTracks.rsc"/>
   <Resource path="Environment/Environment.rsc"/>
+  <Resource path="Game/Names/Female.ndb"/>
+  <Resource path="Game/Names/Male.ndb"/>
+  <Resource path="Game/Names/Cities.ndb"/>
+  <Resource path="Game/Citizen/Citizen.rsc"/>
+  <Resource path="Game/Building/StorageYard.rsc"/>
+  <Resource path="Game/Nature/Broadleaf.rsc"/>
+  <Resource path="Game/Nature/Conifer.rsc"/>
+  <Resource path="Game/Nature/Bush.rsc"/>
+  <Resource path="Game/Nature/Stone.rsc"/>
+  <Resource path="Environment/Sounds.rsc:river"/>
+  <Resource path="Environment/Sounds.rsc:landscape"/>
+  <Resource path="Environment/Sounds.rsc:birds"/>
 </ExternalList>

@@ -21,6 +21,7 @@
 #include "world/environment/Environment.h"
 #include "world/environment/EnvironmentDescription.h"
 #include "world/environment/Weather.h"
+#include "world/generation/MapGenerator.h"
 #include "world/minimap/Minimap.h"
 #include "world/terrain/HeightmapBuilder.h"
 #include "world/terrain/Terrain.h"
@@ -124,12 +125,13 @@ namespace
 }
 
 GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System::String& name, int32_t seed,
-                   int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator,
-                   ClimateGenerator* climateGenerator)
+                   int32_t mapSizeIndex, bool disasters, MapGenerator* mapGenerator,
+                   TerrainGenerator* terrainGenerator, ClimateGenerator* climateGenerator)
     : name(name),
       seed(seed),
       mapSizeIndex(mapSizeIndex),
       gameTime(),
+      mapGenerator(mapGenerator),
       terrainGenerator(terrainGenerator),
       climateGenerator(climateGenerator),
       savedState(saved),
@@ -291,6 +293,12 @@ void GameLoop::BuildWorld()
     const int32_t size = terrainGenerator->sizes[mapSizeIndex].mapSize;
     tileMap->Init(size);
     minimap->SetSize(size);
+    if (mapGenerator != nullptr)
+    {
+        // The start's entities enter the scenes and draw on the minimap: the main loop's drawing waits meanwhile.
+        Video::DeviceLock lock;
+        camera->SetTarget(mapGenerator->Populate());
+    }
 }
 
 void GameLoop::PublishRunningGame(bool running)

@@ -64,6 +64,7 @@ class ClimateGenerator;
 class EntityManager;
 class Environment;
 class GameCamera;
+class MapGenerator;
 class Minimap;
 class MusicPlayer;
 class ProfessionList;
@@ -141,11 +142,11 @@ public:
     // Shutdown writes the town left behind here, in the save directory.
     static constexpr const wchar_t* MenuSceneFile = L"Save\\Menu.msc";
 
-    // A new game: saved is null, the generator builds the world from the seed and the size index, the climate
-    // drives the weather. A saved game: the saved state, an empty name, 0, 0, false and no generators (the save
-    // holds the climate). ruleFlags = disasters ? 0 : RuleNoDisasters.
+    // A new game: saved is null, the terrain generator builds the world from the seed and the size index, the map
+    // generator peoples it (none: an empty map), the climate drives the weather. A saved game: the saved state, an
+    // empty name, 0, 0, false and no generators (the save holds them). ruleFlags = disasters ? 0 : RuleNoDisasters.
     GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System::String& name, int32_t seed,
-             int32_t mapSizeIndex, bool disasters, TerrainGenerator* terrainGenerator,
+             int32_t mapSizeIndex, bool disasters, MapGenerator* mapGenerator, TerrainGenerator* terrainGenerator,
              ClimateGenerator* climateGenerator = nullptr);
     // Clears _singleton when it is this loop; the base class cleans the load bit.
     ~GameLoop() override;
@@ -216,6 +217,7 @@ public:
     int32_t seed;
     int32_t mapSizeIndex;
     System::Time gameTime;
+    MapGenerator* mapGenerator;  // null for a loaded game that was saved without one
     TerrainGenerator* terrainGenerator;
     ClimateGenerator* climateGenerator;
     Save::SavedState* savedState;
@@ -271,7 +273,7 @@ private:
     bool restoreFailed = false;
     static MenuReturn _menuReturn;
 
-    // The world of a new game: terrain, tile map, minimap.
+    // The world of a new game: terrain, tile map, minimap, then the map generator's start with the camera on it.
     void BuildWorld();
     // The simulation sub-step i of n.
     void RunSubStep(const System::Time& step, int32_t i, int32_t n);

@@ -12,6 +12,7 @@
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
+#include "world/generation/MapGenerator.h"
 #include "world/minimap/Minimap.h"
 #include "world/terrain/Terrain.h"
 #include "world/terrain/TerrainGenerator.h"
@@ -93,9 +94,10 @@ bool GameLoop::PersistFields(IO::Serializer& serializer, int32_t version)
     serializer.Serialize(climate);
     if (reading)
         climateGenerator = climate.Get();
-    // This game has no map generator yet: its place holds no resource (a read one is passed over).
-    Object::ExternalPtr<Object::External> mapGeneratorPlace;
-    serializer.Serialize(mapGeneratorPlace);
+    Object::ExternalPtr<MapGenerator> map(mapGenerator);
+    serializer.Serialize(map);
+    if (reading)
+        mapGenerator = map.Get();
     Object::ExternalPtr<TerrainGenerator> generator(terrainGenerator);
     serializer.Serialize(generator);
     if (reading)

@@ -1,6 +1,7 @@
 #include "application/Scenario.h"
 
 #include "world/environment/ClimateGenerator.h"
+#include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "io/Serializer.h"

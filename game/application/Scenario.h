@@ -20,6 +20,7 @@ namespace System
 }
 
 class ClimateGenerator;
+class MapGenerator;
 class TerrainGenerator;
 
 // How often a timed random event strikes: once in years x factor game years of accumulated time on average. Stored
@@ -71,9 +72,7 @@ public:
     int32_t mapSizeIndex;
     bool disasters;
     bool listGroup;
-    // The map generator's class does not exist yet: it is held as a plain resource (the stored form is the same
-    // reference).
-    Object::ExternalPtr<Object::External> mapGenerator;
+    Object::ExternalPtr<MapGenerator> mapGenerator;
     Object::ExternalPtr<TerrainGenerator> terrainGenerator;
     Object::ExternalPtr<ClimateGenerator> climateGenerator;
     // Not empty: the scenario starts from the save of that name in the data folder instead of a new map.

@@ -2,7 +2,10 @@
 
 #include "citizen/CharacterComponent.h"
 #include "entity/ComponentEntity.h"
+#include "application/GameLoop.h"
+#include "application/NameDatabase.h"
 #include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
 #include "world/tilemap/TileMap.h"
 #include "io/Serializer.h"
@@ -15,7 +18,14 @@ namespace
 }
 
 CitizenComponent::CitizenComponent()
-    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), Character(nullptr)
+    : Age(0.0f),
+      Health(0.0f),
+      Happiness(0.0f),
+      CurrentWorkId(NoWork),
+      Character(nullptr),
+      Gender(0),
+      WentToSchool(false),
+      FamilySlot(0)
 {
 }
 
@@ -66,4 +76,86 @@ bool CitizenComponent::IsNearFire() const
             return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Setting up and family links
+
+namespace
+{
+    constexpr int32_t CitizenFemaleModelSet = 1;
+    constexpr int32_t CitizenMaleModelSet = 0;
+}
+
+void CitizenComponent::Setup(const Math::Vector3& position, bool gender, bool, float age, bool educated,
+                             CitizenComponent* parent, ::Profession* profession)
+{
+    if (ModelComponent* model = entity != nullptr ? entity->GetComponent<ModelComponent>() : nullptr)
+    {
+        model->SetModel(gender ? CitizenMaleModelSet : CitizenFemaleModelSet, 0);
+        model->SetTransform(position, 0.0f);
+    }
+    Gender = gender ? 1 : 0;
+    if (System::Random* random = RunningGame::GetRandom())
+        Name = GenerateCitizenName(*random, !gender);
+    const GameLoop* game = GameLoop::Get();
+    WentToSchool = educated || (game != nullptr && (game->ruleFlags & GameLoop::RuleEducated) != 0);
+    Age = age;
+    SetParent(parent);
+    if (profession != Profession.Get() || Workplace.Get() != nullptr)
+    {
+        SetWorkplace(nullptr);
+        Profession = Object::ExternalPtr<::Profession>(profession);
+    }
+}
+
+void CitizenComponent::SetHome(ComponentEntity* home, int32_t familySlot)
+{
+    Home = home;
+    FamilySlot = familySlot;
+}
+
+void CitizenComponent::SetSpouse(CitizenComponent* spouse)
+{
+    Spouse = spouse;
+    if (spouse != nullptr)
+        spouse->Spouse = this;
+}
+
+void CitizenComponent::SetParent(CitizenComponent* parent)
+{
+    if (CitizenComponent* old = Parent.Get())
+    {
+        CitizenComponent* next = NextSibling.Get();
+        CitizenComponent* previous = PrevSibling.Get();
+        if (next == this)
+            old->FirstDependant = nullptr;
+        else
+        {
+            next->PrevSibling = previous;
+            previous->NextSibling = next;
+            if (old->FirstDependant.Get() == this)
+                old->FirstDependant = next;
+        }
+    }
+    Parent = parent;
+    NextSibling = this;
+    PrevSibling = this;
+    if (parent == nullptr)
+    {
+        NextSibling = nullptr;
+        PrevSibling = nullptr;
+        return;
+    }
+    CitizenComponent* first = parent->FirstDependant.Get();
+    if (first == nullptr)
+    {
+        parent->FirstDependant = this;
+        return;
+    }
+    CitizenComponent* last = first->PrevSibling.Get();
+    last->NextSibling = this;
+    PrevSibling = last;
+    NextSibling = first;
+    first->PrevSibling = this;
 }

@@ -4,6 +4,7 @@
 #include "entity/Component.h"
 #include "object/ExternalPtr.h"
 #include "object/InternalPtr.h"
+#include "system/String.h"
 
 #include <cstdint>
 
@@ -11,6 +12,11 @@ class CharacterComponent;
 class ComponentEntity;
 class Disease;
 class Profession;
+
+namespace Math
+{
+    class Vector3;
+}
 
 // The person of a citizen's entity: age, health, happiness, sickness, profession, home, workplace and current work,
 // with the citizen values of its entity kind, and the entity's character, whose action stack carries its tasks.
@@ -40,6 +46,20 @@ public:
     // Whether the centre tile of the home's or the workplace's footprint has fire on it.
     bool IsNearFire() const;
 
+    // A new citizen (the map generator's start families): the model set by gender (1 female, 0 male) with variant 0,
+    // placed at the position with yaw 0; Gender (true: male); a name from the female or male list drawn from the
+    // running game's generator; WentToSchool when educated or the game makes every citizen educated; Age; the parent
+    // (SetParent); the profession, leaving the workplace when it differs or a workplace is set. The child flag
+    // selects the child's size, which the citizen's model does not show yet.
+    void Setup(const Math::Vector3& position, bool gender, bool child, float age, bool educated,
+               CitizenComponent* parent, ::Profession* profession);
+    // The citizen lives in the home's family slot from now on (null: homeless).
+    void SetHome(ComponentEntity* home, int32_t familySlot);
+    // Partners: each the other's spouse (null: this one's partner link cleared).
+    void SetSpouse(CitizenComponent* spouse);
+    // Leaves its parent's ring of dependants and joins the parent's ring at its end (null: no parent).
+    void SetParent(CitizenComponent* parent);
+
     float Age;                                   // in years
     float Health;                                // 0 up to the description's MaxHealth
     float Happiness;                             // 0 up to the description's MaxHappiness
@@ -50,4 +70,14 @@ public:
     int32_t CurrentWorkId;          // the Work of the last task given, NoWork for none
     CharacterComponent* Character;  // the entity's, null without one
     Object::ExternalPtr<CitizenDescription> Description;
+    // The person's family as the map generator sets it up; kept in memory only until the citizen's save holds it.
+    System::String Name;
+    int32_t Gender;        // 0 female, 1 male
+    bool WentToSchool;
+    int32_t FamilySlot;
+    Object::InternalPtr<CitizenComponent> Spouse;
+    Object::InternalPtr<CitizenComponent> Parent;
+    Object::InternalPtr<CitizenComponent> FirstDependant;  // the ring of dependants through the sibling links
+    Object::InternalPtr<CitizenComponent> NextSibling;
+    Object::InternalPtr<CitizenComponent> PrevSibling;
 };

@@ -9,7 +9,14 @@ namespace
     constexpr int32_t BodyVersion = 0;
 }
 
-CitizenDescription::CitizenDescription() : AdultAge(2.0f), MaxHealth(10.0f), MaxHappiness(10.0f) {}
+CitizenDescription::CitizenDescription()
+    : AdultAge(2.0f),
+      MaxHealth(10.0f),
+      MaxHappiness(10.0f),
+      FertileAgeMin(2.0f),
+      LifeSpanBase(15.0f)
+{
+}
 
 CitizenDescription::~CitizenDescription() {}
 

@@ -26,4 +26,7 @@ public:
     float AdultAge;      // in years: a younger citizen is a child
     float MaxHealth;     // the top of a citizen's health
     float MaxHappiness;  // the top of a citizen's happiness
+    // The start adults of a new map are aged from FertileAgeMin up to half of LifeSpanBase.
+    float FertileAgeMin;  // in years: the youngest age of conceiving
+    float LifeSpanBase;   // in years: a citizen's life span before its tolerance
 };

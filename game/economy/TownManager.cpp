@@ -43,6 +43,8 @@ void TownManager::Shutdown()
     citizens.Clear();
     buildingsByType.Clear();
     producedByMaterial.Clear();
+    rawMaterialTemplates.Clear();
+    knownTemplates.Clear();
 }
 
 void TownManager::AddProduced(ComponentEntity*, bool, const ComponentDescription* material, int32_t amount)
@@ -57,6 +59,36 @@ int32_t TownManager::GetProduced(const ComponentDescription* material) const
 {
     auto entry = producedByMaterial.Find(material);
     return entry.IsValid() ? entry->value : 0;
+}
+
+namespace
+{
+    void TownManagerAddOnce(Collection::Array<ComponentDescription*>& list, ComponentDescription* kind)
+    {
+        if (kind == nullptr)
+            return;
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+        {
+            if (list[i] == kind)
+                return;
+        }
+        list.Add(kind);
+    }
+}
+
+void TownManager::AddRawMaterialTemplate(ComponentDescription* kind)
+{
+    TownManagerAddOnce(rawMaterialTemplates, kind);
+}
+
+void TownManager::AddKnownTemplate(ComponentDescription* kind)
+{
+    TownManagerAddOnce(knownTemplates, kind);
+}
+
+int32_t TownManager::DistributeResources(uint32_t, int32_t)
+{
+    return 0;
 }
 
 void TownManager::AbortTasksReferencing(ComponentEntity*) {}

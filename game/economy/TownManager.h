@@ -94,6 +94,18 @@ public:
     bool IsClassLow(int32_t resourceClass) const;
     ResourceClassEntry& GetResourceClass(int32_t resourceClass) { return resourceClasses[resourceClass]; }
 
+    // The town's template lists, which the map generator fills: raw materials and the kinds the town knows, each
+    // entry appended unless present (null ignored). Kept in memory only.
+    void AddRawMaterialTemplate(ComponentDescription* kind);
+    void AddKnownTemplate(ComponentDescription* kind);
+    int32_t GetRawMaterialTemplateCount() const { return rawMaterialTemplates.GetCount(); }
+    ComponentDescription* GetRawMaterialTemplate(int32_t index) const { return rawMaterialTemplates[index]; }
+    int32_t GetKnownTemplateCount() const { return knownTemplates.GetCount(); }
+    ComponentDescription* GetKnownTemplate(int32_t index) const { return knownTemplates[index]; }
+    // Puts the units of the raw materials with any flag of the mask into the town's storages; returns the units
+    // stored. The town keeps no storages yet: nothing is stored and the result is 0.
+    int32_t DistributeResources(uint32_t mask, int32_t units);
+
     int32_t GetCitizenCount() const { return citizens.GetCount(); }
     CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
     int32_t GetShoreTileCount() const { return shoreTiles.GetCount(); }
@@ -103,6 +115,8 @@ private:
     Collection::Array<ResourceClassEntry> resourceClasses;  // ResourceClassCount entries
     Collection::Array<CitizenComponent*> citizens;  // non-owning, in registration order
     Collection::Array<ShoreTile> shoreTiles;
+    Collection::Array<ComponentDescription*> rawMaterialTemplates;  // non-owning, in the order added
+    Collection::Array<ComponentDescription*> knownTemplates;        // non-owning, in the order added
     // Non-owning, per entity kind in registration order.
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
     Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;

@@ -10,6 +10,7 @@
 #include "system/Random.h"
 #include "ui/Element.h"
 #include "world/environment/ClimateGenerator.h"
+#include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
 REFLECTED_TYPE_DEFINE(MainMenuDialog, UI::DialogInstance);
@@ -29,6 +30,7 @@ namespace
 
     bool MainMenuIsOffered(const TerrainGenerator& terrain) { return terrain.selectable; }
     bool MainMenuIsOffered(const ClimateGenerator& climate) { return climate.listed; }
+    bool MainMenuIsOffered(const MapGenerator& start) { return start.listed; }
 
     // The choices the new-game window offers from a list (its entries of the class that the window lists): the one
     // at the index, or the first when the index lies outside them; null when none is offered.
@@ -95,11 +97,11 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
 }
 
 void MainMenuDialog::StartNewGame(const System::String& name, int32_t seed, int32_t mapSizeIndex, bool disasters,
-                                  TerrainGenerator* terrainGenerator, ClimateGenerator* climateGenerator,
-                                  int32_t scenarioIndex)
+                                  MapGenerator* mapGenerator, TerrainGenerator* terrainGenerator,
+                                  ClimateGenerator* climateGenerator, int32_t scenarioIndex)
 {
-    GameLoop* next = new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters, terrainGenerator,
-                                  climateGenerator);
+    GameLoop* next = new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters, mapGenerator,
+                                  terrainGenerator, climateGenerator);
     Engine::UpdateLoop* chain = LoopChain::BuildGameChain(next);
     if (menuLoop != nullptr)
         menuLoop->ExitTo(chain);
@@ -111,10 +113,12 @@ void MainMenuDialog::StartDefaultGame()
 {
     const GameOptions* options = GameOptions::Get();
     const GlobalResources* global = GlobalResources::Get();
+    MapGenerator* start = nullptr;
     TerrainGenerator* terrain = nullptr;
     ClimateGenerator* climate = nullptr;
     if (global != nullptr)
     {
+        start = MainMenuOffered<MapGenerator>(global->startConditionList, options != nullptr ? options->lastStart : 0);
         terrain = MainMenuOffered<TerrainGenerator>(global->terrainList, options != nullptr ? options->lastTerrain : 0);
         climate = MainMenuOffered<ClimateGenerator>(global->climateList, options != nullptr ? options->lastClimate : 0);
     }
@@ -124,7 +128,7 @@ void MainMenuDialog::StartDefaultGame()
     const bool disasters = options == nullptr || options->lastDisaster == GameOptions::DisastersOn;
     System::Random seeds;
     const int32_t seed = static_cast<int32_t>(seeds.Rand());
-    StartNewGame(System::String(), seed, mapSizeIndex, disasters, terrain, climate, -1);
+    StartNewGame(System::String(), seed, mapSizeIndex, disasters, start, terrain, climate, -1);
 }
 
 void MainMenuDialog::ReturnToMainMenu()

@@ -8,6 +8,7 @@
 class ClimateGenerator;
 class GameLoop;
 class MenuLoop;
+class MapGenerator;
 class TerrainGenerator;
 
 namespace UI
@@ -48,9 +49,10 @@ public:
     // A new game loop from the parameters behind a loading screen of its own, handed to the menu loop (or the
     // running game) to switch to after its fade to black.
     void StartNewGame(const System::String& name, int32_t seed, int32_t mapSizeIndex, bool disasters,
-                      TerrainGenerator* terrainGenerator, ClimateGenerator* climateGenerator, int32_t scenarioIndex);
-    // A new game with the terrain, size and climate last used (an index outside the offered choices takes the first
-    // one), disasters as last chosen, a time-seeded seed, no name and no scenario.
+                      MapGenerator* mapGenerator, TerrainGenerator* terrainGenerator,
+                      ClimateGenerator* climateGenerator, int32_t scenarioIndex);
+    // A new game with the start condition, terrain, size and climate last used (an index outside the offered choices
+    // takes the first one), disasters as last chosen, a time-seeded seed, no name and no scenario.
     void StartDefaultGame();
     // From a running game: its save manager goes first, then a new main-menu loop behind "Dialog/Loading.rsc" is
     // handed to the game. Nothing in the main menu.

@@ -17,6 +17,7 @@
 #include "entity/StatusIconComponent.h"
 #include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
+#include "interface/CreatePlacedDescription.h"
 
 #include "audio/SoundEffect.h"
 #include "graphics/AnimationGroup.h"
@@ -241,6 +242,71 @@ namespace DataBuilder
                     map.footprint = EntityFamilyFootprint(child);
                     written = true;
                     child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Placed buildings
+
+        class CreatePlacedRecipe : public SavedRecipe<CreatePlacedDescription>
+        {
+        public:
+            int32_t replaceable = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->replaceable = GetTargetAs<ComponentDescription>(replaceable);
+            }
+        };
+
+        class CreatePlacedFamily : public Family
+        {
+        public:
+            CreatePlacedFamily() : Family(CreatePlacedDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<CreatePlacedRecipe>();
+                CreatePlacedDescription& placed = *recipe->resource;
+                placed.tileMask = element.Unsigned(L"tileMask", placed.tileMask);
+                placed.entranceAngle = element.Int(L"entranceAngle", placed.entranceAngle, INT_MIN, INT_MAX);
+                placed.width = element.Int(L"width", placed.width, 1, INT_MAX);
+                placed.height = element.Int(L"height", placed.height, 1, INT_MAX);
+                recipe->replaceable = element.Pointer(L"replaceable", ComponentDescription::TypeId(), *recipe);
+                int32_t layoutLine = -1;
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"LayoutMask")
+                        placed.layoutMasks.Add(child.Unsigned(L"mask", 0));
+                    else if (name == L"Layout" && layoutLine < 0)
+                    {
+                        placed.layout = EntityFamilyFootprint(child);
+                        layoutLine = child.GetLine();
+                    }
+                    else
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    child.Finish();
+                }
+                // The game refuses a layout whose cells do not each select a mask.
+                if (layoutLine >= 0 && placed.layoutMasks.GetCount() > 0)
+                {
+                    const std::wstring layout = placed.layout.Get() != nullptr ? placed.layout.Get() : L"";
+                    const size_t lineLength = static_cast<size_t>(placed.width) + 1;
+                    bool sound = layout.size() == lineLength * static_cast<size_t>(placed.height);
+                    for (size_t i = 0; sound && i < layout.size(); ++i)
+                        sound = i % lineLength == lineLength - 1 ||
+                                (layout[i] >= L'0' && layout[i] < L'0' + placed.layoutMasks.GetCount());
+                    if (!sound)
+                        element.Fail(layoutLine, L"the layout must hold height rows of width digits, each selecting "
+                                                 L"a <LayoutMask>");
                 }
                 element.Finish();
                 return recipe;
@@ -740,11 +806,13 @@ namespace DataBuilder
         static const EntityKindFamily kinds;
         static const ModelDescriptionFamily modelDescriptions;
         static const MapFamily maps;
+        static const CreatePlacedFamily placed;
         static const ZoneFamily zones;
         static const FloorFamily floors;
         families.push_back(&kinds);
         families.push_back(&modelDescriptions);
         families.push_back(&maps);
+        families.push_back(&placed);
         families.push_back(&zones);
         families.push_back(&floors);
         static const ParticleFamily particles;

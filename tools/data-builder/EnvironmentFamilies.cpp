@@ -11,6 +11,7 @@
 #include "world/environment/EnvironmentDescription.h"
 #include "world/environment/Tornado.h"
 #include "world/environment/Weather.h"
+#include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "achievement/Goal.h"
@@ -288,7 +289,7 @@ namespace DataBuilder
                 achievement.goals.Clear();
                 for (int32_t goal : goals)
                     achievement.goals.Add(GetTargetPath(goal));
-                scenario.mapGenerator = GetTargetAs<Object::External>(mapGenerator);
+                scenario.mapGenerator = GetTargetAs<MapGenerator>(mapGenerator);
                 scenario.terrainGenerator = GetTargetAs<TerrainGenerator>(terrainGenerator);
                 scenario.climateGenerator = GetTargetAs<ClimateGenerator>(climateGenerator);
                 return maker.WriteCompiled(file, Scenario::TypeId(), Scenario::FileVersion, line, [&](IO::Stream& stream) {
@@ -327,7 +328,7 @@ namespace DataBuilder
                 scenario.mapSizeIndex = element.Int(L"mapSizeIndex", scenario.mapSizeIndex, 0, INT_MAX);
                 scenario.disasters = element.Bool(L"disasters", scenario.disasters);
                 scenario.listGroup = element.Bool(L"listGroup", scenario.listGroup);
-                recipe->mapGenerator = element.Pointer(L"mapGenerator", Object::External::TypeId(), *recipe);
+                recipe->mapGenerator = element.Pointer(L"mapGenerator", MapGenerator::TypeId(), *recipe);
                 recipe->terrainGenerator = element.Pointer(L"terrainGenerator", TerrainGenerator::TypeId(), *recipe);
                 recipe->climateGenerator = element.Pointer(L"climateGenerator", ClimateGenerator::TypeId(), *recipe);
                 scenario.saveName = System::String(element.Text(L"saveName").c_str());

@@ -13,7 +13,8 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="nature" scatterRadius="0.3" gatherTime="3" gatherKind="1"/>
+  <NaturalResourceDescription id="nature" noiseScale="12" noiseThreshold="0.6" density="0.15" minHeight="0.1"
+                              maxHeight="12" minFlatness="0.85" scatterRadius="0.3" gatherTime="3" gatherKind="1"/>
   <GrowthDescription id="growth" lifespan="3" lifespanVariation="0.5" monthsToGrow="10" temperatureSensitive="true"
                      idealTemperature="68" temperatureRange="40" sameKindFertility="1" fertility="1.05"
                      minScale="0.2"/>

@@ -1,3 +1,4 @@
 <ExternalList>
-  <!-- The start conditions the menus offer; none are made yet. -->
+  <!-- The start conditions the new-game setup offers, in order. -->
+  <Resource path="Game/StartCondition/Settlers.rsc"/>
 </ExternalList>

@@ -80,7 +80,7 @@
 TEST_F(ShippedDataGameLoop, TheGameFindsTheShippedProfessionsAndShutsDownOnThem)
 {
     // No generator: the game builds no world, which leaves the data's part alone.
-    loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 1, 0, true, nullptr));
+    loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 1, 0, true, nullptr, nullptr));
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
     cache->SetLoadBit(loop->GetLoadBit());
     loop->Load();
@@ -240,7 +240,7 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     const TestLoadBit testLoadBit;
     const PlacedKind placed = CachePlacedKind();
 
-    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Roadford"), 74, sizeIndex, true,
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Roadford"), 74, sizeIndex, true, nullptr,
                                       generator.Get()));
     TileMap& map = *game.tileMap;
     ASSERT_EQ(128, map.GetSize());
@@ -338,7 +338,7 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     Save::SavedState* state = new Save::SavedState();
     state->Store(copy);
     loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     ComponentEntity* standing = FindPlaced(restored, placed.kind);
     ASSERT_NE(nullptr, standing);
@@ -395,7 +395,7 @@ TEST_F(ShippedDataGameLoop, AYearOfTheShippedClimateRainsInWetQuartersAndSnowsIn
     size.flatCount = 4;
     size.erosionDrops = 5000;
     small.sizes.Add(size);
-    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &small,
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, nullptr, &small,
                                       temperate));
     ASSERT_NE(nullptr, game.environment->GetDescription());
     ASSERT_EQ(2, game.environment->GetSlotCount());
@@ -442,7 +442,7 @@ TEST_F(ShippedDataGameLoop, AYearOfTheShippedClimateRainsInWetQuartersAndSnowsIn
     ASSERT_NE(nullptr, savedInRain);
     ASSERT_GT(savedInRain->GetSize(), 0u);
     loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(savedInRain, -1, System::String(), 0, 0, false, nullptr));
+    GameLoop& restored = Run(new GameLoop(savedInRain, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     EXPECT_EQ(temperate, restored.climateGenerator);
     const WeatherGeometry* rain = restored.environment->GetGeometry(0);
@@ -571,7 +571,7 @@ TEST_F(ShippedAmbience, RainSmokeAndSharedSoundsPlayInTheRunningGame)
     size.flatCount = 4;
     size.erosionDrops = 5000;
     small.sizes.Add(size);
-    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &small,
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, nullptr, &small,
                                       climates->GetResource<ClimateGenerator>(1).Get()));
     game.toolController->speed = 10;
 
@@ -630,7 +630,7 @@ TEST_F(ShippedAmbience, RainSmokeAndSharedSoundsPlayInTheRunningGame)
     ASSERT_GT(state->GetSize(), 0u);
     loop->Shutdown();
     EXPECT_EQ(0, engine.LateCalls());
-    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     restored.toolController->speed = 10;
     ComponentEntity* restoredHouse = nullptr;
@@ -857,7 +857,7 @@ TEST_F(ShippedDataGameLoop, AHouseNearTheCameraIsPickedAndShowsItsUsePointAcross
     size.flatCount = 4;
     size.erosionDrops = 5000;
     generator.sizes.Add(size);
-    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &generator,
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, nullptr, &generator,
                                       climates->GetResource<ClimateGenerator>(0).Get()));
     ASSERT_NE(nullptr, game.spatialIndex);
     ASSERT_EQ(128, game.tileMap->GetSize());
@@ -940,7 +940,7 @@ TEST_F(ShippedDataGameLoop, AHouseNearTheCameraIsPickedAndShowsItsUsePointAcross
     game.SaveRestore(true, saved);
     ASSERT_GT(saved->GetSize(), 0u);
     loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr));
+    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     restored.camera->Update();
     check(restored, "restored");

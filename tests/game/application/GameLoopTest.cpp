@@ -86,7 +86,7 @@ namespace
     {
     public:
         explicit SnapshotGameLoop(Save::SavedState* saved, int32_t scenarioIndex = -1)
-            : GameLoop(saved, scenarioIndex, System::String(), 0, 0, false, nullptr)
+            : GameLoop(saved, scenarioIndex, System::String(), 0, 0, false, nullptr, nullptr)
         {
         }
 
@@ -220,7 +220,7 @@ namespace
         // A new game on the generated test world, loaded and started.
         GameLoop& NewGame(bool disasters = true)
         {
-            loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, disasters, &generator));
+            loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, disasters, nullptr, &generator));
             LoadLoop(*loop);
             loop->Startup();
             return *loop;
@@ -298,7 +298,7 @@ TEST_F(GameLoopTest, TheConstructorKeepsTheArgumentsAndTheRulesFollowDisasters)
     ClimateGenerator climate;
     for (const Case& c : {Case{true, 0u}, Case{false, 0xf0u}})
     {
-        GameLoop game(nullptr, 3, System::String(L"Testford"), 77, 1, c.disasters, &generator, &climate);
+        GameLoop game(nullptr, 3, System::String(L"Testford"), 77, 1, c.disasters, nullptr, &generator, &climate);
         EXPECT_EQ(&climate, game.climateGenerator);
         EXPECT_EQ(nullptr, game.environment);
         EXPECT_EQ(c.ruleFlags, game.ruleFlags);
@@ -471,7 +471,7 @@ TEST_F(GameLoopTest, TheEnvironmentTakesTheClimateStepsAfterTheCalendarAndLights
         listed.Add(System::Filename(path));
     ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
 
-    loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, &generator, climate));
+    loop.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 20261215, 0, true, nullptr, &generator, climate));
     LoadLoop(*loop);
     loop->Startup();
     GameLoop& game = *loop;

@@ -571,14 +571,14 @@ namespace GameSaveFixture
 
         GameLoop& NewGame(int32_t scenarioIndex = -1)
         {
-            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, &generator,
+            return Run(new GameLoop(nullptr, scenarioIndex, System::String(L"Testford"), 20261215, 0, true, nullptr, &generator,
                                     climate));
         }
 
         GameLoop& Restore(const Save::SavedState& state, int32_t scenarioIndex = -1)
         {
             std::unique_ptr<Save::SavedState> copy = StateOf(StateBytes(state));
-            return Run(new GameLoop(copy.release(), scenarioIndex, System::String(), 0, 0, false, nullptr));
+            return Run(new GameLoop(copy.release(), scenarioIndex, System::String(), 0, 0, false, nullptr, nullptr));
         }
 
         void EndGame()

@@ -349,7 +349,7 @@ TEST_F(LoopChainTest, TheChainsIntoAGameAndBackToTheMenu)
     delete backLoading;
     delete back;
 
-    GameLoop* game = new GameLoop(nullptr, -1, System::String(), 7, 0, true, nullptr);
+    GameLoop* game = new GameLoop(nullptr, -1, System::String(), 7, 0, true, nullptr, nullptr);
     auto* into = static_cast<StartLoop*>(LoopChain::BuildGameChain(game));
     auto* intoLoading = static_cast<LoadingLoop*>(into->GetTarget());
     EXPECT_EQ(game, intoLoading->GetTarget());

@@ -300,7 +300,7 @@ namespace
         {
             bool written = false;
             {
-                GameLoop loop(nullptr, -1, System::String(), 0, 0, false, nullptr);
+                GameLoop loop(nullptr, -1, System::String(), 0, 0, false, nullptr, nullptr);
                 loop.terrain = &terrain;
                 loop.camera = &camera;
                 loop.sky = &sky;

@@ -398,7 +398,7 @@ namespace
                 listed.Add(System::Filename(GameLoop::MusicTracksPath));
             }
             ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(GameLoop::GameResourcesPath), listed));
-            game.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 1, 0, true, nullptr));
+            game.reset(new GameLoop(nullptr, -1, System::String(L"Testford"), 1, 0, true, nullptr, nullptr));
             cache->SetLoadBit(game->GetLoadBit());
             game->Load();
             cache->SetLoadBit(testBit);

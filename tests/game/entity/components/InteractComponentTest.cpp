@@ -73,7 +73,7 @@ namespace
         void SetUp() override
         {
             TileMapTest::SetUp();
-            game.reset(new GameLoop(nullptr, -1, System::String(), 1, 0, true, nullptr));
+            game.reset(new GameLoop(nullptr, -1, System::String(), 1, 0, true, nullptr, nullptr));
             GameLoop::_singleton = game.get();
             // A model that shows no mesh: only its transform counts here.
             model = new ModelDescription();

@@ -70,7 +70,7 @@ namespace
         {
             ManagerTest::SetUp();
             cache = Object::ExternalFactory::Get();
-            game.reset(new GameLoop(nullptr, -1, System::String(), 1, 0, true, nullptr));
+            game.reset(new GameLoop(nullptr, -1, System::String(), 1, 0, true, nullptr, nullptr));
             game->pickingScene = &pickingScene;
             GameLoop::_singleton = game.get();
             RunningGame::SetScene(&scene);

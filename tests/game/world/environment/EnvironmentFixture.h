@@ -67,7 +67,7 @@ namespace EnvironmentFixture
         {
             EntityTest::SetUp();
             cache = Object::ExternalFactory::Get();
-            game.reset(new GameLoop(nullptr, -1, System::String(), 1, 0, true, nullptr));
+            game.reset(new GameLoop(nullptr, -1, System::String(), 1, 0, true, nullptr, nullptr));
             entities = new EntityManager();
             game->calendar = &calendar;
             game->random = &random;

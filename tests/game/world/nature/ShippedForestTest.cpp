@@ -105,7 +105,7 @@ TEST_F(ShippedForest, AMonthOfShippedTreesGrowsSeedsAndComesBackFromASave)
     const Object::ExternalPtr<ComponentDescription> conifer(System::Filename(L"Game/Nature/Conifer.rsc"));
     const Object::ExternalPtr<ComponentDescription> bush(System::Filename(L"Game/Nature/Bush.rsc"));
     cache->SetLoadBit(0);
-    GameLoop* game = &Run(new GameLoop(nullptr, -1, System::String(L"Woodford"), 79, sizeIndex, true,
+    GameLoop* game = &Run(new GameLoop(nullptr, -1, System::String(L"Woodford"), 79, sizeIndex, true, nullptr,
                                        generator.Get()));
     ASSERT_FALSE(broadleaf.IsNull());
     ASSERT_FALSE(conifer.IsNull());
@@ -165,7 +165,7 @@ TEST_F(ShippedForest, AMonthOfShippedTreesGrowsSeedsAndComesBackFromASave)
     Save::SavedState* state = new Save::SavedState();
     state->Store(copy);
     loop->Shutdown();
-    game = &Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr));
+    game = &Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(game->HasRestoreFailed());
     EXPECT_TRUE(midway == Plants(*game));
     TileMap& restoredMap = *game->tileMap;

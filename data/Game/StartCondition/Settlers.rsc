@@ -1,0 +1,26 @@
+<Resources>
+  <!-- The start of a new game: four families with a storage yard on a clear patch of flat ground, trees, bushes
+       and stones scattered by noise over the rest of the land, river sounds along the rivers, the landscape's
+       sound over a grid of 16-tile squares and birds overhead. -->
+  <StringTable id="texts">
+    <Entry name="name">Settlers</Entry>
+    <Entry name="description">Four families arrive with a storage yard of goods to found a town on open land.</Entry>
+  </StringTable>
+  <MapGenerator nameTable=":texts" nameKey="name" descriptionKey="description" startRadius="8" familyScatter="2"
+                citizenTemplate="Game/Citizen/Citizen.rsc" knownCountA="1"
+                goods1024="60" goods2048="40" goods4096="20" goods512="30" goods32="100" goods64="20" goods16384="20"
+                riverEmitterTemplate="Environment/Sounds.rsc:river" riverEmitterSpacing="6"
+                ambientAreaTemplate="Environment/Sounds.rsc:landscape" ambientAreaSize="16"
+                globalEmitterTemplate="Environment/Sounds.rsc:birds" globalEmitterHeight="20">
+    <Family educated="true" maxChildren="2"/>
+    <Family educated="false" maxChildren="3"/>
+    <Family educated="false" maxChildren="2"/>
+    <Family educated="false" maxChildren="1"/>
+    <StartBuilding template="Game/Building/StorageYard.rsc" dx="2" dy="-1"/>
+    <NaturalResource path="Game/Nature/Broadleaf.rsc"/>
+    <NaturalResource path="Game/Nature/Conifer.rsc"/>
+    <NaturalResource path="Game/Nature/Stone.rsc"/>
+    <NaturalResource path="Game/Nature/Bush.rsc"/>
+    <KnownA path="Game/Building/StorageYard.rsc"/>
+  </MapGenerator>
+</Resources>

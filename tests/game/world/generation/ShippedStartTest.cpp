@@ -1,0 +1,217 @@
+// A new game of 128 tiles on the data the build made, peopled by the shipped start condition: the start buildings
+// stand at the start, no tree grows inside the start disc, the families and the world's sounds are there, and the
+// same seed makes the same map twice.
+#include "BitDigest.h"
+#include "game/application/ShippedDataGameLoop.h"
+
+#include "application/GameCamera.h"
+#include "application/GameLoop.h"
+#include "application/NameDatabase.h"
+#include "citizen/CitizenComponent.h"
+#include "economy/TownManager.h"
+#include "entity/AmbientEmitterComponent.h"
+#include "entity/AmbientEnvironmentComponent.h"
+#include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
+#include "world/generation/MapGenerator.h"
+#include "world/nature/GrowthComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
+#include "world/terrain/Terrain.h"
+#include "world/tilemap/TileMap.h"
+
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "system/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+    constexpr int32_t StartSeed = 4242;
+    const wchar_t* const StartConditionsPath = L"Game/StartCondition/StartConditions.rsc";
+
+    struct ShippedStart : ShippedDataGameLoop
+    {
+        // The shipped list's first start condition, kept under the test's own load bit by the caller.
+        static Object::ExternalPtr<MapGenerator> ShippedGenerator()
+        {
+            const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+                Object::ExternalFactory::Get()->FindOrLoad(System::Filename(StartConditionsPath))));
+            return list.IsNull() || list->GetResourceCount() == 0 ? Object::ExternalPtr<MapGenerator>()
+                                                                  : list->GetResource<MapGenerator>(0);
+        }
+
+        // The kind's resource path with forward slashes, without the identifier "resource".
+        static std::wstring KindOf(const ComponentEntity& entity)
+        {
+            std::wstring path = entity.componentDescription->GetPath().Get();
+            for (wchar_t& unit : path)
+                unit = unit == L'\\' ? L'/' : unit;
+            const std::wstring whole = L":resource";
+            if (path.size() > whole.size() && path.compare(path.size() - whole.size(), whole.size(), whole) == 0)
+                path.resize(path.size() - whole.size());
+            return path;
+        }
+
+        // The entities of each kind by the kind's path.
+        static std::map<std::wstring, int32_t> KindCounts(const GameLoop& game)
+        {
+            std::map<std::wstring, int32_t> counts;
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                ++counts[KindOf(*game.entityManager->GetEntity(i))];
+            }
+            return counts;
+        }
+
+        // Every entity's kind, tile rectangle and model transform, in the manager's order.
+        static uint32_t Digest(const GameLoop& game)
+        {
+            BitDigest digest;
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                const ComponentEntity* entity = game.entityManager->GetEntity(i);
+                const std::wstring path = entity->componentDescription->GetPath().Get();
+                digest.AddBytes(path.data(), path.size() * sizeof(wchar_t));
+                if (const MapComponent* map = entity->GetComponent<MapComponent>())
+                {
+                    int32_t rect[4];
+                    map->GetRect(rect[0], rect[1], rect[2], rect[3]);
+                    digest.AddArray(rect, 4);
+                }
+                if (const ModelComponent* model = entity->GetComponent<ModelComponent>())
+                {
+                    digest.AddArray(model->transform.Offset().AsFloat3(), 3);
+                    digest.Add(model->yaw);
+                    const int16_t look[2] = {model->modelSet, model->meshVariant};
+                    digest.AddArray(look, 2);
+                }
+            }
+            return digest.Value();
+        }
+    };
+}
+
+TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
+{
+    Object::ExternalPtr<TerrainGenerator> terrain;
+    int32_t sizeIndex = -1;
+    FindShippedTerrain(128, terrain, sizeIndex);
+    ASSERT_FALSE(terrain.IsNull());
+    ASSERT_GE(sizeIndex, 0);
+    const TestLoadBit testLoadBit;
+    const Object::ExternalPtr<MapGenerator> generator = ShippedGenerator();
+    Object::ExternalFactory::Get()->SetLoadBit(0);
+    ASSERT_FALSE(generator.IsNull());
+
+    uint32_t digests[2] = {};
+    for (uint32_t& digest : digests)
+    {
+        GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Firstford"), StartSeed, sizeIndex, true,
+                                          generator.Get(), terrain.Get()));
+        EXPECT_EQ(generator.Get(), game.mapGenerator);
+        const TileMap& map = *game.tileMap;
+        const int32_t size = map.GetSize();
+        ASSERT_EQ(128, size);
+        EXPECT_EQ(0u, game.ruleFlags & GameLoop::RuleZeroCost);
+
+        // The camera looks at the start tile; the storage yard lies at its offset from it.
+        const int32_t start = map.GetTileIndex(game.camera->GetTarget());
+        const int32_t x0 = start % size;
+        const int32_t y0 = start / size;
+        const std::map<std::wstring, int32_t> counts = KindCounts(game);
+        ASSERT_EQ(1, counts.count(L"Game/Building/StorageYard.rsc"));
+        for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+        {
+            const ComponentEntity* entity = game.entityManager->GetEntity(i);
+            const std::wstring path = KindOf(*entity);
+            if (path == L"Game/Building/StorageYard.rsc")
+            {
+                int32_t x, y, w, h;
+                entity->GetComponent<MapComponent>()->GetRect(x, y, w, h);
+                EXPECT_EQ(x0 + 2, x);
+                EXPECT_EQ(y0 - 1, y);
+                EXPECT_EQ(3, w);
+                EXPECT_EQ(3, h);
+                EXPECT_TRUE(entity->GetComponent<ModelComponent>()->IsInScene());
+            }
+            // Trees and stones keep out of the start disc; bushes are the trees' undergrowth.
+            const NaturalResourceComponent* resource = entity->GetComponent<NaturalResourceComponent>();
+            if (resource != nullptr && path != L"Game/Nature/Bush.rsc")
+            {
+                int32_t x, y;
+                entity->GetComponent<MapComponent>()->GetPosition(x, y);
+                EXPECT_GE((x - x0) * (x - x0) + (y - y0) * (y - y0), generator->startRadius * generator->startRadius)
+                    << path.c_str() << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(counts.at(L"Game/Nature/Broadleaf.rsc") + counts.at(L"Game/Nature/Conifer.rsc"), 100);
+        EXPECT_GT(counts.at(L"Game/Nature/Stone.rsc"), 0);
+        // Four couples and up to eight children.
+        EXPECT_GE(counts.at(L"Game/Citizen/Citizen.rsc"), 8);
+        EXPECT_LE(counts.at(L"Game/Citizen/Citizen.rsc"), 16);
+        EXPECT_EQ((size / 16) * (size / 16), counts.at(L"Environment/Sounds.rsc:landscape"));
+        EXPECT_EQ(1, counts.at(L"Environment/Sounds.rsc:birds"));
+        if (game.terrain->GetRiverLines().GetCount() > 0)
+            EXPECT_GT(counts.at(L"Environment/Sounds.rsc:river"), 0);
+        ASSERT_EQ(1, game.townManager->GetKnownTemplateCount());
+        EXPECT_EQ(generator->knownTemplatesA[0].Get(), game.townManager->GetKnownTemplate(0));
+        digest = Digest(game);
+        loop->Shutdown();
+        loop.reset();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    std::printf("start digest %08x\n", digests[0]);
+}
+
+TEST_F(ShippedStart, EveryLinkOfTheShippedStartConditionsFindsItsKindOnceTheGameResourcesAreLoaded)
+{
+    const TestLoadBit testLoadBit;
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Object::ExternalList> resources(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(GameLoop::GameResourcesPath))));
+    const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(StartConditionsPath))));
+    ASSERT_FALSE(resources.IsNull());
+    ASSERT_FALSE(list.IsNull());
+    ASSERT_GT(list->GetResourceCount(), 0);
+    for (int32_t i = 0; i < list->GetResourceCount(); ++i)
+    {
+        const Object::ExternalPtr<MapGenerator> generator = list->GetResource<MapGenerator>(i);
+        ASSERT_FALSE(generator.IsNull()) << i;
+        EXPECT_TRUE(generator->listed);
+        EXPECT_FALSE(generator->nameTable.IsNull());
+        EXPECT_EQ(4, generator->startFamilies.GetCount());
+        generator->RefreshLinks();
+        int32_t links = 0;
+        generator->ForEachLink([&](ResourceLink<ComponentDescription>& link) {
+            ++links;
+            EXPECT_NE(nullptr, link.Get()) << System::String(link.path).AsAnsi().Get();
+        });
+        EXPECT_GE(links, 8);
+    }
+}
+
+TEST_F(ShippedStart, ShippedNamesComeFromTheListsWithoutRepeatingThem)
+{
+    const TestLoadBit testLoadBit;
+    bool townEndedInVille = false;
+    for (uint32_t seed = 0; seed < 200; ++seed)
+    {
+        System::Random random(seed);
+        const std::string citizen = GenerateCitizenName(random, seed % 2 == 0).AsAnsi().Get();
+        EXPECT_GE(citizen.size(), 3u);
+        EXPECT_LE(citizen.size(), 2u * NameDatabase::CitizenMaxLength);
+        EXPECT_TRUE(citizen[0] >= 'A' && citizen[0] <= 'Z') << citizen;
+        const std::string town = GenerateTownName(random, 12).AsAnsi().Get();
+        EXPECT_GE(town.size(), 5u) << town;
+        EXPECT_FALSE(town.size() > 4 && town.compare(town.size() - 4, 4, "vill") == 0) << town;
+        townEndedInVille = townEndedInVille || (town.size() > 5 && town.compare(town.size() - 5, 5, "ville") == 0);
+    }
+    EXPECT_TRUE(townEndedInVille);
+}
