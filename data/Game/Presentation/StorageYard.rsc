@@ -1,17 +1,12 @@
 <Resources>
-  <!-- What the storage yard shows besides its model: its selection outline (the outline of each of its model's
-       variants, in the order of Models/Building/StorageYard.rsc: the two construction stages, the finished yard, the
-       damaged one and the ruin; a footprint outline while no variant shows) and its toolbar button, whose placement
-       messages are the placement tool's: placeable, then not. Its status icons
-       are the buildings' (Game/Icons/Icons.rsc:building). -->
+  <!-- What the storage yard (Game/Building/StorageYard.rsc) shows besides its model: its selection outline (the
+       outline of its model's one variant, the finished yard; a footprint outline while it shows none) and its
+       toolbar button, whose placement messages are the placement tool's: placeable, then not. Its status icons are
+       the buildings' (Game/Icons/Icons.rsc:building). -->
   <HighlightDescription id="highlight" outlineMaterial="Material/Outline/Outline.rsc:mask"
                         outlineMaterial2="Material/Outline/Outline.rsc:edge">
     <ModelSet>
-      <Variant mesh="Models/Building/StorageYard.rsc:stage0Edges"/>
-      <Variant mesh="Models/Building/StorageYard.rsc:stage1Edges"/>
       <Variant mesh="Models/Building/StorageYard.rsc:finishedEdges"/>
-      <Variant mesh="Models/Building/StorageYard.rsc:damagedEdges"/>
-      <Variant mesh="Models/Building/StorageYard.rsc:ruinEdges"/>
     </ModelSet>
   </HighlightDescription>
   <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="StorageYard"

@@ -4,9 +4,9 @@ vs_2_0
 // at the first end for even c, at the second for odd c, on the left of the edge for c below 2 and on the right
 // otherwise; a side (+512 or -512, any value from 256 up in size) puts it at the first end, on the left for +512.
 // Both ends are placed by transform 0 (registers 41 to 44) and projected by worldToProjection (registers 0 to 3);
-// the vertex moves across the edge's direction on the screen by 1.5 pixels (the inverse scale's w: 1 / width).
+// the vertex moves across the edge's direction on the screen by 2.5 pixels (the inverse scale's w: 1 / width).
 def c240, 0.5, 1, 2, 256
-def c241, 0.001953125, 3, 0.000001, 0
+def c241, 0.001953125, 5, 0.000001, 0
 dcl_position v0
 dcl_texcoord0 v1
 mul r0.xyz, v0.xyz, c13.x

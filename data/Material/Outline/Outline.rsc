@@ -1,7 +1,7 @@
 <Resources>
   <!-- The selection outline of the town's buildings and of footprints on the ground: the mask (the outline's
        triangles, or the footprint's ground) marks the stencil without drawing, then the edges (each a quad across
-       the screen, 3 pixels wide) are drawn where the mask left no mark, so that only the silhouette's border shows,
+       the screen, 5 pixels wide) are drawn where the mask left no mark, so that only the silhouette's border shows,
        in front of the ground it lies on. The mask's 8-byte vertex holds int16 x, y, z in 1/512 units; the edge's
        16-byte vertex both ends (int16 x, y, z) and, in the first end's fourth value, the quad's corner (0 to 3) or
        its side (+512 or -512). -->
