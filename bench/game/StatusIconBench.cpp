@@ -1,7 +1,8 @@
 // The status icons' cost per step: the per-step Update of 1,000 entities showing two icons each (option check,
 // opacity, anchor above the model) and the Draw of their icons through the recording plug-in (each geometry's item
 // collected, then drawn as one dynamic indexed draw each), against the 1/60 s step (goal: ratio at least 10, the
-// icons within a tenth of the step).
+// icons within a tenth of the step); then the updates alone and the collection of the items alone against the same
+// step, the shares of the component and its geometry.
 #include "BenchComparison.h"
 #include "BenchResources.h"
 
@@ -97,6 +98,25 @@ namespace
             _draws = context.GetDrawsSubmitted() - drawsBefore;
             Bench::Consume(static_cast<uint64_t>(_draws));
             return elapsed;
+        }
+
+        double UpdateOnly()
+        {
+            const double start = Bench::Now();
+            _manager.Update(_step);
+            return Bench::Now() - start;
+        }
+
+        double CollectOnly()
+        {
+            const double start = Bench::Now();
+            _renderer.Reset();
+            const int32_t previous = _renderer.BeginDrawGroup(nullptr, nullptr, _camera, _camera, 0,
+                                                              Graphics::Renderer::MainViewMask);
+            for (const StatusIconComponent* icons : _icons)
+                icons->GetGeometry().AddDrawItems(_scene, _renderer);
+            _renderer.EndDrawGroup(previous);
+            return Bench::Now() - start;
         }
 
         int32_t Draws() const { return _draws; }
@@ -199,11 +219,21 @@ int RunBenchmark(int, char**)
         step.Step(*context);
         char measure[200];
         snprintf(measure, sizeof(measure),
-                 "status icons Update and Draw, %d entities with 2 icons (%d in the scene), %d draws/step (goal: "
-                 "ratio at least 10)",
-                 EntityCount, step.InScene(), step.Draws());
+                 "status icons Update and Draw, %d entities with 2 icons (%d in the scene), %d draws and %d plug-in "
+                 "calls/step (goal: ratio at least 10)",
+                 EntityCount, step.InScene(), step.Draws(), Recording::Count());
         Bench::Comparison(measure, Bench::Unit::Milliseconds())
             .Engine([&] { return step.Step(*context); })
+            .Reference("one 60 Hz step", [] { return 1.0 / 60.0; })
+            .Run(Rounds);
+        // The component's and the geometry's own shares: the per-step updates alone, and the items collected alone
+        // (the rest of a step is the renderer's and the recording plug-in's, which logs every call it gets).
+        Bench::Comparison("status icons Update alone, 1000 entities", Bench::Unit::Milliseconds())
+            .Engine([&] { return step.UpdateOnly(); })
+            .Reference("one 60 Hz step", [] { return 1.0 / 60.0; })
+            .Run(Rounds);
+        Bench::Comparison("status icons' draw items collected alone, 1000 entities", Bench::Unit::Milliseconds())
+            .Engine([&] { return step.CollectOnly(); })
             .Reference("one 60 Hz step", [] { return 1.0 / 60.0; })
             .Run(Rounds);
     }
