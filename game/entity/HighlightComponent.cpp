@@ -91,8 +91,13 @@ HighlightComponent::HighlightComponent() : footprintMesh(nullptr), highlighted(f
 HighlightComponent::~HighlightComponent()
 {
     // An entity destroyed while selected (a fire, a tornado, a composite's removal) must leave no outline in the
-    // scene drawing from this component.
-    HideOutline();
+    // scene drawing from this component. The word is left alone: the entity is deleting its components.
+    if (sceneHandle != NotInScene)
+    {
+        if (Graphics::Scene* scene = RunningGame::GetScene())
+            scene->RemoveObject(static_cast<unsigned>(sceneHandle));
+    }
+    delete footprintMesh;
 }
 
 HighlightDescription* HighlightComponent::GetHighlightDescription() const

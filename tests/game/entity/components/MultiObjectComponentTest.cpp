@@ -2,7 +2,9 @@
 // composite or on their own, the interaction points gathered from the pieces, and the stored form.
 #include "PresentationFixture.h"
 #include "Mutations.h"
+#include "engine/picking/PickingFixture.h"
 
+#include "entity/FloorComponent.h"
 #include "entity/InteractComponent.h"
 #include "entity/InteractDescription.h"
 #include "entity/MultiObjectComponent.h"
@@ -95,19 +97,38 @@ TEST_F(MultiObjectTest, DescriptionIsAnEmptyBlockAndTheStateTableOneState)
     EXPECT_EQ(1, CompositeOf(entity).buildScale);
 }
 
-// Entering its first state, the composite puts each piece on the map; without pieces nothing happens.
-TEST_F(MultiObjectTest, EnteringTheFirstStatePlacesEveryPiece)
+// Entering its first state, the composite puts each piece on the map and lays the floor of a piece that has one;
+// without pieces nothing happens.
+TEST_F(MultiObjectTest, EnteringTheFirstStatePlacesEveryPieceAndLaysItsFloor)
 {
+    Picking::PickingMesh deck;
+    PickingFixture::Make(deck, PickingFixture::Mesh({PickingFixture::Node(
+                                   L"deck", -1,
+                                   {Math::Vector3(-1, -1, 0.5f), Math::Vector3(1, -1, 0.5f), Math::Vector3(1, 1, 0.5f),
+                                    Math::Vector3(-1, 1, 0.5f)},
+                                   {PickingFixture::Corners(0, 1, 2), PickingFixture::Corners(0, 2, 3)})}));
+    FloorDescription* floor = new FloorDescription();
+    floor->floorMesh = &deck;
+    Cache(floor, UniquePath(L"Floors", L"Floor"));
     ComponentEntity* first = Manage(Piece("a", 1));
     ComponentEntity* second = Manage(Piece("b", 3));
+    ComponentEntity* span = Build(Kind(L"Span", {model, occupying, floor}));
+    span->GetComponent<MapComponent>()->SetRect(5, 2, 1, 1, 0);
+    Manage(span);
     EXPECT_FALSE(first->GetComponent<MapComponent>()->IsOnMap());
+    EXPECT_FALSE(span->GetComponent<FloorComponent>()->floorLaid);
     ComponentEntity* bridge = Build(Kind(L"Bridge", {machine, composite}));
-    CompositeOf(bridge).AddChild(first);
-    CompositeOf(bridge).AddChild(second);
+    for (ComponentEntity* piece : {first, second, span})
+        CompositeOf(bridge).AddChild(piece);
     Manage(bridge);
     EXPECT_EQ(MultiObjectComponent::PlacingState, bridge->GetComponent<StateMachineComponent>()->machine.GetState());
     EXPECT_TRUE(first->GetComponent<MapComponent>()->IsOnMap());
     EXPECT_TRUE(second->GetComponent<MapComponent>()->IsOnMap());
+    EXPECT_TRUE(span->GetComponent<MapComponent>()->IsOnMap());
+    EXPECT_TRUE(span->GetComponent<FloorComponent>()->floorLaid);
+    // The pieces go before the deck: the floor's mesh is the test's.
+    manager->DestroyEntity(bridge);
+    manager->Update(step);
 
     ComponentEntity* empty = Manage(Build(Kind(L"Bridge", {machine, composite})));
     EXPECT_EQ(0, CompositeOf(empty).children.GetCount());
