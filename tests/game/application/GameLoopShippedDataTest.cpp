@@ -1098,8 +1098,8 @@ TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcr
     size.erosionDrops = 2000;
     generator.sizes.Add(size);
     tileWorksDone.clear();
-    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Workford"), 20261215, 0, true, &generator,
-                                      climates->GetResource<ClimateGenerator>(0).Get()));
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Workford"), 20261215, 0, true, nullptr,
+                                      &generator, climates->GetResource<ClimateGenerator>(0).Get()));
     ASSERT_NE(nullptr, game.professions.Get());
     Profession* laborer = game.professions->laborer.Get();
     ASSERT_NE(nullptr, laborer);
@@ -1169,7 +1169,7 @@ TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcr
     game.SaveRestore(true, saved);
     ASSERT_GT(saved->GetSize(), 0u);
     loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr));
+    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(restored.HasRestoreFailed());
     ASSERT_EQ(3, restored.workManager->GetWorkCount());
     for (const auto& [id, priority] : expected)
