@@ -5,7 +5,7 @@
 // 5 (the instanced frame at most 0.2 of the other). The draws per frame of each are given in the measure: instanced,
 // one batch of up to the level's maximum instances per shared pose and list.
 #include "BenchComparison.h"
-#include "BenchResources.h"
+#include "BenchMaterials.h"
 
 #include "graphics/Animation.h"
 #include "graphics/AnimationGroup.h"
@@ -166,20 +166,7 @@ int RunBenchmark(int, char**)
         return 1;
     }
 
-    Video::VertexLayout layout;
-    layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-    Bench::ReadResource<Video::VertexLayout>(
-        L"Bench\\Mesh.vl", [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
-    ResourceWriter::MaterialDescription material;
-    material.type = MaterialType;
-    material.passes.SetCount(1);
-    material.passes[0].vertexLayout = System::Filename(L"Bench\\Mesh.vl");
-    Bench::ReadResource<Graphics::Material>(
-        L"Bench\\Mesh.mat", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
-    ResourceWriter::MaterialInstanceDescription look;
-    look.material = System::Filename(L"Bench\\Mesh.mat");
-    const Graphics::MaterialInstance* instanceLook = Bench::ReadResource<Graphics::MaterialInstance>(
-        L"Bench\\Mesh.mi", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialInstanceData(stream, look); });
+    const Graphics::MaterialInstance* instanceLook = Bench::ReadPositionMaterial(L"Mesh", MaterialType);
     if (instanceLook == nullptr)
         return 1;
 

@@ -8,7 +8,7 @@
 // camera: the effects stand on the 108 whole-unit points of a circle around the camera (every squared distance
 // exactly 1105^2), and again scattered over the ground, where the depth order splits the batches.
 #include "BenchComparison.h"
-#include "BenchResources.h"
+#include "BenchMaterials.h"
 
 #include "graphics/Camera.h"
 #include "graphics/Material.h"
@@ -141,20 +141,7 @@ int RunBenchmark(int, char**)
         return 1;
     }
 
-    Video::VertexLayout layout;
-    layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-    Bench::ReadResource<Video::VertexLayout>(L"Bench\\Particle.vl",
-                              [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
-    ResourceWriter::MaterialDescription material;
-    material.type = MaterialType;
-    material.passes.SetCount(1);
-    material.passes[0].vertexLayout = System::Filename(L"Bench\\Particle.vl");
-    Bench::ReadResource<Graphics::Material>(L"Bench\\Particle.mat",
-                             [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
-    ResourceWriter::MaterialInstanceDescription look;
-    look.material = System::Filename(L"Bench\\Particle.mat");
-    Bench::ReadResource<Graphics::MaterialInstance>(
-        L"Bench\\Particle.mi", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialInstanceData(stream, look); });
+    Bench::ReadPositionMaterial(L"Particle", MaterialType);
 
     ResourceWriter::ParticleSystemDescription description;
     description.material = System::Filename(L"Bench\\Particle.mi");

@@ -4,7 +4,7 @@
 // places the same glyphs' quads from their spacing records through the same glyph table (goal: ratio at least 0.33,
 // the sprite context at most three times the loop's time).
 #include "BenchComparison.h"
-#include "BenchResources.h"
+#include "BenchMaterials.h"
 
 #include "graphics/Material.h"
 #include "graphics/MaterialInstance.h"
@@ -69,20 +69,7 @@ namespace
 
         bool Make()
         {
-            Video::VertexLayout layout;
-            layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-            Bench::ReadResource<Video::VertexLayout>(
-                L"Bench\\Sprite.vl", [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
-            ResourceWriter::MaterialDescription material;
-            material.passes.SetCount(1);
-            material.passes[0].vertexLayout = System::Filename(L"Bench\\Sprite.vl");
-            Bench::ReadResource<Graphics::Material>(
-                L"Bench\\Sprite.mat", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
-            ResourceWriter::MaterialInstanceDescription look;
-            look.material = System::Filename(L"Bench\\Sprite.mat");
-            if (Bench::ReadResource<Graphics::MaterialInstance>(L"Bench\\Sprite.mi", [&](IO::Stream& stream) {
-                    ResourceWriter::WriteMaterialInstanceData(stream, look);
-                }) == nullptr)
+            if (Bench::ReadPositionMaterial(L"Sprite", 0) == nullptr)
                 return false;
 
             const wchar_t* sheetPaths[2] = {L"Bench\\A.rsc", L"Bench\\B.rsc"};

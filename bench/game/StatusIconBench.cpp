@@ -4,7 +4,7 @@
 // icons within a tenth of the step); then the updates alone and the collection of the items alone against the same
 // step, the shares of the component and its geometry.
 #include "BenchComparison.h"
-#include "BenchResources.h"
+#include "BenchMaterials.h"
 
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -149,20 +149,7 @@ int RunBenchmark(int, char**)
         return 1;
     }
 
-    Video::VertexLayout layout;
-    layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-    Bench::ReadResource<Video::VertexLayout>(L"Bench\\Icon.vl",
-                              [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
-    ResourceWriter::MaterialDescription material;
-    material.type = IconMaterialType;
-    material.passes.SetCount(1);
-    material.passes[0].vertexLayout = System::Filename(L"Bench\\Icon.vl");
-    Bench::ReadResource<Graphics::Material>(L"Bench\\IconMaterial.mat",
-                             [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
-    ResourceWriter::MaterialInstanceDescription look;
-    look.material = System::Filename(L"Bench\\IconMaterial.mat");
-    Bench::ReadResource<Graphics::MaterialInstance>(
-        L"Bench\\Icon.mi", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialInstanceData(stream, look); });
+    Bench::ReadPositionMaterial(L"Icon", IconMaterialType);
     ResourceWriter::SpriteSheetDescription sheet;
     sheet.textureWidth = 256;
     sheet.textureHeight = 32;

@@ -3,7 +3,7 @@
 // 60 Hz frame of 16.7 ms (goal: ratio at least 20, the weather within 5 % of the frame). The draws per frame are
 // given in the measure.
 #include "BenchComparison.h"
-#include "BenchResources.h"
+#include "BenchMaterials.h"
 
 #include "world/environment/Weather.h"
 #include "world/environment/WeatherGeometry.h"
@@ -98,20 +98,7 @@ int RunBenchmark(int, char**)
         return 1;
     }
 
-    Video::VertexLayout layout;
-    layout.Add(0, 0, Video::VertexLayout::UsagePosition, 0, Video::VertexLayout::FormatFloat3);
-    Bench::ReadResource<Video::VertexLayout>(L"Bench\\Weather.vl",
-                              [&](IO::Stream& stream) { ResourceWriter::WriteVertexLayoutData(stream, layout); });
-    ResourceWriter::MaterialDescription material;
-    material.type = MaterialType;
-    material.passes.SetCount(1);
-    material.passes[0].vertexLayout = System::Filename(L"Bench\\Weather.vl");
-    Bench::ReadResource<Graphics::Material>(L"Bench\\Weather.mat",
-                             [&](IO::Stream& stream) { ResourceWriter::WriteMaterialData(stream, material); });
-    ResourceWriter::MaterialInstanceDescription look;
-    look.material = System::Filename(L"Bench\\Weather.mat");
-    const Graphics::MaterialInstance* rainLook = Bench::ReadResource<Graphics::MaterialInstance>(
-        L"Bench\\Rain.mi", [&](IO::Stream& stream) { ResourceWriter::WriteMaterialInstanceData(stream, look); });
+    const Graphics::MaterialInstance* rainLook = Bench::ReadPositionMaterial(L"Weather", MaterialType);
     if (rainLook == nullptr)
         return 1;
 
