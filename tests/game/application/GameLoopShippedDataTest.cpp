@@ -337,16 +337,7 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     EXPECT_EQ(building, game.townManager->GetBuildingOfType(placed.kind, 0));
 
     // Saved and restored into a fresh loop.
-    Save::SavedState saved(1);
-    game.SaveRestore(true, &saved);
-    ASSERT_GT(saved.GetSize(), 0u);
-    IO::MemoryStream copy;
-    copy.Create(static_cast<int32_t>(saved.GetSize()) + 1);
-    copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
-    Save::SavedState* state = new Save::SavedState();
-    state->Store(copy);
-    loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    GameLoop& restored = SaveAndRestore();
     ASSERT_FALSE(restored.HasRestoreFailed());
     ComponentEntity* standing = FindPlaced(restored, placed.kind);
     ASSERT_NE(nullptr, standing);
@@ -944,11 +935,7 @@ TEST_F(ShippedDataGameLoop, AHouseNearTheCameraIsPickedAndShowsItsUsePointAcross
     };
     check(game, "placed");
 
-    Save::SavedState* saved = new Save::SavedState(1);
-    game.SaveRestore(true, saved);
-    ASSERT_GT(saved->GetSize(), 0u);
-    loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    GameLoop& restored = SaveAndRestore();
     ASSERT_FALSE(restored.HasRestoreFailed());
     restored.camera->Update();
     check(restored, "restored");
@@ -1165,11 +1152,7 @@ TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcr
     ASSERT_FALSE(citizen->Character->actions.IsEmpty());
     EXPECT_TRUE(tileWorksDone.empty());
 
-    Save::SavedState* saved = new Save::SavedState(1);
-    game.SaveRestore(true, saved);
-    ASSERT_GT(saved->GetSize(), 0u);
-    loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    GameLoop& restored = SaveAndRestore();
     ASSERT_FALSE(restored.HasRestoreFailed());
     ASSERT_EQ(3, restored.workManager->GetWorkCount());
     for (const auto& [id, priority] : expected)

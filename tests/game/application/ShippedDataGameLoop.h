@@ -14,6 +14,7 @@
 #include "graphics/MeshInstance.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "save/SavedState.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,16 @@ struct ShippedDataGameLoop : testing::Test
         cache->SetLoadBit(0);
         loop->Startup();
         return *loop;
+    }
+
+    // Saves the running game, shuts it down and loads the save into a fresh loop, as a player's load does.
+    GameLoop& SaveAndRestore()
+    {
+        Save::SavedState* saved = new Save::SavedState(1);
+        loop->SaveRestore(true, saved);
+        EXPECT_GT(saved->GetSize(), 0u);
+        loop->Shutdown();
+        return Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
     }
 
     // The first terrain generator of the shipped list and the index of its size entry of the map size; a null

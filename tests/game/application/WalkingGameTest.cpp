@@ -117,11 +117,7 @@ TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAl
                            game.pickingScene->GetTransform(character->picking->pickingHandle, 0).Offset()),
               1e-3f);
 
-    Save::SavedState* saved = new Save::SavedState(1);
-    game.SaveRestore(true, saved);
-    ASSERT_GT(saved->GetSize(), 0u);
-    loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    GameLoop& restored = SaveAndRestore();
     ASSERT_FALSE(restored.HasRestoreFailed());
     CharacterComponent* walker = OnlyCitizen(restored, kind.Get());
     ASSERT_NE(nullptr, walker);

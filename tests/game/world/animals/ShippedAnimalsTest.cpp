@@ -129,16 +129,7 @@ TEST_F(ShippedAnimals, AMonthOfShippedDeerGrazesWalksAgesAndComesBackFromASave)
 
     // Midway: saved and restored into a fresh loop, which shows the same deer where they were.
     const std::map<uint32_t, DeerState> midway = Deer(*game);
-    Save::SavedState saved(1);
-    game->SaveRestore(true, &saved);
-    ASSERT_GT(saved.GetSize(), 0u);
-    IO::MemoryStream copy;
-    copy.Create(static_cast<int32_t>(saved.GetSize()) + 1);
-    copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
-    Save::SavedState* state = new Save::SavedState();
-    state->Store(copy);
-    loop->Shutdown();
-    game = &Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    game = &SaveAndRestore();
     ASSERT_FALSE(game->HasRestoreFailed());
     EXPECT_TRUE(midway == Deer(*game));
     game->toolController->speed = HerdSpeed;

@@ -214,16 +214,7 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
     // Saved and loaded, the game keeps its generator and its map, and is not peopled again.
     const std::map<std::wstring, int32_t> counts = KindCounts(*loop);
 
-    Save::SavedState saved(1);
-    loop->SaveRestore(true, &saved);
-    ASSERT_GT(saved.GetSize(), 0u);
-    IO::MemoryStream copy;
-    copy.Create(static_cast<int32_t>(saved.GetSize()) + 1);
-    copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
-    Save::SavedState* state = new Save::SavedState();
-    state->Store(copy);
-    loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    GameLoop& restored = SaveAndRestore();
     ASSERT_FALSE(restored.HasRestoreFailed());
     EXPECT_EQ(generator.Get(), restored.mapGenerator);
     EXPECT_EQ(counts, KindCounts(restored));

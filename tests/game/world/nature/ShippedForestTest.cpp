@@ -156,16 +156,7 @@ TEST_F(ShippedForest, AMonthOfShippedTreesGrowsSeedsAndComesBackFromASave)
     std::vector<uint8_t> fertility;
     for (int32_t tile = 0; tile < map.GetTileCount(); ++tile)
         fertility.push_back(map.GetFertility(tile));
-    Save::SavedState saved(1);
-    game->SaveRestore(true, &saved);
-    ASSERT_GT(saved.GetSize(), 0u);
-    IO::MemoryStream copy;
-    copy.Create(static_cast<int32_t>(saved.GetSize()) + 1);
-    copy.Write(static_cast<int32_t>(saved.GetSize()), saved.GetData());
-    Save::SavedState* state = new Save::SavedState();
-    state->Store(copy);
-    loop->Shutdown();
-    game = &Run(new GameLoop(state, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    game = &SaveAndRestore();
     ASSERT_FALSE(game->HasRestoreFailed());
     EXPECT_TRUE(midway == Plants(*game));
     TileMap& restoredMap = *game->tileMap;
