@@ -9,10 +9,15 @@
 #include "video/Configuration.h"
 #include "video/Context.h"
 #include "video/Device.h"
+#include "video/ImageBuffer.h"
+#include "video/Viewport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <d3d9.h>
 #include <d3dx9shader.h>
 
@@ -132,6 +137,45 @@ namespace Lumivex9Test
             _context->EndCommands();
             _context->Finish();
             return true;
+        }
+
+        // Draws into colour and depth targets of the given size that stand in for the device's own while `draw` runs
+        // (after a clear to the colour), and answers the colour target's pixels; a skipped frame fails the test.
+        std::vector<uint32_t> DrawOffscreen(int32_t width, int32_t height, uint32_t clearColor,
+                                            const std::function<void()>& draw)
+        {
+            Video::ImageBuffer color;
+            Video::ImageBuffer depth;
+            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
+                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
+                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+            Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
+            Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
+            _context->SetDefaultRenderTarget(&color, &depth);
+            if (!_context->BeginCommands())
+            {
+                _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+                ADD_FAILURE() << "the frame was skipped";
+                return pixels;
+            }
+            _context->SetRenderTarget(&color, &depth);
+            const Video::Viewport whole(0, 0, width, height);
+            _context->SetViewport(whole);
+            _context->SetScissor(whole);
+            _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, clearColor, 1.0f, 0);
+            draw();
+            _context->EndCommands();
+            EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
+            _context->Finish();
+            _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+            _context->SetRenderTarget(deviceColor, deviceDepth);
+            return pixels;
         }
 
         // Switches the device to the smallest display mode it offers, for tests that draw whole scenes frame after

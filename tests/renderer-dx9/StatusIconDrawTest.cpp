@@ -88,40 +88,11 @@ namespace
         {
             const int32_t width = _device->GetWidth();
             const int32_t height = _device->GetHeight();
-            Video::ImageBuffer color;
-            Video::ImageBuffer depth;
-            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
-                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
-                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
-                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
-            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
-                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
-                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
-                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
-            std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-            Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
-            Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
-            _context->SetDefaultRenderTarget(&color, &depth);
-            if (!_context->BeginCommands())
-            {
-                _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
-                ADD_FAILURE() << "the frame was skipped";
-                return pixels;
-            }
-            _context->SetRenderTarget(&color, &depth);
-            const Video::Viewport whole(0, 0, width, height);
-            _context->SetViewport(whole);
-            _context->SetScissor(whole);
-            _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, StatusUnpainted, 1.0f, 0);
-            Graphics::Renderer renderer;
-            renderer.SetShaderDetail(StatusShaderDetail);
-            renderer.Draw(*_context, 1.0f, *game.scene, game.camera->GetCamera());
-            _context->EndCommands();
-            EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
-            _context->Finish();
-            _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
-            _context->SetRenderTarget(deviceColor, deviceDepth);
-            return pixels;
+            return DrawOffscreen(width, height, StatusUnpainted, [&]() {
+                Graphics::Renderer renderer;
+                renderer.SetShaderDetail(StatusShaderDetail);
+                renderer.Draw(*_context, 1.0f, *game.scene, game.camera->GetCamera());
+            });
         }
 
         // The pixels that differ between two frames within the square of the half size around the point.
