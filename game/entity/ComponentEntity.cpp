@@ -2,6 +2,7 @@
 
 #include "economy/TownManager.h"
 #include "entity/EntityManager.h"
+#include "entity/MultiObjectComponent.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/Factory.h"
@@ -61,6 +62,8 @@ ComponentEntity::~ComponentEntity()
         FanOut(Component::FlagOnDestroy, false, [](Component* component) { component->OnDestroy(); });
     if (TownManager* town = RunningGame::GetTownManager())
         town->AbortTasksReferencing(this);
+    // A composite that lists the entity as a piece must not read it once it is gone.
+    MultiObjectComponent::ForgetPiece(this);
     // A component belongs to the entity it names; only a damaged save could list another one here.
     for (int32_t i = 0; i < components.GetCount(); ++i)
     {

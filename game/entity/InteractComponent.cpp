@@ -3,6 +3,7 @@
 #include "application/GameLoop.h"
 #include "entity/ComponentEntity.h"
 #include "entity/ModelComponent.h"
+#include "entity/MultiObjectComponent.h"
 #include "io/Serializer.h"
 #include "math/Scalar.h"
 #include "object/ExternalPtr.h"
@@ -29,6 +30,22 @@ InteractComponent::InteractComponent()
 }
 
 InteractComponent::~InteractComponent() {}
+
+void InteractComponent::AddToWorld()
+{
+    children.Clear();
+    const MultiObjectComponent* composite = entity != nullptr ? entity->GetComponent<MultiObjectComponent>() : nullptr;
+    if (composite == nullptr)
+        return;
+    for (int32_t i = 0; i < composite->children.GetCount(); ++i)
+    {
+        if (InteractComponent* piece = composite->children[i]->GetComponent<InteractComponent>())
+        {
+            if (piece != this)
+                children.Add(piece);
+        }
+    }
+}
 
 InteractDescription* InteractComponent::GetInteractDescription() const
 {

@@ -20,8 +20,8 @@ namespace IO
 // interaction components of its pieces as children, whose points count as its own: own points first, then each
 // child's, depth first.
 //
-// The word is FlagAddToWorld alone; gathering a composite's pieces when it enters the world comes with the
-// multi-object component, until then children are given by whoever makes the composite.
+// The word is FlagAddToWorld alone: entering the world, the component gathers the pieces of its entity's
+// MultiObjectComponent.
 class InteractComponent : public Component
 {
     REFLECTED_TYPE(InteractComponent);
@@ -41,6 +41,9 @@ public:
     // persisted-object reference each. A count the bytes left cannot hold, a child that is absent or not an
     // InteractComponent, or children that lead back to the component fail the read.
     void Persist(IO::Stream& stream) override;
+    // The composite's pieces: children emptied, then the first interaction component of each piece, in piece order
+    // (pieces without one passed over).
+    void AddToWorld() override;
 
     // Own points of the kind plus, recursively, every child's; 0 for a kind that is not one.
     int32_t GetPointCount(int32_t kind) const;

@@ -79,6 +79,17 @@ int32_t MapComponent::GetCenterTileIndex() const
     return centerY * (map != nullptr ? map->GetSize() : 0) + centerX;
 }
 
+Math::Vector3 MapComponent::GetCenterGroundPosition() const
+{
+    const TileMap* map = RunningGame::GetTileMap();
+    int32_t column = 0;
+    int32_t row = 0;
+    GetCenter(column, row);
+    const float half = static_cast<float>(map != nullptr ? map->GetSize() / 2 : 0) - 0.5f;
+    const Math::Vector3 centre(static_cast<float>(column) - half, static_cast<float>(row) - half, 0.0f);
+    return map != nullptr ? map->GetGroundPosition(centre, false, nullptr) : centre;
+}
+
 void MapComponent::PlaceOnMap()
 {
     const MapDescription* map = GetMapDescription();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entity/Component.h"
+#include "math/Vector3.h"
 
 #include <cstdint>
 
@@ -63,6 +64,9 @@ public:
     void GetCenter(int32_t& centerX, int32_t& centerY) const;
     // The tile of GetCenter on the running game's tile map (its size 0 without one).
     int32_t GetCenterTileIndex() const;
+    // The centre of the footprint's centre tile on the ground of the running game's tile map (the terrain, or a
+    // walkable mesh above it); at height 0 without a tile map.
+    Math::Vector3 GetCenterGroundPosition() const;
     // Whether a rectangle has been set: a width and a height of at least 1.
     bool IsPlaced() const { return width >= 1 && height >= 1; }
     bool IsOnMap() const { return (GetFlags() & OnMapFlag) != 0; }

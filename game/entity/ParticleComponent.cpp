@@ -173,7 +173,6 @@ void ParticleComponent::PlaceEmitter(int32_t index)
     const ParticleDescription& source = *GetParticleDescription();
     const ModelComponent* model = entity != nullptr ? entity->GetComponent<ModelComponent>() : nullptr;
     const MapComponent* map = entity != nullptr ? entity->GetComponent<MapComponent>() : nullptr;
-    const TileMap* tiles = RunningGame::GetTileMap();
 
     // The base: the model, else the ground at the footprint's centre, else the origin.
     Math::Transform base;
@@ -183,12 +182,7 @@ void ParticleComponent::PlaceEmitter(int32_t index)
     }
     else if (map != nullptr)
     {
-        int32_t column = 0;
-        int32_t row = 0;
-        map->GetCenter(column, row);
-        const float half = static_cast<float>(tiles != nullptr ? tiles->GetSize() / 2 : 0) - 0.5f;
-        const Math::Vector3 centre(static_cast<float>(column) - half, static_cast<float>(row) - half, 0.0f);
-        base = ParticleAt(tiles != nullptr ? tiles->GetGroundPosition(centre, false, nullptr) : centre);
+        base = ParticleAt(map->GetCenterGroundPosition());
     }
 
     int32_t attached = NoFollow;

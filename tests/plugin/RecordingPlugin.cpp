@@ -373,6 +373,7 @@ namespace
         void EndIndexedVertices(Video::PrimitiveType type) override
         {
             Record(_owner, String::Format(L"ContextData::EndIndexedVertices(%d)", static_cast<int>(type)));
+            KeepVertexBytes(type);
             Draw(type);
         }
         bool BeginInstancedIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount,

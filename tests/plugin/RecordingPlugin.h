@@ -51,8 +51,9 @@
 // dynamic buffers (SetVertexBuffer stream 0, SetIndexBuffer), bind the marked state and count (triangles: a list's
 // count / 3, a fan's count - 2, none for lines). SetResult with 0 still makes any Begin fail.
 //
-// With KeepVertices(true) every EndVertices also keeps the bytes of the vertices it draws and the context's scissor (VertexDraws), so that a
-// test reads what each draw of dynamic vertices was given after later draws have reused the ring.
+// With KeepVertices(true) every EndVertices and EndIndexedVertices also keeps the bytes of the vertices it draws and
+// the context's scissor (VertexDraws), so that a test reads what each draw of dynamic vertices was given after later
+// draws have reused the ring.
 //
 // Vertex and index buffer companions keep real memory: Create records size and flag into the owner and makes a
 // zeroed block (copying the data in when given), Set copies within bounds, Lock reserves ring space (restarting at
@@ -90,7 +91,7 @@ namespace Recording
         int32_t size;
     };
 
-    // One draw of dynamic vertices (ContextData::EndVertices), kept while vertices are kept.
+    // One draw of dynamic vertices (ContextData::EndVertices or EndIndexedVertices), kept while vertices are kept.
     struct VertexDraw
     {
         const void* owner;  // the context

@@ -7,14 +7,22 @@
 #include "entity/AnimAudioEvent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/FloorComponent.h"
+#include "entity/HighlightComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelDescription.h"
+#include "entity/MultiObjectComponent.h"
 #include "entity/ParticleComponent.h"
+#include "entity/StatusIconComponent.h"
+#include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
 #include "graphics/AnimationGroup.h"
+#include "graphics/EdgeMesh.h"
+#include "graphics/MaterialInstance.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/ParticleSystem.h"
 #include "audio/SoundEffect.h"
+#include "ui/DialogController.h"
+#include "ui/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +47,7 @@ namespace
                                   "      <Key/><Key/><Key/></Animation>\n"
                                   "  </AnimationGroup>\n"
                                   "  <StringTable id=\"texts\"/>\n"
+                                  "  <EdgeMesh id=\"edges\"/>\n"
                                   "  <ParticleSystem id=\"puff\" material=\":wood\"/>\n"
                                   "  <SoundBuffer id=\"beep\"><Instrument name=\"t\"><Partial ratio=\"1\" amplitude=\"0.5\"/>\n"
                                   "    </Instrument><Part instrument=\"t\">A4:0.05</Part></SoundBuffer>\n"
@@ -204,6 +213,74 @@ TEST_F(EntitySources, ParticleAndSoundDescriptionsLoadAsTheGameReadsThem)
     EXPECT_EQ(0.25f, step->probability);
 }
 
+// Status icons, outlines, composites, panels and toolbar buttons: fields as written, the rest the class's defaults.
+TEST_F(EntitySources, PresentationDescriptionsLoadAsTheGameReadsThem)
+{
+    PutModelParts();
+    Put(L"Game/Show.rsc",
+        "<Resources>\n"
+        "  <StatusIconDescription id=\"icons\" iconSize=\"0.5\" screenSizeIcons=\"true\"/>\n"
+        "  <StatusIconDescription id=\"plainIcons\"/>\n"
+        "  <HighlightDescription id=\"highlight\" outlineMaterial=\"Model/Hut.rsc:wood\">\n"
+        "    <ModelSet><Variant mesh=\"Model/Hut.rsc:edges\"/><Variant/></ModelSet>\n"
+        "    <ModelSet/>\n"
+        "  </HighlightDescription>\n"
+        "  <MultiObjectDescription id=\"composite\"/>\n"
+        "  <UIDescription id=\"panel\" defaultPage=\"2\" controlCount=\"3\">\n"
+        "    <Controller class=\"DialogController\" element=\"tabs\"/>\n"
+        "  </UIDescription>\n"
+        "  <ToolbarDescription id=\"toolbar\" textTable=\"Model/Hut.rsc:texts\" iconName=\"Hut\" nameKey=\"name\"\n"
+        "                      secondTextKey=\"second\" tooltipKey=\"tip\" buildLimit=\"1\" spareValue=\"7\">\n"
+        "    <Message key=\"here\"/><Message key=\"not\"/>\n"
+        "  </ToolbarDescription>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const StatusIconDescription* icons = LoadBuilt<StatusIconDescription>(L"Game/Show.rsc:icons");
+    const StatusIconDescription* plainIcons = LoadBuilt<StatusIconDescription>(L"Game/Show.rsc:plainIcons");
+    const HighlightDescription* highlight = LoadBuilt<HighlightDescription>(L"Game/Show.rsc:highlight");
+    const MultiObjectDescription* composite = LoadBuilt<MultiObjectDescription>(L"Game/Show.rsc:composite");
+    const UIDescription* panel = LoadBuilt<UIDescription>(L"Game/Show.rsc:panel");
+    const ToolbarDescription* toolbar = LoadBuilt<ToolbarDescription>(L"Game/Show.rsc:toolbar");
+    ASSERT_NE(nullptr, icons);
+    ASSERT_NE(nullptr, plainIcons);
+    ASSERT_NE(nullptr, highlight);
+    ASSERT_NE(nullptr, composite);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, toolbar);
+    EXPECT_EQ(0.5f, icons->iconSize);
+    EXPECT_TRUE(icons->screenSizeIcons);
+    EXPECT_EQ(1.0f, plainIcons->iconSize);
+    EXPECT_FALSE(plainIcons->screenSizeIcons);
+    EXPECT_TRUE(plainIcons->iconSheet.IsNull());
+
+    ASSERT_EQ(2, highlight->outlineMeshes.GetCount());
+    ASSERT_EQ(2, highlight->outlineMeshes[0].GetCount());
+    EXPECT_EQ(LoadBuilt<Graphics::EdgeMesh>(L"Model/Hut.rsc:edges"), highlight->outlineMeshes[0][0].Get());
+    EXPECT_TRUE(highlight->outlineMeshes[0][1].IsNull());
+    EXPECT_EQ(0, highlight->outlineMeshes[1].GetCount());
+    EXPECT_EQ(LoadBuilt<Graphics::MaterialInstance>(L"Model/Hut.rsc:wood"), highlight->outlineMaterial.Get());
+    EXPECT_TRUE(highlight->outlineMaterial2.IsNull());
+
+    EXPECT_EQ(2, panel->defaultPage);
+    EXPECT_EQ(3, panel->controlCount);
+    ASSERT_EQ(1, panel->controllers.GetCount());
+    EXPECT_EQ(UI::DialogController::TypeId(), static_cast<uint32_t>(panel->controllers[0].controllerType));
+    EXPECT_EQ(System::String(L"tabs"), panel->controllers[0].elementName);
+    EXPECT_TRUE(panel->controllers[0].content.IsNull());
+
+    EXPECT_EQ(LoadBuilt<UI::StringTable>(L"Model/Hut.rsc:texts"), toolbar->textTable.Get());
+    EXPECT_EQ(System::String(L"Hut"), toolbar->iconName);
+    EXPECT_EQ(System::String(L"second"), toolbar->secondTextKey);
+    EXPECT_EQ(System::String(L"tip"), toolbar->tooltipKey);
+    ASSERT_EQ(2, toolbar->messageKeys.GetCount());
+    EXPECT_EQ(System::String(L"not"), toolbar->messageKeys[1]);
+    EXPECT_EQ(1, toolbar->buildLimit);
+    EXPECT_EQ(7, toolbar->spareValue);
+}
+
 // Broken sources stop the build at their file and line.
 TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
 {
@@ -270,6 +347,24 @@ TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
          "</AmbientEnvironmentDescription>",
          L"src/E.rsc(2): the resource \"Model/Hut.rsc:chime\" is a SoundEffect, not a ComponentDescription"},
         {"<AnimAudioEvent\n/>", L"src/E.rsc(1): a <AnimAudioEvent> without its \"sound\""},
+        {"<StatusIconDescription\n iconSize=\"0\"/>",
+         L"src/E.rsc(2): bad value of \"iconSize\" on <StatusIconDescription>: must be above 0"},
+        {"<StatusIconDescription\n iconSheet=\"Model/Hut.rsc:texts\"/>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:texts\" is a StringTable, not a SpriteSheet"},
+        {"<HighlightDescription>\n<Variant/></HighlightDescription>",
+         L"src/E.rsc(2): unknown element <Variant> in <HighlightDescription>"},
+        {"<HighlightDescription>\n<ModelSet>\n<Variant mesh=\"Model/Hut.rsc:mesh\"/></ModelSet></HighlightDescription>",
+         L"src/E.rsc(3): the resource \"Model/Hut.rsc:mesh\" is a GraphicsMesh, not a EdgeMesh"},
+        {"<MultiObjectDescription>\n<Piece/></MultiObjectDescription>",
+         L"src/E.rsc(2): unknown element <Piece> in <MultiObjectDescription>"},
+        {"<UIDescription\n controlCount=\"1025\"/>", L"src/E.rsc(2): bad value of \"controlCount\""},
+        {"<UIDescription>\n<Controller class=\"ComponentEntity\"/></UIDescription>",
+         L"src/E.rsc(2): bad value of \"class\" on <Controller>: \"ComponentEntity\" is not a dialog controller class"},
+        {"<UIDescription>\n<Controller class=\"NoSuchController\"/></UIDescription>",
+         L"src/E.rsc(2): bad value of \"class\" on <Controller>: \"NoSuchController\" is not a dialog controller"},
+        {"<ToolbarDescription\n buildLimit=\"-2\"/>", L"src/E.rsc(2): bad value of \"buildLimit\""},
+        {"<ToolbarDescription>\n<Message/>\n<Note/></ToolbarDescription>",
+         L"src/E.rsc(3): unknown element <Note> in <ToolbarDescription>"},
         {"<AnimAudioEvent sound=\"Model/Hut.rsc:chime\"\n probability=\"1.5\"/>",
          L"src/E.rsc(2): bad value of \"probability\" on <AnimAudioEvent>: must lie from 0 to 1"},
     };

@@ -1,6 +1,6 @@
 // Entity kinds and the descriptions they are made of, written by the game's own classes with their own Save: entity
-// kinds (ComponentDescription), models, map footprints, zones, floors, particle effects, ambient sounds, and the
-// animations' sound events.
+// kinds (ComponentDescription), models, map footprints, zones, floors, particle effects, ambient sounds, the
+// animations' sound events, status icons, outlines, composites, panels and toolbar buttons.
 #include "data-builder/Families.h"
 #include "data-builder/SavedRecipe.h"
 
@@ -9,18 +9,31 @@
 #include "entity/AnimAudioEvent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/FloorComponent.h"
+#include "entity/HighlightComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelDescription.h"
+#include "entity/MultiObjectComponent.h"
 #include "entity/ParticleComponent.h"
+#include "entity/StatusIconComponent.h"
+#include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
 #include "interface/CreatePlacedDescription.h"
 
 #include "audio/SoundEffect.h"
 #include "graphics/AnimationGroup.h"
+#include "graphics/EdgeMesh.h"
 #include "graphics/GraphicsMesh.h"
+#include "graphics/MaterialInstance.h"
 #include "graphics/Particle.h"
 #include "pathfinding/PointList.h"
+#include "object/Factory.h"
 #include "picking/PickingMesh.h"
+#include "ui/Dialog.h"
+#include "ui/DialogController.h"
+#include "ui/DialogControllerConfig.h"
+#include "ui/ElementDescription.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
 
 #include <climits>
 #include <string>
@@ -557,6 +570,235 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Status icons, outlines and composites
+
+        class StatusIconRecipe : public SavedRecipe<StatusIconDescription>
+        {
+        public:
+            int32_t iconSheet = -1;
+
+        protected:
+            void SetPointers() override { resource->iconSheet = GetTargetAs<UI::SpriteSheet>(iconSheet); }
+        };
+
+        class StatusIconFamily : public Family
+        {
+        public:
+            StatusIconFamily() : Family(StatusIconDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<StatusIconRecipe>();
+                StatusIconDescription& icons = *recipe->resource;
+                recipe->iconSheet = element.Pointer(L"iconSheet", UI::SpriteSheet::TypeId(), *recipe);
+                icons.iconSize = element.Float(L"iconSize", icons.iconSize);
+                if (!(icons.iconSize > 0.0f))
+                    element.FailAttribute(L"iconSize", L"must be above 0");
+                icons.screenSizeIcons = element.Bool(L"screenSizeIcons", icons.screenSizeIcons);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class HighlightRecipe : public SavedRecipe<HighlightDescription>
+        {
+        public:
+            std::vector<std::vector<int32_t>> sets;  // the outlines' pointers per model set, by variant
+            int32_t outlineMaterial = -1;
+            int32_t outlineMaterial2 = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                HighlightDescription& highlight = *resource;
+                highlight.outlineMeshes.Clear();
+                highlight.outlineMeshes.SetCount(static_cast<int32_t>(sets.size()));
+                for (size_t s = 0; s < sets.size(); ++s)
+                {
+                    for (int32_t pointer : sets[s])
+                        highlight.outlineMeshes[static_cast<int32_t>(s)].Add(
+                            GetTargetAs<Graphics::EdgeMesh>(pointer));
+                }
+                highlight.outlineMaterial = GetTargetAs<Graphics::MaterialInstance>(outlineMaterial);
+                highlight.outlineMaterial2 = GetTargetAs<Graphics::MaterialInstance>(outlineMaterial2);
+            }
+        };
+
+        // <HighlightDescription outlineMaterial outlineMaterial2> with a <ModelSet> per model set of the entity
+        // kind's model, in order, each holding a <Variant mesh/> per mesh variant (no mesh: no outline).
+        class HighlightFamily : public Family
+        {
+        public:
+            HighlightFamily() : Family(HighlightDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<HighlightRecipe>();
+                recipe->outlineMaterial =
+                    element.Pointer(L"outlineMaterial", Graphics::MaterialInstance::TypeId(), *recipe);
+                recipe->outlineMaterial2 =
+                    element.Pointer(L"outlineMaterial2", Graphics::MaterialInstance::TypeId(), *recipe);
+                for (SourceElement& set : element.Children())
+                {
+                    if (std::wstring(set.GetName()) != L"ModelSet")
+                    {
+                        element.FailUnknownChild(set);
+                        continue;
+                    }
+                    std::vector<int32_t> variants;
+                    for (SourceElement& variant : set.Children())
+                    {
+                        if (std::wstring(variant.GetName()) != L"Variant")
+                        {
+                            set.FailUnknownChild(variant);
+                            continue;
+                        }
+                        variants.push_back(variant.Pointer(L"mesh", Graphics::EdgeMesh::TypeId(), *recipe));
+                        variant.Finish();
+                    }
+                    recipe->sets.push_back(variants);
+                    set.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class MultiObjectFamily : public Family
+        {
+        public:
+            MultiObjectFamily() : Family(MultiObjectDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<MultiObjectDescription>>();
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Panels and toolbar buttons
+
+        struct UIControllerPointers
+        {
+            int32_t content = -1;
+            int32_t config = -1;
+            int32_t tabButton = -1;
+        };
+
+        class UIRecipe : public SavedRecipe<UIDescription>
+        {
+        public:
+            int32_t panelDialog = -1;
+            std::vector<UIControllerPointers> controllers;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->panelDialog = GetTargetAs<UI::Dialog>(panelDialog);
+                for (size_t i = 0; i < controllers.size(); ++i)
+                {
+                    UIControllerEntry& entry = resource->controllers[static_cast<int32_t>(i)];
+                    entry.content = GetTargetAs<UI::ElementDescription>(controllers[i].content);
+                    entry.config = GetTargetAs<UI::DialogControllerConfig>(controllers[i].config);
+                    entry.tabButton = GetTargetAs<UI::ElementDescription>(controllers[i].tabButton);
+                }
+            }
+        };
+
+        // <UIDescription panelDialog defaultPage controlCount> with a <Controller class element content config
+        // tabButton/> per controller, in order: the class by its type name, a registered dialog controller.
+        class UIFamily : public Family
+        {
+        public:
+            UIFamily() : Family(UIDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<UIRecipe>();
+                UIDescription& panel = *recipe->resource;
+                recipe->panelDialog = element.Pointer(L"panelDialog", UI::Dialog::TypeId(), *recipe);
+                panel.defaultPage = element.Int(L"defaultPage", panel.defaultPage, 0, INT_MAX);
+                panel.controlCount = element.Int(L"controlCount", panel.controlCount, 0, UIDescription::MaxControlCount);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Controller")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    UIControllerEntry entry;
+                    const std::wstring className = child.Text(L"class");
+                    entry.controllerType = Object::Factory::GetTypeIdFromName(className.c_str());
+                    const Object::Factory* factory = Object::Factory::Get();
+                    if (factory == nullptr || !factory->IsTypeValid(entry.controllerType) ||
+                        !factory->IsDerivedFrom(entry.controllerType, UI::DialogController::TypeId()))
+                        child.FailAttribute(L"class", L"\"" + className + L"\" is not a dialog controller class");
+                    entry.elementName = System::String(child.Text(L"element").c_str());
+                    UIControllerPointers pointers;
+                    pointers.content = child.Pointer(L"content", UI::ElementDescription::TypeId(), *recipe);
+                    pointers.config = child.Pointer(L"config", UI::DialogControllerConfig::TypeId(), *recipe);
+                    pointers.tabButton = child.Pointer(L"tabButton", UI::ElementDescription::TypeId(), *recipe);
+                    recipe->controllers.push_back(pointers);
+                    panel.controllers.Add(entry);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class ToolbarRecipe : public SavedRecipe<ToolbarDescription>
+        {
+        public:
+            int32_t iconSheet = -1;
+            int32_t textTable = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->iconSheet = GetTargetAs<UI::SpriteSheet>(iconSheet);
+                resource->textTable = GetTargetAs<UI::StringTable>(textTable);
+            }
+        };
+
+        // <ToolbarDescription iconSheet iconName textTable nameKey secondTextKey tooltipKey buildLimit spareValue>
+        // with a <Message key/> per placement message, in the order of the placing tool's codes.
+        class ToolbarFamily : public Family
+        {
+        public:
+            ToolbarFamily() : Family(ToolbarDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ToolbarRecipe>();
+                ToolbarDescription& toolbar = *recipe->resource;
+                recipe->iconSheet = element.Pointer(L"iconSheet", UI::SpriteSheet::TypeId(), *recipe);
+                recipe->textTable = element.Pointer(L"textTable", UI::StringTable::TypeId(), *recipe);
+                toolbar.iconName = System::String(element.Text(L"iconName").c_str());
+                toolbar.nameKey = System::String(element.Text(L"nameKey").c_str());
+                toolbar.secondTextKey = System::String(element.Text(L"secondTextKey").c_str());
+                toolbar.tooltipKey = System::String(element.Text(L"tooltipKey").c_str());
+                toolbar.buildLimit =
+                    element.Int(L"buildLimit", toolbar.buildLimit, ToolbarDescription::NoBuildLimit, INT_MAX);
+                toolbar.spareValue = element.Int(L"spareValue", toolbar.spareValue, INT_MIN, INT_MAX);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Message")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    toolbar.messageKeys.Add(System::String(child.Text(L"key").c_str()));
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddEntityFamilies(std::vector<const Family*>& families)
@@ -581,5 +823,15 @@ namespace DataBuilder
         families.push_back(&emitters);
         families.push_back(&environments);
         families.push_back(&soundEvents);
+        static const StatusIconFamily statusIcons;
+        static const HighlightFamily highlights;
+        static const MultiObjectFamily composites;
+        static const UIFamily panels;
+        static const ToolbarFamily toolbars;
+        families.push_back(&statusIcons);
+        families.push_back(&highlights);
+        families.push_back(&composites);
+        families.push_back(&panels);
+        families.push_back(&toolbars);
     }
 }

@@ -278,8 +278,12 @@ def point(name, x, z, facing=0.0, y=0.0):
 # Sources: one <Resources> per file, a <Model> per scene.
 
 
+# The selection outline's materials of the buildings' outlines (edges="true").
+OUTLINE_MATERIALS = ' mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge"'
+
+
 def model_element(ident, gltf, scene=None, animations=False, picking=True, points=False, skinned=False, extra="",
-                  children=""):
+                  children="", edges=False):
     attributes = 'id="%s" file="%s.gltf"' % (ident, gltf)
     if scene is not None:
         attributes += ' scene="%s"' % scene
@@ -289,6 +293,8 @@ def model_element(ident, gltf, scene=None, animations=False, picking=True, point
         attributes += ' picking="true"'
     if points:
         attributes += ' points="true"'
+    if edges:
+        attributes += ' edges="true"' + OUTLINE_MATERIALS
     material = "paintedSkinned" if skinned else "painted"
     return ('  <Model %s%s>\n    <Skin><Material name="%s" instance="Models/Material/Materials.rsc:%s"/></Skin>%s\n'
             '  </Model>\n' % (attributes, extra, material, material, children))
@@ -612,16 +618,16 @@ def write_building(b, folder="Building"):
         building_body(b, s, progress, damaged)
         children = [Node("building", shapes=[s])] + [point(*p) for p in b.points]
         gltf.scene(scene, Node(b.name, children=children))
-        elements.append(model_element(scene, b.name, scene, points=True))
+        elements.append(model_element(scene, b.name, scene, points=True, edges=True))
     if b.ruin:
         s = Shape()
         building_ruin(b, s)
         gltf.scene("ruin", Node(b.name, children=[Node("building", shapes=[s])]))
-        elements.append(model_element("ruin", b.name, "ruin"))
+        elements.append(model_element("ruin", b.name, "ruin", edges=True))
     gltf.write(os.path.join(OUTPUT, folder))
     write_source(os.path.join(OUTPUT, folder), b.name,
-                 "the %s: construction stages stage0 to stage%d, the finished mesh, a damaged one%s; its points\n"
-                 "       \"use\", \"build\" and \"create\" in the point lists of the first %d." %
+                 "the %s: construction stages stage0 to stage%d, the finished mesh, a damaged one%s, each with\n"
+                 "       its outline; its points \"use\", \"build\" and \"create\" in the point lists of the first %d." %
                  (b.name, b.stages - 2, " and a ruin" if b.ruin else "", b.stages + 1), elements)
 
 

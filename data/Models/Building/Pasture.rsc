@@ -1,19 +1,19 @@
 <Resources>
-  <!-- Made by tools/models/MakeModels.py: the Pasture: construction stages stage0 to stage1, the finished mesh, a damaged one and a ruin; its points
-       "use", "build" and "create" in the point lists of the first 4. -->
-  <Model id="stage0" file="Pasture.gltf" scene="stage0" picking="true" points="true">
+  <!-- Made by tools/models/MakeModels.py: the Pasture: construction stages stage0 to stage1, the finished mesh, a damaged one and a ruin, each with
+       its outline; its points "use", "build" and "create" in the point lists of the first 4. -->
+  <Model id="stage0" file="Pasture.gltf" scene="stage0" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
-  <Model id="stage1" file="Pasture.gltf" scene="stage1" picking="true" points="true">
+  <Model id="stage1" file="Pasture.gltf" scene="stage1" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
-  <Model id="finished" file="Pasture.gltf" scene="finished" picking="true" points="true">
+  <Model id="finished" file="Pasture.gltf" scene="finished" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
-  <Model id="damaged" file="Pasture.gltf" scene="damaged" picking="true" points="true">
+  <Model id="damaged" file="Pasture.gltf" scene="damaged" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
-  <Model id="ruin" file="Pasture.gltf" scene="ruin" picking="true">
+  <Model id="ruin" file="Pasture.gltf" scene="ruin" picking="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
 </Resources>

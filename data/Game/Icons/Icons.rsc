@@ -1,0 +1,30 @@
+<Resources>
+  <!-- The icons of the town's entities, drawn by tools/entity-icons/DrawEntityIcons.py. Status icons float over
+       citizens and buildings, sprite i of a sheet showing status bit i (see the script for their meanings), drawn
+       with the status icon material; the toolbar's icons of the building kinds are drawn with the interface's. -->
+  <SpriteSheet id="citizenSheet" material="Material/StatusIcon/StatusIcon.rsc:material">
+    <Sprite name="Homeless" picture="Status/Citizen0Homeless.png"/>
+    <Sprite name="Hungry" picture="Status/Citizen1Hungry.png"/>
+    <Sprite name="Cold" picture="Status/Citizen2Cold.png"/>
+    <Sprite name="Jobless" picture="Status/Citizen3Jobless.png"/>
+    <Sprite name="NeedsTool" picture="Status/Citizen4NeedsTool.png"/>
+    <Sprite name="Sick" picture="Status/Citizen5Sick.png"/>
+  </SpriteSheet>
+  <SpriteSheet id="buildingSheet" material="Material/StatusIcon/StatusIcon.rsc:material">
+    <Sprite name="ClosedSite" picture="Status/Building0ClosedSite.png"/>
+    <Sprite name="Closed" picture="Status/Building1Closed.png"/>
+    <Sprite name="AtLimit" picture="Status/Building2AtLimit.png"/>
+    <Sprite name="InputsMissing" picture="Status/Building3InputsMissing.png"/>
+    <Sprite name="NoWorkers" picture="Status/Building4NoWorkers.png"/>
+    <Sprite name="TakenDown" picture="Status/Building5TakenDown.png"/>
+    <Sprite name="NoFood" picture="Status/Building6NoFood.png"/>
+    <Sprite name="NoFuel" picture="Status/Building7NoFuel.png"/>
+  </SpriteSheet>
+  <SpriteSheet id="toolbarSheet" material="Material/UI/UIMaterial.rsc">
+    <Sprite name="StorageYard" picture="Toolbar/StorageYard.png"/>
+  </SpriteSheet>
+
+  <!-- What the entity kinds name: a citizen's icons, half a unit across; a building's, three quarters. -->
+  <StatusIconDescription id="citizen" iconSheet=":citizenSheet" iconSize="0.5"/>
+  <StatusIconDescription id="building" iconSheet=":buildingSheet" iconSize="0.75"/>
+</Resources>

@@ -1,0 +1,295 @@
+// The storage yard of the built data in a new game on the real plug-in: its status icons float above it and its
+// outline shows when it is selected, in frames read back from the device; the option hides the icons within a step,
+// and a saved game keeps the bits but not the selection.
+#include "Lumivex9Fixture.h"
+
+#include "application/GameCamera.h"
+#include "application/GameLoop.h"
+#include "application/GameOptions.h"
+#include "entity/ComponentDescription.h"
+#include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
+#include "entity/HighlightComponent.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
+#include "entity/RunningGame.h"
+#include "entity/StatusIconComponent.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
+
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
+#include "io/MemoryStream.h"
+#include "math/Vector2.h"
+#include "object/ExternalFactory.h"
+#include "save/SavedState.h"
+#include "system/Time.h"
+#include "video/ImageBuffer.h"
+#include "video/Viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    constexpr int32_t StatusShaderDetail = 2;
+    constexpr uint32_t StatusUnpainted = 0xFFFF00FF;
+    constexpr const wchar_t* StorageYardPath = L"Game/Building/StorageYard.rsc";
+    constexpr int32_t YardSide = 3;
+    const System::Time StatusStep(1.0f / 60.0f);
+
+    class StatusIconDrawTest : public Lumivex9Test::ShownWindowOverCache
+    {
+    protected:
+        void SetUp() override
+        {
+            ShownWindowOverCache::SetUp();
+            mainLoop = new Engine::MainLoop(Engine::Engine::Get());
+            options = std::make_unique<GameOptions>();
+        }
+
+        void TearDown() override
+        {
+            if (loop)
+            {
+                loop->Shutdown();
+                loop.reset();
+            }
+            mainLoop->SetNextLoop(nullptr);
+            delete mainLoop;
+            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
+            RunningGame::SetTownManager(nullptr);
+            options.reset();
+            ShownWindowOverCache::TearDown();
+        }
+
+        // Load as the loader thread runs it, then Startup.
+        GameLoop& Run(GameLoop* game)
+        {
+            loop.reset(game);
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(loop->GetLoadBit());
+            loop->Load();
+            cache->SetLoadBit(0);
+            loop->Startup();
+            return *loop;
+        }
+
+        // The game's scene through its camera, drawn into targets of the device's size.
+        std::vector<uint32_t> DrawFrame(GameLoop& game)
+        {
+            const int32_t width = _device->GetWidth();
+            const int32_t height = _device->GetHeight();
+            Video::ImageBuffer color;
+            Video::ImageBuffer depth;
+            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
+                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
+                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+            Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
+            Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
+            _context->SetDefaultRenderTarget(&color, &depth);
+            if (!_context->BeginCommands())
+            {
+                _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+                ADD_FAILURE() << "the frame was skipped";
+                return pixels;
+            }
+            _context->SetRenderTarget(&color, &depth);
+            const Video::Viewport whole(0, 0, width, height);
+            _context->SetViewport(whole);
+            _context->SetScissor(whole);
+            _context->Clear(Video::ClearColor | Video::ClearDepth | Video::ClearStencil, StatusUnpainted, 1.0f, 0);
+            Graphics::Renderer renderer;
+            renderer.SetShaderDetail(StatusShaderDetail);
+            renderer.Draw(*_context, 1.0f, *game.scene, game.camera->GetCamera());
+            _context->EndCommands();
+            EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
+            _context->Finish();
+            _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
+            _context->SetRenderTarget(deviceColor, deviceDepth);
+            return pixels;
+        }
+
+        // The pixels that differ between two frames within the square of the half size around the point.
+        int32_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const Math::Vector2& at,
+                          int32_t half) const
+        {
+            const int32_t width = _device->GetWidth();
+            const int32_t height = _device->GetHeight();
+            const int32_t cx = static_cast<int32_t>(at.X().AsFloat());
+            const int32_t cy = static_cast<int32_t>(at.Y().AsFloat());
+            int32_t count = 0;
+            for (int32_t y = cy - half; y <= cy + half; ++y)
+            {
+                for (int32_t x = cx - half; x <= cx + half; ++x)
+                {
+                    if (x < 0 || y < 0 || x >= width || y >= height)
+                        continue;
+                    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                    count += a[i] != b[i] ? 1 : 0;
+                }
+            }
+            return count;
+        }
+
+        // The first entity of the kind (by its path: the game's end may have let the cache drop the kind).
+        static ComponentEntity* FindYard(GameLoop& game, const System::Filename& kind)
+        {
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(i);
+                const ComponentDescription* made = entity->componentDescription.Get();
+                if (made != nullptr && made->GetPath() == kind && !entity->IsRemoved())
+                    return entity;
+            }
+            return nullptr;
+        }
+
+        Engine::MainLoop* mainLoop = nullptr;
+        std::unique_ptr<GameOptions> options;
+        std::unique_ptr<GameLoop> loop;
+    };
+}
+
+// A storage yard on flat ground at the camera's target with bits 0 and 2 set and selected: two icons stand in a column
+// above it and its outline is drawn in the outline's colour; without the option the icons leave within a step; after
+// a save and load the bits come back, shown, and the outline does not.
+TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
+{
+    ASSERT_TRUE(UseSmallestDisplayMode());
+    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(StorageYardPath)};
+    ASSERT_FALSE(kind.IsNull());
+    const System::Filename kindPath = kind->GetPath();
+    TerrainGenerator generator;
+    TerrainSize size;
+    size.mapSize = 128;
+    size.flatCount = 4;
+    size.erosionDrops = 5000;
+    generator.sizes.Add(size);
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Yardford"), 20261215, 0, true, nullptr,
+                                      &generator));
+    TileMap& map = *game.tileMap;
+
+    // The first 3 x 3 site of flat free ground, ring by ring from the camera's target.
+    const int32_t target = map.GetTileIndex(game.camera->GetTarget());
+    int32_t siteX = -1;
+    int32_t siteY = -1;
+    for (int32_t ring = 0; ring < 40 && siteX < 0; ++ring)
+    {
+        for (int32_t dy = -ring; dy <= ring && siteX < 0; ++dy)
+        {
+            for (int32_t dx = -ring; dx <= ring && siteX < 0; ++dx)
+            {
+                const int32_t x = map.GetTileX(target) + dx;
+                const int32_t y = map.GetTileY(target) + dy;
+                bool open = std::max(std::abs(dx), std::abs(dy)) == ring;
+                for (int32_t ny = y; ny < y + YardSide && open; ++ny)
+                {
+                    for (int32_t nx = x; nx < x + YardSide && open; ++nx)
+                        open = map.IsInside(nx, ny) && map.IsRectUnoccupied(nx, ny, 1, 1) &&
+                               map.GetTileType(nx + map.GetSize() * ny) == TileMap::FlatGround;
+                }
+                if (open)
+                {
+                    siteX = x;
+                    siteY = y;
+                }
+            }
+        }
+    }
+    ASSERT_GE(siteX, 0);
+    const Math::Vector3 middle = map.GetTileGroundPosition(siteX + 1 + map.GetSize() * (siteY + 1), true, nullptr);
+    ComponentEntity* yard = new ComponentEntity(kind.Get());
+    yard->GetComponent<ModelComponent>()->SetTransform(middle, 0.0f);
+    yard->GetComponent<MapComponent>()->SetRect(siteX, siteY, YardSide, YardSide, 0);
+    game.entityManager->AddEntity(yard, kind->updateGroup);
+    StatusIconComponent* icons = yard->GetComponent<StatusIconComponent>();
+    HighlightComponent* highlight = yard->GetComponent<HighlightComponent>();
+    ASSERT_NE(nullptr, icons);
+    ASSERT_NE(nullptr, highlight);
+    game.camera->SetTarget(middle);
+    game.camera->Update();
+    for (int32_t step = 0; step < 2; ++step)
+        EXPECT_TRUE(game.Update(StatusStep));
+    const std::vector<uint32_t> plain = DrawFrame(game);
+
+    icons->SetStatus(0, true);
+    icons->SetStatus(2, true);
+    highlight->SetHighlight(true);
+    ASSERT_TRUE(highlight->ShowsModelOutline());
+    for (int32_t step = 0; step < 2; ++step)
+        EXPECT_TRUE(game.Update(StatusStep));
+    ASSERT_TRUE(icons->IsInScene());
+    const std::vector<uint32_t> shown = DrawFrame(game);
+
+    // The icons' centres: above the anchor along the camera's up axis, half an icon and one and a half.
+    const Graphics::Camera& camera = game.camera->GetCamera();
+    const float edge = icons->GetGeometry().iconSize;
+    const Math::Vector3 anchor = icons->GetGeometry().GetTransform().Offset();
+    const Math::Vector3 up = camera.GetCameraToWorld().Up();
+    Math::Vector2 lower;
+    Math::Vector2 upper;
+    Math::Vector2 above;
+    ASSERT_TRUE(game.camera->WorldToScreen(anchor + up * Math::Scalar(0.5f * edge), lower));
+    ASSERT_TRUE(game.camera->WorldToScreen(anchor + up * Math::Scalar(1.5f * edge), upper));
+    ASSERT_TRUE(game.camera->WorldToScreen(anchor + up * Math::Scalar(3.0f * edge), above));
+    const int32_t iconPixels = static_cast<int32_t>(std::fabs((upper - lower).Y().AsFloat()));
+    ASSERT_GE(iconPixels, 6) << "the icons are too small on screen to tell apart";
+    const int32_t probe = iconPixels / 4;
+    EXPECT_GE(Differing(plain, shown, lower, probe), (2 * probe + 1) * (2 * probe + 1) / 2) << "the lower icon";
+    EXPECT_GE(Differing(plain, shown, upper, probe), (2 * probe + 1) * (2 * probe + 1) / 2) << "the upper icon";
+    EXPECT_EQ(0, Differing(plain, shown, above, probe)) << "a third icon";
+
+    // The outline: pixels of its colour around the yard that the plain frame did not have.
+    int32_t outlined = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const uint32_t pixel = shown[i];
+        const int32_t r = static_cast<int32_t>((pixel >> 16) & 0xFF);
+        const int32_t g = static_cast<int32_t>((pixel >> 8) & 0xFF);
+        const int32_t b = static_cast<int32_t>(pixel & 0xFF);
+        outlined += pixel != plain[i] && r >= 240 && g >= 215 && g <= 245 && b >= 95 && b <= 135 ? 1 : 0;
+    }
+    EXPECT_GE(outlined, 4 * iconPixels) << "the outline";
+
+    // The option off: out of the scene after one step, and the frame has no icons.
+    options->statusIconEnable = false;
+    EXPECT_TRUE(game.Update(StatusStep));
+    EXPECT_FALSE(icons->IsInScene());
+    highlight->SetHighlight(false);
+    const std::vector<uint32_t> hidden = DrawFrame(game);
+    EXPECT_EQ(0, Differing(plain, hidden, lower, probe));
+    EXPECT_EQ(0, Differing(plain, hidden, upper, probe));
+    options->statusIconEnable = true;
+    EXPECT_TRUE(game.Update(StatusStep));
+    EXPECT_TRUE(icons->IsInScene());
+    highlight->SetHighlight(true);
+
+    // Saved and loaded: the bits, shown, and no outline.
+    Save::SavedState* saved = new Save::SavedState(1);
+    game.SaveRestore(true, saved);
+    ASSERT_GT(saved->GetSize(), 0u);
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ComponentEntity* back = FindYard(restored, kindPath);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(0x5u, back->GetComponent<StatusIconComponent>()->GetStatusBits());
+    EXPECT_TRUE(back->GetComponent<StatusIconComponent>()->IsInScene());
+    EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsHighlighted());
+    EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsShown());
+}

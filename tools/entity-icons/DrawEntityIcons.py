@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Draws the icons of the town's entities as 32 x 32 PNG pictures with alpha, each a rounded badge with a sign on it.
+The status icons that float over citizens (amber) and buildings (slate blue), sprite i of each sheet the icon of
+status bit i, go to <folder>/Status:
+
+    citizens   0 homeless, 1 very hungry, 2 very cold, 3 jobless, 4 needs a tool, 5 sick
+    buildings  0 closed while being built, 1 closed, 2 stock at its limit, 3 inputs missing, 4 no workers,
+               5 being taken down, 6 no food, 7 no fuel
+
+The toolbar's buttons of the building kinds (green) go to <folder>/Toolbar. The pictures are committed under
+data/Game/Icons/ as sources of the sprite sheets in data/Game/Icons/Icons.rsc; run this again after changing an icon:
+
+    python3 tools/entity-icons/DrawEntityIcons.py data/Game/Icons
+
+Sampling and PNG writing are those of tools/interface-pictures/DrawInterfacePieces.py."""
+import importlib.util
+import os
+import sys
+
+_spec = importlib.util.spec_from_file_location(
+    "DrawInterfacePieces",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "interface-pictures", "DrawInterfacePieces.py"))
+pieces = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(pieces)
+
+SIZE = 32
+RADIUS = 7.0
+EDGE = 1.5
+CITIZEN_FILL = (236, 168, 48, 240)
+CITIZEN_EDGE = (120, 72, 16, 255)
+BUILDING_FILL = (70, 96, 140, 240)
+BUILDING_EDGE = (24, 34, 56, 255)
+TOOLBAR_FILL = (84, 132, 72, 240)
+TOOLBAR_EDGE = (30, 52, 26, 255)
+
+INK = (40, 30, 24, 255)
+WHITE = (248, 248, 244, 255)
+RED = (208, 52, 44, 255)
+WOOD = (150, 100, 56, 255)
+STEEL = (200, 208, 218, 255)
+ICE = (176, 224, 250, 255)
+BREAD = (222, 170, 92, 255)
+GREEN = (96, 184, 88, 255)
+FLAME = (250, 150, 40, 255)
+
+
+def box(x1, y1, x2, y2):
+    return lambda x, y: x1 <= x <= x2 and y1 <= y <= y2
+
+
+def circle(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def ring(cx, cy, outer, inner):
+    return lambda x, y: inner ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= outer ** 2
+
+
+def bar(x1, y1, x2, y2, radius):
+    """The points within the radius of the segment: a bar with round ends."""
+    dx, dy = x2 - x1, y2 - y1
+    length = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / length))
+        px, py = x1 + t * dx, y1 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= radius ** 2
+    return inside
+
+
+def polygon(points):
+    return lambda x, y: pieces.inside_polygon(points, x, y)
+
+
+def cross(colour):
+    """A red diagonal cross over the whole sign: something is missing."""
+    return [(bar(7.0, 7.0, 25.0, 25.0, 1.8), colour), (bar(25.0, 7.0, 7.0, 25.0, 1.8), colour)]
+
+
+HOUSE = [(polygon([(6.0, 15.0), (16.0, 6.0), (26.0, 15.0)]), WOOD), (box(9.0, 15.0, 23.0, 25.0), WHITE),
+         (box(14.0, 19.0, 18.0, 25.0), WOOD)]
+PERSON = [(circle(16.0, 10.0, 3.5), WHITE), (polygon([(16.0, 14.0), (22.5, 25.0), (9.5, 25.0)]), WHITE)]
+LOAF = [(polygon([(7.0, 21.0), (9.0, 14.0), (16.0, 11.0), (23.0, 14.0), (25.0, 21.0)]), BREAD),
+        (bar(12.0, 14.5, 11.0, 18.0, 0.8), WOOD), (bar(17.0, 13.5, 16.0, 17.5, 0.8), WOOD),
+        (bar(22.0, 14.5, 21.0, 18.0, 0.8), WOOD)]
+SNOWFLAKE = [(bar(16.0, 6.0, 16.0, 26.0, 1.3), ICE), (bar(7.3, 11.0, 24.7, 21.0, 1.3), ICE),
+             (bar(7.3, 21.0, 24.7, 11.0, 1.3), ICE)]
+HAMMER = [(bar(10.0, 25.0, 19.0, 12.0, 1.5), WOOD), (polygon([(13.0, 9.0), (22.0, 5.0), (25.0, 10.0), (16.0, 14.0)]),
+                                                      STEEL)]
+PLUS = [(box(13.5, 7.0, 18.5, 25.0), RED), (box(7.0, 13.5, 25.0, 18.5), RED)]
+CRATE = [(box(8.0, 11.0, 24.0, 25.0), WOOD), (bar(8.5, 11.5, 23.5, 24.5, 0.9), INK), (bar(8.5, 24.5, 23.5, 11.5, 0.9), INK)]
+LOGS = [(circle(11.0, 21.0, 4.0), WOOD), (circle(21.0, 21.0, 4.0), WOOD), (circle(16.0, 13.0, 4.0), WOOD),
+        (circle(11.0, 21.0, 1.5), BREAD), (circle(21.0, 21.0, 1.5), BREAD), (circle(16.0, 13.0, 1.5), BREAD)]
+
+CITIZEN = [
+    ("Homeless", HOUSE + cross(RED)),
+    ("Hungry", LOAF + cross(RED)),
+    ("Cold", SNOWFLAKE),
+    ("Jobless", PERSON + [(ring(16.0, 16.0, 11.0, 9.0), RED), (bar(8.5, 23.5, 23.5, 8.5, 1.0), RED)]),
+    ("NeedsTool", HAMMER + [(ring(16.0, 16.0, 11.0, 9.0), RED)]),
+    ("Sick", [(circle(16.0, 16.0, 11.0), WHITE)] + PLUS),
+]
+
+BUILDING = [
+    ("ClosedSite", [(polygon([(16.0, 6.0), (25.0, 25.0), (7.0, 25.0)]), FLAME), (box(10.0, 18.0, 22.0, 20.5), WHITE)]),
+    ("Closed", [(circle(16.0, 16.0, 10.0), RED), (box(9.0, 14.0, 23.0, 18.0), WHITE)]),
+    ("AtLimit", CRATE + [(box(6.0, 6.0, 26.0, 8.5), GREEN)]),
+    ("InputsMissing", [(box(8.0, 11.0, 24.0, 25.0), WOOD), (box(10.0, 13.0, 22.0, 23.0), BUILDING_FILL),
+                       (box(14.5, 5.0, 17.5, 17.0), RED), (circle(16.0, 20.5, 1.8), RED)]),
+    ("NoWorkers", PERSON + cross(RED)),
+    ("TakenDown", HOUSE + [(bar(6.0, 25.0, 26.0, 6.0, 1.5), INK), (polygon([(20.0, 6.0), (26.0, 6.0), (26.0, 12.0)]),
+                                                                   INK)]),
+    ("NoFood", LOAF + cross(RED)),
+    ("NoFuel", LOGS + cross(RED)),
+]
+
+TOOLBAR = [
+    ("StorageYard", [(box(5.0, 24.0, 27.0, 26.0), WOOD)] +
+     [(box(x1, y1, x1 + 9.0, y1 + 8.0), WOOD) for x1, y1 in ((6.0, 16.0), (17.0, 16.0), (11.5, 8.0))] +
+     [(bar(x1 + 0.5, y1 + 0.5, x1 + 8.5, y1 + 7.5, 0.7), INK) for x1, y1 in ((6.0, 16.0), (17.0, 16.0), (11.5, 8.0))]),
+]
+
+
+def icon(layers, fill, edge):
+    badge = lambda x, y: pieces.inside_rounded(x, y, SIZE, SIZE, RADIUS)
+    inner = lambda x, y: pieces.inside_rounded(x - EDGE, y - EDGE, SIZE - 2 * EDGE, SIZE - 2 * EDGE, RADIUS - EDGE)
+
+    def colour_at(x, y):
+        if not badge(x, y):
+            return None
+        colour = fill if inner(x, y) else edge
+        for shape, layer in layers:
+            if shape(x, y):
+                colour = layer
+        return colour
+    return pieces.render(SIZE, SIZE, colour_at)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: DrawEntityIcons.py <folder>")
+    folder = sys.argv[1]
+    sets = (("Status", "Citizen%d", CITIZEN, CITIZEN_FILL, CITIZEN_EDGE),
+            ("Status", "Building%d", BUILDING, BUILDING_FILL, BUILDING_EDGE),
+            ("Toolbar", "", TOOLBAR, TOOLBAR_FILL, TOOLBAR_EDGE))
+    for subfolder, prefix, icons, fill, edge in sets:
+        os.makedirs(os.path.join(folder, subfolder), exist_ok=True)
+        for index, (name, layers) in enumerate(icons):
+            path = os.path.join(folder, subfolder, (prefix % index if prefix else "") + name + ".png")
+            with open(path, "wb") as out:
+                out.write(pieces.png(icon(layers, fill, edge)))
+
+
+if __name__ == "__main__":
+    main()
