@@ -1,6 +1,7 @@
 #include "application/GameLoop.h"
 
 #include "application/Calendar.h"
+#include "application/EventLog.h"
 #include "application/Music.h"
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
@@ -136,7 +137,8 @@ bool GameLoop::PersistFields(IO::Serializer& serializer, int32_t version)
     workManager->Persist(stream);
     toolController->Persist(stream);
     calendar->Persist(stream);
-    // The event log (from version SaveVersionEventLog) is not part of this game yet.
+    if (version >= SaveVersionEventLog && !eventLog->Persist(stream))
+        return false;
     if (serializer.HasFailed() || !environment->Persist(stream) || !minimap->Persist(stream))
         return false;
     return !serializer.HasFailed();
@@ -199,6 +201,8 @@ void GameLoop::DiscardGame()
     if (Object::InternalFactory* registry = Object::InternalFactory::Get())
         registry->DeleteUnownedReadObjects(HoldsReadObject);
     PublishRunningGame(false);
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+        achievements->SetEventHandler(nullptr);
     GameLoopPersistDelete(random);
     GameLoopPersistDelete(camera);
     GameLoopPersistDelete(renderer);
@@ -216,6 +220,7 @@ void GameLoop::DiscardGame()
     if (environment != nullptr)
         environment->Shutdown();
     GameLoopPersistDelete(environment);
+    GameLoopPersistDelete(eventLog);
     GameLoopPersistDelete(scene);
     GameLoopPersistDelete(audioScene);
     GameLoopPersistDelete(pickingScene);
