@@ -54,6 +54,18 @@ namespace
 // ---------------------------------------------------------------------------------------------------------------------
 // The body
 
+namespace
+{
+    // A component that the entity it names does not list.
+    bool IsComponentWithoutEntity(const Object::Internal* object)
+    {
+        if (!object->IsDerivedFrom(Component::TypeId()))
+            return false;
+        const ComponentEntity* entity = static_cast<const Component*>(object)->entity;
+        return entity == nullptr || !ComponentEntity::HoldsComponent(entity, object);
+    }
+}
+
 bool GameLoop::Persist(IO::Stream& stream)
 {
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
@@ -74,6 +86,10 @@ bool GameLoop::Persist(IO::Stream& stream)
         // A body of a later layout than this program writes is not read.
         sound = !serializer.HasFailed() && version >= 0 && version <= SaveBlockVersion &&
                 PersistFields(serializer, version);
+        // A damaged body can name a component through a reference (a herd's population, say) that its entity does
+        // not list: nothing would own it, so the body is refused.
+        if (sound && reading && registry->FindReadObject(IsComponentWithoutEntity) != nullptr)
+            sound = false;
         if (!sound)
             serializer.SetFailed();
         // Nothing half-read runs: the entities come to life only from a whole body.
