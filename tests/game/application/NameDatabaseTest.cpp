@@ -2,9 +2,6 @@
 // the town names' ending, and the refusal of stored tables that are not sound.
 #include "Mutations.h"
 
-// A test built in one unit with tests that include <windows.h> must not see its FindWindow macro rename the table's
-// method.
-#undef FindWindow
 #include "application/NameDatabase.h"
 
 #include "io/MemoryStream.h"
