@@ -1,5 +1,58 @@
 <Resources>
   <!-- Texts of the game's option and town windows, looked up by entry index. -->
+  <!-- The event log's entries by event type: @0 the month, @1 the year, @2 onwards the producer's texts (a citizen's
+       name, profession and cause; a building's name; a scenario's or an achievement's title). -->
+  <StringTable id="events">
+    <Entry name="death0">@0, year @1: @2 the @3 died of @4.</Entry>
+    <Entry name="death1">@0, year @1: @2 the @3 starved: @4.</Entry>
+    <Entry name="death2">@0, year @1: @2 the @3 died of old age (@4).</Entry>
+    <Entry name="death3">@0, year @1: @2 the @3 froze to death: @4.</Entry>
+    <Entry name="death4">@0, year @1: @2 the @3 died of an illness: @4.</Entry>
+    <Entry name="death5">@0, year @1: @2 the @3 died in an accident: @4.</Entry>
+    <Entry name="death6">@0, year @1: @2 the @3 died in a fire: @4.</Entry>
+    <Entry name="death7">@0, year @1: @2 the @3 was lost to a storm: @4.</Entry>
+    <Entry name="citizen8">@0, year @1: @2</Entry>
+    <Entry name="citizen9">@0, year @1: @2</Entry>
+    <Entry name="unused10">@0, year @1.</Entry>
+    <Entry name="citizenAlarm">@0, year @1: @2 needs the town's attention.</Entry>
+    <Entry name="disease">@0, year @1: Blight has struck the @2!</Entry>
+    <Entry name="trade">@0, year @1: A trading boat has arrived at the @2.</Entry>
+    <Entry name="nomads">@0, year @1: Wanderers have come to town, hoping to settle.</Entry>
+    <Entry name="unused15">@0, year @1.</Entry>
+    <Entry name="unused16">@0, year @1.</Entry>
+    <Entry name="lowFood">@0, year @1: The town is running short of food.</Entry>
+    <Entry name="lowFuel">@0, year @1: The town is running short of firewood.</Entry>
+    <Entry name="lowBuilding">@0, year @1: The town is running short of building materials.</Entry>
+    <Entry name="lowTools">@0, year @1: The town is running short of tools.</Entry>
+    <Entry name="lowClothes">@0, year @1: The town is running short of clothes.</Entry>
+    <Entry name="lowHerbs">@0, year @1: The town is running short of herbs.</Entry>
+    <Entry name="storageFull">@0, year @1: The storage yards are nearly full.</Entry>
+    <Entry name="barnsFull">@0, year @1: The barns are nearly full.</Entry>
+    <Entry name="achievement">@0, year @1: Achievement earned: @2.</Entry>
+    <Entry name="scenarioMetTitled">@0, year @1: You have met the goals of "@2".</Entry>
+    <Entry name="scenarioFailedTitled">@0, year @1: You have failed the goals of "@2".</Entry>
+    <Entry name="scenarioMet">@0, year @1: You have met the scenario's goals.</Entry>
+    <Entry name="scenarioFailed">@0, year @1: You have failed the scenario's goals.</Entry>
+    <Entry name="tornado">@0, year @1: A tornado is sweeping across the land!</Entry>
+    <Entry name="fire">@0, year @1: Fire! A building is burning!</Entry>
+  </StringTable>
+
+  <!-- The months' names, January first. -->
+  <StringTable id="seasons">
+    <Entry name="m0">January</Entry>
+    <Entry name="m1">February</Entry>
+    <Entry name="m2">March</Entry>
+    <Entry name="m3">April</Entry>
+    <Entry name="m4">May</Entry>
+    <Entry name="m5">June</Entry>
+    <Entry name="m6">July</Entry>
+    <Entry name="m7">August</Entry>
+    <Entry name="m8">September</Entry>
+    <Entry name="m9">October</Entry>
+    <Entry name="m10">November</Entry>
+    <Entry name="m11">December</Entry>
+  </StringTable>
+
   <StringTable id="graphYears">
     <Entry name="months12">12 months</Entry>
     <Entry name="months24">24 months</Entry>

@@ -1,7 +1,7 @@
 <ExternalList>
   <!-- What a running game finds here by path: the disease list, the help topics, the professions, the save
        indicator's material, the sky's dome, the music list and the environment (weathers and months' light), the
-       name lists; and what the start conditions link to (links load nothing): the entity kinds of the start, of
+       event log's texts and month names, the name lists; and what the start conditions link to (links load nothing): the entity kinds of the start, of
        nature, of the world's sounds and of the animals (the deer, its herd and population, the cow). -->
   <Resource path="Game/Disease/Diseases.rsc"/>
   <Resource path="Game/Help/HelpTopics.rsc"/>
@@ -10,6 +10,8 @@
   <Resource path="Models/Sky/SkyMesh.rsc"/>
   <Resource path="Game/MusicTracks.rsc"/>
   <Resource path="Environment/Environment.rsc"/>
+  <Resource path="Dialog/StringTable.rsc:events"/>
+  <Resource path="Dialog/StringTable.rsc:seasons"/>
   <Resource path="Game/Names/Female.ndb"/>
   <Resource path="Game/Names/Male.ndb"/>
   <Resource path="Game/Names/Cities.ndb"/>

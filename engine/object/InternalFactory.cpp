@@ -144,6 +144,16 @@ namespace Object
         _persistState.Clear();
     }
 
+    Internal* InternalFactory::FindReadObject(bool (*picks)(const Internal* object)) const
+    {
+        for (int32_t i = 0; i < _objects.GetCount(); ++i)
+        {
+            if (_madeByRead[i] != 0 && picks(_objects[i]))
+                return _objects[i];
+        }
+        return nullptr;
+    }
+
     int32_t InternalFactory::DeleteUnownedReadObjects(HoldsFunction holds)
     {
         // Marked while every one of them is alive: the objects that another of them holds. A holder's destructor

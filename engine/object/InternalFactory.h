@@ -73,6 +73,8 @@ namespace Object
         // holds function, an object that another of them holds goes after its holders, which may delete it
         // themselves. Returns how many were deleted.
         int32_t DeleteUnownedReadObjects(HoldsFunction holds = nullptr);
+        // The first object the last reading pass made, still alive, that the test picks; null when there is none.
+        Internal* FindReadObject(bool (*picks)(const Internal* object)) const;
 
     private:
         Collection::Array<Internal*> _objects;

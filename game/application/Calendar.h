@@ -21,6 +21,8 @@ class Calendar
 public:
     static constexpr int32_t MonthCount = 12;
     static constexpr int32_t QuarterMonthCount = 48;
+    // Game seconds in a month, the unit of the durations that descriptions give in months.
+    static constexpr float MonthSeconds = 300.0f;
     static constexpr int64_t StandardYearTicks = 3600ll * 1000000;
 
     // Year 1, time of year 0, the standard year length.

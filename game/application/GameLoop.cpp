@@ -1,6 +1,7 @@
 #include "application/GameLoop.h"
 
 #include "application/Calendar.h"
+#include "application/EventLog.h"
 #include "application/GameCamera.h"
 #include "application/GlobalResources.h"
 #include "application/MenuScene.h"
@@ -53,6 +54,7 @@
 #include "save/SaveLoad.h"
 #include "save/SavedState.h"
 #include "system/Random.h"
+#include "ui/StringTable.h"
 #include "ui/UserInterface.h"
 #include "video/Configuration.h"
 #include "video/Context.h"
@@ -79,6 +81,13 @@ namespace
     {
         delete member;
         member = nullptr;
+    }
+
+    // An achievement's title, looked up in its string table.
+    System::String GameLoopAchievementTitle(const Achievement::Achievement& achievement)
+    {
+        const Object::ExternalPtr<UI::StringTable> table = achievement.GetStringTable();
+        return table.IsNull() ? System::String() : table->GetText(achievement.GetTitle());
     }
 
     System::Time GameLoopScaled(const System::Time& step, float factor)
@@ -159,6 +168,7 @@ GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System:
       toolController(nullptr),
       calendar(nullptr),
       environment(nullptr),
+      eventLog(nullptr),
       saveLoad(nullptr),
       minimap(nullptr),
       scenario(nullptr),
@@ -210,6 +220,7 @@ void GameLoop::Load()
     environment->Init(GameLoopListed<EnvironmentDescription>(gameResources, EnvironmentPath).Get(),
                       climateGenerator);
 
+    eventLog = new EventLog();
     scene = new Graphics::Scene();
     audioScene = new Audio::Scene();
     pickingScene = new Picking::Scene();
@@ -232,6 +243,10 @@ void GameLoop::Load()
     sky->SetDetailId(SkyDetailId);
     sunLight->SetDetailId(SunDetailId);
     terrain->SetDetailId(TerrainDetailId);
+    eventLog->SetStringTables(GameLoopListed<UI::StringTable>(gameResources, EventTextsPath).Get(),
+                              GameLoopListed<UI::StringTable>(gameResources, MonthNamesPath).Get());
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+        achievements->SetEventHandler(OnAchievementAwarded);
 
     PublishRunningGame(true);
 
@@ -483,7 +498,41 @@ void GameLoop::TakeScreenshot()
     screenshotWithUI = false;
 }
 
-void GameLoop::OnScenarioEnded() { scenarioFinished = true; }
+void GameLoop::OnScenarioEnded()
+{
+    scenarioFinished = true;
+    if (eventLog == nullptr || scenario == nullptr)
+        return;
+    const bool met = scenario->IsMet();
+    const Object::ExternalPtr<Achievement::Achievement> achievement = scenario->GetAchievement();
+    if (achievement.IsNull())
+    {
+        eventLog->AddEvent(met ? EventLog::EventScenarioMet : EventLog::EventScenarioFailed, EventLog::KindHonour,
+                           nullptr);
+        return;
+    }
+    eventLog->AddEvent(met ? EventLog::EventScenarioMetTitled : EventLog::EventScenarioFailedTitled,
+                       EventLog::KindHonour, nullptr, GameLoopAchievementTitle(*achievement));
+}
+
+void GameLoop::OnAchievementAwarded(int32_t index)
+{
+    GameLoop* game = _singleton;
+    Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
+    if (game == nullptr || game->eventLog == nullptr || achievements == nullptr)
+        return;
+    const Object::ExternalPtr<Achievement::Achievement> achievement = achievements->GetAchievement(index);
+    const System::String title = achievement.IsNull() ? System::String() : GameLoopAchievementTitle(*achievement);
+    // Logged without slowing the game.
+    EventLog::Entry entry;
+    entry.colour = EventLog::GetColour(EventLog::KindHonour);
+    entry.text = game->eventLog->FormatText(EventLog::EventAchievement, &title, 1);
+    entry.type = EventLog::EventAchievement;
+    entry.kind = EventLog::KindHonour;
+    entry.category = EventLog::GetCategory(EventLog::EventAchievement);
+    entry.resultWindow = EventLog::GetResultWindow(EventLog::EventAchievement);
+    game->eventLog->AddEntry(entry);
+}
 
 void GameLoop::ExitTo(Engine::UpdateLoop* next)
 {
@@ -508,6 +557,8 @@ void GameLoop::Shutdown()
     const System::Filename saveDirectory = IO::FileSystem::GetSaveDirectory();
     if (!saveDirectory.IsEmpty())
         WriteMenuScene(System::Filename(System::String::Format(L"%s%s", saveDirectory.Get(), MenuSceneFile)));
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+        achievements->SetEventHandler(nullptr);
     ruleFlags &= ~static_cast<uint32_t>(RuleTutorialCitizens);
     toolController->SetTool(nullptr);
     userInterface->EnableCursor(false);
@@ -551,6 +602,7 @@ void GameLoop::Shutdown()
     GameLoopDelete(calendar);
     environment->Shutdown();
     GameLoopDelete(environment);
+    GameLoopDelete(eventLog);
     GameLoopDelete(scene);
     GameLoopDelete(audioScene);
     GameLoopDelete(pickingScene);

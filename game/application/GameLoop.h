@@ -63,6 +63,7 @@ class Calendar;
 class ClimateGenerator;
 class EntityManager;
 class Environment;
+class EventLog;
 class GameCamera;
 class MapGenerator;
 class Minimap;
@@ -139,6 +140,9 @@ public:
     static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
     static constexpr const wchar_t* MusicTracksPath = L"Game/MusicTracks.rsc";
     static constexpr const wchar_t* EnvironmentPath = L"Environment/Environment.rsc";
+    // The event log's texts by event type and its month names.
+    static constexpr const wchar_t* EventTextsPath = L"Dialog/StringTable.rsc:events";
+    static constexpr const wchar_t* MonthNamesPath = L"Dialog/StringTable.rsc:seasons";
     // Shutdown writes the town left behind here, in the save directory.
     static constexpr const wchar_t* MenuSceneFile = L"Save\\Menu.msc";
 
@@ -183,14 +187,17 @@ public:
     void DeleteSaveLoad();
     // Writes the frame drawn so far to the first free screenshot file; clears both screenshot requests.
     void TakeScreenshot();
-    // The scenario was met or has failed: no further checks.
+    // The scenario was met or has failed: no further checks; the event log tells which, with the scenario's title
+    // when it has one.
     void OnScenarioEnded();
+    // The achievement manager awarded achievement index: the event log tells it with the achievement's title.
+    static void OnAchievementAwarded(int32_t index);
 
     // Writes or reads (by the stream's direction) the game's body: one serializer block of SaveBlockVersion with the
     // resource reference table, the persisted-object pass, and then, in this order, the generators (climate, map,
     // terrain), seed, size index, rule flags (from version 1), scenario index (from version 3), random generator,
     // name, scenario, achievements, animations, sounds, camera, entities, terrain, town, tile map, work, tools,
-    // calendar, environment and minimap. Resource
+    // calendar, event log (from version 2), environment and minimap. Resource
     // pointers are stored as reference ids and object pointers as registry ids while it runs. Reading ends with the
     // entities' AfterLoad, unless a block failed. False when a block failed.
     bool Persist(IO::Stream& stream);
@@ -250,6 +257,7 @@ public:
     ToolController* toolController;
     Calendar* calendar;
     Environment* environment;
+    EventLog* eventLog;
     Save::SaveLoad* saveLoad;
     Minimap* minimap;
     Achievement::AchievementInstance* scenario;

@@ -1,6 +1,7 @@
 #include "application/GameLoop.h"
 
 #include "application/Calendar.h"
+#include "application/EventLog.h"
 #include "application/Music.h"
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
@@ -53,6 +54,18 @@ namespace
 // ---------------------------------------------------------------------------------------------------------------------
 // The body
 
+namespace
+{
+    // A component that the entity it names does not list.
+    bool IsComponentWithoutEntity(const Object::Internal* object)
+    {
+        if (!object->IsDerivedFrom(Component::TypeId()))
+            return false;
+        const ComponentEntity* entity = static_cast<const Component*>(object)->entity;
+        return entity == nullptr || !ComponentEntity::HoldsComponent(entity, object);
+    }
+}
+
 bool GameLoop::Persist(IO::Stream& stream)
 {
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
@@ -73,6 +86,10 @@ bool GameLoop::Persist(IO::Stream& stream)
         // A body of a later layout than this program writes is not read.
         sound = !serializer.HasFailed() && version >= 0 && version <= SaveBlockVersion &&
                 PersistFields(serializer, version);
+        // A damaged body can name a component through a reference (a herd's population, say) that its entity does
+        // not list: nothing would own it, so the body is refused.
+        if (sound && reading && registry->FindReadObject(IsComponentWithoutEntity) != nullptr)
+            sound = false;
         if (!sound)
             serializer.SetFailed();
         // Nothing half-read runs: the entities come to life only from a whole body.
@@ -136,7 +153,8 @@ bool GameLoop::PersistFields(IO::Serializer& serializer, int32_t version)
     workManager->Persist(stream);
     toolController->Persist(stream);
     calendar->Persist(stream);
-    // The event log (from version SaveVersionEventLog) is not part of this game yet.
+    if (version >= SaveVersionEventLog && !eventLog->Persist(stream))
+        return false;
     if (serializer.HasFailed() || !environment->Persist(stream) || !minimap->Persist(stream))
         return false;
     return !serializer.HasFailed();
@@ -199,6 +217,8 @@ void GameLoop::DiscardGame()
     if (Object::InternalFactory* registry = Object::InternalFactory::Get())
         registry->DeleteUnownedReadObjects(HoldsReadObject);
     PublishRunningGame(false);
+    if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+        achievements->SetEventHandler(nullptr);
     GameLoopPersistDelete(random);
     GameLoopPersistDelete(camera);
     GameLoopPersistDelete(renderer);
@@ -216,6 +236,7 @@ void GameLoop::DiscardGame()
     if (environment != nullptr)
         environment->Shutdown();
     GameLoopPersistDelete(environment);
+    GameLoopPersistDelete(eventLog);
     GameLoopPersistDelete(scene);
     GameLoopPersistDelete(audioScene);
     GameLoopPersistDelete(pickingScene);

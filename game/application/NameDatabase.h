@@ -1,5 +1,11 @@
 #pragma once
 
+// <windows.h> defines FindWindow as a macro: a unit that includes it before this header (a unity batch, say) would
+// otherwise declare and call the table's method under the platform's name.
+#ifdef FindWindow
+#undef FindWindow
+#endif
+
 #include "collection/Array.h"
 #include "object/External.h"
 #include "object/InPlaceResource.h"

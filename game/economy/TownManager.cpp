@@ -43,6 +43,7 @@ void TownManager::Shutdown()
     citizens.Clear();
     herds.Clear();
     livestock.Clear();
+    diseases.Clear();
     populations.Clear();
     buildingsByType.Clear();
     producedByMaterial.Clear();
@@ -150,6 +151,16 @@ void TownManager::AddLivestock(LivestockComponent* animal)
 void TownManager::RemoveLivestock(LivestockComponent* animal)
 {
     livestock.RemoveValue(animal);
+}
+
+void TownManager::AddDisease(DiseaseComponent* disease)
+{
+    diseases.Add(disease);
+}
+
+void TownManager::RemoveDisease(DiseaseComponent* disease)
+{
+    diseases.RemoveValue(disease);
 }
 
 void TownManager::AddPopulation(PopulationComponent* population)

@@ -16,6 +16,7 @@ namespace System
 }
 
 class CitizenComponent;
+class DiseaseComponent;
 class ComponentDescription;
 class ComponentEntity;
 class HerdComponent;
@@ -109,6 +110,11 @@ public:
     void RemovePopulation(PopulationComponent* population);
     int32_t GetPopulationCount() const { return populations.GetCount(); }
     PopulationComponent* GetPopulation(int32_t index) const { return populations[index]; }
+    // The fields and pastures that can fall ill, kept the same way.
+    void AddDisease(DiseaseComponent* disease);
+    void RemoveDisease(DiseaseComponent* disease);
+    int32_t GetDiseaseCount() const { return diseases.GetCount(); }
+    DiseaseComponent* GetDisease(int32_t index) const { return diseases[index]; }
 
     // Whether the class's count is at most a tenth of its limit (truncated); false outside the classes.
     bool IsClassLow(int32_t resourceClass) const;
@@ -139,6 +145,7 @@ private:
     Collection::Array<ComponentDescription*> knownTemplates;        // non-owning, in the order added
     Collection::Array<HerdComponent*> herds;              // non-owning
     Collection::Array<LivestockComponent*> livestock;     // non-owning: the animals without a pasture
+    Collection::Array<DiseaseComponent*> diseases;         // non-owning
     Collection::Array<PopulationComponent*> populations;  // non-owning
     // Non-owning, per entity kind in registration order.
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;

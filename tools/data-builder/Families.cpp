@@ -38,6 +38,7 @@ namespace DataBuilder
             AddEconomyFamilies(all);
             AddAnimalFamilies(all);
             AddCitizenFamilies(all);
+            AddDisasterFamilies(all);
             return all;
         }();
         return families;

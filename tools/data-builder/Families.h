@@ -56,4 +56,5 @@ namespace DataBuilder
     void AddEconomyFamilies(std::vector<const Family*>& families);
     void AddAnimalFamilies(std::vector<const Family*>& families);
     void AddCitizenFamilies(std::vector<const Family*>& families);
+    void AddDisasterFamilies(std::vector<const Family*>& families);
 }

@@ -310,6 +310,27 @@ TEST(InternalPersistence, ARefusedLoadLeavesNoObjectThatNoOwnerKeeps)
     EXPECT_EQ(0, registry.DeleteUnownedReadObjects());
 }
 
+// The objects a reading pass made can be searched for one a caller must refuse (one that nothing would own); objects
+// from before the pass are never picked.
+TEST(InternalPersistence, ASearchOfTheReadObjectsPicksOnlyWhatThePassMade)
+{
+    Object::InternalFactory& registry = Registry();
+    Leaf older;
+    Bytes bytes = Forge(2, {{0, 10, Node::TypeId(), EmptyNode}, {1, 9, Leaf::TypeId(), nullptr}});
+    Object::InternalPtr<Node> node;
+    Object::InternalPtr<Leaf> leaf;
+    EXPECT_TRUE(Load(bytes, [&](IO::Serializer& s) {
+        s.Serialize(node);
+        s.Serialize(leaf);
+    }));
+    ASSERT_TRUE(leaf.IsValid());
+    const auto isLeaf = [](const Object::Internal* object) { return object->IsDerivedFrom(Leaf::TypeId()); };
+    EXPECT_EQ(leaf.Get(), registry.FindReadObject(isLeaf));
+    delete leaf.Get();
+    EXPECT_EQ(nullptr, registry.FindReadObject(isLeaf));
+    delete node.Get();
+}
+
 TEST(InternalPersistence, AStoredCountNoObjectFillsKeepsNoMemoryAfterThePass)
 {
     // A count of a million that the pass's bytes still allow (a run of a million bytes follows), and no object.

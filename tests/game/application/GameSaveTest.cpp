@@ -6,6 +6,7 @@
 #include "Mutations.h"
 
 #include "application/Calendar.h"
+#include "application/EventLog.h"
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GlobalResources.h"
@@ -217,7 +218,7 @@ namespace GameSaveFixture
         int32_t scenarioIndex;
         bool scenarioFinished;
         bool hasScenario;
-        Bytes random, animations, sounds, camera, terrain, tileMap, calendar, minimap;
+        Bytes random, animations, sounds, camera, terrain, tileMap, calendar, eventLog, minimap;
         int32_t achievements;
         System::Time entityTime;
         std::vector<EntityView> entities;
@@ -310,6 +311,7 @@ namespace GameSaveFixture
         view.terrain = Written([&game](IO::Stream& stream) { game.terrain->Persist(stream); });
         view.tileMap = TilesOf(game);
         view.calendar = Written([&game](IO::Stream& stream) { game.calendar->Persist(stream); });
+        view.eventLog = Written([&game](IO::Stream& stream) { game.eventLog->Persist(stream); });
         view.minimap = Written([&game](IO::Stream& stream) { game.minimap->Persist(stream); });
         const Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
         view.achievements = 0;
@@ -902,6 +904,8 @@ namespace GameSaveFixture
                 game.workManager->Persist(stream);
                 game.toolController->Persist(stream);
                 game.calendar->Persist(stream);
+                if (version >= GameLoop::SaveVersionEventLog)
+                    game.eventLog->Persist(stream);
                 game.environment->Persist(stream);
                 game.minimap->Persist(stream);
                 registry->ClearPersistState();
@@ -1062,6 +1066,12 @@ TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)
         GameView view = ViewOf(restored);
         view.ruleFlags = saved.ruleFlags;
         view.scenarioIndex = saved.scenarioIndex;
+        // Bodies before the event log leave it empty.
+        if (c.version < GameLoop::SaveVersionEventLog)
+        {
+            EXPECT_EQ(0, restored.eventLog->GetEntryCount()) << c.version;
+            view.eventLog = saved.eventLog;
+        }
         EXPECT_TRUE(saved == view) << c.version;
     }
 }

@@ -1,0 +1,108 @@
+#pragma once
+
+// Disasters in a running game of the test's own: the nature fixture's game (calendar, generator, entity manager,
+// tile map, town, work manager, sunny weather) with an event log whose texts the test writes, a tool controller and
+// burnable buildings of a footprint that blocks its tiles.
+
+#include "game/world/nature/NatureFixture.h"
+
+#include "application/EventLog.h"
+#include "economy/DestroyComponent.h"
+#include "economy/FireWork.h"
+#include "interface/ToolController.h"
+#include "resource-writer/InterfaceResourceWriter.h"
+#include "ui/StringTable.h"
+#include "world/disasters/FireComponent.h"
+
+#include <string>
+
+namespace DisasterFixture
+{
+    // The texts of the test's event log: "<type>:@0/@1/@2/@3/@4" for each type; twelve months "M0" to "M11".
+    inline UI::StringTable* WriteTable(Object::ExternalFactory& cache, const wchar_t* path, bool months)
+    {
+        Collection::Array<UI::StringTable::Entry> entries;
+        const int32_t count = months ? 12 : EventLog::EventTypeCount;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const System::String text = months ? System::String::Format(L"M%i", i)
+                                               : System::String::Format(L"%i:@0/@1/@2/@3/@4", i);
+            entries.Add(UI::StringTable::Entry{System::String::Format(L"e%i", i), text});
+        }
+        const System::Filename file =
+            Object::ExternalFactory::GetCompiledPath(cache.ExpandRelativePath(System::Filename(path), true));
+        EXPECT_TRUE(ResourceWriter::WriteStringTable(file, entries));
+        return Object::ExternalPtr<UI::StringTable>(System::Filename(path)).Get();
+    }
+
+    struct DisasterTest : NatureFixture::NatureTest
+    {
+        void SetUp() override
+        {
+            NatureTest::SetUp();
+            log.SetStringTables(WriteTable(*cache, L"Disaster\\Texts.rsc", false),
+                                WriteTable(*cache, L"Disaster\\Months.rsc", true));
+            game->eventLog = &log;
+            game->toolController = &tools;
+            game->ruleFlags = 0;
+            options.autoSlow = true;
+            block = new MapDescription();
+            block->occupyOnAdd = false;
+            Cache(block, UniquePath(L"Disaster", L"Map"));
+        }
+
+        void TearDown() override
+        {
+            entities->Clear();
+            game->eventLog = nullptr;
+            game->toolController = nullptr;
+            options.autoSlow = false;
+            NatureTest::TearDown();
+        }
+
+        // A fire of the burn time (seconds) and spread chance, no ignition by chance unless asked for.
+        FireDescription* DescribeFire(float burnSeconds, float spreadChance, float ignitionYears = 0.0f)
+        {
+            FireDescription* fire = new FireDescription();
+            fire->burnSeconds = burnSeconds;
+            fire->spreadChance = spreadChance;
+            fire->ignitionChance.years = ignitionYears;
+            Cache(fire, UniquePath(L"Disaster", L"Fire"));
+            return fire;
+        }
+
+        // A building kind of the blocking footprint, the fire, a work place and a life cycle.
+        ComponentDescription* Building(FireDescription* fire)
+        {
+            WorkDescription* work = new WorkDescription();
+            Cache(work, UniquePath(L"Disaster", L"Work"));
+            DestroyDescription* destroy = new DestroyDescription();
+            Cache(destroy, UniquePath(L"Disaster", L"Destroy"));
+            return Kind(L"Building", {block, fire, work, destroy});
+        }
+
+        // An entity of the kind on the rectangle, added to the world, blocking its tiles.
+        ComponentEntity* PlaceBuilding(ComponentDescription* kind, int32_t x, int32_t y, int32_t w, int32_t h)
+        {
+            ComponentEntity* entity = new ComponentEntity(kind);
+            entity->GetComponent<MapComponent>()->SetRect(x, y, w, h, 0);
+            entities->AddEntity(entity, kind->updateGroup);
+            for (int32_t ty = y; ty < y + h; ++ty)
+                for (int32_t tx = x; tx < x + w; ++tx)
+                    map->SetBlockingAt(At(tx, ty), entity);
+            return entity;
+        }
+
+        static FireComponent& FireOf(ComponentEntity* entity) { return *entity->GetComponent<FireComponent>(); }
+        static DestroyComponent& DestroyOf(ComponentEntity* entity)
+        {
+            return *entity->GetComponent<DestroyComponent>();
+        }
+
+        int32_t FireCoverage(int32_t x, int32_t y) const { return map->IsOnFire(At(x, y)) ? 1 : 0; }
+
+        EventLog log;
+        ToolController tools;
+        MapDescription* block = nullptr;
+    };
+}
