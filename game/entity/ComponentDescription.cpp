@@ -32,6 +32,19 @@ bool ComponentDescription::Serialize(IO::Stream& stream)
     return true;
 }
 
+void ComponentDescription::SerializeReference(IO::Serializer& serializer,
+                                               Object::ExternalPtr<ComponentDescription>& kind)
+{
+    // Read as any resource, so that a resource of another class is told apart from an absent one.
+    Object::ExternalPtr<Object::External> stored(kind.Get());
+    serializer.Serialize(stored);
+    if (serializer.GetDirection() != IO::Stream::DirectionRead)
+        return;
+    kind = Object::ExternalPtr<ComponentDescription>::Cast(stored.Get());
+    if (stored.IsValid() && kind.IsNull())
+        serializer.SetFailed();
+}
+
 Object::External* ComponentDescription::Reconstruct()
 {
     this->~ComponentDescription();

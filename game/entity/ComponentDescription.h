@@ -42,6 +42,10 @@ public:
     // registered class derived from Component. Missing descriptions create nothing.
     bool IsSound() const;
 
+    // Writes or reads a reference to an entity kind. A stored resource of another class reads as null and fails the
+    // serializer, so that it is told apart from an absent reference.
+    static void SerializeReference(IO::Serializer& serializer, Object::ExternalPtr<ComponentDescription>& kind);
+
     // The first description whose type is the id; null when there is none.
     Description* FindDescription(uint32_t type) const;
     // The first description of exactly the class T (a description of a class derived from T is not found); null when

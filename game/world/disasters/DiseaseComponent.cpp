@@ -3,6 +3,8 @@
 #include "application/Calendar.h"
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
+#include "economy/CropFieldComponent.h"
+#include "economy/OrchardComponent.h"
 #include "economy/PastureComponent.h"
 #include "economy/TownManager.h"
 #include "entity/ComponentDescription.h"
@@ -97,9 +99,7 @@ void DiseaseComponent::Persist(IO::Stream& stream)
     Component::Persist(stream);
     IO::Serializer serializer(stream, BlockVersion);
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
-    // Read as any resource, so that a resource of another class is told apart from an absent one.
-    Object::ExternalPtr<Object::External> kind(affectedKind.Get());
-    serializer.Serialize(kind);
+    ComponentDescription::SerializeReference(serializer, affectedKind);
     serializer.Serialize(livestock);
     serializer.Serialize(checkTimer);
     serializer.Serialize(remaining);
@@ -107,8 +107,7 @@ void DiseaseComponent::Persist(IO::Stream& stream)
     serializer.Serialize(spreadTimer);
     if (!reading)
         return;
-    affectedKind = Object::ExternalPtr<ComponentDescription>::Cast(kind.Get());
-    if ((kind.IsValid() && affectedKind.IsNull()) || (livestock != 0 && livestock != 1))
+    if (serializer.HasFailed() || (livestock != 0 && livestock != 1))
     {
         affectedKind = nullptr;
         livestock = 0;
@@ -155,16 +154,24 @@ ComponentDescription* DiseaseComponent::AffectedKind(const ComponentEntity* enti
     if (const PastureComponent* pasture = entity->GetComponent<PastureComponent>())
         return pasture->kind.Get();
     const TileMap* map = RunningGame::GetTileMap();
+    bool occupied = false;
     ComponentDescription* found = nullptr;
     DiseaseAnyFootprintTile(entity, [&](int32_t tile) {
         const ComponentEntity* occupant = map->GetOccupant(tile);
+        occupied = occupied || occupant != nullptr;
         if (occupant == nullptr || occupant->GetComponent<NaturalResourceComponent>() == nullptr)
             return false;
         found = occupant->componentDescription.Get();
         return true;
     });
-    // The crop kind of a field or the tree kind of an orchard that has nothing planted yet come with those buildings.
-    return found;
+    if (occupied)
+        return found;
+    // Nothing planted yet: what the field or the orchard is to grow.
+    if (const CropFieldComponent* field = entity->GetComponent<CropFieldComponent>())
+        return field->crop.Get();
+    if (const OrchardComponent* orchard = entity->GetComponent<OrchardComponent>())
+        return orchard->tree.Get();
+    return nullptr;
 }
 
 bool DiseaseComponent::HasNothingToInfect() const

@@ -62,7 +62,9 @@ public:
     bool IsInOutbreak() const { return remaining > System::Time(); }
 
     // What the entity grows or keeps: a pasture's kept kind; else the kind of the first natural resource among the
-    // footprint's occupants; null when there are occupants but none is a natural resource, and for no entity.
+    // footprint's occupants; when no tile of the footprint has an occupant, the crop of its CropFieldComponent, else
+    // the tree of its OrchardComponent, else null; null when there are occupants but none is a natural resource, and
+    // for no entity.
     static ComponentDescription* AffectedKind(const ComponentEntity* entity);
 
     // The component's description when it is a DiseaseDescription, else null.

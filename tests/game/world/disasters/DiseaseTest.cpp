@@ -1,15 +1,25 @@
-// Disease outbreaks: what a field or pasture grows, the outbreak test in its season and its rates, the outbreak with
-// its event, kills and spread, the rule that stops new outbreaks, the saved block and the descriptions it refuses.
+// Disease outbreaks: what a field, an orchard or a pasture grows, the outbreak test in its season and its rates, the
+// outbreak with its event, kills and spread, the rule that stops new outbreaks, the saved block and the descriptions
+// it refuses; the saved forms of crop fields and orchards, whose kinds an outbreak reads.
 #include "DisasterFixture.h"
 #include "Mutations.h"
 
+#include "economy/CropFieldComponent.h"
+#include "economy/OrchardComponent.h"
 #include "economy/PastureComponent.h"
+#include "entity/StateMachineComponent.h"
 #include "entity/UIComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/animals/LivestockComponent.h"
 #include "world/disasters/DiseaseComponent.h"
+#include "world/nature/FruitComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <vector>
 
 using namespace DisasterFixture;
@@ -78,9 +88,66 @@ namespace
             return outbreaks;
         }
 
+        // A description of the class with its values at their defaults, cached.
+        template <typename T>
+        T* Cached(const wchar_t* name)
+        {
+            T* description = new T();
+            Cache(description, UniquePath(L"Disaster", name));
+            return description;
+        }
+
         ComponentDescription* plant = nullptr;
         ToolbarDescription* toolbar = nullptr;
     };
+
+    // The bytes with the last two adjacent references to objects already read, of the classes first and second,
+    // swapped: each then names an object of the other's class. Empty when there are none.
+    EntityFixture::Bytes SwapLastReferences(const EntityFixture::Bytes& bytes, uint32_t first, uint32_t second)
+    {
+        // Presence byte, registry index, persistent id, type id.
+        constexpr size_t Reference = 1 + 4 + 4 + 4;
+        constexpr size_t TypeAt = 9;
+        for (size_t at = bytes.size() >= 2 * Reference ? bytes.size() - 2 * Reference + 1 : 0; at-- > 0;)
+        {
+            if (bytes[at] == 1 && bytes[at + Reference] == 1 &&
+                NatureFixture::ReadAt<uint32_t>(bytes, at + TypeAt) == first &&
+                NatureFixture::ReadAt<uint32_t>(bytes, at + Reference + TypeAt) == second)
+            {
+                EntityFixture::Bytes swapped = bytes;
+                const auto begin = swapped.begin() + static_cast<std::ptrdiff_t>(at);
+                std::swap_ranges(begin, begin + Reference, begin + Reference);
+                return swapped;
+            }
+        }
+        return {};
+    }
+
+    // A loaded field or orchard with the crops and trees its records loaded with it, each deleted once.
+    void DeleteLoaded(ComponentEntity* loaded)
+    {
+        std::set<ComponentEntity*> owned = {loaded};
+        auto add = [&owned](ComponentEntity* entity, const Component* component) {
+            owned.insert(entity);
+            owned.insert(component != nullptr ? component->entity : nullptr);
+        };
+        if (const CropFieldComponent* field = loaded->GetComponent<CropFieldComponent>())
+        {
+            for (int32_t i = 0; i < field->tiles.GetCount(); ++i)
+                add(field->tiles[i].cropEntity, field->tiles[i].cropResource);
+        }
+        if (const OrchardComponent* orchard = loaded->GetComponent<OrchardComponent>())
+        {
+            for (int32_t i = 0; i < orchard->slots.GetCount(); ++i)
+            {
+                add(orchard->slots[i].treeEntity, orchard->slots[i].treeResource);
+                add(nullptr, orchard->slots[i].fruit);
+            }
+        }
+        owned.erase(nullptr);
+        for (ComponentEntity* entity : owned)
+            delete entity;
+    }
 }
 
 // The affected kind is the first natural resource among the footprint's occupants, null with none; nothing to infect
@@ -350,4 +417,430 @@ TEST_F(DiseaseTest, DiseaseDescriptionsThatCannotRunAreRefused)
         DiseaseDescription refused;
         EXPECT_FALSE(NatureFixture::LoadBody(refused, NatureFixture::SaveBody(bad))) << c.name;
     }
+}
+
+// A field or an orchard with nothing on its footprint is affected by what it is to grow, and has nothing to infect all
+// the same; once anything stands on the footprint the occupants decide, and occupants that are no natural resource
+// give no kind.
+TEST_F(DiseaseTest, FieldsAndOrchardsWithNothingPlantedAreAffectedByWhatTheyAreToGrow)
+{
+    DiseaseDescription* disease = DescribeDisease();
+    ComponentDescription* fieldKind =
+        Kind(L"CropField", {block, Cached<CropFieldDescription>(L"CropField"), disease, toolbar});
+    ComponentDescription* orchardKind =
+        Kind(L"Orchard", {block, Cached<OrchardDescription>(L"Orchard"), disease, toolbar});
+    ComponentDescription* chosen = Plant(DescribeResource());
+    ComponentDescription* stoneKind = Kind(L"Stone", {footprint});
+    enum Ground
+    {
+        Bare,
+        Plants,
+        Stone,
+    };
+    struct Case
+    {
+        const char* name;
+        ComponentDescription* kind;
+        Ground ground;
+        bool choose;
+        const ComponentDescription* expected;
+    };
+    const Case cases[] = {
+        {"a crop field with nothing planted", fieldKind, Bare, true, chosen},
+        {"a crop field with no crop chosen", fieldKind, Bare, false, nullptr},
+        {"an orchard with nothing planted", orchardKind, Bare, true, chosen},
+        {"an orchard with no tree chosen", orchardKind, Bare, false, nullptr},
+        {"a crop field with plants", fieldKind, Plants, true, plant},
+        {"an orchard with plants", orchardKind, Plants, true, plant},
+        {"a crop field on a stone", fieldKind, Stone, true, nullptr},
+        {"an orchard on a stone", orchardKind, Stone, true, nullptr},
+    };
+    int32_t index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t x = 1 + 4 * (index % 4);
+        const int32_t y = 4 + 5 * (index / 4);
+        ++index;
+        ComponentEntity* entity = PlaceField(c.kind, x, y, c.ground == Plants);
+        if (c.ground == Stone)
+        {
+            ComponentEntity* stone = new ComponentEntity(stoneKind);
+            stone->GetComponent<MapComponent>()->SetRect(x + 2, y + 1, 1, 1, 0);
+            entities->AddEntity(stone, ComponentDescription::NoUpdateGroup);
+            ASSERT_EQ(stone, map->GetOccupant(At(x + 2, y + 1)));
+        }
+        CropFieldComponent* field = entity->GetComponent<CropFieldComponent>();
+        OrchardComponent* orchard = entity->GetComponent<OrchardComponent>();
+        ASSERT_TRUE(field != nullptr || orchard != nullptr);
+        if (c.choose && field != nullptr)
+            field->crop = chosen;
+        if (c.choose && orchard != nullptr)
+            orchard->tree = chosen;
+        EXPECT_EQ(c.expected, DiseaseComponent::AffectedKind(entity));
+        DiseaseOf(entity).Reset();
+        EXPECT_EQ(c.expected, DiseaseOf(entity).affectedKind.Get());
+        EXPECT_EQ(c.ground != Plants, DiseaseOf(entity).HasNothingToInfect());
+        DiseaseOf(entity).StartOutbreak();
+        EXPECT_EQ(c.ground == Plants, DiseaseOf(entity).IsInOutbreak());
+
+        // A new field or orchard has nothing chosen.
+        if (field != nullptr)
+            field->Initialize();
+        if (orchard != nullptr)
+            orchard->Initialize();
+        EXPECT_EQ(c.ground == Plants ? plant : nullptr, DiseaseComponent::AffectedKind(entity));
+    }
+}
+
+// A pasture is affected by the kind it keeps, whatever grows on its ground, and has nothing to infect without animals.
+// A kill destroys an animal that is not held and passes over a held one, also when only held ones are left.
+TEST_F(DiseaseTest, PasturesFallIllByTheirKindAndLoseAnimalsThatAreNotHeld)
+{
+    ComponentDescription* cow =
+        Kind(L"Cow", {Cached<AnimalDescription>(L"Animal"), Cached<LivestockDescription>(L"Livestock")});
+    ComponentDescription* pastureKind =
+        Kind(L"Pasture", {block, Cached<PastureDescription>(L"Pasture"), DescribeDisease(), toolbar});
+    ComponentEntity* entity = PlaceField(pastureKind, 4, 4);
+    PastureComponent& pasture = *entity->GetComponent<PastureComponent>();
+    pasture.kind = cow;
+    DiseaseComponent& disease = DiseaseOf(entity);
+    EXPECT_EQ(1, disease.livestock);
+    EXPECT_EQ(cow, DiseaseComponent::AffectedKind(entity));
+    EXPECT_TRUE(disease.HasNothingToInfect());
+    disease.StartOutbreak();
+    EXPECT_FALSE(disease.IsInOutbreak());
+    EXPECT_EQ(0, log.GetEntryCount());
+
+    auto keep = [&] {
+        ComponentEntity* animal = new ComponentEntity(cow);
+        entities->AddEntity(animal, ComponentDescription::NoUpdateGroup);
+        animal->GetComponent<LivestockComponent>()->SetPasture(&pasture);
+        return animal;
+    };
+    ComponentEntity* held = keep();
+    ComponentEntity* free = keep();
+    held->GetComponent<AnimalComponent>()->ChangeFlags(AnimalComponent::HeldFlag, 0);
+    ASSERT_EQ(2, pasture.GetAnimalCount());
+    EXPECT_FALSE(disease.HasNothingToInfect());
+    disease.StartOutbreak();
+    ASSERT_TRUE(disease.IsInOutbreak());
+    EXPECT_EQ(1, log.GetEntryCount());
+
+    // A kill every half month: the first takes the free animal, the second finds only the held one.
+    auto ticks = [&](int32_t count) {
+        for (int32_t step = 0; step < count; ++step)
+            disease.Tick(System::Time(Month / 60.0f));
+    };
+    ticks(40);
+    EXPECT_TRUE(free->IsRemoved());
+    EXPECT_FALSE(held->IsRemoved());
+    EXPECT_EQ(1, pasture.GetAnimalCount());
+    ticks(30);
+    EXPECT_FALSE(held->IsRemoved());
+    EXPECT_EQ(1, pasture.GetAnimalCount());
+    EXPECT_TRUE(disease.IsInOutbreak());
+    // The plants on the pasture's ground are not its victims.
+    for (int32_t y = 4; y < 7; ++y)
+        for (int32_t x = 4; x < 7; ++x)
+            EXPECT_NE(nullptr, map->GetOccupant(At(x, y)));
+}
+
+// An outbreak starts only from the operating state on: the pending state when a change is pending, else the current
+// one.
+TEST_F(DiseaseTest, OutbreaksWaitForTheOperatingStatePendingStateFirst)
+{
+    ComponentDescription* kind =
+        Kind(L"Field", {block, Cached<StateMachineDescription>(L"Machine"), DescribeDisease(), toolbar});
+    ComponentEntity* field = PlaceField(kind, 4, 4);
+    StateMachine& machine = field->GetComponent<StateMachineComponent>()->machine;
+    constexpr int8_t None = StateMachine::NoState;
+    struct Case
+    {
+        const char* name;
+        int8_t current;
+        int8_t pending;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"operating", 2, None, true},
+        {"a later state", 9, None, true},
+        {"never entered", None, None, false},
+        {"levelled, not yet operating", 1, None, false},
+        {"operating, clearing pending", 2, 0, false},
+        {"levelled, operating pending", 1, 2, true},
+    };
+    int32_t started = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        machine.currentState = c.current;
+        machine.pendingState = c.pending;
+        DiseaseOf(field).StartOutbreak();
+        EXPECT_EQ(c.starts, DiseaseOf(field).IsInOutbreak());
+        started += c.starts ? 1 : 0;
+        DiseaseOf(field).Reset();
+    }
+    EXPECT_EQ(started, log.GetEntryCount());
+}
+
+// A crop field and an orchard keep their switches, their crop or tree and their records, with the crops and trees
+// they name, through a save; a record whose crop or tree is gone is saved as done or lost. Records off the map, in no
+// known state, or naming resources and objects of the wrong classes fail the block; damaged saves load sound or not
+// at all.
+TEST_F(DiseaseTest, SavedCropFieldsAndOrchardsComeBackAndDamagedOnesAreRefused)
+{
+    FruitDescription* fruit = Cached<FruitDescription>(L"Fruit");
+    fruit->temperatureRange = 20.0f;
+    ComponentDescription* fruitTree = Plant(DescribeResource(), {fruit});
+
+    // The field: planted at (4, 4), empty at (5, 4), its crop at (6, 4) felled since.
+    ComponentEntity* fieldEntity =
+        PlaceBuilding(Kind(L"CropField", {block, Cached<CropFieldDescription>(L"CropField")}), 4, 4, 3, 1);
+    CropFieldComponent& field = *fieldEntity->GetComponent<CropFieldComponent>();
+    ComponentEntity* crop = Place(plant, 4, 4);
+    ComponentEntity* felled = Place(plant, 6, 4);
+    field.enabled = true;
+    field.yields = false;
+    field.crop = plant;
+    field.tiles.SetCount(3);
+    field.tiles[0] = {At(4, 4), CropFieldComponent::TilePlanted, crop, &ResourceOf(crop), true};
+    field.tiles[1] = {At(5, 4), CropFieldComponent::TileEmpty, nullptr, nullptr, false};
+    field.tiles[2] = {At(6, 4), CropFieldComponent::TilePlanted, felled, &ResourceOf(felled), true};
+    entities->DestroyEntity(felled);
+
+    // The orchard: a tree at (10, 4) picked this harvest, an empty slot at (12, 4).
+    ComponentEntity* orchardEntity =
+        PlaceBuilding(Kind(L"Orchard", {block, Cached<OrchardDescription>(L"Orchard")}), 10, 4, 3, 1);
+    OrchardComponent& orchard = *orchardEntity->GetComponent<OrchardComponent>();
+    ComponentEntity* tree = Place(fruitTree, 10, 4);
+    orchard.enabled = true;
+    orchard.lastHarvestYear = 3;
+    orchard.tree = fruitTree;
+    orchard.slots.SetCount(2);
+    orchard.slots[0] = {At(10, 4), OrchardComponent::SlotPlanted, tree, &ResourceOf(tree),
+                        tree->GetComponent<FruitComponent>(), true};
+    orchard.slots[1] = {At(12, 4), OrchardComponent::SlotEmpty, nullptr, nullptr, nullptr, false};
+
+    ComponentEntity* loaded = nullptr;
+    ASSERT_TRUE(EntityFixture::LoadEntity(EntityFixture::SaveEntity(fieldEntity), loaded));
+    EXPECT_EQ(CropFieldComponent::TileDone, field.tiles[2].state);
+    {
+        const CropFieldComponent& read = *loaded->GetComponent<CropFieldComponent>();
+        EXPECT_TRUE(read.enabled);
+        EXPECT_FALSE(read.yields);
+        EXPECT_EQ(plant, read.crop.Get());
+        ASSERT_EQ(3, read.tiles.GetCount());
+        const CropFieldComponent::FieldTile& planted = read.tiles[0];
+        EXPECT_EQ(At(4, 4), planted.tile);
+        EXPECT_EQ(CropFieldComponent::TilePlanted, planted.state);
+        EXPECT_TRUE(planted.yields);
+        ASSERT_NE(nullptr, planted.cropEntity);
+        EXPECT_NE(crop, planted.cropEntity);
+        EXPECT_EQ(plant, planted.cropEntity->componentDescription.Get());
+        EXPECT_EQ(planted.cropEntity->GetComponent<NaturalResourceComponent>(), planted.cropResource);
+        EXPECT_EQ(At(5, 4), read.tiles[1].tile);
+        EXPECT_EQ(CropFieldComponent::TileEmpty, read.tiles[1].state);
+        EXPECT_EQ(CropFieldComponent::TileDone, read.tiles[2].state);
+        EXPECT_EQ(nullptr, read.tiles[2].cropEntity);
+        EXPECT_EQ(nullptr, read.tiles[2].cropResource);
+    }
+    DeleteLoaded(loaded);
+
+    loaded = nullptr;
+    ASSERT_TRUE(EntityFixture::LoadEntity(EntityFixture::SaveEntity(orchardEntity), loaded));
+    {
+        const OrchardComponent& read = *loaded->GetComponent<OrchardComponent>();
+        EXPECT_TRUE(read.enabled);
+        EXPECT_EQ(3, read.lastHarvestYear);
+        EXPECT_EQ(fruitTree, read.tree.Get());
+        ASSERT_EQ(2, read.slots.GetCount());
+        const OrchardComponent::OrchardSlot& planted = read.slots[0];
+        EXPECT_EQ(At(10, 4), planted.tile);
+        EXPECT_EQ(OrchardComponent::SlotPlanted, planted.state);
+        EXPECT_TRUE(planted.picked);
+        ASSERT_NE(nullptr, planted.treeEntity);
+        EXPECT_NE(tree, planted.treeEntity);
+        EXPECT_EQ(planted.treeEntity->GetComponent<NaturalResourceComponent>(), planted.treeResource);
+        EXPECT_EQ(planted.treeEntity->GetComponent<FruitComponent>(), planted.fruit);
+        EXPECT_NE(nullptr, planted.fruit);
+        EXPECT_EQ(At(12, 4), read.slots[1].tile);
+        EXPECT_EQ(OrchardComponent::SlotEmpty, read.slots[1].state);
+        EXPECT_FALSE(read.slots[1].picked);
+    }
+    DeleteLoaded(loaded);
+
+    // Damage written through the records' own fields (the second record of each is empty, or lost, so that saving
+    // leaves it as it is). A resource of another class is written as if it were a kind; typed object references
+    // cannot be written naming another class, so two adjacent ones are swapped in the saved bytes.
+    CropFieldComponent::FieldTile& fieldRecord = field.tiles[1];
+    OrchardComponent::OrchardSlot& slotRecord = orchard.slots[1];
+    const CropFieldComponent::FieldTile fieldKept = fieldRecord;
+    const OrchardComponent::OrchardSlot slotKept = slotRecord;
+    Object::External* notAKind = toolbar;
+    struct Swap
+    {
+        uint32_t first = 0;
+        uint32_t second = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        ComponentEntity* entity;
+        std::function<void()> damage;
+        Swap swap;
+    };
+    const Case cases[] = {
+        {"a field tile off the map", fieldEntity, [&] { fieldRecord.tile = NatureFixture::NatureMapSize * 32; }, {}},
+        {"a negative field tile", fieldEntity, [&] { fieldRecord.tile = -1; }, {}},
+        {"a field tile in no known state", fieldEntity, [&] { fieldRecord.state = 3; }, {}},
+        {"a crop of another class", fieldEntity,
+         [&] { field.crop = reinterpret_cast<ComponentDescription*>(notAKind); }, {}},
+        {"a crop entity and a crop resource of each other's class", fieldEntity,
+         [&] {
+             fieldRecord.state = CropFieldComponent::TileDone;
+             fieldRecord.cropEntity = crop;
+             fieldRecord.cropResource = &ResourceOf(crop);
+         },
+         {ComponentEntity::TypeId(), NaturalResourceComponent::TypeId()}},
+        {"an orchard slot off the map", orchardEntity,
+         [&] { slotRecord.tile = NatureFixture::NatureMapSize * 32; }, {}},
+        {"an orchard slot in no known state", orchardEntity, [&] { slotRecord.state = -1; }, {}},
+        {"a tree of another class", orchardEntity,
+         [&] { orchard.tree = reinterpret_cast<ComponentDescription*>(notAKind); }, {}},
+        {"a tree resource and a fruit of each other's class", orchardEntity,
+         [&] {
+             slotRecord.state = OrchardComponent::SlotLost;
+             slotRecord.treeEntity = tree;
+             slotRecord.treeResource = &ResourceOf(tree);
+             slotRecord.fruit = tree->GetComponent<FruitComponent>();
+         },
+         {NaturalResourceComponent::TypeId(), FruitComponent::TypeId()}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        EntityFixture::Bytes bytes = EntityFixture::SaveEntity(c.entity);
+        fieldRecord = fieldKept;
+        slotRecord = slotKept;
+        field.crop = plant;
+        orchard.tree = fruitTree;
+        ComponentEntity* copy = nullptr;
+        if (c.swap.first != 0)
+        {
+            // Unswapped, the references load.
+            ASSERT_TRUE(EntityFixture::LoadEntity(bytes, copy));
+            DeleteLoaded(copy);
+            copy = nullptr;
+            bytes = SwapLastReferences(bytes, c.swap.first, c.swap.second);
+            ASSERT_FALSE(bytes.empty());
+        }
+        EXPECT_FALSE(EntityFixture::LoadEntity(bytes, copy));
+        delete copy;
+    }
+
+    // Repaired, both load again; damaged copies of them load sound or not at all.
+    for (ComponentEntity* saved : {fieldEntity, orchardEntity})
+    {
+        const EntityFixture::Bytes bytes = EntityFixture::SaveEntity(saved);
+        Mutations::Damage damage(saved == fieldEntity ? 1245 : 1247);
+        int32_t sound = 0;
+        for (int32_t round = 0; round < 200; ++round)
+        {
+            ComponentEntity* copy = nullptr;
+            const bool read = EntityFixture::LoadEntity(round == 0 ? bytes : damage.Copy(bytes, round), copy);
+            if (!read || copy == nullptr)
+            {
+                delete copy;
+                continue;
+            }
+            ++sound;
+            if (const CropFieldComponent* loadedField = copy->GetComponent<CropFieldComponent>())
+            {
+                for (int32_t i = 0; i < loadedField->tiles.GetCount(); ++i)
+                {
+                    const CropFieldComponent::FieldTile& record = loadedField->tiles[i];
+                    EXPECT_TRUE(record.tile >= 0 && record.tile < map->GetTileCount()) << round;
+                    EXPECT_TRUE(record.state >= CropFieldComponent::TileEmpty &&
+                                record.state <= CropFieldComponent::TileDone)
+                        << round;
+                }
+            }
+            if (const OrchardComponent* loadedOrchard = copy->GetComponent<OrchardComponent>())
+            {
+                for (int32_t i = 0; i < loadedOrchard->slots.GetCount(); ++i)
+                {
+                    const OrchardComponent::OrchardSlot& slot = loadedOrchard->slots[i];
+                    EXPECT_TRUE(slot.tile >= 0 && slot.tile < map->GetTileCount()) << round;
+                    EXPECT_TRUE(slot.state >= OrchardComponent::SlotEmpty && slot.state <= OrchardComponent::SlotLost)
+                        << round;
+                }
+            }
+            DeleteLoaded(copy);
+        }
+        EXPECT_GT(sound, 0);
+    }
+
+    // A tree that is gone leaves its slot lost with nothing named.
+    entities->DestroyEntity(tree);
+    orchard.ValidateSlots();
+    EXPECT_EQ(OrchardComponent::SlotLost, orchard.slots[0].state);
+    EXPECT_EQ(nullptr, orchard.slots[0].treeEntity);
+    EXPECT_EQ(nullptr, orchard.slots[0].treeResource);
+    EXPECT_EQ(nullptr, orchard.slots[0].fruit);
+}
+
+// The two descriptions come back with their values; an orchard's spacings below 1 (no grid of slots) and tend factors
+// that are no numbers are refused.
+TEST_F(DiseaseTest, CropFieldAndOrchardDescriptionsLoadAndRefuseWhatCannotRun)
+{
+    const OrchardDescription defaults;
+    EXPECT_EQ(2, defaults.columnSpacing);
+    EXPECT_EQ(2, defaults.rowSpacing);
+    EXPECT_EQ(0.0f, defaults.tendFactor);
+    EXPECT_EQ(0.0f, CropFieldDescription().tendFactor);
+
+    CropFieldDescription crops;
+    crops.tendFactor = 0.125f;
+    CropFieldDescription cropsRead;
+    ASSERT_TRUE(NatureFixture::LoadBody(cropsRead, NatureFixture::SaveBody(crops)));
+    EXPECT_EQ(0.125f, cropsRead.tendFactor);
+    OrchardDescription trees;
+    trees.columnSpacing = 3;
+    trees.rowSpacing = 1;
+    trees.tendFactor = 0.25f;
+    OrchardDescription treesRead;
+    ASSERT_TRUE(NatureFixture::LoadBody(treesRead, NatureFixture::SaveBody(trees)));
+    EXPECT_EQ(3, treesRead.columnSpacing);
+    EXPECT_EQ(1, treesRead.rowSpacing);
+    EXPECT_EQ(0.25f, treesRead.tendFactor);
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> load;
+    };
+    auto orchardWith = [&trees](void (*damage)(OrchardDescription&)) {
+        return [&trees, damage] {
+            OrchardDescription bad = trees;
+            damage(bad);
+            OrchardDescription read;
+            return NatureFixture::LoadBody(read, NatureFixture::SaveBody(bad));
+        };
+    };
+    const Case cases[] = {
+        {"no column spacing", orchardWith([](OrchardDescription& d) { d.columnSpacing = 0; })},
+        {"a negative row spacing", orchardWith([](OrchardDescription& d) { d.rowSpacing = -2; })},
+        {"an orchard tend factor that is no number", orchardWith([](OrchardDescription& d) { d.tendFactor = NAN; })},
+        {"a field tend factor that is no number",
+         [] {
+             CropFieldDescription bad;
+             bad.tendFactor = INFINITY;
+             CropFieldDescription read;
+             return NatureFixture::LoadBody(read, NatureFixture::SaveBody(bad));
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.load()) << c.name;
 }
