@@ -1,6 +1,7 @@
 #include "citizen/CitizenComponent.h"
 
 #include "citizen/CharacterComponent.h"
+#include "economy/StorageComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
@@ -15,7 +16,7 @@ namespace
 }
 
 CitizenComponent::CitizenComponent()
-    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), ToolUses(0), HeldItemIndex(NoHeldItem),
+    : Age(0.0f), Health(0.0f), Happiness(0.0f), CurrentWorkId(NoWork), EducationPoints(0), ToolUses(0), HeldItemIndex(NoHeldItem),
       Character(nullptr)
 {
 }
@@ -89,4 +90,45 @@ void CitizenComponent::ShowHeldItem(int32_t item)
 void CitizenComponent::HideHeldItem()
 {
     HeldItemIndex = NoHeldItem;
+}
+
+bool CitizenComponent::IsEducated() const
+{
+    const int32_t full = Description.IsValid() ? Description->FullEducation : CitizenDescription::DefaultFullEducation;
+    return EducationPoints >= full;
+}
+
+StorageComponent* CitizenComponent::GetCarriedGoods() const
+{
+    return entity != nullptr ? entity->GetComponent<StorageComponent>() : nullptr;
+}
+
+int32_t CitizenComponent::GetCarriedAmount() const
+{
+    const StorageComponent* goods = GetCarriedGoods();
+    return goods != nullptr ? goods->GetUsedCapacity() : 0;
+}
+
+int32_t CitizenComponent::GetCarryRoom() const
+{
+    const StorageComponent* goods = GetCarriedGoods();
+    return goods != nullptr ? goods->GetCapacity() - goods->GetUsedCapacity() : 0;
+}
+
+int32_t CitizenComponent::GetCarriedAmountOf(const ComponentDescription* good) const
+{
+    const StorageComponent* goods = GetCarriedGoods();
+    return goods != nullptr ? goods->GetAvailable(good) : 0;
+}
+
+void CitizenComponent::AddCarried(const ComponentDescription* good, int32_t amount)
+{
+    if (StorageComponent* goods = GetCarriedGoods())
+        goods->AddAmount(good, amount);
+}
+
+void CitizenComponent::RemoveCarried(const ComponentDescription* good, int32_t amount)
+{
+    if (StorageComponent* goods = GetCarriedGoods())
+        goods->RemoveAmount(good, amount);
 }

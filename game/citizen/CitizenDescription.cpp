@@ -10,7 +10,8 @@ namespace
 }
 
 CitizenDescription::CitizenDescription()
-    : AdultAge(2.0f), MaxHealth(10.0f), MaxHappiness(10.0f), NoToolWorkFactor(DefaultNoToolWorkFactor)
+    : AdultAge(2.0f), MaxHealth(10.0f), MaxHappiness(10.0f), NoToolWorkFactor(DefaultNoToolWorkFactor),
+      FullEducation(DefaultFullEducation)
 {
 }
 

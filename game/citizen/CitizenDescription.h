@@ -13,6 +13,7 @@ class CitizenDescription : public Description
 public:
     static constexpr int32_t FileVersion = 16;
     static constexpr float DefaultNoToolWorkFactor = 5.0f;
+    static constexpr int32_t DefaultFullEducation = 200;
 
     CitizenDescription();
     ~CitizenDescription() override;
@@ -28,4 +29,5 @@ public:
     float MaxHealth;     // the top of a citizen's health
     float MaxHappiness;  // the top of a citizen's happiness
     float NoToolWorkFactor;  // work that needs tools lasts this many times longer for a citizen without any
+    int32_t FullEducation;   // education points of a citizen who finished school
 };

@@ -89,6 +89,20 @@ public:
     void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
     // The units of the raw material produced so far; 0 for one never produced.
     int32_t GetProduced(const ComponentDescription* material) const;
+    // Records goods used up (a workshop's inputs): the units are added to the raw material's total of used goods.
+    // Totals are kept in memory only, as the produced ones.
+    void AddUsed(const ComponentDescription* material, int32_t amount);
+    // The units of the raw material used so far; 0 for one never used.
+    int32_t GetUsed(const ComponentDescription* material) const;
+
+    // The town knows the good (a pile's entity kind) from now on: appended once, in the order goods were first met.
+    void AddRawMaterialTemplate(const ComponentDescription* material);
+    int32_t GetRawMaterialTemplateCount() const { return rawMaterialTemplates.GetCount(); }
+    const ComponentDescription* GetRawMaterialTemplate(int32_t index) const { return rawMaterialTemplates[index]; }
+
+    // The storage nearest to the tile that accepts the good and has room for the amount. The town does not list its
+    // storages yet, so there is none.
+    ComponentEntity* FindNearestStorage(const ComponentDescription* material, int32_t amount, int32_t tile) const;
 
     // Whether the class's count is at most a tenth of its limit (truncated); false outside the classes.
     bool IsClassLow(int32_t resourceClass) const;
@@ -106,4 +120,6 @@ private:
     // Non-owning, per entity kind in registration order.
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
     Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;
+    Collection::Map<const ComponentDescription*, int32_t> usedByMaterial;
+    Collection::Array<const ComponentDescription*> rawMaterialTemplates;  // non-owning, each once
 };
