@@ -15,9 +15,9 @@ using namespace EntityFixture;
 namespace
 {
     // A component that records the messages it hears, and one derived from it.
-    class MessageProbe : public Component
+    class ProbeMessageTaker : public Component
     {
-        REFLECTED_TYPE(MessageProbe);
+        REFLECTED_TYPE(ProbeMessageTaker);
 
     public:
         void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) override
@@ -34,14 +34,14 @@ namespace
         std::vector<Heard> heard;
     };
 
-    class DerivedMessageProbe : public MessageProbe
+    class ProbeDerivedMessageTaker : public ProbeMessageTaker
     {
-        REFLECTED_TYPE(DerivedMessageProbe);
+        REFLECTED_TYPE(ProbeDerivedMessageTaker);
     };
 }
 
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(MessageProbe, Component);
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(DerivedMessageProbe, MessageProbe);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeMessageTaker, Component);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeDerivedMessageTaker, ProbeMessageTaker);
 
 namespace
 {
@@ -51,7 +51,7 @@ namespace
         {
             ComponentDescription* kind = Kind(L"Citizen", {Describe("Person", CitizenComponent::TypeId()),
                                                            Describe("Walker", CharacterComponent::TypeId()),
-                                                           Describe("Ears", MessageProbe::TypeId())});
+                                                           Describe("Ears", ProbeMessageTaker::TypeId())});
             return Build(kind)->GetComponent<CitizenComponent>();
         }
         const System::Time step{1.0f / 60.0f};
@@ -61,28 +61,28 @@ namespace
 TEST_F(MessageActionsTest, AMessageGoesToTheFirstComponentOfExactlyTheNamedClass)
 {
     ComponentEntity* argument = Build(Kind(L"Other", {}));
-    ComponentEntity* target = Build(Kind(L"Target", {Describe("Derived", DerivedMessageProbe::TypeId()),
-                                                     Describe("First", MessageProbe::TypeId()),
-                                                     Describe("Second", MessageProbe::TypeId())}));
+    ComponentEntity* target = Build(Kind(L"Target", {Describe("Derived", ProbeDerivedMessageTaker::TypeId()),
+                                                     Describe("First", ProbeMessageTaker::TypeId()),
+                                                     Describe("Second", ProbeMessageTaker::TypeId())}));
     ActionStack stack;
-    SendComponentMessage* send = new SendComponentMessage(target, MessageProbe::TypeId(), 5, argument, -3);
+    SendComponentMessage* send = new SendComponentMessage(target, ProbeMessageTaker::TypeId(), 5, argument, -3);
     EXPECT_EQ(ActionDone, send->Start(stack));
     const auto& components = target->GetComponents();
-    EXPECT_TRUE(static_cast<MessageProbe*>(components[0])->heard.empty());
-    ASSERT_EQ(1u, static_cast<MessageProbe*>(components[1])->heard.size());
-    const MessageProbe::Heard& heard = static_cast<MessageProbe*>(components[1])->heard[0];
+    EXPECT_TRUE(static_cast<ProbeMessageTaker*>(components[0])->heard.empty());
+    ASSERT_EQ(1u, static_cast<ProbeMessageTaker*>(components[1])->heard.size());
+    const ProbeMessageTaker::Heard& heard = static_cast<ProbeMessageTaker*>(components[1])->heard[0];
     EXPECT_EQ(5, heard.message);
     EXPECT_EQ(argument, heard.sender);
     EXPECT_EQ(-3, heard.first);
     EXPECT_EQ(0, heard.second);
-    EXPECT_TRUE(static_cast<MessageProbe*>(components[2])->heard.empty());
+    EXPECT_TRUE(static_cast<ProbeMessageTaker*>(components[2])->heard.empty());
     EXPECT_TRUE(send->References(target));
     EXPECT_TRUE(send->References(argument));
     EXPECT_FALSE(send->References(nullptr));
 
     // Only a derived class, or no target at all: the action fails.
-    ComponentEntity* derivedOnly = Build(Kind(L"Derived", {Describe("Derived", DerivedMessageProbe::TypeId())}));
-    SendComponentMessage missing(derivedOnly, MessageProbe::TypeId(), 1, nullptr, 0);
+    ComponentEntity* derivedOnly = Build(Kind(L"Derived", {Describe("Derived", ProbeDerivedMessageTaker::TypeId())}));
+    SendComponentMessage missing(derivedOnly, ProbeMessageTaker::TypeId(), 1, nullptr, 0);
     EXPECT_EQ(ActionFailed, missing.Start(stack));
     SendComponentMessage nowhere;
     EXPECT_EQ(-1, nowhere.message);
@@ -94,8 +94,8 @@ TEST_F(MessageActionsTest, ACompletionChainRunsOnceWhenTheLastChainEndsAndNeverA
 {
     CitizenComponent* citizen = MakeCitizen();
     ActionStack& stack = citizen->Character->actions;
-    MessageProbe* ears = citizen->entity->GetComponent<MessageProbe>();
-    auto message = [&] { return new SendComponentMessage(citizen->entity, MessageProbe::TypeId(), 0, nullptr, 0); };
+    ProbeMessageTaker* ears = citizen->entity->GetComponent<ProbeMessageTaker>();
+    auto message = [&] { return new SendComponentMessage(citizen->entity, ProbeMessageTaker::TypeId(), 0, nullptr, 0); };
 
     // Two chains of one message each; the completion runs after the last.
     stack.Push(message());
@@ -109,7 +109,7 @@ TEST_F(MessageActionsTest, ACompletionChainRunsOnceWhenTheLastChainEndsAndNeverA
 
     // A failing chain aborts the stack and drops the completion.
     ears->heard.clear();
-    stack.Push(new SendComponentMessage(citizen->entity, DerivedMessageProbe::TypeId(), 0, nullptr, 0));
+    stack.Push(new SendComponentMessage(citizen->entity, ProbeDerivedMessageTaker::TypeId(), 0, nullptr, 0));
     stack.SetCompletion(message());
     for (int32_t i = 0; i < 3; ++i)
         stack.Update(step);

@@ -11,6 +11,8 @@
 #include "economy/WorkComponent.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "game/entity/EntityFixture.h"
+#include "object/InternalPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -569,4 +571,193 @@ TEST_F(GoodsActionsTest, AConsumptionTakesOnlyWhatIsThereAndCountsItAsUsed)
     ConsumeRawMaterial promised(forge, iron, false);
     EXPECT_EQ(ActionFailed, promised.Start(stack));
     EXPECT_EQ(2, town.GetUsed(iron));
+}
+
+namespace
+{
+    // The entities an action names, then the action, in one persistence pass; read back, the action names the copies.
+    struct ActionRecord
+    {
+        std::vector<ComponentEntity*> named;
+        Bytes bytes;
+    };
+
+    Bytes SaveAction(Action& action, const std::vector<ComponentEntity*>& named = {})
+    {
+        return EntityFixture::Save([&](IO::Serializer& serializer) {
+            for (ComponentEntity* entity : named)
+            {
+                Object::InternalPtr<ComponentEntity> pointer(entity);
+                serializer.Serialize(pointer);
+            }
+            action.Persist(serializer.GetStream());
+        });
+    }
+
+    // The copies read are kept in copies, in the order named; the caller deletes them.
+    bool LoadAction(Action& action, const Bytes& bytes, size_t named = 0,
+                    std::vector<ComponentEntity*>* copies = nullptr)
+    {
+        return EntityFixture::Load(bytes, [&](IO::Serializer& serializer) {
+            for (size_t i = 0; i < named; ++i)
+            {
+                Object::InternalPtr<ComponentEntity> pointer;
+                serializer.Serialize(pointer);
+                copies->push_back(pointer.Get());
+            }
+            action.Persist(serializer.GetStream());
+        });
+    }
+}
+
+TEST_F(GoodsActionsTest, EveryGoodsActionKeepsItsFieldsAndOlderBlocksTakeTheirDefaults)
+{
+    ComponentDescription* logs = Good(0x400);
+    ComponentDescription* food = Good(0x20);
+    CitizenComponent* citizen = MakeCitizen(10);
+    ComponentEntity* store = MakeStore(0x420, 50);
+    store->GetComponent<StorageComponent>()->AddAmount(food, 9);
+    ComponentEntity* pile = Drop(logs, At(6, 6));
+
+    // The citizen, the store and the pile go first in each pass; the action read back names their copies.
+    const std::vector<ComponentEntity*> named = {citizen->entity, store, pile};
+    std::vector<std::vector<ComponentEntity*>> passes;
+    auto roundTrip = [&](Action& written, Action& read) {
+        passes.emplace_back();
+        EXPECT_TRUE(LoadAction(read, SaveAction(written, named), named.size(), &passes.back()));
+        EXPECT_EQ(named.size(), passes.back().size());
+        return passes.back();
+    };
+
+    CreateRawMaterial create(logs, 0.5f, citizen, store, 4, At(3, 4), true);
+    create.record = false;
+    CreateRawMaterial createRead;
+    std::vector<ComponentEntity*> copies = roundTrip(create, createRead);
+    EXPECT_EQ(logs, createRead.pileTemplate.Get());
+    EXPECT_EQ(copies[0]->GetComponent<CitizenComponent>(), createRead.citizen);
+    EXPECT_EQ(copies[1], createRead.source);
+    EXPECT_EQ(4, createRead.pileSize);
+    EXPECT_EQ(At(3, 4), createRead.tile);
+    EXPECT_EQ(0.5f, createRead.yieldFactor);
+    EXPECT_TRUE(createRead.searchTile);
+    EXPECT_FALSE(createRead.record);
+
+    PickupRawMaterial take(citizen, pile);
+    PickupRawMaterial takeRead;
+    copies = roundTrip(take, takeRead);
+    EXPECT_EQ(copies[0]->GetComponent<CitizenComponent>(), takeRead.citizen);
+    EXPECT_EQ(copies[2], takeRead.pile);
+
+    PickupStoredRawMaterial stored(citizen, store, food, 3, true);
+    stored.AddEntry(logs, 2);
+    PickupStoredRawMaterial storedRead;
+    copies = roundTrip(stored, storedRead);
+    EXPECT_EQ(copies[1], storedRead.storageEntity);
+    ASSERT_EQ(2, storedRead.entries.GetCount());
+    EXPECT_EQ(food, storedRead.entries[0].good.Get());
+    EXPECT_EQ(3, storedRead.entries[0].amount);
+    EXPECT_EQ(logs, storedRead.entries[1].good.Get());
+    EXPECT_TRUE(storedRead.partial);
+
+    DropOffRawMaterial drop(citizen, store, food, 7, true);
+    DropOffRawMaterial dropRead;
+    copies = roundTrip(drop, dropRead);
+    EXPECT_EQ(copies[0]->GetComponent<CitizenComponent>(), dropRead.citizen);
+    EXPECT_EQ(copies[1], dropRead.target);
+    EXPECT_EQ(food, dropRead.good.Get());
+    EXPECT_EQ(7, dropRead.amount);
+    EXPECT_TRUE(dropRead.findOther);
+    DropOffRawMaterial everything(citizen, nullptr, nullptr, DropOffRawMaterial::EverythingCarried, false);
+    DropOffRawMaterial everythingRead;
+    roundTrip(everything, everythingRead);
+    EXPECT_EQ(nullptr, everythingRead.target);
+    EXPECT_TRUE(everythingRead.good.IsNull());
+    EXPECT_EQ(DropOffRawMaterial::EverythingCarried, everythingRead.amount);
+
+    ConsumeRawMaterial consume(store, food, true);
+    consume.AddEntry(logs, 2);
+    ConsumeRawMaterial consumeRead;
+    copies = roundTrip(consume, consumeRead);
+    EXPECT_EQ(copies[1], consumeRead.entity);
+    ASSERT_EQ(2, consumeRead.entries.GetCount());
+    EXPECT_EQ(2, consumeRead.entries[1].amount);
+    EXPECT_TRUE(consumeRead.reserved);
+
+    // Older blocks: a version 0 creation has no source; a version 0 consumption's one good is dropped.
+    const Bytes createV0 = EntityFixture::Save([&](IO::Serializer& outer) {
+        IO::Stream& stream = outer.GetStream();
+        create.Action::Persist(stream);
+        IO::Serializer serializer(stream, 0);
+        create.pileTemplate.Serialize(serializer);
+        Object::InternalPtr<CitizenComponent> nobody;
+        nobody.Serialize(serializer);
+        int32_t tile = 8;
+        float factor = 2.0f;
+        bool flag = true;
+        int32_t size = 3;
+        serializer.Serialize(tile);
+        serializer.Serialize(factor);
+        serializer.Serialize(flag);
+        serializer.Serialize(size);
+        serializer.Serialize(flag);
+    });
+    CreateRawMaterial oldCreate;
+    oldCreate.source = store;
+    ASSERT_TRUE(LoadAction(oldCreate, createV0));
+    EXPECT_EQ(store, oldCreate.source);
+    EXPECT_EQ(3, oldCreate.pileSize);
+    EXPECT_EQ(2.0f, oldCreate.yieldFactor);
+    const Bytes consumeV0 = EntityFixture::Save([&](IO::Serializer& outer) {
+        IO::Stream& stream = outer.GetStream();
+        consume.Action::Persist(stream);
+        IO::Serializer serializer(stream, 0);
+        Object::InternalPtr<ComponentEntity> nowhere;
+        nowhere.Serialize(serializer);
+        Object::ExternalPtr<ComponentDescription> good(food);
+        good.Serialize(serializer);
+        int32_t amount = 4;
+        serializer.Serialize(amount);
+    });
+    ConsumeRawMaterial oldConsume;
+    ASSERT_TRUE(LoadAction(oldConsume, consumeV0));
+    EXPECT_EQ(0, oldConsume.entries.GetCount());
+    EXPECT_FALSE(oldConsume.reserved);
+
+    // Refused: a good that is no raw material, and an entry count past the block's end.
+    const Bytes rock = EntityFixture::Save([&](IO::Serializer& outer) {
+        IO::Stream& stream = outer.GetStream();
+        stored.Action::Persist(stream);
+        IO::Serializer serializer(stream, 0);
+        Object::InternalPtr<CitizenComponent> nobody;
+        nobody.Serialize(serializer);
+        Object::InternalPtr<ComponentEntity> nowhere;
+        nowhere.Serialize(serializer);
+        int32_t count = 1;
+        serializer.Serialize(count);
+        Object::ExternalPtr<ComponentDescription> notAGood(Kind(L"Rock", {}));
+        notAGood.Serialize(serializer);
+        serializer.Serialize(count);
+        bool partial = false;
+        serializer.Serialize(partial);
+    });
+    PickupStoredRawMaterial refused;
+    EXPECT_FALSE(LoadAction(refused, rock));
+    const Bytes counted = EntityFixture::Save([&](IO::Serializer& outer) {
+        IO::Stream& stream = outer.GetStream();
+        consume.Action::Persist(stream);
+        IO::Serializer serializer(stream, ConsumeRawMaterial::BlockVersion);
+        Object::InternalPtr<ComponentEntity> nowhere;
+        nowhere.Serialize(serializer);
+        int32_t count = 1000000;
+        serializer.Serialize(count);
+    });
+    ConsumeRawMaterial tooMany;
+    EXPECT_FALSE(LoadAction(tooMany, counted));
+    EXPECT_EQ(0, tooMany.entries.GetCount());
+
+    for (const std::vector<ComponentEntity*>& pass : passes)
+    {
+        for (ComponentEntity* copy : pass)
+            delete copy;
+    }
 }
