@@ -761,3 +761,133 @@ TEST_F(GoodsActionsTest, EveryGoodsActionKeepsItsFieldsAndOlderBlocksTakeTheirDe
             delete copy;
     }
 }
+
+namespace
+{
+    // A storage's or a pile's record in a pass that holds its entity first: the component part, then the block the
+    // fields write at the version.
+    Bytes ComponentRecord(Component& component, int32_t version, const std::function<void(IO::Serializer&)>& fields)
+    {
+        return EntityFixture::Save([&](IO::Serializer& outer) {
+            Object::InternalPtr<ComponentEntity> owner(component.entity);
+            outer.Serialize(owner);
+            IO::Stream& stream = outer.GetStream();
+            component.Component::Persist(stream);
+            IO::Serializer serializer(stream, version);
+            fields(serializer);
+        });
+    }
+
+    // Reads such a record into the component; the copy of the entity read first is deleted.
+    bool LoadComponent(Component& component, const Bytes& bytes)
+    {
+        ComponentEntity* copy = nullptr;
+        const bool loaded = EntityFixture::Load(bytes, [&](IO::Serializer& serializer) {
+            Object::InternalPtr<ComponentEntity> owner;
+            serializer.Serialize(owner);
+            copy = owner.Get();
+            component.Persist(serializer.GetStream());
+        });
+        component.entity = nullptr;
+        delete copy;
+        return loaded;
+    }
+}
+
+TEST_F(GoodsTest, AStorageRecordKeepsItsEntriesAndRefusesWhatNoStorageHolds)
+{
+    ComponentDescription* food = Good(0x20);
+    ComponentDescription* wood = Good(0x400);
+    StorageDescription* values = Storage(0x420, 12);
+    StorageComponent& storage = *Build(Kind(L"Shed", {values}))->GetComponent<StorageComponent>();
+    storage.Reset(0x400, 30);
+    storage.AddAmount(food, 3);
+    storage.AddAmount(wood, 2);
+    storage.Reserve(food, 1);
+    StorageComponent read;
+    ASSERT_TRUE(LoadComponent(read, EntityFixture::Save([&](IO::Serializer& serializer) {
+        Object::InternalPtr<ComponentEntity> owner(storage.entity);
+        serializer.Serialize(owner);
+        storage.Persist(serializer.GetStream());
+    })));
+    ASSERT_EQ(2, read.GetEntryCount());
+    EXPECT_EQ(food, read.GetEntry(0).good.Get());
+    EXPECT_EQ(3, read.GetAmount(food));
+    EXPECT_EQ(1, read.GetReserved(food));
+    EXPECT_EQ(2, read.GetAmount(wood));
+    EXPECT_EQ(30, read.GetCapacity());
+    EXPECT_EQ(0x400u, read.GetAcceptedMask());
+
+    // Entries as a block of the version lists them, each good with its amount; then capacity 5 and mask 1.
+    auto record = [&](int32_t version, std::vector<ComponentDescription*> goods, int32_t count) {
+        return ComponentRecord(storage, version, [&](IO::Serializer& serializer) {
+            serializer.Serialize(count);
+            for (ComponentDescription* good : goods)
+            {
+                int32_t amount = 2, reserved = 0;
+                serializer.Serialize(amount);
+                serializer.Serialize(reserved);
+                Object::ExternalPtr<ComponentDescription> pointer(good);
+                pointer.Serialize(serializer);
+            }
+            int32_t capacity = 5;
+            uint32_t mask = 1;
+            serializer.Serialize(capacity);
+            serializer.Serialize(mask);
+        });
+    };
+    // A version 0 block takes the mask from the description.
+    StorageComponent old;
+    old.description = values;
+    ASSERT_TRUE(LoadComponent(old, record(0, {wood}, 1)));
+    EXPECT_EQ(0x420u, old.GetAcceptedMask());
+    EXPECT_EQ(5, old.GetCapacity());
+    EXPECT_EQ(2, old.GetAmount(wood));
+    StorageComponent current;
+    ASSERT_TRUE(LoadComponent(current, record(1, {wood}, 1)));
+    EXPECT_EQ(1u, current.GetAcceptedMask());
+
+    struct Case
+    {
+        const char* name;
+        std::vector<ComponentDescription*> goods;
+        int32_t count;
+    };
+    const Case refused[] = {
+        {"one good twice", {wood, food, wood}, 3},
+        {"a good that is no raw material", {Kind(L"Rock", {})}, 1},
+        {"a count past the block", {wood}, 100000},
+        {"a negative count", {}, -1},
+    };
+    for (const Case& c : refused)
+    {
+        StorageComponent damaged;
+        EXPECT_FALSE(LoadComponent(damaged, record(1, c.goods, c.count))) << c.name;
+    }
+}
+
+TEST_F(GoodsTest, APileRecordRefusesANegativeAmountAndAnOlderOneHasNoProfession)
+{
+    RawMaterialComponent& pile = *Build(Good(0x400))->GetComponent<RawMaterialComponent>();
+    auto record = [&](int32_t version, int32_t amount) {
+        return ComponentRecord(pile, version, [&](IO::Serializer& serializer) {
+            System::Time age(20.0f);
+            serializer.Serialize(amount);
+            age.Serialize(serializer);
+            if (version >= RawMaterialComponent::ProfessionVersion)
+            {
+                Object::ExternalPtr<Profession> none;
+                none.Serialize(serializer);
+            }
+        });
+    };
+    RawMaterialComponent old;
+    ASSERT_TRUE(LoadComponent(old, record(1, 4)));
+    EXPECT_EQ(4, old.amount);
+    EXPECT_EQ(System::Time(20.0f), old.age);
+    EXPECT_TRUE(old.profession.IsNull());
+    RawMaterialComponent current;
+    ASSERT_TRUE(LoadComponent(current, record(2, 0)));
+    RawMaterialComponent negative;
+    EXPECT_FALSE(LoadComponent(negative, record(2, -1)));
+}
