@@ -2,6 +2,7 @@
 #include "citizen/ActionStack.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/CompleteRoad.h"
 #include "citizen/RawMaterialActions.h"
 #include "economy/AutoPickupComponent.h"
 #include "economy/TownManager.h"
@@ -890,4 +891,34 @@ TEST_F(GoodsTest, APileRecordRefusesANegativeAmountAndAnOlderOneHasNoProfession)
     ASSERT_TRUE(LoadComponent(current, record(2, 0)));
     RawMaterialComponent negative;
     EXPECT_FALSE(LoadComponent(negative, record(2, -1)));
+}
+
+// A road completion finishes the planned road on its tile with its state and type, or with type 2 cancels it; its
+// record keeps the three.
+TEST_F(GoodsTest, ARoadCompletionFinishesOrCancelsThePlannedRoad)
+{
+    ActionStack stack;
+    const int32_t built = At(4, 9);
+    const int32_t cancelled = At(6, 9);
+    map->PlanRoad(built, 1, 3, nullptr);
+    map->PlanRoad(cancelled, 1, 3, nullptr);
+    CompleteRoad finish(TileMap::SecondRoadSurface, built, 200);
+    EXPECT_FALSE(finish.References(nullptr));
+    EXPECT_EQ(ActionDone, finish.Start(stack));
+    EXPECT_EQ(TileMap::SecondRoadSurface, map->GetTileType(built));
+    EXPECT_EQ(200, map->GetRoadState(built));
+    EXPECT_FALSE(map->GetPlannedRoads().Find(built).IsValid());
+    CompleteRoad cancel(CompleteRoad::CancelType, cancelled, 0);
+    EXPECT_EQ(ActionDone, cancel.Start(stack));
+    EXPECT_FALSE(map->HasRoad(cancelled));
+    EXPECT_FALSE(map->GetPlannedRoads().Find(cancelled).IsValid());
+    // A tile off the map changes nothing.
+    CompleteRoad outside(TileMap::SecondRoadSurface, -5, 1);
+    EXPECT_EQ(ActionDone, outside.Start(stack));
+
+    CompleteRoad read;
+    ASSERT_TRUE(LoadAction(read, SaveAction(finish)));
+    EXPECT_EQ(built, read.tile);
+    EXPECT_EQ(TileMap::SecondRoadSurface, read.tileType);
+    EXPECT_EQ(200, read.roadState);
 }
