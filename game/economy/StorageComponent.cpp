@@ -209,10 +209,22 @@ bool StorageDescription::IsValid() const
     return true;
 }
 
+bool StorageDescription::CanWrite() const
+{
+    if (capacity < 0)
+        return false;
+    for (int32_t i = 0; i < initialContents.GetCount(); ++i)
+    {
+        if (initialContents[i].good.IsNull())
+            return false;
+    }
+    return true;
+}
+
 bool StorageDescription::Serialize(IO::Stream& stream)
 {
     const bool reading = stream.GetDirection() == IO::Stream::DirectionRead;
-    if (!reading && !IsValid())
+    if (!reading && !CanWrite())
         return false;
     IO::Serializer serializer(stream, StorageDescriptionBodyVersion);
     serializer.Serialize(acceptedMask);

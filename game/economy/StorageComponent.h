@@ -105,8 +105,10 @@ private:
 // it starts with when it is set up on entering the world. Its entities get a StorageComponent.
 //
 // Body: one serializer block of version 0: u32 acceptedMask, bool scaleByArea, bool setUpOnEntry, i32 capacity,
-// i32 count of initial contents, per entry i32 amount and the good (a resource reference). A negative capacity or
-// an initial good that is no raw material is neither written nor read (Serialize fails).
+// i32 count of initial contents, per entry i32 amount and the good (a resource reference). A negative capacity or a
+// missing initial good is not written; a description whose capacity is negative or whose initial good is no raw
+// material is not read (Serialize fails). The raw material is tested on reading, when the goods' kinds are loaded:
+// a kind being made alongside (the data builder's) has no descriptions yet.
 class StorageDescription : public Description
 {
     REFLECTED_TYPE(StorageDescription);
@@ -122,6 +124,8 @@ public:
 
     // Whether the values can be used: no negative capacity, and every initial good a raw material.
     bool IsValid() const;
+    // Whether the values can be written: no negative capacity and no missing initial good.
+    bool CanWrite() const;
 
     // Capacity 0, mask 0, no initial contents, neither scaled nor set up on entry.
     StorageDescription();

@@ -257,10 +257,13 @@ TEST_F(GoodsTest, AStorageDescriptionRefusesANegativeCapacityAndAnInitialGoodTha
     IO::MemoryStream stream;
     stream.Create(1 << 10);
     EXPECT_FALSE(negative.Serialize(stream));
+    StorageDescription missing;
+    missing.initialContents.SetCount(1);
+    EXPECT_FALSE(missing.Serialize(stream));
     StorageDescription notAGood;
     notAGood.initialContents.SetCount(1);
     notAGood.initialContents[0].good = Kind(L"Rock", {});
-    EXPECT_FALSE(notAGood.Serialize(stream));
+    EXPECT_FALSE(notAGood.IsValid());
     // A body cut short, or whose initial good is no raw material, is refused.
     StorageDescription refused;
     Bytes shortBody = body;
