@@ -18,6 +18,9 @@ namespace
     constexpr uint32_t StoredMemberSize = 1;
     // An entity's position in its group is a 24-bit field.
     constexpr int32_t MaxGroupSize = 0x7FFFFF;
+    // The latest game time a save may hold, in ticks: over a year of sub-steps, more than any game is played. A time
+    // beyond it is damaged, and the first tick after loading would bring its whole span at once.
+    constexpr int64_t MaxSavedTicks = int64_t(1) << 45;
 
     // Game times in wrap-around arithmetic: a damaged save may hold any tick counts.
     System::Time Sum(System::Time a, System::Time b)
@@ -292,7 +295,8 @@ void EntityManager::Persist(IO::Stream& stream)
             return;
         }
         serializer.Serialize(now);
-        if (!ReadLists(serializer))
+        // Game time starts at 0 and only grows.
+        if (now.AsTicks() < 0 || now.AsTicks() > MaxSavedTicks || !ReadLists(serializer))
         {
             serializer.SetFailed();
             KeepReadEntities();
@@ -412,7 +416,9 @@ bool EntityManager::ReadLists(IO::Serializer& serializer)
             return false;
         ComponentEntity* entity = entities[i];
         const bool grouped = entity->groupIndex != -1;
-        if (index != i)
+        // An entity last ticked before the game began or after the saved time is damaged: its first tick would
+        // bring a span of time no step ever did.
+        if (index != i || lastTick.AsTicks() < 0 || lastTick.AsTicks() > now.AsTicks())
             return false;
         if (grouped ? group != entity->group || groupIndex != entity->groupIndex : group != NoGroup || groupIndex != -1)
             return false;

@@ -640,27 +640,7 @@ namespace DataBuilder
                     element.Pointer(L"outlineMaterial", Graphics::MaterialInstance::TypeId(), *recipe);
                 recipe->outlineMaterial2 =
                     element.Pointer(L"outlineMaterial2", Graphics::MaterialInstance::TypeId(), *recipe);
-                for (SourceElement& set : element.Children())
-                {
-                    if (std::wstring(set.GetName()) != L"ModelSet")
-                    {
-                        element.FailUnknownChild(set);
-                        continue;
-                    }
-                    std::vector<int32_t> variants;
-                    for (SourceElement& variant : set.Children())
-                    {
-                        if (std::wstring(variant.GetName()) != L"Variant")
-                        {
-                            set.FailUnknownChild(variant);
-                            continue;
-                        }
-                        variants.push_back(variant.Pointer(L"mesh", Graphics::EdgeMesh::TypeId(), *recipe));
-                        variant.Finish();
-                    }
-                    recipe->sets.push_back(variants);
-                    set.Finish();
-                }
+                recipe->sets = element.ModelSetMeshes(Graphics::EdgeMesh::TypeId(), *recipe);
                 element.Finish();
                 return recipe;
             }

@@ -54,27 +54,7 @@ namespace DataBuilder
                 auto recipe = std::make_unique<PickingRecipe>();
                 recipe->pickMaterial = element.Pointer(L"pickMaterial", Graphics::MaterialInstance::TypeId(), *recipe);
                 recipe->resource->pickOption = element.Bool(L"pickOption", recipe->resource->pickOption);
-                for (SourceElement& set : element.Children())
-                {
-                    if (std::wstring(set.GetName()) != L"ModelSet")
-                    {
-                        element.FailUnknownChild(set);
-                        continue;
-                    }
-                    std::vector<int32_t> variants;
-                    for (SourceElement& variant : set.Children())
-                    {
-                        if (std::wstring(variant.GetName()) != L"Variant")
-                        {
-                            set.FailUnknownChild(variant);
-                            continue;
-                        }
-                        variants.push_back(variant.Pointer(L"mesh", Picking::PickingMesh::TypeId(), *recipe));
-                        variant.Finish();
-                    }
-                    recipe->sets.push_back(variants);
-                    set.Finish();
-                }
+                recipe->sets = element.ModelSetMeshes(Picking::PickingMesh::TypeId(), *recipe);
                 element.Finish();
                 return recipe;
             }

@@ -331,6 +331,33 @@ namespace DataBuilder
         return bytes;
     }
 
+    std::vector<std::vector<int32_t>> SourceElement::ModelSetMeshes(uint32_t type, Recipe& recipe)
+    {
+        std::vector<std::vector<int32_t>> sets;
+        for (SourceElement& set : Children())
+        {
+            if (std::wstring(set.GetName()) != L"ModelSet")
+            {
+                FailUnknownChild(set);
+                continue;
+            }
+            std::vector<int32_t> variants;
+            for (SourceElement& variant : set.Children())
+            {
+                if (std::wstring(variant.GetName()) != L"Variant")
+                {
+                    set.FailUnknownChild(variant);
+                    continue;
+                }
+                variants.push_back(variant.Pointer(L"mesh", type, recipe));
+                variant.Finish();
+            }
+            sets.push_back(variants);
+            set.Finish();
+        }
+        return sets;
+    }
+
     int32_t SourceElement::Pointer(const wchar_t* name, uint32_t type, Recipe& recipe)
     {
         Attribute* attribute = Find(name);

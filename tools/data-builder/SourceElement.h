@@ -69,6 +69,9 @@ namespace DataBuilder
         // A resource pointer: "Dir/Name.ext" or "Dir/Name.ext:id" (the identifier "resource" when none is given) or
         // ":id" for a resource of the same source. Recorded in the recipe for resolution; -1 without the attribute.
         int32_t Pointer(const wchar_t* name, uint32_t type, Recipe& recipe);
+        // Per child <ModelSet>, the resource pointers of its <Variant mesh="..."/> children, of the type; other
+        // children are refused.
+        std::vector<std::vector<int32_t>> ModelSetMeshes(uint32_t type, Recipe& recipe);
         // A file named relative to the source's folder; it must exist. Recorded in the recipe's raw inputs; false
         // without the attribute or when the file is missing (reported).
         bool Input(const wchar_t* name, Recipe& recipe);

@@ -88,11 +88,19 @@ void SpawnComponent::Tick(const System::Time& elapsed)
         const System::Time interval(growth->monthsToGrow * GrowthComponent::MonthSeconds);
         if (interval <= System::Time())
             continue;
-        while (timers[j] >= interval)
-        {
-            timers[j] -= interval;
+        if (timers[j] < interval)
+            continue;
+        // One plant per whole interval passed. A step brings at most elapsed / interval + 1 of them; a timer far
+        // beyond that (a damaged save) brings no more and keeps only its remainder.
+        const int64_t ticks = static_cast<int64_t>(timers[j]);
+        const int64_t step = static_cast<int64_t>(interval);
+        const int64_t most = static_cast<int64_t>(elapsed) / step + 1;
+        int64_t due = ticks / step;
+        if (due > most)
+            due = most;
+        timers[j] = System::Time(due < most ? ticks - due * step : ticks % step);
+        for (int64_t k = 0; k < due; ++k)
             SpawnOne(j, false);
-        }
     }
 }
 

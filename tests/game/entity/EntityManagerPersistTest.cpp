@@ -62,6 +62,8 @@ namespace
         std::vector<int32_t> quotas = {50, 15, 8, 5, 2};
         std::vector<int32_t> cursors = {0, 0, 0, 0, 0};
         std::vector<StoredPosition> positions = {{0, 0, 0}, {1, 0, 2}, {2, -1, NoGroup}};
+        int64_t now = 1000;
+        int64_t lastTick = 900;
     };
 
     Bytes Forge(const ForgedBlock& block)
@@ -98,7 +100,7 @@ namespace
                 entity.Serialize(noComponents);
                 entity.Serialize(flags);
             };
-            int64_t now = 1000;
+            int64_t now = block.now;
             manager.Serialize(now);
             int32_t count = block.count.value_or(static_cast<int32_t>(block.list.size()));
             manager.Serialize(count);
@@ -120,7 +122,7 @@ namespace
             }
             for (StoredPosition position : block.positions)
             {
-                int64_t lastTick = 900;
+                int64_t lastTick = block.lastTick;
                 manager.Serialize(position.index);
                 manager.Serialize(position.groupIndex);
                 manager.Serialize(position.group);
@@ -238,6 +240,12 @@ TEST_F(ManagerTest, AManagerBlockWhoseListsAndPositionsDisagreeIsRefused)
         {"six cursors", [](ForgedBlock& b) { b.cursors.push_back(0); }, false},
         {"a negative cursor", [](ForgedBlock& b) { b.cursors[2] = -1; }, false},
         {"the positions cut short", [](ForgedBlock& b) { b.positions.pop_back(); }, false},
+        {"a last tick at the saved time", [](ForgedBlock& b) { b.lastTick = 1000; }, true},
+        {"a last tick after the saved time", [](ForgedBlock& b) { b.lastTick = 1001; }, false},
+        {"a last tick before the game began", [](ForgedBlock& b) { b.lastTick = -1; }, false},
+        {"a saved time before the game began", [](ForgedBlock& b) { b.now = -100; b.lastTick = -200; }, false},
+        {"a saved time of a year of sub-steps", [](ForgedBlock& b) { b.now = int64_t(1) << 45; }, true},
+        {"a saved time beyond any game", [](ForgedBlock& b) { b.now = (int64_t(1) << 45) + 1; }, false},
     };
     for (const Case& c : cases)
     {
@@ -250,8 +258,8 @@ TEST_F(ManagerTest, AManagerBlockWhoseListsAndPositionsDisagreeIsRefused)
         if (c.loads)
         {
             ASSERT_EQ(3, loaded->GetEntityCount());
-            EXPECT_EQ(1000, loaded->GetTime().AsTicks());
-            EXPECT_EQ(900, loaded->GetEntity(2)->lastTick.AsTicks());
+            EXPECT_EQ(block.now, loaded->GetTime().AsTicks());
+            EXPECT_EQ(block.lastTick, loaded->GetEntity(2)->lastTick.AsTicks());
             EXPECT_EQ(NoGroup, loaded->GetEntity(2)->group);
         }
         else

@@ -212,6 +212,15 @@ TEST_F(NatureTest, SpawnersSeedTheirKindsWhileTheirAmountIsInRange)
         EXPECT_EQ(0u, Live(herb).size());
     }
 
+    // A timer far beyond what a step brings (a damaged save) seeds no more than the step could and keeps only its
+    // remainder, instead of one attempt for every interval it holds.
+    ResourceOf(tree).amount = 0.4f;
+    spawner.timers[0] = System::Time(static_cast<int64_t>(1) << 60);
+    const size_t beforeHuge = Live(bush).size();
+    spawner.Tick(System::Time(650.0f));
+    EXPECT_LE(Live(bush).size(), beforeHuge + 3u);
+    EXPECT_LT(spawner.timers[0], System::Time(300.0f));
+
     // The first batch: int(amount / lifespan) + 1 attempts for the bush, one for the lifeless herb, with random growth.
     for (ComponentEntity* planted : Live(bush))
         entities->DestroyEntity(planted);
