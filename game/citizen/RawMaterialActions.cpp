@@ -18,6 +18,7 @@
 #include "world/tilemap/TileMap.h"
 
 #include <algorithm>
+#include <limits>
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CreateRawMaterial, Action);
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(PickupRawMaterial, Action);
@@ -107,12 +108,13 @@ namespace
         return citizen != nullptr && citizen->entity == entity;
     }
 
-    // The tile under the citizen's model; -1 without a map or a character.
+    // The tile under the citizen's model; -1 without a map of tiles (also while a saved map is being read) or a
+    // character.
     int32_t TileOfCitizen(const CitizenComponent* citizen)
     {
         const TileMap* map = RunningGame::GetTileMap();
         const CharacterComponent* character = citizen != nullptr ? citizen->GetCharacter() : nullptr;
-        if (map == nullptr || character == nullptr)
+        if (map == nullptr || map->GetSize() <= 0 || character == nullptr)
             return NoTile;
         return map->GetTileIndex(character->GetPosition());
     }
@@ -148,7 +150,11 @@ ActionResult CreateRawMaterial::Start(ActionStack&)
     if (good == nullptr || map == nullptr)
         return ActionDone;
     const int32_t perUnit = citizen != nullptr && citizen->IsEducated() ? good->educatedYield : good->yield;
-    int32_t left = static_cast<int32_t>(static_cast<float>(perUnit) * yieldFactor);
+    // A yield beyond the units an int counts is laid as that many: the piles stop where the map has no tile left.
+    const float units = static_cast<float>(perUnit) * yieldFactor;
+    int32_t left = units >= static_cast<float>(std::numeric_limits<int32_t>::max())
+                       ? std::numeric_limits<int32_t>::max()
+                       : static_cast<int32_t>(units);
     if (left <= 0)
         return ActionDone;
     // A pile smaller than one unit of the good still holds one, so that every pile takes some.
@@ -201,6 +207,10 @@ void CreateRawMaterial::Persist(IO::Stream& stream)
     serializer.Serialize(record);
     if (serializer.GetVersion() >= SourceVersion)
         SerializeReference(serializer, source);
+    // No work step makes a negative factor, an infinite one or one that is not a number.
+    if (serializer.GetDirection() == IO::Stream::DirectionRead &&
+        !(yieldFactor >= 0.0f && yieldFactor <= std::numeric_limits<float>::max()))
+        serializer.SetFailed();
 }
 
 // PickupRawMaterial

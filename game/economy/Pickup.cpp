@@ -29,6 +29,8 @@ void Pickup::Persist(IO::Stream& stream)
     worker = storedWorker.Get();
     if (serializer.GetVersion() >= FiledProfessionVersion)
         filedProfession.Serialize(serializer);
+    if (serializer.GetDirection() == IO::Stream::DirectionRead && (state < Open || state > Done))
+        serializer.SetFailed();
 }
 
 int32_t Pickup::AssignTask(CitizenComponent*)

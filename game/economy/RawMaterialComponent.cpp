@@ -128,7 +128,8 @@ void RawMaterialComponent::Persist(IO::Stream& stream)
     age.Serialize(serializer);
     if (serializer.GetVersion() >= ProfessionVersion)
         profession.Serialize(serializer);
-    if (amount < 0)
+    // No pile holds a negative amount or has lain a negative time.
+    if (amount < 0 || age < System::Time())
         serializer.SetFailed();
 }
 

@@ -179,7 +179,9 @@ void StorageComponent::Persist(IO::Stream& stream)
         entry.good.Serialize(serializer);
         if (!reading)
             continue;
-        if (MaterialOf(entry.good.Get()) == nullptr || FindEntry(entry.good.Get()) != NoEntry)
+        // No storage holds a good twice, one that is no raw material, a negative stock or a negative reservation.
+        if (MaterialOf(entry.good.Get()) == nullptr || FindEntry(entry.good.Get()) != NoEntry || entry.amount < 0 ||
+            entry.reserved < 0)
             serializer.SetFailed();
         else
             entries.Add(entry);

@@ -12,13 +12,16 @@
 #include "economy/WorkComponent.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "entity/RunningGame.h"
 #include "game/entity/EntityFixture.h"
 #include "object/InternalPtr.h"
+#include "world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace NatureFixture;
@@ -543,6 +546,17 @@ TEST_F(GoodsActionsTest, ADropOffFillsTheStorageKeepsWhatDoesNotFitOrPutsItDown)
     EXPECT_FALSE(citizen->IsCarrying());
     ASSERT_EQ(1u, Live(food).size());
     EXPECT_EQ(2, AmountOf(Live(food)[0]));
+
+    // A map without tiles (a saved map not read yet, when a damaged game is discarded) has no tile to drop on: the
+    // goods are lost.
+    citizen->AddCarried(logs, 1);
+    TileMap unread;
+    RunningGame::SetTileMap(&unread);
+    DropOffRawMaterial discarded(citizen, store, nullptr, DropOffRawMaterial::EverythingCarried, false);
+    discarded.Abort();
+    RunningGame::SetTileMap(map.get());
+    EXPECT_FALSE(citizen->IsCarrying());
+    EXPECT_EQ(1u, Live(logs).size());
 }
 
 TEST_F(GoodsActionsTest, AConsumptionTakesOnlyWhatIsThereAndCountsItAsUsed)
@@ -688,29 +702,37 @@ TEST_F(GoodsActionsTest, EveryGoodsActionKeepsItsFieldsAndOlderBlocksTakeTheirDe
     EXPECT_TRUE(consumeRead.reserved);
 
     // Older blocks: a version 0 creation has no source; a version 0 consumption's one good is dropped.
-    const Bytes createV0 = EntityFixture::Save([&](IO::Serializer& outer) {
-        IO::Stream& stream = outer.GetStream();
-        create.Action::Persist(stream);
-        IO::Serializer serializer(stream, 0);
-        create.pileTemplate.Serialize(serializer);
-        Object::InternalPtr<CitizenComponent> nobody;
-        nobody.Serialize(serializer);
-        int32_t tile = 8;
-        float factor = 2.0f;
-        bool flag = true;
-        int32_t size = 3;
-        serializer.Serialize(tile);
-        serializer.Serialize(factor);
-        serializer.Serialize(flag);
-        serializer.Serialize(size);
-        serializer.Serialize(flag);
-    });
+    auto createRecord = [&](float factor) {
+        return EntityFixture::Save([&](IO::Serializer& outer) {
+            IO::Stream& stream = outer.GetStream();
+            create.Action::Persist(stream);
+            IO::Serializer serializer(stream, 0);
+            create.pileTemplate.Serialize(serializer);
+            Object::InternalPtr<CitizenComponent> nobody;
+            nobody.Serialize(serializer);
+            int32_t tile = 8;
+            bool flag = true;
+            int32_t size = 3;
+            serializer.Serialize(tile);
+            serializer.Serialize(factor);
+            serializer.Serialize(flag);
+            serializer.Serialize(size);
+            serializer.Serialize(flag);
+        });
+    };
+    const Bytes createV0 = createRecord(2.0f);
     CreateRawMaterial oldCreate;
     oldCreate.source = store;
     ASSERT_TRUE(LoadAction(oldCreate, createV0));
     EXPECT_EQ(store, oldCreate.source);
     EXPECT_EQ(3, oldCreate.pileSize);
     EXPECT_EQ(2.0f, oldCreate.yieldFactor);
+    // No work step lays a negative yield, an infinite one or one that is not a number.
+    for (float factor : {-0.5f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        CreateRawMaterial damaged;
+        EXPECT_FALSE(LoadAction(damaged, createRecord(factor))) << factor;
+    }
     const Bytes consumeV0 = EntityFixture::Save([&](IO::Serializer& outer) {
         IO::Stream& stream = outer.GetStream();
         consume.Action::Persist(stream);
@@ -822,13 +844,14 @@ TEST_F(GoodsTest, AStorageRecordKeepsItsEntriesAndRefusesWhatNoStorageHolds)
     EXPECT_EQ(30, read.GetCapacity());
     EXPECT_EQ(0x400u, read.GetAcceptedMask());
 
-    // Entries as a block of the version lists them, each good with its amount; then capacity 5 and mask 1.
-    auto record = [&](int32_t version, std::vector<ComponentDescription*> goods, int32_t count) {
+    // Entries as a block of the version lists them, each good with its amount and reservation; then capacity 5 and
+    // mask 1.
+    auto record = [&](int32_t version, std::vector<ComponentDescription*> goods, int32_t count, int32_t amount = 2,
+                      int32_t reserved = 0) {
         return ComponentRecord(storage, version, [&](IO::Serializer& serializer) {
             serializer.Serialize(count);
             for (ComponentDescription* good : goods)
             {
-                int32_t amount = 2, reserved = 0;
                 serializer.Serialize(amount);
                 serializer.Serialize(reserved);
                 Object::ExternalPtr<ComponentDescription> pointer(good);
@@ -850,32 +873,40 @@ TEST_F(GoodsTest, AStorageRecordKeepsItsEntriesAndRefusesWhatNoStorageHolds)
     StorageComponent current;
     ASSERT_TRUE(LoadComponent(current, record(1, {wood}, 1)));
     EXPECT_EQ(1u, current.GetAcceptedMask());
+    // An empty entry and goods promised beyond the stock are states the storage passes through.
+    StorageComponent emptied;
+    ASSERT_TRUE(LoadComponent(emptied, record(1, {wood}, 1, 0, 4)));
+    EXPECT_EQ(4, emptied.GetReserved(wood));
 
     struct Case
     {
         const char* name;
         std::vector<ComponentDescription*> goods;
         int32_t count;
+        int32_t amount;
+        int32_t reserved;
     };
     const Case refused[] = {
-        {"one good twice", {wood, food, wood}, 3},
-        {"a good that is no raw material", {Kind(L"Rock", {})}, 1},
-        {"a count past the block", {wood}, 100000},
-        {"a negative count", {}, -1},
+        {"one good twice", {wood, food, wood}, 3, 2, 0},
+        {"a good that is no raw material", {Kind(L"Rock", {})}, 1, 2, 0},
+        {"a count past the block", {wood}, 100000, 2, 0},
+        {"a negative count", {}, -1, 2, 0},
+        {"a negative stock", {wood}, 1, -1, 0},
+        {"a negative reservation", {wood}, 1, 2, -1},
     };
     for (const Case& c : refused)
     {
         StorageComponent damaged;
-        EXPECT_FALSE(LoadComponent(damaged, record(1, c.goods, c.count))) << c.name;
+        EXPECT_FALSE(LoadComponent(damaged, record(1, c.goods, c.count, c.amount, c.reserved))) << c.name;
     }
 }
 
-TEST_F(GoodsTest, APileRecordRefusesANegativeAmountAndAnOlderOneHasNoProfession)
+TEST_F(GoodsTest, APileRecordRefusesANegativeAmountOrAgeAndAnOlderOneHasNoProfession)
 {
     RawMaterialComponent& pile = *Build(Good(0x400))->GetComponent<RawMaterialComponent>();
-    auto record = [&](int32_t version, int32_t amount) {
+    auto record = [&](int32_t version, int32_t amount, float seconds = 20.0f) {
         return ComponentRecord(pile, version, [&](IO::Serializer& serializer) {
-            System::Time age(20.0f);
+            System::Time age(seconds);
             serializer.Serialize(amount);
             age.Serialize(serializer);
             if (version >= RawMaterialComponent::ProfessionVersion)
@@ -894,6 +925,101 @@ TEST_F(GoodsTest, APileRecordRefusesANegativeAmountAndAnOlderOneHasNoProfession)
     ASSERT_TRUE(LoadComponent(current, record(2, 0)));
     RawMaterialComponent negative;
     EXPECT_FALSE(LoadComponent(negative, record(2, -1)));
+    RawMaterialComponent unborn;
+    EXPECT_FALSE(LoadComponent(unborn, record(2, 4, -1.0f)));
+}
+
+// A pile's Pickup keeps its state, worker and filed profession; a version 0 block files none; a state past done
+// fails the read. Its hooks open it again when its worker gives up or is lost, and close it when the task is done.
+TEST_F(GoodsActionsTest, APickupKeepsItsStateAndWorkerAndItsHooksOpenOrCloseIt)
+{
+    ComponentDescription* logs = Good(0x400);
+    CitizenComponent* citizen = MakeCitizen(4);
+    ComponentEntity* pile = Drop(logs, At(2, 6));
+    Pickup& pickup = *Object::InternalPtr<Pickup>::Cast(works.GetWork(pile->GetComponent<WorkComponent>()->workId));
+    pickup.state = Pickup::Taken;
+    pickup.worker = citizen;
+    EXPECT_TRUE(pickup.HasWorkers());
+
+    // The pile's and the citizen's entities, then the Pickup, in one pass; read back, the Pickup names the copies.
+    auto record = [&](int32_t version, int32_t state) {
+        return EntityFixture::Save([&](IO::Serializer& outer) {
+            for (ComponentEntity* entity : {pile, citizen->entity})
+            {
+                Object::InternalPtr<ComponentEntity> pointer(entity);
+                outer.Serialize(pointer);
+            }
+            IO::Stream& stream = outer.GetStream();
+            pickup.Work::Persist(stream);
+            IO::Serializer serializer(stream, version);
+            serializer.Serialize(state);
+            Object::InternalPtr<CitizenComponent> worker(pickup.worker);
+            worker.Serialize(serializer);
+            if (version >= Pickup::FiledProfessionVersion)
+            {
+                Object::ExternalPtr<Profession> none;
+                none.Serialize(serializer);
+            }
+        });
+    };
+    auto load = [&](Pickup& read, const Bytes& bytes) {
+        std::vector<ComponentEntity*> copies;
+        const bool loaded = EntityFixture::Load(bytes, [&](IO::Serializer& serializer) {
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                Object::InternalPtr<ComponentEntity> pointer;
+                serializer.Serialize(pointer);
+                copies.push_back(pointer.Get());
+            }
+            read.Persist(serializer.GetStream());
+        });
+        const bool named = copies.size() == 2 && copies[1] != nullptr &&
+                           read.worker == copies[1]->GetComponent<CitizenComponent>() && read.workplace == copies[0];
+        for (ComponentEntity* copy : copies)
+            delete copy;
+        return loaded && named;
+    };
+    // The game's own record, and one written field by field, read alike.
+    const Bytes written = EntityFixture::Save([&](IO::Serializer& serializer) {
+        for (ComponentEntity* entity : {pile, citizen->entity})
+        {
+            Object::InternalPtr<ComponentEntity> pointer(entity);
+            serializer.Serialize(pointer);
+        }
+        pickup.Persist(serializer.GetStream());
+    });
+    EXPECT_EQ(written, record(Pickup::BlockVersion, Pickup::Taken));
+    Pickup read;
+    ASSERT_TRUE(load(read, written));
+    EXPECT_EQ(Pickup::Taken, read.state);
+    EXPECT_EQ(pickup.id, read.id);
+    EXPECT_EQ(pickup.priority, read.priority);
+    EXPECT_TRUE(read.filedProfession.IsNull());
+    Pickup old;
+    EXPECT_TRUE(load(old, record(0, Pickup::Done)));
+    EXPECT_EQ(Pickup::Done, old.state);
+    for (int32_t state : {-1, 3})
+    {
+        Pickup damaged;
+        EXPECT_FALSE(load(damaged, record(Pickup::BlockVersion, state))) << state;
+    }
+
+    // Hooks: an abort opens it, a worker without its completion is lost, a completion closes it and leaves it
+    // registered until its pile goes.
+    pickup.OnTaskAbort(citizen, pile, 0);
+    EXPECT_EQ(Pickup::Open, pickup.state);
+    EXPECT_FALSE(pickup.HasWorkers());
+    pickup.state = Pickup::Taken;
+    pickup.worker = citizen;
+    EXPECT_TRUE(pickup.DropLostWorkers());
+    EXPECT_EQ(Pickup::Open, pickup.state);
+    EXPECT_EQ(nullptr, pickup.worker);
+    pickup.state = Pickup::Taken;
+    pickup.worker = citizen;
+    EXPECT_FALSE(pickup.OnTaskComplete(citizen, pile, 0));
+    EXPECT_EQ(Pickup::Done, pickup.state);
+    EXPECT_FALSE(pickup.HasWorkers());
+    EXPECT_EQ(&pickup, works.GetWork(pickup.id));
 }
 
 // A road completion finishes the planned road on its tile with its state and type, or with type 2 cancels it; its
