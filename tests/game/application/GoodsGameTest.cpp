@@ -10,14 +10,18 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "object/InternalPtr.h"
 #include "save/SavedState.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
 #include "world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -130,4 +134,39 @@ TEST_F(ShippedDataGameLoop, LogsLieAsPilesWithTheirPickupsAcrossASaveAndGoAfterA
     EXPECT_TRUE(PilesOf(restored, logs.Get()).empty());
     for (int32_t id : works)
         EXPECT_EQ(nullptr, restored.workManager->GetWork(id)) << id;
+}
+
+// Every good ships as the kind of its pile: a footprint, a model, a pickup work and the raw material with its flags,
+// its storage size, its name in the goods' string table and its icon in their sheet; only tools wear out.
+TEST_F(ShippedDataGameLoop, EveryGoodShipsAsAPileKindWithItsFlagsNameAndIcon)
+{
+    const TestLoadBit testLoadBit;
+    const struct
+    {
+        const wchar_t* id;
+        uint32_t flags;
+    } goods[] = {
+        {L"logs", 0x400},    {L"stone", 0x800},      {L"iron", 0x1000},       {L"firewood", 0xc0},
+        {L"wheat", 0x21},    {L"vegetables", 0x22},  {L"fruit", 0x22},        {L"meat", 0x24},
+        {L"fish", 0x30},     {L"tools", 0x200},      {L"herbs", 0x2000},      {L"clothes", 0x4000},
+        {L"warmClothes", 0xc000},
+    };
+    for (const auto& good : goods)
+    {
+        const Object::ExternalPtr<ComponentDescription> kind{
+            System::Filename((std::wstring(L"Game/Goods/Goods.rsc:") + good.id).c_str())};
+        ASSERT_TRUE(kind.IsValid()) << good.id;
+        EXPECT_NE(nullptr, kind->GetDescription<MapDescription>()) << good.id;
+        EXPECT_NE(nullptr, kind->GetDescription<ModelDescription>()) << good.id;
+        EXPECT_NE(nullptr, kind->GetDescription<WorkDescription>()) << good.id;
+        const RawMaterialDescription* material = kind->GetDescription<RawMaterialDescription>();
+        ASSERT_NE(nullptr, material) << good.id;
+        EXPECT_EQ(good.flags, material->flags) << good.id;
+        EXPECT_GE(material->storageSize, 1) << good.id;
+        EXPECT_EQ(good.flags == RawMaterialDescription::FlagTools, material->useCount > 0) << good.id;
+        ASSERT_TRUE(material->stringTable.IsValid()) << good.id;
+        EXPECT_FALSE(material->stringTable->GetText(material->nameKey).IsEmpty()) << good.id;
+        ASSERT_TRUE(material->icon.IsValid()) << good.id;
+        EXPECT_GE(material->icon->GetSpriteIndexFromName(material->nameKey), 0) << good.id;
+    }
 }
