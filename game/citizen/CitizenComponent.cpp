@@ -1,6 +1,7 @@
 #include "citizen/CitizenComponent.h"
 
 #include "citizen/CharacterComponent.h"
+#include "economy/StorageComponent.h"
 #include "entity/ComponentEntity.h"
 #include "application/GameLoop.h"
 #include "application/NameDatabase.h"
@@ -22,6 +23,7 @@ CitizenComponent::CitizenComponent()
       Health(0.0f),
       Happiness(0.0f),
       CurrentWorkId(NoWork),
+      EducationPoints(0),
       ToolUses(0),
       HeldItemIndex(NoHeldItem),
       Character(nullptr),
@@ -182,4 +184,45 @@ void CitizenComponent::SetParent(CitizenComponent* parent)
     PrevSibling = last;
     NextSibling = first;
     first->PrevSibling = this;
+}
+
+bool CitizenComponent::IsEducated() const
+{
+    const int32_t full = Description.IsValid() ? Description->FullEducation : CitizenDescription::DefaultFullEducation;
+    return EducationPoints >= full;
+}
+
+StorageComponent* CitizenComponent::GetCarriedGoods() const
+{
+    return entity != nullptr ? entity->GetComponent<StorageComponent>() : nullptr;
+}
+
+int32_t CitizenComponent::GetCarriedAmount() const
+{
+    const StorageComponent* goods = GetCarriedGoods();
+    return goods != nullptr ? goods->GetUsedCapacity() : 0;
+}
+
+int32_t CitizenComponent::GetCarryRoom() const
+{
+    const StorageComponent* goods = GetCarriedGoods();
+    return goods != nullptr ? goods->GetCapacity() - goods->GetUsedCapacity() : 0;
+}
+
+int32_t CitizenComponent::GetCarriedAmountOf(const ComponentDescription* good) const
+{
+    const StorageComponent* goods = GetCarriedGoods();
+    return goods != nullptr ? goods->GetAvailable(good) : 0;
+}
+
+void CitizenComponent::AddCarried(const ComponentDescription* good, int32_t amount)
+{
+    if (StorageComponent* goods = GetCarriedGoods())
+        goods->AddAmount(good, amount);
+}
+
+void CitizenComponent::RemoveCarried(const ComponentDescription* good, int32_t amount)
+{
+    if (StorageComponent* goods = GetCarriedGoods())
+        goods->RemoveAmount(good, amount);
 }

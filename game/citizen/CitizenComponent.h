@@ -9,9 +9,11 @@
 #include <cstdint>
 
 class CharacterComponent;
+class ComponentDescription;
 class ComponentEntity;
 class Disease;
 class Profession;
+class StorageComponent;
 
 namespace Math
 {
@@ -52,6 +54,23 @@ public:
     void ShowHeldItem(int32_t item);
     // The hand empties: HeldItemIndex becomes NoHeldItem.
     void HideHeldItem();
+    // Whether the citizen finished school: its education points reach the description's FullEducation
+    // (CitizenDescription::DefaultFullEducation without a description).
+    bool IsEducated() const;
+
+    // The goods the citizen carries are the entries of its entity's own storage; without one it carries nothing and
+    // has no room.
+    StorageComponent* GetCarriedGoods() const;
+    // The storage units carried.
+    int32_t GetCarriedAmount() const;
+    // The storage units free: capacity minus those carried.
+    int32_t GetCarryRoom() const;
+    bool IsCarrying() const { return GetCarriedAmount() > 0; }
+    // The units of the good carried and not promised (amount minus reserved); 0 when it carries none.
+    int32_t GetCarriedAmountOf(const ComponentDescription* good) const;
+    void AddCarried(const ComponentDescription* good, int32_t amount);
+    void RemoveCarried(const ComponentDescription* good, int32_t amount);
+
     // The entity's character: the one kept, else looked up in the entity (a restored game's work manager asks for
     // its workers' stacks before the components hear AfterLoad); null without one.
     CharacterComponent* GetCharacter() const;
@@ -78,6 +97,7 @@ public:
     Object::InternalPtr<ComponentEntity> Workplace;
     Object::InternalPtr<ComponentEntity> Home;
     int32_t CurrentWorkId;          // the Work of the last task given, NoWork for none
+    int32_t EducationPoints;        // lessons attended; FullEducation and more: educated
     int32_t ToolUses;               // the work steps the citizen's tools last; work without tools takes longer
     int32_t HeldItemIndex;          // what the hand holds; NoHeldItem for nothing
     CharacterComponent* Character;  // the entity's, null without one

@@ -15,7 +15,8 @@ CitizenDescription::CitizenDescription()
       MaxHappiness(10.0f),
       NoToolWorkFactor(DefaultNoToolWorkFactor),
       FertileAgeMin(2.0f),
-      LifeSpanBase(15.0f)
+      LifeSpanBase(15.0f),
+      FullEducation(DefaultFullEducation)
 {
 }
 

@@ -13,6 +13,7 @@ class CitizenDescription : public Description
 public:
     static constexpr int32_t FileVersion = 16;
     static constexpr float DefaultNoToolWorkFactor = 5.0f;
+    static constexpr int32_t DefaultFullEducation = 200;
 
     CitizenDescription();
     ~CitizenDescription() override;
@@ -31,4 +32,5 @@ public:
     // The start adults of a new map are aged from FertileAgeMin up to half of LifeSpanBase.
     float FertileAgeMin;  // in years: the youngest age of conceiving
     float LifeSpanBase;   // in years: a citizen's life span before its tolerance
+    int32_t FullEducation;   // education points of a citizen who finished school
 };

@@ -1,5 +1,7 @@
 #include "economy/TownManager.h"
 
+#include <algorithm>
+
 #include "entity/ComponentEntity.h"
 #include "io/Serializer.h"
 
@@ -47,22 +49,54 @@ void TownManager::Shutdown()
     populations.Clear();
     buildingsByType.Clear();
     producedByMaterial.Clear();
+    usedByMaterial.Clear();
     rawMaterialTemplates.Clear();
     knownTemplates.Clear();
 }
 
+namespace
+{
+    // Adds the amount to the material's running total.
+    void AddToTotal(Collection::Map<const ComponentDescription*, int32_t>& totals, const ComponentDescription* material,
+                    int32_t amount)
+    {
+        if (material == nullptr)
+            return;
+        auto entry = totals.Insert(material, 0);
+        entry->value += amount;
+    }
+
+    int32_t ReadTotal(const Collection::Map<const ComponentDescription*, int32_t>& totals,
+                      const ComponentDescription* material)
+    {
+        auto entry = totals.Find(material);
+        return entry.IsValid() ? entry->value : 0;
+    }
+}
+
 void TownManager::AddProduced(ComponentEntity*, bool, const ComponentDescription* material, int32_t amount)
 {
-    if (material == nullptr)
-        return;
-    auto entry = producedByMaterial.Insert(material, 0);
-    entry->value += amount;
+    AddToTotal(producedByMaterial, material, amount);
 }
 
 int32_t TownManager::GetProduced(const ComponentDescription* material) const
 {
-    auto entry = producedByMaterial.Find(material);
-    return entry.IsValid() ? entry->value : 0;
+    return ReadTotal(producedByMaterial, material);
+}
+
+void TownManager::AddUsed(const ComponentDescription* material, int32_t amount)
+{
+    AddToTotal(usedByMaterial, material, amount);
+}
+
+int32_t TownManager::GetUsed(const ComponentDescription* material) const
+{
+    return ReadTotal(usedByMaterial, material);
+}
+
+ComponentEntity* TownManager::FindNearestStorage(const ComponentDescription*, int32_t, int32_t) const
+{
+    return nullptr;
 }
 
 namespace

@@ -93,6 +93,15 @@ public:
     void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
     // The units of the raw material produced so far; 0 for one never produced.
     int32_t GetProduced(const ComponentDescription* material) const;
+    // Records goods used up (a workshop's inputs): the units are added to the raw material's total of used goods.
+    // Totals are kept in memory only, as the produced ones.
+    void AddUsed(const ComponentDescription* material, int32_t amount);
+    // The units of the raw material used so far; 0 for one never used.
+    int32_t GetUsed(const ComponentDescription* material) const;
+
+    // The storage nearest to the tile that accepts the good and has room for the amount. The town does not list its
+    // storages yet, so there is none.
+    ComponentEntity* FindNearestStorage(const ComponentDescription* material, int32_t amount, int32_t tile) const;
 
     // The wild herds, the animals kept without a pasture and the wild populations of the running game, each in
     // registration order. Add appends (no test for duplicates); Remove takes out every occurrence, keeping the order
@@ -150,4 +159,5 @@ private:
     // Non-owning, per entity kind in registration order.
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
     Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;
+    Collection::Map<const ComponentDescription*, int32_t> usedByMaterial;
 };

@@ -1,11 +1,17 @@
-// The work places' descriptions, written by the game's own classes with their own Save. Values the game could not
-// run (an area unit below 1, a negative worker count) are refused here as the game refuses them.
+// The work places' descriptions and the goods' (raw materials and storages), written by the game's own classes with
+// their own Save. Values the game could not run (an area unit below 1, a negative worker count, a storage size below
+// 1, a negative yield, use count or capacity) are refused here as the game refuses them.
 #include "data-builder/Families.h"
 #include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
 #include "economy/AutoPickupComponent.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
 #include "economy/WorkComponent.h"
+#include "entity/ComponentDescription.h"
+#include "ui/SpriteSheet.h"
+#include "ui/StringTable.h"
 
 #include <climits>
 #include <string>
@@ -50,11 +56,126 @@ namespace DataBuilder
         };
     }
 
+    namespace
+    {
+        // The flag bits of goods by name; whole numbers are taken too.
+        const NamedValue GoodFlags[] = {
+            {L"foodGroup1", RawMaterialDescription::FoodGroup1},
+            {L"foodGroup2", RawMaterialDescription::FoodGroup2},
+            {L"foodGroup3", RawMaterialDescription::FoodGroup3},
+            {L"foodGroup4", RawMaterialDescription::FoodGroup4},
+            {L"food", RawMaterialDescription::FlagFood},
+            {L"fuel", RawMaterialDescription::FlagFuel},
+            {L"firewood", RawMaterialDescription::FlagFirewood},
+            {L"coal", RawMaterialDescription::FlagCoal},
+            {L"tools", RawMaterialDescription::FlagTools},
+            {L"wood", RawMaterialDescription::FlagWood},
+            {L"stone", RawMaterialDescription::FlagStone},
+            {L"iron", RawMaterialDescription::FlagIron},
+            {L"herbs", RawMaterialDescription::FlagHerbs},
+            {L"clothes", RawMaterialDescription::FlagClothes},
+            {L"textile", RawMaterialDescription::FlagTextile},
+            {L"alcohol", RawMaterialDescription::FlagAlcohol},
+        };
+
+        class RawMaterialRecipe : public SavedRecipe<RawMaterialDescription>
+        {
+        public:
+            int32_t icon = -1;
+            int32_t stringTable = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->icon = GetTargetAs<UI::SpriteSheet>(icon);
+                resource->stringTable = GetTargetAs<UI::StringTable>(stringTable);
+            }
+        };
+
+        class RawMaterialFamily : public Family
+        {
+        public:
+            RawMaterialFamily() : Family(RawMaterialDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<RawMaterialRecipe>();
+                RawMaterialDescription& good = *recipe->resource;
+                recipe->icon = element.Pointer(L"icon", UI::SpriteSheet::TypeId(), *recipe);
+                recipe->stringTable = element.Pointer(L"stringTable", UI::StringTable::TypeId(), *recipe);
+                good.nameKey = System::String(element.Text(L"name").c_str());
+                good.secondKey = System::String(element.Text(L"secondName").c_str());
+                good.yield = element.Int(L"yield", good.yield, 0, INT_MAX);
+                good.educatedYield = element.Int(L"educatedYield", good.educatedYield, 0, INT_MAX);
+                good.storageSize = element.Int(L"storageSize", good.storageSize, 1, INT_MAX);
+                good.spare = element.Int(L"spare", good.spare, INT_MIN, INT_MAX);
+                good.flags = element.Flags(L"flags", GoodFlags, good.flags);
+                good.carryScale = element.Float(L"carryScale", good.carryScale);
+                good.useCount = element.Int(L"useCount", good.useCount, 0, INT_MAX);
+                good.favourite = element.Bool(L"favourite", good.favourite);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class StorageRecipe : public SavedRecipe<StorageDescription>
+        {
+        public:
+            std::vector<int32_t> goods;
+
+        protected:
+            void SetPointers() override
+            {
+                for (size_t i = 0; i < goods.size(); ++i)
+                    resource->initialContents[static_cast<int32_t>(i)].good = GetTargetAs<ComponentDescription>(goods[i]);
+            }
+        };
+
+        // Initial contents are <Good good="..." amount="..."/> children, put in in order.
+        class StorageFamily : public Family
+        {
+        public:
+            StorageFamily() : Family(StorageDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<StorageRecipe>();
+                StorageDescription& storage = *recipe->resource;
+                storage.acceptedMask = element.Flags(L"acceptedMask", GoodFlags, storage.acceptedMask);
+                storage.scaleByArea = element.Bool(L"scaleByArea", storage.scaleByArea);
+                storage.setUpOnEntry = element.Bool(L"setUpOnEntry", storage.setUpOnEntry);
+                storage.capacity = element.Int(L"capacity", storage.capacity, 0, INT_MAX);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Good")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    StorageDescription::InitialGood initial;
+                    initial.amount = child.Int(L"amount", 0, 0, INT_MAX);
+                    const int32_t good = child.Pointer(L"good", ComponentDescription::TypeId(), *recipe);
+                    if (good < 0)
+                        child.FailAttribute(L"good", L"names no good");
+                    recipe->goods.push_back(good);
+                    storage.initialContents.Add(initial);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+    }
+
     void AddEconomyFamilies(std::vector<const Family*>& families)
     {
         static const WorkFamily works;
         static const AutoPickupFamily pickups;
+        static const RawMaterialFamily goods;
+        static const StorageFamily storages;
         families.push_back(&works);
         families.push_back(&pickups);
+        families.push_back(&goods);
+        families.push_back(&storages);
     }
 }

@@ -147,11 +147,14 @@ void NaturalResourceComponent::Remove(ComponentEntity* remover, bool countProduc
         pileWork->keptPriority = priority;
     if (TownManager* town = RunningGame::GetTownManager())
         town->AddProduced(remover, countProduced, pileKind, count);
-    const int32_t pileWorkId = pileWork != nullptr ? pileWork->workId : WorkComponent::NoWork;
-    if (manager != nullptr)
-        manager->AddEntity(pile, pileKind->updateGroup);
-    else
+    if (manager == nullptr)
+    {
         delete pile;
+        return;
+    }
+    // The pile registers its pickup as it enters the world.
+    manager->AddEntity(pile, pileKind->updateGroup);
+    const int32_t pileWorkId = pileWork != nullptr ? pileWork->workId : WorkComponent::NoWork;
     if (countProduced && remover != nullptr)
     {
         if (AutoPickupComponent* pickup = remover->GetComponent<AutoPickupComponent>())

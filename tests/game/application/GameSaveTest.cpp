@@ -16,7 +16,11 @@
 #include "citizen/CitizenComponent.h"
 #include "citizen/CompleteTask.h"
 #include "citizen/MoveTo.h"
+#include "citizen/RawMaterialActions.h"
 #include "economy/BuildRoad.h"
+#include "economy/Pickup.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "economy/Work.h"
 #include "economy/WorkComponent.h"
@@ -96,6 +100,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +238,8 @@ namespace GameSaveFixture
         std::vector<int32_t> works;
         // Per character in entity order: top, slot count, each slot's head kind and started flag, the completion's.
         std::vector<uint32_t> tasks;
+        // The goods: each pile, storage and pickup, and each goods action queued on a character, as a line of text.
+        std::vector<std::wstring> goods;
 
         bool operator==(const GameView&) const = default;
     };
@@ -286,6 +293,100 @@ namespace GameSaveFixture
                 view.environmentValues.push_back(geometry->GetIntensity());
             }
         }
+    }
+
+    // The goods of a game as lines of text: per entity in list order its pile (amount, age, profession, its work's
+    // id and kept priority, the pickup's state and worker) and its storage (capacity, mask, each entry's good, amount
+    // and reservation); then per character each queued goods action with its fields. Entities are named by their
+    // position in the entity list, goods by their kind's path.
+    std::vector<std::wstring> GoodsOf(GameLoop& game)
+    {
+        const EntityManager& entities = *game.entityManager;
+        std::map<const ComponentEntity*, int32_t> positions;
+        for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+            positions[entities.GetEntity(i)] = i;
+        auto entity = [&positions](const ComponentEntity* named) {
+            return std::to_wstring(named == nullptr ? -1 : positions.count(named) != 0 ? positions[named] : -2);
+        };
+        auto citizen = [&entity](const CitizenComponent* named) {
+            return entity(named != nullptr ? named->entity : nullptr);
+        };
+        auto good = [](const ComponentDescription* kind) {
+            return kind == nullptr ? std::wstring(L"-") : std::wstring(kind->GetPath().Get());
+        };
+        auto entries = [&good](const Collection::Array<GoodAmount>& list) {
+            std::wstring text;
+            for (int32_t i = 0; i < list.GetCount(); ++i)
+                text += L" " + good(list[i].good.Get()) + L"=" + std::to_wstring(list[i].amount);
+            return text;
+        };
+        std::vector<std::wstring> lines;
+        for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+        {
+            const ComponentEntity* held = entities.GetEntity(i);
+            const std::wstring at = std::to_wstring(i);
+            if (const RawMaterialComponent* pile = held->GetComponent<RawMaterialComponent>())
+            {
+                const WorkComponent* work = held->GetComponent<WorkComponent>();
+                const Pickup* pickup =
+                    work != nullptr ? Object::InternalPtr<Pickup>::Cast(game.workManager->GetWork(work->workId)) : nullptr;
+                lines.push_back(L"pile " + at + L" " + std::to_wstring(pile->amount) + L" " +
+                                std::to_wstring(pile->age.AsTicks()) + L" " + (pile->profession.IsNull() ? L"-" : L"+") +
+                                L" work " + (work != nullptr ? std::to_wstring(work->workId) + L" " +
+                                                                   std::to_wstring(work->keptPriority)
+                                                             : L"-") +
+                                L" pickup " +
+                                (pickup != nullptr ? std::to_wstring(pickup->state) + L" " + citizen(pickup->worker)
+                                                   : L"-"));
+            }
+            if (const StorageComponent* storage = held->GetComponent<StorageComponent>())
+            {
+                std::wstring line = L"storage " + at + L" " + std::to_wstring(storage->GetCapacity()) + L" " +
+                                    std::to_wstring(storage->GetAcceptedMask());
+                for (int32_t e = 0; e < storage->GetEntryCount(); ++e)
+                {
+                    const StorageEntry& entry = storage->GetEntry(e);
+                    line += L" " + good(entry.good.Get()) + L"=" + std::to_wstring(entry.amount) + L"/" +
+                            std::to_wstring(entry.reserved);
+                }
+                lines.push_back(line);
+            }
+        }
+        for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+        {
+            const CharacterComponent* character = entities.GetEntity(i)->GetComponent<CharacterComponent>();
+            if (character == nullptr)
+                continue;
+            const ActionStack& stack = character->actions;
+            for (int32_t slot = 0; slot < stack.GetSlotCount(); ++slot)
+            {
+                for (const Action* action = stack.GetChain(slot); action != nullptr; action = action->next)
+                {
+                    std::wstring line = L"action " + std::to_wstring(i) + L" " + std::to_wstring(slot) + L" ";
+                    if (const auto* create = dynamic_cast<const CreateRawMaterial*>(action))
+                        line += L"create " + good(create->pileTemplate.Get()) + L" " + citizen(create->citizen) + L" " +
+                                entity(create->source) + L" " + std::to_wstring(create->pileSize) + L" " +
+                                std::to_wstring(create->tile) + L" " + std::to_wstring(create->yieldFactor) + L" " +
+                                std::to_wstring(create->searchTile) + std::to_wstring(create->record);
+                    else if (const auto* take = dynamic_cast<const PickupRawMaterial*>(action))
+                        line += L"pickup " + citizen(take->citizen) + L" " + entity(take->pile);
+                    else if (const auto* stored = dynamic_cast<const PickupStoredRawMaterial*>(action))
+                        line += L"stored " + citizen(stored->citizen) + L" " + entity(stored->storageEntity) +
+                                entries(stored->entries) + L" " + std::to_wstring(stored->partial);
+                    else if (const auto* drop = dynamic_cast<const DropOffRawMaterial*>(action))
+                        line += L"drop " + citizen(drop->citizen) + L" " + entity(drop->target) + L" " +
+                                good(drop->good.Get()) + L" " + std::to_wstring(drop->amount) + L" " +
+                                std::to_wstring(drop->findOther);
+                    else if (const auto* consume = dynamic_cast<const ConsumeRawMaterial*>(action))
+                        line += L"consume " + entity(consume->entity) + entries(consume->entries) + L" " +
+                                std::to_wstring(consume->reserved);
+                    else
+                        continue;
+                    lines.push_back(line);
+                }
+            }
+        }
+        return lines;
     }
 
     GameView ViewOf(GameLoop& game)
@@ -382,6 +483,7 @@ namespace GameSaveFixture
                 view.tasks.push_back(head != nullptr && head->started ? 1u : 0u);
             }
         }
+        view.goods = GoodsOf(game);
         for (int32_t g = 0; g < ComponentDescription::UpdateGroupCount; ++g)
         {
             view.groupSizes.push_back(entities.GetGroupSize(g));
@@ -843,6 +945,85 @@ namespace GameSaveFixture
             stack.Push(new CompleteTask(yardWork->id, citizen, yard, 3));
         }
 
+        // Goods: logs and food as pile kinds; a pile of each (the logs' taken by the porter, the food's a while in
+        // the world), a store holding both, and a porter carrying some with a whole goods task queued and not yet
+        // started: report the logs' pickup done and take its pile, take stored logs, use stored food (both
+        // reserved), lay the work step's logs as piles and drop everything off at the store.
+        void PopulateGoods(GameLoop& game)
+        {
+            MapDescription* spot = new MapDescription();
+            spot->occupyOnAdd = true;
+            Cache(spot, UniquePath(L"Maps", L"Spot"));
+            auto goodKind = [this, spot](const wchar_t* name, uint32_t flags, int32_t storageSize, int32_t yield) {
+                RawMaterialDescription* material = new RawMaterialDescription();
+                material->flags = flags;
+                material->storageSize = storageSize;
+                material->yield = yield;
+                material->educatedYield = yield + 1;
+                Cache(material, UniquePath(L"Goods", name));
+                WorkDescription* pickup = new WorkDescription();
+                Cache(pickup, UniquePath(L"Goods", L"Pickup"));
+                return Kind(name, {model, spot, material, pickup}, 1);
+            };
+            ComponentDescription* logs = goodKind(L"Logs", 0x400, 1, 4);
+            ComponentDescription* food = goodKind(L"Food", 0x20, 2, 2);
+            TileMap& map = *game.tileMap;
+            std::vector<int32_t> free;
+            for (int32_t tile = map.GetSize() * 14; tile < map.GetTileCount() && free.size() < 3; tile += 3)
+            {
+                if (map.IsWalkable(tile) && map.GetOccupant(tile) == nullptr)
+                    free.push_back(tile);
+            }
+            ASSERT_EQ(3u, free.size());
+            ComponentEntity* logPile = RawMaterialComponent::LayPile(logs, free[0], 3, game.entityManager);
+            ComponentEntity* foodPile = RawMaterialComponent::LayPile(food, free[1], 2, game.entityManager);
+            ASSERT_NE(nullptr, logPile);
+            ASSERT_NE(nullptr, foodPile);
+            foodPile->GetComponent<RawMaterialComponent>()->age = System::Time(100.0f);
+
+            StorageDescription* shelves = new StorageDescription();
+            shelves->acceptedMask = 0x420;
+            shelves->capacity = 40;
+            Cache(shelves, UniquePath(L"Goods", L"Store"));
+            ComponentEntity* store = Build(Kind(L"Store", {model, shelves}));
+            Forget(store);
+            game.entityManager->AddEntity(store, ComponentDescription::NoUpdateGroup);
+            StorageComponent& stock = *store->GetComponent<StorageComponent>();
+            stock.Reset(0x420, 40);
+            stock.AddAmount(logs, 5);
+            stock.AddAmount(food, 4);
+
+            StorageDescription* hands = new StorageDescription();
+            Cache(hands, UniquePath(L"Goods", L"Hands"));
+            ComponentEntity* porter =
+                Build(Kind(L"Porter", {model, Describe("Person", CitizenComponent::TypeId()),
+                                       Describe("Walker", CharacterComponent::TypeId()), hands}));
+            Forget(porter);
+            porter->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(free[2], false, nullptr),
+                                                                 0.0f);
+            game.entityManager->AddEntity(porter, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = porter->GetComponent<CitizenComponent>();
+            ASSERT_NE(nullptr, citizen->Character);
+            porter->GetComponent<StorageComponent>()->Reset(0xffffffff, 12);
+            citizen->AddCarried(logs, 2);
+            citizen->AddCarried(food, 1);
+
+            Pickup* taken = Object::InternalPtr<Pickup>::Cast(
+                game.workManager->GetWork(logPile->GetComponent<WorkComponent>()->workId));
+            ASSERT_NE(nullptr, taken);
+            taken->state = Pickup::Taken;
+            taken->worker = citizen;
+            ActionStack& stack = citizen->Character->actions;
+            stack.Push(new DropOffRawMaterial(citizen, store, nullptr, DropOffRawMaterial::EverythingCarried, false));
+            stack.Push(new CreateRawMaterial(logs, 1.0f, citizen, store, 3, free[2], false));
+            stack.Push(new ConsumeRawMaterial(store, food, true));
+            stack.Push(new PickupStoredRawMaterial(citizen, store, logs, 2, false));
+            stack.Push(new PickupRawMaterial(citizen, logPile));
+            stack.Push(new CompleteTask(taken->id, citizen, logPile, 0));
+            ASSERT_EQ(2, stock.GetReserved(logs));
+            ASSERT_EQ(1, stock.GetReserved(food));
+        }
+
         // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works and a laborer's
         // queued task added and a change of state pending at the end.
         GameLoop& PlayedGame()
@@ -858,6 +1039,7 @@ namespace GameSaveFixture
                 game.Update(GameSaveStep);
             }
             PopulateWorks(game);
+            PopulateGoods(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -953,14 +1135,19 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
-    // the walker and the worker, the rain's sound entity, the yard and the laborer.
-    ASSERT_EQ(28, static_cast<int32_t>(saved.entities.size()));
+    // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store and the
+    // porter.
+    ASSERT_EQ(32, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
-    // (after the walker's and the worker's stacks).
-    ASSERT_EQ(2 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
+    // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'.
+    ASSERT_EQ(4 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
     EXPECT_EQ(1, saved.works[7]);
+    EXPECT_EQ(1, saved.works[11]);
+    EXPECT_EQ(0, saved.works[15]);
     const size_t stackEntries = 2 + 2 * 17;
-    ASSERT_EQ(3 * stackEntries, saved.tasks.size());
+    ASSERT_EQ(4 * stackEntries, saved.tasks.size());
+    // Two piles, the store's and the porter's goods, the porter's five goods actions.
+    ASSERT_EQ(9u, saved.goods.size());
     const size_t laborerAt = 2 * stackEntries;
     EXPECT_EQ(1u, saved.tasks[laborerAt]);
     EXPECT_EQ(CompleteTask::TypeId(), saved.tasks[laborerAt + 2 + 2 * 16]);
@@ -985,6 +1172,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(saved.entities, ViewOf(restored).entities);
     EXPECT_EQ(saved.terrain, ViewOf(restored).terrain);
     EXPECT_EQ(saved.animations, ViewOf(restored).animations);
+    EXPECT_EQ(saved.goods, ViewOf(restored).goods);
     EXPECT_EQ(std::wstring(L"Testford"), ViewOf(restored).name);
     const std::unique_ptr<Save::SavedState> second = Save(restored);
     // The generator goes on with the saved sequence; it is not seeded again.
@@ -1007,7 +1195,33 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
         EXPECT_TRUE(dynamic_cast<const MoveTo*>(head) != nullptr || dynamic_cast<const PerformWork*>(head) != nullptr);
     }
     EXPECT_EQ(2, busy);
-    ASSERT_EQ(2, restored.workManager->GetWorkCount());
+    // The porter's task ran whole: the logs' pile taken, 2 logs taken from the store and 1 food used, 4 logs laid
+    // as piles of 3 and 1 with their pickups, and everything carried (7 logs, 1 food) dropped off at the store.
+    const StorageComponent* store = nullptr;
+    std::vector<int32_t> logPiles;
+    for (int32_t i = 0; i < restored.entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = restored.entityManager->GetEntity(i);
+        const StorageComponent* storage = entity->GetComponent<StorageComponent>();
+        if (storage != nullptr && entity->GetComponent<CitizenComponent>() != nullptr)
+            EXPECT_EQ(0, storage->GetEntryCount());
+        else if (storage != nullptr)
+            store = storage;
+        const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>();
+        if (pile != nullptr && pile->age == System::Time())
+            logPiles.push_back(pile->amount);
+    }
+    ASSERT_NE(nullptr, store);
+    ASSERT_EQ(2, store->GetEntryCount());
+    EXPECT_EQ(10, store->GetEntry(0).amount);
+    EXPECT_EQ(4, store->GetEntry(1).amount);
+    EXPECT_EQ(0, store->GetEntry(0).reserved);
+    EXPECT_EQ(0, store->GetEntry(1).reserved);
+    std::sort(logPiles.begin(), logPiles.end());
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), logPiles);
+    EXPECT_EQ(1, restored.townManager->GetUsed(store->GetEntry(1).good.Get()));
+    // The yard's and the road's works, the food's pickup and the new piles'.
+    ASSERT_EQ(5, restored.workManager->GetWorkCount());
     for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
         EXPECT_FALSE(entry->value->HasWorkers()) << entry->key;
     ProbeWork* yardWork = Object::InternalPtr<ProbeWork>::Cast(restored.workManager->GetWorks().GetFirst()->value);
@@ -1128,7 +1342,9 @@ TEST_F(GameSaveTest, AGameSavedInRainComesBackWithItsGeometryAndItsOneSoundEntit
         }
         EXPECT_EQ(nullptr, restored.environment->GetGeometry(0));
         restored.Update(GameSaveStep);  // the entity manager deletes what was destroyed at its next step
-        EXPECT_EQ(entityCount - 1, restored.entityManager->GetEntityCount());
+        // The sound entity went; the porter's task took one pile and laid two.
+        const int32_t pilesLaid = 2 - 1;
+        EXPECT_EQ(entityCount - 1 + pilesLaid, restored.entityManager->GetEntityCount());
     }
 }
 
@@ -1295,8 +1511,8 @@ namespace GameSaveFuzz
     // free lists.
     constexpr int32_t WarmRounds = 8;
     // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
-    // (a few kilobytes, about 8 KB for the played game with its animals, characters and works), nothing that grows
-    // with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
+    // (a few kilobytes, about 10 KB for the played game with its animals, characters, works and goods), nothing that
+    // grows with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
     constexpr int32_t HeapSlack = 12 * 1024;
 
     int32_t RunRounds()

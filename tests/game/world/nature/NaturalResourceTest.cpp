@@ -245,7 +245,13 @@ TEST_F(NatureTest, RemovalDropsAPileOfTheYieldTimesTheAmount)
         const float yaw = static_cast<float>(expected.RandTol(2)) * 90.0f;
         EXPECT_EQ(yaw, pile->GetComponent<ModelComponent>()->yaw);
         const WorkComponent& work = *pile->GetComponent<WorkComponent>();
-        EXPECT_EQ(c.workAtTile ? priority : WorkComponent::NoPriority, work.keptPriority);
+        // The pile's pickup is registered, at the tile's work priority when there is one.
+        ASSERT_NE(nullptr, works.GetWork(work.workId));
+        EXPECT_EQ(works.GetWork(work.workId)->priority, work.keptPriority);
+        if (c.workAtTile)
+        {
+            EXPECT_EQ(priority - 1, work.keptPriority);
+        }
         if (remembered)
         {
             EXPECT_EQ(work.workId, collector->GetWork(0));

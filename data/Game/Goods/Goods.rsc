@@ -1,0 +1,209 @@
+<Resources>
+  <!-- The town's goods, each the entity kind of its pile: a 1 x 1 footprint that citizens walk around, the pile's
+       model of Models/Goods, its pickup work and the raw material (flags, storage size, yields), whose name is in
+       the table "texts" and whose icon is the sheet "icons"'s sprite of that name. The icons are drawn by
+       tools/goods-icons/DrawGoodsIcons.py. Warm clothes are clothes with the bit 0x8000 of warmth. -->
+  <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
+  <WorkDescription id="work"/>
+
+  <ComponentDescription id="logs" updateGroup="4">
+    <Description path=":logsModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":logsMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="logsModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:logs2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="logsMaterial" icon=":icons" stringTable=":texts" name="Logs" secondName="LogsPlural"
+                          flags="wood"/>
+
+  <ComponentDescription id="stone" updateGroup="4">
+    <Description path=":stoneModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":stoneMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="stoneModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:stone2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="stoneMaterial" icon=":icons" stringTable=":texts" name="Stone" secondName="StonePlural"
+                          flags="stone"/>
+
+  <ComponentDescription id="iron" updateGroup="4">
+    <Description path=":ironModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":ironMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="ironModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:iron2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="ironMaterial" icon=":icons" stringTable=":texts" name="Iron" secondName="IronPlural"
+                          flags="iron"/>
+
+  <ComponentDescription id="firewood" updateGroup="4">
+    <Description path=":firewoodModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":firewoodMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="firewoodModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:firewood2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="firewoodMaterial" icon=":icons" stringTable=":texts" name="Firewood" secondName="FirewoodPlural"
+                          flags="fuel firewood"/>
+
+  <ComponentDescription id="wheat" updateGroup="4">
+    <Description path=":wheatModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":wheatMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="wheatModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:food2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="wheatMaterial" icon=":icons" stringTable=":texts" name="Wheat" secondName="WheatPlural"
+                          flags="food foodGroup1"/>
+
+  <ComponentDescription id="vegetables" updateGroup="4">
+    <Description path=":vegetablesModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":vegetablesMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="vegetablesModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:food2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="vegetablesMaterial" icon=":icons" stringTable=":texts" name="Vegetables" secondName="VegetablesPlural"
+                          flags="food foodGroup2"/>
+
+  <ComponentDescription id="fruit" updateGroup="4">
+    <Description path=":fruitModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":fruitMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="fruitModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:fruit2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="fruitMaterial" icon=":icons" stringTable=":texts" name="Fruit" secondName="FruitPlural"
+                          flags="food foodGroup2"/>
+
+  <ComponentDescription id="meat" updateGroup="4">
+    <Description path=":meatModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":meatMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="meatModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:meat2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="meatMaterial" icon=":icons" stringTable=":texts" name="Meat" secondName="MeatPlural"
+                          flags="food foodGroup3"/>
+
+  <ComponentDescription id="fish" updateGroup="4">
+    <Description path=":fishModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":fishMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="fishModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:fish2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="fishMaterial" icon=":icons" stringTable=":texts" name="Fish" secondName="FishPlural"
+                          flags="food foodGroup4"/>
+
+  <ComponentDescription id="tools" updateGroup="4">
+    <Description path=":toolsModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":toolsMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="toolsModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:tools2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="toolsMaterial" icon=":icons" stringTable=":texts" name="Tools" secondName="ToolsPlural"
+                          flags="tools" useCount="10"/>
+
+  <ComponentDescription id="herbs" updateGroup="4">
+    <Description path=":herbsModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":herbsMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="herbsModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:herbs2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="herbsMaterial" icon=":icons" stringTable=":texts" name="Herbs" secondName="HerbsPlural"
+                          flags="herbs"/>
+
+  <ComponentDescription id="clothes" updateGroup="4">
+    <Description path=":clothesModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":clothesMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="clothesModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:clothing2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="clothesMaterial" icon=":icons" stringTable=":texts" name="Clothes" secondName="ClothesPlural"
+                          flags="clothes"/>
+
+  <ComponentDescription id="warmClothes" updateGroup="4">
+    <Description path=":warmClothesModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":warmClothesMaterial"/>
+  </ComponentDescription>
+  <ModelDescription id="warmClothesModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:clothing2"/></ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="warmClothesMaterial" icon=":icons" stringTable=":texts" name="WarmClothes" secondName="WarmClothesPlural"
+                          flags="clothes 0x8000"/>
+
+  <StringTable id="texts">
+    <Entry name="Logs">Logs</Entry>
+    <Entry name="LogsPlural">Logs</Entry>
+    <Entry name="Stone">Stone</Entry>
+    <Entry name="StonePlural">Stone</Entry>
+    <Entry name="Iron">Iron</Entry>
+    <Entry name="IronPlural">Iron</Entry>
+    <Entry name="Firewood">Firewood</Entry>
+    <Entry name="FirewoodPlural">Firewood</Entry>
+    <Entry name="Wheat">Wheat</Entry>
+    <Entry name="WheatPlural">Wheat</Entry>
+    <Entry name="Vegetables">Vegetables</Entry>
+    <Entry name="VegetablesPlural">Vegetables</Entry>
+    <Entry name="Fruit">Fruit</Entry>
+    <Entry name="FruitPlural">Fruit</Entry>
+    <Entry name="Meat">Meat</Entry>
+    <Entry name="MeatPlural">Meat</Entry>
+    <Entry name="Fish">Fish</Entry>
+    <Entry name="FishPlural">Fish</Entry>
+    <Entry name="Tools">Tools</Entry>
+    <Entry name="ToolsPlural">Tools</Entry>
+    <Entry name="Herbs">Herbs</Entry>
+    <Entry name="HerbsPlural">Herbs</Entry>
+    <Entry name="Clothes">Clothes</Entry>
+    <Entry name="ClothesPlural">Clothes</Entry>
+    <Entry name="WarmClothes">Warm clothes</Entry>
+    <Entry name="WarmClothesPlural">Warm clothes</Entry>
+  </StringTable>
+
+  <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
+    <Sprite name="Logs" picture="Icons/Logs.png"/>
+    <Sprite name="Stone" picture="Icons/Stone.png"/>
+    <Sprite name="Iron" picture="Icons/Iron.png"/>
+    <Sprite name="Firewood" picture="Icons/Firewood.png"/>
+    <Sprite name="Wheat" picture="Icons/Wheat.png"/>
+    <Sprite name="Vegetables" picture="Icons/Vegetables.png"/>
+    <Sprite name="Fruit" picture="Icons/Fruit.png"/>
+    <Sprite name="Meat" picture="Icons/Meat.png"/>
+    <Sprite name="Fish" picture="Icons/Fish.png"/>
+    <Sprite name="Tools" picture="Icons/Tools.png"/>
+    <Sprite name="Herbs" picture="Icons/Herbs.png"/>
+    <Sprite name="Clothes" picture="Icons/Clothes.png"/>
+    <Sprite name="WarmClothes" picture="Icons/WarmClothes.png"/>
+  </SpriteSheet>
+</Resources>
