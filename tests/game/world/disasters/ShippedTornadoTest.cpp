@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -131,4 +133,6 @@ TEST_F(ShippedTornado, TheDataTornadoWrecksItsWayGoesOnAcrossASaveAndRemovesItse
     }
     EXPECT_EQ(nullptr, FindTornado(*game)) << updates;
     EXPECT_GT(updates, 0);
+    std::printf("the tornado ended %i updates after the load, its track %.1f tiles long\n", updates,
+                static_cast<double>(std::hypot(ShippedX(end) - ShippedX(position), ShippedY(end) - ShippedY(position))));
 }
