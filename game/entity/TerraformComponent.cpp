@@ -5,6 +5,7 @@
 #include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
+#include "world/animals/AnimalArea.h"
 #include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
 
@@ -149,12 +150,13 @@ void TerraformComponent::Persist(IO::Stream& stream)
     if (!reading || serializer.HasFailed())
         return;
 
-    const TileMap* map = RunningGame::GetTileMap();
+    // The tiles of the map the game is read onto (its size is known before its tile map is read).
+    const int32_t mapSize = AnimalArea::RunningMapSize();
     bool sound = true;
     for (int32_t i = 0; i < raisedPoints.GetCount(); ++i)
         sound = sound && TerraformFinite(raisedPoints[i]);
     for (int32_t i = 0; i < convertedTiles.GetCount(); ++i)
-        sound = sound && convertedTiles[i] >= 0 && (map == nullptr || convertedTiles[i] < map->GetTileCount());
+        sound = sound && convertedTiles[i] >= 0 && (mapSize <= 0 || AnimalArea::IsTileOnMap(convertedTiles[i], mapSize));
     if (!sound)
     {
         raisedPoints.SetCount(0);

@@ -25,7 +25,7 @@ class TerraformDescription;
 //
 // Stored form: the component's record, then one serializer block of version 1: the raised points (i32 count and
 // the points: x, y, former height), the converted tiles (i32 count and the tile indices). A block of version 0 holds
-// the points alone. A point that is not finite or a tile off the running game's map fails the block.
+// the points alone. A point that is not finite or a tile off the map the game is read onto fails the block.
 class TerraformComponent : public Component
 {
     REFLECTED_TYPE(TerraformComponent);
