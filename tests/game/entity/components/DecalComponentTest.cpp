@@ -1,9 +1,13 @@
-// The decal component: the terrain decal it lays under its footprint, when it lays it again, and what a save keeps.
+// The decal component: the terrain decal it lays under its footprint, when it lays it again, and what a save keeps;
+// the flag words of the ground components.
 #include "game/entity/components/PresentationFixture.h"
 #include "Mutations.h"
 
 #include "entity/DecalComponent.h"
+#include "entity/StorageDisplayComponent.h"
+#include "entity/TerraformComponent.h"
 #include "io/MemoryStream.h"
+#include "world/disasters/TornadoComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +244,13 @@ TEST_F(DecalTest, DecalDescriptionsKeepTheirFieldsAndRefuseNumbersThatAreNotFini
     plain->mappingScale = 1.0f;
     plain->mappings[0].vMin = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(DecalLoad(refused, DecalBody(*plain)));
+}
+
+// The ground, storage display and tornado components start with their flag words.
+TEST(GroundComponentFlagsTest, TheComponentsStartWithTheirFlagWords)
+{
+    EXPECT_EQ(0xc3u, DecalComponent().GetFlags());
+    EXPECT_EQ(0x03u, TerraformComponent().GetFlags());
+    EXPECT_EQ(0xcbu, StorageDisplayComponent().GetFlags());
+    EXPECT_EQ(0x84u, TornadoComponent().GetFlags());
 }
