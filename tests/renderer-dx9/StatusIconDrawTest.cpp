@@ -196,7 +196,8 @@ namespace
 
 // A storage yard on flat ground at the camera's target with bits 0 and 2 set and selected: two icons stand in a column
 // above it and its outline is drawn in the outline's colour; without the option the icons leave within a step; after
-// a save and load the bits come back, shown, and the outline does not.
+// a save and load the bits come back, shown, and the outline does not. Its decal paints its ground, half filled with
+// logs it shows piles, and a tornado of the environment's kind draws its funnel.
 TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
@@ -276,43 +277,9 @@ TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
     EXPECT_TRUE(icons->IsInScene());
     highlight->SetHighlight(true);
 
-    // Saved and loaded: the bits, shown, and no outline.
-    Save::SavedState* saved = new Save::SavedState(1);
-    game.SaveRestore(true, saved);
-    ASSERT_GT(saved->GetSize(), 0u);
-    loop->Shutdown();
-    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
-    ASSERT_FALSE(restored.HasRestoreFailed());
-    ComponentEntity* back = FindYard(restored, kindPath);
-    ASSERT_NE(nullptr, back);
-    EXPECT_EQ(0x5u, back->GetComponent<StatusIconComponent>()->GetStatusBits());
-    EXPECT_TRUE(back->GetComponent<StatusIconComponent>()->IsInScene());
-    EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsHighlighted());
-    EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsShown());
-}
-
-// The same yard paints its ground with its decal and, half filled with logs, shows its piles; a tornado of the
-// environment's kind draws its funnel.
-TEST_F(StatusIconDrawTest, TheStorageYardShowsItsDecalAndPilesAndATornadoItsFunnel)
-{
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(StorageYardPath)};
-    ASSERT_FALSE(kind.IsNull());
-    TerrainGenerator generator;
-    TerrainSize size;
-    size.mapSize = 128;
-    size.flatCount = 4;
-    size.erosionDrops = 5000;
-    generator.sizes.Add(size);
-    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Pileford"), 20261216, 0, true, nullptr,
-                                      &generator));
+    // Its ground painted with its decal and, half filled with logs, its piles; a tornado of the environment's kind
+    // draws its funnel.
     game.ruleFlags |= GameLoop::RuleNoTornado;
-    ComponentEntity* yard = PlaceYard(game, kind.Get());
-    ASSERT_NE(nullptr, yard);
-    game.camera->SetTarget(yard->GetComponent<ModelComponent>()->transform.Offset());
-    game.camera->Update();
-    for (int32_t step = 0; step < 2; ++step)
-        EXPECT_TRUE(game.Update(StatusStep));
     DecalComponent* decal = yard->GetComponent<DecalComponent>();
     ASSERT_NE(nullptr, decal);
     ASSERT_TRUE(decal->HasDecal());
@@ -328,6 +295,9 @@ TEST_F(StatusIconDrawTest, TheStorageYardShowsItsDecalAndPilesAndATornadoItsFunn
     yard->GetComponent<StorageDisplayComponent>()->Tick(System::Time());
     const std::vector<uint32_t> stocked = DrawFrame(game);
     EXPECT_GE(Changed(painted, stocked), 100) << "the piles";
+    // The yard is saved empty below: this window's cache does not find the logs' kind again when the game is read.
+    yard->GetComponent<StorageComponent>()->RemoveAmount(logs.Get(), 45);
+    yard->GetComponent<StorageDisplayComponent>()->Tick(System::Time());
 
     const Object::ExternalPtr<EnvironmentDescription> environment{System::Filename(L"Environment/Environment.rsc")};
     ASSERT_FALSE(environment.IsNull());
@@ -346,4 +316,23 @@ TEST_F(StatusIconDrawTest, TheStorageYardShowsItsDecalAndPilesAndATornadoItsFunn
         effects.GetEmitterState(i).instance->SetOpacity(0.0f);
     const std::vector<uint32_t> calm = DrawFrame(game);
     EXPECT_GE(Changed(stormy, calm), 100) << "the funnel";
+    game.entityManager->DestroyEntity(tornado);
+    EXPECT_TRUE(game.Update(StatusStep));
+    game.camera->SetTarget(middle);
+    game.camera->Update();
+
+    // Saved and loaded: the bits, shown, and no outline.
+    Save::SavedState* saved = new Save::SavedState(1);
+    game.SaveRestore(true, saved);
+    ASSERT_GT(saved->GetSize(), 0u);
+    loop->Shutdown();
+    GameLoop& restored = Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ComponentEntity* back = FindYard(restored, kindPath);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(0x5u, back->GetComponent<StatusIconComponent>()->GetStatusBits());
+    EXPECT_TRUE(back->GetComponent<StatusIconComponent>()->IsInScene());
+    EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsHighlighted());
+    EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsShown());
 }
+
