@@ -1,8 +1,9 @@
-<EnvironmentDescription>
-  <!-- The running game's weathers and the light of its months. Entry 0 is the warm precipitation (rain), entry 1
-       the cold one (snow), each with its sound entity (Sounds.rsc). Month 0 is late winter, month 4 midsummer, month 10
-       midwinter: the sun climbs from a low winter arc to a high summer one, the light warms from a cold blue-grey
-       to a golden summer white and back through an amber autumn, and the fog thins in summer. -->
+<EnvironmentDescription tornadoTemplate="Environment/Tornado.rsc:kind">
+  <!-- The running game's weathers, the tornado it sends (Tornado.rsc:kind) and the light of its months. Entry 0 is
+       the warm precipitation (rain), entry 1 the cold one (snow), each with its sound entity (Sounds.rsc). Month 0
+       is late winter, month 4 midsummer, month 10 midwinter: the sun climbs from a low winter arc to a high summer
+       one, the light warms from a cold blue-grey to a golden summer white and back through an amber autumn, and the
+       fog thins in summer. -->
   <Weather weather="Environment/Weather.rsc:rain" soundTemplate="Environment/Sounds.rsc:rain"/>
   <Weather weather="Environment/Weather.rsc:snow" soundTemplate="Environment/Sounds.rsc:snow"/>
   <!-- late winter -->

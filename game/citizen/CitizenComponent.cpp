@@ -3,6 +3,7 @@
 #include "citizen/CharacterComponent.h"
 #include "economy/StorageComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
 #include "application/GameLoop.h"
 #include "application/NameDatabase.h"
 #include "entity/MapComponent.h"
@@ -53,6 +54,16 @@ void CitizenComponent::Persist(IO::Stream& stream)
 {
     Component::Persist(stream);
     IO::Serializer serializer(stream, CitizenBlockVersion);
+}
+
+void CitizenComponent::Die(int32_t)
+{
+    const GameLoop* game = GameLoop::Get();
+    if (entity == nullptr || entity->IsRemoved() ||
+        (game != nullptr && (game->ruleFlags & GameLoop::RuleTutorialCitizens) != 0))
+        return;
+    if (entity->manager != nullptr)
+        entity->manager->DestroyEntity(entity);
 }
 
 void CitizenComponent::SetWorkplace(ComponentEntity* workplace)

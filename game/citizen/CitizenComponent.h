@@ -54,6 +54,9 @@ public:
     void ShowHeldItem(int32_t item);
     // The hand empties: HeldItemIndex becomes NoHeldItem.
     void HideHeldItem();
+    // The citizen dies of the cause: its entity is destroyed. Refused without change while the game keeps its
+    // citizens (the tutorial's rule RuleTutorialCitizens). The cause is not used yet.
+    void Die(int32_t cause);
     // Whether the citizen finished school: its education points reach the description's FullEducation
     // (CitizenDescription::DefaultFullEducation without a description).
     bool IsEducated() const;

@@ -1,6 +1,6 @@
 // The storage yard of the built data in a new game on the real plug-in: its status icons float above it and its
 // outline shows when it is selected, in frames read back from the device; the option hides the icons within a step,
-// and a saved game keeps the bits but not the selection.
+// and a saved game keeps the bits but not the selection. Its decal and its piles draw, as does a tornado's funnel.
 #include "Lumivex9Fixture.h"
 
 #include "application/GameCamera.h"
@@ -8,18 +8,25 @@
 #include "application/GameOptions.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
+#include "entity/DecalComponent.h"
 #include "entity/EntityManager.h"
 #include "entity/HighlightComponent.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/StatusIconComponent.h"
+#include "entity/StorageDisplayComponent.h"
+#include "economy/StorageComponent.h"
+#include "world/disasters/TornadoComponent.h"
+#include "world/environment/EnvironmentDescription.h"
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "graphics/MeshInstance.h"
+#include "graphics/ParticleInstance.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "io/MemoryStream.h"
@@ -117,6 +124,57 @@ namespace
             return count;
         }
 
+        // A yard of the kind on the first 3 x 3 site of flat free ground, ring by ring from the camera's target, its
+        // model at the middle tile's ground; null when there is no site.
+        static ComponentEntity* PlaceYard(GameLoop& game, ComponentDescription* kind)
+        {
+            TileMap& map = *game.tileMap;
+            const int32_t target = map.GetTileIndex(game.camera->GetTarget());
+            int32_t siteX = -1;
+            int32_t siteY = -1;
+            for (int32_t ring = 0; ring < 40 && siteX < 0; ++ring)
+            {
+                for (int32_t dy = -ring; dy <= ring && siteX < 0; ++dy)
+                {
+                    for (int32_t dx = -ring; dx <= ring && siteX < 0; ++dx)
+                    {
+                        const int32_t x = map.GetTileX(target) + dx;
+                        const int32_t y = map.GetTileY(target) + dy;
+                        bool open = std::max(std::abs(dx), std::abs(dy)) == ring;
+                        for (int32_t ny = y; ny < y + YardSide && open; ++ny)
+                        {
+                            for (int32_t nx = x; nx < x + YardSide && open; ++nx)
+                                open = map.IsInside(nx, ny) && map.IsRectUnoccupied(nx, ny, 1, 1) &&
+                                       map.GetTileType(nx + map.GetSize() * ny) == TileMap::FlatGround;
+                        }
+                        if (open)
+                        {
+                            siteX = x;
+                            siteY = y;
+                        }
+                    }
+                }
+            }
+            if (siteX < 0)
+                return nullptr;
+            const Math::Vector3 middle =
+                map.GetTileGroundPosition(siteX + 1 + map.GetSize() * (siteY + 1), true, nullptr);
+            ComponentEntity* yard = new ComponentEntity(kind);
+            yard->GetComponent<ModelComponent>()->SetTransform(middle, 0.0f);
+            yard->GetComponent<MapComponent>()->SetRect(siteX, siteY, YardSide, YardSide, 0);
+            game.entityManager->AddEntity(yard, kind->updateGroup);
+            return yard;
+        }
+
+        // The pixels that differ between two frames.
+        static int32_t Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+        {
+            int32_t count = 0;
+            for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+                count += a[i] != b[i] ? 1 : 0;
+            return count;
+        }
+
         // The first entity of the kind (by its path: the game's end may have let the cache drop the kind).
         static ComponentEntity* FindYard(GameLoop& game, const System::Filename& kind)
         {
@@ -138,7 +196,8 @@ namespace
 
 // A storage yard on flat ground at the camera's target with bits 0 and 2 set and selected: two icons stand in a column
 // above it and its outline is drawn in the outline's colour; without the option the icons leave within a step; after
-// a save and load the bits come back, shown, and the outline does not.
+// a save and load the bits come back, shown, and the outline does not. Its decal paints its ground, half filled with
+// logs it shows piles, and a tornado of the environment's kind draws its funnel.
 TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
@@ -153,41 +212,9 @@ TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
     generator.sizes.Add(size);
     GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Yardford"), 20261215, 0, true, nullptr,
                                       &generator));
-    TileMap& map = *game.tileMap;
-
-    // The first 3 x 3 site of flat free ground, ring by ring from the camera's target.
-    const int32_t target = map.GetTileIndex(game.camera->GetTarget());
-    int32_t siteX = -1;
-    int32_t siteY = -1;
-    for (int32_t ring = 0; ring < 40 && siteX < 0; ++ring)
-    {
-        for (int32_t dy = -ring; dy <= ring && siteX < 0; ++dy)
-        {
-            for (int32_t dx = -ring; dx <= ring && siteX < 0; ++dx)
-            {
-                const int32_t x = map.GetTileX(target) + dx;
-                const int32_t y = map.GetTileY(target) + dy;
-                bool open = std::max(std::abs(dx), std::abs(dy)) == ring;
-                for (int32_t ny = y; ny < y + YardSide && open; ++ny)
-                {
-                    for (int32_t nx = x; nx < x + YardSide && open; ++nx)
-                        open = map.IsInside(nx, ny) && map.IsRectUnoccupied(nx, ny, 1, 1) &&
-                               map.GetTileType(nx + map.GetSize() * ny) == TileMap::FlatGround;
-                }
-                if (open)
-                {
-                    siteX = x;
-                    siteY = y;
-                }
-            }
-        }
-    }
-    ASSERT_GE(siteX, 0);
-    const Math::Vector3 middle = map.GetTileGroundPosition(siteX + 1 + map.GetSize() * (siteY + 1), true, nullptr);
-    ComponentEntity* yard = new ComponentEntity(kind.Get());
-    yard->GetComponent<ModelComponent>()->SetTransform(middle, 0.0f);
-    yard->GetComponent<MapComponent>()->SetRect(siteX, siteY, YardSide, YardSide, 0);
-    game.entityManager->AddEntity(yard, kind->updateGroup);
+    ComponentEntity* yard = PlaceYard(game, kind.Get());
+    ASSERT_NE(nullptr, yard);
+    const Math::Vector3 middle = yard->GetComponent<ModelComponent>()->transform.Offset();
     StatusIconComponent* icons = yard->GetComponent<StatusIconComponent>();
     HighlightComponent* highlight = yard->GetComponent<HighlightComponent>();
     ASSERT_NE(nullptr, icons);
@@ -250,6 +277,50 @@ TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
     EXPECT_TRUE(icons->IsInScene());
     highlight->SetHighlight(true);
 
+    // Its ground painted with its decal and, half filled with logs, its piles; a tornado of the environment's kind
+    // draws its funnel.
+    game.ruleFlags |= GameLoop::RuleNoTornado;
+    DecalComponent* decal = yard->GetComponent<DecalComponent>();
+    ASSERT_NE(nullptr, decal);
+    ASSERT_TRUE(decal->HasDecal());
+    const std::vector<uint32_t> painted = DrawFrame(game);
+    decal->RemoveFromWorld();
+    const std::vector<uint32_t> bare = DrawFrame(game);
+    EXPECT_GE(Changed(painted, bare), 100) << "the decal";
+    decal->AddToWorld();
+
+    const Object::ExternalPtr<ComponentDescription> logs{System::Filename(L"Game/Goods/Goods.rsc:logs")};
+    ASSERT_FALSE(logs.IsNull());
+    yard->GetComponent<StorageComponent>()->AddAmount(logs.Get(), 45);
+    yard->GetComponent<StorageDisplayComponent>()->Tick(System::Time());
+    const std::vector<uint32_t> stocked = DrawFrame(game);
+    EXPECT_GE(Changed(painted, stocked), 100) << "the piles";
+    // The yard is saved empty below: this window's cache does not find the logs' kind again when the game is read.
+    yard->GetComponent<StorageComponent>()->RemoveAmount(logs.Get(), 45);
+    yard->GetComponent<StorageDisplayComponent>()->Tick(System::Time());
+
+    const Object::ExternalPtr<EnvironmentDescription> environment{System::Filename(L"Environment/Environment.rsc")};
+    ASSERT_FALSE(environment.IsNull());
+    ASSERT_NE(nullptr, environment->tornadoTemplate.Get());
+    ComponentEntity* tornado = new ComponentEntity(environment->tornadoTemplate.Get());
+    game.entityManager->AddEntity(tornado, environment->tornadoTemplate->updateGroup);
+    for (int32_t step = 0; step < 90; ++step)
+        EXPECT_TRUE(game.Update(StatusStep));
+    ASSERT_FALSE(tornado->IsRemoved());
+    game.camera->SetTarget(tornado->GetComponent<TornadoComponent>()->GetPosition());
+    game.camera->Update();
+    const std::vector<uint32_t> stormy = DrawFrame(game);
+    // The same frame with the tornado's effects drawn fully transparent.
+    const ParticleComponent& effects = *tornado->GetComponent<ParticleComponent>();
+    for (int32_t i = 0; i < effects.GetEmitterCount(); ++i)
+        effects.GetEmitterState(i).instance->SetOpacity(0.0f);
+    const std::vector<uint32_t> calm = DrawFrame(game);
+    EXPECT_GE(Changed(stormy, calm), 100) << "the funnel";
+    game.entityManager->DestroyEntity(tornado);
+    EXPECT_TRUE(game.Update(StatusStep));
+    game.camera->SetTarget(middle);
+    game.camera->Update();
+
     // Saved and loaded: the bits, shown, and no outline.
     Save::SavedState* saved = new Save::SavedState(1);
     game.SaveRestore(true, saved);
@@ -264,3 +335,4 @@ TEST_F(StatusIconDrawTest, TheStorageYardShowsItsIconsAndOutlineInANewGame)
     EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsHighlighted());
     EXPECT_FALSE(back->GetComponent<HighlightComponent>()->IsShown());
 }
+

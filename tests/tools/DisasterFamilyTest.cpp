@@ -1,9 +1,10 @@
-// The data builder's fire and disease families, made with the game's classes and read back through the engine's
+// The data builder's fire, disease and tornado families, made with the game's classes and read back through the engine's
 // cache; the values the game would refuse stop the build.
 #include "tools/BuilderFixture.h"
 
 #include "world/disasters/DiseaseComponent.h"
 #include "world/disasters/FireComponent.h"
+#include "world/disasters/TornadoComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ TEST_F(DisasterSources, DisasterDescriptionsLoadAsTheGameReadsThem)
         "  <DiseaseDescription id=\"blight\" firstMonth=\"3\" lastMonth=\"8\" outbreakYears=\"10\"\n"
         "    repeatOutbreakYears=\"2\" checkInterval=\"0.5\" killInterval=\"0.25\" spreadInterval=\"1\" duration=\"2\"\n"
         "    spreadRadius=\"6\"/>\n"
+        "  <TornadoDescription id=\"tornado\" speed=\"2.5\" minTrackLength=\"20\" damageInterval=\"0.5\"\n"
+        "    damageRadius=\"2\" damageScatter=\"4\"/>\n"
+        "  <TornadoDescription id=\"plainTornado\"/>\n"
         "</Resources>\n");
     const BuilderFixture::BuildRun run = Build();
     ASSERT_TRUE(run.built) << run.Text();
@@ -62,6 +66,21 @@ TEST_F(DisasterSources, DisasterDescriptionsLoadAsTheGameReadsThem)
     EXPECT_EQ(1.0f, blight->spreadInterval);
     EXPECT_EQ(2.0f, blight->duration);
     EXPECT_EQ(6, blight->spreadRadius);
+
+    const TornadoDescription* tornado = LoadBuilt<TornadoDescription>(L"Game/Disasters.rsc:tornado");
+    ASSERT_NE(nullptr, tornado);
+    EXPECT_EQ(2.5f, tornado->speed);
+    EXPECT_EQ(20, tornado->minTrackLength);
+    EXPECT_EQ(System::Time(0.5f), tornado->damageInterval);
+    EXPECT_EQ(2, tornado->damageRadius);
+    EXPECT_EQ(4, tornado->damageScatter);
+    const TornadoDescription* plainTornado = LoadBuilt<TornadoDescription>(L"Game/Disasters.rsc:plainTornado");
+    ASSERT_NE(nullptr, plainTornado);
+    EXPECT_EQ(1.0f, plainTornado->speed);
+    EXPECT_EQ(10, plainTornado->minTrackLength);
+    EXPECT_EQ(System::Time(), plainTornado->damageInterval);
+    EXPECT_EQ(1, plainTornado->damageRadius);
+    EXPECT_EQ(2, plainTornado->damageScatter);
 }
 
 // Descriptions whose loops would hang, divide by zero or never end stop the build at their file and line.
@@ -85,6 +104,11 @@ TEST_F(DisasterSources, BadDisasterSourcesFailWithTheirFileAndLine)
         {disease + " killInterval=\"1\"\n duration=\"-2\"/>", L"src/E.rsc(2): bad value of \"duration\""},
         {disease + " killInterval=\"1\" duration=\"1\"\n spreadRadius=\"-1\"/>",
          L"src/E.rsc(2): bad value of \"spreadRadius\""},
+        {"<TornadoDescription\n speed=\"0\"/>", L"src/E.rsc(2): bad value of \"speed\""},
+        {"<TornadoDescription\n minTrackLength=\"-1\"/>", L"src/E.rsc(2): bad value of \"minTrackLength\""},
+        {"<TornadoDescription\n damageRadius=\"-1\"/>", L"src/E.rsc(2): bad value of \"damageRadius\""},
+        {"<TornadoDescription\n damageScatter=\"-3\"/>", L"src/E.rsc(2): bad value of \"damageScatter\""},
+        {"<TornadoDescription\n damageInterval=\"-0.5\"/>", L"src/E.rsc(2): bad value of \"damageInterval\""},
     };
     for (const Case& c : cases)
     {

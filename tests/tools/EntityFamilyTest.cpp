@@ -6,7 +6,10 @@
 #include "entity/AmbientEnvironmentComponent.h"
 #include "entity/AnimAudioEvent.h"
 #include "entity/ComponentDescription.h"
+#include "entity/DecalComponent.h"
 #include "entity/FloorComponent.h"
+#include "entity/StorageDisplayComponent.h"
+#include "entity/TerraformComponent.h"
 #include "entity/HighlightComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelDescription.h"
@@ -282,6 +285,56 @@ TEST_F(EntitySources, PresentationDescriptionsLoadAsTheGameReadsThem)
 }
 
 // Broken sources stop the build at their file and line.
+// A decal's materials and mappings arrive in order with its numbers and flags; a terraform's masks; a storage display
+// has no fields.
+TEST_F(EntitySources, GroundDescriptionsLoadAsTheGameReadsThem)
+{
+    PutModelParts();
+    Put(L"Game/Yard.rsc",
+        "<Resources>\n"
+        "  <DecalDescription id=\"decal\" initialOpacity=\"0.5\" autotile=\"true\" topLayer=\"true\"\n"
+        "                    mappingScale=\"4\">\n"
+        "    <Material path=\"Model/Hut.rsc:wood\"/>\n"
+        "    <Mapping uMin=\"0.25\" vMin=\"0.5\" uMax=\"0.75\" vMax=\"1\"/>\n"
+        "    <Mapping/>\n"
+        "  </DecalDescription>\n"
+        "  <DecalDescription id=\"plainDecal\"/>\n"
+        "  <TerraformDescription id=\"terraform\" fillTileTypes=\"0x414\" digTileTypes=\"4\"/>\n"
+        "  <StorageDisplayDescription id=\"display\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const DecalDescription* decal = LoadBuilt<DecalDescription>(L"Game/Yard.rsc:decal");
+    ASSERT_NE(nullptr, decal);
+    EXPECT_EQ(0.5f, decal->initialOpacity);
+    EXPECT_TRUE(decal->autotile);
+    EXPECT_TRUE(decal->topLayer);
+    EXPECT_EQ(4.0f, decal->mappingScale);
+    ASSERT_EQ(1, decal->materials.GetCount());
+    EXPECT_EQ(LoadBuilt<Graphics::MaterialInstance>(L"Model/Hut.rsc:wood"), decal->materials[0].Get());
+    ASSERT_EQ(2, decal->mappings.GetCount());
+    EXPECT_EQ(0.25f, decal->mappings[0].uMin);
+    EXPECT_EQ(0.5f, decal->mappings[0].vMin);
+    EXPECT_EQ(0.75f, decal->mappings[0].uMax);
+    EXPECT_EQ(1.0f, decal->mappings[0].vMax);
+    EXPECT_EQ(0.0f, decal->mappings[1].uMin);
+    EXPECT_EQ(1.0f, decal->mappings[1].vMax);
+    const DecalDescription* plainDecal = LoadBuilt<DecalDescription>(L"Game/Yard.rsc:plainDecal");
+    ASSERT_NE(nullptr, plainDecal);
+    EXPECT_EQ(1.0f, plainDecal->initialOpacity);
+    EXPECT_EQ(1.0f, plainDecal->mappingScale);
+    EXPECT_EQ(0, plainDecal->materials.GetCount());
+
+    const TerraformDescription* terraform = LoadBuilt<TerraformDescription>(L"Game/Yard.rsc:terraform");
+    ASSERT_NE(nullptr, terraform);
+    EXPECT_EQ(0x414u, terraform->fillTileTypes);
+    EXPECT_EQ(4u, terraform->digTileTypes);
+    EXPECT_TRUE(terraform->fillMesh.IsNull());
+    EXPECT_NE(nullptr, LoadBuilt<StorageDisplayDescription>(L"Game/Yard.rsc:display"));
+}
+
 TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
 {
     struct Case
@@ -323,6 +376,16 @@ TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
         {"<FloorDescription\n floorMesh=\"Model/Hut.rsc:mesh\"/>",
          L"src/E.rsc(2): the resource \"Model/Hut.rsc:mesh\" is a GraphicsMesh, not a PickingMesh"},
         {"<FloorDescription floorOnAdd=\"soon\"/>", L"src/E.rsc(1): bad value of \"floorOnAdd\""},
+        {"<DecalDescription>\n<Material/></DecalDescription>", L"src/E.rsc(2): a <Material> without its \"path\""},
+        {"<DecalDescription>\n<Material path=\"Model/Hut.rsc:mesh\"/></DecalDescription>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:mesh\" is a GraphicsMesh, not a MaterialInstance"},
+        {"<DecalDescription\n mappingScale=\"inf\"/>", L"src/E.rsc(2): bad value of \"mappingScale\""},
+        {"<DecalDescription>\n<Ring/></DecalDescription>",
+         L"src/E.rsc(2): unknown element <Ring> in <DecalDescription>"},
+        {"<TerraformDescription\n fillMesh=\"Model/Hut.rsc:mesh\"/>",
+         L"src/E.rsc(2): the resource \"Model/Hut.rsc:mesh\" is a GraphicsMesh, not a PickingMesh"},
+        {"<StorageDisplayDescription\n slots=\"4\"/>",
+         L"src/E.rsc(2): unknown attribute \"slots\" on <StorageDisplayDescription>"},
         {"<ParticleDescription>\n<Emitter/></ParticleDescription>",
          L"src/E.rsc(2): a <Emitter> without its \"particle\""},
         {"<ParticleDescription>\n<Emitter particle=\"Model/Hut.rsc:wood\"/></ParticleDescription>",

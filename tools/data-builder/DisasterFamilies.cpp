@@ -6,8 +6,10 @@
 
 #include "world/disasters/DiseaseComponent.h"
 #include "world/disasters/FireComponent.h"
+#include "world/disasters/TornadoComponent.h"
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace DataBuilder
@@ -74,6 +76,33 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        class TornadoDescriptionFamily : public Family
+        {
+        public:
+            TornadoDescriptionFamily() : Family(TornadoDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<TornadoDescription>>();
+                TornadoDescription& tornado = *recipe->resource;
+                tornado.speed = DisasterPositive(element, L"speed", tornado.speed);
+                tornado.minTrackLength = element.Int(L"minTrackLength", tornado.minTrackLength, 0, INT_MAX);
+                if (element.Has(L"damageInterval"))
+                {
+                    const float seconds = element.Float(L"damageInterval", 0.0f);
+                    if (!(seconds >= 0.0f) || !std::isfinite(seconds))
+                        element.FailAttribute(L"damageInterval", L"must be 0 seconds or more");
+                    tornado.damageInterval = System::Time(seconds >= 0.0f && std::isfinite(seconds) ? seconds : 0.0f);
+                }
+                tornado.damageRadius = element.Int(L"damageRadius", tornado.damageRadius, 0, INT_MAX);
+                tornado.damageScatter = element.Int(L"damageScatter", tornado.damageScatter, 0, INT_MAX);
+                for (SourceElement& child : element.Children())
+                    element.FailUnknownChild(child);
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddDisasterFamilies(std::vector<const Family*>& families)
@@ -82,5 +111,7 @@ namespace DataBuilder
         static const DiseaseFamily diseases;
         families.push_back(&fires);
         families.push_back(&diseases);
+        static const TornadoDescriptionFamily tornadoes;
+        families.push_back(&tornadoes);
     }
 }

@@ -8,6 +8,7 @@
 #include "entity/AmbientEnvironmentComponent.h"
 #include "entity/AnimAudioEvent.h"
 #include "entity/ComponentDescription.h"
+#include "entity/DecalComponent.h"
 #include "entity/FloorComponent.h"
 #include "entity/HighlightComponent.h"
 #include "entity/MapDescription.h"
@@ -15,6 +16,8 @@
 #include "entity/MultiObjectComponent.h"
 #include "entity/ParticleComponent.h"
 #include "entity/StatusIconComponent.h"
+#include "entity/StorageDisplayComponent.h"
+#include "entity/TerraformComponent.h"
 #include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
 #include "interface/CreatePlacedDescription.h"
@@ -37,6 +40,7 @@
 
 #include <climits>
 #include <string>
+#include <cmath>
 #include <vector>
 
 namespace DataBuilder
@@ -351,6 +355,117 @@ namespace DataBuilder
                 auto recipe = std::make_unique<FloorRecipe>();
                 recipe->floorMesh = element.Pointer(L"floorMesh", Picking::PickingMesh::TypeId(), *recipe);
                 recipe->resource->floorOnAdd = element.Bool(L"floorOnAdd", recipe->resource->floorOnAdd);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // ------------------------------------------------------------------------------------------------------------
+        // Ground under a footprint: decals, terraforming, stored goods
+
+        class DecalRecipe : public SavedRecipe<DecalDescription>
+        {
+        public:
+            std::vector<int32_t> materials;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->materials.Clear();
+                for (int32_t pointer : materials)
+                    resource->materials.Add(GetTargetAs<Graphics::MaterialInstance>(pointer));
+            }
+        };
+
+        // A number the terrain draws with: it must be finite.
+        float EntityFamilyFinite(SourceElement& element, const wchar_t* name, float fallback)
+        {
+            const float value = element.Float(name, fallback);
+            if (!std::isfinite(value))
+                element.FailAttribute(name, L"must be a finite number");
+            return value;
+        }
+
+        class DecalFamily : public Family
+        {
+        public:
+            DecalFamily() : Family(DecalDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<DecalRecipe>();
+                DecalDescription& decal = *recipe->resource;
+                decal.initialOpacity = EntityFamilyFinite(element, L"initialOpacity", decal.initialOpacity);
+                decal.autotile = element.Bool(L"autotile", decal.autotile);
+                decal.topLayer = element.Bool(L"topLayer", decal.topLayer);
+                decal.mappingScale = EntityFamilyFinite(element, L"mappingScale", decal.mappingScale);
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Material")
+                        recipe->materials.push_back(
+                            EntityFamilyRequiredPointer(child, L"path", Graphics::MaterialInstance::TypeId(), *recipe));
+                    else if (name == L"Mapping")
+                    {
+                        DecalMapping mapping;
+                        mapping.uMin = EntityFamilyFinite(child, L"uMin", mapping.uMin);
+                        mapping.vMin = EntityFamilyFinite(child, L"vMin", mapping.vMin);
+                        mapping.uMax = EntityFamilyFinite(child, L"uMax", mapping.uMax);
+                        mapping.vMax = EntityFamilyFinite(child, L"vMax", mapping.vMax);
+                        decal.mappings.Add(mapping);
+                    }
+                    else
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class TerraformRecipe : public SavedRecipe<TerraformDescription>
+        {
+        public:
+            int32_t digMesh = -1;
+            int32_t fillMesh = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->digMesh = GetTargetAs<Picking::PickingMesh>(digMesh);
+                resource->fillMesh = GetTargetAs<Picking::PickingMesh>(fillMesh);
+            }
+        };
+
+        class TerraformFamily : public Family
+        {
+        public:
+            TerraformFamily() : Family(TerraformDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<TerraformRecipe>();
+                TerraformDescription& terraform = *recipe->resource;
+                recipe->digMesh = element.Pointer(L"digMesh", Picking::PickingMesh::TypeId(), *recipe);
+                terraform.digTileTypes = element.Unsigned(L"digTileTypes", terraform.digTileTypes);
+                recipe->fillMesh = element.Pointer(L"fillMesh", Picking::PickingMesh::TypeId(), *recipe);
+                terraform.fillTileTypes = element.Unsigned(L"fillTileTypes", terraform.fillTileTypes);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class StorageDisplayFamily : public Family
+        {
+        public:
+            StorageDisplayFamily() : Family(StorageDisplayDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<StorageDisplayDescription>>();
                 element.Finish();
                 return recipe;
             }
@@ -795,6 +910,12 @@ namespace DataBuilder
         families.push_back(&placed);
         families.push_back(&zones);
         families.push_back(&floors);
+        static const DecalFamily decals;
+        static const TerraformFamily terraforms;
+        static const StorageDisplayFamily storageDisplays;
+        families.push_back(&decals);
+        families.push_back(&terraforms);
+        families.push_back(&storageDisplays);
         static const ParticleFamily particles;
         static const AmbientEmitterFamily emitters;
         static const AmbientEnvironmentFamily environments;

@@ -2,9 +2,9 @@
 
 namespace DataBuilder
 {
-    const NamedValue GroundPatterns[5] = {
-        {L"grass", GroundPatternGrass}, {L"earth", GroundPatternEarth}, {L"rock", GroundPatternRock},
-        {L"riverBed", GroundPatternRiverBed}, {L"water", GroundPatternWater},
+    const NamedValue GroundPatterns[6] = {
+        {L"grass", GroundPatternGrass},       {L"earth", GroundPatternEarth}, {L"rock", GroundPatternRock},
+        {L"riverBed", GroundPatternRiverBed}, {L"water", GroundPatternWater}, {L"yard", GroundPatternYard},
     };
 
     namespace
@@ -21,12 +21,13 @@ namespace DataBuilder
             uint32_t seed;
         };
 
-        const GroundLook GroundLooks[5] = {
+        const GroundLook GroundLooks[6] = {
             {{46, 82, 30}, {98, 140, 54}, 0.55f, 0.10f, 1.6f, 0x2F6A91u},
             {{96, 70, 46}, {146, 112, 76}, 0.45f, 0.08f, 1.3f, 0x51C3E7u},
             {{88, 86, 82}, {160, 156, 148}, 0.70f, 0.06f, 2.0f, 0x1B9D45u},
             {{112, 100, 76}, {170, 156, 120}, 0.80f, 0.14f, 1.8f, 0x7E0A3Bu},
             {{70, 104, 128}, {176, 208, 222}, 0.35f, 0.02f, 1.4f, 0x3C57D9u},
+            {{118, 96, 64}, {178, 156, 112}, 0.85f, 0.22f, 1.5f, 0x6D2E19u},
         };
 
         // A well-mixed 32-bit hash of a lattice point.

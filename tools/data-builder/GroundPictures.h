@@ -18,10 +18,11 @@ namespace DataBuilder
         GroundPatternRock = 2,
         GroundPatternRiverBed = 3,
         GroundPatternWater = 4,
+        GroundPatternYard = 5,  // trodden earth with straw and gravel, under storage yards
     };
 
     // The names a source gives the patterns.
-    extern const NamedValue GroundPatterns[5];
+    extern const NamedValue GroundPatterns[6];
 
     // Pictures are square with a side that is a power of two from MinGroundPictureSide to MaxGroundPictureSide.
     constexpr int32_t MinGroundPictureSide = 16;

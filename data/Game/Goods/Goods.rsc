@@ -2,7 +2,8 @@
   <!-- The town's goods, each the entity kind of its pile: a 1 x 1 footprint that citizens walk around, the pile's
        model of Models/Goods, its pickup work and the raw material (flags, storage size, yields), whose name is in
        the table "texts" and whose icon is the sheet "icons"'s sprite of that name. The icons are drawn by
-       tools/goods-icons/DrawGoodsIcons.py. Warm clothes are clothes with the bit 0x8000 of warmth. -->
+       tools/goods-icons/DrawGoodsIcons.py. Warm clothes are clothes with the bit 0x8000 of warmth. Model set 1 holds
+       the good's piles in a storage, smallest to full, which a storage display shows. -->
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
   <WorkDescription id="work"/>
 
@@ -14,6 +15,12 @@
   </ComponentDescription>
   <ModelDescription id="logsModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:logs2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:logs0"/>
+      <Mesh path="Models/Goods/Piles.rsc:logs1"/>
+      <Mesh path="Models/Goods/Piles.rsc:logs2"/>
+      <Mesh path="Models/Goods/Piles.rsc:logs3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="logsMaterial" icon=":icons" stringTable=":texts" name="Logs" secondName="LogsPlural"
                           flags="wood"/>
@@ -26,6 +33,12 @@
   </ComponentDescription>
   <ModelDescription id="stoneModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:stone2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:stone0"/>
+      <Mesh path="Models/Goods/Piles.rsc:stone1"/>
+      <Mesh path="Models/Goods/Piles.rsc:stone2"/>
+      <Mesh path="Models/Goods/Piles.rsc:stone3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="stoneMaterial" icon=":icons" stringTable=":texts" name="Stone" secondName="StonePlural"
                           flags="stone"/>
@@ -38,6 +51,12 @@
   </ComponentDescription>
   <ModelDescription id="ironModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:iron2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:iron0"/>
+      <Mesh path="Models/Goods/Piles.rsc:iron1"/>
+      <Mesh path="Models/Goods/Piles.rsc:iron2"/>
+      <Mesh path="Models/Goods/Piles.rsc:iron3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="ironMaterial" icon=":icons" stringTable=":texts" name="Iron" secondName="IronPlural"
                           flags="iron"/>
@@ -50,6 +69,12 @@
   </ComponentDescription>
   <ModelDescription id="firewoodModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:firewood2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:firewood0"/>
+      <Mesh path="Models/Goods/Piles.rsc:firewood1"/>
+      <Mesh path="Models/Goods/Piles.rsc:firewood2"/>
+      <Mesh path="Models/Goods/Piles.rsc:firewood3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="firewoodMaterial" icon=":icons" stringTable=":texts" name="Firewood" secondName="FirewoodPlural"
                           flags="fuel firewood"/>
@@ -62,6 +87,12 @@
   </ComponentDescription>
   <ModelDescription id="wheatModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:food2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:food0"/>
+      <Mesh path="Models/Goods/Piles.rsc:food1"/>
+      <Mesh path="Models/Goods/Piles.rsc:food2"/>
+      <Mesh path="Models/Goods/Piles.rsc:food3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="wheatMaterial" icon=":icons" stringTable=":texts" name="Wheat" secondName="WheatPlural"
                           flags="food foodGroup1"/>
@@ -74,6 +105,12 @@
   </ComponentDescription>
   <ModelDescription id="vegetablesModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:food2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:food0"/>
+      <Mesh path="Models/Goods/Piles.rsc:food1"/>
+      <Mesh path="Models/Goods/Piles.rsc:food2"/>
+      <Mesh path="Models/Goods/Piles.rsc:food3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="vegetablesMaterial" icon=":icons" stringTable=":texts" name="Vegetables" secondName="VegetablesPlural"
                           flags="food foodGroup2"/>
@@ -86,6 +123,12 @@
   </ComponentDescription>
   <ModelDescription id="fruitModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:fruit2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:fruit0"/>
+      <Mesh path="Models/Goods/Piles.rsc:fruit1"/>
+      <Mesh path="Models/Goods/Piles.rsc:fruit2"/>
+      <Mesh path="Models/Goods/Piles.rsc:fruit3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="fruitMaterial" icon=":icons" stringTable=":texts" name="Fruit" secondName="FruitPlural"
                           flags="food foodGroup2"/>
@@ -98,6 +141,12 @@
   </ComponentDescription>
   <ModelDescription id="meatModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:meat2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:meat0"/>
+      <Mesh path="Models/Goods/Piles.rsc:meat1"/>
+      <Mesh path="Models/Goods/Piles.rsc:meat2"/>
+      <Mesh path="Models/Goods/Piles.rsc:meat3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="meatMaterial" icon=":icons" stringTable=":texts" name="Meat" secondName="MeatPlural"
                           flags="food foodGroup3"/>
@@ -110,6 +159,12 @@
   </ComponentDescription>
   <ModelDescription id="fishModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:fish2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:fish0"/>
+      <Mesh path="Models/Goods/Piles.rsc:fish1"/>
+      <Mesh path="Models/Goods/Piles.rsc:fish2"/>
+      <Mesh path="Models/Goods/Piles.rsc:fish3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="fishMaterial" icon=":icons" stringTable=":texts" name="Fish" secondName="FishPlural"
                           flags="food foodGroup4"/>
@@ -122,6 +177,12 @@
   </ComponentDescription>
   <ModelDescription id="toolsModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:tools2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:tools0"/>
+      <Mesh path="Models/Goods/Piles.rsc:tools1"/>
+      <Mesh path="Models/Goods/Piles.rsc:tools2"/>
+      <Mesh path="Models/Goods/Piles.rsc:tools3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="toolsMaterial" icon=":icons" stringTable=":texts" name="Tools" secondName="ToolsPlural"
                           flags="tools" useCount="10"/>
@@ -134,6 +195,12 @@
   </ComponentDescription>
   <ModelDescription id="herbsModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:herbs2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:herbs0"/>
+      <Mesh path="Models/Goods/Piles.rsc:herbs1"/>
+      <Mesh path="Models/Goods/Piles.rsc:herbs2"/>
+      <Mesh path="Models/Goods/Piles.rsc:herbs3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="herbsMaterial" icon=":icons" stringTable=":texts" name="Herbs" secondName="HerbsPlural"
                           flags="herbs"/>
@@ -146,6 +213,12 @@
   </ComponentDescription>
   <ModelDescription id="clothesModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:clothing2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:clothing0"/>
+      <Mesh path="Models/Goods/Piles.rsc:clothing1"/>
+      <Mesh path="Models/Goods/Piles.rsc:clothing2"/>
+      <Mesh path="Models/Goods/Piles.rsc:clothing3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="clothesMaterial" icon=":icons" stringTable=":texts" name="Clothes" secondName="ClothesPlural"
                           flags="clothes"/>
@@ -158,6 +231,12 @@
   </ComponentDescription>
   <ModelDescription id="warmClothesModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:clothing2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:clothing0"/>
+      <Mesh path="Models/Goods/Piles.rsc:clothing1"/>
+      <Mesh path="Models/Goods/Piles.rsc:clothing2"/>
+      <Mesh path="Models/Goods/Piles.rsc:clothing3"/>
+    </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="warmClothesMaterial" icon=":icons" stringTable=":texts" name="WarmClothes" secondName="WarmClothesPlural"
                           flags="clothes 0x8000"/>

@@ -1,5 +1,6 @@
 <Resources>
-  <!-- The ground's and the water's textures, drawn by the builder: each repeats seamlessly, with every mip level. -->
+  <!-- The ground's, the water's and the yards' textures, drawn by the builder: each repeats seamlessly, with every
+       mip level. -->
   <ImageBuffer id="grass" pattern="grass" width="256" height="256" usage="Static" mipMaps="true" filter="Linear"
                addressU="Wrap" addressV="Wrap"/>
   <ImageBuffer id="earth" pattern="earth" width="256" height="256" usage="Static" mipMaps="true" filter="Linear"
@@ -9,5 +10,7 @@
   <ImageBuffer id="riverBed" pattern="riverBed" width="256" height="256" usage="Static" mipMaps="true"
                filter="Linear" addressU="Wrap" addressV="Wrap"/>
   <ImageBuffer id="water" pattern="water" width="128" height="128" usage="Static" mipMaps="true" filter="Linear"
+               addressU="Wrap" addressV="Wrap"/>
+  <ImageBuffer id="yard" pattern="yard" width="128" height="128" usage="Static" mipMaps="true" filter="Linear"
                addressU="Wrap" addressV="Wrap"/>
 </Resources>

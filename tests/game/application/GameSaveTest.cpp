@@ -29,6 +29,7 @@
 #include "entity/AmbientEnvironmentComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/ControllerComponent.h"
+#include "entity/DecalComponent.h"
 #include "entity/EntityManager.h"
 #include "entity/InteractComponent.h"
 #include "entity/InteractDescription.h"
@@ -42,6 +43,8 @@
 #include "entity/PickingDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
+#include "entity/StorageDisplayComponent.h"
+#include "entity/TerraformComponent.h"
 #include "entity/ZoneComponent.h"
 #include "world/nature/FruitComponent.h"
 #include "world/nature/GrowthComponent.h"
@@ -59,6 +62,7 @@
 #include "world/environment/EnvironmentDescription.h"
 #include "world/environment/Weather.h"
 #include "world/environment/WeatherGeometry.h"
+#include "world/disasters/TornadoComponent.h"
 #include "world/minimap/Minimap.h"
 #include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
@@ -1024,8 +1028,45 @@ namespace GameSaveFixture
             ASSERT_EQ(1, stock.GetReserved(food));
         }
 
-        // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works and a laborer's
-        // queued task added and a change of state pending at the end.
+        // A tornado on its track with its funnel, and a building with a decal whose
+        // opacity and material are set, a storage display and ground it raised and converted.
+        void PopulateGround(GameLoop& game)
+        {
+            // Its one damage step, at its first step, reaches no further than its own tile.
+            TornadoDescription* tornado = new TornadoDescription();
+            tornado->damageInterval = System::Time(1.0e6f);
+            tornado->damageRadius = 0;
+            tornado->damageScatter = 0;
+            Cache(tornado, UniquePath(L"Ground", L"Tornado"));
+            ComponentEntity* storm = Build(Kind(L"Tornado", {particles, tornado}));
+            Forget(storm);
+            game.entityManager->AddEntity(storm, ComponentDescription::NoUpdateGroup);
+
+            DecalDescription* decal = new DecalDescription();
+            Cache(decal, UniquePath(L"Ground", L"Decal"));
+            TerraformDescription* terraform = new TerraformDescription();
+            Cache(terraform, UniquePath(L"Ground", L"Terraform"));
+            StorageDisplayDescription* display = new StorageDisplayDescription();
+            Cache(display, UniquePath(L"Ground", L"Display"));
+            MapDescription* area = new MapDescription();
+            area->noOccupancy = true;
+            area->showOnMinimap = false;
+            Cache(area, UniquePath(L"Ground", L"Area"));
+            ComponentEntity* depot = Build(Kind(L"Depot", {model, area, decal, terraform, display}));
+            Forget(depot);
+            depot->GetComponent<MapComponent>()->SetRect(9, 9, 2, 2, 0);
+            game.entityManager->AddEntity(depot, ComponentDescription::NoUpdateGroup);
+            depot->GetComponent<DecalComponent>()->opacity = 0.5f;
+            depot->GetComponent<DecalComponent>()->materialIndex = 2;
+            TerraformComponent& ground = *depot->GetComponent<TerraformComponent>();
+            ground.raisedPoints.Add(Math::Vector3(-0.75f, 1.25f, 0.5f));
+            ground.raisedPoints.Add(Math::Vector3(0.25f, 1.25f, 0.25f));
+            ground.convertedTiles.Add(9 + game.tileMap->GetSize() * 9);
+        }
+
+        // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works, a laborer's
+        // queued task, goods, a tornado and a building shaping its ground added and a change of state pending at the
+        // end.
         GameLoop& PlayedGame()
         {
             GameLoop& game = NewGame();
@@ -1040,6 +1081,7 @@ namespace GameSaveFixture
             }
             PopulateWorks(game);
             PopulateGoods(game);
+            PopulateGround(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -1135,9 +1177,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const GameView saved = ViewOf(original);
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
-    // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store and the
-    // porter.
-    ASSERT_EQ(32, static_cast<int32_t>(saved.entities.size()));
+    // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store, the porter,
+    // the tornado and the depot.
+    ASSERT_EQ(34, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
     // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'.
     ASSERT_EQ(4 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
