@@ -835,7 +835,7 @@ namespace GameSaveFixture
             Forget(laborer);
             game.entityManager->AddEntity(laborer, 0);
             CitizenComponent* citizen = laborer->GetComponent<CitizenComponent>();
-            ASSERT_NE(nullptr, citizen->Character);
+            ASSERT_NE(nullptr, citizen->Character.Get());
             road->worker = citizen;
             ActionStack& stack = citizen->Character->actions;
             stack.SetCompletion(new CompleteTask(CitizenComponent::NoWork, citizen, nullptr, 0));
