@@ -181,9 +181,12 @@ void CitizenComponent::RemoveFromWorld()
     {
         CitizenComponent* child = FirstDependant.Get();
         RemoveDependant(child);
-        if (spouse != nullptr)
+        if (FirstDependant.Get() == child)
+            break;
+        if (spouse != nullptr && spouse != child)
             spouse->AddDependant(child);
     }
+    FirstDependant = nullptr;
     if (spouse != nullptr && spouse->Spouse.Get() == this)
         spouse->Spouse = nullptr;
     Spouse = nullptr;
@@ -806,8 +809,15 @@ void CitizenComponent::AddDependant(CitizenComponent* child)
 
 void CitizenComponent::RemoveDependant(CitizenComponent* child)
 {
-    if (child == nullptr || child->Parent.Get() != this)
+    if (child == nullptr)
         return;
+    if (child->Parent.Get() != this)
+    {
+        // A ring that names a citizen of another parent is damaged: it is given up.
+        if (FirstDependant.Get() == child)
+            FirstDependant = nullptr;
+        return;
+    }
     CitizenComponent* next = child->NextSibling.Get();
     CitizenComponent* previous = child->PrevSibling.Get();
     if (next == nullptr || next == child)
