@@ -2,8 +2,8 @@
   <!-- The citizen: the male (model set 0) and female (set 1) citizen of Models/Citizen, picked with the mouse, walking
        by the root motion of its animations 1 to 5 (0 idle, 1 walk, 6 bend, 7 straighten, 8 work), carrying goods in
        its own storage, showing its status icons (homeless, hungry, cold, jobless, needs a tool, sick) and living by
-       the citizen values below. -->
-  <ComponentDescription>
+       the citizen values below. Citizens live in update group 0. -->
+  <ComponentDescription updateGroup="0">
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":character"/>
