@@ -26,6 +26,8 @@
 #include <functional>
 
 using namespace NatureFixture;
+using EntityFixture::LoadEntity;
+using EntityFixture::SaveEntity;
 
 namespace
 {
@@ -538,4 +540,113 @@ TEST_F(CitizenLife, AHomeTakesTheFamilyAndTheHomeQueriesReadItsStock)
     entities->DestroyEntity(house);
     EXPECT_EQ(nullptr, mother->Home.Get());
     EXPECT_EQ(nullptr, child->Home.Get());
+}
+
+namespace
+{
+    // The bytes with the first run equal to the value's bytes taken out; npos when there is none.
+    template <typename T>
+    size_t Cut(Bytes& bytes, T value)
+    {
+        for (size_t at = 0; at + sizeof(T) <= bytes.size(); ++at)
+        {
+            if (std::memcmp(bytes.data() + at, &value, sizeof(T)) == 0)
+            {
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + sizeof(T)));
+                return at;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // The citizen's block, which holds the position, written as the version: its size and the sizes of the blocks
+    // around it (a record is written inside the block that first refers to it) shrunk by the bytes cut.
+    void Reversion(Bytes& bytes, size_t inside, int32_t version, int32_t cut)
+    {
+        const uint8_t marker[] = {0xAA, 0xAA, 0xAA, 0xAA};
+        size_t innermost = 0;
+        for (size_t header = 0; header + 12 <= inside; ++header)
+        {
+            if (std::memcmp(bytes.data() + header, marker, 4) != 0)
+                continue;
+            const int32_t size = ReadAt<int32_t>(bytes, header + 4);
+            // The size counts the version and the payload, which follow it.
+            if (header + 8 + static_cast<size_t>(size) + static_cast<size_t>(cut) <= inside)
+                continue;
+            const int32_t shrunk = size - cut;
+            std::memcpy(bytes.data() + header + 4, &shrunk, 4);
+            innermost = header;
+        }
+        std::memcpy(bytes.data() + innermost + 8, &version, 4);
+    }
+}
+
+TEST_F(CitizenLife, TheSavedRecordComesBackAndOlderOrDamagedRecordsReadSafely)
+{
+    ComponentDescription* bread = Food(RawMaterialDescription::FoodGroup1);
+    CitizenComponent* citizen = Citizen(4.0f, CitizenComponent::Female);
+    citizen->Diet.Add(Object::ExternalPtr<ComponentDescription>(bread));
+    citizen->ToolGrade = 0x3C3C3C3C;
+    citizen->GiveClothing(false);
+    citizen->ClothingKind = 0x2D2D2D2D;
+    citizen->SchoolTime = System::Time(static_cast<int64_t>(0x5A5A5A5A));
+    citizen->HappinessTimer = System::Time(static_cast<int64_t>(0x0123456789AB));  // longer than a year
+    citizen->AccidentTimer = System::Time(5.0f);
+    citizen->Hunger = 12.0f;
+    const Bytes saved = SaveEntity(citizen->entity);
+
+    ComponentEntity* read = nullptr;
+    ASSERT_TRUE(LoadEntity(saved, read));
+    CitizenComponent* back = read->GetComponent<CitizenComponent>();
+    EXPECT_EQ(citizen->Name, back->Name);
+    EXPECT_EQ(12.0f, back->Hunger);
+    EXPECT_EQ(0x3C3C3C3C, back->ToolGrade);
+    EXPECT_EQ(0x2D2D2D2D, back->ClothingKind);
+    EXPECT_EQ(System::Time(static_cast<int64_t>(0x5A5A5A5A)), back->SchoolTime);
+    EXPECT_EQ(System::Time(CitizenComponent::LongestStoredTimerSeconds), back->HappinessTimer);
+    EXPECT_EQ(System::Time(), back->AccidentTimer);
+    ASSERT_EQ(1, back->Diet.GetCount());
+    EXPECT_EQ(bread, back->Diet[0].Get());
+    EXPECT_EQ(values, back->Description.Get());
+    delete read;
+
+    // Version 2 has no school time, version 0 neither the clothing kind nor the tool grade.
+    Bytes second = saved;
+    const size_t schoolTime = Cut(second, static_cast<int64_t>(0x5A5A5A5A));
+    ASSERT_NE(std::string::npos, schoolTime);
+    Reversion(second, schoolTime, 2, 8);
+    ASSERT_TRUE(LoadEntity(second, read));
+    EXPECT_EQ(System::Time(), read->GetComponent<CitizenComponent>()->SchoolTime);
+    EXPECT_EQ(0x2D2D2D2D, read->GetComponent<CitizenComponent>()->ClothingKind);
+    delete read;
+    Bytes first = second;
+    ASSERT_NE(std::string::npos, Cut(first, 0x2D2D2D2D));
+    const size_t toolGrade = Cut(first, 0x3C3C3C3C);
+    ASSERT_NE(std::string::npos, toolGrade);
+    Reversion(first, toolGrade, 0, 8);
+    ASSERT_TRUE(LoadEntity(first, read));
+    EXPECT_EQ(CitizenComponent::NoTool, read->GetComponent<CitizenComponent>()->ToolGrade);
+    EXPECT_EQ(CitizenComponent::InitialClothingKind, read->GetComponent<CitizenComponent>()->ClothingKind);
+    EXPECT_EQ(CitizenComponent::PlainClothing, read->GetComponent<CitizenComponent>()->ClothingLevel);
+    delete read;
+
+    // A diet count beyond the bytes left: the count follows the happiness timer.
+    Bytes counted = saved;
+    const int64_t timer = 0x0123456789AB;
+    size_t at = 0;
+    while (at + 8 <= counted.size() && std::memcmp(counted.data() + at, &timer, 8) != 0)
+        ++at;
+    ASSERT_LT(at + 12, counted.size());
+    const int32_t many = 1 << 28;
+    std::memcpy(counted.data() + at + 8, &many, 4);
+    read = nullptr;
+    EXPECT_FALSE(LoadEntity(counted, read));
+
+    // A home that is no residence.
+    ComponentEntity* shed = new ComponentEntity(Kind(L"Shed", {footprint}));
+    entities->AddEntity(shed, ComponentDescription::NoUpdateGroup);
+    citizen->Home = shed;
+    EXPECT_FALSE(LoadEntity(SaveEntity(citizen->entity), read));
+    citizen->Home = nullptr;
 }
