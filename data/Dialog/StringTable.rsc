@@ -3,17 +3,17 @@
   <!-- The event log's entries by event type: @0 the month, @1 the year, @2 onwards the producer's texts (a citizen's
        name, profession and cause; a building's name; a scenario's or an achievement's title). -->
   <StringTable id="events">
-    <Entry name="death0">@0, year @1: @2 the @3 died of @4.</Entry>
-    <Entry name="death1">@0, year @1: @2 the @3 starved: @4.</Entry>
-    <Entry name="death2">@0, year @1: @2 the @3 died of old age (@4).</Entry>
-    <Entry name="death3">@0, year @1: @2 the @3 froze to death: @4.</Entry>
-    <Entry name="death4">@0, year @1: @2 the @3 died of an illness: @4.</Entry>
-    <Entry name="death5">@0, year @1: @2 the @3 died in an accident: @4.</Entry>
-    <Entry name="death6">@0, year @1: @2 the @3 died in a fire: @4.</Entry>
-    <Entry name="death7">@0, year @1: @2 the @3 was lost to a storm: @4.</Entry>
-    <Entry name="citizen8">@0, year @1: @2</Entry>
-    <Entry name="citizen9">@0, year @1: @2</Entry>
-    <Entry name="unused10">@0, year @1.</Entry>
+    <Entry name="death0">@0, year @1: @2 the @3 starved to death.</Entry>
+    <Entry name="death1">@0, year @1: @2 the @3 froze to death.</Entry>
+    <Entry name="death2">@0, year @1: @2 the @3 died of old age.</Entry>
+    <Entry name="death3">@0, year @1: @2 the @3 died of @4.</Entry>
+    <Entry name="death4">@0, year @1: @2 the @3 died with no one left to care for them.</Entry>
+    <Entry name="death5">@0, year @1: @2 the @3 was killed by a tornado.</Entry>
+    <Entry name="death6">@0, year @1: @2 the @3 died in childbirth.</Entry>
+    <Entry name="death7">@0, year @1: @2 the @3 died in an accident at work (@4).</Entry>
+    <Entry name="birth">@0, year @1: @2 was born.</Entry>
+    <Entry name="cameOfAge">@0, year @1: @2 has grown up and joined the town's workers.</Entry>
+    <Entry name="becameStudent">@0, year @1: @2 has grown up and gone to school.</Entry>
     <Entry name="citizenAlarm">@0, year @1: @2 needs the town's attention.</Entry>
     <Entry name="disease">@0, year @1: Blight has struck the @2!</Entry>
     <Entry name="trade">@0, year @1: A trading boat has arrived at the @2.</Entry>

@@ -18,7 +18,7 @@ namespace
 
     CharacterComponent* CharacterOf(const CitizenComponent* citizen)
     {
-        return citizen != nullptr ? citizen->Character : nullptr;
+        return citizen != nullptr ? citizen->Character.Get() : nullptr;
     }
 
     bool IsCitizenOf(const CitizenComponent* citizen, const ComponentEntity* entity)

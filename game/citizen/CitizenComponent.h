@@ -1,10 +1,14 @@
 #pragma once
 
 #include "citizen/CitizenDescription.h"
+#include "collection/Array.h"
+#include "economy/AttendanceComponent.h"
 #include "entity/Component.h"
+#include "graphics/MeshInstance.h"
 #include "object/ExternalPtr.h"
 #include "object/InternalPtr.h"
 #include "system/String.h"
+#include "system/Time.h"
 
 #include <cstdint>
 
@@ -13,6 +17,8 @@ class ComponentDescription;
 class ComponentEntity;
 class Disease;
 class Profession;
+class ResidenceComponent;
+class StatusIconComponent;
 class StorageComponent;
 
 namespace Math
@@ -20,56 +26,246 @@ namespace Math
     class Vector3;
 }
 
-// The person of a citizen's entity: age, health, happiness, sickness, profession, home, workplace and current work,
-// with the citizen values of its entity kind, and the entity's character, whose action stack carries its tasks.
+// The person of a citizen's entity and its life: gender, name, age and life span, hunger and cold, health and
+// happiness, death and its causes, the family links (parent, spouse, a ring of dependants), home and family slot,
+// workplace and profession, schooling, clothing, the tool it uses up, the foods it has eaten, the item in its hand
+// and its sickness. Every tick it ages, its needs rise, it dies when a need or its age runs out, its status icons
+// follow its state, and health and happiness are updated once per period of the citizen values (CitizenDescription).
+// It chooses no tasks: the citizen AI reads its levels and queries, and the actions of its tasks send it messages.
+//
+// Life stages, derived and never stored: adult (Age >= AdultAge and no School, scale 1.0), student (a School, scale
+// 0.83), child (scale 0.66). A month is 300 s and a year 3600 s of game time.
+//
+// Stored form: the component's record, then one serializer block of version 3: Name, Gender, Age, LifeSpan, Hunger,
+// Cold, PregnancyTimer, Health, HealthFactors, HealthTimer, DiseaseTimer, Disease, IllnessTimer, SpreadTimer,
+// Happiness, HappinessEvents, HappinessTimer, Diet (count and foods), Profession, ToolUses, HeldItemIndex, ToolGrade
+// (from version 1), ClothingLevel, ClothingTimer, ClothingKind (from version 2), Errand, CurrentWorkId, Home,
+// FamilySlot, Spouse, Parent, FirstDependant, NextSibling, PrevSibling, Workplace, AccidentProfession, School,
+// EducationPoints, SchoolTime (from version 3), WentToSchool, Hospital, SocialPlace, Character, StatusIcon,
+// Description, ClothingVariant. AccidentTimer is not stored. A diet count beyond the bytes left, a link to an object
+// of another class or a Home without a residence fails the read; timers read beyond one year are cut to one year.
 class CitizenComponent : public Component
 {
     REFLECTED_TYPE(CitizenComponent);
 
 public:
+    static constexpr uint32_t Flags = FlagAddToWorld | FlagRemoveFromWorld | FlagTick | FlagCarried | FlagInitialize;
+    static constexpr int32_t BlockVersion = 3;
+    static constexpr int32_t BlockVersionToolGrade = 1;
+    static constexpr int32_t BlockVersionClothingKind = 2;
+    static constexpr int32_t BlockVersionSchoolTime = 3;
+
     static constexpr int32_t NoWork = -1;
     static constexpr int32_t NoHeldItem = -1;
+    static constexpr int32_t NoTool = -1;
+    static constexpr int32_t Female = 0;
+    static constexpr int32_t Male = 1;
+    static constexpr int32_t FemaleModelSet = 1;
+    static constexpr int32_t MaleModelSet = 0;
+    static constexpr float AdultScale = 1.0f;
+    static constexpr float StudentScale = 0.83f;
+    static constexpr float ChildScale = 0.66f;
+    static constexpr int32_t ClothingVariantMask = 7;
+    static constexpr float MonthSeconds = 300.0f;
+    static constexpr float YearSeconds = 3600.0f;
+    // The longest time a stored timer keeps: one year.
+    static constexpr float LongestStoredTimerSeconds = YearSeconds;
 
-    // A newborn: age, health and happiness 0, not sick, no profession, no workplace, no tools, nothing in hand.
+    // Clothing kinds and levels; the level indexes CitizenDescription::ColdRate.
+    enum Clothing : int32_t
+    {
+        NoClothing = 0,
+        PlainClothing = 1,
+        WarmClothing = 2,
+        InitialClothingKind = 4,
+    };
+
+    // HealthFactors: what happened during one health period.
+    enum HealthFactor : uint32_t
+    {
+        HealthVeryHungry = 0x1,
+        HealthVeryCold = 0x2,
+        HealthBusy = 0x4,
+        HealthAte = 0x8,
+        HealthFoodGroup1 = 0x10,
+        HealthFoodGroup2 = 0x20,
+        HealthFoodGroup3 = 0x40,
+        HealthFoodGroup4 = 0x100,
+        HealthFoodGroups = HealthFoodGroup1 | HealthFoodGroup2 | HealthFoodGroup3 | HealthFoodGroup4,
+        HealthRemedy = 0x200,
+    };
+
+    // HappinessEvents: what happened since the last happiness update.
+    enum HappinessEvent : uint32_t
+    {
+        HappinessSuffering = 0x1,
+        HappinessMournedUnburiedOld = 0x2,
+        HappinessUnsupplied = 0x4,
+        HappinessHomeless = 0x20,
+        HappinessMournedBuried = 0x40,
+        HappinessMournedUnburied = 0x80,
+        HappinessChildBorn = 0x100,
+        HappinessMarried = 0x200,
+        HappinessGraduated = 0x400,
+        HappinessClothed = 0x800,
+        HappinessMovedOut = 0x2000,
+        HappinessAte = 0x10000,
+        HappinessWorked = 0x20000,
+        HappinessPleasant = 0x40000,
+    };
+
+    // The citizen's status icons.
+    enum StatusIcon : int32_t
+    {
+        IconHomeless = 0,
+        IconVeryHungry = 1,
+        IconVeryCold = 2,
+        IconJobless = 3,
+        IconNeedsTool = 4,
+        IconSick = 5,
+    };
+
+    // Causes of death, which are also the event types of the death entries.
+    enum DeathCause : int32_t
+    {
+        DeathStarvation = 0,
+        DeathFreezing = 1,
+        DeathOldAge = 2,
+        DeathDisease = 3,
+        DeathNoCarer = 4,
+        DeathTornado = 5,
+        DeathChildbirth = 6,
+        DeathAccident = 7,
+    };
+
+    // The further event types of a citizen's entries.
+    enum CitizenEvent : int32_t
+    {
+        EventBirth = 8,
+        EventCameOfAge = 9,
+        EventBecameStudent = 10,
+        EventWorkerReplaced = 15,
+        EventWorkerLost = 16,
+    };
+
+    // The messages of the actions of its tasks (OnMessage); other ids are ignored.
+    enum Message : int32_t
+    {
+        MessageWarmUp = 0,
+        MessageTool = 1,
+        MessageEat = 2,
+        MessageRemedy = 3,
+        MessageLesson = 4,
+        MessageTreatment = 5,
+        MessagePlainClothing = 6,
+        MessageWarmClothing = 7,
+        MessagePleasant = 8,
+    };
+
+    // Every value at its initial one (see the fields).
     CitizenComponent();
     ~CitizenComponent() override;
 
-    // Takes its citizen values: the component's description when it is a CitizenDescription, else the first one of
-    // its entity's kind (null when there is none).
+    // Finds the entity's character and status icons and takes the citizen values (the component's description when
+    // it is a CitizenDescription, else the first one of its entity's kind); Health = StartHealth, Happiness =
+    // MaxHappiness.
     void Initialize() override;
-    // A restored citizen finds its character again.
+    // Registers with the running game's town.
+    void AddToWorld() override;
+    // Hides the held item, leaves home, parent, dependants and spouse (the dependants pass to the spouse or are left
+    // without parent and home), leaves the workplace and unregisters from the town.
+    void RemoveFromWorld() override;
+    // The life of one tick; a citizen without citizen values does not live.
+    void Tick(const System::Time& elapsed) override;
+    // A restored citizen finds its character again, takes the size of its life stage and shows its held item.
     void AfterLoad() override;
-    // The component's record, then one serializer block of version 0, empty: nothing of the person is saved yet.
+    void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) override;
     void Persist(IO::Stream& stream) override;
 
-    // The citizen works at the entity from now on; null: nowhere.
-    void SetWorkplace(ComponentEntity* workplace);
-    // Records the Work the citizen has just been given a task for. The profession is the Work's.
-    void SetCurrentWork(int32_t workId, ::Profession* profession);
-    // Whether the centre tile of the home's or the workplace's footprint has fire on it.
-    bool IsNearFire() const;
-    // Whether the work just finished ends in an accident. Never so far.
+    // A new citizen: the model set by gender (1 female, 0 male) with variant 0 placed at the position with yaw 0;
+    // Gender; a name of the gender from the running game's generator; ClothingVariant = two Rand results added & 7;
+    // full education when educated or under the game's rule RuleEducated; Age; the parent; the size of a child
+    // (child) or an adult; the profession (leaving the workplace when it differs or a workplace is set); LifeSpan =
+    // RandFloatTol x LifeSpanTolerance + LifeSpanBase; the character plays animation 0 at speed 0.
+    void Setup(const Math::Vector3& position, int32_t gender, bool child, float age, bool educated,
+               CitizenComponent* parent, ::Profession* profession);
+
+    // The health update of one period, and the happiness update of one period.
+    void UpdateHealth();
+    void UpdateHappiness();
+    // Eats from the entity's storage until not hungry or no food is left (message 2).
+    void EatFrom(ComponentEntity* source);
+    // Death of the cause with the text: refused (false, nothing changed) while the game forbids deaths; otherwise
+    // buried or mourned, told in the event log and the entity destroyed (true).
+    bool Die(int32_t cause, const System::String& text);
+    // Whether the work step just finished ends in an accident (the citizen then dies of it at its next tick).
     bool RollWorkAccident();
-    // The item in the citizen's hand: a tool index or the carried goods (see ShowTool). Only the index is kept so far.
+    // The event-log entry of the type and kind with the name, the title (profession, student or child) and the text.
+    void PostEvent(int32_t type, int32_t kind, const System::String& text);
+    // The name of the citizen's title: its profession's, or the student's or child's entry of the profession list.
+    System::String GetTitle() const;
+
+    // Records the Work the citizen has just been given a task for; the profession is the Work's.
+    void SetCurrentWork(int32_t workId, ::Profession* profession);
+    void GiveClothing(bool warm);
+    void ReceiveTool(int32_t amount);
+
+    // Family, home and work. The minimal forms of schooling and attendance refuse and do nothing.
+    void SetHome(ComponentEntity* home, int32_t familySlot);
+    void SetWorkplace(ComponentEntity* workplace);
+    void SetSpouse(CitizenComponent* spouse);
+    void SetParent(CitizenComponent* parent);
+    void AddDependant(CitizenComponent* child);
+    void RemoveDependant(CitizenComponent* child);
+    bool EnrolInSchool();
+    void JoinSocialPlace();
+    void JoinHospital();
+    // The illness of one tick; false when it has turned fatal. Nothing happens yet.
+    bool UpdateDisease(const System::Time& elapsed);
+    // The adult's home, job and partner search and a woman's pregnancy, each once per tick. Nothing happens yet.
+    void AdultStep();
+    void PregnancyStep(float seconds);
+
+    // The model's size for the life stage, with the clothing variant.
+    void ApplyScale();
+    // The item in the citizen's hand: a held-item index or the carried goods. Only the index is kept so far.
     void ShowHeldItem(int32_t item);
-    // The hand empties: HeldItemIndex becomes NoHeldItem.
     void HideHeldItem();
-    // The citizen dies of the cause: its entity is destroyed. Refused without change while the game keeps its
-    // citizens (the tutorial's rule RuleTutorialCitizens). The cause is not used yet.
-    void Die(int32_t cause);
+
+    // Queries.
+    bool IsAdult() const;
+    bool IsStudent() const { return School.Get() != nullptr; }
+    bool IsChild() const { return !IsAdult() && !IsStudent(); }
     // Whether the citizen finished school: its education points reach the description's FullEducation
     // (CitizenDescription::DefaultFullEducation without a description).
     bool IsEducated() const;
+    bool IsSick() const { return Disease.IsValid(); }
+    bool IsBusy() const;
+    bool IsHungry() const;
+    bool IsPeckish() const;
+    bool IsVeryHungry() const;
+    bool IsCold() const;
+    bool IsChilly() const;
+    bool IsVeryCold() const;
+    bool NeedsRemedy() const;
+    bool IsUnhappy() const;
+    bool IsDiscontent() const;
+    bool HasEnoughFuel() const;
+    bool HasEnoughFood() const;
+    bool IsHomeWarm() const;
+    bool IsNearFire() const;
+    bool CanReach(const ComponentEntity* target) const;
+    int32_t GetHomeTile() const;
+    // The tile under the model's position; -1 without a tile map or a model.
+    int32_t GetTile() const;
+    ResidenceComponent* GetResidence() const;
 
     // The goods the citizen carries are the entries of its entity's own storage; without one it carries nothing and
     // has no room.
     StorageComponent* GetCarriedGoods() const;
-    // The storage units carried.
     int32_t GetCarriedAmount() const;
-    // The storage units free: capacity minus those carried.
     int32_t GetCarryRoom() const;
     bool IsCarrying() const { return GetCarriedAmount() > 0; }
-    // The units of the good carried and not promised (amount minus reserved); 0 when it carries none.
     int32_t GetCarriedAmountOf(const ComponentDescription* good) const;
     void AddCarried(const ComponentDescription* good, int32_t amount);
     void RemoveCarried(const ComponentDescription* good, int32_t amount);
@@ -77,42 +273,61 @@ public:
     // The entity's character: the one kept, else looked up in the entity (a restored game's work manager asks for
     // its workers' stacks before the components hear AfterLoad); null without one.
     CharacterComponent* GetCharacter() const;
+    // The citizen values, the defaults when the citizen has none.
+    const CitizenDescription& GetValues() const;
 
-    // A new citizen (the map generator's start families): the model set by gender (1 female, 0 male) with variant 0,
-    // placed at the position with yaw 0; Gender (true: male); a name from the female or male list drawn from the
-    // running game's generator; WentToSchool when educated or the game makes every citizen educated; Age; the parent
-    // (SetParent); the profession, leaving the workplace when it differs or a workplace is set. The child flag
-    // selects the child's size, which the citizen's model does not show yet.
-    void Setup(const Math::Vector3& position, bool gender, bool child, float age, bool educated,
-               CitizenComponent* parent, ::Profession* profession);
-    // The citizen lives in the home's family slot from now on (null: homeless).
-    void SetHome(ComponentEntity* home, int32_t familySlot);
-    // Partners: each the other's spouse (null: this one's partner link cleared).
-    void SetSpouse(CitizenComponent* spouse);
-    // Leaves its parent's ring of dependants and joins the parent's ring at its end (null: no parent).
-    void SetParent(CitizenComponent* parent);
-
-    float Age;                                   // in years
-    float Health;                                // 0 up to the description's MaxHealth
-    float Happiness;                             // 0 up to the description's MaxHappiness
-    Object::ExternalPtr<::Disease> Disease;      // the illness; set means sick
-    Object::ExternalPtr<::Profession> Profession;
-    Object::InternalPtr<ComponentEntity> Workplace;
-    Object::InternalPtr<ComponentEntity> Home;
-    int32_t CurrentWorkId;          // the Work of the last task given, NoWork for none
-    int32_t EducationPoints;        // lessons attended; FullEducation and more: educated
-    int32_t ToolUses;               // the work steps the citizen's tools last; work without tools takes longer
-    int32_t HeldItemIndex;          // what the hand holds; NoHeldItem for nothing
-    CharacterComponent* Character;  // the entity's, null without one
-    Object::ExternalPtr<CitizenDescription> Description;
-    // The person's family as the map generator sets it up; kept in memory only until the citizen's save holds it.
     System::String Name;
-    int32_t Gender;        // 0 female, 1 male
+    int32_t CurrentWorkId;
+    int32_t ClothingVariant;  // 0-7, the fourth value of the model's scale
+    int32_t Gender;           // Female or Male
+    float Age;                // years
+    float LifeSpan;           // dies of old age when Age reaches it
+    float Hunger;             // 0 up to HungerMax
+    float Cold;               // 0 up to ColdMax
+    float PregnancyTimer;     // seconds: above 0 the time to a birth, below 0 the pause after one
+    float Health;             // 0 up to MaxHealth
+    uint32_t HealthFactors;   // HealthFactor bits of this health period
+    System::Time HealthTimer;
+    System::Time DiseaseTimer;
+    Object::ExternalPtr<::Disease> Disease;  // the illness; set means sick
+    System::Time IllnessTimer;
+    System::Time SpreadTimer;
+    float Happiness;             // 0 up to MaxHappiness
+    uint32_t HappinessEvents;    // HappinessEvent bits since the last happiness update
+    System::Time HappinessTimer;
+    Collection::Array<Object::ExternalPtr<ComponentDescription>> Diet;  // the foods eaten, first eaten first
+    int32_t ToolGrade;           // the amount of the last tool received, NoTool for none
+    int32_t ToolUses;            // work steps the tools last; never below 0
+    uint32_t Errand;             // the home-supply errand under way, 0 for none
+    Graphics::MeshInstance HeldItem;
+    int32_t HeldItemIndex;       // a held-item index, a negative value for carried goods, NoHeldItem for nothing
+    int32_t HeldItemHandle;      // the held mesh in the scene, -1 for none
+    int32_t ClothingKind;        // the last clothing received
+    int32_t ClothingLevel;       // the clothing worn now
+    System::Time ClothingTimer;  // until the clothing wears out
+    Object::ExternalPtr<::Profession> Profession;
+    Object::ExternalPtr<::Profession> AccidentProfession;  // set: the citizen dies of a work accident at its next tick
+    System::Time AccidentTimer;  // not stored
+    Object::InternalPtr<AttendanceComponent> School;
+    int32_t EducationPoints;
+    System::Time SchoolTime;
     bool WentToSchool;
+    Object::InternalPtr<AttendanceComponent> Hospital;
+    Object::InternalPtr<AttendanceComponent> SocialPlace;
+    Object::InternalPtr<ComponentEntity> Home;
     int32_t FamilySlot;
+    Object::InternalPtr<ComponentEntity> Workplace;
     Object::InternalPtr<CitizenComponent> Spouse;
     Object::InternalPtr<CitizenComponent> Parent;
     Object::InternalPtr<CitizenComponent> FirstDependant;  // the ring of dependants through the sibling links
     Object::InternalPtr<CitizenComponent> NextSibling;
     Object::InternalPtr<CitizenComponent> PrevSibling;
+    Object::InternalPtr<CharacterComponent> Character;
+    Object::InternalPtr<StatusIconComponent> StatusIcon;
+    Object::ExternalPtr<CitizenDescription> Description;
+
+private:
+    // The mourning of a death: the bit to every relative.
+    void Mourn(uint32_t bit);
+    void SetIcon(int32_t icon, bool on);
 };

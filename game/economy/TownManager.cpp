@@ -2,8 +2,17 @@
 
 #include <algorithm>
 
+#include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/InteractComponent.h"
+#include "entity/MapComponent.h"
+#include "entity/RunningGame.h"
 #include "io/Serializer.h"
+#include "system/Random.h"
+#include "world/tilemap/TileMap.h"
 
 namespace
 {
@@ -129,7 +138,100 @@ int32_t TownManager::DistributeResources(uint32_t, int32_t)
     return 0;
 }
 
-void TownManager::AbortTasksReferencing(ComponentEntity*) {}
+void TownManager::AbortTasksReferencing(ComponentEntity* entity)
+{
+    for (int32_t i = 0; i < citizens.GetCount(); ++i)
+    {
+        if (CharacterComponent* character = citizens[i]->GetCharacter())
+            character->actions.AbortIfReferencing(entity);
+    }
+}
+
+void TownManager::AddCitizen(CitizenComponent* citizen)
+{
+    citizens.Add(citizen);
+}
+
+void TownManager::RemoveCitizen(CitizenComponent* citizen)
+{
+    citizens.RemoveValue(citizen);
+}
+
+bool TownManager::HasCitizen(const CitizenComponent* citizen) const
+{
+    for (int32_t i = 0; i < citizens.GetCount(); ++i)
+    {
+        if (citizens[i] == citizen)
+            return true;
+    }
+    return false;
+}
+
+CemeteryComponent* TownManager::FindNearestCemetery(int32_t) const
+{
+    return nullptr;
+}
+
+int32_t GetEntityTile(const ComponentEntity* entity, Math::Vector3* position)
+{
+    const TileMap* map = RunningGame::GetTileMap();
+    if (entity == nullptr || map == nullptr)
+        return -1;
+    int32_t tile = -1;
+    const InteractComponent* interact = entity->GetComponent<InteractComponent>();
+    const int32_t points = interact != nullptr ? interact->GetUsePointCount() : 0;
+    const MapComponent* footprint = entity->GetComponent<MapComponent>();
+    if (points > 0)
+    {
+        System::Random* random = RunningGame::GetRandom();
+        const int32_t index =
+            points > 1 && random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(points))) : 0;
+        tile = map->GetTileIndex(interact->GetPoint(InteractDescription::UsePoint, index, nullptr));
+    }
+    else if (footprint != nullptr)
+        tile = footprint->GetCenterTileIndex();
+    if (tile >= 0 && position != nullptr)
+        *position = map->GetTileGroundPosition(tile, false, nullptr);
+    return tile;
+}
+
+ComponentDescription* PickStoredResource(const ComponentEntity* entity, int32_t kind)
+{
+    static constexpr uint32_t KindFlags[SupplyKindCount] = {
+        RawMaterialDescription::FlagFood, RawMaterialDescription::FlagFuel, RawMaterialDescription::FlagTools,
+        RawMaterialDescription::FlagHerbs, RawMaterialDescription::FlagClothes};
+    const StorageComponent* storage = entity != nullptr ? entity->GetComponent<StorageComponent>() : nullptr;
+    if (storage == nullptr || kind < 0 || kind >= SupplyKindCount)
+        return nullptr;
+    int32_t kept = 0;
+    int32_t favourite = -1;
+    for (int32_t i = 0; i < storage->GetEntryCount(); ++i)
+    {
+        const StorageEntry& entry = storage->GetEntry(i);
+        if ((StorageComponent::FlagsOf(entry.good.Get()) & KindFlags[kind]) == 0 || entry.amount - entry.reserved <= 0)
+            continue;
+        const RawMaterialDescription* good =
+            entry.good.IsValid() ? entry.good->GetDescription<RawMaterialDescription>() : nullptr;
+        if (good != nullptr && good->favourite)
+            favourite = i;
+        ++kept;
+    }
+    if (kept == 0)
+        return nullptr;
+    if (favourite >= 0)
+        return storage->GetEntry(favourite).good.Get();
+    System::Random* random = RunningGame::GetRandom();
+    int32_t pick = random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(kept))) : 0;
+    for (int32_t i = 0; i < storage->GetEntryCount(); ++i)
+    {
+        const StorageEntry& entry = storage->GetEntry(i);
+        if ((StorageComponent::FlagsOf(entry.good.Get()) & KindFlags[kind]) == 0 || entry.amount - entry.reserved <= 0)
+            continue;
+        if (pick-- == 0)
+            return entry.good.Get();
+    }
+    return nullptr;
+}
 
 void TownManager::AddShoreTile(int32_t land, int32_t water)
 {

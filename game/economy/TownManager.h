@@ -15,6 +15,12 @@ namespace System
     class Time;
 }
 
+namespace Math
+{
+    class Vector3;
+}
+
+class CemeteryComponent;
 class CitizenComponent;
 class DiseaseComponent;
 class ComponentDescription;
@@ -71,9 +77,17 @@ public:
     // Frees the lists; the registered objects are not touched. Called before the game frees the town.
     void Shutdown();
 
-    // Citizens drop queued work that refers to the entity, which is about to be deleted. Queued work lives on a
-    // citizen's character, which citizens do not carry yet, so no citizen's work can refer to it.
+    // Citizens drop queued work that refers to the entity, which is about to be deleted: every registered citizen
+    // whose action stack holds a chain headed by an action naming the entity abandons its whole stack.
     void AbortTasksReferencing(ComponentEntity* entity);
+
+    // The town's citizens in registration order: Add appends (no test for duplicates), Remove takes out every
+    // occurrence, keeping the order of the others. Kept in memory only: restored citizens register again.
+    void AddCitizen(CitizenComponent* citizen);
+    void RemoveCitizen(CitizenComponent* citizen);
+    bool HasCitizen(const CitizenComponent* citizen) const;
+    // The nearest cemetery with a free plot from the tile. The town keeps no cemeteries yet, so there is none.
+    CemeteryComponent* FindNearestCemetery(int32_t tile) const;
 
     // Appends the pair; the tile map reports every land tile with water beside it.
     void AddShoreTile(int32_t land, int32_t water);
@@ -161,3 +175,24 @@ private:
     Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;
     Collection::Map<const ComponentDescription*, int32_t> usedByMaterial;
 };
+
+// The kinds of supplies a citizen fetches, by the raw-material flag of their goods.
+enum SupplyKind : int32_t
+{
+    SupplyFood = 0,
+    SupplyFuel = 1,
+    SupplyTools = 2,
+    SupplyHerbs = 3,
+    SupplyClothes = 4,
+    SupplyKindCount = 5,
+};
+
+// The tile of an entity: the tile of a use point of its interaction points (the only one, or one drawn with the
+// running game's generator among several), else the centre of its footprint; -1 for neither (or no entity, or no
+// tile map). With a position asked for and a tile found, the ground position of the tile's centre goes there.
+int32_t GetEntityTile(const ComponentEntity* entity, Math::Vector3* position = nullptr);
+
+// A good of the supply kind from the entity's storage: over its entries whose good has the kind's flag and units not
+// promised, the last one marked favourite, else one drawn with the running game's generator; null for none (or no
+// storage, or a kind outside the supply kinds).
+ComponentDescription* PickStoredResource(const ComponentEntity* entity, int32_t kind);

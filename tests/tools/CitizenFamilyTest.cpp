@@ -2,7 +2,9 @@
 // the engine's cache.
 #include "tools/BuilderFixture.h"
 
+#include "application/Profession.h"
 #include "citizen/CharacterDescription.h"
+#include "citizen/CitizenDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,84 @@ TEST_F(CitizenSources, BadCharacterSourcesFailWithTheirFileAndLine)
         {"<CharacterDescription\n TurnDamping=\"1.5\"/>", L"src/E.rsc(2): bad value of \"TurnDamping\""},
         {"<CharacterDescription\n TurnDamping=\"-0.1\"/>", L"src/E.rsc(2): bad value of \"TurnDamping\""},
         {"<CharacterDescription\n Speed=\"2\"/>", L"src/E.rsc(2): unknown attribute"},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"E.rsc", c.source);
+        BuildRefused(c.message);
+    }
+}
+
+// The citizen values by name, the held items in order, the professions as pointers; refused: periods and maxima
+// that are not positive, a held item naming no mesh.
+TEST_F(CitizenSources, CitizenValuesLoadAsTheGameReadsThem)
+{
+    Put(L"Game/People.rsc",
+        "<Resources>\n"
+        "  <Profession id=\"teacher\" name=\"Teacher\"/>\n"
+        "  <Material id=\"material\"/>\n"
+        "  <MaterialInstance id=\"paint\" material=\":material\"/>\n"
+        "  <GraphicsMesh id=\"mesh\" name=\"Tool\"><Node name=\"Root\"/>\n"
+        "    <Skin><Material instance=\":paint\"/></Skin></GraphicsMesh>\n"
+        "  <CitizenDescription id=\"values\" SchoolProfession=\":teacher\" AdultAge=\"3\" LifeSpanBase=\"20\"\n"
+        "    AgingRate=\"0.5\" HealthPeriod=\"2\" HappinessPeriod=\"0.5\" MaxHappiness=\"8\" DietVarietyLow=\"2\"\n"
+        "    HappinessSearchDistance=\"7\" ColdRate=\"9 6 3\" ColdTemperature=\"40\" StandardToolGrade=\"90\"\n"
+        "    FullEducation=\"120\" ClothingLifetime=\"30\" BirthDeathChanceUnhealthy=\"0.2\">\n"
+        "    <HeldItem mesh=\":mesh\"/>\n"
+        "    <HeldItem mesh=\":mesh\"/>\n"
+        "  </CitizenDescription>\n"
+        "  <CitizenDescription id=\"plain\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const CitizenDescription* values = LoadBuilt<CitizenDescription>(L"Game/People.rsc:values");
+    const CitizenDescription* plain = LoadBuilt<CitizenDescription>(L"Game/People.rsc:plain");
+    ASSERT_NE(nullptr, values);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_TRUE(values->SchoolProfession.IsValid());
+    EXPECT_EQ(System::String(L"Teacher"), values->SchoolProfession->name);
+    EXPECT_TRUE(values->SocialProfession.IsNull());
+    EXPECT_EQ(3.0f, values->AdultAge);
+    EXPECT_EQ(20.0f, values->LifeSpanBase);
+    EXPECT_EQ(0.5f, values->AgingRate);
+    EXPECT_EQ(2.0f, values->HealthPeriod);
+    EXPECT_EQ(0.5f, values->HappinessPeriod);
+    EXPECT_EQ(8.0f, values->MaxHappiness);
+    EXPECT_EQ(2, values->DietVarietyLow);
+    EXPECT_EQ(7, values->HappinessSearchDistance);
+    EXPECT_EQ(6.0f, values->ColdRate[1]);
+    EXPECT_EQ(3.0f, values->ColdRate[2]);
+    EXPECT_EQ(40.0f, values->ColdTemperature);
+    EXPECT_EQ(90, values->StandardToolGrade);
+    EXPECT_EQ(120, values->FullEducation);
+    EXPECT_EQ(30.0f, values->ClothingLifetime);
+    EXPECT_EQ(0.2f, values->BirthDeathChanceUnhealthy);
+    ASSERT_EQ(2, values->HeldItemMeshes.GetCount());
+    EXPECT_TRUE(values->HeldItemMeshes[1].IsValid());
+    const CitizenDescription defaults;
+    EXPECT_EQ(defaults.HungerMax, plain->HungerMax);
+    EXPECT_EQ(defaults.ColdRate[0], plain->ColdRate[0]);
+    EXPECT_EQ(0, plain->HeldItemMeshes.GetCount());
+}
+
+TEST_F(CitizenSources, BadCitizenSourcesFailWithTheirFileAndLine)
+{
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const Case cases[] = {
+        {"<CitizenDescription\n HealthPeriod=\"0\"/>", L"src/E.rsc(2): bad value of \"HealthPeriod\""},
+        {"<CitizenDescription\n HappinessPeriod=\"-1\"/>", L"src/E.rsc(2): bad value of \"HappinessPeriod\""},
+        {"<CitizenDescription\n MaxHealth=\"0\"/>", L"src/E.rsc(2): bad value of \"MaxHealth\""},
+        {"<CitizenDescription\n MaxHappiness=\"-3\"/>", L"src/E.rsc(2): bad value of \"MaxHappiness\""},
+        {"<CitizenDescription>\n <HeldItem/></CitizenDescription>", L"src/E.rsc(2): bad value of \"mesh\""},
+        {"<CitizenDescription>\n <Item/></CitizenDescription>", L"src/E.rsc(2): unknown"},
+        {"<CitizenDescription\n Speed=\"2\"/>", L"src/E.rsc(2): unknown attribute"},
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,16 @@
-// The walking characters' descriptions, written by the game's own classes with their own Save. Values the game
-// could not run (a radius that is not positive, a turn damping outside 0 to 1) are refused here as the game refuses
-// them.
+// The walking characters' and the citizens' descriptions, written by the game's own classes with their own Save.
+// Values the game could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's health or
+// happiness period or maximum that is not positive) are refused here as the game refuses them.
 #include "data-builder/Families.h"
 #include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
+#include "application/Profession.h"
 #include "citizen/CharacterDescription.h"
+#include "citizen/CitizenDescription.h"
+#include "graphics/GraphicsMesh.h"
+
+#include <climits>
 
 #include <string>
 #include <vector>
@@ -41,11 +46,142 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        class CitizenRecipe : public SavedRecipe<CitizenDescription>
+        {
+        public:
+            int32_t school = -1;
+            int32_t social = -1;
+            int32_t hospital = -1;
+            std::vector<int32_t> heldItems;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->SchoolProfession = GetTargetAs<Profession>(school);
+                resource->SocialProfession = GetTargetAs<Profession>(social);
+                resource->HospitalProfession = GetTargetAs<Profession>(hospital);
+                for (size_t i = 0; i < heldItems.size(); ++i)
+                    resource->HeldItemMeshes[static_cast<int32_t>(i)] = GetTargetAs<Graphics::GraphicsMesh>(heldItems[i]);
+            }
+        };
+
+        // The citizen values by their names; the held items are <HeldItem mesh="..."/> children in index order.
+        class CitizenFamily : public Family
+        {
+        public:
+            CitizenFamily() : Family(CitizenDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<CitizenRecipe>();
+                CitizenDescription& values = *recipe->resource;
+                recipe->school = element.Pointer(L"SchoolProfession", Profession::TypeId(), *recipe);
+                recipe->social = element.Pointer(L"SocialProfession", Profession::TypeId(), *recipe);
+                recipe->hospital = element.Pointer(L"HospitalProfession", Profession::TypeId(), *recipe);
+                struct FloatField
+                {
+                    const wchar_t* name;
+                    float* value;
+                };
+                const FloatField floats[] = {
+                    {L"LifeSpanBase", &values.LifeSpanBase},
+                    {L"LifeSpanTolerance", &values.LifeSpanTolerance},
+                    {L"AgingRate", &values.AgingRate},
+                    {L"AdultAge", &values.AdultAge},
+                    {L"MarriageAge", &values.MarriageAge},
+                    {L"MarriageAgeDifference", &values.MarriageAgeDifference},
+                    {L"FertileAgeMin", &values.FertileAgeMin},
+                    {L"FertileAgeMax", &values.FertileAgeMax},
+                    {L"PregnancyDuration", &values.PregnancyDuration},
+                    {L"BirthPauseBase", &values.BirthPauseBase},
+                    {L"BirthPauseRandom", &values.BirthPauseRandom},
+                    {L"BirthDeathChanceHealthy", &values.BirthDeathChanceHealthy},
+                    {L"BirthDeathChanceUnhealthy", &values.BirthDeathChanceUnhealthy},
+                    {L"StartHealth", &values.StartHealth},
+                    {L"MaxHealth", &values.MaxHealth},
+                    {L"RemedyHealthThreshold", &values.RemedyHealthThreshold},
+                    {L"HealthPeriod", &values.HealthPeriod},
+                    {L"DiseaseYearsHealthy", &values.DiseaseYearsHealthy},
+                    {L"DiseaseFactorHealthy", &values.DiseaseFactorHealthy},
+                    {L"DiseaseYearsUnhealthy", &values.DiseaseYearsUnhealthy},
+                    {L"DiseaseFactorUnhealthy", &values.DiseaseFactorUnhealthy},
+                    {L"DiseaseYearsOutbreak", &values.DiseaseYearsOutbreak},
+                    {L"DiseaseFactorOutbreak", &values.DiseaseFactorOutbreak},
+                    {L"HappinessPeriod", &values.HappinessPeriod},
+                    {L"MaxHappiness", &values.MaxHappiness},
+                    {L"HappinessMid", &values.HappinessMid},
+                    {L"HappinessLow", &values.HappinessLow},
+                    {L"HungerRate", &values.HungerRate},
+                    {L"FoodPerPerson", &values.FoodPerPerson},
+                    {L"HungerWarn", &values.HungerWarn},
+                    {L"HungerThreshold", &values.HungerThreshold},
+                    {L"HungerMax", &values.HungerMax},
+                    {L"FuelPerFamily", &values.FuelPerFamily},
+                    {L"ErrandRetryDelay", &values.ErrandRetryDelay},
+                    {L"ColdWarn", &values.ColdWarn},
+                    {L"ColdThreshold", &values.ColdThreshold},
+                    {L"ColdMax", &values.ColdMax},
+                    {L"ColdTemperature", &values.ColdTemperature},
+                    {L"NoToolWorkFactor", &values.NoToolWorkFactor},
+                    {L"MaxSchoolYears", &values.MaxSchoolYears},
+                    {L"SchoolStay", &values.SchoolStay},
+                    {L"HospitalStay", &values.HospitalStay},
+                    {L"HospitalSurvivalFactor", &values.HospitalSurvivalFactor},
+                    {L"ClothingLifetime", &values.ClothingLifetime},
+                };
+                for (const FloatField& field : floats)
+                    *field.value = element.Float(field.name, *field.value);
+                struct IntField
+                {
+                    const wchar_t* name;
+                    int32_t* value;
+                };
+                const IntField ints[] = {
+                    {L"DietVarietyLow", &values.DietVarietyLow},
+                    {L"DietVarietyHigh", &values.DietVarietyHigh},
+                    {L"WorkHappinessThreshold", &values.WorkHappinessThreshold},
+                    {L"HappinessSearchDistance", &values.HappinessSearchDistance},
+                    {L"StandardToolGrade", &values.StandardToolGrade},
+                    {L"FullEducation", &values.FullEducation},
+                };
+                for (const IntField& field : ints)
+                    *field.value = element.Int(field.name, *field.value, INT_MIN, INT_MAX);
+                element.Floats(L"ColdRate", values.ColdRate, CitizenDescription::ClothingLevelCount);
+                const FloatField positives[] = {{L"HealthPeriod", &values.HealthPeriod},
+                                                {L"HappinessPeriod", &values.HappinessPeriod},
+                                                {L"MaxHealth", &values.MaxHealth},
+                                                {L"MaxHappiness", &values.MaxHappiness}};
+                for (const FloatField& field : positives)
+                {
+                    if (!(*field.value > 0.0f))
+                        element.FailAttribute(field.name, L"must be above 0");
+                }
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"HeldItem")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    const int32_t mesh = child.Pointer(L"mesh", Graphics::GraphicsMesh::TypeId(), *recipe);
+                    if (mesh < 0)
+                        child.FailAttribute(L"mesh", L"names no mesh");
+                    recipe->heldItems.push_back(mesh);
+                    values.HeldItemMeshes.Add(Object::ExternalPtr<Graphics::GraphicsMesh>());
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddCitizenFamilies(std::vector<const Family*>& families)
     {
         static const CharacterFamily characters;
+        static const CitizenFamily citizens;
         families.push_back(&characters);
+        families.push_back(&citizens);
     }
 }

@@ -308,7 +308,7 @@ void TornadoComponent::Hit(ComponentEntity* target)
         return;
     }
     if (CitizenComponent* citizen = target->GetComponent<CitizenComponent>())
-        citizen->Die(DeathCause);
+        citizen->Die(CitizenComponent::DeathTornado, System::String());
 }
 
 TornadoDescription::TornadoDescription()

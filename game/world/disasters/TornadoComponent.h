@@ -46,8 +46,6 @@ public:
     // The emitter that is the funnel and the ambient slot that is its sound.
     static constexpr int32_t FunnelEmitter = 0;
     static constexpr int32_t WindSlot = 0;
-    // How a citizen the tornado hits dies.
-    static constexpr int32_t DeathCause = 5;
 
     // No track (index -1), at the origin, the timer at 0; the word Flags.
     TornadoComponent();

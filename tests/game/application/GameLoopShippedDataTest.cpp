@@ -1115,7 +1115,7 @@ TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcr
     game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
     CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
     ASSERT_NE(nullptr, citizen);
-    ASSERT_NE(nullptr, citizen->Character);
+    ASSERT_NE(nullptr, citizen->Character.Get());
     citizen->Profession = laborer;
     ShortOfWood(*game.townManager);
 
@@ -1163,7 +1163,7 @@ TEST_F(ShippedDataGameLoop, ALaborerTakesTileWorksNearestFirstAndFinishesThemAcr
     const std::vector<ComponentEntity*> laborers = EntitiesOf(restored, laborerKind);
     ASSERT_EQ(1u, laborers.size());
     CitizenComponent* back = laborers[0]->GetComponent<CitizenComponent>();
-    ASSERT_NE(nullptr, back->Character);
+    ASSERT_NE(nullptr, back->Character.Get());
     EXPECT_EQ(2, back->Character->actions.GetTop() + 1);
     EXPECT_TRUE(restored.workManager->GetWork(idNear)->HasWorker(back));
     EXPECT_TRUE(restored.workManager->HasWorkers(idNear));

@@ -14,6 +14,11 @@
 #include "citizen/AnimationActions.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/CitizenDescription.h"
+#include "citizen/Disease.h"
+#include "citizen/ResidenceComponent.h"
+#include "economy/AttendanceComponent.h"
+#include "application/Profession.h"
 #include "citizen/CompleteTask.h"
 #include "citizen/MoveTo.h"
 #include "citizen/RawMaterialActions.h"
@@ -941,7 +946,7 @@ namespace GameSaveFixture
             Forget(laborer);
             game.entityManager->AddEntity(laborer, 0);
             CitizenComponent* citizen = laborer->GetComponent<CitizenComponent>();
-            ASSERT_NE(nullptr, citizen->Character);
+            ASSERT_NE(nullptr, citizen->Character.Get());
             road->worker = citizen;
             ActionStack& stack = citizen->Character->actions;
             stack.SetCompletion(new CompleteTask(CitizenComponent::NoWork, citizen, nullptr, 0));
@@ -1064,9 +1069,82 @@ namespace GameSaveFixture
             ground.convertedTiles.Add(9 + game.tileMap->GetSize() * 9);
         }
 
+        // A family in a shared house: a mother (an adult with every field of her own set), her child and her son at
+        // school, which is also her social place and her hospital; she is sick, wears warm clothes, holds an item,
+        // has eaten two foods and had a work accident. They stay out of the update groups.
+        void PopulateCitizens(GameLoop& game)
+        {
+            CitizenDescription* values = new CitizenDescription();
+            Cache(values, UniquePath(L"Citizens", L"Values"));
+            Profession* smith = new Profession();
+            Cache(smith, UniquePath(L"Citizens", L"Smith"));
+            Disease* fever = new Disease();
+            Cache(fever, UniquePath(L"Citizens", L"Fever"));
+            ComponentDescription* person =
+                Kind(L"Citizen", {model, values, Describe("Walker", CharacterComponent::TypeId())});
+            ComponentEntity* house = Build(Kind(L"House", {model, Describe("House", ResidenceComponent::TypeId())}));
+            ComponentEntity* school = Build(Kind(L"School", {model, Describe("School", AttendanceComponent::TypeId())}));
+            for (ComponentEntity* building : {house, school})
+            {
+                Forget(building);
+                game.entityManager->AddEntity(building, ComponentDescription::NoUpdateGroup);
+            }
+            house->GetComponent<ResidenceComponent>()->SetFamilySlots(2);
+            CitizenComponent* family[3] = {};
+            const float ages[3] = {6.5f, 1.25f, 2.5f};
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                ComponentEntity* entity = Build(person);
+                Forget(entity);
+                family[i] = entity->GetComponent<CitizenComponent>();
+                family[i]->Setup(Math::Vector3(3.5f + i, 4.5f, 0.0f), i == 0 ? CitizenComponent::Female : i,
+                                 ages[i] < values->AdultAge, ages[i], false, i == 0 ? nullptr : family[0],
+                                 i == 0 ? smith : nullptr);
+                game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            }
+            CitizenComponent& mother = *family[0];
+            mother.SetHome(house, 1);
+            AttendanceComponent* attended = school->GetComponent<AttendanceComponent>();
+            family[2]->School = attended;
+            family[2]->SchoolTime = System::Time(700.0f);
+            family[2]->EducationPoints = 12;
+            family[2]->WentToSchool = true;
+            mother.Name = System::String(L"Ottilie");
+            mother.LifeSpan = 17.5f;
+            mother.Hunger = 12.5f;
+            mother.Cold = 33.0f;
+            mother.PregnancyTimer = -90.0f;
+            mother.Health = 7.25f;
+            mother.HealthFactors = CitizenComponent::HealthAte | CitizenComponent::HealthFoodGroup2;
+            mother.HealthTimer = System::Time(100.0f);
+            mother.DiseaseTimer = System::Time(200.0f);
+            mother.Disease = fever;
+            mother.IllnessTimer = System::Time(250.0f);
+            mother.SpreadTimer = System::Time(20.0f);
+            mother.Happiness = 4.5f;
+            mother.HappinessEvents = CitizenComponent::HappinessMarried | CitizenComponent::HappinessAte;
+            mother.HappinessTimer = System::Time(30.0f);
+            for (ComponentDescription* food : {person, Kind(L"Bread", {})})
+                mother.Diet.Add(Object::ExternalPtr<ComponentDescription>(food));
+            mother.ToolUses = 40;
+            mother.HeldItemIndex = 3;
+            mother.ToolGrade = 50;
+            mother.GiveClothing(true);
+            mother.ClothingTimer = System::Time(1000.0f);
+            mother.Errand = 2;
+            mother.CurrentWorkId = 77;
+            mother.Workplace = school;
+            mother.AccidentProfession = smith;
+            mother.EducationPoints = 200;
+            mother.WentToSchool = true;
+            mother.Hospital = attended;
+            mother.SocialPlace = attended;
+            mother.ClothingVariant = 5;
+        }
+
         // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works, a laborer's
-        // queued task, goods, a tornado and a building shaping its ground added and a change of state pending at the
-        // end.
+        // queued task, goods, a tornado, a building shaping its ground and a family added and a change of state
+        // pending at the end.
         GameLoop& PlayedGame()
         {
             GameLoop& game = NewGame();
@@ -1082,6 +1160,7 @@ namespace GameSaveFixture
             PopulateWorks(game);
             PopulateGoods(game);
             PopulateGround(game);
+            PopulateCitizens(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -1178,8 +1257,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
     // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store, the porter,
-    // the tornado and the depot.
-    ASSERT_EQ(34, static_cast<int32_t>(saved.entities.size()));
+    // the tornado, the depot, the house, the school and the family of three.
+    ASSERT_EQ(39, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
     // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'.
     ASSERT_EQ(4 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
@@ -1187,7 +1266,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(1, saved.works[11]);
     EXPECT_EQ(0, saved.works[15]);
     const size_t stackEntries = 2 + 2 * 17;
-    ASSERT_EQ(4 * stackEntries, saved.tasks.size());
+    // The porter's stack, then the family's three empty stacks.
+    const size_t emptyStackEntries = 4;
+    ASSERT_EQ(4 * stackEntries + 3 * emptyStackEntries, saved.tasks.size());
     // Two piles, the store's and the porter's goods, the porter's five goods actions.
     ASSERT_EQ(9u, saved.goods.size());
     const size_t laborerAt = 2 * stackEntries;
@@ -1216,6 +1297,29 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(saved.animations, ViewOf(restored).animations);
     EXPECT_EQ(saved.goods, ViewOf(restored).goods);
     EXPECT_EQ(std::wstring(L"Testford"), ViewOf(restored).name);
+    // The family: the mother's own fields, her children's links, the student's school; the accident timer is not
+    // kept.
+    const CitizenComponent& mother = *restored.entityManager->GetEntity(30)->GetComponent<CitizenComponent>();
+    const CitizenComponent& child = *restored.entityManager->GetEntity(31)->GetComponent<CitizenComponent>();
+    const CitizenComponent& student = *restored.entityManager->GetEntity(32)->GetComponent<CitizenComponent>();
+    EXPECT_EQ(System::String(L"Ottilie"), mother.Name);
+    EXPECT_EQ(33.0f, mother.Cold);
+    EXPECT_EQ(System::Time(250.0f), mother.IllnessTimer);
+    EXPECT_TRUE(mother.IsSick());
+    EXPECT_EQ(2, mother.Diet.GetCount());
+    EXPECT_EQ(CitizenComponent::WarmClothing, mother.ClothingKind);
+    EXPECT_EQ(5, mother.ClothingVariant);
+    EXPECT_EQ(77, mother.CurrentWorkId);
+    EXPECT_TRUE(mother.AccidentProfession.IsValid());
+    EXPECT_EQ(System::Time(), mother.AccidentTimer);
+    EXPECT_EQ(restored.entityManager->GetEntity(28), mother.Home.Get());
+    EXPECT_EQ(1, mother.FamilySlot);
+    EXPECT_EQ(&mother, child.Parent.Get());
+    EXPECT_EQ(&student, child.NextSibling.Get());
+    EXPECT_EQ(restored.entityManager->GetEntity(28), student.Home.Get());
+    EXPECT_TRUE(student.IsStudent());
+    EXPECT_EQ(System::Time(700.0f), student.SchoolTime);
+    EXPECT_EQ(3, restored.entityManager->GetEntity(28)->GetComponent<ResidenceComponent>()->GetMemberCount(1));
     const std::unique_ptr<Save::SavedState> second = Save(restored);
     // The generator goes on with the saved sequence; it is not seeded again.
     EXPECT_EQ(nextDraws, Draws(*restored.random, 8));

@@ -2,6 +2,7 @@
 #include "ShippedDataGameLoop.h"
 
 #include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
 #include "citizen/MoveTo.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -90,7 +91,9 @@ TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAl
     const Math::Vector3 target = map.GetTileGroundPosition(to, false, nullptr) + Math::Vector3(0.2f, -0.1f, 0.0f);
 
     ComponentEntity* citizen = new ComponentEntity(kind.Get());
-    citizen->GetComponent<ModelComponent>()->SetTransform(map.GetTileGroundPosition(from, false, nullptr), 0.0f);
+    // A grown man, set up as the map generator sets up its citizens.
+    citizen->GetComponent<CitizenComponent>()->Setup(map.GetTileGroundPosition(from, false, nullptr),
+                                                     CitizenComponent::Male, false, 5.0f, false, nullptr, nullptr);
     game.entityManager->AddEntity(citizen, kind->updateGroup);
     CharacterComponent* character = citizen->GetComponent<CharacterComponent>();
     ASSERT_NE(nullptr, character);

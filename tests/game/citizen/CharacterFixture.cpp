@@ -118,11 +118,7 @@ namespace CharacterFixture
         kind->descriptions.Add(Object::ExternalPtr<Description>(character != nullptr ? character : defaultTuning));
         if (citizen)
         {
-            // The citizen component reads the kind's citizen values.
-            EntityFixture::ProbeDescription* person = new EntityFixture::ProbeDescription();
-            person->componentType = CitizenComponent::TypeId();
-            Cache(person, L"Walkers");
-            kind->descriptions.Add(Object::ExternalPtr<Description>(person));
+            // The citizen values make the citizen component.
             kind->descriptions.Add(Object::ExternalPtr<Description>(citizenValues));
         }
         Cache(kind, L"Kinds");

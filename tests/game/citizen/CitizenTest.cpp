@@ -1,36 +1,652 @@
+// The citizen's person on a running game of the test's own (the nature fixture's map, town and steady climate): its
+// values, set-up, the needs, ageing, health and happiness of its tick, eating, death, its messages and its saved
+// record.
+#include "game/world/nature/NatureFixture.h"
+
+#include "application/EventLog.h"
+#include "application/GameLoop.h"
+#include "citizen/CharacterComponent.h"
+#include "citizen/CharacterDescription.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
-#include "game/entity/EntityFixture.h"
+#include "citizen/CompleteTask.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
+#include "citizen/ResidenceComponent.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/TownManager.h"
+#include "entity/EntityManager.h"
+#include "io/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
-using namespace EntityFixture;
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
-TEST_F(EntityTest, ACitizenTakesItsValuesAndWorkplace)
+using namespace NatureFixture;
+using EntityFixture::LoadEntity;
+using EntityFixture::SaveEntity;
+
+namespace
 {
-    CitizenDescription defaults;
-    EXPECT_EQ(16, defaults.GetFileVersion());
-    EXPECT_EQ(0u, defaults.GetComponentType());
-    EXPECT_EQ(2.0f, defaults.AdultAge);
-    EXPECT_EQ(10.0f, defaults.MaxHealth);
-    EXPECT_EQ(10.0f, defaults.MaxHappiness);
+    constexpr float Month = CitizenComponent::MonthSeconds;
 
-    // The values come with the kind, from the component's own description or, failing that, the kind's list.
-    CitizenDescription* values = new CitizenDescription();
-    Cache(values, L"Citizens\\Values.rsc:resource");
-    ComponentEntity* citizenEntity = Build(Kind(L"Citizen", {values, Describe("Person", CitizenComponent::TypeId())}));
-    CitizenComponent* citizen = citizenEntity->GetComponent<CitizenComponent>();
+    struct CitizenLife : NatureTest
+    {
+        void SetUp() override
+        {
+            NatureTest::SetUp();
+            values = new CitizenDescription();
+            Cache(values, UniquePath(L"Citizens", L"Values"));
+            walker = new CharacterDescription();
+            Cache(walker, UniquePath(L"Citizens", L"Walker"));
+            carried = new StorageDescription();
+            carried->acceptedMask = 0xFFFFFFFFu;
+            carried->capacity = 100;
+            Cache(carried, UniquePath(L"Citizens", L"Carried"));
+            citizenKind = Kind(L"Citizen", {model, walker, carried, values});
+            game->eventLog = &log;
+            SetTemperature(60.0f);
+        }
+
+        void TearDown() override
+        {
+            entities->Clear();
+            game->eventLog = nullptr;
+            game->ruleFlags = 0;
+            NatureTest::TearDown();
+        }
+
+        // A citizen in the world at the map's centre: an adult of age 5 with a life span of 20 unless the test
+        // changes them.
+        CitizenComponent* Citizen(float age = 5.0f, int32_t gender = CitizenComponent::Male)
+        {
+            ComponentEntity* entity = new ComponentEntity(citizenKind);
+            CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+            citizen->Setup(Math::Vector3(0.5f, 0.5f, 0.0f), gender, age < values->AdultAge, age, false, nullptr,
+                           nullptr);
+            citizen->LifeSpan = 20.0f;
+            entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            return citizen;
+        }
+
+        // A storage entity of food: the goods in order, each with its amount.
+        ComponentEntity* Pantry(std::initializer_list<std::pair<ComponentDescription*, int32_t>> goods)
+        {
+            StorageDescription* shelves = new StorageDescription();
+            shelves->acceptedMask = 0xFFFFFFFFu;
+            shelves->capacity = 1000;
+            Cache(shelves, UniquePath(L"Citizens", L"Shelves"));
+            ComponentEntity* entity = new ComponentEntity(Kind(L"Pantry", {shelves}));
+            StorageComponent* storage = entity->GetComponent<StorageComponent>();
+            storage->Reset(0xFFFFFFFFu, 1000);
+            for (const auto& [good, amount] : goods)
+                storage->AddAmount(good, amount);
+            entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            return entity;
+        }
+
+        ComponentDescription* Food(uint32_t flags, bool favourite = false)
+        {
+            RawMaterialDescription* food = new RawMaterialDescription();
+            food->flags = RawMaterialDescription::FlagFood | flags;
+            food->favourite = favourite;
+            Cache(food, UniquePath(L"Citizens", L"Food"));
+            return Kind(L"Food", {food});
+        }
+
+        // A house of the slots.
+        ComponentEntity* House(int32_t slots = 1)
+        {
+            ComponentEntity* entity = new ComponentEntity(Kind(L"House", {footprint, Describe("house", ResidenceComponent::TypeId())}));
+            entity->GetComponent<ResidenceComponent>()->SetFamilySlots(slots);
+            entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            return entity;
+        }
+
+        void Tick(CitizenComponent* citizen, float seconds) { citizen->Tick(System::Time(seconds)); }
+
+        CitizenDescription* values = nullptr;
+        CharacterDescription* walker = nullptr;
+        StorageDescription* carried = nullptr;
+        ComponentDescription* citizenKind = nullptr;
+        EventLog log;
+    };
+}
+
+namespace
+{
+    // The body with the marker value's bytes replaced.
+    Bytes Patched(Bytes body, float marker, float value)
+    {
+        for (size_t at = 0; at + 4 <= body.size(); ++at)
+        {
+            if (std::memcmp(body.data() + at, &marker, 4) == 0)
+            {
+                std::memcpy(body.data() + at, &value, 4);
+                return body;
+            }
+        }
+        ADD_FAILURE() << "marker not found";
+        return body;
+    }
+}
+
+TEST_F(CitizenLife, TheValuesKeepTheFixedOnesAndRefuseWhatNoCitizenCanRunOn)
+{
+    CitizenDescription written;
+    EXPECT_EQ(16, written.GetFileVersion());
+    EXPECT_EQ(CitizenComponent::TypeId(), written.GetComponentType());
+    written.AdultAge = 3.0f;
+    written.LifeSpanBase = 21.0f;
+    written.ColdRate[2] = 1.5f;
+    written.ColdTemperature = 40.0f;
+    written.StandardToolGrade = 77;
+    written.FullEducation = 150;
+    written.MaxHappiness = 12.0f;
+    written.HappinessSearchDistance = 9;
+    written.BirthDeathChanceUnhealthy = 0.25f;
+    written.IllnessDurationBase = 9.0f;
+    written.IllnessDurationTolerance = 9.0f;
+    written.ImmunityDuration = 9.0f;
+    written.TreatmentMonths = 9.0f;
+    written.HeldItemMeshes.SetCount(2);
+    const Bytes body = SaveBody(written);
+    CitizenDescription read;
+    read.HeldItemMeshes.SetCount(5);
+    ASSERT_TRUE(LoadBody(read, body));
+    EXPECT_EQ(3.0f, read.AdultAge);
+    EXPECT_EQ(21.0f, read.LifeSpanBase);
+    EXPECT_EQ(1.5f, read.ColdRate[2]);
+    EXPECT_EQ(40.0f, read.ColdTemperature);
+    EXPECT_EQ(77, read.StandardToolGrade);
+    EXPECT_EQ(150, read.FullEducation);
+    EXPECT_EQ(12.0f, read.MaxHappiness);
+    EXPECT_EQ(9, read.HappinessSearchDistance);
+    EXPECT_EQ(0.25f, read.BirthDeathChanceUnhealthy);
+    EXPECT_EQ(2, read.HeldItemMeshes.GetCount());
+    EXPECT_EQ(1.0f, read.IllnessDurationBase);
+    EXPECT_EQ(0.5f, read.IllnessDurationTolerance);
+    EXPECT_EQ(12.0f, read.ImmunityDuration);
+    EXPECT_EQ(0.01f, read.TreatmentMonths);
+    CitizenDescription none;
+    CitizenDescription empty;
+    ASSERT_TRUE(LoadBody(none, SaveBody(empty)));
+    EXPECT_EQ(0, none.HeldItemMeshes.GetCount());
+
+    // A period or maximum of 0 or less is neither written nor read.
+    struct Case
+    {
+        float CitizenDescription::*field;
+        float bad;
+    };
+    const Case cases[] = {
+        {&CitizenDescription::HealthPeriod, 0.0f},
+        {&CitizenDescription::HappinessPeriod, -1.0f},
+        {&CitizenDescription::MaxHealth, 0.0f},
+        {&CitizenDescription::MaxHappiness, -2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CitizenDescription bad;
+        bad.*c.field = c.bad;
+        EXPECT_FALSE(bad.IsValid());
+        IO::MemoryStream stream;
+        stream.Create(1 << 12);
+        EXPECT_FALSE(bad.Serialize(stream));
+        CitizenDescription marked;
+        marked.*c.field = 1234.5f;
+        CitizenDescription target;
+        EXPECT_FALSE(LoadBody(target, Patched(SaveBody(marked), 1234.5f, c.bad)));
+    }
+}
+
+TEST_F(CitizenLife, SetupGivesTheGenderedModelANameASizeAnEducationAndALifeSpan)
+{
+    values->FullEducation = 40;
+    ComponentEntity* entity = new ComponentEntity(citizenKind);
+    CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
     ASSERT_NE(nullptr, citizen);
-    EXPECT_EQ(values, citizen->Description.Get());
-    EXPECT_EQ(0.0f, citizen->Age);
-    EXPECT_TRUE(citizen->Disease.IsNull());
-    EXPECT_TRUE(citizen->Profession.IsNull());
-    ComponentEntity* nomad = Build(Kind(L"Nomad", {Describe("Person", CitizenComponent::TypeId())}));
-    EXPECT_TRUE(nomad->GetComponent<CitizenComponent>()->Description.IsNull());
+    EXPECT_EQ(values->StartHealth, citizen->Health);
+    EXPECT_EQ(values->MaxHappiness, citizen->Happiness);
+    citizen->Setup(Math::Vector3(1.5f, -2.5f, 0.0f), CitizenComponent::Female, true, 0.5f, false, nullptr, nullptr);
+    entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+    EXPECT_EQ(CitizenComponent::Female, citizen->Gender);
+    EXPECT_GE(citizen->ClothingVariant, 0);
+    EXPECT_LE(citizen->ClothingVariant, 7);
+    EXPECT_EQ(0.5f, citizen->Age);
+    EXPECT_FALSE(citizen->WentToSchool);
+    EXPECT_EQ(0, citizen->EducationPoints);
+    EXPECT_GE(citizen->LifeSpan, values->LifeSpanBase - values->LifeSpanTolerance);
+    EXPECT_LE(citizen->LifeSpan, values->LifeSpanBase + values->LifeSpanTolerance);
+    const float* scale = entity->GetComponent<ModelComponent>()->meshInstance.GetVisualScale().AsFloat4();
+    EXPECT_EQ(CitizenComponent::ChildScale, scale[0]);
+    EXPECT_EQ(static_cast<float>(citizen->ClothingVariant), scale[3]);
+    EXPECT_TRUE(town.HasCitizen(citizen));
+    EXPECT_TRUE(citizen->IsChild());
 
-    ComponentEntity* mill = Build(Kind(L"Mill", {}));
-    citizen->SetWorkplace(mill);
-    EXPECT_EQ(mill, citizen->Workplace.Get());
-    citizen->SetWorkplace(nullptr);
-    EXPECT_TRUE(citizen->Workplace.IsNull());
+    // Under the rule of educated citizens every new citizen is; leaving the world unregisters it.
+    game->ruleFlags = GameLoop::RuleEducated;
+    CitizenComponent* scholar = Citizen();
+    EXPECT_TRUE(scholar->WentToSchool);
+    EXPECT_TRUE(scholar->IsEducated());
+    entities->DestroyEntity(scholar->entity);
+    EXPECT_FALSE(town.HasCitizen(scholar));
+}
+
+TEST_F(CitizenLife, HungerAndColdRiseByTheirRatesAndClothingAndWarmthAndTheRulesHoldThemBack)
+{
+    values->ColdRate[0] = 10.0f;
+    values->ColdRate[2] = 4.0f;
+    CitizenComponent* citizen = Citizen();
+    Tick(citizen, 360.0f);
+    EXPECT_NEAR(10.0f, citizen->Hunger, 1e-4f);
+    EXPECT_EQ(0.0f, citizen->Cold);
+    EXPECT_NEAR(5.0f + 360.0f / 3600.0f, citizen->Age, 1e-5f);
+
+    SetTemperature(20.0f);
+    Tick(citizen, Month);
+    EXPECT_NEAR(10.0f, citizen->Cold, 1e-4f);
+    citizen->GiveClothing(true);
+    EXPECT_EQ(CitizenComponent::WarmClothing, citizen->ClothingLevel);
+    Tick(citizen, Month);
+    EXPECT_NEAR(14.0f, citizen->Cold, 1e-3f);
+    // Worn out, the clothing falls back to the first rate.
+    citizen->ClothingTimer = System::Time(1.0f);
+    Tick(citizen, Month);
+    EXPECT_EQ(CitizenComponent::NoClothing, citizen->ClothingLevel);
+    EXPECT_EQ(System::Time(), citizen->ClothingTimer);
+    EXPECT_NEAR(24.0f, citizen->Cold, 1e-3f);
+    SetTemperature(values->ColdTemperature);
+    Tick(citizen, 1.0f);
+    EXPECT_EQ(0.0f, citizen->Cold);
+
+    SetTemperature(20.0f);
+    game->ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleNoCold;
+    Tick(citizen, Month);
+    EXPECT_EQ(0.0f, citizen->Hunger);
+    EXPECT_EQ(0.0f, citizen->Cold);
+}
+
+TEST_F(CitizenLife, StarvingFreezingAndOldAgeKillAnIdleCitizenWhileABusyOneWaitsAtTheMaximum)
+{
+    struct Case
+    {
+        const char* name;
+        float hunger;
+        float cold;
+        float age;
+        int32_t cause;
+    };
+    SetTemperature(20.0f);
+    const Case cases[] = {
+        {"starving", 100.0f, 0.0f, 5.0f, CitizenComponent::DeathStarvation},
+        {"freezing", 0.0f, 100.0f, 5.0f, CitizenComponent::DeathFreezing},
+        {"old", 0.0f, 0.0f, 20.0f, CitizenComponent::DeathOldAge},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CitizenComponent* busy = Citizen(c.age);
+        busy->Hunger = c.hunger;
+        busy->Cold = c.cold;
+        busy->Character->actions.Push(new CompleteTask(1, busy, nullptr, 0));
+        const int32_t logged = log.GetEntryCount();
+        if (c.cause != CitizenComponent::DeathOldAge)
+        {
+            Tick(busy, 1.0f);
+            EXPECT_FALSE(busy->entity->IsRemoved());
+            EXPECT_EQ(values->HungerMax, std::max(busy->Hunger, busy->Cold));
+            busy->Character->actions.AbortAll();
+        }
+        Tick(busy, 1.0f);
+        EXPECT_TRUE(busy->entity->IsRemoved());
+        ASSERT_EQ(logged + 1, log.GetEntryCount());
+        EXPECT_EQ(c.cause, log.GetEntry(logged).type);
+        EXPECT_EQ(EventLog::KindNotice, log.GetEntry(logged).kind);
+        EXPECT_FALSE(town.HasCitizen(busy));
+    }
+    // With deaths off nobody dies and nothing changes.
+    game->ruleFlags = GameLoop::RuleTutorialCitizens;
+    CitizenComponent* spared = Citizen(25.0f);
+    const int32_t logged = log.GetEntryCount();
+    EXPECT_FALSE(spared->Die(CitizenComponent::DeathTornado, System::String()));
+    Tick(spared, 1.0f);
+    EXPECT_FALSE(spared->entity->IsRemoved());
+    EXPECT_EQ(logged, log.GetEntryCount());
+}
+
+TEST_F(CitizenLife, RelativesMournByTheCauseAndAHospitalPatientNeitherHungersNorFreezes)
+{
+    CitizenComponent* grandmother = Citizen(10.0f, CitizenComponent::Female);
+    CitizenComponent* mother = Citizen(6.0f, CitizenComponent::Female);
+    CitizenComponent* father = Citizen(6.0f);
+    CitizenComponent* child = Citizen(1.0f);
+    CitizenComponent* stepchild = Citizen(1.0f);
+    CitizenComponent* stranger = Citizen(6.0f);
+    mother->SetParent(grandmother);
+    mother->SetSpouse(father);
+    child->SetParent(mother);
+    stepchild->SetParent(father);
+    EXPECT_TRUE(mother->Die(CitizenComponent::DeathOldAge, System::String()));
+    for (CitizenComponent* relative : {grandmother, father, child, stepchild})
+        EXPECT_EQ(CitizenComponent::HappinessMournedUnburiedOld, relative->HappinessEvents);
+    EXPECT_EQ(0u, stranger->HappinessEvents);
+    // The dead mother's child passes to her spouse, who is single now.
+    EXPECT_EQ(father, child->Parent.Get());
+    EXPECT_EQ(nullptr, father->Spouse.Get());
+    EXPECT_EQ(nullptr, grandmother->FirstDependant.Get());
+    EXPECT_TRUE(father->Die(CitizenComponent::DeathStarvation, System::String()));
+    EXPECT_EQ(CitizenComponent::HappinessMournedUnburiedOld | CitizenComponent::HappinessMournedUnburied,
+              child->HappinessEvents);
+    EXPECT_EQ(nullptr, child->Parent.Get());
+    EXPECT_EQ(nullptr, stepchild->NextSibling.Get());
+}
+
+TEST_F(CitizenLife, ComingOfAgeIsToldOnceAndLongTicksRunEveryPeriodsUpdate)
+{
+    CitizenComponent* citizen = Citizen(values->AdultAge - 0.001f);
+    const int32_t logged = log.GetEntryCount();
+    Tick(citizen, 10.0f);
+    EXPECT_TRUE(citizen->IsAdult());
+    ASSERT_EQ(logged + 1, log.GetEntryCount());
+    EXPECT_EQ(CitizenComponent::EventCameOfAge, log.GetEntry(logged).type);
+    EXPECT_EQ(EventLog::KindLogged, log.GetEntry(logged).kind);
+    Tick(citizen, 10.0f);
+    EXPECT_EQ(logged + 1, log.GetEntryCount());
+
+    // Three happiness periods in one tick: three steps of 0.5 toward the target.
+    citizen->HappinessTimer = System::Time();
+    citizen->Happiness = 0.0f;
+    citizen->HappinessEvents = 0;
+    Tick(citizen, 3.0f * values->HappinessPeriod * Month + 1.0f);
+    EXPECT_EQ(1.5f, citizen->Happiness);
+}
+
+TEST_F(CitizenLife, HealthFollowsFoodVarietyWorkAndSuffering)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t factors;
+        bool adult;
+        float expected;  // from 5
+    };
+    using C = CitizenComponent;
+    const Case cases[] = {
+        {"busy, ate four groups", C::HealthBusy | C::HealthAte | C::HealthFoodGroups, true, 5.5f},
+        {"busy, ate one group", C::HealthBusy | C::HealthAte | C::HealthFoodGroup2, true, 5.0f - (1.0f - 1.0f / 3.0f)},
+        {"busy, ate nothing of a group", C::HealthBusy | C::HealthAte, true, 4.0f},
+        {"busy, ate with a remedy", C::HealthBusy | C::HealthAte | C::HealthRemedy, true, 5.0f},
+        {"idle adult", 0, true, 4.75f},
+        {"idle child", 0, false, 5.0f},
+        {"busy, very hungry and cold", C::HealthBusy | C::HealthVeryHungry | C::HealthVeryCold, true, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CitizenComponent* citizen = Citizen(c.adult ? 5.0f : 1.0f);
+        citizen->Health = 5.0f;
+        citizen->HealthFactors = c.factors;
+        citizen->UpdateHealth();
+        EXPECT_FLOAT_EQ(c.expected, citizen->Health) << c.name;
+        EXPECT_EQ(0u, citizen->HealthFactors) << c.name;
+    }
+    CitizenComponent* citizen = Citizen();
+    citizen->Health = 0.1f;
+    citizen->HealthFactors = C::HealthVeryHungry;
+    citizen->UpdateHealth();
+    EXPECT_EQ(0.0f, citizen->Health);
+    game->ruleFlags = GameLoop::RuleNoHealth;
+    citizen->HealthFactors = C::HealthVeryHungry;
+    citizen->UpdateHealth();
+    EXPECT_EQ(values->MaxHealth, citizen->Health);
+    EXPECT_EQ(static_cast<uint32_t>(C::HealthVeryHungry), citizen->HealthFactors);
+}
+
+TEST_F(CitizenLife, HappinessAppliesItsEventsThenStepsTowardTheTargetOfItsPoints)
+{
+    using C = CitizenComponent;
+    struct Case
+    {
+        const char* name;
+        uint32_t events;
+        int32_t foods;
+        float from;
+        float expected;
+    };
+    values->DietVarietyLow = 1;
+    values->DietVarietyHigh = 3;
+    // Target: 0.125 x MaxHappiness (10) a point.
+    const Case cases[] = {
+        {"content with nothing happening: 3 points", 0, 0, 3.75f, 3.75f},
+        {"below its target", 0, 0, 2.0f, 2.5f},
+        {"a death unburied in old age", C::HappinessMournedUnburiedOld, 0, 9.0f, 1.5f},
+        {"married and clothed", C::HappinessMarried | C::HappinessClothed, 0, 1.0f, 3.5f},
+        {"a pleasant event", C::HappinessPleasant, 0, 1.0f, 2.0f},
+        {"suffering, unsupplied, homeless: 0 points", C::HappinessSuffering | C::HappinessUnsupplied | C::HappinessHomeless, 0, 0.25f, 0.0f},
+        {"worked: 4 points", C::HappinessWorked, 0, 5.0f, 5.0f},
+        {"ate a poor diet: 2 points", C::HappinessAte, 1, 2.5f, 2.5f},
+        {"ate a varied diet: 4 points", C::HappinessAte, 3, 5.0f, 5.0f},
+        {"at the top", C::HappinessPleasant, 0, 10.0f, 9.5f},
+    };
+    ComponentDescription* food = Food(0);
+    for (const Case& c : cases)
+    {
+        CitizenComponent* citizen = Citizen();
+        for (int32_t i = 0; i < c.foods; ++i)
+            citizen->Diet.Add(Object::ExternalPtr<ComponentDescription>(food));
+        citizen->Happiness = c.from;
+        citizen->HappinessEvents = c.events;
+        citizen->UpdateHappiness();
+        EXPECT_FLOAT_EQ(c.expected, citizen->Happiness) << c.name;
+        EXPECT_EQ(0u, citizen->HappinessEvents) << c.name;
+    }
+}
+
+TEST_F(CitizenLife, EatingTakesOneUnitABiteUntilSatedAndRemembersTheFoodsInTheOrderFirstEaten)
+{
+    ComponentDescription* bread = Food(RawMaterialDescription::FoodGroup1);
+    ComponentDescription* fish = Food(RawMaterialDescription::FoodGroup4);
+    ComponentEntity* pantry = Pantry({{bread, 1}, {fish, 1}});
+    CitizenComponent* citizen = Citizen();
+    citizen->Hunger = 5.0f;
+    citizen->HealthFactors = CitizenComponent::HealthFoodGroup2;
+    citizen->OnMessage(CitizenComponent::MessageEat, pantry, 0, 0);
+    EXPECT_EQ(3.0f, citizen->Hunger);
+    EXPECT_TRUE(pantry->GetComponent<StorageComponent>()->IsEmpty());
+    ASSERT_EQ(2, citizen->Diet.GetCount());
+    EXPECT_EQ(2, town.GetUsed(bread) + town.GetUsed(fish));
+    EXPECT_EQ(static_cast<uint32_t>(CitizenComponent::HealthAte | CitizenComponent::HealthFoodGroup1 |
+                                    CitizenComponent::HealthFoodGroup4),
+              citizen->HealthFactors);
+    EXPECT_NE(0u, citizen->HappinessEvents & CitizenComponent::HappinessAte);
+    const ComponentDescription* first = citizen->Diet[0].Get();
+    // Eating again keeps the order and adds nothing known; the last favourite is always picked first.
+    ComponentDescription* cake = Food(RawMaterialDescription::FoodGroup3, true);
+    ComponentDescription* pie = Food(RawMaterialDescription::FoodGroup3, true);
+    ComponentEntity* larder = Pantry({{bread, 3}, {cake, 1}, {pie, 1}});
+    EXPECT_EQ(pie, PickStoredResource(larder, SupplyFood));
+    EXPECT_EQ(nullptr, PickStoredResource(larder, SupplyKindCount));
+    citizen->Hunger = 1.5f;
+    citizen->EatFrom(larder);
+    EXPECT_EQ(0.0f, citizen->Hunger);
+    ASSERT_EQ(4, citizen->Diet.GetCount());
+    EXPECT_EQ(first, citizen->Diet[0].Get());
+    EXPECT_EQ(pie, citizen->Diet[2].Get());
+    EXPECT_EQ(cake, citizen->Diet[3].Get());
+    // Not hungry: nothing eaten.
+    citizen->EatFrom(larder);
+    EXPECT_EQ(3, larder->GetComponent<StorageComponent>()->GetAmount(bread));
+}
+
+TEST_F(CitizenLife, MessagesWarmClotheToolTreatAndPleaseAsTheirIdsSay)
+{
+    CitizenComponent* citizen = Citizen();
+    ComponentEntity* house = House();
+    // Below the house's warm temperature, without fuel, the house is cold.
+    SetTemperature(20.0f);
+    citizen->Cold = 30.0f;
+    citizen->OnMessage(CitizenComponent::MessageWarmUp, house, 0, 0);
+    EXPECT_EQ(30.0f, citizen->Cold);
+    house->GetComponent<ResidenceComponent>()->FuelTimer = System::Time(10.0f);
+    citizen->OnMessage(CitizenComponent::MessageWarmUp, citizen->entity, 0, 0);
+    EXPECT_EQ(30.0f, citizen->Cold);
+    citizen->OnMessage(CitizenComponent::MessageWarmUp, house, 0, 0);
+    EXPECT_EQ(0.0f, citizen->Cold);
+
+    citizen->OnMessage(CitizenComponent::MessageTool, nullptr, 80, 0);
+    citizen->OnMessage(CitizenComponent::MessageTool, nullptr, 20, 0);
+    EXPECT_EQ(100, citizen->ToolUses);
+    EXPECT_EQ(20, citizen->ToolGrade);
+    const float health = citizen->Health;
+    citizen->OnMessage(CitizenComponent::MessageRemedy, nullptr, 0, 0);
+    EXPECT_EQ(health + 0.5f, citizen->Health);
+    EXPECT_FALSE(citizen->NeedsRemedy());
+    citizen->OnMessage(CitizenComponent::MessageLesson, nullptr, 0, 0);
+    EXPECT_EQ(1, citizen->EducationPoints);
+    citizen->OnMessage(CitizenComponent::MessagePlainClothing, nullptr, 0, 0);
+    EXPECT_EQ(CitizenComponent::PlainClothing, citizen->ClothingKind);
+    EXPECT_EQ(System::Time(values->ClothingLifetime * Month), citizen->ClothingTimer);
+    citizen->OnMessage(CitizenComponent::MessagePleasant, nullptr, 0, 0);
+    EXPECT_EQ(static_cast<uint32_t>(CitizenComponent::HappinessClothed | CitizenComponent::HappinessPleasant),
+              citizen->HappinessEvents);
+    citizen->OnMessage(99, nullptr, 0, 0);
+    citizen->SetCurrentWork(7, nullptr);
+    EXPECT_EQ(7, citizen->CurrentWorkId);
+    EXPECT_NE(0u, citizen->HealthFactors & CitizenComponent::HealthBusy);
+    EXPECT_EQ(0u, citizen->HappinessEvents & CitizenComponent::HappinessWorked);
+}
+
+TEST_F(CitizenLife, AHomeTakesTheFamilyAndTheHomeQueriesReadItsStock)
+{
+    for (int32_t tile = 0; tile < NatureMapSize * NatureMapSize; ++tile)
+        map->SetTileType(tile, TileMap::FlatGround);
+    ComponentEntity* house = House(2);
+    house->GetComponent<MapComponent>()->SetRect(10, 10, 1, 1, 0);
+    ResidenceComponent& residence = *house->GetComponent<ResidenceComponent>();
+    CitizenComponent* mother = Citizen(5.0f, CitizenComponent::Female);
+    CitizenComponent* child = Citizen(1.0f);
+    child->SetParent(mother);
+    mother->SetHome(house, 1);
+    EXPECT_EQ(house, child->Home.Get());
+    EXPECT_EQ(2, residence.GetMemberCount(1));
+    EXPECT_EQ(1, residence.GetOccupiedSlots());
+    EXPECT_FALSE(mother->HasEnoughFood());
+    EXPECT_TRUE(mother->CanReach(house));
+    Tick(child, 1.0f);
+    EXPECT_EQ(house, child->Home.Get());
+    entities->DestroyEntity(house);
+    EXPECT_EQ(nullptr, mother->Home.Get());
+    EXPECT_EQ(nullptr, child->Home.Get());
+}
+
+namespace
+{
+    // The bytes with the first run equal to the value's bytes taken out; npos when there is none.
+    template <typename T>
+    size_t Cut(Bytes& bytes, T value)
+    {
+        for (size_t at = 0; at + sizeof(T) <= bytes.size(); ++at)
+        {
+            if (std::memcmp(bytes.data() + at, &value, sizeof(T)) == 0)
+            {
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + sizeof(T)));
+                return at;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // The citizen's block, which holds the position, written as the version: its size and the sizes of the blocks
+    // around it (a record is written inside the block that first refers to it) shrunk by the bytes cut.
+    void Reversion(Bytes& bytes, size_t inside, int32_t version, int32_t cut)
+    {
+        const uint8_t marker[] = {0xAA, 0xAA, 0xAA, 0xAA};
+        size_t innermost = 0;
+        for (size_t header = 0; header + 12 <= inside; ++header)
+        {
+            if (std::memcmp(bytes.data() + header, marker, 4) != 0)
+                continue;
+            const int32_t size = ReadAt<int32_t>(bytes, header + 4);
+            // The size counts the version and the payload, which follow it.
+            if (header + 8 + static_cast<size_t>(size) + static_cast<size_t>(cut) <= inside)
+                continue;
+            const int32_t shrunk = size - cut;
+            std::memcpy(bytes.data() + header + 4, &shrunk, 4);
+            innermost = header;
+        }
+        std::memcpy(bytes.data() + innermost + 8, &version, 4);
+    }
+}
+
+TEST_F(CitizenLife, TheSavedRecordComesBackAndOlderOrDamagedRecordsReadSafely)
+{
+    ComponentDescription* bread = Food(RawMaterialDescription::FoodGroup1);
+    CitizenComponent* citizen = Citizen(4.0f, CitizenComponent::Female);
+    citizen->Diet.Add(Object::ExternalPtr<ComponentDescription>(bread));
+    citizen->ToolGrade = 0x3C3C3C3C;
+    citizen->GiveClothing(false);
+    citizen->ClothingKind = 0x2D2D2D2D;
+    citizen->SchoolTime = System::Time(static_cast<int64_t>(0x5A5A5A5A));
+    citizen->HappinessTimer = System::Time(static_cast<int64_t>(0x0123456789AB));  // longer than a year
+    citizen->AccidentTimer = System::Time(5.0f);
+    citizen->Hunger = 12.0f;
+    const Bytes saved = SaveEntity(citizen->entity);
+
+    ComponentEntity* read = nullptr;
+    ASSERT_TRUE(LoadEntity(saved, read));
+    CitizenComponent* back = read->GetComponent<CitizenComponent>();
+    EXPECT_EQ(citizen->Name, back->Name);
+    EXPECT_EQ(12.0f, back->Hunger);
+    EXPECT_EQ(0x3C3C3C3C, back->ToolGrade);
+    EXPECT_EQ(0x2D2D2D2D, back->ClothingKind);
+    EXPECT_EQ(System::Time(static_cast<int64_t>(0x5A5A5A5A)), back->SchoolTime);
+    EXPECT_EQ(System::Time(CitizenComponent::LongestStoredTimerSeconds), back->HappinessTimer);
+    EXPECT_EQ(System::Time(), back->AccidentTimer);
+    ASSERT_EQ(1, back->Diet.GetCount());
+    EXPECT_EQ(bread, back->Diet[0].Get());
+    EXPECT_EQ(values, back->Description.Get());
+    delete read;
+
+    // Version 2 has no school time, version 0 neither the clothing kind nor the tool grade.
+    Bytes second = saved;
+    const size_t schoolTime = Cut(second, static_cast<int64_t>(0x5A5A5A5A));
+    ASSERT_NE(std::string::npos, schoolTime);
+    Reversion(second, schoolTime, 2, 8);
+    ASSERT_TRUE(LoadEntity(second, read));
+    EXPECT_EQ(System::Time(), read->GetComponent<CitizenComponent>()->SchoolTime);
+    EXPECT_EQ(0x2D2D2D2D, read->GetComponent<CitizenComponent>()->ClothingKind);
+    delete read;
+    Bytes first = second;
+    ASSERT_NE(std::string::npos, Cut(first, 0x2D2D2D2D));
+    const size_t toolGrade = Cut(first, 0x3C3C3C3C);
+    ASSERT_NE(std::string::npos, toolGrade);
+    Reversion(first, toolGrade, 0, 8);
+    ASSERT_TRUE(LoadEntity(first, read));
+    EXPECT_EQ(CitizenComponent::NoTool, read->GetComponent<CitizenComponent>()->ToolGrade);
+    EXPECT_EQ(CitizenComponent::InitialClothingKind, read->GetComponent<CitizenComponent>()->ClothingKind);
+    EXPECT_EQ(CitizenComponent::PlainClothing, read->GetComponent<CitizenComponent>()->ClothingLevel);
+    delete read;
+
+    // A diet count beyond the bytes left: the count follows the happiness timer.
+    Bytes counted = saved;
+    const int64_t timer = 0x0123456789AB;
+    size_t at = 0;
+    while (at + 8 <= counted.size() && std::memcmp(counted.data() + at, &timer, 8) != 0)
+        ++at;
+    ASSERT_LT(at + 12, counted.size());
+    const int32_t many = 1 << 28;
+    std::memcpy(counted.data() + at + 8, &many, 4);
+    read = nullptr;
+    EXPECT_FALSE(LoadEntity(counted, read));
+
+    // A home that is no residence.
+    ComponentEntity* shed = new ComponentEntity(Kind(L"Shed", {footprint}));
+    entities->AddEntity(shed, ComponentDescription::NoUpdateGroup);
+    citizen->Home = shed;
+    EXPECT_FALSE(LoadEntity(SaveEntity(citizen->entity), read));
+    citizen->Home = nullptr;
 }

@@ -132,7 +132,7 @@ namespace
             CharacterComponent* character = Place(Kind(nullptr, true), at);
             CitizenComponent* citizen = character->entity->GetComponent<CitizenComponent>();
             EXPECT_NE(nullptr, citizen);
-            EXPECT_EQ(character, citizen->Character);
+            EXPECT_EQ(character, citizen->Character.Get());
             return citizen;
         }
     };
@@ -419,7 +419,7 @@ TEST_F(WalkingTest, WorkPlaysStandingStillTurnsSpendsAToolAndEndsInTheUpdateAfte
 {
     RunningGame::SetTileMap(&FlatMap(16));
     CitizenComponent* citizen = Citizen(Centre(5, 5));
-    CharacterComponent* character = citizen->Character;
+    CharacterComponent* character = citizen->Character.Get();
     citizen->ToolUses = 1;
     const System::Time quarter{0.25f};
     PerformWork* work = new PerformWork(citizen, 90.0f, RunAnimation, System::Time(1.0f), true, 7);
@@ -547,7 +547,7 @@ TEST_F(WalkingTest, EveryKindsBlockRoundTrips)
     // PlayAnimation ends once its time is reached.
     PlayAnimation timed(citizen->entity, WalkAnimation, System::Time(0.5f));
     EXPECT_EQ(ActionRunning, timed.Start(citizen->Character->actions));
-    EXPECT_EQ(WalkAnimation, PlayingAnimation(citizen->Character));
+    EXPECT_EQ(WalkAnimation, PlayingAnimation(citizen->Character.Get()));
     EXPECT_EQ(ActionRunning, timed.Update(citizen->Character->actions, System::Time(0.25f)));
     EXPECT_EQ(ActionDone, timed.Update(citizen->Character->actions, System::Time(0.25f)));
 }

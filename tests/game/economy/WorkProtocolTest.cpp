@@ -36,7 +36,7 @@ namespace
         CitizenComponent* MakeCitizen()
         {
             CitizenComponent* citizen = Build(kind)->GetComponent<CitizenComponent>();
-            EXPECT_NE(nullptr, citizen->Character);
+            EXPECT_NE(nullptr, citizen->Character.Get());
             return citizen;
         }
         ProbeWork* Register(int32_t answer = Work::AssignNone)

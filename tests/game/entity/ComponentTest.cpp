@@ -43,8 +43,9 @@ TEST(ComponentTest, StartsDetachedWithInitializeOnly)
     EXPECT_EQ(nullptr, plain.entity);
     EXPECT_EQ(nullptr, plain.description);
 
+    // A class sets its own bits in its constructor: the citizen enters and leaves the world, ticks and is carried.
     CitizenComponent citizen;
-    EXPECT_EQ(0x80u, citizen.GetFlags());
+    EXPECT_EQ(0xCBu, citizen.GetFlags());
 }
 
 TEST(ComponentTest, ChangeFlagsSetsThenClears)

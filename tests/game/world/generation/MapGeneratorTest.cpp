@@ -53,7 +53,7 @@ namespace
         {
             CitizenDescription* values = new CitizenDescription();
             Cache(values, UniquePath(L"Citizen", L"Values"));
-            return Kind(L"Citizen", {model, Describe("citizen", CitizenComponent::TypeId()), values}, 0);
+            return Kind(L"Citizen", {model, values}, 0);
         }
     };
 }
