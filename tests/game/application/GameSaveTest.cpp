@@ -1012,7 +1012,7 @@ namespace GameSaveFixture
                                                                  0.0f);
             game.entityManager->AddEntity(porter, ComponentDescription::NoUpdateGroup);
             CitizenComponent* citizen = porter->GetComponent<CitizenComponent>();
-            ASSERT_NE(nullptr, citizen->Character);
+            ASSERT_NE(nullptr, citizen->Character.Get());
             porter->GetComponent<StorageComponent>()->Reset(0xffffffff, 12);
             citizen->AddCarried(logs, 2);
             citizen->AddCarried(food, 1);
@@ -1297,11 +1297,14 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(saved.animations, ViewOf(restored).animations);
     EXPECT_EQ(saved.goods, ViewOf(restored).goods);
     EXPECT_EQ(std::wstring(L"Testford"), ViewOf(restored).name);
-    // The family: the mother's own fields, her children's links, the student's school; the accident timer is not
-    // kept.
-    const CitizenComponent& mother = *restored.entityManager->GetEntity(30)->GetComponent<CitizenComponent>();
-    const CitizenComponent& child = *restored.entityManager->GetEntity(31)->GetComponent<CitizenComponent>();
-    const CitizenComponent& student = *restored.entityManager->GetEntity(32)->GetComponent<CitizenComponent>();
+    // The family, the last entities added after the house and the school: the mother's own fields, her children's
+    // links, the student's school; the accident timer is not kept.
+    const int32_t houseAt = static_cast<int32_t>(saved.entities.size()) - 5;
+    ComponentEntity* house = restored.entityManager->GetEntity(houseAt);
+    const CitizenComponent& mother = *restored.entityManager->GetEntity(houseAt + 2)->GetComponent<CitizenComponent>();
+    const CitizenComponent& child = *restored.entityManager->GetEntity(houseAt + 3)->GetComponent<CitizenComponent>();
+    const CitizenComponent& student =
+        *restored.entityManager->GetEntity(houseAt + 4)->GetComponent<CitizenComponent>();
     EXPECT_EQ(System::String(L"Ottilie"), mother.Name);
     EXPECT_EQ(33.0f, mother.Cold);
     EXPECT_EQ(System::Time(250.0f), mother.IllnessTimer);
@@ -1312,14 +1315,14 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(77, mother.CurrentWorkId);
     EXPECT_TRUE(mother.AccidentProfession.IsValid());
     EXPECT_EQ(System::Time(), mother.AccidentTimer);
-    EXPECT_EQ(restored.entityManager->GetEntity(28), mother.Home.Get());
+    EXPECT_EQ(house, mother.Home.Get());
     EXPECT_EQ(1, mother.FamilySlot);
     EXPECT_EQ(&mother, child.Parent.Get());
     EXPECT_EQ(&student, child.NextSibling.Get());
-    EXPECT_EQ(restored.entityManager->GetEntity(28), student.Home.Get());
+    EXPECT_EQ(house, student.Home.Get());
     EXPECT_TRUE(student.IsStudent());
     EXPECT_EQ(System::Time(700.0f), student.SchoolTime);
-    EXPECT_EQ(3, restored.entityManager->GetEntity(28)->GetComponent<ResidenceComponent>()->GetMemberCount(1));
+    EXPECT_EQ(3, house->GetComponent<ResidenceComponent>()->GetMemberCount(1));
     const std::unique_ptr<Save::SavedState> second = Save(restored);
     // The generator goes on with the saved sequence; it is not seeded again.
     EXPECT_EQ(nextDraws, Draws(*restored.random, 8));
