@@ -1,5 +1,6 @@
 // The tool controller: choosing, making and dropping tools, the player's global keys, the focus and the pause menu,
 // entities leaving, and the saved block.
+#include "Mutations.h"
 #include "ToolControllerFixture.h"
 
 #include "application/GlobalResources.h"
@@ -577,4 +578,30 @@ TEST_F(ToolControllerTest, CountsTheBlockCannotHoldFailItAndForeignReferencesAre
                         })));
     ASSERT_EQ(1, controller.descriptionWindows.GetCount());
     EXPECT_EQ(house, controller.descriptionWindows.GetFirst()->key);
+}
+
+// Damaged copies of a saved block are refused or read as a controller with five bookmarks and only entries whose
+// keys are what they must be.
+TEST_F(ToolControllerTest, DamagedBlocksAreRefusedOrReadSound)
+{
+    ComponentDescription* house = KindOf({});
+    controller->RememberDescriptionWindow(house, 40);
+    camera.SetTarget(Math::Vector3(1.0f, 2.0f, 0.0f));
+    controller->zoom = 50.0f;
+    controller->SetBookmark(0);
+    controller->SetBookmark(4);
+    const Bytes stored = Saved(*controller);
+    Mutations::Damage damage(1020);
+    for (int32_t round = 0; round < 400; ++round)
+    {
+        SCOPED_TRACE(round);
+        ToolController read;
+        if (!Restore(read, damage.Copy(stored, round)))
+            continue;
+        EXPECT_EQ(ToolController::BookmarkCount, read.bookmarks.GetCount());
+        EXPECT_LE(read.descriptionWindows.GetCount(), 1);
+        if (read.descriptionWindows.GetCount() == 1)
+            EXPECT_EQ(house, read.descriptionWindows.GetFirst()->key);
+        EXPECT_EQ(0, read.entityWindows.GetCount());
+    }
 }

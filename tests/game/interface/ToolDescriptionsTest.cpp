@@ -1,5 +1,6 @@
 // The tool descriptions: their file versions and stored orders, the defaults a bare block gives, the bounds reading
 // refuses, and the work radius's ring on the terrain.
+#include "Mutations.h"
 #include "game/world/terrain/TerrainFixture.h"
 
 #include "entity/RunningGame.h"
@@ -8,6 +9,7 @@
 #include "interface/ToolDescriptions.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
+#include "object/Factory.h"
 #include "world/terrain/Terrain.h"
 
 #include <gtest/gtest.h>
@@ -321,4 +323,52 @@ TEST_F(RadiusDecalTest, TheRingCoversTheSquareAroundTheTileFromTwoInsideToTwoOut
     EXPECT_EQ(decal.x0, terrain->GetDecals()[plain].x0);
     EXPECT_EQ(decal.y0, terrain->GetDecals()[plain].y0);
     EXPECT_EQ(decal.indices.GetCount(), terrain->GetDecals()[plain].indices.GetCount());
+}
+
+// Damaged copies of each description are refused or read as something sound.
+TEST(ToolDescriptionsTest, DamagedBlocksAreRefusedOrReadSound)
+{
+    CreateDragDescription drag;
+    drag.minWidth = 2;
+    drag.maxWidth = 6;
+    drag.maxHeight = 4;
+    CreateRemovalDescription removal;
+    removal.removableKinds.SetCount(3);
+    CreateFencedDescription fenced;
+    fenced.maxWidth = 9;
+    fenced.maxHeight = 9;
+    RadiusDescription radius;
+    CreateBridgeDescription bridge;
+    bridge.sideReach = 3;
+    SelectDescription select;
+    select.iconName = System::String(L"Icon");
+    Description* originals[] = {&drag, &removal, &fenced, &radius, &bridge, &select};
+    Mutations::Damage damage(102);
+    for (Description* original : originals)
+    {
+        const Bytes stored = DescriptionStored(*original);
+        for (int32_t round = 0; round < 200; ++round)
+        {
+            SCOPED_TRACE(testing::Message() << original->TypeName() << " round " << round);
+            Object::Base* made = Object::Factory::Get()->CreateObject(original->Type());
+            ASSERT_NE(nullptr, made);
+            Description* read = static_cast<Description*>(made);
+            if (DescriptionRead(*read, damage.Copy(stored, round)))
+            {
+                if (read->Type() == CreateDragDescription::TypeId())
+                {
+                    const auto* d = static_cast<CreateDragDescription*>(read);
+                    EXPECT_TRUE(AreDragBoundsSound(d->minWidth, d->minHeight, d->maxWidth, d->maxHeight));
+                }
+                if (read->Type() == CreateFencedDescription::TypeId())
+                {
+                    const auto* f = static_cast<CreateFencedDescription*>(read);
+                    EXPECT_TRUE(AreDragBoundsSound(f->minWidth, f->minHeight, f->maxWidth, f->maxHeight));
+                }
+                if (read->Type() == RadiusDescription::TypeId())
+                    EXPECT_GE(static_cast<RadiusDescription*>(read)->radius, 1);
+            }
+            delete made;
+        }
+    }
 }
