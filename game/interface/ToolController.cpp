@@ -188,8 +188,12 @@ int32_t ToolController::Update(const System::Time& elapsed, bool mouseFree)
     const System::Application* application = System::Application::Get();
     if (application != nullptr && application->IsPaused())
     {
+        // The menu opened a frame ago joins the interface only in the interface's update, after the game loop has
+        // decided on this one: once it pauses the game, no second menu.
         const GameOptions* options = GameOptions::Get();
-        if (options != nullptr && options->autoPause)
+        const GameLoop* game = GameLoop::Get();
+        const bool menuOpen = game != nullptr && game->userInterface != nullptr && game->userInterface->PausesGame();
+        if (options != nullptr && options->autoPause && !menuOpen)
             OpenPauseMenu();
         return UnfocusedCursor;
     }

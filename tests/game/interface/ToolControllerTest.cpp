@@ -313,6 +313,10 @@ TEST_F(ToolControllerTest, LosingTheFocusOpensOnePauseMenuOnlyWithAutoPause)
     ASSERT_EQ(1, ui.GetAddDialogCount());
     ui.Update(Frame);
     EXPECT_TRUE(ui.PausesGame());
+    // The game loop may run the controller once more in the frame the menu joins the interface: no second menu.
+    EXPECT_EQ(1, controller->Update(Frame, true));
+    EXPECT_EQ(0, ui.GetAddDialogCount());
+    EXPECT_EQ(1, ui.GetDialogCount());
     const MainMenuDialog* menu = dynamic_cast<const MainMenuDialog*>(*ui.GetFirstDialog());
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ(game.get(), menu->GetGame());
