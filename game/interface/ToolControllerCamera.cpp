@@ -139,6 +139,8 @@ void ToolController::UpdateCamera(bool mouseFree, const System::Time& elapsed)
             cameraGlide = false;
     }
     camera->SetTarget(target);
+    // The drawing camera follows at once.
+    camera->Update();
 
     moveSoundDelay = moveSoundDelay > elapsed ? moveSoundDelay - elapsed : System::Time();
 }

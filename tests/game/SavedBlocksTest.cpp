@@ -2,7 +2,6 @@
 // a block of a later version by passing over it.
 #include "citizen/CitizenDescription.h"
 #include "economy/TownManager.h"
-#include "interface/ToolController.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 
@@ -15,7 +14,6 @@
 TEST(SavedBlocksTest, ObjectsThatKeepNothingWriteOneEmptyBlock)
 {
     TownManager town;
-    ToolController tools;
     CitizenDescription citizens;
     struct Case
     {
@@ -24,7 +22,6 @@ TEST(SavedBlocksTest, ObjectsThatKeepNothingWriteOneEmptyBlock)
     };
     const Case cases[] = {
         {"town", [&town](IO::Stream& stream) { town.Persist(stream); }},
-        {"tools", [&tools](IO::Stream& stream) { tools.Persist(stream); }},
         {"citizen values", [&citizens](IO::Stream& stream) { EXPECT_TRUE(citizens.Serialize(stream)); }},
     };
     const std::vector<uint8_t> empty = {0xAA, 0xAA, 0xAA, 0xAA, 4, 0, 0, 0, 0, 0, 0, 0, 0xBB, 0xBB, 0xBB, 0xBB};

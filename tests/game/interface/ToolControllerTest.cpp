@@ -609,3 +609,24 @@ TEST_F(ToolControllerTest, DamagedBlocksAreRefusedOrReadSound)
         EXPECT_EQ(0, read.entityWindows.GetCount());
     }
 }
+
+// A block of a later version is read as far as this version knows it and passed over whole.
+TEST_F(ToolControllerTest, ALaterBlockIsPassedOverAfterTheKnownFields)
+{
+    Bytes later = Block(3, [](IO::Serializer& s) {
+        Head(s);
+        Values(s, 0, 0, 0, 77, 78);
+    });
+    const int32_t after = 42;
+    later.insert(later.end(), reinterpret_cast<const uint8_t*>(&after), reinterpret_cast<const uint8_t*>(&after) + 4);
+    IO::MemoryStream stream;
+    stream.Open(static_cast<int32_t>(later.size()));
+    std::memcpy(stream.GetData(), later.data(), later.size());
+    ToolController read;
+    EXPECT_TRUE(read.Persist(stream));
+    EXPECT_EQ(2, read.speed);
+    EXPECT_EQ(5, read.bookmarks.GetCount());
+    int32_t next = 0;
+    EXPECT_TRUE(stream.Read(4, &next));
+    EXPECT_EQ(42, next);
+}
