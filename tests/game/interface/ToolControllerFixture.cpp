@@ -6,7 +6,11 @@
 #include "input/InputCodes.h"
 #include "input/KeyMap.h"
 #include "object/Factory.h"
+#include "system/Application.h"
 #include "volume/Frustum.h"
+
+#include <cstring>
+#include <windows.h>
 
 REFLECTED_TYPE_DEFINE(ToolControllerFixture::ProbeToolSetting, ToolSetting);
 REFLECTED_TYPE_DEFINE(ToolControllerFixture::ProbeTool, Tool);
@@ -82,6 +86,9 @@ namespace ToolControllerFixture
         game->userInterface = &ui;
         GameLoop::_singleton = game.get();
         controller = std::make_unique<ToolController>();
+        // The tools run only while the window has the focus, whatever earlier tests left.
+        if (System::Application* application = System::Application::Get())
+            SendMessageW(application->GetWindow(), WM_SETFOCUS, 0, 0);
     }
 
     void ControllerTest::TearDown()

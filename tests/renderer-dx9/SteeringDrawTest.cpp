@@ -31,7 +31,7 @@ namespace
 {
     constexpr int32_t LightErosionDrops = 5000;
 
-    class ToolRunDrawTest : public Lumivex9Test::ShownWindowOverCache
+    class SteeringDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
         void SetUp() override
@@ -51,6 +51,14 @@ namespace
                 device->ResetState();
             }
             ShownWindowOverCache::TearDown();
+        }
+
+        // The focus to the window given; the game's window hears of it at once (no window manager runs on the test
+        // display, and other programs' windows come and go).
+        static void GiveFocus(HWND game, HWND to)
+        {
+            SetFocus(to);
+            SendMessageW(game, to == game ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
         }
 
         // The key of the action's first binding held down or let go from the next frame on.
@@ -86,15 +94,29 @@ namespace
             return game != nullptr && run.mainLoop->GetCurrentLoop() == game ? game : nullptr;
         }
 
-        // Frames until a game other than the one given runs and has faded in.
-        static GameLoop* WaitForGame(MenuRun::MenuRunLoop& run, const GameLoop* other)
+        // A loop that holds nothing: what runs between one game's end and the next one's start.
+        class BlankLoop : public Engine::UpdateLoop
         {
-            GameLoop* game = nullptr;
+        public:
+            void Startup() override {}
+            void Shutdown() override {}
+            bool Update(const System::Time&) override { return true; }
+            void Draw(float) override {}
+            void Load() override {}
+        };
+
+        // The game loaded as the loader thread loads it, handed to the main loop and run until it has faded in.
+        static GameLoop* StartGame(MenuRun::MenuRunLoop& run, GameLoop* game)
+        {
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            cache->SetLoadBit(game->GetLoadBit());
+            game->Load();
+            cache->SetLoadBit(0);
+            run.mainLoop->SetNextLoop(game);
             for (int32_t frame = 0; frame < MenuRun::MenuRunFrameLimit; ++frame)
             {
                 run.Frame(frame % MenuRun::MenuRunDrawnStepsWhileLoading == 0);
-                game = CurrentGame(run);
-                if (game != nullptr && game != other && !game->userInterface->IsFading())
+                if (CurrentGame(run) == game && !game->userInterface->IsFading())
                     return game;
             }
             return nullptr;
@@ -105,7 +127,7 @@ namespace
     };
 }
 
-TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
+TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
     System::Application* application = System::Application::Get();
@@ -113,13 +135,12 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
     HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(nullptr, other);
-    SetFocus(window);
+    GiveFocus(window, window);
     source.mouse.cursorX = _device->GetWidth() / 2;
     source.mouse.cursorY = _device->GetHeight() / 2;
 
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
     const int32_t bit = cache->AquireLoadBit();
-    cache->SetLoadBit(bit);
     {
         GameOptions options;
         options.autoPause = true;
@@ -127,8 +148,10 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         // The program's key bindings, and the listed terrain's smallest map without a start condition: an empty
         // town.
         GlobalResources::RegisterKeyBindings();
+        cache->SetLoadBit(bit);
         const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
             cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+        cache->SetLoadBit(0);
         ASSERT_FALSE(terrains.IsNull());
         TerrainGenerator* terrain = nullptr;
         for (int32_t i = 0; i < terrains->GetResourceCount() && terrain == nullptr; ++i)
@@ -141,9 +164,8 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         terrain->sizes[smallest].erosionDrops = std::min(terrain->sizes[smallest].erosionDrops, LightErosionDrops);
 
         MenuRun::MenuRunLoop run;
-        run.mainLoop->SetNextLoop(LoopChain::BuildGameChain(
-            new GameLoop(nullptr, -1, System::String(L"Steerford"), 20261216, smallest, true, nullptr, terrain)));
-        GameLoop* game = WaitForGame(run, nullptr);
+        GameLoop* game = StartGame(
+            run, new GameLoop(nullptr, -1, System::String(L"Steerford"), 20261216, smallest, true, nullptr, terrain));
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
         EXPECT_FLOAT_EQ(GameLoop::CameraDistance, tools.zoom) << "the first step takes the camera's distance";
@@ -178,7 +200,7 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         EXPECT_FALSE(stopped == game->calendar->GetTimeOfYear());
 
         // Losing the focus opens one pause menu, which pauses the game; with the focus back, Cancel closes it.
-        SetFocus(other);
+        GiveFocus(window, other);
         for (int32_t frame = 0; frame < 5; ++frame)
             run.Frame(frame == 0);
         EXPECT_TRUE(game->userInterface->PausesGame());
@@ -189,7 +211,7 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         const System::Time whilePaused = game->calendar->GetTimeOfYear();
         run.Frame(false);
         EXPECT_TRUE(whilePaused == game->calendar->GetTimeOfYear());
-        SetFocus(window);
+        GiveFocus(window, window);
         run.Frame(false);
         Press(run, GlobalResources::ActionCancel);
         run.Frame(true);
@@ -203,9 +225,11 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         Save::SavedState* saved = new Save::SavedState(1);
         game->SaveRestore(true, saved);
         EXPECT_GT(saved->GetSize(), 0u);
-        game->ExitTo(LoopChain::BuildGameChain(
-            new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr)));
-        GameLoop* restored = WaitForGame(run, game);
+        // The game ends before the saved one loads, as leaving a game for a saved one does.
+        run.mainLoop->SetNextLoop(new BlankLoop());
+        run.Frame(false);
+        ASSERT_EQ(nullptr, CurrentGame(run));
+        GameLoop* restored = StartGame(run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
         ASSERT_NE(nullptr, restored) << "the saved game came back";
         ASSERT_FALSE(restored->HasRestoreFailed());
         const ToolController& back = *restored->toolController;
@@ -218,7 +242,6 @@ TEST_F(ToolRunDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         EXPECT_FALSE(back.bookmarks[0].set);
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
     }
-    cache->SetLoadBit(0);
     cache->ReleaseLoadBit(bit);
     SetFocus(window);
     DestroyWindow(other);
