@@ -2,6 +2,7 @@
 
 #include "entity/Component.h"
 #include "entity/ComponentEntity.h"
+#include "interface/ToolController.h"
 #include "io/Serializer.h"
 #include "io/Stream.h"
 #include "object/InternalPtr.h"
@@ -119,6 +120,9 @@ void EntityManager::DestroyEntity(ComponentEntity* entity)
 {
     if (entity == nullptr || entity->IsRemoved())
         return;
+    // The player's tools and windows let go of the entity first.
+    if (ToolController* controller = ToolController::GetCurrent())
+        controller->ForgetEntity(entity);
     entity->RemoveFromWorld();
     destroyQueue.Add(entity);
 }

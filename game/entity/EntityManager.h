@@ -47,7 +47,8 @@ public:
     // use it afterwards.
     void AddEntity(ComponentEntity* entity, int32_t group);
     // Takes the entity out of the world (RemoveFromWorld; it is removed from then on) and queues it for deletion at
-    // the end of the next step. An entity already removed is ignored, so an entity is queued at most once.
+    // the end of the next step; the game's tool controller, while there is one, forgets it first. An entity already
+    // removed is ignored, so an entity is queued and forgotten at most once.
     void DestroyEntity(ComponentEntity* entity);
 
     // One simulation step of the given length: the per-step updates, each group's visit, then the deletion of the

@@ -48,3 +48,16 @@ bool CreatePlacedDescription::IsSound() const
     }
     return true;
 }
+
+uint32_t CreatePlacedDescription::GetCellMask(int32_t column, int32_t line) const
+{
+    if (layout.IsEmpty() || layoutMasks.GetCount() == 0 || column < 0 || line < 0 || column >= width)
+        return tileMask;
+    const int64_t at = column + static_cast<int64_t>(line) * (width + 1);
+    if (at >= layout.GetLength())
+        return tileMask;
+    const wchar_t c = layout.Get()[at];
+    if (c < L'0' || c > L'9' || c - L'0' >= layoutMasks.GetCount())
+        return tileMask;
+    return layoutMasks[c - L'0'];
+}

@@ -34,6 +34,11 @@ public:
     int32_t GetFileVersion() const override { return FileVersion; }
     bool Serialize(IO::Stream& stream) override;
 
+    // The tile mask of the footprint cell in the column of the line (the unrotated addressing): the layout mask its
+    // digit selects while both the layout and its masks are given; tileMask otherwise, and also for a cell the layout
+    // does not reach or whose character selects no mask.
+    uint32_t GetCellMask(int32_t column, int32_t line) const;
+
     uint32_t tileMask;
     System::String layout;
     Collection::Array<uint32_t> layoutMasks;

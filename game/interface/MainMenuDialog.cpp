@@ -8,7 +8,9 @@
 #include "object/ExternalList.h"
 #include "system/Application.h"
 #include "system/Random.h"
+#include "ui/ButtonElement.h"
 #include "ui/Element.h"
+#include "ui/UserInterface.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
@@ -25,6 +27,7 @@ namespace
 
     const MainMenuButton MainMenuButtons[] = {
         {L"buttonNew", MainMenuDialog::ButtonNew},
+        {L"buttonResume", MainMenuDialog::ButtonResume},
         {L"buttonQuit", MainMenuDialog::ButtonQuit},
     };
 
@@ -71,8 +74,11 @@ void MainMenuDialog::OnOpened()
     for (const MainMenuButton& button : MainMenuButtons)
     {
         Object::InternalPtr<UI::Element> element = FindElement(System::String(button.name));
-        if (element.Get() != nullptr)
-            element->SetElementId(button.id);
+        if (element.Get() == nullptr)
+            continue;
+        element->SetElementId(button.id);
+        if (button.id == ButtonResume && element->IsDerivedFrom(UI::ButtonElement::TypeId()))
+            static_cast<UI::ButtonElement*>(element.Get())->SetKeyId(GlobalResources::ActionCancel);
     }
 }
 
@@ -86,6 +92,10 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
     {
     case ButtonNew:
         StartDefaultGame();
+        break;
+    case ButtonResume:
+        if (UI::UserInterface* ui = GetUserInterface())
+            ui->CloseDialog(this);
         break;
     case ButtonQuit:
         if (System::Application* application = System::Application::Get())

@@ -19,7 +19,8 @@ namespace UI
 
 // The main menu, and in a game the pause menu: the main-menu loop passes itself, the pause menu the running game.
 // So far its buttons are "buttonNew", which starts a new game at once with the choices last used in the new-game
-// window, and "buttonQuit", which ends the program; a button the resource lacks is left out. It also owns leaving
+// window, "buttonResume", which closes the menu (the Cancel key presses it), and "buttonQuit", which ends the
+// program; a button the resource lacks is left out. It also owns leaving
 // the current loop for a new game and going back from a game to the main menu.
 class MainMenuDialog : public UI::DialogInstance
 {
@@ -30,6 +31,7 @@ public:
     enum ButtonId : int32_t
     {
         ButtonNew = 0,
+        ButtonResume = 1,
         ButtonQuit = 6,
     };
 
@@ -39,10 +41,10 @@ public:
     MainMenuDialog(UI::UserInterface* ui, const UI::Dialog* dialog, MenuLoop* menuLoop, GameLoop* game);
     ~MainMenuDialog() override;
 
-    // Gives each button found its id.
+    // Gives each button found its id, and "buttonResume" the Cancel key.
     void OnOpened() override;
-    // A button's activation: "buttonNew" starts a new game from the options' last choices, "buttonQuit" asks the
-    // application to quit.
+    // A button's activation: "buttonNew" starts a new game from the options' last choices, "buttonResume" closes
+    // the menu, "buttonQuit" asks the application to quit.
     void OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
                         void* data) override;
 

@@ -1,7 +1,6 @@
 // The game's objects that keep nothing of their own in a save yet write one empty block of version 0, and read back
 // a block of a later version by passing over it.
 #include "economy/TownManager.h"
-#include "interface/ToolController.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 
@@ -14,7 +13,6 @@
 TEST(SavedBlocksTest, ObjectsThatKeepNothingWriteOneEmptyBlock)
 {
     TownManager town;
-    ToolController tools;
     struct Case
     {
         const char* name;
@@ -22,7 +20,6 @@ TEST(SavedBlocksTest, ObjectsThatKeepNothingWriteOneEmptyBlock)
     };
     const Case cases[] = {
         {"town", [&town](IO::Stream& stream) { town.Persist(stream); }},
-        {"tools", [&tools](IO::Stream& stream) { tools.Persist(stream); }},
     };
     const std::vector<uint8_t> empty = {0xAA, 0xAA, 0xAA, 0xAA, 4, 0, 0, 0, 0, 0, 0, 0, 0xBB, 0xBB, 0xBB, 0xBB};
     // A later block of version 3 with a payload, then a number that follows it.

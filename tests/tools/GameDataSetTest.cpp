@@ -2,6 +2,7 @@
 // list is there, of the class it is read as, and the professions have their texts and icons.
 #include "application/GameLoop.h"
 #include "application/Profession.h"
+#include "interface/ToolController.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "graphics/GraphicsMesh.h"
@@ -9,9 +10,13 @@
 #include "graphics/MaterialInstance.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "ui/ButtonElement.h"
+#include "ui/Dialog.h"
+#include "ui/DialogInstance.h"
 #include "ui/Sprite.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +146,22 @@ TEST_F(GameDataSet, TheSkyDomeAndTheTerrainsMaterialsAreThere)
         }
     }
     EXPECT_GE(generators, 1);
+}
+
+// The pause menu pauses the game while it is open (else a window without the focus would open one every frame) and
+// holds the buttons the menu window looks up.
+TEST_F(GameDataSet, ThePauseMenuPausesTheGameAndHoldsItsButtons)
+{
+    const UI::Dialog* pause = Object::ExternalPtr<UI::Dialog>::Cast(
+        Object::ExternalFactory::Get()->FindOrLoad(System::Filename(ToolController::PauseDialogPath)));
+    ASSERT_NE(nullptr, pause);
+    EXPECT_NE(0u, pause->GetFlags() & UI::Dialog::FlagPausesGame);
+    UI::UserInterface ui;
+    UI::DialogInstance menu(&ui, pause, nullptr, nullptr, nullptr, 0);
+    for (const wchar_t* name : {L"buttonResume", L"buttonQuit"})
+    {
+        const Object::InternalPtr<UI::Element> button = menu.FindElement(System::String(name));
+        ASSERT_NE(nullptr, button.Get()) << Narrow(System::String(name));
+        EXPECT_TRUE(button->IsDerivedFrom(UI::ButtonElement::TypeId()));
+    }
 }

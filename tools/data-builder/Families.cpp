@@ -31,6 +31,7 @@ namespace DataBuilder
             AddSoundFamilies(all);
             AddGameFamilies(all);
             AddEntityFamilies(all);
+            AddToolFamilies(all);
             AddMusicFamilies(all);
             AddModelFamilies(all);
             AddInteractionFamilies(all);

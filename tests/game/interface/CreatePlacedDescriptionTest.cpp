@@ -89,3 +89,30 @@ TEST(CreatePlacedDescriptionTest, FootprintsWithoutTilesOrWithLayoutsThatSelectN
         EXPECT_EQ(c.sound, Read(read, Stored(description))) << c.width << " x " << c.height;
     }
 }
+
+// A cell takes the mask its digit selects; without a layout or masks, outside the layout, or for a character that
+// selects no mask, the cell takes the tile mask.
+TEST(CreatePlacedDescriptionTest, ACellTakesItsLayoutMaskElseTheTileMask)
+{
+    CreatePlacedDescription placed;
+    placed.tileMask = 0x1;
+    placed.width = 3;
+    placed.height = 2;
+    EXPECT_EQ(0x1u, placed.GetCellMask(1, 1)) << "no layout";
+    placed.layout = System::String(L"01x\n10");
+    EXPECT_EQ(0x1u, placed.GetCellMask(1, 0)) << "no masks";
+    placed.layoutMasks.Add(0x10);
+    placed.layoutMasks.Add(0x20);
+    struct Case
+    {
+        int32_t column;
+        int32_t line;
+        uint32_t mask;
+    };
+    const Case cases[] = {{0, 0, 0x10}, {1, 0, 0x20}, {2, 0, 0x1}, {0, 1, 0x20}, {1, 1, 0x10},
+                          {2, 1, 0x1},  {3, 0, 0x1},  {0, 2, 0x1}, {-1, 0, 0x1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mask, placed.GetCellMask(c.column, c.line)) << c.column << ", " << c.line;
+    placed.layout = System::String(L"09");
+    EXPECT_EQ(0x1u, placed.GetCellMask(1, 0)) << "a digit past the masks";
+}
