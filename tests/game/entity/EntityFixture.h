@@ -3,6 +3,7 @@
 // Component and description classes of the game's tests, a log of what the entity asked of the components, and a
 // fixture that owns the resources a test makes and leaves the engine's caches and registries as it found them.
 
+#include "Mutations.h"
 #include "engine/io/FileSystemFixture.h"
 #include "entity/Component.h"
 #include "entity/ComponentDescription.h"
@@ -118,6 +119,23 @@ namespace EntityFixture
     // Save and Load of one entity pointer.
     Bytes SaveEntity(ComponentEntity* entity);
     bool LoadEntity(const Bytes& bytes, ComponentEntity*& entity);
+    // Reads the rounds' damaged copies of an entity's saved bytes (Mutations::Damage from the seed). Each copy made is
+    // handed to the visitor with whether it read sound and its round; the visitor owns it. Returns how many read sound.
+    template <typename Visit>
+    int32_t ForEachDamagedEntity(const Bytes& bytes, uint32_t seed, int32_t rounds, Visit visit)
+    {
+        Mutations::Damage damage(seed);
+        int32_t sound = 0;
+        for (int32_t round = 0; round < rounds; ++round)
+        {
+            ComponentEntity* copy = nullptr;
+            const bool read = LoadEntity(damage.Copy(bytes, round), copy);
+            sound += read ? 1 : 0;
+            if (copy != nullptr)
+                visit(copy, read, round);
+        }
+        return sound;
+    }
 
     // Every test starts and ends with an empty log, no queued flags, no hook and no running game, over a scratch
     // data folder, and ends with the resource cache emptied.

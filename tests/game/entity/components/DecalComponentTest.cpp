@@ -1,7 +1,6 @@
 // The decal component: the terrain decal it lays under its footprint, when it lays it again, and what a save keeps;
 // the flag words of the ground components.
 #include "game/entity/components/PresentationFixture.h"
-#include "Mutations.h"
 
 #include "entity/DecalComponent.h"
 #include "entity/StorageDisplayComponent.h"
@@ -203,22 +202,14 @@ TEST_F(DecalTest, ALoadedDecalIsLaidAgainFromTheSavedValues)
     EXPECT_EQ(0, DecalOf(loaded).materialIndex);
     delete loaded;
 
-    Mutations::Damage damage(8125);
-    for (int32_t round = 0; round < 120; ++round)
-    {
-        ComponentEntity* copy = nullptr;
-        const bool sound = EntityFixture::LoadEntity(damage.Copy(bytes, round), copy);
-        if (copy == nullptr)
-            continue;
-        if (sound)
+    EntityFixture::ForEachDamagedEntity(bytes, 8125, 120, [](ComponentEntity* copy, bool sound, int32_t round) {
+        const DecalComponent* decal = copy->GetComponent<DecalComponent>();
+        if (sound && decal != nullptr)
         {
-            if (const DecalComponent* decal = copy->GetComponent<DecalComponent>())
-            {
-                EXPECT_TRUE(std::isfinite(decal->opacity)) << round;
-            }
+            EXPECT_TRUE(std::isfinite(decal->opacity)) << round;
         }
         delete copy;
-    }
+    });
 }
 
 // The body keeps its fields in its order; numbers that are not finite are refused.

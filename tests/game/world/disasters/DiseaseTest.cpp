@@ -346,23 +346,15 @@ TEST_F(DiseaseTest, SavedOutbreakComesBackAndDamagedSavesAreRefused)
     EXPECT_EQ(DiseaseOf(field).spreadTimer, read.spreadTimer);
     delete loaded;
 
-    Mutations::Damage damage(6151);
-    for (int32_t round = 0; round < 200; ++round)
-    {
-        ComponentEntity* copy = nullptr;
-        const bool sound = EntityFixture::LoadEntity(damage.Copy(bytes, round), copy);
-        if (copy == nullptr)
-            continue;
-        if (sound)
+    EntityFixture::ForEachDamagedEntity(bytes, 6151, 200, [this](ComponentEntity* copy, bool sound, int32_t round) {
+        const DiseaseComponent* disease = copy->GetComponent<DiseaseComponent>();
+        if (sound && disease != nullptr)
         {
-            if (const DiseaseComponent* disease = copy->GetComponent<DiseaseComponent>())
-            {
-                EXPECT_TRUE(disease->livestock == 0 || disease->livestock == 1) << round;
-            }
+            EXPECT_TRUE(disease->livestock == 0 || disease->livestock == 1) << round;
         }
         town.RemoveDisease(copy->GetComponent<DiseaseComponent>());
         delete copy;
-    }
+    });
 }
 
 // The constructor zeroes every field; descriptions whose loops would hang or whose outbreaks would never end are

@@ -1,7 +1,6 @@
 // Fire: ignition by chance and by hand, the spread to neighbours (clipped to the map, halved in rain), fire fighting,
 // the ruin it leaves, its saved block and the descriptions it refuses.
 #include "DisasterFixture.h"
-#include "Mutations.h"
 
 #include <gtest/gtest.h>
 
@@ -258,24 +257,16 @@ TEST_F(FireTest, SavedFireBurnsOnAndDamagedSavesAreRefused)
     loaded->RemoveFromWorld();
     delete loaded;
 
-    Mutations::Damage damage(1226);
-    for (int32_t round = 0; round < 200; ++round)
-    {
-        ComponentEntity* copy = nullptr;
-        const bool sound = EntityFixture::LoadEntity(damage.Copy(bytes, round), copy);
-        if (copy == nullptr)
-            continue;
-        if (sound)
+    EntityFixture::ForEachDamagedEntity(bytes, 1226, 200, [](ComponentEntity* copy, bool sound, int32_t round) {
+        const FireComponent* fire = copy->GetComponent<FireComponent>();
+        if (sound && fire != nullptr)
         {
-            if (const FireComponent* fire = copy->GetComponent<FireComponent>())
-            {
-                EXPECT_GE(fire->burnRemaining, System::Time()) << round;
-                EXPECT_GE(fire->fightCount, 0) << round;
-            }
+            EXPECT_GE(fire->burnRemaining, System::Time()) << round;
+            EXPECT_GE(fire->fightCount, 0) << round;
         }
         copy->RemoveFromWorld();
         delete copy;
-    }
+    });
 }
 
 // Descriptions whose loops would hang, divide by zero or never end are refused when they load; the body keeps its

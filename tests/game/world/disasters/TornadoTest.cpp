@@ -2,7 +2,6 @@
 // event they log, what they wreck on their way, how they end, what a save keeps of them, and the descriptions they
 // refuse.
 #include "game/world/disasters/DisasterFixture.h"
-#include "Mutations.h"
 
 #include "citizen/CitizenComponent.h"
 #include "economy/BuildComponent.h"
@@ -297,24 +296,16 @@ TEST_F(TornadoTest, ASavedTornadoGoesOnAlongTheSameTrack)
     loaded->RemoveFromWorld();
     delete loaded;
 
-    Mutations::Damage damage(8127);
-    for (int32_t round = 0; round < 200; ++round)
-    {
-        ComponentEntity* copy = nullptr;
-        const bool sound = EntityFixture::LoadEntity(damage.Copy(bytes, round), copy);
-        if (copy == nullptr)
-            continue;
-        if (sound)
+    EntityFixture::ForEachDamagedEntity(bytes, 8127, 200, [](ComponentEntity* copy, bool sound, int32_t round) {
+        const TornadoComponent* tornado = copy->GetComponent<TornadoComponent>();
+        if (sound && tornado != nullptr)
         {
-            if (const TornadoComponent* tornado = copy->GetComponent<TornadoComponent>())
-            {
-                EXPECT_LE(tornado->GetTrack().GetWaypointCount(), TornadoComponent::TrackPoints) << round;
-                EXPECT_TRUE(std::isfinite(TrackX(tornado->GetPosition()))) << round;
-            }
+            EXPECT_LE(tornado->GetTrack().GetWaypointCount(), TornadoComponent::TrackPoints) << round;
+            EXPECT_TRUE(std::isfinite(TrackX(tornado->GetPosition()))) << round;
         }
         copy->RemoveFromWorld();
         delete copy;
-    }
+    });
 }
 
 // The body keeps its fields; a speed that is not positive and finite, or a negative track length, reach, scatter or

@@ -3,7 +3,6 @@
 // and what a save keeps of them.
 #include "game/world/tilemap/TileMapFixture.h"
 #include "game/entity/EntityFixture.h"
-#include "Mutations.h"
 
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -214,22 +213,14 @@ TEST_F(TerraformTest, ALoadedBuildingGivesItsGroundAndTilesBack)
     if (refused != nullptr)
         made.push_back(refused);
 
-    Mutations::Damage damage(8127);
-    for (int32_t round = 0; round < 120; ++round)
-    {
-        ComponentEntity* copy = nullptr;
-        const bool sound = EntityFixture::LoadEntity(damage.Copy(bytes, round), copy);
-        if (copy == nullptr)
-            continue;
+    EntityFixture::ForEachDamagedEntity(bytes, 8127, 120, [this](ComponentEntity* copy, bool sound, int32_t round) {
         made.push_back(copy);
-        if (!sound)
-            continue;
-        const TerraformComponent* terraform = copy->GetComponent<TerraformComponent>();
+        const TerraformComponent* terraform = sound ? copy->GetComponent<TerraformComponent>() : nullptr;
         for (int32_t i = 0; terraform != nullptr && i < terraform->convertedTiles.GetCount(); ++i)
         {
             EXPECT_LT(terraform->convertedTiles[i], TerraformMapSize * TerraformMapSize) << round;
         }
-    }
+    });
 }
 
 // The body keeps its meshes and masks in its order.
