@@ -290,6 +290,12 @@ namespace Video
         }
     }
 
+    void D3D9DeviceData::ForgetCursorImage(const ImageBuffer* image)
+    {
+        if (image != nullptr && image == _cursorImage)
+            _cursorImage = nullptr;
+    }
+
     ContextData* D3D9DeviceData::CreateContextData(Context* owner)
     {
         return new (std::nothrow) D3D9ContextData(owner);

@@ -56,6 +56,8 @@ namespace Video
         IDirect3D9* GetDirect3D() const { return _direct3D; }
         IDirect3DDevice9* GetDevice() const { return _device; }
         ImageBuffer* GetCursorImage() const { return _cursorImage; }
+        // An image about to go stops being the cursor's picture, so that a reset never sets a freed image again.
+        void ForgetCursorImage(const ImageBuffer* image);
         int32_t GetCursorHotX() const { return _cursorHotX; }
         int32_t GetCursorHotY() const { return _cursorHotY; }
 

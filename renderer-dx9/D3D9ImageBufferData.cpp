@@ -93,6 +93,8 @@ namespace Video
 
     D3D9ImageBufferData::~D3D9ImageBufferData()
     {
+        if (D3D9DeviceData* device = D3D9DeviceData::Get())
+            device->ForgetCursorImage(_owner);
         ReleaseAll();
     }
 

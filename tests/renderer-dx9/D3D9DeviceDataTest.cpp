@@ -350,5 +350,13 @@ TEST_F(D3D9DeviceReset, CursorFollowsTheApplicationAndSurvivesAReset)
     application->EnableCursor(enabled);
     _device->SetCursor(nullptr, 0, 0);
     EXPECT_EQ(data->GetCursorImage(), nullptr);
+
+    // An image that goes while it is the cursor is forgotten: the next reset does not reach back to it.
+    _device->SetCursor(image, 3, 4);
     delete image;
+    EXPECT_EQ(data->GetCursorImage(), nullptr);
+    _device->_needsRestart = true;
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(data->GetCursorImage(), nullptr);
+    EXPECT_TRUE(Frame());
 }
