@@ -1,6 +1,7 @@
 // The citizen's person on a running game of the test's own (the nature fixture's map, town and steady climate): its
 // values, set-up, the needs, ageing, health and happiness of its tick, eating, death, its messages and its saved
 // record.
+#include "Mutations.h"
 #include "game/world/nature/NatureFixture.h"
 
 #include "application/EventLog.h"
@@ -10,6 +11,7 @@
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
 #include "citizen/CompleteTask.h"
+#include "citizen/Disease.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "citizen/ResidenceComponent.h"
@@ -200,6 +202,34 @@ TEST_F(CitizenLife, TheValuesKeepTheFixedOnesAndRefuseWhatNoCitizenCanRunOn)
         marked.*c.field = 1234.5f;
         CitizenDescription target;
         EXPECT_FALSE(LoadBody(target, Patched(SaveBody(marked), 1234.5f, c.bad)));
+    }
+}
+
+// An illness keeps its values in its order; damaged copies of its body read or fail, never read past their bytes.
+TEST_F(CitizenLife, AnIllnessKeepsItsValuesAndDamagedBodiesReadSafely)
+{
+    Disease written;
+    written.NameKey = L"Fever";
+    written.SpreadInterval = 2.5f;
+    written.SpreadChance = 0.25f;
+    written.SpreadRadius = 3.0f;
+    written.Weight = 7.0f;
+    written.Survival = 0.5f;
+    const Bytes body = SaveBody(written);
+    Disease read;
+    ASSERT_TRUE(LoadBody(read, body));
+    EXPECT_TRUE(read.NameKey == System::String(L"Fever"));
+    EXPECT_EQ(2.5f, read.SpreadInterval);
+    EXPECT_EQ(0.25f, read.SpreadChance);
+    EXPECT_EQ(3.0f, read.SpreadRadius);
+    EXPECT_EQ(7.0f, read.Weight);
+    EXPECT_EQ(0.5f, read.Survival);
+
+    Mutations::Damage damage(1445);
+    for (int32_t round = 0; round < 200; ++round)
+    {
+        Disease copy;
+        LoadBody(copy, damage.Copy(body, round));
     }
 }
 
