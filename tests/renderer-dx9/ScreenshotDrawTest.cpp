@@ -1,4 +1,5 @@
 #include "Lumivex9Fixture.h"
+#include "SharedFolderLock.h"
 
 #include "application/Screenshot.h"
 #include "video/Viewport.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace
@@ -34,6 +36,8 @@ namespace
         void SetUp() override
         {
             ShownWindow::SetUp();
+            // The game's tests take screenshots into the same folder.
+            lock = std::make_unique<SharedFolderLock>(Screenshot::FolderName);
             folder = std::filesystem::path(Screenshot::GetFolder().Get());
             std::filesystem::remove_all(folder);
         }
@@ -42,9 +46,11 @@ namespace
         {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);
+            lock.reset();
             ShownWindow::TearDown();
         }
 
+        std::unique_ptr<SharedFolderLock> lock;
         std::filesystem::path folder;
     };
 }

@@ -2,6 +2,7 @@
 #include "engine/video/VideoTestAccess.h"
 #include "game/entity/EntityFixture.h"
 #include "plugin/RecordingPlugin.h"
+#include "SharedFolderLock.h"
 
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
@@ -761,6 +762,8 @@ namespace
         void SetUp() override
         {
             GameLoopTest::SetUp();
+            // The renderer's tests take screenshots into the same folder.
+            lock = std::make_unique<SharedFolderLock>(Screenshot::FolderName);
             folder = std::filesystem::path(Screenshot::GetFolder().Get());
             std::filesystem::remove_all(folder);
         }
@@ -769,6 +772,7 @@ namespace
         {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);
+            lock.reset();
             GameLoopTest::TearDown();
         }
 
@@ -782,6 +786,7 @@ namespace
             return names;
         }
 
+        std::unique_ptr<SharedFolderLock> lock;
         std::filesystem::path folder;
     };
 }
