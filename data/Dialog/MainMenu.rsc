@@ -1,11 +1,15 @@
 <Resources>
-  <!-- The main menu: a panel in the middle of the screen with the game's title, a button that starts a new game and
-       one that ends the program. The window looks its buttons up by their names. A button's label takes the
-       button's colour of its state (normalColor, hoverColor, pressedColor, disabledColor), which is transparent
-       unless given: light on the blue faces, white under the mouse, grey on the grey disabled face. -->
+  <!-- The main menu: a panel in the middle of the screen with the game's title and the buttons New town, Load,
+       Scenarios and Quit, and below them a line that is shown only when a saved town could not be read and the
+       game came back to the menu (the window fills it with the label of an unreadable save). The window looks its
+       buttons up by their names. A button's label takes the button's colour of its state (normalColor, hoverColor,
+       pressedColor, disabledColor), which is transparent unless given: light on the blue faces, white under the
+       mouse, grey on the grey disabled face. The other menus' buttons use the faces made here. -->
   <StringTable id="texts">
     <Entry name="title">Duskhold</Entry>
     <Entry name="new">New town</Entry>
+    <Entry name="load">Load</Entry>
+    <Entry name="scenarios">Scenarios</Entry>
     <Entry name="quit">Quit</Entry>
   </StringTable>
 
@@ -13,22 +17,22 @@
       topRight="ButtonTopRight" left="ButtonLeft" center="ButtonCenter" right="ButtonRight"
       bottomLeft="ButtonBottomLeft" bottom="ButtonBottom" bottomRight="ButtonBottomRight" minWidth="180"
       minHeight="32"/>
-  <BorderDescription id="buttonHoverFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonHoverTopLeft"
-      top="ButtonHoverTop" topRight="ButtonHoverTopRight" left="ButtonHoverLeft" center="ButtonHoverCenter"
-      right="ButtonHoverRight" bottomLeft="ButtonHoverBottomLeft" bottom="ButtonHoverBottom"
-      bottomRight="ButtonHoverBottomRight" minWidth="180" minHeight="32"/>
-  <BorderDescription id="buttonPressedFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonPressedTopLeft"
-      top="ButtonPressedTop" topRight="ButtonPressedTopRight" left="ButtonPressedLeft" center="ButtonPressedCenter"
-      right="ButtonPressedRight" bottomLeft="ButtonPressedBottomLeft" bottom="ButtonPressedBottom"
-      bottomRight="ButtonPressedBottomRight" minWidth="180" minHeight="32"/>
-  <BorderDescription id="buttonDisabledFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonDisabledTopLeft"
-      top="ButtonDisabledTop" topRight="ButtonDisabledTopRight" left="ButtonDisabledLeft"
-      center="ButtonDisabledCenter" right="ButtonDisabledRight" bottomLeft="ButtonDisabledBottomLeft"
-      bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight" minWidth="180" minHeight="32"/>
+  <BorderDescription id="buttonHoverFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonHoverTopLeft" top="ButtonHoverTop"
+      topRight="ButtonHoverTopRight" left="ButtonHoverLeft" center="ButtonHoverCenter" right="ButtonHoverRight"
+      bottomLeft="ButtonHoverBottomLeft" bottom="ButtonHoverBottom" bottomRight="ButtonHoverBottomRight" minWidth="180"
+      minHeight="32"/>
+  <BorderDescription id="buttonPressedFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonPressedTopLeft" top="ButtonPressedTop"
+      topRight="ButtonPressedTopRight" left="ButtonPressedLeft" center="ButtonPressedCenter" right="ButtonPressedRight"
+      bottomLeft="ButtonPressedBottomLeft" bottom="ButtonPressedBottom" bottomRight="ButtonPressedBottomRight" minWidth="180"
+      minHeight="32"/>
+  <BorderDescription id="buttonDisabledFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonDisabledTopLeft" top="ButtonDisabledTop"
+      topRight="ButtonDisabledTopRight" left="ButtonDisabledLeft" center="ButtonDisabledCenter" right="ButtonDisabledRight"
+      bottomLeft="ButtonDisabledBottomLeft" bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight" minWidth="180"
+      minHeight="32"/>
 
   <Dialog>
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="200">
+      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="310">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -36,20 +40,28 @@
         </Border>
         <Child><TextDescription id="titleText" font="Font/Heading.rsc" stringTable=":texts" textName="title"
             alignment="TopCenter" paddingTop="20"/></Child>
-        <Child><ButtonDescription id="buttonNew" normal=":buttonFace" hover=":buttonHoverFace"
-            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
-            paddingTop="70" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
-            disabledColor="0xFF8E9196">
+        <Child><ButtonDescription id="buttonNew" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="70">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="new"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace"
-            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
-            paddingTop="120" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
-            disabledColor="0xFF8E9196">
+        <Child><ButtonDescription id="buttonLoad" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="115">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="load"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonScenario" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="160">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="scenarios"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="205">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
+        <Child><TextDescription id="textRestoreFailed" font="Font/Body.rsc" stringTable="Dialog/StringTable.rsc:globalNames"
+            textName="Corrupt" alignment="TopCenter" paddingTop="260" color="0xFFFF8060" flags="hidden"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

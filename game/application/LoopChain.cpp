@@ -34,4 +34,11 @@ namespace LoopChain
                                                System::Time(GameLoadingSeconds));
         return new StartLoop(loading, System::Time());
     }
+
+    Engine::UpdateLoop* BuildMenuReturn(bool restoreFailed)
+    {
+        MenuLoop* menu = CreateMenuLoop(System::String(L"Dialog/MainMenu.rsc"));
+        menu->SetRestoreFailed(restoreFailed);
+        return BuildMenuChain(menu);
+    }
 }

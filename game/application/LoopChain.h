@@ -36,4 +36,7 @@ namespace LoopChain
     // start loop -> loading screen ("Dialog/Loading.rsc", 1.0 s) -> the menu. Without a menu given, a new
     // main-menu loop of "Dialog/MainMenu.rsc".
     Engine::UpdateLoop* BuildMenuChain(Engine::UpdateLoop* menu = nullptr);
+    // The way back from a game to a new main menu (BuildMenuChain); after a refused saved state the menu says that
+    // the save could not be read. The program hands it to GameLoop::SetMenuReturn.
+    Engine::UpdateLoop* BuildMenuReturn(bool restoreFailed);
 }

@@ -223,6 +223,7 @@ void MenuLoop::ExitTo(Engine::UpdateLoop* next)
 {
     GetUserInterface().SetFullscreenFade(true, FadeColor, false);
     nextLoop = next;
+    exitPending = true;
 }
 
 UI::DialogInstance* MenuLoop::CreateDialogInstance()

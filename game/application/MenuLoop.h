@@ -93,7 +93,13 @@ public:
 
     // Starts the fade to black and keeps the loop: the switch follows when the fade is over.
     void ExitTo(Engine::UpdateLoop* next);
+    // The next loop until it is handed to the main loop.
     Engine::UpdateLoop* GetNextLoop() const { return nextLoop; }
+    // True from the first ExitTo on, also after the next loop was handed over.
+    bool IsExitPending() const { return exitPending; }
+    // The menu is reached from a game whose saved state was refused: the main menu says so.
+    void SetRestoreFailed(bool failed) { restoreFailed = failed; }
+    bool HasRestoreFailed() const { return restoreFailed; }
 
     Audio::Scene& GetAudioScene() const { return *audioScene; }
     Save::SaveLoad* GetSaveLoad() const { return saveLoad; }
@@ -128,6 +134,8 @@ private:
     System::Random random;
     Audio::Scene* audioScene;
     Engine::UpdateLoop* nextLoop;
+    bool exitPending = false;
+    bool restoreFailed = false;
     Save::SaveLoad* saveLoad;
     float swayPhase;
     float baseYaw;

@@ -1,85 +1,142 @@
 #include "interface/MainMenuDialog.h"
 
 #include "application/GameLoop.h"
-#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
-#include "object/ExternalList.h"
+#include "interface/MapParamsDialog.h"
+#include "interface/NewGameDialog.h"
+#include "interface/ScenarioDialog.h"
+
+#include "audio/Scene.h"
+#include "engine/UpdateLoop.h"
+#include "object/ExternalFactory.h"
+#include "save/SaveLoad.h"
+#include "save/SavedState.h"
 #include "system/Application.h"
-#include "system/Random.h"
 #include "ui/ButtonElement.h"
+#include "ui/Dialog.h"
 #include "ui/Element.h"
+#include "ui/TextElement.h"
 #include "ui/UserInterface.h"
-#include "world/environment/ClimateGenerator.h"
-#include "world/generation/MapGenerator.h"
-#include "world/terrain/TerrainGenerator.h"
 
 REFLECTED_TYPE_DEFINE(MainMenuDialog, UI::DialogInstance);
 
 namespace
 {
-    struct MainMenuButton
-    {
-        const wchar_t* name;
-        int32_t id;
+    // The element names of the buttons, by id.
+    const wchar_t* const MainMenuButtonNames[MainMenuDialog::ButtonCount] = {
+        L"buttonNew",    L"buttonResume",      L"buttonLoad",     L"buttonSave",
+        L"buttonOptions", L"buttonMenu",       L"buttonQuit",     L"buttonAchievement",
+        L"buttonScenario", L"buttonGoal",      L"buttonMap",      L"buttonTutorial",
     };
 
-    const MainMenuButton MainMenuButtons[] = {
-        {L"buttonNew", MainMenuDialog::ButtonNew},
-        {L"buttonResume", MainMenuDialog::ButtonResume},
-        {L"buttonQuit", MainMenuDialog::ButtonQuit},
-    };
+    // The sounds the pause menu holds while it is open, in the order it pauses and resumes them.
+    const Audio::Scene::SoundType MainMenuPausedSounds[] = {Audio::Scene::TypeEffect, Audio::Scene::TypeAmbient,
+                                                            Audio::Scene::TypeMusic};
 
-    bool MainMenuIsOffered(const TerrainGenerator& terrain) { return terrain.selectable; }
-    bool MainMenuIsOffered(const ClimateGenerator& climate) { return climate.listed; }
-    bool MainMenuIsOffered(const MapGenerator& start) { return start.listed; }
-
-    // The choices the new-game window offers from a list (its entries of the class that the window lists): the one
-    // at the index, or the first when the index lies outside them; null when none is offered.
-    template <typename T>
-    T* MainMenuOffered(const Object::ExternalPtr<Object::ExternalList>& list, int32_t index)
+    // The window built by the arguments over the dialog resource at the path, added to the interface beside the
+    // menu; nothing without the resource or an interface.
+    template <typename Window, typename... Arguments>
+    void MainMenuOpen(UI::UserInterface* ui, const wchar_t* path, Arguments... arguments)
     {
-        if (list.IsNull())
-            return nullptr;
-        T* first = nullptr;
-        int32_t offered = 0;
-        for (int32_t i = 0; i < list->GetResourceCount(); ++i)
-        {
-            T* choice = list->GetResource<T>(i).Get();
-            if (choice == nullptr || !MainMenuIsOffered(*choice))
-                continue;
-            if (offered == index)
-                return choice;
-            if (first == nullptr)
-                first = choice;
-            ++offered;
-        }
-        return first;
+        const UI::Dialog* dialog = MainMenuDialog::FindDialogResource(path);
+        if (ui == nullptr || dialog == nullptr)
+            return;
+        ui->AddDialog(new Window(ui, dialog, arguments...));
     }
 }
 
-MainMenuDialog::MainMenuDialog() : game(nullptr), menuLoop(nullptr) {}
+const wchar_t* MainMenuDialog::GetButtonName(int32_t id)
+{
+    return id >= 0 && id < ButtonCount ? MainMenuButtonNames[id] : nullptr;
+}
+
+const UI::Dialog* MainMenuDialog::FindDialogResource(const wchar_t* path)
+{
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    if (cache == nullptr)
+        return nullptr;
+    return Object::ExternalPtr<UI::Dialog>::Cast(cache->FindOrLoad(System::Filename(path)));
+}
+
+MainMenuDialog::MainMenuDialog() : game(nullptr), menuLoop(nullptr), returnPending(false) {}
 
 MainMenuDialog::MainMenuDialog(UI::UserInterface* ui, const UI::Dialog* dialog, MenuLoop* menuLoop, GameLoop* game)
-    : DialogInstance(ui, dialog, nullptr, nullptr, nullptr, 0), game(game), menuLoop(menuLoop)
+    : DialogInstance(ui, dialog, nullptr, nullptr, nullptr, 0), game(game), menuLoop(menuLoop), returnPending(false)
 {
 }
 
 MainMenuDialog::~MainMenuDialog() {}
 
+UI::Element* MainMenuDialog::FindButton(int32_t id) const
+{
+    const wchar_t* name = GetButtonName(id);
+    return name != nullptr ? FindElement(System::String(name)).Get() : nullptr;
+}
+
 void MainMenuDialog::OnOpened()
 {
     DialogInstance::OnOpened();
-    for (const MainMenuButton& button : MainMenuButtons)
+    for (int32_t id = 0; id < ButtonCount; ++id)
     {
-        Object::InternalPtr<UI::Element> element = FindElement(System::String(button.name));
-        if (element.Get() == nullptr)
+        UI::Element* button = FindButton(id);
+        if (button == nullptr)
             continue;
-        element->SetElementId(button.id);
-        if (button.id == ButtonResume && element->IsDerivedFrom(UI::ButtonElement::TypeId()))
-            static_cast<UI::ButtonElement*>(element.Get())->SetKeyId(GlobalResources::ActionCancel);
+        button->SetElementId(id);
+        if (id == ButtonResume && button->IsDerivedFrom(UI::ButtonElement::TypeId()))
+            static_cast<UI::ButtonElement*>(button)->SetKeyId(GlobalResources::ActionCancel);
     }
+
+    if (game != nullptr)
+    {
+        if (game->audioScene != nullptr)
+        {
+            for (Audio::Scene::SoundType type : MainMenuPausedSounds)
+                game->audioScene->Pause(type, true);
+        }
+        if (UI::Element* hidden = FindButton(game->scenarioIndex < 0 ? ButtonGoal : ButtonMap))
+            hidden->SetFlagsOnOff(UI::Element::FlagHidden, 0);
+        if ((game->ruleFlags & GameLoop::RuleTutorial) != 0)
+        {
+            if (UI::Element* save = FindButton(ButtonSave))
+                save->Enable(false);
+        }
+    }
+
+    // The main menu of a game whose saved state was refused says so.
+    if (UI::Element* notice = FindElement(System::String(RestoreFailedName)).Get())
+    {
+        const bool failed = menuLoop != nullptr && menuLoop->HasRestoreFailed();
+        const GlobalResources* global = GlobalResources::Get();
+        if (failed && global != nullptr && notice->IsDerivedFrom(UI::TextElement::TypeId()))
+            static_cast<UI::TextElement*>(notice)->SetText(global->GetCorruptText());
+        notice->SetFlagsOnOff(failed ? 0 : UI::Element::FlagHidden, failed ? UI::Element::FlagHidden : 0);
+    }
+
+    UI::UserInterface* ui = GetUserInterface();
+    if (const UI::Dialog* buildId = FindDialogResource(BuildIdDialogPath))
+    {
+        if (ui != nullptr)
+            ui->AddDialog(new UI::DialogInstance(ui, buildId, this, nullptr, nullptr, 0));
+    }
+}
+
+void MainMenuDialog::OnClosed()
+{
+    DialogInstance::OnClosed();
+    if (game != nullptr && game->audioScene != nullptr)
+    {
+        for (Audio::Scene::SoundType type : MainMenuPausedSounds)
+            game->audioScene->Pause(type, false);
+    }
+}
+
+void MainMenuDialog::OnUpdate(const System::Time& time)
+{
+    DialogInstance::OnUpdate(time);
+    if (returnPending && (game->saveLoad == nullptr || game->saveLoad->GetOperation() == Save::SaveLoad::OperationNone))
+        CompleteReturn();
 }
 
 void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
@@ -91,60 +148,111 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
     switch (id)
     {
     case ButtonNew:
-        StartDefaultGame();
+        OpenNewGameDialog();
         break;
     case ButtonResume:
         if (UI::UserInterface* ui = GetUserInterface())
             ui->CloseDialog(this);
         break;
+    case ButtonMenu:
+        ReturnToMainMenu();
+        break;
     case ButtonQuit:
         if (System::Application* application = System::Application::Get())
             application->Quit();
+        break;
+    case ButtonScenario:
+        OpenScenarioDialog();
+        break;
+    case ButtonMap:
+        OpenMapParamsDialog();
+        break;
+    case ButtonTutorial:
+        OpenTutorialDialog();
         break;
     default:
         break;
     }
 }
 
-void MainMenuDialog::StartNewGame(const System::String& name, int32_t seed, int32_t mapSizeIndex, bool disasters,
-                                  MapGenerator* mapGenerator, TerrainGenerator* terrainGenerator,
-                                  ClimateGenerator* climateGenerator, int32_t scenarioIndex)
+bool MainMenuDialog::IsLeaving() const
 {
-    GameLoop* next = new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters, mapGenerator,
-                                  terrainGenerator, climateGenerator);
-    Engine::UpdateLoop* chain = LoopChain::BuildGameChain(next);
+    if (menuLoop != nullptr)
+        return menuLoop->IsExitPending();
+    return game != nullptr && game->nextLoop != nullptr;
+}
+
+void MainMenuDialog::LeaveFor(Engine::UpdateLoop* chain)
+{
     if (menuLoop != nullptr)
         menuLoop->ExitTo(chain);
     else if (game != nullptr)
         game->ExitTo(chain);
 }
 
-void MainMenuDialog::StartDefaultGame()
+bool MainMenuDialog::CanLeave() const
 {
-    const GameOptions* options = GameOptions::Get();
-    const GlobalResources* global = GlobalResources::Get();
-    MapGenerator* start = nullptr;
-    TerrainGenerator* terrain = nullptr;
-    ClimateGenerator* climate = nullptr;
-    if (global != nullptr)
+    return (menuLoop != nullptr || game != nullptr) && !IsLeaving() && !returnPending;
+}
+
+void MainMenuDialog::StartNewGame(const System::String& name, int32_t seed, int32_t mapSizeIndex, bool disasters,
+                                  MapGenerator* mapGenerator, TerrainGenerator* terrainGenerator,
+                                  ClimateGenerator* climateGenerator, int32_t scenarioIndex)
+{
+    if (!CanLeave())
+        return;
+    LeaveFor(LoopChain::BuildGameChain(new GameLoop(nullptr, scenarioIndex, name, seed, mapSizeIndex, disasters,
+                                                    mapGenerator, terrainGenerator, climateGenerator)));
+}
+
+void MainMenuDialog::StartSavedGame(Save::SavedState* saved, int32_t scenarioIndex)
+{
+    if (!CanLeave())
     {
-        start = MainMenuOffered<MapGenerator>(global->startConditionList, options != nullptr ? options->lastStart : 0);
-        terrain = MainMenuOffered<TerrainGenerator>(global->terrainList, options != nullptr ? options->lastTerrain : 0);
-        climate = MainMenuOffered<ClimateGenerator>(global->climateList, options != nullptr ? options->lastClimate : 0);
+        delete saved;
+        return;
     }
-    int32_t mapSizeIndex = options != nullptr ? options->lastMapSize : 0;
-    if (terrain == nullptr || mapSizeIndex < 0 || mapSizeIndex >= terrain->sizes.GetCount())
-        mapSizeIndex = 0;
-    const bool disasters = options == nullptr || options->lastDisaster == GameOptions::DisastersOn;
-    System::Random seeds;
-    const int32_t seed = static_cast<int32_t>(seeds.Rand());
-    StartNewGame(System::String(), seed, mapSizeIndex, disasters, start, terrain, climate, -1);
+    LeaveFor(LoopChain::BuildGameChain(
+        new GameLoop(saved, scenarioIndex, System::String(), 0, 0, false, nullptr, nullptr, nullptr)));
 }
 
 void MainMenuDialog::ReturnToMainMenu()
 {
-    if (game == nullptr)
+    if (game == nullptr || IsLeaving() || returnPending)
         return;
+    if (game->saveLoad != nullptr && game->saveLoad->GetOperation() != Save::SaveLoad::OperationNone)
+    {
+        // The save runs on; the window waits for it without taking further clicks.
+        returnPending = true;
+        for (int32_t id = 0; id < ButtonCount; ++id)
+        {
+            if (UI::Element* button = FindButton(id))
+                button->Enable(false);
+        }
+        return;
+    }
+    CompleteReturn();
+}
+
+void MainMenuDialog::CompleteReturn()
+{
+    returnPending = false;
+    // The game's save manager goes before the menu loop makes its own, which becomes the current one: destroying a
+    // manager clears the current one.
     game->DeleteSaveLoad();
     game->ExitTo(LoopChain::BuildMenuChain());
+}
+
+void MainMenuDialog::OpenNewGameDialog() { MainMenuOpen<NewGameDialog>(GetUserInterface(), NewGameDialogPath, this); }
+
+void MainMenuDialog::OpenScenarioDialog()
+{
+    MainMenuOpen<ScenarioDialog>(GetUserInterface(), ScenarioDialogPath, this, false);
+}
+
+void MainMenuDialog::OpenMapParamsDialog() { MainMenuOpen<MapParamsDialog>(GetUserInterface(), MapParamsDialogPath); }
+
+void MainMenuDialog::OpenTutorialDialog()
+{
+    MainMenuOpen<ScenarioDialog>(GetUserInterface(), TutorialDialogPath, this, true);
 }

@@ -8,6 +8,7 @@
 
 #include "game/application/MenuRunScenario.h"
 
+#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "object/ExternalFactory.h"
 #include "ui/ButtonElement.h"
@@ -30,9 +31,10 @@ namespace
     constexpr int32_t MenuLabelLeastGlyphPixels = 20;
 }
 
-// The built data's main menu over its scene, then a game started from it with the global resources the program
-// loads (the start conditions, terrains and climates it offers), in the smallest window: the new town opens on its
-// start.
+// The built data's main menu over its scene, then a game started from it by clicks through the new-game window
+// with the global resources the program loads (the start conditions, terrains and climates it offers), in the
+// smallest window: the new town opens on its start; losing the focus pauses it under the pause menu, whose "Main
+// menu" leads back to the main menu.
 TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
@@ -44,7 +46,8 @@ TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
         global.Load();
         cache->SetLoadBit(0);
         ASSERT_FALSE(global.startConditionList.IsNull());
-        MenuRun::ShowTheMenuAndStartAGame();
+        GameOptions options;
+        MenuRun::ShowTheMenuAndStartAGame(MenuRun::MenuRunStart::ByClicks);
     }
     cache->ReleaseLoadBit(bit);
 }

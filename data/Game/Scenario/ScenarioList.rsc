@@ -1,3 +1,4 @@
 <ExternalList>
-  <!-- The scenarios the menus offer; none are made yet. -->
+  <!-- The scenarios the menus offer, in the order the scenario and tutorial windows list them. -->
+  <Resource path="Game/Scenario/Scenarios.rsc:riverside"/>
 </ExternalList>

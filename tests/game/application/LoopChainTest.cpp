@@ -7,7 +7,6 @@
 
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
-#include "world/environment/ClimateGenerator.h"
 #include "application/GlobalResources.h"
 #include "application/LoadingLoop.h"
 #include "application/LoopChain.h"
@@ -240,13 +239,10 @@ TEST_F(LoopChainTest, ALoadingScreenSwitchesOnlyAfterItsFadeOut)
     EXPECT_LE(update, 30 + 15 + 60) << "loaded at once, so not much later";
 }
 
-// The main menu gives its two buttons their ids. "buttonNew" hands the menu loop a start loop before a game's
-// loading screen (one of the twelve, 1.0 s) before a new game with the options' last choices; "buttonQuit" asks the
-// application to quit.
+// The main menu gives its two buttons their ids. A start hands the menu loop a start loop before a game's loading
+// screen (one of the twelve, 1.0 s) before the new game of the parameters; "buttonQuit" asks the application to quit.
 TEST_F(LoopChainTest, TheMainMenuStartsANewGameOrQuits)
 {
-    options.lastDisaster = GameOptions::DisastersOff;
-    options.lastMapSize = 5;
     MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(L"Dialog/MainMenu.rsc"));
     menu->Load();
     main.Install(menu);
@@ -259,7 +255,7 @@ TEST_F(LoopChainTest, TheMainMenuStartsANewGameOrQuits)
     EXPECT_EQ(MainMenuDialog::ButtonNew, window->FindElement(System::String(L"buttonNew"))->GetElementId());
     EXPECT_EQ(MainMenuDialog::ButtonQuit, window->FindElement(System::String(L"buttonQuit"))->GetElementId());
 
-    window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0, nullptr);
+    window->StartNewGame(System::String(L"Chainford"), 99, 5, false, nullptr, nullptr, nullptr, -1);
     auto* start = static_cast<StartLoop*>(menu->GetNextLoop());
     ASSERT_NE(nullptr, start);
     auto* loading = static_cast<LoadingLoop*>(start->GetTarget());
@@ -268,13 +264,14 @@ TEST_F(LoopChainTest, TheMainMenuStartsANewGameOrQuits)
     EXPECT_EQ(0u, path.find(L"Dialog/Loading.rsc:gameLoad")) << path;
     const int number = std::stoi(path.substr(std::wstring(L"Dialog/Loading.rsc:gameLoad").size()));
     EXPECT_TRUE(number >= 0 && number < 12) << number;
+    EXPECT_TRUE(System::Time(1.0f) == loading->GetMinimum());
     auto* game = static_cast<GameLoop*>(loading->GetTarget());
     ASSERT_NE(nullptr, game);
-    EXPECT_EQ(nullptr, game->terrainGenerator) << "the scratch data offers no terrain";
-    EXPECT_EQ(0, game->mapSizeIndex) << "no terrain, no sizes";
+    EXPECT_EQ(5, game->mapSizeIndex);
+    EXPECT_EQ(99, game->seed);
     EXPECT_EQ(static_cast<uint32_t>(GameLoop::RuleNoDisasters), game->ruleFlags);
     EXPECT_EQ(-1, game->scenarioIndex);
-    EXPECT_TRUE(game->name.IsEmpty());
+    EXPECT_EQ(System::String(L"Chainford"), game->name);
     EXPECT_TRUE(menu->GetUserInterface().IsFading()) << "the menu fades to black first";
     delete game;
     delete loading;
@@ -282,56 +279,6 @@ TEST_F(LoopChainTest, TheMainMenuStartsANewGameOrQuits)
 
     window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonQuit, 0, 0, 0, nullptr);
     EXPECT_FALSE(System::Application::Get()->Update()) << "the quit message was posted and taken";
-    menu->Shutdown();
-}
-
-// The new game takes the climate the new-game window last used: the entry at "LastClimate" among the listed climates
-// of the climate list (an unlisted one is not offered), or the first listed one when the index lies outside them.
-TEST_F(LoopChainTest, ANewGameTakesTheListedClimateAtLastClimateOrTheFirst)
-{
-    Collection::Array<System::Filename> paths;
-    for (const wchar_t* name : {L"Game/Climate/Mild.rsc", L"Game/Climate/Hidden.rsc", L"Game/Climate/Cold.rsc"})
-    {
-        ClimateGenerator climate;
-        climate.listed = std::wstring(name).find(L"Hidden") == std::wstring::npos;
-        ASSERT_TRUE(climate.Save(FileOf(name)));
-        paths.Add(System::Filename(name));
-    }
-    ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/Climate/ClimateList.rsc"), paths));
-    global.climateList = Object::ExternalPtr<Object::ExternalList>::Cast(
-        cache->FindOrLoad(System::Filename(L"Game/Climate/ClimateList.rsc")));
-    ASSERT_FALSE(global.climateList.IsNull());
-    ASSERT_EQ(3, global.climateList->GetResourceCount());
-    const ClimateGenerator* mild = global.climateList->GetResource<ClimateGenerator>(0).Get();
-    const ClimateGenerator* cold = global.climateList->GetResource<ClimateGenerator>(2).Get();
-    ASSERT_TRUE(mild != nullptr && cold != nullptr);
-
-    MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(L"Dialog/MainMenu.rsc"));
-    menu->Load();
-    main.Install(menu);
-    menu->Startup();
-    ASSERT_TRUE(menu->Update(Step()));
-    auto* window = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
-    ASSERT_NE(nullptr, window);
-    struct Case
-    {
-        int32_t lastClimate;
-        const ClimateGenerator* chosen;
-    };
-    for (const Case& c : {Case{0, mild}, Case{1, cold}, Case{2, mild}, Case{-1, mild}})
-    {
-        options.lastClimate = c.lastClimate;
-        window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0,
-                               nullptr);
-        auto* start = static_cast<StartLoop*>(menu->GetNextLoop());
-        ASSERT_NE(nullptr, start);
-        auto* loading = static_cast<LoadingLoop*>(start->GetTarget());
-        auto* game = static_cast<GameLoop*>(loading->GetTarget());
-        EXPECT_EQ(c.chosen, game->climateGenerator) << c.lastClimate;
-        delete game;
-        delete loading;
-        delete start;
-    }
     menu->Shutdown();
 }
 

@@ -5,9 +5,13 @@
 // drawn and presented, the menu over its scene with the camera swaying, the menu music playing and pausing while the
 // window has no focus (the scenario gives and takes the focus itself: no window manager runs on the test display),
 // and a new game started from the menu that plays a track of its music list and, started from a start condition,
-// looks at its start buildings. Needs a main-menu dialog with "buttonNew",
-// the menu music, the menu scene "Game/MenuScene/Scene0.rsc" and a game resource list with a music list whose tracks
-// cover month 0 at mood 0.
+// looks at its start buildings. Needs a main-menu dialog with "buttonNew", the menu music, the menu scene
+// "Game/MenuScene/Scene0.rsc" and a game resource list with a music list whose tracks cover month 0 at mood 0.
+//
+// Over the built data the player clicks through the menus with the scripted input source (MenuRunClicks): "New
+// town" on the main menu, Ok in the new-game window under the name it generated; then, in the game, the window
+// loses the focus and the pause menu opens with the game's sounds paused, and its "Main menu" leads back to a new
+// main menu. Each step is a function of its own, so that a run can put further steps between them.
 
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
@@ -19,6 +23,7 @@
 #include "entity/EntityManager.h"
 #include "entity/ModelComponent.h"
 #include "interface/MainMenuDialog.h"
+#include "interface/NewGameDialog.h"
 #include "world/generation/MapGenerator.h"
 
 #include "audio/Scene.h"
@@ -27,13 +32,18 @@
 #include "engine/MainLoop.h"
 #include "object/ExternalFactory.h"
 #include "system/Application.h"
+#include "input/Device.h"
+#include "input/RawInputSource.h"
 #include "system/Time.h"
+#include "ui/EditElement.h"
 #include "ui/Element.h"
+#include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <windows.h>
 
 namespace MenuRun
@@ -100,8 +110,194 @@ namespace MenuRun
         int32_t framesLost = 0;
     };
 
+    // The scripted mouse of the clicking steps: while it lives the input device reads it instead of the platform's.
+    class MenuRunClicks : public Input::RawInputSource
+    {
+    public:
+        MenuRunClicks() : device(Input::Device::Get())
+        {
+            if (device == nullptr)
+                return;
+            device->ResetState();
+            device->SetRawInputSource(this);
+        }
+        ~MenuRunClicks()
+        {
+            if (device == nullptr)
+                return;
+            device->SetRawInputSource(nullptr);
+            device->ResetState();
+        }
+        MenuRunClicks(const MenuRunClicks&) = delete;
+        MenuRunClicks& operator=(const MenuRunClicks&) = delete;
+
+        bool ReadKeyboard(uint8_t (&keys)[KeyByteCount]) override
+        {
+            std::memset(keys, 0, sizeof(keys));
+            return true;
+        }
+        bool ReadMouse(MouseReading& reading) override
+        {
+            reading = mouse;
+            return true;
+        }
+        void Reacquire(int32_t) override {}
+
+        // The pointer over the middle of the element (its layout rectangle, at the interface's scale), a frame,
+        // the left button down for a frame and up again for two: one click.
+        void Click(MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui);
+
+        Input::Device* device;
+        MouseReading mouse = {};
+    };
+
+    inline void MenuRunClicks::Click(MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui)
+    {
+        const float scale = ui.UIScaled(1000) / 1000.0f;
+        mouse.cursorX = static_cast<int32_t>((element.GetLayoutLeft() + element.GetLayoutRight()) / 2 * scale);
+        mouse.cursorY = static_cast<int32_t>((element.GetLayoutTop() + element.GetLayoutBottom()) / 2 * scale);
+        run.Frame(false);
+        mouse.buttons[0] = Input::RawInputSource::DownBit;
+        run.Frame(false);
+        mouse.buttons[0] = 0;
+        run.Frame(false);
+        run.Frame(true);
+    }
+
+    // The window of the class among the interface's open windows; null when none is open.
+    template <typename T>
+    T* OpenWindow(const UI::UserInterface& ui)
+    {
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+        {
+            if (T* window = dynamic_cast<T*>(*it))
+                return window;
+        }
+        return nullptr;
+    }
+
+    // The same once it has joined the interface (a window added in one update joins it in a later one); null when
+    // none came within a few frames.
+    template <typename T>
+    T* WaitForWindow(MenuRunLoop& run, const UI::UserInterface& ui)
+    {
+        constexpr int32_t Frames = 10;
+        T* window = OpenWindow<T>(ui);
+        for (int32_t frame = 0; frame < Frames && window == nullptr; ++frame)
+        {
+            run.Frame(false);
+            window = OpenWindow<T>(ui);
+        }
+        return window;
+    }
+
+    // The game the main loop runs once a loading chain has handed it over and it has faded in; null when none came
+    // within the frame limit.
+    inline GameLoop* WaitForTheGame(MenuRunLoop& run)
+    {
+        for (int32_t frame = 0; frame < MenuRunFrameLimit; ++frame)
+        {
+            run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
+            GameLoop* game = GameLoop::Get();
+            if (game != nullptr && run.mainLoop->GetCurrentLoop() == game && !game->userInterface->IsFading())
+                return game;
+        }
+        return nullptr;
+    }
+
+    // The focus to the window given; the program's window hears of it at once (no window manager runs on the test
+    // display, and other programs' windows come and go).
+    inline void GiveFocus(HWND program, HWND to)
+    {
+        SetFocus(to);
+        SendMessageW(program, to == program ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+    }
+
+    // "New town" on the main menu opens the new-game window with a generated name; Ok starts the game of its
+    // choices, which the main loop runs once it has loaded. Null when a step failed.
+    inline GameLoop* StartFromTheNewGameWindow(MenuRunLoop& run, MenuLoop& menu, MenuRunClicks& clicks)
+    {
+        UI::UserInterface& ui = menu.GetUserInterface();
+        auto* dialog = static_cast<MainMenuDialog*>(menu.GetDialogInstance());
+        const UI::Element* buttonNew =
+            dialog != nullptr ? dialog->FindElement(System::String(L"buttonNew")).Get() : nullptr;
+        EXPECT_NE(nullptr, buttonNew);
+        if (buttonNew == nullptr)
+            return nullptr;
+        clicks.Click(run, *buttonNew, ui);
+        NewGameDialog* window = WaitForWindow<NewGameDialog>(run, ui);
+        EXPECT_NE(nullptr, window) << "the new-game window opened";
+        if (window == nullptr)
+            return nullptr;
+        const auto* name =
+            static_cast<const UI::EditElement*>(window->FindElement(System::String(L"editName")).Get());
+        const UI::Element* ok = window->FindElement(System::String(L"buttonOk")).Get();
+        EXPECT_TRUE(name != nullptr && ok != nullptr);
+        if (name == nullptr || ok == nullptr)
+            return nullptr;
+        const System::String generated = name->GetText();
+        EXPECT_GE(generated.GetLength(), 5) << "a generated name";
+        clicks.Click(run, *ok, ui);
+        EXPECT_TRUE(menu.IsExitPending()) << "Ok starts the game";
+        GameLoop* game = WaitForTheGame(run);
+        EXPECT_NE(nullptr, game) << "the game started";
+        if (game != nullptr)
+            EXPECT_EQ(generated, game->name) << "under the generated name";
+        return game;
+    }
+
+    // The window loses the focus: one pause menu opens and the game's effects, ambient sounds and music pause. The
+    // focus comes back with the menu still open. Null when no menu opened.
+    inline MainMenuDialog* PauseTheGameByTheFocus(MenuRunLoop& run, GameLoop& game, HWND program, HWND other)
+    {
+        GiveFocus(program, other);
+        for (int32_t frame = 0; frame < 5; ++frame)
+            run.Frame(frame == 0);
+        GiveFocus(program, program);
+        run.Frame(true);
+        EXPECT_TRUE(game.userInterface->PausesGame());
+        int32_t menus = 0;
+        for (auto it = game.userInterface->GetFirstDialog(); it.IsValid(); it.Next())
+            menus += dynamic_cast<MainMenuDialog*>(*it) != nullptr ? 1 : 0;
+        EXPECT_EQ(1, menus);
+        for (Audio::Scene::SoundType type :
+             {Audio::Scene::TypeEffect, Audio::Scene::TypeAmbient, Audio::Scene::TypeMusic})
+            EXPECT_TRUE(game.audioScene->IsPaused(type)) << "sound type " << type;
+        return OpenWindow<MainMenuDialog>(*game.userInterface);
+    }
+
+    // "Main menu" in the pause menu: the game fades out and a new main menu runs. Null when it did not come.
+    inline MenuLoop* ReturnToTheMainMenu(MenuRunLoop& run, GameLoop& game, MainMenuDialog& pauseMenu,
+                                         MenuRunClicks& clicks)
+    {
+        const UI::Element* buttonMenu = pauseMenu.FindElement(System::String(L"buttonMenu")).Get();
+        EXPECT_NE(nullptr, buttonMenu);
+        if (buttonMenu == nullptr)
+            return nullptr;
+        clicks.Click(run, *buttonMenu, *game.userInterface);
+        EXPECT_NE(nullptr, game.nextLoop) << "the game leaves for the menu";
+        EXPECT_EQ(nullptr, game.saveLoad) << "its save manager went first";
+        for (int32_t frame = 0; frame < MenuRunFrameLimit; ++frame)
+        {
+            run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
+            if (auto* menu = dynamic_cast<MenuLoop*>(run.mainLoop->GetCurrentLoop()))
+                return menu;
+        }
+        ADD_FAILURE() << "the main menu came back";
+        return nullptr;
+    }
+
+    // How the run starts its game: by the menu's start operation (over data without the menus' windows), or by the
+    // player's clicks through the main menu and the new-game window, then pausing the game by the focus and going
+    // back to the main menu from the pause menu.
+    enum class MenuRunStart
+    {
+        ByTheMenusOperation,
+        ByClicks,
+    };
+
     // The whole run. The loops it makes are gone when it returns; what they cached goes with them.
-    inline void ShowTheMenuAndStartAGame()
+    inline void ShowTheMenuAndStartAGame(MenuRunStart how = MenuRunStart::ByTheMenusOperation)
     {
         System::Application* application = System::Application::Get();
         ASSERT_NE(nullptr, application);
@@ -183,16 +379,18 @@ namespace MenuRun
 
             // A new game from the menu: the menu fades out, the game loads behind its loading screen and plays a
             // track of its list.
-            auto* dialog = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
-            ASSERT_NE(nullptr, dialog);
-            dialog->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0,
-                                   nullptr);
+            MenuRunClicks clicks;
             GameLoop* game = nullptr;
-            for (int32_t frame = 0; frame < MenuRunFrameLimit && game == nullptr; ++frame)
+            if (how == MenuRunStart::ByClicks)
             {
-                run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
-                if (GameLoop::Get() != nullptr && run.mainLoop->GetCurrentLoop() == GameLoop::Get())
-                    game = GameLoop::Get();
+                game = StartFromTheNewGameWindow(run, *menu, clicks);
+            }
+            else
+            {
+                auto* dialog = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
+                ASSERT_NE(nullptr, dialog);
+                dialog->StartNewGame(System::String(L"Menuford"), 1, 0, true, nullptr, nullptr, nullptr, -1);
+                game = WaitForTheGame(run);
             }
             ASSERT_NE(nullptr, game) << "the game started";
             run.Frame();
@@ -227,6 +425,15 @@ namespace MenuRun
             for (int32_t i = 0; i < list->tracks.GetCount(); ++i)
                 listed = listed || list->tracks[i].sound.Get() == track->effect.Get();
             EXPECT_TRUE(listed) << "the game plays a track of its list";
+
+            if (how == MenuRunStart::ByClicks)
+            {
+                MainMenuDialog* pauseMenu = PauseTheGameByTheFocus(run, *game, window, other);
+                ASSERT_NE(nullptr, pauseMenu);
+                MenuLoop* back = ReturnToTheMainMenu(run, *game, *pauseMenu, clicks);
+                ASSERT_NE(nullptr, back);
+                EXPECT_NE(nullptr, back->GetDialogInstance()) << "the main menu shows";
+            }
             EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
         }
         SetFocus(window);
