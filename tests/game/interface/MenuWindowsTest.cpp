@@ -2,7 +2,9 @@
 // buttons by kind of game, the ways out of a loop taken once, the return to the main menu waiting for a running
 // save, the new-game window's offered items, name, seed, remembered choices and start, the map-parameters window's
 // rename, and the scenario window's rows, growing table and starts (a new map, or a prepared save from the data
-// folder, the player's save folder back afterwards).
+// folder, the player's save folder back afterwards). Nothing is written into the built data: other test programs
+// check it meanwhile.
+#include "engine/io/FileSystemFixture.h"
 #include "engine/save/SaveLoadFixture.h"
 
 #include "application/GameLoop.h"
@@ -45,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <windows.h>
@@ -487,15 +490,49 @@ TEST_F(MenuWindowsTest, TheMapParametersRenameTheTownOnlyOnOk)
 
 namespace
 {
-    // The scenario window's tests: a scenario list of the test's own in the built data, and the window over the
-    // shipped dialog opened by a main menu of the test's.
+    // The scenario window's tests: the window over the shipped dialog opened by a main menu of the test's, and a
+    // scenario list of the test's own. The shipped dialogs are loaded first; then a scratch data folder of the
+    // process's own stands in for the built one (which other test programs read meanwhile), holding what the tests
+    // write: their lists, a scenario and its prepared save.
     class ScenarioWindowTest : public MenuWindowsTest
     {
     protected:
-        // A list of the paths, in the built data under a name of this process, made the global scenario list.
+        void SetUp() override
+        {
+            MenuWindowsTest::SetUp();
+            for (const wchar_t* path : {L"Dialog/MainMenu.rsc", MainMenuDialog::BuildIdDialogPath,
+                                        MainMenuDialog::ScenarioDialogPath, MainMenuDialog::TutorialDialogPath})
+                ASSERT_NE(nullptr, Dialog(path));
+            std::error_code error;
+            scratch = (std::filesystem::temp_directory_path(error) /
+                       (L"DuskholdScenarioWindow" + std::to_wstring(GetCurrentProcessId())))
+                          .wstring() +
+                      L"\\";
+            std::filesystem::remove_all(scratch, error);
+            std::filesystem::create_directories(scratch + L"Game\\Scenario", error);
+            std::filesystem::create_directories(scratch + L"Save", error);
+            ASSERT_TRUE(FileSystemFixture::IsFolder(scratch + L"Save"));
+            engineFiles = IO::FileSystem::Get();
+            files = new IO::FileSystem();
+            IO::FileSystemTestAccess::SetDataDirectory(*files, System::Filename(scratch.c_str()));
+        }
+
+        void TearDown() override
+        {
+            MenuWindowsTest::TearDown();
+            if (files != nullptr)
+            {
+                delete files;
+                IO::FileSystemTestAccess::SetSingleton(engineFiles);
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+
+        // A list of the paths, in the scratch data folder, made the global scenario list.
         void UseScenarios(const std::vector<System::Filename>& paths)
         {
-            const std::wstring name = L"Game/Scenario/TestList" + std::to_wstring(GetCurrentProcessId()) + L".rsc";
+            const std::wstring name = L"Game/Scenario/TestList.rsc";
             Collection::Array<System::Filename> list;
             for (const System::Filename& path : paths)
                 list.Add(path);
@@ -523,6 +560,10 @@ namespace
         }
 
         static constexpr const wchar_t* ShippedScenario = L"Game/Scenario/Scenarios.rsc:riverside";
+
+        std::wstring scratch;
+        IO::FileSystem* engineFiles = nullptr;
+        IO::FileSystem* files = nullptr;
     };
 }
 
@@ -603,19 +644,17 @@ TEST_F(ScenarioWindowTest, TheTableGrowsForMoreScenariosThanCells)
 // and records why.
 TEST_F(ScenarioWindowTest, APreparedSaveIsReadFromTheDataFolder)
 {
-    const std::wstring saveName = L"ScenarioTest" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring saveName = L"Harbour";
     Scenario prepared;
     prepared.saveName = System::String(saveName.c_str());
-    const std::wstring path = L"Game/Scenario/Prepared" + std::to_wstring(GetCurrentProcessId()) + L".rsc";
-    ASSERT_TRUE(prepared.Save(System::Filename(Written(path.c_str()).c_str())));
-    UseScenarios({System::Filename(ShippedScenario), System::Filename(path.c_str())});
+    const wchar_t* path = L"Game/Scenario/Prepared.rsc";
+    ASSERT_TRUE(prepared.Save(System::Filename(Written(path).c_str())));
+    UseScenarios({System::Filename(ShippedScenario), System::Filename(path)});
 
-    const std::wstring dataFolder = IO::FileSystem::Get()->GetDataDirectory().Get();
-    CreateDirectoryW((dataFolder + L"Save").c_str(), nullptr);
-    const std::wstring saveFile = dataFolder + L"Save\\" + saveName + L".sav";
+    ASSERT_EQ(scratch, std::wstring(IO::FileSystem::Get()->GetDataDirectory().Get()));
+    const std::wstring saveFile = scratch + L"Save\\" + saveName + L".sav";
     const SaveLoadFixture::Bytes body = SaveLoadFixture::PixelPattern(4, 4, 9);
     SaveLoadFixture::WriteFileBytes(saveFile, SaveLoadFixture::SaveFileOf({{Save::SaveLoad::GameBlockId, body}}));
-    written.push_back(saveFile);
 
     IO::Persistence* store = IO::Persistence::Get();
     ASSERT_NE(nullptr, store);
