@@ -144,7 +144,8 @@ namespace MenuRun
         void Reacquire(int32_t) override {}
 
         // The pointer over the middle of the element (its layout rectangle, at the interface's scale), a frame,
-        // the left button down for a frame and up again for two: one click.
+        // the left button down for a frame and up again for two: one click. None of them is drawn: a frame of a
+        // game costs about a second where 32-bit programs run emulated.
         void Click(MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui);
 
         Input::Device* device;
@@ -161,7 +162,7 @@ namespace MenuRun
         run.Frame(false);
         mouse.buttons[0] = 0;
         run.Frame(false);
-        run.Frame(true);
+        run.Frame(false);
     }
 
     // The window of the class among the interface's open windows; null when none is open.
@@ -252,7 +253,7 @@ namespace MenuRun
     {
         GiveFocus(program, other);
         for (int32_t frame = 0; frame < 5; ++frame)
-            run.Frame(frame == 0);
+            run.Frame(false);
         GiveFocus(program, program);
         run.Frame(true);
         EXPECT_TRUE(game.userInterface->PausesGame());
@@ -279,7 +280,7 @@ namespace MenuRun
         EXPECT_EQ(nullptr, game.saveLoad) << "its save manager went first";
         for (int32_t frame = 0; frame < MenuRunFrameLimit; ++frame)
         {
-            run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
+            run.Frame(frame % MenuRunDrawnStepsWhileSwaying == 0);
             if (auto* menu = dynamic_cast<MenuLoop*>(run.mainLoop->GetCurrentLoop()))
                 return menu;
         }
