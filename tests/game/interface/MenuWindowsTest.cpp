@@ -24,7 +24,10 @@
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
+#include "achievement/AchievementManager.h"
 #include "audio/Scene.h"
+#include "input/Configuration.h"
+#include "input/KeyMap.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "object/ExternalFactory.h"
@@ -113,6 +116,10 @@ namespace
             for (const std::wstring& file : written)
                 DeleteFileW(file.c_str());
             options.reset();
+            // What loading the global resources handed out goes back before the resources do.
+            if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
+                achievements->SetAchievements(Object::ExternalPtr<Object::ExternalList>());
+            Input::Configuration::Get()->GetKeyMap()->ClearAll();
             global.reset();
             cache->SetLoadBit(-1);
             cache->Clean();
