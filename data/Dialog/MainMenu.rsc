@@ -1,11 +1,12 @@
 <Resources>
-  <!-- The main menu: a panel in the middle of the screen with the game's title, a button that starts a new game and
-       one that ends the program. The window looks its buttons up by their names. A button's label takes the
+  <!-- The main menu: a panel in the middle of the screen with the game's title, a button that starts a new game, one
+       that opens the load window and one that ends the program. The window looks its buttons up by their names. A button's label takes the
        button's colour of its state (normalColor, hoverColor, pressedColor, disabledColor), which is transparent
        unless given: light on the blue faces, white under the mouse, grey on the grey disabled face. -->
   <StringTable id="texts">
     <Entry name="title">Duskhold</Entry>
     <Entry name="new">New town</Entry>
+    <Entry name="load">Load a town</Entry>
     <Entry name="quit">Quit</Entry>
   </StringTable>
 
@@ -28,7 +29,7 @@
 
   <Dialog>
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="200">
+      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="250">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -43,9 +44,16 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="new"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace"
+        <Child><ButtonDescription id="buttonLoad" normal=":buttonFace" hover=":buttonHoverFace"
             pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
             paddingTop="120" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
+            disabledColor="0xFF8E9196">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="load"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace"
+            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
+            paddingTop="170" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
             disabledColor="0xFF8E9196">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>

@@ -1,10 +1,13 @@
 <Resources>
   <!-- The pause menu of a running game: a panel in the middle of the screen that pauses the game while it is open,
-       with a title, a button that goes back to the game (also pressed by the Cancel key) and one that ends the
-       program. The window looks its buttons up by their names; the faces and colours are the main menu's. -->
+       with a title, a button that goes back to the game (also pressed by the Cancel key), the buttons of the save
+       and the load window and one that ends the program. The window looks its buttons up by their names; the faces
+       and colours are the main menu's. -->
   <StringTable id="texts">
     <Entry name="title">Paused</Entry>
     <Entry name="resume">Back to the town</Entry>
+    <Entry name="save">Save the town</Entry>
+    <Entry name="load">Load a town</Entry>
     <Entry name="quit">Quit</Entry>
   </StringTable>
 
@@ -27,7 +30,7 @@
 
   <Dialog flags="pausesGame">
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="200">
+      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="300">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -42,9 +45,23 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="resume"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace"
+        <Child><ButtonDescription id="buttonSave" normal=":buttonFace" hover=":buttonHoverFace"
             pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
             paddingTop="120" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
+            disabledColor="0xFF8E9196">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="save"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonLoad" normal=":buttonFace" hover=":buttonHoverFace"
+            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
+            paddingTop="170" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
+            disabledColor="0xFF8E9196">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="load"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace"
+            pressed=":buttonPressedFace" disabled=":buttonDisabledFace" alignment="TopCenter"
+            paddingTop="220" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA"
             disabledColor="0xFF8E9196">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>

@@ -34,4 +34,12 @@ namespace LoopChain
                                                System::Time(GameLoadingSeconds));
         return new StartLoop(loading, System::Time());
     }
+
+    Engine::UpdateLoop* BuildMenuReturn(bool restoreFailed)
+    {
+        MenuLoop* menu = CreateMenuLoop(System::String(L"Dialog/MainMenu.rsc"));
+        if (restoreFailed)
+            menu->SetOpeningMessage(System::String(RestoreFailedMessagePath));
+        return BuildMenuChain(menu);
+    }
 }

@@ -36,4 +36,9 @@ namespace LoopChain
     // start loop -> loading screen ("Dialog/Loading.rsc", 1.0 s) -> the menu. Without a menu given, a new
     // main-menu loop of "Dialog/MainMenu.rsc".
     Engine::UpdateLoop* BuildMenuChain(Engine::UpdateLoop* menu = nullptr);
+    // The way from a game back to the main menu (GameLoop::SetMenuReturn): the menu chain of a new main-menu loop,
+    // which, when the game's saved state was refused, opens with the message that the save is unreadable.
+    Engine::UpdateLoop* BuildMenuReturn(bool restoreFailed);
+    // The message the menu shows after a refused save.
+    inline constexpr const wchar_t* RestoreFailedMessagePath = L"Dialog/SaveLoad.rsc:loadFailed";
 }

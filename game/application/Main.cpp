@@ -2,6 +2,7 @@
 // main starts the engine with the game's heap, makes sure the game's data set is there, runs the chain of loops from
 // the splash screen through the loading screen to the main menu until the application quits, releases every cached
 // resource, saves the options and stops the engine.
+#include "application/GameLoop.h"
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/LoopChain.h"
@@ -43,6 +44,8 @@ namespace
         GlobalResources* globalResources = new GlobalResources();
         GameOptions* options = new GameOptions();
         options->Load();
+        // A game whose save is refused goes back to the main menu, which says so.
+        GameLoop::SetMenuReturn(&LoopChain::BuildMenuReturn);
 
         // Runs until the application quits; the loop running then is shut down and deleted by the main loop.
         mainLoop->Run(LoopChain::BuildStartChain());

@@ -5,6 +5,7 @@
 #include "application/GlobalResources.h"
 #include "application/MenuScene.h"
 #include "interface/MainMenuDialog.h"
+#include "interface/MessageDialog.h"
 #include "world/environment/WeatherGeometry.h"
 #include "world/terrain/Terrain.h"
 
@@ -154,6 +155,12 @@ void MenuLoop::Startup()
     ui.SetFullscreenFade(true, FadeColor, true);
     ui.SetFullscreenFade(false, FadeColor, false);
     audioScene->PlayEffect(menuMusic, Audio::Scene::TypeMusic, System::Time());
+    if (!openingMessage.IsEmpty())
+    {
+        const GlobalResources* global = GlobalResources::Get();
+        MessageDialog::Tell(&ui, openingMessage,
+                            global != nullptr ? System::String(global->GetCorruptText()) : System::String());
+    }
 }
 
 bool MenuLoop::Update(const System::Time& step)

@@ -94,6 +94,10 @@ public:
     // Starts the fade to black and keeps the loop: the switch follows when the fade is over.
     void ExitTo(Engine::UpdateLoop* next);
     Engine::UpdateLoop* GetNextLoop() const { return nextLoop; }
+    // A message box over the dialog resource at the path that the menu shows over itself when it opens, its text
+    // naming the save unreadable ("Corrupt"); an empty path shows none.
+    void SetOpeningMessage(const System::String& dialogPath) { openingMessage = dialogPath; }
+    const System::String& GetOpeningMessage() const { return openingMessage; }
 
     Audio::Scene& GetAudioScene() const { return *audioScene; }
     Save::SaveLoad* GetSaveLoad() const { return saveLoad; }
@@ -145,4 +149,5 @@ private:
     Collection::Array<Graphics::ParticleSystemInstance*> particles;
     Collection::Array<Graphics::Geometry*> geometries;
     Collection::Array<unsigned> handles;
+    System::String openingMessage;
 };

@@ -1,14 +1,17 @@
 #include "interface/MainMenuDialog.h"
+#include "interface/SaveLoadDialog.h"
 
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
+#include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 #include "system/Application.h"
 #include "system/Random.h"
 #include "ui/ButtonElement.h"
+#include "ui/Dialog.h"
 #include "ui/Element.h"
 #include "ui/UserInterface.h"
 #include "world/environment/ClimateGenerator.h"
@@ -28,6 +31,8 @@ namespace
     const MainMenuButton MainMenuButtons[] = {
         {L"buttonNew", MainMenuDialog::ButtonNew},
         {L"buttonResume", MainMenuDialog::ButtonResume},
+        {L"buttonLoad", MainMenuDialog::ButtonLoad},
+        {L"buttonSave", MainMenuDialog::ButtonSave},
         {L"buttonQuit", MainMenuDialog::ButtonQuit},
     };
 
@@ -97,6 +102,12 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
         if (UI::UserInterface* ui = GetUserInterface())
             ui->CloseDialog(this);
         break;
+    case ButtonLoad:
+        OpenLoadDialog();
+        break;
+    case ButtonSave:
+        OpenSaveDialog();
+        break;
     case ButtonQuit:
         if (System::Application* application = System::Application::Get())
             application->Quit();
@@ -147,4 +158,21 @@ void MainMenuDialog::ReturnToMainMenu()
         return;
     game->DeleteSaveLoad();
     game->ExitTo(LoopChain::BuildMenuChain());
+}
+
+void MainMenuDialog::OpenLoadDialog() { OpenSaveLoadDialog(true); }
+
+void MainMenuDialog::OpenSaveDialog() { OpenSaveLoadDialog(false); }
+
+void MainMenuDialog::OpenSaveLoadDialog(bool loadMode)
+{
+    UI::UserInterface* ui = GetUserInterface();
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    if (ui == nullptr || cache == nullptr)
+        return;
+    const UI::Dialog* dialog = Object::ExternalPtr<UI::Dialog>::Cast(
+        cache->FindOrLoad(System::Filename(SaveLoadDialog::DialogPath)));
+    if (dialog == nullptr)
+        return;
+    ui->AddDialog(new SaveLoadDialog(ui, dialog, loadMode, menuLoop, game));
 }

@@ -19,8 +19,9 @@ namespace UI
 
 // The main menu, and in a game the pause menu: the main-menu loop passes itself, the pause menu the running game.
 // So far its buttons are "buttonNew", which starts a new game at once with the choices last used in the new-game
-// window, "buttonResume", which closes the menu (the Cancel key presses it), and "buttonQuit", which ends the
-// program; a button the resource lacks is left out. It also owns leaving
+// window, "buttonResume", which closes the menu (the Cancel key presses it), "buttonLoad" and "buttonSave", which
+// open the load and the save window, and "buttonQuit", which ends the program; a button the resource lacks is left
+// out. It also owns leaving
 // the current loop for a new game and going back from a game to the main menu.
 class MainMenuDialog : public UI::DialogInstance
 {
@@ -32,6 +33,8 @@ public:
     {
         ButtonNew = 0,
         ButtonResume = 1,
+        ButtonLoad = 2,
+        ButtonSave = 3,
         ButtonQuit = 6,
     };
 
@@ -44,7 +47,7 @@ public:
     // Gives each button found its id, and "buttonResume" the Cancel key.
     void OnOpened() override;
     // A button's activation: "buttonNew" starts a new game from the options' last choices, "buttonResume" closes
-    // the menu, "buttonQuit" asks the application to quit.
+    // the menu, "buttonLoad" and "buttonSave" open their windows, "buttonQuit" asks the application to quit.
     void OnElementEvent(UI::Element* element, int32_t code, int32_t id, int32_t a, int32_t b, int32_t c,
                         void* data) override;
 
@@ -60,10 +63,17 @@ public:
     // handed to the game. Nothing in the main menu.
     void ReturnToMainMenu();
 
+    // The load window and the save window over "Dialog/SaveLoad.rsc", added beside this menu; nothing when the
+    // resource is missing or is no dialog.
+    void OpenLoadDialog();
+    void OpenSaveDialog();
+
     MenuLoop* GetMenuLoop() const { return menuLoop; }
     GameLoop* GetGame() const { return game; }
 
 private:
+    void OpenSaveLoadDialog(bool loadMode);
+
     GameLoop* game;
     MenuLoop* menuLoop;
 };
