@@ -478,7 +478,7 @@ void SaveLoadDialog::ConfirmSave()
 void SaveLoadDialog::ConfirmLoad()
 {
     Save::SaveLoad* saves = Save::SaveLoad::Get();
-    if (saves == nullptr || IsBusy() || selected < 0)
+    if (saves == nullptr || IsBusy() || SelectedVersion() != InfoVersion)
         return;
     saves->SetMinOperationTime(System::Time(ConfirmSeconds));
     if (GameLoop::Get() != nullptr &&
@@ -491,7 +491,7 @@ void SaveLoadDialog::ConfirmLoad()
 void SaveLoadDialog::ConfirmDelete()
 {
     Save::SaveLoad* saves = Save::SaveLoad::Get();
-    if (saves == nullptr || IsBusy() || selected < 0)
+    if (saves == nullptr || IsBusy() || SelectedIndex() < 0)
         return;
     if (MessageDialog::Ask(GetUserInterface(), System::String(ConfirmDeletePath)) != MessageDialog::AnswerYes)
         return;
