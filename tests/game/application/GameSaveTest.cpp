@@ -1823,6 +1823,8 @@ namespace GameSaveFuzz
 #endif
     // Every so many rounds the whole file is damaged (its table, its thumbnail block), else only the game's body.
     constexpr int32_t WholeFileTurn = 3;
+    // Rounds whose least heap is compared: several of each outcome.
+    constexpr int32_t HeapWindow = 10;
     // Frames the window may take to list or load one file.
     constexpr int32_t WindowFrameLimit = 20000;
 
@@ -1865,15 +1867,17 @@ TEST_F(GameSaveFuzzLoadWindow, DamagedFilesAreListedAndRefusedWithTheMessageOrLo
     const int32_t objects = registry->GetObjectCount();
     std::unique_ptr<MenuLoop> menu(new MenuLoop(System::String(L"Dialog/MainMenu.rsc")));
     std::unique_ptr<UI::UserInterface> ui(new UI::UserInterface());
-    int32_t heap = 0;
+    // The heap at the start of each round after the warm ones. It differs with what the last round left (a list
+    // with a picture, a menu made anew): the least of the first rounds is set against the least of the last ones.
+    std::vector<int32_t> heaps;
     int32_t unreadable = 0;
     int32_t refused = 0;
     int32_t loaded = 0;
     for (int32_t round = 0; round < WindowRounds; ++round)
     {
         Recording::Clear();
-        if (round == WarmRounds)
-            heap = System::MemoryAllocator::Get()->GetBytesInUse();
+        if (round >= WarmRounds)
+            heaps.push_back(System::MemoryAllocator::Get()->GetBytesInUse());
         SaveLoadFixture::Bytes file = SaveLoadFixture::SaveFileOf(
             {{0, thumbnail}, {1, StateBytes(*Pack(DamagedCopy(body, blocks, round)))}});
         if (round % WholeFileTurn == WholeFileTurn - 1)
@@ -1962,7 +1966,9 @@ TEST_F(GameSaveFuzzLoadWindow, DamagedFilesAreListedAndRefusedWithTheMessageOrLo
         menu.reset(new MenuLoop(System::String(L"Dialog/MainMenu.rsc")));
     }
     Recording::Clear();
-    const int32_t grown = System::MemoryAllocator::Get()->GetBytesInUse() - heap;
+    ASSERT_GE(heaps.size(), static_cast<size_t>(2 * HeapWindow));
+    const int32_t grown = *std::min_element(heaps.end() - HeapWindow, heaps.end()) -
+                          *std::min_element(heaps.begin(), heaps.begin() + HeapWindow);
     ui.reset();
     menu.reset();
     folder.TearDown();
