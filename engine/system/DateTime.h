@@ -20,6 +20,8 @@ namespace System
     public:
         DateTime() : _fileTime(0) {}
         DateTime(const FILETIME& fileTime);
+        // The stamp as one 64-bit file time (high part above the low part), as file listings carry it.
+        explicit DateTime(uint64_t fileTime) : _fileTime(fileTime) {}
         ~DateTime() {}
 
         bool operator<(const DateTime& other) const { return _fileTime < other._fileTime; }

@@ -17,6 +17,7 @@
 #include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
+#include "interface/AutoSaveDialog.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -54,6 +55,7 @@
 #include "save/SaveLoad.h"
 #include "save/SavedState.h"
 #include "system/Random.h"
+#include "ui/Dialog.h"
 #include "ui/StringTable.h"
 #include "ui/UserInterface.h"
 #include "video/Configuration.h"
@@ -350,6 +352,10 @@ void GameLoop::Startup()
     userInterface->SetFullscreenFade(true, FadeColor, true);
     userInterface->SetFullscreenFade(false, FadeColor, false);
     toolController->Startup();
+    // The autosave lives as long as the game's interface, which deletes it.
+    const Object::ExternalPtr<UI::Dialog> autoSave{System::Filename(AutoSaveDialog::DialogPath)};
+    if (autoSave.IsValid())
+        userInterface->AddDialog(new AutoSaveDialog(userInterface, autoSave.Get()));
 }
 
 bool GameLoop::InterfacePausesGame() const { return userInterface != nullptr && userInterface->PausesGame(); }

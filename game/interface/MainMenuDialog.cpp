@@ -6,6 +6,7 @@
 #include "application/MenuLoop.h"
 #include "interface/MapParamsDialog.h"
 #include "interface/NewGameDialog.h"
+#include "interface/SaveLoadDialog.h"
 #include "interface/ScenarioDialog.h"
 
 #include "audio/Scene.h"
@@ -157,6 +158,12 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
     case ButtonMenu:
         ReturnToMainMenu();
         break;
+    case ButtonLoad:
+        OpenLoadDialog();
+        break;
+    case ButtonSave:
+        OpenSaveDialog();
+        break;
     case ButtonQuit:
         if (System::Application* application = System::Application::Get())
             application->Quit();
@@ -255,4 +262,14 @@ void MainMenuDialog::OpenMapParamsDialog() { MainMenuOpen<MapParamsDialog>(GetUs
 void MainMenuDialog::OpenTutorialDialog()
 {
     MainMenuOpen<ScenarioDialog>(GetUserInterface(), TutorialDialogPath, this, true);
+}
+
+void MainMenuDialog::OpenLoadDialog()
+{
+    MainMenuOpen<SaveLoadDialog>(GetUserInterface(), SaveLoadDialog::DialogPath, true, menuLoop, game);
+}
+
+void MainMenuDialog::OpenSaveDialog()
+{
+    MainMenuOpen<SaveLoadDialog>(GetUserInterface(), SaveLoadDialog::DialogPath, false, menuLoop, game);
 }

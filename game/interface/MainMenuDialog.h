@@ -115,6 +115,10 @@ public:
     bool IsLeaving() const;
     // True while a return to the main menu waits for the save manager.
     bool IsReturnPending() const { return returnPending; }
+    // The load window and the save window over "Dialog/SaveLoad.rsc", added beside this menu; nothing when the
+    // resource is missing or is no dialog.
+    void OpenLoadDialog();
+    void OpenSaveDialog();
 
     MenuLoop* GetMenuLoop() const { return menuLoop; }
     GameLoop* GetGame() const { return game; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pieces of the interface's first sprite sheet as PNG pictures with alpha: nine-piece frames for panels
-and the four button states, a check mark, the track and bar of a scroll bar, and a white square for fades and lines.
+and the four button states, a check mark, the track and bar of a scroll bar, a white square for fades and lines, the
+picture of a new save (whose size is the size of saved thumbnails) and the mark of an unreadable save.
 The pictures are committed under data/Dialog/SpriteSheet/ as sources of data/Dialog/SpriteSheet.rsc; run this again
 after changing a piece:
 
@@ -42,6 +43,20 @@ CHECK = 16
 CHECK_COLOR = (235, 240, 245, 255)
 # The tick as a polygon in pixel coordinates.
 CHECK_MARK = [(2.5, 8.5), (4.5, 6.5), (7, 9), (12, 3), (14, 5), (7, 13)]
+
+# The new save's picture: a dark rounded face with a light plus; its size is that of every saved thumbnail.
+SAVE_WIDTH = 120
+SAVE_HEIGHT = 90
+SAVE_FACE = ((30, 36, 46, 255), (120, 136, 156, 255))
+SAVE_PLUS = (196, 210, 228, 255)
+SAVE_PLUS_ARM = 18.0
+SAVE_PLUS_HALF_WIDTH = 3.0
+# The unreadable save's mark: a red disc with a light cross.
+CORRUPT = 28
+CORRUPT_DISC = (196, 40, 36, 255)
+CORRUPT_CROSS = (245, 235, 230, 255)
+CORRUPT_CROSS_ARM = 7.0
+CORRUPT_CROSS_HALF_WIDTH = 1.8
 
 
 def inside_polygon(polygon, x, y):
@@ -100,6 +115,35 @@ def rounded_with_edge(width, height, radius, fill, edge):
     return render(width, height, colour_at)
 
 
+def new_save():
+    face = rounded_with_edge(SAVE_WIDTH, SAVE_HEIGHT, CORNER_RADIUS, *SAVE_FACE)
+    cx, cy = SAVE_WIDTH / 2.0, SAVE_HEIGHT / 2.0
+
+    def plus(x, y):
+        dx, dy = abs(x - cx), abs(y - cy)
+        inside = (dx <= SAVE_PLUS_ARM and dy <= SAVE_PLUS_HALF_WIDTH) or \
+                 (dy <= SAVE_PLUS_ARM and dx <= SAVE_PLUS_HALF_WIDTH)
+        return SAVE_PLUS if inside else None
+    mark = render(SAVE_WIDTH, SAVE_HEIGHT, plus)
+    return [[m if m[3] > 0 and m[3] >= f[3] // 2 else f for f, m in zip(frow, mrow)] for frow, mrow in zip(face, mark)]
+
+
+def corrupt_mark():
+    centre = CORRUPT / 2.0
+
+    def colour_at(x, y):
+        dx, dy = x - centre, y - centre
+        if dx * dx + dy * dy > centre * centre:
+            return None
+        # The cross: both diagonals, as far as the arm reaches.
+        along1, across1 = (dx + dy) / 2 ** 0.5, (dx - dy) / 2 ** 0.5
+        if (abs(across1) <= CORRUPT_CROSS_HALF_WIDTH and abs(along1) <= CORRUPT_CROSS_ARM) or \
+                (abs(along1) <= CORRUPT_CROSS_HALF_WIDTH and abs(across1) <= CORRUPT_CROSS_ARM):
+            return CORRUPT_CROSS
+        return CORRUPT_DISC
+    return render(CORRUPT, CORRUPT, colour_at)
+
+
 def cut(rows, left, top, width, height):
     return [row[left:left + width] for row in rows[top:top + height]]
 
@@ -129,6 +173,8 @@ def pieces():
         yield name + "Bottom", cut(whole, 0, 2 * SCROLL_END, SCROLL_WIDTH, SCROLL_END)
     yield "CheckMark", render(CHECK, CHECK, lambda x, y: CHECK_COLOR if inside_polygon(CHECK_MARK, x, y) else None)
     yield "White", [[(255, 255, 255, 255)] * 4 for _ in range(4)]
+    yield "SaveLoadEmpty", new_save()
+    yield "SaveCorrupt", corrupt_mark()
 
 
 def main():

@@ -1,4 +1,6 @@
 #include "engine/engine/MainLoopFixture.h"
+#include "engine/save/SaveLoadFixture.h"
+#include "game/interface/SaveLoadDialogData.h"
 #include "engine/picking/PickingFixture.h"
 #include "game/economy/ProbeWork.h"
 #include "game/entity/EntityFixture.h"
@@ -10,6 +12,10 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GlobalResources.h"
+#include "application/LoadingLoop.h"
+#include "application/MenuLoop.h"
+#include "interface/MessageDialog.h"
+#include "interface/SaveLoadDialog.h"
 #include "citizen/ActionStack.h"
 #include "citizen/AnimationActions.h"
 #include "citizen/CharacterComponent.h"
@@ -102,6 +108,7 @@
 #include "resource-writer/PickingMeshWriter.h"
 #include "resource-writer/PointListWriter.h"
 #include "resource-writer/SoundResourceWriter.h"
+#include "save/SaveLoad.h"
 #include "save/SavedState.h"
 #include "system/MemoryAllocator.h"
 #include "system/Random.h"
@@ -1805,3 +1812,170 @@ GAME_SAVE_FUZZ_SLICE(5)
 GAME_SAVE_FUZZ_SLICE(6)
 GAME_SAVE_FUZZ_SLICE(7)
 static_assert(GameSaveFuzz::Slices == 8, "one suite per slice");
+
+namespace GameSaveFuzz
+{
+    // Rounds of the pass through the load window: one damaged save file each.
+#if defined(_WIN64)
+    constexpr int32_t WindowRounds = 120;
+#else
+    constexpr int32_t WindowRounds = 30;
+#endif
+    // Every so many rounds the whole file is damaged (its table, its thumbnail block), else only the game's body.
+    constexpr int32_t WholeFileTurn = 3;
+    // Rounds whose least heap is compared: several of each outcome.
+    constexpr int32_t HeapWindow = 10;
+    // Frames the window may take to list or load one file.
+    constexpr int32_t WindowFrameLimit = 20000;
+
+    // The player's save folder, held for the test.
+    struct WindowSaveFolder : SaveLoadFixture::SaveFolder
+    {
+        using SaveFolder::PathOf;
+        using SaveFolder::SetUp;
+        using SaveFolder::store;
+        using SaveFolder::TearDown;
+        void TestBody() override {}
+    };
+}
+
+// Save files are outside input: damaged ones go through the load window of the main menu as a player's would. Each is
+// listed; a load is either refused with the window's message, the window staying with its list, or handed to the
+// menu as the loaded game behind its loading screen, which then restores or is refused. Nothing crashes, hangs or
+// keeps memory.
+struct GameSaveFuzzLoadWindow : GameSaveTest
+{
+};
+
+TEST_F(GameSaveFuzzLoadWindow, DamagedFilesAreListedAndRefusedWithTheMessageOrLoaded)
+{
+    using namespace GameSaveFuzz;
+    GameLoop& original = PlayedGame();
+    const Bytes body = Unpack(*Save(original));
+    EndGame();
+    std::vector<Block> blocks;
+    FindBlocks(body, 0, body.size(), blocks);
+    SaveLoadDialogData::Write([this](const wchar_t* path) { return FileOf(path); });
+    WindowSaveFolder folder;
+    folder.SetUp();
+    if (HasFatalFailure())
+        return;
+    const SaveLoadFixture::Bytes thumbnail = SaveLoadFixture::PlainContainer(SaveLoadFixture::ThumbnailContent(
+        SaveLoadDialog::InfoVersion, L"Fuzzby", 8, 6, SaveLoadFixture::PixelPattern(8, 6, 3)));
+
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    const int32_t objects = registry->GetObjectCount();
+    std::unique_ptr<MenuLoop> menu(new MenuLoop(System::String(L"Dialog/MainMenu.rsc")));
+    std::unique_ptr<UI::UserInterface> ui(new UI::UserInterface());
+    // The heap at the start of each round after the warm ones. It differs with what the last round left (a list
+    // with a picture, a menu made anew): the least of the first rounds is set against the least of the last ones.
+    std::vector<int32_t> heaps;
+    int32_t unreadable = 0;
+    int32_t refused = 0;
+    int32_t loaded = 0;
+    for (int32_t round = 0; round < WindowRounds; ++round)
+    {
+        Recording::Clear();
+        if (round >= WarmRounds)
+            heaps.push_back(System::MemoryAllocator::Get()->GetBytesInUse());
+        SaveLoadFixture::Bytes file = SaveLoadFixture::SaveFileOf(
+            {{0, thumbnail}, {1, StateBytes(*Pack(DamagedCopy(body, blocks, round)))}});
+        if (round % WholeFileTurn == WholeFileTurn - 1)
+        {
+            Mutations::Damage damage(BaseSeed + static_cast<uint32_t>(round));
+            file = damage.Copy(file, round);
+        }
+        SaveLoadFixture::WriteFileBytes(folder.PathOf(L"Save0"), file);
+
+        // The window lists the file. Its resource is found each time, as the menu's opener does: a game that ran
+        // meanwhile cleaned the cache.
+        const UI::Dialog* dialog =
+            Object::ExternalPtr<UI::Dialog>::Cast(cache->FindOrLoad(System::Filename(SaveLoadDialog::DialogPath)));
+        ASSERT_NE(nullptr, dialog);
+        SaveLoadDialog* window = new SaveLoadDialog(ui.get(), dialog, true, menu.get(), nullptr);
+        ui->AddDialog(window);
+        auto runWindow = [&]() {
+            for (int32_t frame = 0; frame < WindowFrameLimit && ui->IsDialogOpen(window) && window->IsBusy(); ++frame)
+            {
+                menu->GetSaveLoad()->Update(GameSaveStep);
+                ui->Update(GameSaveStep);
+                if (folder.store->GetStatus() == IO::PersistenceThread::Pending)
+                    Sleep(1);
+            }
+            ui->Update(GameSaveStep);
+        };
+        ui->Update(GameSaveStep);
+        runWindow();
+        ASSERT_TRUE(ui->IsDialogOpen(window)) << "round " << round;
+        ASSERT_FALSE(window->IsBusy()) << "round " << round;
+        ASSERT_EQ(1, window->GetCount()) << "round " << round;
+
+        const Save::SaveLoad::SaveInfo& entry = menu->GetSaveLoad()->GetSaveInfo(0);
+        if (entry.version != SaveLoadDialog::InfoVersion)
+        {
+            // Listed as unreadable: not loadable.
+            ++unreadable;
+            window->ConfirmLoad();
+            EXPECT_FALSE(window->IsBusy()) << "round " << round;
+            ui->CloseDialog(window);
+            ui->Update(GameSaveStep);
+            continue;
+        }
+        window->ConfirmLoad();
+        runWindow();
+        if (menu->GetNextLoop() == nullptr)
+        {
+            // Refused: the message over the window, which keeps its list.
+            ++refused;
+            ASSERT_TRUE(ui->IsDialogOpen(window)) << "round " << round;
+            int32_t messages = 0;
+            MessageDialog* message = nullptr;
+            for (auto it = ui->GetFirstDialog(); it.IsValid(); it.Next())
+                if (auto* box = dynamic_cast<MessageDialog*>(*it))
+                {
+                    message = box;
+                    ++messages;
+                }
+            ASSERT_EQ(1, messages) << "round " << round;
+            message->OnOk();
+            ui->CloseDialog(window);
+            ui->Update(GameSaveStep);
+            continue;
+        }
+
+        // Loaded: the window closed and handed the menu its game behind a loading screen; the game is loaded as
+        // the loader thread would, run a step and ended, and the menu is made anew, as returning to it does.
+        ++loaded;
+        EXPECT_FALSE(ui->IsDialogOpen(window)) << "round " << round;
+        auto* start = dynamic_cast<Engine::LoaderLoop*>(menu->GetNextLoop());
+        ASSERT_NE(nullptr, start);
+        auto* loading = dynamic_cast<LoadingLoop*>(start->GetTarget());
+        ASSERT_NE(nullptr, loading);
+        auto* game = dynamic_cast<GameLoop*>(loading->GetTarget());
+        ASSERT_NE(nullptr, game);
+        delete start;
+        delete loading;
+        menu->ExitTo(nullptr);
+        ui.reset(new UI::UserInterface());
+        menu.reset();
+        GameLoop& restored = Run(game);
+        if (!restored.HasRestoreFailed())
+            restored.Update(GameSaveStep);
+        EndGame();
+        mainLoop->SetNextLoop(nullptr);
+        menu.reset(new MenuLoop(System::String(L"Dialog/MainMenu.rsc")));
+    }
+    Recording::Clear();
+    ASSERT_GE(heaps.size(), static_cast<size_t>(2 * HeapWindow));
+    const int32_t grown = *std::min_element(heaps.end() - HeapWindow, heaps.end()) -
+                          *std::min_element(heaps.begin(), heaps.begin() + HeapWindow);
+    ui.reset();
+    menu.reset();
+    folder.TearDown();
+    EXPECT_EQ(objects, registry->GetObjectCount());
+    EXPECT_GT(refused + unreadable, 0);
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(grown, HeapSlack);
+    std::printf("load window: %d rounds, %d listed unreadable, %d refused, %d loaded, heap %+d bytes\n", WindowRounds,
+                unreadable, refused, loaded, grown);
+}

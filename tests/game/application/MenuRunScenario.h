@@ -12,9 +12,16 @@
 // town" on the main menu, Ok in the new-game window under the name it generated; then, in the game, the window
 // loses the focus and the pause menu opens with the game's sounds paused, and its "Main menu" leads back to a new
 // main menu. Each step is a function of its own, so that a run can put further steps between them.
+//
+// A second run saves a new town from its pause menu, loads it again from the main menu and waits for its autosave.
 
+#include "engine/save/SaveLoadFixture.h"
+
+#include "application/Calendar.h"
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
+#include "application/GameOptions.h"
+#include "application/GlobalResources.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
 #include "application/MenuScene.h"
@@ -22,8 +29,11 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/ModelComponent.h"
+#include "interface/AutoSaveDialog.h"
 #include "interface/MainMenuDialog.h"
 #include "interface/NewGameDialog.h"
+#include "interface/SaveLoadDialog.h"
+#include "interface/ToolController.h"
 #include "world/generation/MapGenerator.h"
 
 #include "audio/Scene.h"
@@ -31,12 +41,14 @@
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "object/ExternalFactory.h"
+#include "save/SaveLoad.h"
 #include "system/Application.h"
 #include "input/Device.h"
 #include "input/RawInputSource.h"
 #include "system/Time.h"
 #include "ui/EditElement.h"
 #include "ui/Element.h"
+#include "ui/ImageElement.h"
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +56,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <windows.h>
 
 namespace MenuRun
@@ -439,5 +452,303 @@ namespace MenuRun
         }
         SetFocus(window);
         DestroyWindow(other);
+    }
+
+    // ---------------------------------------------------------------------------------------------------------------
+    // Saving, loading and the autosave
+
+    // Frames the scenario waits at most for a window of the save manager (listing, saving, loading: a few seconds).
+    constexpr int32_t SaveRunFrameLimit = 2000;
+    // While the save windows work one step in so many is drawn; a save's picture is taken from the next drawn frame.
+    constexpr int32_t SaveRunDrawnSteps = 8;
+    // The autosave's minute of interface time passes in steps of this many ticks (the game stands paused meanwhile).
+    constexpr int64_t AutosaveRunStep = 2500000;
+
+    // Game seconds the loaded town may have run before the scenario looks at its calendar: a few frames.
+    constexpr float SaveRunCalendarSlack = 0.25f;
+
+    // The player's save folder for the run, emptied of the saves it writes before and after.
+    struct SaveRunFolder : SaveLoadFixture::SaveFolder
+    {
+        using SaveFolder::PathOf;
+        using SaveFolder::SetUp;
+        using SaveFolder::TearDown;
+        void TestBody() override {}
+    };
+
+    // The dialog of the class open in the interface, the last one when several are; null when none is.
+    template <typename T>
+    T* SaveRunOpen(const UI::UserInterface& ui)
+    {
+        T* found = nullptr;
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            if (T* dialog = dynamic_cast<T*>(*it))
+                found = dialog;
+        return found;
+    }
+
+    // Frames until the save window has listed, saved or loaded (or closed); false when it did not within the limit.
+    inline bool SaveRunUntilIdle(MenuRunLoop& run, UI::UserInterface& ui, SaveLoadDialog* window)
+    {
+        for (int32_t frame = 0; frame < SaveRunFrameLimit; ++frame)
+        {
+            if (!ui.IsDialogOpen(window) || !window->IsBusy())
+                return true;
+            run.Frame(frame % SaveRunDrawnSteps == 0);
+        }
+        return false;
+    }
+
+    // The main menu's loop over its dialog, loaded and running in the scenario's main loop.
+    inline MenuLoop* SaveRunMenu(MenuRunLoop& run)
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(LoopChain::MainMenuDialogPath));
+        cache->SetLoadBit(menu->GetLoadBit());
+        menu->Load();
+        cache->SetLoadBit(0);
+        run.mainLoop->SetNextLoop(menu);
+        run.Frame();
+        return menu;
+    }
+
+    // Frames until a game other than the one given runs in the main loop; null when none came within the limit.
+    inline GameLoop* SaveRunUntilGame(MenuRunLoop& run, const GameLoop* before)
+    {
+        for (int32_t frame = 0; frame < MenuRunFrameLimit; ++frame)
+        {
+            run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
+            GameLoop* game = GameLoop::Get();
+            if (game != nullptr && game != before && run.mainLoop->GetCurrentLoop() == game)
+                return game;
+        }
+        return nullptr;
+    }
+
+    // The pause menu of the game, opened as the Cancel key opens it.
+    inline MainMenuDialog* SaveRunPauseMenu(MenuRunLoop& run, GameLoop& game)
+    {
+        game.toolController->OpenPauseMenu();
+        run.Frame();
+        return SaveRunOpen<MainMenuDialog>(*game.userInterface);
+    }
+
+    // The entry of the manager's list with the file name; -1 when none has it.
+    inline int32_t SaveRunEntry(const Save::SaveLoad& saves, const wchar_t* name)
+    {
+        for (int32_t i = 0; i < saves.GetSaveCount(); ++i)
+            if (saves.GetSaveInfo(i).index >= 0 && saves.GetSaveInfo(i).name == name)
+                return i;
+        return -1;
+    }
+
+    // The town saved from the pause menu into the new-save cell: "Save0", listed with the town's name and a picture
+    // of the town whose pixels (read back from the device) differ from the new save's picture of an empty cell.
+    inline void SaveTheTown(MenuRunLoop& run, GameLoop& game)
+    {
+        MainMenuDialog* pause = SaveRunPauseMenu(run, game);
+        ASSERT_NE(nullptr, pause);
+        pause->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonSave, 0, 0, 0, nullptr);
+        run.Frame();
+        SaveLoadDialog* window = SaveRunOpen<SaveLoadDialog>(*game.userInterface);
+        ASSERT_NE(nullptr, window);
+        ASSERT_FALSE(window->IsLoadMode());
+        ASSERT_TRUE(SaveRunUntilIdle(run, *game.userInterface, window));
+        Save::SaveLoad* saves = Save::SaveLoad::Get();
+        ASSERT_NE(nullptr, saves);
+        ASSERT_GE(window->GetCount(), 1);
+        EXPECT_EQ(+Save::SaveLoad::PlaceholderIndex, saves->GetSaveInfo(0).index) << "the new-save cell comes first";
+        EXPECT_EQ(0, window->GetSelected());
+        window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, SaveLoadDialog::ButtonSave, 0, 0, 0, nullptr);
+        EXPECT_EQ(Save::SaveLoad::OperationSave, saves->GetOperation()) << "the new-save cell asks nothing";
+        bool indicated = false;
+        for (int32_t frame = 0; frame < SaveRunFrameLimit && game.userInterface->IsDialogOpen(window) &&
+                                window->IsBusy();
+             ++frame)
+        {
+            run.Frame(frame % SaveRunDrawnSteps == 0);
+            const AutoSaveDialog* autosave = SaveRunOpen<AutoSaveDialog>(*game.userInterface);
+            indicated = indicated || (autosave != nullptr && autosave->GetSavingImage() != nullptr &&
+                                      autosave->GetSavingImage()->IsVisible());
+        }
+        run.Frame();
+        EXPECT_FALSE(game.userInterface->IsDialogOpen(window)) << "a finished save closes the window";
+        EXPECT_TRUE(indicated) << "the autosave's indicator turns while any save runs";
+
+        // The save listed by the load window, from the same pause menu.
+        pause->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonLoad, 0, 0, 0, nullptr);
+        run.Frame();
+        window = SaveRunOpen<SaveLoadDialog>(*game.userInterface);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(SaveRunUntilIdle(run, *game.userInterface, window));
+        const int32_t entry = SaveRunEntry(*saves, L"Save0");
+        ASSERT_GE(entry, 0) << "the town is saved as Save0";
+        const Save::SaveLoad::SaveInfo& info = saves->GetSaveInfo(entry);
+        EXPECT_EQ(game.name, info.description);
+        EXPECT_EQ(SaveLoadDialog::InfoVersion, info.version);
+        const UI::Sprite empty = GlobalResources::Get()->GetEmptySaveSprite();
+        ASSERT_TRUE(empty.IsValid());
+        ASSERT_EQ(empty.Width(), info.width);
+        ASSERT_EQ(empty.Height(), info.height);
+        ASSERT_NE(nullptr, info.pixels);
+        ASSERT_NE(nullptr, info.thumbnail);
+        // The new save's picture is a dark face with a light cross; the town's picture is the town: its pixels are
+        // neither one colour nor the capture's clear colour.
+        int32_t differing = 0;
+        int32_t cleared = 0;
+        const size_t count = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
+        for (size_t p = 0; p < count; ++p)
+        {
+            differing += std::memcmp(info.pixels + p * 4, info.pixels, 4) != 0 ? 1 : 0;
+            const uint32_t pixel = static_cast<uint32_t>(info.pixels[p * 4]) |
+                                   static_cast<uint32_t>(info.pixels[p * 4 + 1]) << 8 |
+                                   static_cast<uint32_t>(info.pixels[p * 4 + 2]) << 16;
+            cleared += pixel == (Save::SaveLoad::CaptureClearColor & 0xFFFFFFu) ? 1 : 0;
+        }
+        EXPECT_GT(differing, static_cast<int32_t>(count / 4)) << "a picture, not a flat face";
+        EXPECT_LT(cleared, static_cast<int32_t>(count / 2)) << "the town drawn into it";
+        window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, SaveLoadDialog::ButtonCancel, 0, 0, 0,
+                               nullptr);
+        run.Frame();
+        EXPECT_FALSE(game.userInterface->IsDialogOpen(window));
+    }
+
+    // Back to the main menu, and "Save0" loaded from it: the same town name, calendar and zoom. Null when no game
+    // came back.
+    inline GameLoop* LoadTheTownFromTheMainMenu(MenuRunLoop& run, GameLoop& saved)
+    {
+        const System::String name = saved.name;
+        const int32_t year = saved.calendar->GetYear();
+        const System::Time timeOfYear = saved.calendar->GetTimeOfYear();
+        const float zoom = saved.toolController->zoom;
+        const float distance = saved.camera->GetDistance();
+
+        MainMenuDialog* pause = SaveRunOpen<MainMenuDialog>(*saved.userInterface);
+        if (pause == nullptr)
+            pause = SaveRunPauseMenu(run, saved);
+        EXPECT_NE(nullptr, pause);
+        if (pause == nullptr)
+            return nullptr;
+        pause->ReturnToMainMenu();
+        MenuLoop* menu = nullptr;
+        for (int32_t frame = 0; frame < MenuRunFrameLimit && menu == nullptr; ++frame)
+        {
+            run.Frame(frame % MenuRunDrawnStepsWhileLoading == 0);
+            menu = dynamic_cast<MenuLoop*>(run.mainLoop->GetCurrentLoop());
+        }
+        EXPECT_NE(nullptr, menu) << "back in the main menu";
+        if (menu == nullptr)
+            return nullptr;
+        EXPECT_EQ(nullptr, GameLoop::Get());
+        auto* mainMenu = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
+        mainMenu->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonLoad, 0, 0, 0,
+                                 nullptr);
+        run.Frame();
+        UI::UserInterface& ui = menu->GetUserInterface();
+        SaveLoadDialog* window = SaveRunOpen<SaveLoadDialog>(ui);
+        EXPECT_NE(nullptr, window);
+        if (window == nullptr)
+            return nullptr;
+        EXPECT_TRUE(window->IsLoadMode());
+        EXPECT_TRUE(SaveRunUntilIdle(run, ui, window));
+        const int32_t entry = SaveRunEntry(*menu->GetSaveLoad(), L"Save0");
+        EXPECT_GE(entry, 0);
+        if (entry < 0)
+            return nullptr;
+        window->Select(entry);
+        window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, SaveLoadDialog::ButtonLoad, 0, 0, 0, nullptr);
+        EXPECT_EQ(Save::SaveLoad::OperationLoad, menu->GetSaveLoad()->GetOperation()) << "the menu asks nothing";
+        GameLoop* loaded = SaveRunUntilGame(run, nullptr);
+        EXPECT_NE(nullptr, loaded) << "the saved town runs again";
+        if (loaded == nullptr)
+            return nullptr;
+        EXPECT_FALSE(loaded->HasRestoreFailed());
+        EXPECT_EQ(name, loaded->name);
+        EXPECT_EQ(year, loaded->calendar->GetYear());
+        // The loaded game has run the frame that made it the current loop.
+        EXPECT_NEAR(timeOfYear.AsSeconds(), loaded->calendar->GetTimeOfYear().AsSeconds(), SaveRunCalendarSlack);
+        EXPECT_FLOAT_EQ(zoom, loaded->toolController->zoom);
+        EXPECT_NEAR(distance, loaded->camera->GetDistance(), 1e-3f);
+        return loaded;
+    }
+
+    // With AutosaveInterval 0 (one minute) "Auto" is written after a minute of interface time and offered by the
+    // load window. The game stands paused meanwhile; the interface runs in steps of AutosaveRunStep.
+    inline void AutosaveAfterAMinute(MenuRunLoop& run, GameLoop& game)
+    {
+        AutoSaveDialog* autosave = SaveRunOpen<AutoSaveDialog>(*game.userInterface);
+        ASSERT_NE(nullptr, autosave);
+        ASSERT_EQ(1, autosave->GetTimerCount());
+        EXPECT_FLOAT_EQ(60.0f, autosave->GetTimer(0).interval.AsSeconds());
+        Save::SaveLoad* saves = Save::SaveLoad::Get();
+        ASSERT_NE(nullptr, saves);
+        game.toolController->paused = true;
+        const System::Time step(AutosaveRunStep);
+        float waited = 0.0f;
+        for (int32_t frame = 0; frame < SaveRunFrameLimit && saves->GetOperation() != Save::SaveLoad::OperationSave;
+             ++frame)
+        {
+            if (Engine::Engine* engine = Engine::Engine::Get())
+                engine->Update(step);
+            run.mainLoop->Update(step);
+            waited += step.AsSeconds();
+        }
+        ASSERT_EQ(Save::SaveLoad::OperationSave, saves->GetOperation()) << "an autosave within the minute";
+        EXPECT_GE(waited, 60.0f - step.AsSeconds());
+        for (int32_t frame = 0; frame < SaveRunFrameLimit && saves->GetOperation() != Save::SaveLoad::OperationNone;
+             ++frame)
+            run.Frame(frame % SaveRunDrawnSteps == 0);
+        EXPECT_EQ(IO::PersistenceThread::Finished, saves->GetLastStatus());
+
+        MainMenuDialog* pause = SaveRunPauseMenu(run, game);
+        ASSERT_NE(nullptr, pause);
+        pause->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonLoad, 0, 0, 0, nullptr);
+        run.Frame();
+        SaveLoadDialog* window = SaveRunOpen<SaveLoadDialog>(*game.userInterface);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(SaveRunUntilIdle(run, *game.userInterface, window));
+        const int32_t entry = SaveRunEntry(*saves, L"Auto");
+        ASSERT_GE(entry, 0) << "the load window offers the autosave";
+        EXPECT_EQ(System::String(GlobalResources::Get()->GetAutosaveText()), saves->GetSaveInfo(entry).description);
+    }
+
+    // The whole run: a new game from the menu, saved, loaded from the main menu, then autosaved.
+    inline void SaveLoadAndAutosaveATown()
+    {
+        SaveRunFolder folder;
+        folder.SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        GameOptions* shared = GameOptions::Get();
+        std::unique_ptr<GameOptions> own(shared == nullptr ? new GameOptions() : nullptr);
+        GameOptions* options = shared != nullptr ? shared : own.get();
+        const int32_t interval = options->autosaveInterval;
+        const bool autoPause = options->autoPause;
+        options->autosaveInterval = 0;
+        // A pause menu opened by a lost focus would hold the autosave back.
+        options->autoPause = false;
+        if (System::Application* application = System::Application::Get())
+            SetFocus(application->GetWindow());
+        {
+            MenuRunLoop run;
+            MenuLoop* menu = SaveRunMenu(run);
+            auto* dialog = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
+            ASSERT_NE(nullptr, dialog);
+            dialog->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0,
+                                   nullptr);
+            GameLoop* game = SaveRunUntilGame(run, nullptr);
+            ASSERT_NE(nullptr, game) << "the game started";
+            run.Frame();
+            SaveTheTown(run, *game);
+            if (!testing::Test::HasFatalFailure())
+            {
+                GameLoop* loaded = LoadTheTownFromTheMainMenu(run, *game);
+                if (loaded != nullptr)
+                    AutosaveAfterAMinute(run, *loaded);
+            }
+        }
+        options->autosaveInterval = interval;
+        options->autoPause = autoPause;
+        folder.TearDown();
     }
 }
