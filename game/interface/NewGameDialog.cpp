@@ -15,6 +15,7 @@
 #include "ui/NumberEditElement.h"
 #include "ui/String.h"
 #include "ui/TextElement.h"
+#include "ui/UserInterface.h"
 
 #include <cstdint>
 
