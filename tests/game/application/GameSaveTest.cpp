@@ -1368,7 +1368,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(0, store->GetEntry(1).reserved);
     std::sort(logPiles.begin(), logPiles.end());
     EXPECT_EQ((std::vector<int32_t>{1, 3}), logPiles);
-    EXPECT_EQ(1, restored.townManager->GetUsed(store->GetEntry(1).good.Get()));
+    EXPECT_EQ(1, restored.townManager->GetClassUsed(GetResourceClass(store->GetEntry(1).good.Get())));
     // The yard's and the road's works, the food's pickup and the new piles'.
     ASSERT_EQ(5, restored.workManager->GetWorkCount());
     for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
