@@ -942,12 +942,6 @@ void TownManager::Persist(IO::Stream& stream)
         professionOrder = SavedOrder(workplaces, RunningGame::GetProfessions());
         kindOrder = SavedOrder(buildingsByType, nullptr);
     }
-    if (reading)
-    {
-        workplaces.Clear();
-        buildingsByType.Clear();
-    }
-
     PersistList(serializer, storageLocations);
     PersistList(serializer, marketLocations);
     PersistList(serializer, tradePosts);
