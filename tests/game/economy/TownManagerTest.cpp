@@ -1035,12 +1035,16 @@ TEST_F(SavedTownTest, EarlierLayoutsReadIntoTheCurrentTown)
         EXPECT_EQ(read[0], loaded.GetConstruction(0)->entity);
         ASSERT_EQ(version >= 1 ? 1 : 0, loaded.GetDiseaseCount());
         if (version >= 1)
+        {
             EXPECT_EQ(read[1], loaded.GetDisease(0)->entity);
+        }
         // Versions 0 and 1 keep only what the zones listed; later ones their own list as well.
         ASSERT_EQ(version >= 2 ? 2 : 1, loaded.CountBuildingsOfType(storeKind));
         EXPECT_EQ(zoned, loaded.GetBuildingOfType(storeKind, 0));
         if (version >= 2)
+        {
             EXPECT_EQ(read[2], loaded.GetBuildingOfType(storeKind, 1));
+        }
         EXPECT_EQ(System::Time(10.0f), loaded.GetHousingTimer());
         EXPECT_EQ(System::Time(20.0f), loaded.GetStatisticsTimer());
         // 38 series: the stored 30, then 8 of series 0's length, all 0.
