@@ -438,11 +438,11 @@ TEST_F(TownTest, WarningsComeWhenStockCrossesATwentiethAndStorageFillsThenRestFo
         {logs, 2, 1.0f, {EventLog::EventShortageFirst}},  // the pause is over
         {logs, 1, 200.0f, {}},                             // already below
         {coal, 4, 1.0f, {}},                               // fuel: firewood 20 and coal 4
-        {firewood, 5, 1.0f, {EventLog::EventShortageFirst + TownManager::ClassFirewood}},  // 9 < 400 / 20
+        {firewood, 5, 1.0f, {EventLog::EventShortageFirst + int32_t(TownManager::ClassFirewood)}},  // 9 < 400 / 20
         {herbs, 100, 1.0f, {}},
         {herbs, 0, 1.0f, {}},  // classes above food never warn
         {bread, 300, 1.0f, {}},
-        {bread, 0, 1.0f, {EventLog::EventShortageFirst + TownManager::ClassFood}},
+        {bread, 0, 1.0f, {EventLog::EventShortageFirst + int32_t(TownManager::ClassFood)}},
     };
     // Fuel starts at its threshold, 20 units of firewood.
     storage.AddAmount(firewood, 20);
