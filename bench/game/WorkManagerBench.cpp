@@ -158,7 +158,7 @@ int RunBenchmark(int, char**)
     RunningGame::SetTileMap(&map);
     TownManager town;
     for (int32_t k = 0; k < TownManager::ResourceClassCount; ++k)
-        town.GetResourceClass(k).count = 0;
+        town.GetClassEntry(k).count = 0;
     RunningGame::SetTownManager(&town);
     Profession laborer;
     laborer.worksWithoutWorkplace = true;

@@ -24,6 +24,8 @@ namespace IO
             _readerWriter->Skip();
     }
 
+    uint32_t Serializer::GetBytesLeft() const { return _readerWriter != nullptr ? _readerWriter->GetBytesLeft() : 0; }
+
     bool Serializer::HasFailed() const { return _readerWriter == nullptr || _readerWriter->HasFailed(); }
 
     void Serializer::SetFailed()

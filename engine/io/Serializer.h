@@ -56,6 +56,9 @@ namespace IO
         int32_t GetVersion() const;
         // Reading: moves to the end of the block's payload, passing over what was not read.
         void Skip();
+        // Reading: the bytes from the stream's position to the end of the block's payload; 0 for a writer or a
+        // block whose frame could not be read.
+        uint32_t GetBytesLeft() const;
 
         // True when there is no reader or writer, or a read or write of this block or of a block nested in it
         // failed.

@@ -2,17 +2,14 @@
 
 #include "collection/Array.h"
 #include "collection/Map.h"
+#include "system/Time.h"
 
 #include <cstdint>
 
 namespace IO
 {
+    class Serializer;
     class Stream;
-}
-
-namespace System
-{
-    class Time;
 }
 
 namespace Math
@@ -20,20 +17,65 @@ namespace Math
     class Vector3;
 }
 
+class AssignmentPass;
 class CemeteryComponent;
 class CitizenComponent;
+class Component;
 class DiseaseComponent;
 class ComponentDescription;
 class ComponentEntity;
 class HerdComponent;
 class LivestockComponent;
 class PopulationComponent;
+class Profession;
 
-// The town as a whole, one per running game: its citizens, its buildings by entity kind, its wild herds and
-// populations, its free livestock and the shore tiles of its map so far. Components register with it; it never creates or destroys entities.
+// The class (ResourceClass) of a raw material, its pile's entity kind, by the first of its flags found in the order
+// wood, stone, iron, firewood, coal, tools, food, herbs, clothes, alcohol; -1 for none (or no raw material).
+int32_t GetResourceClass(const ComponentDescription* material);
+
+// The town as a whole, one per running game. It keeps lists of the live buildings, citizens, animals and outbreaks by
+// kind, the workplaces of each profession, the buildings of each entity kind, the raw-material kinds met in the game,
+// the shore tiles of the map, the resource classes with their stock, limits and recent use and production, the
+// storage usage, 38 statistics series and the record of the housing and job pass. Components register when they
+// enter the world or their operating state and unregister when they leave; the town never creates or destroys
+// entities. Lists keep registration order and may hold an element twice when its owner registers twice (only the
+// construction sites, the template lists and one profession's workplaces refuse duplicates); removals keep the order
+// of the rest. Registering null does nothing.
+//
+// Update, once per simulation sub-step: recounts the classes from the storage locations and market stalls, warns in
+// the event log of a class falling below a twentieth of its limit (firewood and coal together as fuel) and of storage
+// more than 19/20 full, at most once per 120 s each, drives the housing and job pass every 300 s, samples the
+// statistics every 75 s (the first sample in the first update of a new game) and lets the disease exposure run out.
+//
+// Stored form: one serializer block of version 4: the lists of storage locations, market locations, trade posts,
+// residences, healers and citizens; the workplaces (i32 count, per profession the profession, i32 n and n references);
+// the lists of pastures, cemeteries, happiness buildings, attendance buildings, livestock and herds; diseases (from
+// version 1); populations, construction sites; the raw-material and known templates; the housing and statistics
+// timers; the statistics (i32 series, per series i32 n and n samples); the buildings by kind (from version 2, as the
+// workplaces; versions 0 and 1 hold an i32 count and per entry a kind and an i32, read and dropped, the zones filling
+// the map again); wells; shore tiles (i32 count and pairs); the classes and the storage usage (from version 4: i32
+// count, per class count, previous count, limit, used, produced and warning timer, then i32 count and per kind used,
+// capacity and warning timer; versions 0 to 3 hold 13-entry arrays of limits, usage, counts and timers and 9-entry
+// arrays of used and produced, read into classes 0 to 8 and the two usage entries); the disease exposure and its
+// time; the trade value (from version 2) and the immigrant count (from version 3). Lists are an i32 count and
+// persisted-object references, templates and keys resource references. The two maps are written in a fixed order:
+// professions in the order of the game's profession list (others after, by resource path), kinds by resource path.
+// After reading there are exactly 10 classes, 2 usage entries and 38 series (series added the length of series 0,
+// all 0); counts return at the next update and the pass starts idle. A count beyond the bytes left, a reference of
+// another class or a missing element fails the read. The empty version-0 block of games saved before the town kept
+// its registries reads as an empty town.
 class TownManager
 {
 public:
+    static constexpr int32_t BlockVersion = 4;
+    static constexpr int32_t VersionDiseases = 1;
+    static constexpr int32_t VersionBuildingLists = 2;  // also the trade value
+    static constexpr int32_t VersionImmigrants = 3;
+    static constexpr int32_t VersionClassRecords = 4;
+    // The fixed-length arrays of the class figures before VersionClassRecords.
+    static constexpr int32_t OldClassSlots = 13;
+    static constexpr int32_t OldCountedClasses = 9;
+
     // The resource classes whose stock the town watches.
     enum ResourceClass : int32_t
     {
@@ -48,132 +90,303 @@ public:
         ClassAlcohol = 8,
         ClassCoal = 9,
         ResourceClassCount = 10,
+        // Classes up to this one warn of a shortage.
+        LastWarnedClass = ClassFood,
     };
-    // One class's stock: the count held and the town's limit for it. Recounting comes with the town's registries;
-    // until then whoever runs the town sets the counts.
+
+    // The storage kinds: building materials and fuel (any flag of BuildingGoodsFlags), and every other good.
+    enum StorageKind : int32_t
+    {
+        StorageOtherGoods = 0,
+        StorageBuildingGoods = 1,
+        StorageKindCount = 2,
+    };
+    static constexpr uint32_t BuildingGoodsFlags = 0x1c40;
+
+    // The statistics series: the citizens and their split, four percentages, then count, used and produced of each
+    // class c at SeriesClassFirst + 3c, + 1, + 2.
+    enum Series : int32_t
+    {
+        SeriesCitizens = 0,
+        SeriesAdults = 1,
+        SeriesStudents = 2,
+        SeriesChildren = 3,
+        SeriesHealth = 4,
+        SeriesEducated = 5,
+        SeriesHappiness = 6,
+        SeriesClothed = 7,
+        SeriesClassFirst = 8,
+        SeriesCount = 38,
+    };
+
+    // Seconds of game time: between statistics samples, between housing and job passes, of silence after a warning,
+    // and of disease exposure per month.
+    static constexpr float SamplePeriod = 75.0f;
+    static constexpr float PassPeriod = 300.0f;
+    static constexpr float WarningPause = 120.0f;
+    static constexpr float MonthSeconds = 300.0f;
+
+    // One class: the units in storage at the last recount and before it, the player's limit, the units used and
+    // produced since the last sample, and the time left before the class may warn again.
     struct ResourceClassEntry
     {
-        int32_t count;
-        int32_t limit;
+        int32_t count = 0;
+        int32_t previousCount = 0;
+        int32_t limit = 0;
+        int32_t used = 0;
+        int32_t produced = 0;
+        System::Time warningTimer;
+    };
+
+    // One storage kind: the storage units its goods take, the capacity of the storages holding any of them, and the
+    // time left before it may warn again.
+    struct StorageUsageEntry
+    {
+        int32_t used = 0;
+        int32_t capacity = 0;
+        System::Time warningTimer;
     };
 
     // A land tile beside water, as tile indices of the tile map.
     struct ShoreTile
     {
+        static constexpr uint32_t StoredSize = 8;
         int32_t land;
         int32_t water;
+        void Serialize(IO::Serializer& serializer);
     };
 
-    // No citizens, no shore tiles.
+    // Empty lists and maps, the classes at their default limits, 38 empty series, timers 0, the pass idle.
     TownManager();
     ~TownManager();
     TownManager(const TownManager&) = delete;
     TownManager& operator=(const TownManager&) = delete;
 
-    // One simulation step. The town has no per-step work of its own yet.
-    void Update(const System::Time& step);
-    // One serializer block of version 0, empty: nothing of the town is saved yet.
+    // One simulation sub-step of dt.
+    void Update(const System::Time& dt);
     void Persist(IO::Stream& stream);
-    // Frees the lists; the registered objects are not touched. Called before the game frees the town.
+    // Frees the pass and every list and map; the registered objects are not touched. Called before the game frees
+    // the town.
     void Shutdown();
 
     // Citizens drop queued work that refers to the entity, which is about to be deleted: every registered citizen
     // whose action stack holds a chain headed by an action naming the entity abandons its whole stack.
     void AbortTasksReferencing(ComponentEntity* entity);
 
-    // The town's citizens in registration order: Add appends (no test for duplicates), Remove takes out every
-    // occurrence, keeping the order of the others. Kept in memory only: restored citizens register again.
+    // Registration: Add appends, Remove takes out every occurrence keeping the order of the rest (nothing when
+    // absent). Lists whose element classes the town does not know yet hold components.
+    void AddStorageLocation(ComponentEntity* entity);
+    void RemoveStorageLocation(ComponentEntity* entity);
+    void AddMarketLocation(ComponentEntity* entity);
+    void RemoveMarketLocation(ComponentEntity* entity);
+    void AddResidence(ComponentEntity* entity);
+    void RemoveResidence(ComponentEntity* entity);
+    void AddTrade(ComponentEntity* entity);
+    void RemoveTrade(ComponentEntity* entity);
+    void AddCemetery(Component* cemetery);
+    void RemoveCemetery(Component* cemetery);
+    void AddHappiness(Component* building);
+    void RemoveHappiness(Component* building);
+    void AddAttendance(Component* building);
+    void RemoveAttendance(Component* building);
+    void AddHealer(Component* healer);
+    void RemoveHealer(Component* healer);
+    void AddLivestock(LivestockComponent* animal);
+    void RemoveLivestock(LivestockComponent* animal);
+    void AddPasture(Component* pasture);
+    void RemovePasture(Component* pasture);
     void AddCitizen(CitizenComponent* citizen);
     void RemoveCitizen(CitizenComponent* citizen);
+    void AddHerd(HerdComponent* herd);
+    void RemoveHerd(HerdComponent* herd);
+    void AddPopulation(PopulationComponent* population);
+    void RemovePopulation(PopulationComponent* population);
+    void AddWell(Component* well);
+    void RemoveWell(Component* well);
+    void AddDisease(DiseaseComponent* disease);
+    void RemoveDisease(DiseaseComponent* disease);
+    // A construction site is listed once; removal takes out its first occurrence only.
+    void AddConstruction(Component* site);
+    void RemoveConstruction(Component* site);
+
+    int32_t GetStorageLocationCount() const { return storageLocations.GetCount(); }
+    ComponentEntity* GetStorageLocation(int32_t index) const { return storageLocations[index]; }
+    int32_t GetMarketLocationCount() const { return marketLocations.GetCount(); }
+    ComponentEntity* GetMarketLocation(int32_t index) const { return marketLocations[index]; }
+    int32_t GetResidenceCount() const { return residences.GetCount(); }
+    ComponentEntity* GetResidence(int32_t index) const { return residences[index]; }
+    int32_t GetTradePostCount() const { return tradePosts.GetCount(); }
+    ComponentEntity* GetTradePost(int32_t index) const { return tradePosts[index]; }
+    int32_t GetCemeteryCount() const { return cemeteries.GetCount(); }
+    Component* GetCemetery(int32_t index) const { return cemeteries[index]; }
+    int32_t GetHappinessCount() const { return happinessBuildings.GetCount(); }
+    Component* GetHappiness(int32_t index) const { return happinessBuildings[index]; }
+    int32_t GetAttendanceCount() const { return attendanceBuildings.GetCount(); }
+    Component* GetAttendance(int32_t index) const { return attendanceBuildings[index]; }
+    int32_t GetHealerCount() const { return healers.GetCount(); }
+    Component* GetHealer(int32_t index) const { return healers[index]; }
+    int32_t GetLivestockCount() const { return livestock.GetCount(); }
+    LivestockComponent* GetLivestock(int32_t index) const { return livestock[index]; }
+    int32_t GetPastureCount() const { return pastures.GetCount(); }
+    Component* GetPasture(int32_t index) const { return pastures[index]; }
+    int32_t GetCitizenCount() const { return citizens.GetCount(); }
+    CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
     bool HasCitizen(const CitizenComponent* citizen) const;
-    // The nearest cemetery with a free plot from the tile. The town keeps no cemeteries yet, so there is none.
-    CemeteryComponent* FindNearestCemetery(int32_t tile) const;
+    int32_t GetHerdCount() const { return herds.GetCount(); }
+    HerdComponent* GetHerd(int32_t index) const { return herds[index]; }
+    int32_t GetPopulationCount() const { return populations.GetCount(); }
+    PopulationComponent* GetPopulation(int32_t index) const { return populations[index]; }
+    int32_t GetConstructionCount() const { return constructionSites.GetCount(); }
+    Component* GetConstruction(int32_t index) const { return constructionSites[index]; }
+    int32_t GetWellCount() const { return wells.GetCount(); }
+    Component* GetWell(int32_t index) const { return wells[index]; }
+    int32_t GetDiseaseCount() const { return diseases.GetCount(); }
+    DiseaseComponent* GetDisease(int32_t index) const { return diseases[index]; }
 
-    // Appends the pair; the tile map reports every land tile with water beside it.
-    void AddShoreTile(int32_t land, int32_t water);
+    // The workplaces of each profession: Add makes the profession's entry when it has none and appends the entity
+    // unless listed; Remove takes out every occurrence from the profession's entry, when it has one.
+    void AddWorkplace(ComponentEntity* entity, const Profession* profession);
+    void RemoveWorkplace(ComponentEntity* entity, const Profession* profession);
+    // 0 for a profession without an entry.
+    int32_t CountWorkplaces(const Profession* profession) const;
+    // The workplace at the index; null for a profession without an entry or an index outside its list.
+    ComponentEntity* GetWorkplace(const Profession* profession, int32_t index) const;
+    // Shuffles the profession's workplaces (a list of one stays) or the residences (two or more) with the running
+    // game's generator: for each position i in order, j = Rand(count), and the elements at i and j swap when they
+    // differ.
+    void ShuffleWorkplaces(const Profession* profession);
+    void ShuffleResidences();
 
-    // Appends the entity to the buildings of its entity kind (no test for duplicates); zones register their
-    // entities while they stand. The list is kept in memory only: a restored game's zones register again.
+    // The buildings of each entity kind, which zones register while they stand: Add appends to the kind's list
+    // (no test for duplicates), Remove takes out every occurrence.
     void AddBuilding(ComponentEntity* entity);
-    // Removes every occurrence of the entity from its kind's buildings, keeping the order of the others.
     void RemoveBuilding(ComponentEntity* entity);
     // The buildings of the kind: their count (0 for a kind without any) and the one at the index (null outside).
     int32_t CountBuildingsOfType(const ComponentDescription* kind) const;
     ComponentEntity* GetBuildingOfType(const ComponentDescription* kind, int32_t index) const;
 
-    // Records goods made: the units of the raw material (a pile's entity kind) are added to its total. The producer
-    // and whether the production counts for it are taken for the producers' own records, which the town does not
-    // keep yet. Totals are kept in memory only.
-    void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
-    // The units of the raw material produced so far; 0 for one never produced.
-    int32_t GetProduced(const ComponentDescription* material) const;
-    // Records goods used up (a workshop's inputs): the units are added to the raw material's total of used goods.
-    // Totals are kept in memory only, as the produced ones.
-    void AddUsed(const ComponentDescription* material, int32_t amount);
-    // The units of the raw material used so far; 0 for one never used.
-    int32_t GetUsed(const ComponentDescription* material) const;
-
-    // The storage nearest to the tile that accepts the good and has room for the amount. The town does not list its
-    // storages yet, so there is none.
-    ComponentEntity* FindNearestStorage(const ComponentDescription* material, int32_t amount, int32_t tile) const;
-
-    // The wild herds, the animals kept without a pasture and the wild populations of the running game, each in
-    // registration order. Add appends (no test for duplicates); Remove takes out every occurrence, keeping the order
-    // of the others. The lists are kept in memory only, as the components register entering the world: a restored
-    // game starts them empty until the town saves its registries.
-    void AddHerd(HerdComponent* herd);
-    void RemoveHerd(HerdComponent* herd);
-    int32_t GetHerdCount() const { return herds.GetCount(); }
-    HerdComponent* GetHerd(int32_t index) const { return herds[index]; }
-    void AddLivestock(LivestockComponent* animal);
-    void RemoveLivestock(LivestockComponent* animal);
-    int32_t GetLivestockCount() const { return livestock.GetCount(); }
-    LivestockComponent* GetLivestock(int32_t index) const { return livestock[index]; }
-    void AddPopulation(PopulationComponent* population);
-    void RemovePopulation(PopulationComponent* population);
-    int32_t GetPopulationCount() const { return populations.GetCount(); }
-    PopulationComponent* GetPopulation(int32_t index) const { return populations[index]; }
-    // The fields and pastures that can fall ill, kept the same way.
-    void AddDisease(DiseaseComponent* disease);
-    void RemoveDisease(DiseaseComponent* disease);
-    int32_t GetDiseaseCount() const { return diseases.GetCount(); }
-    DiseaseComponent* GetDisease(int32_t index) const { return diseases[index]; }
-
-    // Whether the class's count is at most a tenth of its limit (truncated); false outside the classes.
-    bool IsClassLow(int32_t resourceClass) const;
-    ResourceClassEntry& GetResourceClass(int32_t resourceClass) { return resourceClasses[resourceClass]; }
-
-    // The town's template lists, which the map generator fills: raw materials and the kinds the town knows, each
-    // entry appended unless present (null ignored). Kept in memory only.
+    // The town's template lists: raw materials met in the game and the kinds the town knows, each entry appended
+    // unless present.
     void AddRawMaterialTemplate(ComponentDescription* kind);
     void AddKnownTemplate(ComponentDescription* kind);
     int32_t GetRawMaterialTemplateCount() const { return rawMaterialTemplates.GetCount(); }
     ComponentDescription* GetRawMaterialTemplate(int32_t index) const { return rawMaterialTemplates[index]; }
     int32_t GetKnownTemplateCount() const { return knownTemplates.GetCount(); }
     ComponentDescription* GetKnownTemplate(int32_t index) const { return knownTemplates[index]; }
-    // Puts the units of the raw materials with any flag of the mask into the town's storages; returns the units
-    // stored. The town keeps no storages yet: nothing is stored and the result is 0.
-    int32_t DistributeResources(uint32_t mask, int32_t units);
 
-    int32_t GetCitizenCount() const { return citizens.GetCount(); }
-    CitizenComponent* GetCitizen(int32_t index) const { return citizens[index]; }
+    // Appends the pair; the tile map reports every land tile with water beside it.
+    void AddShoreTile(int32_t land, int32_t water);
     int32_t GetShoreTileCount() const { return shoreTiles.GetCount(); }
     const ShoreTile& GetShoreTile(int32_t index) const { return shoreTiles[index]; }
 
+    // Town-wide counters: arrived immigrants, the value of the goods traded, and the disease exposure that
+    // arrivals bring, raised to the larger level and the longer time (months of 300 s) and cleared when the time
+    // runs out.
+    void AddImmigrants(int32_t n) { immigrantCount += n; }
+    void AddTradeValue(int32_t value) { tradeValue += value; }
+    void RaiseDiseaseExposure(float level, int32_t months);
+    int32_t GetImmigrantCount() const { return immigrantCount; }
+    int32_t GetTradeValue() const { return tradeValue; }
+    float GetDiseaseExposure() const { return diseaseExposure; }
+    System::Time GetDiseaseExposureTime() const { return diseaseExposureTime; }
+    // Whether some registered citizen carries a disease.
+    bool HasDiseasedCitizen() const;
+
+    // The nearest cemetery with a free plot from the tile. The town keeps no cemeteries of that class yet, so there
+    // is none.
+    CemeteryComponent* FindNearestCemetery(int32_t tile) const;
+    // The storage nearest to the tile that accepts the good and has room for the amount. The searches over the
+    // storages are not made yet, so there is none.
+    ComponentEntity* FindNearestStorage(const ComponentDescription* material, int32_t amount, int32_t tile) const;
+
+    // The class figures; classes outside 0 to 9 give 0 and take nothing.
+    int32_t GetClassCount(int32_t resourceClass) const;
+    int32_t GetClassLimit(int32_t resourceClass) const;
+    int32_t GetClassUsed(int32_t resourceClass) const;
+    int32_t GetClassProduced(int32_t resourceClass) const;
+    void SetClassLimit(int32_t resourceClass, int32_t limit);
+    // limit / 10 (integer division) >= count; false outside the classes.
+    bool IsClassLow(int32_t resourceClass) const;
+    // count >= limit; false outside the classes.
+    bool IsClassAtLimit(int32_t resourceClass) const;
+    // The whole record of a class (0 to 9) and of a storage kind (0, 1), for the town's windows and for tests.
+    ResourceClassEntry& GetClassEntry(int32_t resourceClass) { return resourceClasses[resourceClass]; }
+    const ResourceClassEntry& GetClassEntry(int32_t resourceClass) const { return resourceClasses[resourceClass]; }
+    const StorageUsageEntry& GetStorageUsage(int32_t kind) const { return storageUsage[kind]; }
+    StorageUsageEntry& GetStorageUsage(int32_t kind) { return storageUsage[kind]; }
+
+    // Goods made: the amount is added to the produced units of the material's class (nothing without a class). The
+    // producer's own record of its production comes with the production trackers.
+    void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
+    // Goods used up: the amount is added to the used units of the material's class (nothing without a class).
+    void AddUsed(const ComponentDescription* material, int32_t amount);
+
+    // Puts units of the raw-material templates whose flags share a bit with the mask into the storage locations, one
+    // unit per storage per pass in list order, the kinds taking turns, a storage that cannot take the current kind
+    // passed over for that unit, until the units are placed or a whole pass places none. Returns the units placed.
+    int32_t DistributeResources(uint32_t mask, int32_t units);
+
+    // The statistics: the sum of the series' samples first to last (clamped to the series; 0 when none is left),
+    // one sample (0 outside the series), and the number of samples of series 0.
+    int32_t SumStatistic(int32_t series, int32_t first, int32_t last) const;
+    int32_t GetStatistic(int32_t series, int32_t index) const;
+    int32_t GetStatisticLength() const;
+
+    System::Time GetHousingTimer() const { return housingTimer; }
+    System::Time GetStatisticsTimer() const { return statisticsTimer; }
+    AssignmentPass& GetHousingPass() { return *housingPass; }
+
+    // Steps of Update, open for the town's windows and tests: the recount, the warnings after dt, one sample.
+    void RecountResources();
+    void UpdateWarnings(const System::Time& dt);
+    void SampleStatistics();
+
 private:
-    Collection::Array<ResourceClassEntry> resourceClasses;  // ResourceClassCount entries
-    Collection::Array<CitizenComponent*> citizens;  // non-owning, in registration order
+    template <typename T>
+    static void AddUnlessListed(Collection::Array<T*>& list, T* element);
+    template <typename T>
+    static void PersistList(IO::Serializer& serializer, Collection::Array<T*>& list);
+    template <typename K>
+    static void PersistMap(IO::Serializer& serializer, Collection::Map<const K*, Collection::Array<ComponentEntity*>>& map,
+                           const Collection::Array<const K*>& order);
+    static void PersistTemplates(IO::Serializer& serializer, Collection::Array<ComponentDescription*>& list);
+    void PersistStatistics(IO::Serializer& serializer);
+    void PersistClasses(IO::Serializer& serializer, int32_t version);
+    void PersistOldClasses(IO::Serializer& serializer);
+    void ResetClasses();
+    void RaiseEvent(int32_t type) const;
+
+    Collection::Array<ComponentEntity*> storageLocations;  // all lists non-owning, in registration order
+    Collection::Array<ComponentEntity*> marketLocations;
+    Collection::Array<ComponentEntity*> residences;
+    Collection::Array<ComponentEntity*> tradePosts;
+    Collection::Array<Component*> cemeteries;
+    Collection::Array<Component*> happinessBuildings;
+    Collection::Array<Component*> attendanceBuildings;
+    Collection::Array<Component*> healers;
+    Collection::Array<LivestockComponent*> livestock;  // the animals without a pasture
+    Collection::Array<Component*> pastures;
+    Collection::Array<CitizenComponent*> citizens;
+    Collection::Array<HerdComponent*> herds;
+    Collection::Array<PopulationComponent*> populations;
+    Collection::Array<Component*> constructionSites;
+    Collection::Array<Component*> wells;
+    Collection::Array<DiseaseComponent*> diseases;
+    Collection::Map<const Profession*, Collection::Array<ComponentEntity*>> workplaces;
+    Collection::Array<ComponentDescription*> rawMaterialTemplates;  // each once, in the order added
+    Collection::Array<ComponentDescription*> knownTemplates;        // each once, in the order added
     Collection::Array<ShoreTile> shoreTiles;
-    Collection::Array<ComponentDescription*> rawMaterialTemplates;  // non-owning, in the order added
-    Collection::Array<ComponentDescription*> knownTemplates;        // non-owning, in the order added
-    Collection::Array<HerdComponent*> herds;              // non-owning
-    Collection::Array<LivestockComponent*> livestock;     // non-owning: the animals without a pasture
-    Collection::Array<DiseaseComponent*> diseases;         // non-owning
-    Collection::Array<PopulationComponent*> populations;  // non-owning
-    // Non-owning, per entity kind in registration order.
+    Collection::Array<Collection::Array<int32_t>> statistics;  // SeriesCount series
     Collection::Map<const ComponentDescription*, Collection::Array<ComponentEntity*>> buildingsByType;
-    Collection::Map<const ComponentDescription*, int32_t> producedByMaterial;
-    Collection::Map<const ComponentDescription*, int32_t> usedByMaterial;
+    Collection::Array<ResourceClassEntry> resourceClasses;  // ResourceClassCount entries
+    Collection::Array<StorageUsageEntry> storageUsage;      // StorageKindCount entries
+    System::Time housingTimer;      // gathered towards the next housing and job pass
+    System::Time statisticsTimer;   // left until the next sample
+    System::Time diseaseExposureTime;
+    float diseaseExposure;
+    int32_t tradeValue;
+    int32_t immigrantCount;
+    AssignmentPass* housingPass;  // owned
 };
 
 // The kinds of supplies a citizen fetches, by the raw-material flag of their goods.

@@ -345,7 +345,8 @@ TEST_F(ShippedDataGameLoop, ABuildingAndItsRoadStandOnANewWorldAndComeBackFromAS
     EXPECT_TRUE(standing->GetComponent<FloorComponent>()->floorLaid);
     EXPECT_TRUE(placedView == ViewOfPlaced(restored, standing, siteX, siteY));
     EXPECT_EQ(placedView.ground, ViewOfPlaced(restored, standing, siteX, siteY).ground);
-    EXPECT_EQ(0, restored.townManager->CountBuildingsOfType(placed.kind));
+    ASSERT_EQ(1, restored.townManager->CountBuildingsOfType(placed.kind));
+    EXPECT_EQ(standing, restored.townManager->GetBuildingOfType(placed.kind, 0));
 
     // Taken down: the footprint's '#' and '_' cells take the terrain's types again (the road levelled the corners
     // of the south row), its '.' cells kept theirs; the road stays.
@@ -1041,7 +1042,7 @@ namespace
     void ShortOfWood(TownManager& town)
     {
         for (int32_t k = 0; k < TownManager::ResourceClassCount; ++k)
-            town.GetResourceClass(k).count = k == TownManager::ClassWood ? 0 : town.GetResourceClass(k).limit;
+            town.GetClassEntry(k).count = k == TownManager::ClassWood ? 0 : town.GetClassEntry(k).limit;
     }
 }
 

@@ -1149,6 +1149,42 @@ namespace GameSaveFixture
             mother.ClothingVariant = 5;
         }
 
+        // The town's registries beyond what registers itself: the huts as storage, market, residence and trade
+        // post, their controllers in the lists of components, workplaces under two professions, a second hall
+        // entry, templates, shore tiles, figures, a sample more and the counters.
+        void PopulateTown(GameLoop& game)
+        {
+            TownManager& town = *game.townManager;
+            EntityManager& entities = *game.entityManager;
+            town.AddStorageLocation(entities.GetEntity(1));
+            town.AddStorageLocation(entities.GetEntity(2));
+            town.AddMarketLocation(entities.GetEntity(3));
+            town.AddResidence(entities.GetEntity(4));
+            town.AddTrade(entities.GetEntity(5));
+            for (void (TownManager::*add)(Component*) :
+                 {&TownManager::AddCemetery, &TownManager::AddHappiness, &TownManager::AddAttendance,
+                  &TownManager::AddHealer, &TownManager::AddPasture, &TownManager::AddWell,
+                  &TownManager::AddConstruction})
+                (town.*add)(entities.GetEntity(6)->GetComponents()[0]);
+            Profession* mason = new Profession();
+            Cache(mason, UniquePath(L"Town", L"Mason"));
+            Profession* miller = new Profession();
+            Cache(miller, UniquePath(L"Town", L"Miller"));
+            town.AddWorkplace(entities.GetEntity(7), mason);
+            town.AddWorkplace(entities.GetEntity(8), mason);
+            town.AddWorkplace(entities.GetEntity(7), miller);
+            town.AddBuilding(entities.GetEntity(9));
+            town.AddRawMaterialTemplate(entities.GetEntity(0)->componentDescription.Get());
+            town.AddKnownTemplate(entities.GetEntity(9)->componentDescription.Get());
+            town.AddShoreTile(3, 4);
+            town.SetClassLimit(TownManager::ClassTools, 60);
+            town.GetClassEntry(TownManager::ClassWood).warningTimer = System::Time(50.0f);
+            town.SampleStatistics();
+            town.RaiseDiseaseExposure(0.4f, 2);
+            town.AddTradeValue(12);
+            town.AddImmigrants(5);
+        }
+
         // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works, a laborer's
         // queued task, goods, a tornado, a building shaping its ground and a family added and a change of state
         // pending at the end.
@@ -1168,6 +1204,7 @@ namespace GameSaveFixture
             PopulateGoods(game);
             PopulateGround(game);
             PopulateCitizens(game);
+            PopulateTown(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -1375,7 +1412,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(0, store->GetEntry(1).reserved);
     std::sort(logPiles.begin(), logPiles.end());
     EXPECT_EQ((std::vector<int32_t>{1, 3}), logPiles);
-    EXPECT_EQ(1, restored.townManager->GetUsed(store->GetEntry(1).good.Get()));
+    EXPECT_EQ(1, restored.townManager->GetClassUsed(GetResourceClass(store->GetEntry(1).good.Get())));
     // The yard's and the road's works, the food's pickup and the new piles'.
     ASSERT_EQ(5, restored.workManager->GetWorkCount());
     for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())

@@ -487,7 +487,7 @@ TEST_F(CitizenLife, EatingTakesOneUnitABiteUntilSatedAndRemembersTheFoodsInTheOr
     EXPECT_EQ(3.0f, citizen->Hunger);
     EXPECT_TRUE(pantry->GetComponent<StorageComponent>()->IsEmpty());
     ASSERT_EQ(2, citizen->Diet.GetCount());
-    EXPECT_EQ(2, town.GetUsed(bread) + town.GetUsed(fish));
+    EXPECT_EQ(2, town.GetClassUsed(TownManager::ClassFood));
     EXPECT_EQ(static_cast<uint32_t>(CitizenComponent::HealthAte | CitizenComponent::HealthFoodGroup1 |
                                     CitizenComponent::HealthFoodGroup4),
               citizen->HealthFactors);

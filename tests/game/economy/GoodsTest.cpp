@@ -406,7 +406,7 @@ TEST_F(GoodsActionsTest, AWorkStepLaysItsYieldInPilesOnFreeTilesAndCreditsItsSou
     EXPECT_EQ((std::vector<int32_t>{3, 3, 1}), amounts);
     std::sort(tiles.begin(), tiles.end());
     EXPECT_EQ(tiles.end(), std::unique(tiles.begin(), tiles.end()));
-    EXPECT_EQ(7, town.GetProduced(logs));
+    EXPECT_EQ(7, town.GetClassProduced(GetResourceClass(logs)));
     const AutoPickupComponent& remembered = *camp->GetComponent<AutoPickupComponent>();
     ASSERT_EQ(3, remembered.GetWorkCount());
     for (int32_t i = 0; i < 3; ++i)
@@ -574,7 +574,7 @@ TEST_F(GoodsActionsTest, AConsumptionTakesOnlyWhatIsThereAndCountsItAsUsed)
     EXPECT_EQ(0, storage.GetReserved(iron));
     EXPECT_EQ(ActionDone, open.Start(stack));
     EXPECT_EQ(1, storage.GetAmount(iron));
-    EXPECT_EQ(2, town.GetUsed(iron));
+    EXPECT_EQ(2, town.GetClassUsed(GetResourceClass(iron)));
 
     // Reserved goods: released as taken; too few in the storage fails without taking any.
     ConsumeRawMaterial reserved(forge, iron, true);
@@ -588,7 +588,7 @@ TEST_F(GoodsActionsTest, AConsumptionTakesOnlyWhatIsThereAndCountsItAsUsed)
     storage.Reserve(iron, 1);
     ConsumeRawMaterial promised(forge, iron, false);
     EXPECT_EQ(ActionFailed, promised.Start(stack));
-    EXPECT_EQ(2, town.GetUsed(iron));
+    EXPECT_EQ(2, town.GetClassUsed(GetResourceClass(iron)));
 }
 
 namespace

@@ -37,7 +37,7 @@ namespace
             RunningGame::SetTownManager(&town);
             // No shortage: every class at its limit.
             for (int32_t k = 0; k < TownManager::ResourceClassCount; ++k)
-                town.GetResourceClass(k).count = town.GetResourceClass(k).limit;
+                town.GetClassEntry(k).count = town.GetClassEntry(k).limit;
             kind = Kind(L"Citizen", {Describe("Person", CitizenComponent::TypeId()),
                                      Describe("Walker", CharacterComponent::TypeId())});
             open.worksWithoutWorkplace = true;
@@ -174,7 +174,7 @@ TEST_F(WorkManagerOfferTest, NearAFireALaborerIsOfferedFireFightingOnlyNearestFi
     TileMap map;
     map.Init(32);
     RunningGame::SetTileMap(&map);
-    town.GetResourceClass(TownManager::ClassFood).count = 0;
+    town.GetClassEntry(TownManager::ClassFood).count = 0;
     MapDescription* footprint = new MapDescription();
     Cache(footprint, UniquePath(L"Maps", L"Map"));
     ComponentEntity* home = Build(Kind(L"Hut", {footprint}));
@@ -234,7 +234,7 @@ TEST_F(WorkManagerOfferTest, WithoutShortageFireOrBuilderALaborerDrawsNothing)
     EXPECT_TRUE(food->offered.empty());
 
     // Food low: the one list {1}, drawn without a generator as the first.
-    town.GetResourceClass(TownManager::ClassFood).count = 500;
+    town.GetClassEntry(TownManager::ClassFood).count = 500;
     EXPECT_TRUE(town.IsClassLow(TownManager::ClassFood));
     EXPECT_FALSE(town.IsClassLow(TownManager::ClassWood));
     EXPECT_FALSE(town.IsClassLow(-1));
@@ -539,7 +539,7 @@ TEST_F(WorkManagerOfferTest, ABuilderWithAShortageDrawsOnceAmongTheConstructionA
     ProfessionList professions;
     professions.builder = Object::ExternalPtr<Profession>(&builder);
     RunningGame::SetProfessions(&professions);
-    town.GetResourceClass(TownManager::ClassFood).count = 0;
+    town.GetClassEntry(TownManager::ClassFood).count = 0;
     ProbeWork* construction = Register(1 << WorkManager::ConstructionCategory, Work::AssignQueued, &builder);
     ProbeWork* food = Register(1 << 1, Work::AssignQueued, &builder);
     CitizenComponent* citizen = MakeCitizen(&builder);

@@ -175,6 +175,7 @@ TEST_F(NatureTest, RemovalDropsAPileOfTheYieldTimesTheAmount)
     RawMaterialDescription* good = new RawMaterialDescription();
     good->yield = 3;
     good->educatedYield = 5;
+    good->flags = RawMaterialDescription::FlagWood;
     Cache(good, UniquePath(L"Nature", L"Good"));
     WorkDescription* pileWork = new WorkDescription();
     Cache(pileWork, UniquePath(L"Nature", L"Work"));
@@ -214,14 +215,14 @@ TEST_F(NatureTest, RemovalDropsAPileOfTheYieldTimesTheAmount)
             works.AddWork(new ProbeWork(At(7, 7)), 1, true, 40);
             priority = works.FindWorkAtTile(At(7, 7))->priority;
         }
-        const int32_t producedBefore = town.GetProduced(pileKind);
+        const int32_t producedBefore = town.GetClassProduced(TownManager::ClassWood);
         System::Random expected = random;
         ResourceOf(tree).Remove(remover, c.countProduced);
         EXPECT_TRUE(tree->IsRemoved());
 
         const std::vector<ComponentEntity*> piles = Live(pileKind);
         ASSERT_EQ(c.pile != 0 ? 1u : 0u, piles.size());
-        EXPECT_EQ(producedBefore + c.pile, town.GetProduced(pileKind));
+        EXPECT_EQ(producedBefore + c.pile, town.GetClassProduced(TownManager::ClassWood));
         const AutoPickupComponent* collector =
             remover != nullptr ? remover->GetComponent<AutoPickupComponent>() : nullptr;
         const bool remembered = c.pile != 0 && c.countProduced && collector != nullptr;
