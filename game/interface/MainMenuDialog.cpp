@@ -112,7 +112,8 @@ void MainMenuDialog::OnOpened()
         const GlobalResources* global = GlobalResources::Get();
         if (failed && global != nullptr && notice->IsDerivedFrom(UI::TextElement::TypeId()))
             static_cast<UI::TextElement*>(notice)->SetText(global->GetCorruptText());
-        notice->SetFlagsOnOff(failed ? 0 : UI::Element::FlagHidden, failed ? UI::Element::FlagHidden : 0);
+        const uint32_t hidden = UI::Element::FlagHidden;
+        notice->SetFlagsOnOff(failed ? 0u : hidden, failed ? hidden : 0u);
     }
 
     UI::UserInterface* ui = GetUserInterface();

@@ -116,7 +116,8 @@ void ScenarioDialog::OnUpdateLayout()
         if (rows[e].selectSave != nullptr)
         {
             const bool shown = e == selected;
-            rows[e].selectSave->SetFlagsOnOff(shown ? 0 : UI::Element::FlagHidden, shown ? UI::Element::FlagHidden : 0);
+            const uint32_t hidden = UI::Element::FlagHidden;
+            rows[e].selectSave->SetFlagsOnOff(shown ? 0u : hidden, shown ? hidden : 0u);
         }
     }
     if (buttonOk != nullptr)

@@ -256,7 +256,9 @@ namespace MenuRun
         GameLoop* game = WaitForTheGame(run);
         EXPECT_NE(nullptr, game) << "the game started";
         if (game != nullptr)
+        {
             EXPECT_EQ(generated, game->name) << "under the generated name";
+        }
         return game;
     }
 
