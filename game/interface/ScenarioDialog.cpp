@@ -4,6 +4,8 @@
 #include "application/Scenario.h"
 #include "interface/MainMenuDialog.h"
 #include "interface/MenuWindowElements.h"
+#include "interface/MessageDialog.h"
+#include "interface/SaveLoadDialog.h"
 
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
@@ -169,6 +171,9 @@ void ScenarioDialog::Start()
         const System::String text = System::String::Format(
             L"The scenario's saved town \"%s\" could not be read.", scenario.saveName.Get());
         System::Error::SetText(text.Get(), false);
+        const GlobalResources* global = GlobalResources::Get();
+        MessageDialog::Tell(GetUserInterface(), System::String(SaveLoadDialog::LoadFailedPath),
+                            global != nullptr ? System::String(global->GetCorruptText()) : System::String());
         return;
     }
     owner->StartSavedGame(state, row.index);
