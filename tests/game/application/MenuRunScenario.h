@@ -736,8 +736,7 @@ namespace MenuRun
             MenuLoop* menu = SaveRunMenu(run);
             auto* dialog = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
             ASSERT_NE(nullptr, dialog);
-            dialog->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, MainMenuDialog::ButtonNew, 0, 0, 0,
-                                   nullptr);
+            dialog->StartNewGame(System::String(L"Saveford"), 1, 0, true, nullptr, nullptr, nullptr, -1);
             GameLoop* game = SaveRunUntilGame(run, nullptr);
             ASSERT_NE(nullptr, game) << "the game started";
             run.Frame();
