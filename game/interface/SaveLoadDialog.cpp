@@ -228,7 +228,7 @@ void SaveLoadDialog::FinishSave()
             ui->CloseDialog(this);
         return;
     }
-    ShowFailure(SaveFailedPath);
+    ShowFailure(GetUserInterface(), SaveFailedPath);
     // What the failed save left is listed again.
     listPending = true;
     StartList();
@@ -241,7 +241,7 @@ void SaveLoadDialog::FinishLoad()
     if (state == nullptr || saves->GetLastStatus() != IO::PersistenceThread::Finished)
     {
         delete state;
-        ShowFailure(LoadFailedPath);
+        ShowFailure(GetUserInterface(), LoadFailedPath);
         return;
     }
     // Another window already leaves this loop: the loaded game is not started a second time.
@@ -262,10 +262,10 @@ void SaveLoadDialog::FinishLoad()
         game->ExitTo(chain);
 }
 
-void SaveLoadDialog::ShowFailure(const wchar_t* path)
+void SaveLoadDialog::ShowFailure(UI::UserInterface* ui, const wchar_t* path)
 {
     const GlobalResources* global = GlobalResources::Get();
-    MessageDialog::Tell(GetUserInterface(), System::String(path),
+    MessageDialog::Tell(ui, System::String(path),
                         global != nullptr ? System::String(global->GetCorruptText()) : System::String());
 }
 

@@ -80,6 +80,10 @@ public:
     static constexpr const wchar_t* LoadFailedPath = L"Dialog/SaveLoad.rsc:loadFailed";
     static constexpr const wchar_t* ThumbnailMaterialPath = L"Material/UI/UIMaterialNoBlend.rsc";
 
+    // A failure message of the dialog resource at the path (SaveFailedPath, LoadFailedPath), naming the save
+    // unreadable, beside the windows of the interface (not modal: the window behind stays usable).
+    static void ShowFailure(UI::UserInterface* ui, const wchar_t* path);
+
     // The elements of one grid cell, and the thumbnail's material instance and sprite sheet, which the window owns
     // (null for an entry that shows a ready sprite).
     struct Row
@@ -141,8 +145,6 @@ private:
     void FinishLoad();
     // The finished save: the window closes, or the failure message shows and the list is read again.
     void FinishSave();
-    // A failure message over this window (not modal: the list stays usable behind it).
-    void ShowFailure(const wchar_t* path);
     // The selected entry's info version and list index; -1 for both without a selected entry.
     int32_t SelectedVersion() const;
     int32_t SelectedIndex() const;

@@ -4,7 +4,6 @@
 #include "application/Scenario.h"
 #include "interface/MainMenuDialog.h"
 #include "interface/MenuWindowElements.h"
-#include "interface/MessageDialog.h"
 #include "interface/SaveLoadDialog.h"
 
 #include "io/FileSystem.h"
@@ -171,9 +170,7 @@ void ScenarioDialog::Start()
         const System::String text = System::String::Format(
             L"The scenario's saved town \"%s\" could not be read.", scenario.saveName.Get());
         System::Error::SetText(text.Get(), false);
-        const GlobalResources* global = GlobalResources::Get();
-        MessageDialog::Tell(GetUserInterface(), System::String(SaveLoadDialog::LoadFailedPath),
-                            global != nullptr ? System::String(global->GetCorruptText()) : System::String());
+        SaveLoadDialog::ShowFailure(GetUserInterface(), SaveLoadDialog::LoadFailedPath);
         return;
     }
     owner->StartSavedGame(state, row.index);
