@@ -14,6 +14,7 @@
 #include "economy/TownManager.h"
 #include "economy/Work.h"
 #include "economy/WorkManager.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/InteractComponent.h"
@@ -764,7 +765,17 @@ void CitizenComponent::SetHome(ComponentEntity* home, int32_t familySlot)
 
 void CitizenComponent::SetWorkplace(ComponentEntity* workplace)
 {
+    if (ComponentEntity* old = Workplace.Get())
+    {
+        if (WorkPlaceComponent* employer = old->GetComponent<WorkPlaceComponent>())
+            employer->RemoveWorker(this);
+    }
     Workplace = workplace;
+    if (workplace != nullptr)
+    {
+        if (WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>())
+            employer->AddWorker(this);
+    }
 }
 
 void CitizenComponent::SetSpouse(CitizenComponent* spouse)
