@@ -47,6 +47,7 @@ TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
         cache->SetLoadBit(0);
         ASSERT_FALSE(global.startConditionList.IsNull());
         GameOptions options;
+        FocusHold focus(System::Application::Get()->GetWindow());
         MenuRun::ShowTheMenuAndStartAGame(MenuRun::MenuRunStart::ByClicks);
     }
     cache->ReleaseLoadBit(bit);

@@ -53,14 +53,6 @@ namespace
             ShownWindowOverCache::TearDown();
         }
 
-        // The focus to the window given; the game's window hears of it at once (no window manager runs on the test
-        // display, and other programs' windows come and go).
-        static void GiveFocus(HWND game, HWND to)
-        {
-            SetFocus(to);
-            SendMessageW(game, to == game ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
-        }
-
         // The key of the action's first binding held down or let go from the next frame on.
         void HoldKey(int32_t action, bool down)
         {
@@ -135,7 +127,8 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
     HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(nullptr, other);
-    GiveFocus(window, window);
+    FocusHold focus(window);
+    focus.Give(window);
     source.mouse.cursorX = _device->GetWidth() / 2;
     source.mouse.cursorY = _device->GetHeight() / 2;
 
@@ -200,7 +193,7 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         EXPECT_FALSE(stopped == game->calendar->GetTimeOfYear());
 
         // Losing the focus opens one pause menu, which pauses the game; with the focus back, Cancel closes it.
-        GiveFocus(window, other);
+        focus.Give(other);
         for (int32_t frame = 0; frame < 5; ++frame)
             run.Frame(frame == 0);
         EXPECT_TRUE(game->userInterface->PausesGame());
@@ -211,7 +204,7 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         const System::Time whilePaused = game->calendar->GetTimeOfYear();
         run.Frame(false);
         EXPECT_TRUE(whilePaused == game->calendar->GetTimeOfYear());
-        GiveFocus(window, window);
+        focus.Give(window);
         run.Frame(false);
         Press(run, GlobalResources::ActionCancel);
         run.Frame(true);

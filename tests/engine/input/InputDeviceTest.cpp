@@ -181,13 +181,15 @@ TEST_F(InputDeviceTest, EachFailingStartupStepGivesItsMessage)
     EXPECT_EQ(std::wstring(), System::Error::GetText());
     device->Update(ScriptedInput::Step);
 
-    // Shut down, the focus handlers are gone: clipping on, a lost focus leaves the clip alone. The system drops the
-    // clip when another program's window comes to the front, so the check is repeated when that happened meanwhile.
+    // Shut down, the focus handlers are gone: clipping on, a lost focus leaves the clip alone. The clip is the whole
+    // display's: the system drops it when another program's window comes to the front, and test programs running
+    // beside this one set and free clips of their own, so the check is repeated until one run keeps it (a device that
+    // frees the clip itself fails every run).
     SetWindowPos(EngineWindow(), nullptr, 20, 30, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    constexpr int ClipRuns = 5;
     bool clipKept = false;
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < ClipRuns && !clipKept; ++run)
     {
-        const HWND front = GetForegroundWindow();
         device->EnableMouseClipping(true);
         device->Shutdown();
         SendMessageW(EngineWindow(), WM_KILLFOCUS, 0, 0);
@@ -195,8 +197,6 @@ TEST_F(InputDeviceTest, EachFailingStartupStepGivesItsMessage)
         device->EnableMouseClipping(false);
         ClipCursor(nullptr);
         ASSERT_TRUE(device->Startup());
-        if (GetForegroundWindow() == front)
-            break;
     }
     EXPECT_TRUE(clipKept);
 }

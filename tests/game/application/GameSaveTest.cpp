@@ -1703,9 +1703,12 @@ namespace GameSaveFuzz
     // Rounds each slice runs before it takes the heap's measure: the first restores settle the caches and the heap's
     // free lists.
     constexpr int32_t WarmRounds = 8;
-    // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
-    // (a few kilobytes, about 10 KB for the played game with its animals, characters, works and goods), nothing that
-    // grows with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
+    // Rounds whose least heap is compared: several of each outcome. What a game leaves on the heap after it has
+    // ended differs from round to round by the scratch that its restore kept (up to about 12 KB for the played game
+    // with its animals, characters, works and goods); the least of a few rounds is free of it.
+    constexpr int32_t HeapWindow = 10;
+    // What the least heap of a slice's last rounds may exceed that of its first rounds after the warm ones: nothing
+    // that grows with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
     constexpr int32_t HeapSlack = 12 * 1024;
 
     int32_t RunRounds()
@@ -1802,19 +1805,20 @@ struct GameSaveFuzzTest : GameSaveTest
 
         Object::InternalFactory* registry = Object::InternalFactory::Get();
         const int32_t objects = registry->GetObjectCount();
-        int32_t heap = 0;
+        // The heap after each round past the warm ones, once its game has ended.
+        std::vector<int32_t> heaps;
         int32_t restored = 0;
         int32_t refused = 0;
         int32_t done = 0;
         const int32_t rounds = RunRounds();
         const int32_t first = static_cast<int32_t>(static_cast<int64_t>(rounds) * slice / Slices);
         const int32_t end = static_cast<int32_t>(static_cast<int64_t>(rounds) * (slice + 1) / Slices);
+        // Made whole before the first measure, so that it adds nothing to the heap between the measures.
+        heaps.reserve(static_cast<size_t>(end - first));
         for (int32_t round = first; round < end; ++round, ++done)
         {
             // The recording plug-in logs every draw; that log is not the game's.
             Recording::Clear();
-            if (done == WarmRounds)
-                heap = System::MemoryAllocator::Get()->GetBytesInUse();
             GameLoop& game = Restore(*Pack(DamagedCopy(body, blocks, round)));
             (game.HasRestoreFailed() ? refused : restored) += 1;
             if (!game.HasRestoreFailed())
@@ -1822,11 +1826,22 @@ struct GameSaveFuzzTest : GameSaveTest
             ASSERT_FALSE(cache->IsReferenceModeEnabled()) << "round " << round;
             EndGame();
             ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
+            if (done >= WarmRounds)
+            {
+                Recording::Clear();
+                heaps.push_back(System::MemoryAllocator::Get()->GetBytesInUse());
+            }
         }
         Recording::Clear();
         EXPECT_GT(refused, 0);
         EXPECT_GT(restored, 0);
-        const int32_t grown = done > WarmRounds ? System::MemoryAllocator::Get()->GetBytesInUse() - heap : 0;
+        // A run by hand may be too short to measure.
+        const size_t window = static_cast<size_t>(HeapWindow);
+        const int32_t grown =
+            heaps.size() >= 2 * window
+                ? *std::min_element(heaps.end() - HeapWindow, heaps.end()) -
+                      *std::min_element(heaps.begin(), heaps.begin() + HeapWindow)
+                : 0;
         EXPECT_LT(grown, HeapSlack);
         std::printf("slice %d of %d: rounds %d-%d, %d restored, %d refused, heap %+d bytes\n", slice, Slices, first,
                     end - 1, restored, refused, grown);
@@ -1860,8 +1875,6 @@ namespace GameSaveFuzz
 #endif
     // Every so many rounds the whole file is damaged (its table, its thumbnail block), else only the game's body.
     constexpr int32_t WholeFileTurn = 3;
-    // Rounds whose least heap is compared: several of each outcome.
-    constexpr int32_t HeapWindow = 10;
     // Frames the window may take to list or load one file.
     constexpr int32_t WindowFrameLimit = 20000;
 

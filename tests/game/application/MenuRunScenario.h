@@ -15,6 +15,7 @@
 //
 // A second run saves a new town from its pause menu, loads it again from the main menu and waits for its autosave.
 
+#include "FocusHold.h"
 #include "engine/save/SaveLoadFixture.h"
 
 #include "application/Calendar.h"
@@ -220,9 +221,14 @@ namespace MenuRun
     }
 
     // The focus to the window given; the program's window hears of it at once (no window manager runs on the test
-    // display, and other programs' windows come and go).
+    // display, and other programs' windows come and go). Through the focus hold in force, when there is one.
     inline void GiveFocus(HWND program, HWND to)
     {
+        if (FocusHold* hold = FocusHold::GetCurrent())
+        {
+            hold->Give(to);
+            return;
+        }
         SetFocus(to);
         SendMessageW(program, to == program ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
     }
@@ -361,10 +367,10 @@ namespace MenuRun
             for (int32_t round = 0; round < FocusRounds; ++round)
             {
                 SetForegroundWindow(window);
-                SetFocus(window);
+                GiveFocus(window, window);
                 run.Frame();
                 const bool playedWithFocus = !sounds.IsPaused(Audio::Scene::TypeMusic);
-                SetFocus(other);
+                GiveFocus(window, other);
                 run.Frame();
                 const bool pausedWithoutFocus = sounds.IsPaused(Audio::Scene::TypeMusic);
                 const System::Time pausedAt = music->elapsed;
@@ -376,7 +382,7 @@ namespace MenuRun
                     focusStayedAway = focusStayedAway && application->IsPaused();
                 }
                 const bool stoodStill = music->elapsed == pausedAt;
-                SetFocus(window);
+                GiveFocus(window, window);
                 run.Frame();
                 run.Frame();
                 const bool resumed = !sounds.IsPaused(Audio::Scene::TypeMusic);
