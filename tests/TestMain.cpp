@@ -1,6 +1,7 @@
 // The engine test program. It stands in for the game: a second module that starts the engine heap before any test
 // runs and allocates from it through its own global operators.
 #include "ChildProcess.h"
+#include "SharedTestLock.h"
 #include "TestTimeLimit.h"
 #include "engine/Engine.h"
 #include "plugin/RecordingPlugin.h"
@@ -36,8 +37,15 @@ int main(int argc, char** argv)
 
     // The same start-up as the game's, with the flag: settings are read but never written back at shutdown, and
     // the window stays hidden.
+    // The start reads the settings from the product's key, which tests of the programs running beside this one
+    // change for a while.
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));
-    if (!engine->Startup("", 0x10000000, true))
+    bool started = false;
+    {
+        SharedTestLock settings(SharedTestLock::SettingsKey);
+        started = engine->Startup("", 0x10000000, true);
+    }
+    if (!started)
     {
         System::Error::Display();
         return 1;

@@ -1,5 +1,6 @@
 // The Direct3D 9 plug-in's test program: the engine starts as the game starts it, with the real plug-in on the
 // display the test run provides, and the tests drive the plug-in through the engine's video objects.
+#include "../SharedTestLock.h"
 #include "../TestTimeLimit.h"
 
 #include "engine/Engine.h"
@@ -23,8 +24,15 @@ int main(int argc, char** argv)
     TestTimeLimit::Watch(argc, argv);
 
     // The flag keeps the settings unwritten and the window hidden and windowed.
+    // The start reads the settings from the product's key, which tests of the programs running beside this one
+    // change for a while.
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));
-    if (!engine->Startup("", 0x10000000, true))
+    bool started = false;
+    {
+        SharedTestLock settings(SharedTestLock::SettingsKey);
+        started = engine->Startup("", 0x10000000, true);
+    }
+    if (!started)
     {
         System::Error::Display();
         return 1;

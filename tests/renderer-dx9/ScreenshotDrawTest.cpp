@@ -1,5 +1,5 @@
 #include "Lumivex9Fixture.h"
-#include "SharedFolderLock.h"
+#include "SharedTestLock.h"
 
 #include "application/Screenshot.h"
 #include "video/Viewport.h"
@@ -37,7 +37,7 @@ namespace
         {
             ShownWindow::SetUp();
             // The game's tests take screenshots into the same folder.
-            lock = std::make_unique<SharedFolderLock>(Screenshot::FolderName);
+            lock = std::make_unique<SharedTestLock>(Screenshot::FolderName);
             folder = std::filesystem::path(Screenshot::GetFolder().Get());
             std::filesystem::remove_all(folder);
         }
@@ -50,7 +50,7 @@ namespace
             ShownWindow::TearDown();
         }
 
-        std::unique_ptr<SharedFolderLock> lock;
+        std::unique_ptr<SharedTestLock> lock;
         std::filesystem::path folder;
     };
 }

@@ -58,11 +58,9 @@ namespace AchievementFixture
         Awards.clear();
         ProbeTimedInstance::StartClock = 0;
 
-        // The settings store's tests hold the same lock around the product's key; a mutex is held again by the
-        // thread that holds it, so the guard below takes it a second time.
-        _lock = CreateMutexW(nullptr, FALSE, L"DuskholdTestsSettingsKey");
-        ASSERT_NE(nullptr, _lock);
-        WaitForSingleObject(_lock, INFINITE);
+        // The settings store's tests hold the same lock around the product's key; the guard below takes it a second
+        // time, and the store is read again before it goes.
+        _lock = std::make_unique<SharedTestLock>(SharedTestLock::SettingsKey);
         _guard = std::make_unique<SettingsKeyGuard>();
         for (int32_t i = 0; i < 8; ++i)
             SettingsKeyGuard::Delete((L"Ach" + std::to_wstring(i)).c_str());
@@ -121,11 +119,7 @@ namespace AchievementFixture
         // The key as it was, then the store read from it again, before the lock goes.
         _guard.reset();
         IO::Persistence::Get()->ReadSettings();
-        if (_lock != nullptr)
-        {
-            ReleaseMutex(_lock);
-            CloseHandle(_lock);
-        }
+        _lock.reset();
         ResourceFiles::TearDown();
     }
 

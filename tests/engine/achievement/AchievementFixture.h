@@ -3,6 +3,7 @@
 // A goal class and a goal-instance class of the tests' own, standing in for the game's, and a scratch data folder
 // holding an achievement list: three achievements of the test goals, with a string table and a sprite sheet.
 
+#include "SharedTestLock.h"
 #include "achievement/Achievement.h"
 #include "achievement/AchievementManager.h"
 #include "achievement/Goal.h"
@@ -126,7 +127,7 @@ namespace AchievementFixture
         static std::vector<int32_t> Awards;
 
     private:
-        HANDLE _lock = nullptr;
+        std::unique_ptr<SharedTestLock> _lock;
         std::unique_ptr<SettingsKeyGuard> _guard;
     };
 }

@@ -4,6 +4,8 @@
 // around the product's key (shared by every test program of a run), and puts every value of the key back as it was
 // when the guard was made.
 
+#include "SharedTestLock.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -14,12 +16,7 @@ class SettingsKeyGuard
 public:
     static constexpr const wchar_t* ProductKey = L"Software\\Amberfen Software LLC\\Duskhold";
 
-    SettingsKeyGuard() : _lock(CreateMutexW(nullptr, FALSE, L"DuskholdTestsSettingsKey"))
-    {
-        if (_lock != nullptr)
-            WaitForSingleObject(_lock, INFINITE);
-        _values = ReadAll();
-    }
+    SettingsKeyGuard() : _lock(SharedTestLock::SettingsKey) { _values = ReadAll(); }
 
     ~SettingsKeyGuard()
     {
@@ -36,11 +33,6 @@ public:
                 RegSetValueExW(key, name.c_str(), 0, value.type, value.bytes.data(),
                                static_cast<DWORD>(value.bytes.size()));
             RegCloseKey(key);
-        }
-        if (_lock != nullptr)
-        {
-            ReleaseMutex(_lock);
-            CloseHandle(_lock);
         }
     }
 
@@ -95,6 +87,6 @@ private:
         return values;
     }
 
-    HANDLE _lock;
+    SharedTestLock _lock;
     std::map<std::wstring, Value> _values;
 };

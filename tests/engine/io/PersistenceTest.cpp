@@ -1,9 +1,11 @@
+#include "SharedTestLock.h"
 #include "engine/Engine.h"
 #include "io/Persistence.h"
 #include "io/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <windows.h>
@@ -19,14 +21,12 @@ namespace
     // store under test is the one the test program's engine start-up created (it never writes at shutdown).
     struct SettingsStore : testing::Test
     {
-        HANDLE lock = nullptr;
+        std::unique_ptr<SharedTestLock> lock;
         Persistence* store = nullptr;
 
         void SetUp() override
         {
-            lock = CreateMutexW(nullptr, FALSE, L"DuskholdTestsSettingsKey");
-            ASSERT_NE(nullptr, lock);
-            WaitForSingleObject(lock, INFINITE);
+            lock = std::make_unique<SharedTestLock>(SharedTestLock::SettingsKey);
             store = Persistence::Get();
             ASSERT_NE(nullptr, store);
             ASSERT_EQ(store, Engine::Engine::Get()->GetPersistence());
@@ -35,11 +35,7 @@ namespace
         {
             if (store != nullptr)
                 store->ReadSettings();
-            if (lock != nullptr)
-            {
-                ReleaseMutex(lock);
-                CloseHandle(lock);
-            }
+            lock.reset();
         }
 
         static void SetRaw(const wchar_t* name, DWORD type, const void* data, DWORD size)

@@ -1,3 +1,4 @@
+#include "SharedTestLock.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "system/MemoryAllocator.h"
@@ -365,9 +366,7 @@ TEST(SaveFileList, ListsExactlyTheSaveFilesOfTheSaveFolder)
 {
     Persistence* store = Persistence::Get();
     ASSERT_NE(nullptr, store);
-    HANDLE lock = CreateMutexW(nullptr, FALSE, L"DuskholdTestsSaveFolder");
-    ASSERT_NE(nullptr, lock);
-    WaitForSingleObject(lock, INFINITE);
+    SharedTestLock lock(SharedTestLock::SaveFolder);
 
     auto list = [store]() {
         std::vector<Persistence::SaveGameInfo> entries;
@@ -423,6 +422,4 @@ TEST(SaveFileList, ListsExactlyTheSaveFilesOfTheSaveFolder)
         DeleteFileW((base + suffix).c_str());
     RemoveDirectoryW((base + L"E.sav").c_str());
     RemoveDirectoryW(folder.c_str());
-    ReleaseMutex(lock);
-    CloseHandle(lock);
 }

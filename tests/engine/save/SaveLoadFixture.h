@@ -4,6 +4,7 @@
 // folder held for one test at a time.
 
 #include "SaveLoadTestAccess.h"
+#include "SharedTestLock.h"
 #include "engine/io/ContainerTable.h"
 #include "engine/io/StoredFormBytes.h"
 #include "io/CompressedMemoryStream.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -102,9 +104,7 @@ namespace SaveLoadFixture
         {
             store = IO::Persistence::Get();
             ASSERT_NE(nullptr, store);
-            _lock = CreateMutexW(nullptr, FALSE, L"DuskholdTestsSaveFolder");
-            ASSERT_NE(nullptr, _lock);
-            WaitForSingleObject(_lock, INFINITE);
+            _lock = std::make_unique<SharedTestLock>(SharedTestLock::SaveFolder);
             ASSERT_NE(0u, Wait());
             _oldPath = store->GetSavePath();
             const std::wstring root = IO::FileSystem::GetSaveDirectory().Get();
@@ -124,8 +124,7 @@ namespace SaveLoadFixture
             RemoveUsedFiles();
             RemoveDirectoryW(folder.substr(0, folder.size() - 1).c_str());
             store->SetSavePath(_oldPath);
-            ReleaseMutex(_lock);
-            CloseHandle(_lock);
+            _lock.reset();
         }
 
         void RemoveUsedFiles()
@@ -166,7 +165,7 @@ namespace SaveLoadFixture
         std::wstring folder;  // ends with a separator
 
     private:
-        HANDLE _lock = nullptr;
+        std::unique_ptr<SharedTestLock> _lock;
         System::String _oldPath;
     };
 }

@@ -1,11 +1,13 @@
 #include "system/Debug.h"
 
+#include "SharedTestLock.h"
 #include "io/FileSystem.h"
 #include "system/String.h"
 #include "system/Thread.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <windows.h>
 
@@ -63,9 +65,7 @@ namespace
         {
             if (GetEnvironmentVariableW(HeldVariable, nullptr, 0) == 0)
             {
-                lock = CreateMutexW(nullptr, FALSE, L"DuskholdCrashDumpTests");
-                ASSERT_NE(nullptr, lock);
-                WaitForSingleObject(lock, INFINITE);
+                lock = std::make_unique<SharedTestLock>(SharedTestLock::CrashDump);
                 SetEnvironmentVariableW(HeldVariable, L"1");
             }
             dumpPath = ExpectedDumpPath();
@@ -80,12 +80,11 @@ namespace
             if (lock != nullptr)
             {
                 SetEnvironmentVariableW(HeldVariable, nullptr);
-                ReleaseMutex(lock);
-                CloseHandle(lock);
+                lock.reset();
             }
         }
 
-        HANDLE lock = nullptr;
+        std::unique_ptr<SharedTestLock> lock;
         std::wstring dumpPath;
         std::string crashMessage;
     };

@@ -2,7 +2,7 @@
 #include "engine/video/VideoTestAccess.h"
 #include "game/entity/EntityFixture.h"
 #include "plugin/RecordingPlugin.h"
-#include "SharedFolderLock.h"
+#include "SharedTestLock.h"
 
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
@@ -763,7 +763,7 @@ namespace
         {
             GameLoopTest::SetUp();
             // The renderer's tests take screenshots into the same folder.
-            lock = std::make_unique<SharedFolderLock>(Screenshot::FolderName);
+            lock = std::make_unique<SharedTestLock>(Screenshot::FolderName);
             folder = std::filesystem::path(Screenshot::GetFolder().Get());
             std::filesystem::remove_all(folder);
         }
@@ -786,7 +786,7 @@ namespace
             return names;
         }
 
-        std::unique_ptr<SharedFolderLock> lock;
+        std::unique_ptr<SharedTestLock> lock;
         std::filesystem::path folder;
     };
 }

@@ -4,6 +4,7 @@
 // are taken out of the product's registry key (and so out of the store) for the test, and put back afterwards.
 // The key is shared by every test program of a run: a named lock keeps the tests that touch it from overlapping.
 
+#include "SharedTestLock.h"
 #include "io/Persistence.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,9 @@ namespace SettingsFixture
     class ScopedSettings
     {
     public:
-        ScopedSettings()
-            : _lock(CreateMutexW(nullptr, FALSE, L"DuskholdTestsSettingsKey")), store(IO::Persistence::Get())
+        ScopedSettings() : _lock(SharedTestLock::SettingsKey), store(IO::Persistence::Get())
         {
-            EXPECT_NE(nullptr, _lock);
             EXPECT_NE(nullptr, store);
-            if (_lock != nullptr)
-                WaitForSingleObject(_lock, INFINITE);
         }
 
         ~ScopedSettings()
@@ -42,11 +39,6 @@ namespace SettingsFixture
             }
             if (store != nullptr)
                 store->ReadSettings();
-            if (_lock != nullptr)
-            {
-                ReleaseMutex(_lock);
-                CloseHandle(_lock);
-            }
         }
 
         ScopedSettings(const ScopedSettings&) = delete;
@@ -84,7 +76,7 @@ namespace SettingsFixture
                                                      static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))));
         }
 
-        HANDLE _lock;
+        SharedTestLock _lock;
         std::vector<std::pair<std::wstring, std::optional<std::wstring>>> _saved;
 
     public:

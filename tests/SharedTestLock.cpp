@@ -1,9 +1,9 @@
-#include "SharedFolderLock.h"
+#include "SharedTestLock.h"
 
 #include <string>
 #include <windows.h>
 
-SharedFolderLock::SharedFolderLock(const wchar_t* name)
+SharedTestLock::SharedTestLock(const wchar_t* name)
 {
     const std::wstring fullName = std::wstring(L"Local\\DuskholdTests.") + name;
     _mutex = CreateMutexW(nullptr, FALSE, fullName.c_str());
@@ -12,7 +12,7 @@ SharedFolderLock::SharedFolderLock(const wchar_t* name)
         WaitForSingleObject(_mutex, INFINITE);
 }
 
-SharedFolderLock::~SharedFolderLock()
+SharedTestLock::~SharedTestLock()
 {
     if (_mutex != nullptr)
     {
