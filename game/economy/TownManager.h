@@ -257,6 +257,34 @@ public:
     void ShuffleWorkplaces(const Profession* profession);
     void ShuffleResidences();
 
+    // Worker assignment. A laborer is an adult citizen (not a student) of the profession list's laborer profession;
+    // giving a citizen the job is CitizenComponent::SetProfession (profession, workplace). Each operation returns the
+    // citizen that got the job, or null; registered entries lacking the component a step reads are passed over.
+    //
+    // After shuffling the profession's workplaces, the first that is active and has fewer workers than its worker
+    // limit; null for none.
+    ComponentEntity* FindWorkplaceWithVacancy(const Profession* profession);
+    // A worker of the profession for the workplace (or none) a worker left: the first of TakeLaborerFromWorkerFamily,
+    // TakeNearestLaborer (only with a workplace), TakeLaborerFromBestResidence and TakeAnyLaborer that finds one.
+    CitizenComponent* FindReplacementWorker(ComponentEntity* workplace, Profession* profession);
+    // One more worker of the profession: the same steps for a workplace with a vacancy, or none.
+    CitizenComponent* AddWorker(Profession* profession);
+    // One worker of the profession fewer, who becomes a laborer without a workplace: the first adult of the
+    // profession without a workplace; else the first worker of the profession's workplace with the most workers
+    // (the earliest on ties); else the first adult of the profession. Nothing without one.
+    void DemoteWorker(const Profession* profession);
+    // A laborer living in a family slot beside an adult of the profession. With a workplace, the home nearest to it
+    // by travel distance (the later adult on equal distances, the home's later slot with a laborer), then that slot's
+    // first laborer; without one, the first laborer found.
+    CitizenComponent* TakeLaborerFromWorkerFamily(ComponentEntity* workplace, Profession* profession);
+    // The housed laborer whose home is nearest the workplace by travel distance, the later citizen on ties.
+    CitizenComponent* TakeNearestLaborer(ComponentEntity* workplace, Profession* profession);
+    // After shuffling the residences, the first laborer of the family slot with the most laborers (a later slot
+    // needs strictly more).
+    CitizenComponent* TakeLaborerFromBestResidence(ComponentEntity* workplace, Profession* profession);
+    // The first laborer of the citizen list.
+    CitizenComponent* TakeAnyLaborer(ComponentEntity* workplace, Profession* profession);
+
     // The buildings of each entity kind, which zones register while they stand: Add appends to the kind's list
     // (no test for duplicates), Remove takes out every occurrence.
     void AddBuilding(ComponentEntity* entity);
