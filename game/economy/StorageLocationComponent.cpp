@@ -69,6 +69,7 @@ bool StorageLocationComponent::Accepts(const ComponentDescription* good) const
 
 int32_t StorageLocationComponent::GetDropPoint(int32_t from, Math::Vector3& position) const
 {
+    ++dropPointQueries;
     TileMap* map = RunningGame::GetTileMap();
     if (map == nullptr || entity == nullptr || from < 0 || from >= map->GetTileCount())
         return Unreachable;

@@ -65,12 +65,15 @@ public:
     // the entity has interaction points but no use point, or without a running tile map, a footprint or a start
     // on the map.
     int32_t GetDropPoint(int32_t from, Math::Vector3& position) const;
+    // How many times GetDropPoint has been asked, by every storage location of the program (for the benchmarks).
+    static int64_t GetDropPointQueries() { return dropPointQueries; }
 
 private:
     bool OnEnterOperating(StateMachine& machine);
     bool OnEnterRemovalOrdered(StateMachine& machine);
 
     StateDispatch<StorageLocationComponent> node;
+    static inline int64_t dropPointQueries = 0;
 };
 
 // The values of a storage location: the raw-material flags of the goods that may be dropped there, 0 for whatever
