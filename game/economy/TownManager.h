@@ -320,12 +320,57 @@ public:
     // Whether some registered citizen carries a disease.
     bool HasDiseasedCitizen() const;
 
-    // The nearest cemetery with a free plot from the tile. The town keeps no cemeteries of that class yet, so there
-    // is none.
-    CemeteryComponent* FindNearestCemetery(int32_t tile) const;
-    // The storage nearest to the tile that accepts the good and has room for the amount. The searches over the
-    // storages are not made yet, so there is none.
-    ComponentEntity* FindNearestStorage(const ComponentDescription* material, int32_t amount, int32_t tile) const;
+    // Searches: where citizens, their AI and the works go. Distances are travel distances on the running game's
+    // tile map (the path distance, else the map size plus the straight tile distance); "reachable" is
+    // TileMap::IsReachable with the walkable types; the tile of a candidate is GetEntityTile's and the tile of an
+    // interaction point the tile under its world position. Ties go to the candidate met first in registry order. A
+    // registered candidate that lacks the components a search reads is passed over, and every search finds nothing
+    // without a running tile map or from a tile off the map. The searches that draw from the game's generator say
+    // so.
+    //
+    // The storage for goods seen from the tile: over the storage locations, then the market stalls, the excluded
+    // entity passed over, those that take the good (a location's StorageLocationComponent::Accepts; a stall takes
+    // anything) and, with store, have room for the amount (StorageComponent::CanStore), or, without, hold at least
+    // the amount not promised. A candidate whose tile is strictly nearer than the best so far asks its drop point
+    // (a location's StorageLocationComponent::GetDropPoint, a stall's MarketLocationComponent::GetTravelDistance),
+    // and wins when that is reachable and its distance below the best; the best kept is the candidate's tile
+    // distance. The drop position goes to position. Null when none qualifies.
+    ComponentEntity* FindNearestStorage(int32_t from, const ComponentDescription* good, int32_t amount, bool store,
+                                        const ComponentEntity* excluded, Math::Vector3& position) const;
+    // A place to fetch goods of the supply kind seen from the tile, for a citizen living at the home tile (-1: none).
+    // The market stalls first: one strictly nearer than the best so far that holds such goods (PickStoredResource)
+    // competes by the distance to its use point; when a stall holding them covers the home (its RadiusDescription's
+    // radius reaches the home tile) and some stall was chosen, that choice stands. Otherwise the storage locations
+    // compete with it by drop-point distance: one nearer than the best holding such goods that it accepts. The good
+    // chosen goes to good and the place to stand to position.
+    ComponentEntity* FindNearestSupply(int32_t from, int32_t home, int32_t kind, ComponentDescription*& good,
+                                       Math::Vector3& position) const;
+    // Food seen from the tile. The home, when reachable and stocked with food, sets the distance to beat (and good is
+    // then left as it is: the citizen eats at home); then the stalls and the storage locations as in
+    // FindNearestSupply, without the covering rule; then the houses nobody lives in, by their first use point.
+    ComponentEntity* FindNearestFood(int32_t from, const ComponentEntity* home, ComponentDescription*& good,
+                                     Math::Vector3& position) const;
+    // The nearest reachable cemetery, by its first use point, with a free plot (CemeteryComponent::FindFreePlot,
+    // which draws from the generator, asked only of one nearer than the best so far).
+    CemeteryComponent* FindNearestCemetery(int32_t from) const;
+    // The nearest reachable warm residence (ResidenceComponent::IsWarm) by its first use point, whose position goes to
+    // position.
+    ComponentEntity* FindNearestWarmResidence(int32_t from, Math::Vector3& position) const;
+    // The entity of the nearest reachable healer with at least one worker, by its first use point, and no farther
+    // than HealerRange; the point goes to position.
+    ComponentEntity* FindNearestHealer(int32_t from, Math::Vector3& position) const;
+    // One of the happiness buildings that are available (HappinessComponent::IsAvailable), reachable and, by their
+    // first use point, nearer than twice the distance, drawn with the generator; null for none.
+    ComponentEntity* PickHappinessSource(int32_t from, int32_t distance) const;
+    // Water for fire fighting: over the wells (each at one of its use points drawn with the generator, reachable over
+    // the standing types, at the distance to the well's tile), then the shore tiles (a standing land tile reachable
+    // over the standing types), the strictly nearest. standing is where the citizen stands and water the ground at
+    // the water's tile centre. True when the best distance is above 0.
+    bool FindNearestWell(int32_t from, Math::Vector3& standing, Math::Vector3& water) const;
+    // Whether some storage location takes the good and has room for the amount.
+    bool CanStoreAnywhere(const ComponentDescription* good, int32_t amount) const;
+    // How far a healer may be.
+    static constexpr int32_t HealerRange = 65535;
 
     // The class figures; classes outside 0 to 9 give 0 and take nothing.
     int32_t GetClassCount(int32_t resourceClass) const;

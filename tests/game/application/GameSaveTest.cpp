@@ -32,6 +32,7 @@
 #include "economy/Pickup.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
 #include "economy/Work.h"
 #include "economy/WorkComponent.h"
@@ -1001,9 +1002,16 @@ namespace GameSaveFixture
             shelves->acceptedMask = 0x420;
             shelves->capacity = 40;
             Cache(shelves, UniquePath(L"Goods", L"Store"));
-            ComponentEntity* store = Build(Kind(L"Store", {model, shelves}));
+            // The store is a storage location for food, listed with the town as it enters the world.
+            StorageLocationDescription* pantry = new StorageLocationDescription();
+            pantry->acceptedMask = 0x20;
+            Cache(pantry, UniquePath(L"Goods", L"Pantry"));
+            ComponentEntity* store = Build(Kind(L"Store", {model, shelves, pantry, machine}));
             Forget(store);
             game.entityManager->AddEntity(store, ComponentDescription::NoUpdateGroup);
+            const TownManager& town = *game.townManager;
+            ASSERT_EQ(1, town.GetStorageLocationCount());
+            EXPECT_EQ(store, town.GetStorageLocation(0));
             StorageComponent& stock = *store->GetComponent<StorageComponent>();
             stock.Reset(0x420, 40);
             stock.AddAmount(logs, 5);
@@ -1731,9 +1739,9 @@ namespace GameSaveFuzz
     // free lists.
     constexpr int32_t WarmRounds = 8;
     // What the heap may hold more at the end of a slice than after its warm rounds: the scratch of the last restore
-    // (a few kilobytes, about 10 KB for the played game with its animals, characters, works and goods), nothing that
-    // grows with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
-    constexpr int32_t HeapSlack = 12 * 1024;
+    // (a few kilobytes, about 12 KB for the played game with its animals, characters, works, goods and storage
+    // location), nothing that grows with the rounds (a slice of 1,500 rounds ends with what one of 500 ends with).
+    constexpr int32_t HeapSlack = 16 * 1024;
 
     int32_t RunRounds()
     {

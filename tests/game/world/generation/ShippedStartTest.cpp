@@ -7,7 +7,11 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/NameDatabase.h"
+#include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AmbientEnvironmentComponent.h"
@@ -210,6 +214,37 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         loop.reset();
     }
     EXPECT_EQ(digests[0], digests[1]);
+
+    // The storage yard operates from the start: the town's one storage location, holding each start amount among
+    // the goods of its flags, and the storage for logs from every settler's tile.
+    {
+        TownManager& town = *loop->townManager;
+        ASSERT_EQ(1, town.GetStorageLocationCount());
+        ComponentEntity* yard = town.GetStorageLocation(0);
+        EXPECT_EQ(L"Game/Building/StorageYard.rsc", KindOf(*yard));
+        const StorageComponent& stock = *yard->GetComponent<StorageComponent>();
+        for (int32_t g = 0; g < MapGenerator::StartGoodsCount; ++g)
+        {
+            int32_t units = 0;
+            for (int32_t i = 0; i < stock.GetEntryCount(); ++i)
+            {
+                if ((StorageComponent::FlagsOf(stock.GetEntry(i).good.Get()) & MapGenerator::StartGoodsMasks[g]) != 0)
+                    units += stock.GetEntry(i).amount;
+            }
+            EXPECT_EQ(generator->startGoods[g], units) << MapGenerator::StartGoodsMasks[g];
+        }
+        ASSERT_GT(town.GetRawMaterialTemplateCount(), 0);
+        const ComponentDescription* logs = town.GetRawMaterialTemplate(0);
+        EXPECT_NE(0u, StorageComponent::FlagsOf(logs) & RawMaterialDescription::FlagWood);
+        ASSERT_GE(town.GetCitizenCount(), 8);
+        for (int32_t c = 0; c < town.GetCitizenCount(); ++c)
+        {
+            const int32_t tile = loop->tileMap->GetTileIndex(town.GetCitizen(c)->GetCharacter()->GetPosition());
+            Math::Vector3 drop;
+            EXPECT_EQ(yard, town.FindNearestStorage(tile, logs, 20, true, nullptr, drop)) << c;
+            EXPECT_NE(nullptr, yard->GetComponent<StorageLocationComponent>());
+        }
+    }
 
     // Saved and loaded, the game keeps its generator and its map, and is not peopled again.
     const std::map<std::wstring, int32_t> counts = KindCounts(*loop);
