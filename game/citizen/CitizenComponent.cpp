@@ -595,7 +595,7 @@ bool CitizenComponent::Die(int32_t cause, const System::String& text)
     const TileMap* map = RunningGame::GetTileMap();
     const int32_t tile = map != nullptr ? map->GetTileIndex(position) : -1;
     TownManager* town = RunningGame::GetTownManager();
-    // A grave is dug wherever a cemetery with a free plot is found; the town finds none until it keeps cemeteries.
+    // A cemetery with a free plot spares the relatives the harsher mourning of an unburied death.
     const CemeteryComponent* cemetery = town != nullptr ? town->FindNearestCemetery(tile) : nullptr;
     uint32_t mourning = HappinessMournedBuried;
     if (cemetery == nullptr)
@@ -1418,8 +1418,9 @@ void CitizenComponent::StoreCarriedGoods()
         if (planned)
             continue;
         Math::Vector3 position;
-        ComponentEntity* storage = town->FindNearestStorage(entry.good.Get(), entry.amount, from);
-        if (storage != nullptr && GetEntityTile(storage, &position) >= 0)
+        ComponentEntity* storage =
+            town->FindNearestStorage(from, entry.good.Get(), entry.amount, true, nullptr, position);
+        if (storage != nullptr)
             trips.push_back(Trip{storage, position});
     }
     if (trips.empty())
