@@ -547,6 +547,62 @@ TEST_F(HeldItems, AnIndexShowsItsMeshAtScaleOneAndCarriedGoodsTheirGoodsMeshAtTh
     EXPECT_EQ(-1, idle->HeldItemHandle);
 }
 
+TEST_F(CitizenFamily, UnloadingChoosesStoragesInEntryOrderReusesAChosenOneAndQueuesTheTripsAboveTheFinalDropOff)
+{
+    const uint32_t wood = RawMaterialDescription::FlagWood;
+    const uint32_t stone = RawMaterialDescription::FlagStone;
+    ComponentDescription* logs = Good(wood);
+    ComponentDescription* bread = Good(RawMaterialDescription::FlagFood);
+    ComponentDescription* rocks = Good(stone);
+    ComponentDescription* cloth = Good(RawMaterialDescription::FlagClothes);
+    ComponentEntity* yard = StorageAt(2, 2, wood | stone);
+    ComponentEntity* larder = StorageAt(12, 12, RawMaterialDescription::FlagFood);
+    StorageAt(5, 6, stone);  // nearer for stone, but the yard is chosen already and takes it
+    CitizenComponent* porter = CitizenAt(5, 5, 6.0f);
+    porter->AddCarried(logs, 10);
+    porter->AddCarried(bread, 5);
+    porter->AddCarried(rocks, 10);
+    porter->CurrentWorkId = 12;
+    porter->Errand = 3;
+    porter->StoreCarriedGoods();
+    const ActionStack& stack = porter->Character->actions;
+    ASSERT_EQ(4, stack.GetTop());
+    const DropOffRawMaterial* last = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(0));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(nullptr, last->target);
+    EXPECT_TRUE(last->findOther);
+    // The yard's trip, then the larder's on top, which runs first and has started.
+    const ComponentEntity* targets[2] = {yard, larder};
+    const int32_t tiles[2][2] = {{2, 2}, {12, 12}};
+    for (int32_t trip = 0; trip < 2; ++trip)
+    {
+        const DropOffRawMaterial* drop = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(1 + 2 * trip));
+        const MoveTo* walk = Object::InternalPtr<MoveTo>::Cast(stack.GetChain(2 + 2 * trip));
+        ASSERT_NE(nullptr, drop) << trip;
+        ASSERT_NE(nullptr, walk) << trip;
+        EXPECT_EQ(targets[trip], drop->target);
+        EXPECT_EQ(nullptr, drop->good.Get());
+        EXPECT_EQ(DropOffRawMaterial::EverythingCarried, drop->amount);
+        EXPECT_FALSE(drop->findOther);
+        EXPECT_EQ(map->GetTileIndex(TileCentre(tiles[trip][0], tiles[trip][1])), map->GetTileIndex(walk->target));
+        EXPECT_EQ(4, walk->walkAnimation);
+        EXPECT_EQ(TileMap::WalkableTypes | (1u << TileMap::FlatGround), walk->passableMask);
+        EXPECT_EQ(trip == 1, walk->started);
+    }
+    EXPECT_EQ(C::NoWork, porter->CurrentWorkId);
+    EXPECT_NE(0u, porter->HealthFactors & C::HealthBusy);
+    EXPECT_EQ(0u, porter->Errand);
+
+    // Nothing any storage takes: nothing is queued and nothing changes.
+    CitizenComponent* tailor = CitizenAt(5, 5, 6.0f);
+    tailor->AddCarried(cloth, 4);
+    tailor->Errand = 3;
+    tailor->StoreCarriedGoods();
+    EXPECT_TRUE(tailor->Character->actions.IsEmpty());
+    EXPECT_EQ(3u, tailor->Errand);
+    EXPECT_EQ(4, tailor->GetCarriedAmountOf(cloth));
+}
+
 TEST_F(CitizenFamily, LeavingTheWorldPassesDependantsToTheSpouseOrFreesTheGrownAndLosesTheYoung)
 {
     Profession* teacher = NewProfession();

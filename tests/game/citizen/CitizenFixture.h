@@ -18,6 +18,7 @@
 #include "economy/AttendanceComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
@@ -207,6 +208,28 @@ namespace CitizenFixture
             building->capacity = capacity;
             town.AddAttendance(building);
             return building;
+        }
+
+        // A storage location taking goods of the mask up to the capacity, registered with the town.
+        ComponentEntity* StorageAt(int32_t x, int32_t y, uint32_t mask, int32_t capacity = 100)
+        {
+            StorageDescription* shelves = new StorageDescription();
+            Cache(shelves, UniquePath(L"Citizens", L"Store"));
+            StorageLocationDescription* location = new StorageLocationDescription();
+            Cache(location, UniquePath(L"Citizens", L"Location"));
+            ComponentEntity* store = Building(L"Store", x, y, {shelves, location});
+            store->GetComponent<StorageComponent>()->Reset(mask, capacity);
+            town.AddStorageLocation(store);
+            return store;
+        }
+
+        // A good of the raw-material flags.
+        ComponentDescription* Good(uint32_t flags)
+        {
+            RawMaterialDescription* material = new RawMaterialDescription();
+            material->flags = flags;
+            Cache(material, UniquePath(L"Citizens", L"Material"));
+            return Kind(L"Good", {material});
         }
 
         Profession* NewProfession(bool byPriority = false)
