@@ -906,8 +906,10 @@ namespace
     // A workplace's free places: its worker limit less its workers; false for an entry lacking the components.
     bool FreePlaces(ComponentEntity* workplace, int32_t& places)
     {
-        const WorkPlaceComponent* employer = workplace != nullptr ? workplace->GetComponent<WorkPlaceComponent>() : nullptr;
-        WorkComponent* work = workplace != nullptr ? workplace->GetComponent<WorkComponent>() : nullptr;
+        if (workplace == nullptr)
+            return false;
+        const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
+        WorkComponent* work = workplace->GetComponent<WorkComponent>();
         if (employer == nullptr || work == nullptr)
             return false;
         places = work->GetWorkerLimit() - employer->GetWorkerCount();
@@ -1360,7 +1362,8 @@ void CitizenComponent::ShowHeldItem(int32_t item)
         const ModelDescription* look = good != nullptr ? good->GetDescription<ModelDescription>() : nullptr;
         if (look != nullptr && look->modelSets.GetCount() > 0 && look->modelSets[0].meshes.GetCount() > 0)
             mesh = look->modelSets[0].meshes[0];
-        const RawMaterialDescription* material = good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
+        const RawMaterialDescription* material =
+            good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
         scale = material != nullptr ? material->carryScale : scale;
     }
     ModelComponent* model = entity->GetComponent<ModelComponent>();

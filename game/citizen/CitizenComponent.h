@@ -251,7 +251,8 @@ public:
     // whose work place employs the profession and that admit the citizen, the one nearest its home by travel
     // distance (without a home the first). EnrolInSchool, JoinSocialPlace and JoinHospital join the nearest of the
     // school, social and hospital professions of the citizen values; EnrolInSchool answers whether it did.
-    AttendanceComponent* FindNearestAttendance(const AttendanceComponent* excluded, const ::Profession* profession) const;
+    AttendanceComponent* FindNearestAttendance(const AttendanceComponent* excluded,
+                                               const ::Profession* profession) const;
     bool EnrolInSchool(const AttendanceComponent* excluded = nullptr);
     void JoinSocialPlace();
     void JoinHospital();
@@ -284,8 +285,9 @@ public:
     void ApplyScale();
     // The item in the citizen's hand, at the model's node "tool" in the running game's scene: a held-item index
     // shows that mesh of the citizen values at scale 1, a negative index the first mesh of the good carried in the
-    // largest amount at its carry scale. Nothing is shown on a removed entity, with empty hands, for an index beyond
-    // the meshes or a good without a mesh; the index asked for is kept all the same, to be shown again after a load.
+    // largest amount at its carry scale. Nothing is shown with empty hands, for an index beyond the meshes or a good
+    // without a mesh, the index asked for being kept all the same to be shown again after a load; a removed entity
+    // shows nothing and keeps nothing.
     void ShowHeldItem(int32_t item);
     // Takes the item out of the model and the scene; NoHeldItem.
     void HideHeldItem();
@@ -387,7 +389,7 @@ public:
 private:
     // Whether the workplace is one the adult step may choose: active, reachable, with a free place.
     bool IsWorkplaceOpen(ComponentEntity* workplace) const;
-    // Whether marrying the citizen is allowed: not a parent, dependant or sibling.
+    // Whether the citizen is this one's parent, dependant or sibling, whom it never marries.
     bool IsRelative(const CitizenComponent* other) const;
     // The mourning of a death: the bit to every relative.
     void Mourn(uint32_t bit);

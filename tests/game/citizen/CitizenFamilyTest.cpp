@@ -456,7 +456,8 @@ namespace
             CitizenFamily::SetUp();
             RunningGame::SetScene(&scene);
             auto file = [this](const wchar_t* path) {
-                return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
+                const System::Filename expanded = cache->ExpandRelativePath(System::Filename(path), true);
+                return Object::ExternalFactory::GetCompiledPath(expanded);
             };
             ResourceWriter::GraphicsMeshDescription body;
             body.name = System::String(L"Body");
