@@ -1,6 +1,6 @@
 #include "economy/HappinessComponent.h"
 
-#include "entity/StateTable.h"
+#include "economy/OperatingStates.h"
 #include "io/Serializer.h"
 #include "io/Stream.h"
 #include "object/ExternalPtr.h"
@@ -16,12 +16,13 @@ HappinessComponent::~HappinessComponent() {}
 int32_t HappinessComponent::RegisterStates()
 {
     using Table = StateTable<HappinessComponent>;
-    Table::AddState(StateOperating, &HappinessComponent::OnStateChange, nullptr, &HappinessComponent::OnStateTick);
-    Table::AddTransition(StateRemovalOrdered);
+    Table::AddState(OperatingStates::Operating, &HappinessComponent::OnStateChange, nullptr,
+                    &HappinessComponent::OnStateTick);
+    Table::AddTransition(OperatingStates::RemovalOrdered);
     Table::AddState(StateProducing, &HappinessComponent::OnStateChange, nullptr, &HappinessComponent::OnStateTick);
-    Table::AddTransition(StateRemovalOrdered);
-    Table::AddState(StateRemovalOrdered, &HappinessComponent::OnStateChange);
-    for (int32_t target : Later)
+    Table::AddTransition(OperatingStates::RemovalOrdered);
+    Table::AddState(OperatingStates::RemovalOrdered, &HappinessComponent::OnStateChange);
+    for (int32_t target : OperatingStates::Later)
         Table::AddTransition(target);
     return 1;
 }

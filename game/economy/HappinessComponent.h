@@ -31,10 +31,7 @@ class HappinessComponent : public ControllerComponent
 public:
     static constexpr int32_t BlockVersion = 0;
     static constexpr int32_t InitialState = 2;
-    static constexpr int32_t StateOperating = 2;
     static constexpr int32_t StateProducing = 13;
-    static constexpr int32_t StateRemovalOrdered = 3;
-    static constexpr int32_t Later[] = {6, 4, 5};
 
     // Not providing.
     HappinessComponent();
