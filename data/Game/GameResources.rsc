@@ -1,7 +1,7 @@
 <ExternalList>
   <!-- What a running game finds here by path: the disease list, the help topics, the professions, the save
        indicator's material, the sky's dome, the music list and the environment (weathers and months' light), the
-       event log's texts and month names, the name lists; and what the start conditions link to (links load nothing): the entity kinds of the start, of
+       event log's texts and month names, the name lists; and what the start conditions link to (links load nothing): the entity kinds of the start and its goods, of
        nature, of the world's sounds and of the animals (the deer, its herd and population, the cow). -->
   <Resource path="Game/Disease/Diseases.rsc"/>
   <Resource path="Game/Help/HelpTopics.rsc"/>
@@ -17,6 +17,15 @@
   <Resource path="Game/Names/Cities.ndb"/>
   <Resource path="Game/Citizen/Citizen.rsc"/>
   <Resource path="Game/Building/StorageYard.rsc"/>
+  <Resource path="Game/Goods/Goods.rsc:logs"/>
+  <Resource path="Game/Goods/Goods.rsc:stone"/>
+  <Resource path="Game/Goods/Goods.rsc:iron"/>
+  <Resource path="Game/Goods/Goods.rsc:tools"/>
+  <Resource path="Game/Goods/Goods.rsc:wheat"/>
+  <Resource path="Game/Goods/Goods.rsc:vegetables"/>
+  <Resource path="Game/Goods/Goods.rsc:fruit"/>
+  <Resource path="Game/Goods/Goods.rsc:firewood"/>
+  <Resource path="Game/Goods/Goods.rsc:clothes"/>
   <Resource path="Game/Nature/Broadleaf.rsc"/>
   <Resource path="Game/Nature/Conifer.rsc"/>
   <Resource path="Game/Nature/Bush.rsc"/>

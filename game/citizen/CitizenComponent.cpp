@@ -7,12 +7,15 @@
 #include "application/Scenario.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/Disease.h"
+#include "citizen/MoveTo.h"
+#include "citizen/RawMaterialActions.h"
 #include "citizen/ResidenceComponent.h"
 #include "economy/AttendanceComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "economy/Work.h"
+#include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
@@ -20,8 +23,12 @@
 #include "entity/InteractComponent.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StatusIconComponent.h"
+#include "graphics/GraphicsMesh.h"
+#include "graphics/Scene.h"
+#include "interface/ToolController.h"
 #include "io/Serializer.h"
 #include "math/Vector4.h"
 #include "system/Random.h"
@@ -30,6 +37,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <vector>
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CitizenComponent, Component);
 
@@ -39,6 +48,8 @@ namespace
     constexpr int32_t CitizenRingWalkLimit = 65536;
     constexpr int32_t CitizenReachableTypes = static_cast<int32_t>(TileMap::WalkableTypes);
     constexpr int32_t CitizenIdleAnimation = 0;
+    constexpr int32_t CarryingWalkAnimation = 4;
+    constexpr const wchar_t* HeldItemNode = L"tool";
     constexpr int32_t CitizenFoodGroupCount = 4;
     constexpr uint32_t FoodGroupFlags[CitizenFoodGroupCount] = {RawMaterialDescription::FoodGroup1,
                                                          RawMaterialDescription::FoodGroup2,
@@ -142,7 +153,12 @@ CitizenComponent::CitizenComponent()
     ChangeFlags(Flags, 0);
 }
 
-CitizenComponent::~CitizenComponent() {}
+CitizenComponent::~CitizenComponent()
+{
+    // The held item is the model's child while shown: it lets go before it goes.
+    if (Graphics::Geometry* holder = HeldItem.GetParent())
+        holder->Detach(&HeldItem);
+}
 
 const CitizenDescription& CitizenComponent::GetValues() const
 {
@@ -171,13 +187,20 @@ void CitizenComponent::AddToWorld()
 void CitizenComponent::RemoveFromWorld()
 {
     HideHeldItem();
-    School = nullptr;
-    Hospital = nullptr;
-    SocialPlace = nullptr;
+    LeaveSchool(false);
+    for (Object::InternalPtr<AttendanceComponent>* place : {&Hospital, &SocialPlace})
+    {
+        if (AttendanceComponent* building = place->Get())
+            building->RemoveAttendee(this);
+        *place = nullptr;
+    }
     SetHome(nullptr, -1);
     if (CitizenComponent* parent = Parent.Get())
         parent->RemoveDependant(this);
+    // Every dependant leaves the ring: to the spouse, on its own when grown up, or in death. While deaths are off a
+    // young dependant goes its own way like a grown-up one, so that no ring keeps a parent that is gone.
     CitizenComponent* spouse = Spouse.Get();
+    const float adultAge = GetValues().AdultAge;
     for (int32_t steps = 0; FirstDependant.Get() != nullptr && steps < CitizenRingWalkLimit; ++steps)
     {
         CitizenComponent* child = FirstDependant.Get();
@@ -186,12 +209,29 @@ void CitizenComponent::RemoveFromWorld()
             break;
         if (spouse != nullptr && spouse != child)
             spouse->AddDependant(child);
+        else if (child->Age > adultAge || !child->Die(DeathNoCarer, System::String()))
+            child->LeaveSchool(false);
     }
     FirstDependant = nullptr;
     if (spouse != nullptr && spouse->Spouse.Get() == this)
         spouse->Spouse = nullptr;
     Spouse = nullptr;
-    SetWorkplace(nullptr);
+    if (ComponentEntity* workplace = Workplace.Get())
+    {
+        SetWorkplace(nullptr);
+        TownManager* town = RunningGame::GetTownManager();
+        const ProfessionList* professions = RunningGame::GetProfessions();
+        const ::Profession* laborer = professions != nullptr ? professions->laborer.Get() : nullptr;
+        CitizenComponent* replacement = nullptr;
+        if (town != nullptr && Profession.Get() != laborer)
+            replacement = town->FindReplacementWorker(workplace, Profession.Get());
+        if (replacement != nullptr)
+            replacement->PostEvent(EventWorkerReplaced, EventLog::KindNotice, Name);
+        else
+            PostEvent(EventWorkerLost, EventLog::KindNotice, System::String());
+    }
+    if (ToolController* tools = ToolController::GetCurrent())
+        tools->ForgetEntity(entity);
     if (TownManager* town = RunningGame::GetTownManager())
         town->RemoveCitizen(this);
 }
@@ -555,7 +595,7 @@ bool CitizenComponent::Die(int32_t cause, const System::String& text)
     const TileMap* map = RunningGame::GetTileMap();
     const int32_t tile = map != nullptr ? map->GetTileIndex(position) : -1;
     TownManager* town = RunningGame::GetTownManager();
-    // A grave is dug wherever a cemetery with a free plot is found; the town finds none until it keeps cemeteries.
+    // A cemetery with a free plot spares the relatives the harsher mourning of an unburied death.
     const CemeteryComponent* cemetery = town != nullptr ? town->FindNearestCemetery(tile) : nullptr;
     uint32_t mourning = HappinessMournedBuried;
     if (cemetery == nullptr)
@@ -646,7 +686,7 @@ void CitizenComponent::OnMessage(int32_t message, ComponentEntity* sender, int32
         Health += RemedyHealth;
         break;
     case MessageLesson:
-        EducationPoints += 1;
+        AttendLesson();
         break;
     case MessageTreatment:
         if (IsSick())
@@ -797,8 +837,11 @@ void CitizenComponent::SetParent(CitizenComponent* parent)
 
 void CitizenComponent::AddDependant(CitizenComponent* child)
 {
-    if (child == nullptr)
+    if (child == nullptr || child == this || child->Parent.Get() == this)
         return;
+    // A child joins one ring only: it leaves the one it is in first.
+    if (CitizenComponent* old = child->Parent.Get())
+        old->RemoveDependant(child);
     CitizenComponent* first = FirstDependant.Get();
     if (first == nullptr)
     {
@@ -847,33 +890,576 @@ void CitizenComponent::RemoveDependant(CitizenComponent* child)
     child->Parent = nullptr;
 }
 
-bool CitizenComponent::EnrolInSchool()
+void CitizenComponent::SetProfession(::Profession* profession, ComponentEntity* workplace)
 {
-    return false;
+    if (profession == Profession.Get() && workplace == Workplace.Get())
+        return;
+    SetWorkplace(workplace);
+    Profession = Object::ExternalPtr<::Profession>(profession);
 }
 
-void CitizenComponent::JoinSocialPlace() {}
+// ---------------------------------------------------------------------------------------------------------------------
+// The adult step: workplace, home and partner
 
-void CitizenComponent::JoinHospital() {}
+namespace
+{
+    // A workplace's free places: its worker limit less its workers; false for an entry lacking the components.
+    bool FreePlaces(ComponentEntity* workplace, int32_t& places)
+    {
+        if (workplace == nullptr)
+            return false;
+        const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
+        WorkComponent* work = workplace->GetComponent<WorkComponent>();
+        if (employer == nullptr || work == nullptr)
+            return false;
+        places = work->GetWorkerLimit() - employer->GetWorkerCount();
+        return true;
+    }
+
+    bool IsWorkplaceActive(const ComponentEntity* workplace)
+    {
+        const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
+        return employer != nullptr && employer->IsActive();
+    }
+}
+
+bool CitizenComponent::IsWorkplaceOpen(ComponentEntity* workplace) const
+{
+    int32_t places = 0;
+    return FreePlaces(workplace, places) && places > 0 && IsWorkplaceActive(workplace) && CanReach(workplace);
+}
+
+ComponentEntity* CitizenComponent::FindWorkplace() const
+{
+    const bool byPriority = Profession.IsValid() && Profession->worksWithoutWorkplace;
+    return byPriority ? FindWorkplaceByPriority() : FindWorkplaceWithMostVacancies();
+}
+
+ComponentEntity* CitizenComponent::FindWorkplaceWithMostVacancies() const
+{
+    const TownManager* town = RunningGame::GetTownManager();
+    if (town == nullptr)
+        return nullptr;
+    ComponentEntity* best = nullptr;
+    int32_t most = 0;
+    for (int32_t i = 0; i < town->CountWorkplaces(Profession.Get()); ++i)
+    {
+        ComponentEntity* workplace = town->GetWorkplace(Profession.Get(), i);
+        int32_t places = 0;
+        if (!IsWorkplaceOpen(workplace) || !FreePlaces(workplace, places))
+            continue;
+        if (best == nullptr || places > most)
+        {
+            best = workplace;
+            most = places;
+        }
+    }
+    return best;
+}
+
+ComponentEntity* CitizenComponent::FindWorkplaceByPriority() const
+{
+    const TownManager* town = RunningGame::GetTownManager();
+    if (town == nullptr)
+        return nullptr;
+    std::vector<ComponentEntity*> open;
+    for (int32_t i = 0; i < town->CountWorkplaces(Profession.Get()); ++i)
+    {
+        ComponentEntity* workplace = town->GetWorkplace(Profession.Get(), i);
+        if (IsWorkplaceOpen(workplace))
+            open.push_back(workplace);
+    }
+    std::stable_sort(open.begin(), open.end(), CompareWorkplacePriority);
+    return open.empty() ? nullptr : open.front();
+}
+
+bool CitizenComponent::ShouldChangeWorkplace() const
+{
+    ComponentEntity* current = Workplace.Get();
+    const TownManager* town = RunningGame::GetTownManager();
+    if (current == nullptr || town == nullptr)
+        return false;
+    const ::Profession* profession = Profession.Get();
+    const int32_t count = town->CountWorkplaces(profession);
+    if (profession != nullptr && profession->worksWithoutWorkplace)
+    {
+        if (!CanReach(current))
+            return true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            ComponentEntity* other = town->GetWorkplace(profession, i);
+            int32_t places = 0;
+            if (other != current && FreePlaces(other, places) && places > 0 && IsWorkplaceActive(other) &&
+                CompareWorkplacePriority(other, current))
+                return true;
+        }
+        return false;
+    }
+    bool any = false;
+    int32_t most = 0;
+    int32_t fewest = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ComponentEntity* workplace = town->GetWorkplace(profession, i);
+        int32_t places = 0;
+        if (!FreePlaces(workplace, places) || !IsWorkplaceActive(workplace) || !CanReach(workplace))
+            continue;
+        most = any ? std::max(most, places) : places;
+        fewest = any ? std::min(fewest, places) : places;
+        any = true;
+    }
+    return any && most - fewest > 1;
+}
+
+ComponentEntity* CitizenComponent::FindResidence(bool anyKind, int32_t& slot) const
+{
+    slot = -1;
+    if (const CitizenComponent* spouse = Spouse.Get())
+    {
+        const ResidenceComponent* theirs = spouse->GetResidence();
+        if (theirs != nullptr && theirs->GetFamilySlots() <= 1 && CanReach(spouse->Home.Get()))
+        {
+            slot = spouse->FamilySlot;
+            return spouse->Home.Get();
+        }
+    }
+    const TownManager* town = RunningGame::GetTownManager();
+    TileMap* map = RunningGame::GetTileMap();
+    if (town == nullptr || map == nullptr)
+        return nullptr;
+    if (Home.Get() != nullptr)
+    {
+        // Housed citizens do not move while others are homeless, nor out of a house of one family while others
+        // share theirs.
+        const ResidenceComponent* own = GetResidence();
+        const bool single = own != nullptr && own->GetFamilySlots() == 1;
+        for (int32_t i = 0; i < town->GetCitizenCount(); ++i)
+        {
+            const CitizenComponent* other = town->GetCitizen(i);
+            if (other == this || !other->IsAdult())
+                continue;
+            const ResidenceComponent* theirs = other->GetResidence();
+            if (other->Home.Get() == nullptr || (single && theirs != nullptr && theirs->GetFamilySlots() > 1))
+                return nullptr;
+        }
+    }
+    const int32_t from = GetTile();
+    if (from < 0)
+        return nullptr;
+    ComponentEntity* shared = nullptr;
+    int32_t sharedSlot = -1;
+    for (int32_t i = 0; i < town->GetResidenceCount(); ++i)
+    {
+        ComponentEntity* home = town->GetResidence(i);
+        const ResidenceComponent* residence = home->GetComponent<ResidenceComponent>();
+        const InteractComponent* door = home->GetComponent<InteractComponent>();
+        if (residence == nullptr || door == nullptr || door->GetUsePointCount() == 0)
+            continue;
+        const bool single = residence->GetFamilySlots() <= 1;
+        if (!single && (!anyKind || shared != nullptr))
+            continue;
+        for (int32_t k = 0; k < residence->GetFamilySlots(); ++k)
+        {
+            if (residence->GetMemberCount(k) > 0)
+                continue;
+            const int32_t doorTile = map->GetTileIndex(door->GetPoint(InteractDescription::UsePoint, 0, nullptr));
+            if (!map->IsReachable(static_cast<uint32_t>(CitizenReachableTypes), from, doorTile))
+                break;
+            if (single)
+            {
+                slot = k;
+                return home;
+            }
+            shared = home;
+            sharedSlot = k;
+            break;
+        }
+    }
+    slot = sharedSlot;
+    return shared;
+}
+
+bool CitizenComponent::IsRelative(const CitizenComponent* other) const
+{
+    const CitizenComponent* parent = Parent.Get();
+    return other == parent || other->Parent.Get() == this || (parent != nullptr && other->Parent.Get() == parent);
+}
+
+void CitizenComponent::AdultStep()
+{
+    const CitizenDescription& values = GetValues();
+    if (Workplace.Get() == nullptr || ShouldChangeWorkplace())
+        SetWorkplace(FindWorkplace());
+    if (Home.Get() == nullptr)
+        HappinessEvents |= HappinessHomeless;
+
+    auto moveTo = [this](ComponentEntity* residence, int32_t slot) {
+        SetHome(residence, slot);
+        if (CitizenComponent* spouse = Spouse.Get())
+            spouse->SetHome(residence, slot);
+    };
+    int32_t slot = -1;
+    if (Home.Get() == nullptr || Parent.Get() != nullptr)
+    {
+        if (ComponentEntity* residence = FindResidence(Home.Get() == nullptr, slot))
+        {
+            if (Parent.Get() != nullptr)
+                HappinessEvents |= HappinessMovedOut;
+            SetParent(nullptr);
+            moveTo(residence, slot);
+        }
+    }
+    const ResidenceComponent* home = GetResidence();
+    if (home != nullptr && home->GetFamilySlots() > 1)
+    {
+        if (ComponentEntity* residence = FindResidence(false, slot))
+            moveTo(residence, slot);
+    }
+
+    const TownManager* town = RunningGame::GetTownManager();
+    if (town == nullptr || Parent.Get() != nullptr || Home.Get() == nullptr || Spouse.Get() != nullptr ||
+        Age < values.MarriageAge)
+        return;
+    // The list's order decides: the first match is taken, not the closest in age.
+    CitizenComponent* partner = nullptr;
+    for (int32_t i = 0; i < town->GetCitizenCount() && partner == nullptr; ++i)
+    {
+        CitizenComponent* other = town->GetCitizen(i);
+        if (other != this && other->Gender != Gender && other->Spouse.Get() == nullptr &&
+            other->Age > values.MarriageAge && std::fabs(other->Age - Age) <= values.MarriageAgeDifference &&
+            !IsRelative(other))
+            partner = other;
+    }
+    if (partner == nullptr)
+        return;
+    HappinessEvents |= HappinessMarried;
+    partner->HappinessEvents |= HappinessMarried;
+    if (CitizenComponent* theirParent = partner->Parent.Get())
+        theirParent->RemoveDependant(partner);
+    SetSpouse(partner);
+    partner->SetHome(Home.Get(), FamilySlot);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Pregnancy and birth
+
+void CitizenComponent::PregnancyStep(float seconds)
+{
+    const CitizenDescription& values = GetValues();
+    System::Random* random = RunningGame::GetRandom();
+    if ((IsVeryHungry() || IsVeryCold()) && PregnancyTimer > 0.0f)
+        PregnancyTimer = 0.0f;
+    if (PregnancyTimer > 0.0f)
+    {
+        PregnancyTimer -= seconds;
+        if (PregnancyTimer <= 0.0f)
+        {
+            const float health = values.MaxHealth > 0.0f ? Health / values.MaxHealth : 0.0f;
+            const float chance = values.BirthDeathChanceUnhealthy +
+                                 (values.BirthDeathChanceHealthy - values.BirthDeathChanceUnhealthy) * health;
+            const float draw = random != nullptr ? random->RandFloat() : 1.0f;
+            if (chance > draw)
+            {
+                // Refused while deaths are off: no child, and the pause counts on from where the timer stands.
+                if (Die(DeathChildbirth, System::String()))
+                    return;
+            }
+            else
+            {
+                GiveBirth();
+                const float pause = random != nullptr ? random->RandFloat() * values.BirthPauseRandom : 0.0f;
+                PregnancyTimer = -(pause + values.BirthPauseBase);
+            }
+        }
+    }
+    else if (PregnancyTimer < 0.0f)
+    {
+        PregnancyTimer += seconds;
+        if (PregnancyTimer >= 0.0f)
+            PregnancyTimer = 0.0f;
+    }
+    const ResidenceComponent* residence = GetResidence();
+    if (Spouse.Get() != nullptr && residence != nullptr && PregnancyTimer == 0.0f && Age >= values.FertileAgeMin &&
+        Age <= values.FertileAgeMax && !residence->IsSlotFull(FamilySlot))
+        PregnancyTimer = values.PregnancyDuration;
+}
+
+void CitizenComponent::GiveBirth()
+{
+    const CitizenDescription& values = GetValues();
+    const TownManager* town = RunningGame::GetTownManager();
+    System::Random* random = RunningGame::GetRandom();
+    if (entity == nullptr || entity->manager == nullptr || entity->componentDescription.IsNull())
+        return;
+    // The share of boys among the singles young enough to be the child's partners later.
+    int32_t singles = 0;
+    int32_t males = 0;
+    for (int32_t i = 0; town != nullptr && i < town->GetCitizenCount(); ++i)
+    {
+        const CitizenComponent* other = town->GetCitizen(i);
+        if (other->Spouse.Get() == nullptr && other->Age <= values.MarriageAgeDifference)
+        {
+            ++singles;
+            males += other->Gender == Male ? 1 : 0;
+        }
+    }
+    int32_t gender = Female;
+    if (singles > 0)
+    {
+        const float draw = random != nullptr ? random->RandFloat() : 1.0f;
+        gender = static_cast<float>(males) / static_cast<float>(singles) > draw ? Female : Male;
+    }
+    else if (random != nullptr)
+        gender = static_cast<int32_t>(random->Rand(2));
+
+    ComponentDescription* kind = entity->componentDescription.Get();
+    ComponentEntity* born = new ComponentEntity(kind);
+    CitizenComponent* child = born->GetComponent<CitizenComponent>();
+    if (child == nullptr)
+    {
+        delete born;
+        return;
+    }
+    const ModelComponent* model = entity->GetComponent<ModelComponent>();
+    const Math::Vector3 position = model != nullptr ? model->transform.Offset() : Math::Vector3();
+    const ProfessionList* professions = RunningGame::GetProfessions();
+    child->Setup(position, gender, true, 0.0f, false, this,
+                 professions != nullptr ? professions->laborer.Get() : nullptr);
+    entity->manager->AddEntity(born, kind->updateGroup);
+    child->PostEvent(EventBirth, EventLog::KindLogged, System::String());
+    HappinessEvents |= HappinessChildBorn;
+    if (CitizenComponent* spouse = Spouse.Get())
+        spouse->HappinessEvents |= HappinessChildBorn;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Schooling and attendance
+
+AttendanceComponent* CitizenComponent::FindNearestAttendance(const AttendanceComponent* excluded,
+                                                             const ::Profession* profession) const
+{
+    const TownManager* town = RunningGame::GetTownManager();
+    TileMap* map = RunningGame::GetTileMap();
+    if (town == nullptr || profession == nullptr)
+        return nullptr;
+    const int32_t home = GetHomeTile();
+    AttendanceComponent* nearest = nullptr;
+    int32_t best = 0;
+    for (int32_t i = 0; i < town->GetAttendanceCount(); ++i)
+    {
+        AttendanceComponent* building = Object::InternalPtr<AttendanceComponent>::Cast(town->GetAttendance(i));
+        if (building == nullptr || building == excluded || building->entity == nullptr)
+            continue;
+        const WorkPlaceComponent* staff = building->entity->GetComponent<WorkPlaceComponent>();
+        if (staff == nullptr || staff->GetProfession() != profession || !building->CanAttend(this))
+            continue;
+        int32_t distance = 1;
+        const int32_t tile = GetEntityTile(building->entity);
+        if (home >= 0 && map != nullptr && tile >= 0)
+            distance = map->GetTravelDistance(tile, home);
+        if (nearest == nullptr || distance < best)
+        {
+            nearest = building;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+bool CitizenComponent::EnrolInSchool(const AttendanceComponent* excluded)
+{
+    AttendanceComponent* school = FindNearestAttendance(excluded, GetValues().SchoolProfession.Get());
+    if (school == nullptr || !school->AddAttendee(this))
+        return false;
+    School = school;
+    WentToSchool = true;
+    return true;
+}
+
+void CitizenComponent::JoinSocialPlace()
+{
+    AttendanceComponent* place = FindNearestAttendance(nullptr, GetValues().SocialProfession.Get());
+    if (place != nullptr && place->AddAttendee(this))
+        SocialPlace = place;
+}
+
+void CitizenComponent::JoinHospital()
+{
+    AttendanceComponent* hospital = FindNearestAttendance(nullptr, GetValues().HospitalProfession.Get());
+    if (hospital != nullptr && hospital->AddAttendee(this))
+        Hospital = hospital;
+}
+
+void CitizenComponent::AttendLesson()
+{
+    const CitizenDescription& values = GetValues();
+    EducationPoints += 1;
+    if (EducationPoints < values.FullEducation && !(SchoolTime > System::Time(values.MaxSchoolYears * YearSeconds)))
+        return;
+    HappinessEvents |= HappinessGraduated;
+    EducationPoints = values.FullEducation;
+    LeaveSchool(false);
+    PostEvent(EventCameOfAge, EventLog::KindLogged, System::String());
+}
+
+void CitizenComponent::LeaveSchool(bool enrolAgain)
+{
+    if (AttendanceComponent* school = School.Get())
+        school->RemoveAttendee(this);
+    School = nullptr;
+    if (enrolAgain)
+        EnrolInSchool();
+}
+
+void CitizenComponent::LeaveAttendance(AttendanceComponent* building)
+{
+    if (building == nullptr)
+        return;
+    // The building's list lets go of the citizen whatever its links say, so that a building dropping everyone ends.
+    building->RemoveAttendee(this);
+    const bool student = building == School.Get();
+    if (building == Hospital.Get())
+        Hospital = nullptr;
+    if (building == SocialPlace.Get())
+        SocialPlace = nullptr;
+    if (student)
+        LeaveSchool(true);
+}
 
 bool CitizenComponent::UpdateDisease(const System::Time&)
 {
     return true;
 }
 
-void CitizenComponent::AdultStep() {}
-
-void CitizenComponent::PregnancyStep(float) {}
+// ---------------------------------------------------------------------------------------------------------------------
+// The held item and the carried goods
 
 void CitizenComponent::ShowHeldItem(int32_t item)
 {
+    if (entity == nullptr || entity->IsRemoved())
+        return;
+    HideHeldItem();
     HeldItemIndex = item;
+    Object::ExternalPtr<Graphics::GraphicsMesh> mesh;
+    float scale = 1.0f;
+    if (item >= 0)
+    {
+        const Collection::Array<Object::ExternalPtr<Graphics::GraphicsMesh>>& meshes = GetValues().HeldItemMeshes;
+        if (item < meshes.GetCount())
+            mesh = meshes[item];
+    }
+    else if (const StorageComponent* carried = GetCarriedGoods())
+    {
+        // The good carried in the largest amount, the first of equals.
+        const StorageEntry* most = nullptr;
+        for (int32_t i = 0; i < carried->GetEntryCount(); ++i)
+        {
+            const StorageEntry& entry = carried->GetEntry(i);
+            if (entry.amount > 0 && (most == nullptr || entry.amount > most->amount))
+                most = &entry;
+        }
+        const ComponentDescription* good = most != nullptr ? most->good.Get() : nullptr;
+        const ModelDescription* look = good != nullptr ? good->GetDescription<ModelDescription>() : nullptr;
+        if (look != nullptr && look->modelSets.GetCount() > 0 && look->modelSets[0].meshes.GetCount() > 0)
+            mesh = look->modelSets[0].meshes[0];
+        const RawMaterialDescription* material =
+            good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
+        scale = material != nullptr ? material->carryScale : scale;
+    }
+    ModelComponent* model = entity->GetComponent<ModelComponent>();
+    Graphics::Scene* scene = RunningGame::GetScene();
+    if (!mesh.IsValid() || model == nullptr || scene == nullptr)
+        return;
+    HeldItem.SetMesh(mesh);
+    HeldItem.SetVisualScale(Math::Vector4(scale, scale, scale, scale));
+    const Graphics::GraphicsMesh* body = model->meshInstance.GetMesh().Get();
+    const int32_t node = body != nullptr ? body->GetNodeIndexFromName(HeldItemNode) : -1;
+    model->meshInstance.Attach(&HeldItem, node);
+    HeldItem.Update(System::Time());
+    HeldItemHandle = static_cast<int32_t>(scene->AddObject(&HeldItem));
 }
 
 void CitizenComponent::HideHeldItem()
 {
+    if (HeldItemHandle >= 0)
+    {
+        if (Graphics::Geometry* holder = HeldItem.GetParent())
+            holder->Detach(&HeldItem);
+        if (Graphics::Scene* scene = RunningGame::GetScene())
+            scene->RemoveObject(static_cast<unsigned>(HeldItemHandle));
+    }
     HeldItemIndex = NoHeldItem;
     HeldItemHandle = -1;
+}
+
+void CitizenComponent::StoreCarriedGoods()
+{
+    const StorageComponent* carried = GetCarriedGoods();
+    const TownManager* town = RunningGame::GetTownManager();
+    if (carried == nullptr || town == nullptr)
+        return;
+    struct Trip
+    {
+        ComponentEntity* storage;
+        Math::Vector3 position;
+    };
+    std::vector<Trip> trips;
+    const int32_t from = GetTile();
+    for (int32_t i = 0; i < carried->GetEntryCount(); ++i)
+    {
+        const StorageEntry& entry = carried->GetEntry(i);
+        if (entry.amount == 0)
+            continue;
+        bool planned = false;
+        for (const Trip& trip : trips)
+        {
+            const StorageComponent* storage = trip.storage->GetComponent<StorageComponent>();
+            planned = storage != nullptr && storage->CanStore(entry.good.Get(), entry.amount);
+            if (planned)
+                break;
+        }
+        if (planned)
+            continue;
+        Math::Vector3 position;
+        ComponentEntity* storage =
+            town->FindNearestStorage(from, entry.good.Get(), entry.amount, true, nullptr, position);
+        if (storage != nullptr)
+            trips.push_back(Trip{storage, position});
+    }
+    if (trips.empty())
+        return;
+    BuildDropOffTask(this, nullptr, Math::Vector3(), from, true, true);
+    for (const Trip& trip : trips)
+        BuildDropOffTask(this, trip.storage, trip.position, from, false, false);
+    CurrentWorkId = NoWork;
+    HealthFactors |= HealthBusy;
+    Errand = 0;
+    CharacterComponent* character = GetCharacter();
+    if (character != nullptr && !character->actions.IsEmpty())
+        character->actions.Update(System::Time());
+}
+
+void CitizenComponent::BuildDropOffTask(CitizenComponent* citizen, ComponentEntity* storage,
+                                        const Math::Vector3& position, int32_t startTile, bool findOther, bool first)
+{
+    CharacterComponent* character = citizen != nullptr ? citizen->GetCharacter() : nullptr;
+    if (character == nullptr)
+        return;
+    ActionStack& stack = character->actions;
+    if (first)
+    {
+        stack.AbortAll();
+        stack.Push(new DropOffRawMaterial(citizen, nullptr, nullptr, DropOffRawMaterial::EverythingCarried, findOther));
+    }
+    if (storage == nullptr)
+        return;
+    const TileMap* map = RunningGame::GetTileMap();
+    uint32_t passable = TileMap::WalkableTypes;
+    if (map != nullptr && startTile >= 0 && startTile < map->GetTileCount())
+        passable |= 1u << map->GetTileType(startTile);
+    // Pushed in reverse: the walk runs first.
+    stack.Push(new DropOffRawMaterial(citizen, storage, nullptr, DropOffRawMaterial::EverythingCarried, findOther));
+    stack.Push(new MoveTo(character, CarryingWalkAnimation, CitizenIdleAnimation, position, passable, 0));
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -172,8 +172,10 @@ public:
     void Initialize() override;
     // Registers with the running game's town.
     void AddToWorld() override;
-    // Hides the held item, leaves home, parent, dependants and spouse (the dependants pass to the spouse or are left
-    // without parent and home), leaves the workplace and unregisters from the town.
+    // Leaves the world: hides the held item, leaves school, hospital and social place, home and parent; the
+    // dependants pass to the spouse, or without one those older than AdultAge go their own way and the others die
+    // (with deaths refused they go their own way too); the spouse is widowed; a workplace left is given a
+    // replacement (event 15 for it) or told lost (event 16); the tools forget the entity and the town the citizen.
     void RemoveFromWorld() override;
     // The life of one tick; a citizen without citizen values does not live.
     void Tick(const System::Time& elapsed) override;
@@ -210,26 +212,84 @@ public:
     void GiveClothing(bool warm);
     void ReceiveTool(int32_t amount);
 
-    // Family, home and work. The minimal forms of schooling and attendance refuse and do nothing.
+    // Family, home and work. SetHome leaves the old residence's slot, joins the new one and passes both down the
+    // ring of dependants (nothing when both are unchanged); SetWorkplace leaves the old worker list and joins the
+    // new one; SetParent leaves the old parent's ring and joins the new one's. AddDependant puts the child before
+    // FirstDependant (a lone child links to itself) and gives it this home and slot; RemoveDependant unlinks it
+    // (FirstDependant moves on, an emptied ring is null) and leaves it without home and parent.
     void SetHome(ComponentEntity* home, int32_t familySlot);
     void SetWorkplace(ComponentEntity* workplace);
     void SetSpouse(CitizenComponent* spouse);
     void SetParent(CitizenComponent* parent);
     void AddDependant(CitizenComponent* child);
     void RemoveDependant(CitizenComponent* child);
-    bool EnrolInSchool();
+    // When the profession or the workplace differs from the current one: SetWorkplace (workplace), then the
+    // profession.
+    void SetProfession(::Profession* profession, ComponentEntity* workplace);
+    // The workplace the adult step chooses among the town's workplaces of the citizen's profession: by work
+    // priority when the profession works without a workplace of its own, else by most vacancies; null for none.
+    ComponentEntity* FindWorkplace() const;
+    // Among the active, reachable workplaces with a free place, the one with the most free places (the first on
+    // ties); null for none.
+    ComponentEntity* FindWorkplaceWithMostVacancies() const;
+    // Among the same, the one whose Work comes first by priority (CompareWorkplacePriority; registry order on
+    // ties); null for none.
+    ComponentEntity* FindWorkplaceByPriority() const;
+    // By work priority: the workplace cannot be reached or another active one with a free place comes first. By
+    // vacancies: over the active, reachable workplaces, the most free places exceed the fewest by more than one.
+    bool ShouldChangeWorkplace() const;
+    // A home: the spouse's single-slot home when reachable; none while the citizen is housed and another adult is
+    // homeless (or lives in a shared house while this one's house has one slot); else the first empty slot of a
+    // single-slot residence (of any residence with anyKind) whose first use point can be reached, a single-slot
+    // residence at once, else the first multi-slot one found. Null for none, the slot in slot.
+    ComponentEntity* FindResidence(bool anyKind, int32_t& slot) const;
+    // A child of the mother: its gender by the share of males among the town's singles young enough to marry it
+    // later, set up at her position as her dependant and a laborer, added to the world, told in the event log.
+    void GiveBirth();
+
+    // Schooling and attendance. FindNearestAttendance: among the town's attendance buildings but the excluded one
+    // whose work place employs the profession and that admit the citizen, the one nearest its home by travel
+    // distance (without a home the first). EnrolInSchool, JoinSocialPlace and JoinHospital join the nearest of the
+    // school, social and hospital professions of the citizen values; EnrolInSchool answers whether it did.
+    AttendanceComponent* FindNearestAttendance(const AttendanceComponent* excluded,
+                                               const ::Profession* profession) const;
+    bool EnrolInSchool(const AttendanceComponent* excluded = nullptr);
     void JoinSocialPlace();
     void JoinHospital();
+    // A lesson (message 4): one education point; the student graduates with full points or once its school time
+    // passes MaxSchoolYears.
+    void AttendLesson();
+    // Leaves the school; with enrolAgain enrols in the nearest school that admits it.
+    void LeaveSchool(bool enrolAgain);
+    // The building lets the citizen go: a student leaves its school and enrols again, a patient or guest leaves.
+    void LeaveAttendance(AttendanceComponent* building);
     // The illness of one tick; false when it has turned fatal. Nothing happens yet.
     bool UpdateDisease(const System::Time& elapsed);
-    // The adult's home, job and partner search and a woman's pregnancy, each once per tick. Nothing happens yet.
+    // The adult step of an adult with nothing queued (workplace, home, moving out, marriage) and a woman's
+    // pregnancy step of the tick's seconds (losing, giving birth, the pause, conception).
     void AdultStep();
     void PregnancyStep(float seconds);
 
+    // Plans trips that unload everything carried into the town's storages: each good into a storage already chosen
+    // that can take it, else the nearest storage with room; the trips to the chosen storages are queued and the
+    // first is started at once. Nothing is queued when no storage was found.
+    void StoreCarriedGoods();
+    // Queues one unloading trip. With first: the citizen's stack is aborted and a final drop-off of everything still
+    // carried is queued (to another storage or the ground). With a storage: a walk to the drop position (passable
+    // tiles and the start tile's type), then a drop-off of everything carried there. Each call queues above the
+    // earlier ones.
+    static void BuildDropOffTask(CitizenComponent* citizen, ComponentEntity* storage, const Math::Vector3& position,
+                                 int32_t startTile, bool findOther, bool first);
+
     // The model's size for the life stage, with the clothing variant.
     void ApplyScale();
-    // The item in the citizen's hand: a held-item index or the carried goods. Only the index is kept so far.
+    // The item in the citizen's hand, at the model's node "tool" in the running game's scene: a held-item index
+    // shows that mesh of the citizen values at scale 1, a negative index the first mesh of the good carried in the
+    // largest amount at its carry scale. Nothing is shown with empty hands, for an index beyond the meshes or a good
+    // without a mesh, the index asked for being kept all the same to be shown again after a load; a removed entity
+    // shows nothing and keeps nothing.
     void ShowHeldItem(int32_t item);
+    // Takes the item out of the model and the scene; NoHeldItem.
     void HideHeldItem();
 
     // Queries.
@@ -327,6 +387,10 @@ public:
     Object::ExternalPtr<CitizenDescription> Description;
 
 private:
+    // Whether the workplace is one the adult step may choose: active, reachable, with a free place.
+    bool IsWorkplaceOpen(ComponentEntity* workplace) const;
+    // Whether the citizen is this one's parent, dependant or sibling, whom it never marries.
+    bool IsRelative(const CitizenComponent* other) const;
     // The mourning of a death: the bit to every relative.
     void Mourn(uint32_t bit);
     void SetIcon(int32_t icon, bool on);

@@ -11,7 +11,6 @@
 #include "economy/WorkComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
-#include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
@@ -390,18 +389,17 @@ bool DropOffRawMaterial::Deliver(ActionStack& stack, ComponentDescription* deliv
     if (!findOther)
         return true;  // the goods stay carried
     const TownManager* town = RunningGame::GetTownManager();
+    Math::Vector3 drop;
     ComponentEntity* other =
-        town != nullptr ? town->FindNearestStorage(delivered, units, TileOfCitizen(citizen)) : nullptr;
-    const TileMap* map = RunningGame::GetTileMap();
-    const MapComponent* footprint = other != nullptr ? other->GetComponent<MapComponent>() : nullptr;
+        town != nullptr ? town->FindNearestStorage(TileOfCitizen(citizen), delivered, units, true, nullptr, drop)
+                        : nullptr;
     CharacterComponent* character = citizen->GetCharacter();
-    if (other == nullptr || map == nullptr || footprint == nullptr || character == nullptr)
+    if (other == nullptr || character == nullptr)
     {
         DropOnGround(citizen, delivered, units);
         return false;
     }
     target = other;
-    const Math::Vector3 drop = map->GetTileGroundPosition(footprint->GetCenterTileIndex(), false, nullptr);
     stack.Push(new MoveTo(character, WalkAnimation, ArrivalAnimation, drop, WalkableTileMask, DefaultPathProfile));
     return true;
 }

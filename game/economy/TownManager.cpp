@@ -6,7 +6,6 @@
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "application/Profession.h"
-#include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
 #include "economy/AssignmentPass.h"
@@ -14,8 +13,6 @@
 #include "economy/StorageComponent.h"
 #include "entity/Component.h"
 #include "entity/ComponentEntity.h"
-#include "entity/InteractComponent.h"
-#include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/ExternalPtr.h"
@@ -202,15 +199,6 @@ void TownManager::Shutdown()
     residences.Clear();
     marketLocations.Clear();
     storageLocations.Clear();
-}
-
-void TownManager::AbortTasksReferencing(ComponentEntity* entity)
-{
-    for (int32_t i = 0; i < citizens.GetCount(); ++i)
-    {
-        if (CharacterComponent* character = citizens[i]->GetCharacter())
-            character->actions.AbortIfReferencing(entity);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -412,16 +400,6 @@ bool TownManager::HasDiseasedCitizen() const
             return true;
     }
     return false;
-}
-
-CemeteryComponent* TownManager::FindNearestCemetery(int32_t) const
-{
-    return nullptr;
-}
-
-ComponentEntity* TownManager::FindNearestStorage(const ComponentDescription*, int32_t, int32_t) const
-{
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -994,68 +972,3 @@ void TownManager::Persist(IO::Stream& stream)
     if (reading && serializer.HasFailed())
         ResetClasses();
 }
-
-// ---------------------------------------------------------------------------------------------------------------------
-// Helpers of the town's users
-
-int32_t GetEntityTile(const ComponentEntity* entity, Math::Vector3* position)
-{
-    const TileMap* map = RunningGame::GetTileMap();
-    if (entity == nullptr || map == nullptr)
-        return -1;
-    int32_t tile = -1;
-    const InteractComponent* interact = entity->GetComponent<InteractComponent>();
-    const int32_t points = interact != nullptr ? interact->GetUsePointCount() : 0;
-    const MapComponent* footprint = entity->GetComponent<MapComponent>();
-    if (points > 0)
-    {
-        System::Random* random = RunningGame::GetRandom();
-        const int32_t index =
-            points > 1 && random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(points))) : 0;
-        tile = map->GetTileIndex(interact->GetPoint(InteractDescription::UsePoint, index, nullptr));
-    }
-    else if (footprint != nullptr)
-        tile = footprint->GetCenterTileIndex();
-    if (tile >= 0 && position != nullptr)
-        *position = map->GetTileGroundPosition(tile, false, nullptr);
-    return tile;
-}
-
-ComponentDescription* PickStoredResource(const ComponentEntity* entity, int32_t kind)
-{
-    static constexpr uint32_t KindFlags[SupplyKindCount] = {
-        RawMaterialDescription::FlagFood, RawMaterialDescription::FlagFuel, RawMaterialDescription::FlagTools,
-        RawMaterialDescription::FlagHerbs, RawMaterialDescription::FlagClothes};
-    const StorageComponent* storage = entity != nullptr ? entity->GetComponent<StorageComponent>() : nullptr;
-    if (storage == nullptr || kind < 0 || kind >= SupplyKindCount)
-        return nullptr;
-    int32_t kept = 0;
-    int32_t favourite = -1;
-    for (int32_t i = 0; i < storage->GetEntryCount(); ++i)
-    {
-        const StorageEntry& entry = storage->GetEntry(i);
-        if ((StorageComponent::FlagsOf(entry.good.Get()) & KindFlags[kind]) == 0 || entry.amount - entry.reserved <= 0)
-            continue;
-        const RawMaterialDescription* good =
-            entry.good.IsValid() ? entry.good->GetDescription<RawMaterialDescription>() : nullptr;
-        if (good != nullptr && good->favourite)
-            favourite = i;
-        ++kept;
-    }
-    if (kept == 0)
-        return nullptr;
-    if (favourite >= 0)
-        return storage->GetEntry(favourite).good.Get();
-    System::Random* random = RunningGame::GetRandom();
-    int32_t pick = random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(kept))) : 0;
-    for (int32_t i = 0; i < storage->GetEntryCount(); ++i)
-    {
-        const StorageEntry& entry = storage->GetEntry(i);
-        if ((StorageComponent::FlagsOf(entry.good.Get()) & KindFlags[kind]) == 0 || entry.amount - entry.reserved <= 0)
-            continue;
-        if (pick-- == 0)
-            return entry.good.Get();
-    }
-    return nullptr;
-}
-

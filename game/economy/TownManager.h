@@ -257,6 +257,34 @@ public:
     void ShuffleWorkplaces(const Profession* profession);
     void ShuffleResidences();
 
+    // Worker assignment. A laborer is an adult citizen (not a student) of the profession list's laborer profession;
+    // giving a citizen the job is CitizenComponent::SetProfession (profession, workplace). Each operation returns the
+    // citizen that got the job, or null; registered entries lacking the component a step reads are passed over.
+    //
+    // After shuffling the profession's workplaces, the first that is active and has fewer workers than its worker
+    // limit; null for none.
+    ComponentEntity* FindWorkplaceWithVacancy(const Profession* profession);
+    // A worker of the profession for the workplace (or none) a worker left: the first of TakeLaborerFromWorkerFamily,
+    // TakeNearestLaborer (only with a workplace), TakeLaborerFromBestResidence and TakeAnyLaborer that finds one.
+    CitizenComponent* FindReplacementWorker(ComponentEntity* workplace, Profession* profession);
+    // One more worker of the profession: the same steps for a workplace with a vacancy, or none.
+    CitizenComponent* AddWorker(Profession* profession);
+    // One worker of the profession fewer, who becomes a laborer without a workplace: the first adult of the
+    // profession without a workplace; else the first worker of the profession's workplace with the most workers
+    // (the earliest on ties); else the first adult of the profession. Nothing without one.
+    void DemoteWorker(const Profession* profession);
+    // A laborer living in a family slot beside an adult of the profession. With a workplace, the home nearest to it
+    // by travel distance (the later adult on equal distances, the home's later slot with a laborer), then that slot's
+    // first laborer; without one, the first laborer found.
+    CitizenComponent* TakeLaborerFromWorkerFamily(ComponentEntity* workplace, Profession* profession);
+    // The housed laborer whose home is nearest the workplace by travel distance, the later citizen on ties.
+    CitizenComponent* TakeNearestLaborer(ComponentEntity* workplace, Profession* profession);
+    // After shuffling the residences, the first laborer of the family slot with the most laborers (a later slot
+    // needs strictly more).
+    CitizenComponent* TakeLaborerFromBestResidence(ComponentEntity* workplace, Profession* profession);
+    // The first laborer of the citizen list.
+    CitizenComponent* TakeAnyLaborer(ComponentEntity* workplace, Profession* profession);
+
     // The buildings of each entity kind, which zones register while they stand: Add appends to the kind's list
     // (no test for duplicates), Remove takes out every occurrence.
     void AddBuilding(ComponentEntity* entity);
@@ -292,12 +320,57 @@ public:
     // Whether some registered citizen carries a disease.
     bool HasDiseasedCitizen() const;
 
-    // The nearest cemetery with a free plot from the tile. The town keeps no cemeteries of that class yet, so there
-    // is none.
-    CemeteryComponent* FindNearestCemetery(int32_t tile) const;
-    // The storage nearest to the tile that accepts the good and has room for the amount. The searches over the
-    // storages are not made yet, so there is none.
-    ComponentEntity* FindNearestStorage(const ComponentDescription* material, int32_t amount, int32_t tile) const;
+    // Searches: where citizens, their AI and the works go. Distances are travel distances on the running game's
+    // tile map (the path distance, else the map size plus the straight tile distance); "reachable" is
+    // TileMap::IsReachable with the walkable types; the tile of a candidate is GetEntityTile's and the tile of an
+    // interaction point the tile under its world position. Ties go to the candidate met first in registry order. A
+    // registered candidate that lacks the components a search reads is passed over, and every search finds nothing
+    // without a running tile map or from a tile off the map. The searches that draw from the game's generator say
+    // so.
+    //
+    // The storage for goods seen from the tile: over the storage locations, then the market stalls, the excluded
+    // entity passed over, those that take the good (a location's StorageLocationComponent::Accepts; a stall takes
+    // anything) and, with store, have room for the amount (StorageComponent::CanStore), or, without, hold at least
+    // the amount not promised. A candidate whose tile is strictly nearer than the best so far asks its drop point
+    // (a location's StorageLocationComponent::GetDropPoint, a stall's MarketLocationComponent::GetTravelDistance),
+    // and wins when that is reachable and its distance below the best; the best kept is the candidate's tile
+    // distance. The drop position goes to position. Null when none qualifies.
+    ComponentEntity* FindNearestStorage(int32_t from, const ComponentDescription* good, int32_t amount, bool store,
+                                        const ComponentEntity* excluded, Math::Vector3& position) const;
+    // A place to fetch goods of the supply kind seen from the tile, for a citizen living at the home tile (-1: none).
+    // The market stalls first: one strictly nearer than the best so far that holds such goods (PickStoredResource)
+    // competes by the distance to its use point; when a stall holding them covers the home (its RadiusDescription's
+    // radius reaches the home tile) and some stall was chosen, that choice stands. Otherwise the storage locations
+    // compete with it by drop-point distance: one nearer than the best holding such goods that it accepts. The good
+    // chosen goes to good and the place to stand to position.
+    ComponentEntity* FindNearestSupply(int32_t from, int32_t home, int32_t kind, ComponentDescription*& good,
+                                       Math::Vector3& position) const;
+    // Food seen from the tile. The home, when reachable and stocked with food, sets the distance to beat (and good is
+    // then left as it is: the citizen eats at home); then the stalls and the storage locations as in
+    // FindNearestSupply, without the covering rule; then the houses nobody lives in, by their first use point.
+    ComponentEntity* FindNearestFood(int32_t from, const ComponentEntity* home, ComponentDescription*& good,
+                                     Math::Vector3& position) const;
+    // The nearest reachable cemetery, by its first use point, with a free plot (CemeteryComponent::FindFreePlot,
+    // which draws from the generator, asked only of one nearer than the best so far).
+    CemeteryComponent* FindNearestCemetery(int32_t from) const;
+    // The nearest reachable warm residence (ResidenceComponent::IsWarm) by its first use point, whose position goes to
+    // position.
+    ComponentEntity* FindNearestWarmResidence(int32_t from, Math::Vector3& position) const;
+    // The entity of the nearest reachable healer with at least one worker, by its first use point, and no farther
+    // than HealerRange; the point goes to position.
+    ComponentEntity* FindNearestHealer(int32_t from, Math::Vector3& position) const;
+    // One of the happiness buildings that are available (HappinessComponent::IsAvailable), reachable and, by their
+    // first use point, nearer than twice the distance, drawn with the generator; null for none.
+    ComponentEntity* PickHappinessSource(int32_t from, int32_t distance) const;
+    // Water for fire fighting: over the wells (each at one of its use points drawn with the generator, reachable over
+    // the standing types, at the distance to the well's tile), then the shore tiles (a standing land tile reachable
+    // over the standing types), the strictly nearest. standing is where the citizen stands and water the ground at
+    // the water's tile centre. True when the best distance is above 0.
+    bool FindNearestWell(int32_t from, Math::Vector3& standing, Math::Vector3& water) const;
+    // Whether some storage location takes the good and has room for the amount.
+    bool CanStoreAnywhere(const ComponentDescription* good, int32_t amount) const;
+    // How far a healer may be.
+    static constexpr int32_t HealerRange = 65535;
 
     // The class figures; classes outside 0 to 9 give 0 and take nothing.
     int32_t GetClassCount(int32_t resourceClass) const;

@@ -583,3 +583,29 @@ void WorkManager::AfterLoad(int32_t version, const EntityManager* entities)
     }
     DropAllLostWorkers();
 }
+
+namespace
+{
+    // The priority of the workplace's registered Work; false without one.
+    bool WorkplacePriority(const ComponentEntity* workplace, int32_t& priority)
+    {
+        const WorkManager* works = RunningGame::GetWorkManager();
+        const WorkComponent* work = workplace != nullptr ? workplace->GetComponent<WorkComponent>() : nullptr;
+        const Work* registered = works != nullptr && work != nullptr ? works->GetWork(work->workId) : nullptr;
+        if (registered == nullptr)
+            return false;
+        priority = registered->priority;
+        return true;
+    }
+}
+
+bool CompareWorkplacePriority(const ComponentEntity* a, const ComponentEntity* b)
+{
+    int32_t first = 0;
+    int32_t second = 0;
+    const bool hasFirst = WorkplacePriority(a, first);
+    const bool hasSecond = WorkplacePriority(b, second);
+    if (hasFirst != hasSecond)
+        return hasFirst;
+    return hasFirst && first < second;
+}

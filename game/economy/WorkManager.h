@@ -141,3 +141,8 @@ private:
     int64_t distanceQueries;
     uint32_t removals;  // works deleted since the manager was made (wraps)
 };
+
+// Orders workplaces by the priority of the Work that their WorkComponent has registered with the running game's work
+// manager, the smaller value first; a workplace without a registered Work (or no work manager) comes after every one
+// with one. A strict weak order.
+bool CompareWorkplacePriority(const ComponentEntity* a, const ComponentEntity* b);

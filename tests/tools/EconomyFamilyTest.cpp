@@ -3,10 +3,16 @@
 #include "tools/BuilderFixture.h"
 
 #include "economy/AutoPickupComponent.h"
+#include "economy/HappinessComponent.h"
+#include "economy/HealerComponent.h"
+#include "economy/MarketLocationComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
+#include "economy/WellComponent.h"
 #include "economy/WorkComponent.h"
 #include "entity/ComponentDescription.h"
+#include "entity/StateMachineComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -152,5 +158,100 @@ TEST_F(EconomySources, BadWorkSourcesFailWithTheirFileAndLine)
         ClearFolders();
         Put(L"E.rsc", c.source);
         BuildRefused(c.message);
+    }
+}
+
+// The town's buildings: a storage location's mask by name, a happiness building's values; the others hold nothing.
+TEST_F(EconomySources, TownBuildingDescriptionsLoadAsTheGameReadsThem)
+{
+    Put(L"Game/Town.rsc",
+        "<Resources>\n"
+        "  <StorageLocationDescription id=\"granary\" acceptedMask=\"food 0x8000\"/>\n"
+        "  <StorageLocationDescription id=\"yard\"/>\n"
+        "  <HappinessDescription id=\"tavern\" kind=\"2\" needsStaff=\"true\" needsGoods=\"true\" goodsFlags=\"alcohol\"\n"
+        "    visitMargin=\"-3\"/>\n"
+        "  <HappinessDescription id=\"square\"/>\n"
+        "  <MarketLocationDescription id=\"stall\"/>\n"
+        "  <HealerDescription id=\"healer\"/>\n"
+        "  <WellDescription id=\"well\"/>\n"
+        "  <StateMachineDescription id=\"machine\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const StorageLocationDescription* granary = LoadBuilt<StorageLocationDescription>(L"Game/Town.rsc:granary");
+    const StorageLocationDescription* yard = LoadBuilt<StorageLocationDescription>(L"Game/Town.rsc:yard");
+    const HappinessDescription* tavern = LoadBuilt<HappinessDescription>(L"Game/Town.rsc:tavern");
+    const HappinessDescription* square = LoadBuilt<HappinessDescription>(L"Game/Town.rsc:square");
+    ASSERT_NE(nullptr, granary);
+    ASSERT_NE(nullptr, yard);
+    ASSERT_NE(nullptr, tavern);
+    ASSERT_NE(nullptr, square);
+    EXPECT_EQ(0x8020u, granary->acceptedMask);
+    EXPECT_EQ(0u, yard->acceptedMask);
+    EXPECT_EQ(StorageLocationComponent::TypeId(), yard->GetComponentType());
+    EXPECT_EQ(2u, tavern->kind);
+    EXPECT_TRUE(tavern->needsStaff);
+    EXPECT_TRUE(tavern->needsGoods);
+    EXPECT_EQ(static_cast<uint32_t>(RawMaterialDescription::FlagAlcohol), tavern->goodsFlags);
+    EXPECT_EQ(-3, tavern->visitMargin);
+    EXPECT_EQ(HappinessDescription::TilesOnlyKind, square->kind);
+    EXPECT_FALSE(square->needsStaff || square->needsGoods);
+    EXPECT_EQ(HappinessComponent::TypeId(), square->GetComponentType());
+    const MarketLocationDescription* stall = LoadBuilt<MarketLocationDescription>(L"Game/Town.rsc:stall");
+    const HealerDescription* healer = LoadBuilt<HealerDescription>(L"Game/Town.rsc:healer");
+    const WellDescription* well = LoadBuilt<WellDescription>(L"Game/Town.rsc:well");
+    const StateMachineDescription* machine = LoadBuilt<StateMachineDescription>(L"Game/Town.rsc:machine");
+    ASSERT_NE(nullptr, stall);
+    ASSERT_NE(nullptr, healer);
+    ASSERT_NE(nullptr, well);
+    ASSERT_NE(nullptr, machine);
+    EXPECT_EQ(MarketLocationComponent::TypeId(), stall->GetComponentType());
+    EXPECT_EQ(HealerComponent::TypeId(), healer->GetComponentType());
+    EXPECT_EQ(WellComponent::TypeId(), well->GetComponentType());
+}
+
+// A kind whose storage location has no storage, and a healer or happiness building where citizens find no "use"
+// point, stop the build at the description's line; a kind with a "use" point builds.
+TEST_F(EconomySources, KindsTheTownCannotServeAreRefused)
+{
+    const std::string points = "<PointList id=\"front\">\n<Point name=\"use\" position=\"0 1 0\"/></PointList>\n"
+                               "<PointList id=\"back\">\n<Point name=\"build\" position=\"0 -1 0\"/></PointList>\n"
+                               "<InteractDescription id=\"served\" pointList=\":front\"/>\n"
+                               "<InteractDescription id=\"unserved\" pointList=\":back\"/>\n"
+                               "<StorageDescription id=\"storage\"/>\n<StorageLocationDescription id=\"location\"/>\n"
+                               "<HealerDescription id=\"healer\"/>\n<HappinessDescription id=\"happiness\"/>\n";
+    struct Case
+    {
+        std::string kind;
+        std::wstring message;  // empty: built
+    };
+    const Case cases[] = {
+        {"<ComponentDescription>\n<Description path=\":location\"/></ComponentDescription>",
+         L"src/E.rsc(3): the storage location \":location\" belongs to a kind without a storage"},
+        {"<ComponentDescription>\n<Description path=\":storage\"/>\n<Description path=\":location\"/>"
+         "</ComponentDescription>",
+         L""},
+        {"<ComponentDescription>\n<Description path=\":healer\"/></ComponentDescription>",
+         L"src/E.rsc(3): the kind of \":healer\" has no \"use\" interaction point"},
+        {"<ComponentDescription>\n<Description path=\":unserved\"/>\n<Description path=\":happiness\"/>"
+         "</ComponentDescription>",
+         L"src/E.rsc(4): the kind of \":happiness\" has no \"use\" interaction point"},
+        {"<ComponentDescription>\n<Description path=\":served\"/>\n<Description path=\":healer\"/>"
+         "</ComponentDescription>",
+         L""},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"E.rsc", "<Resources>\n" + c.kind + "\n" + points + "</Resources>\n");
+        if (c.message.empty())
+        {
+            const BuilderFixture::BuildRun run = Build();
+            EXPECT_TRUE(run.built) << run.Text();
+        }
+        else
+            BuildRefused(c.message);
     }
 }

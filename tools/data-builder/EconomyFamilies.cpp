@@ -1,13 +1,21 @@
-// The work places' descriptions and the goods' (raw materials and storages), written by the game's own classes with
-// their own Save. Values the game could not run (an area unit below 1, a negative worker count, a storage size below
-// 1, a negative yield, use count or capacity) are refused here as the game refuses them.
+// The work places' descriptions, the goods' (raw materials and storages) and the town's buildings' (storage
+// locations, market stalls, healers, happiness buildings, wells), written by the game's own classes with their own
+// Save. Values the game could not run (an area unit below 1, a negative worker count, a storage size below 1, a
+// negative yield, use count or capacity, a happiness kind above the tiles-only kind) are refused here as the game
+// refuses them.
+#include "data-builder/FieldlessFamily.h"
 #include "data-builder/Families.h"
 #include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
 #include "economy/AutoPickupComponent.h"
+#include "economy/HappinessComponent.h"
+#include "economy/HealerComponent.h"
+#include "economy/MarketLocationComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
+#include "economy/WellComponent.h"
 #include "economy/WorkComponent.h"
 #include "entity/ComponentDescription.h"
 #include "ui/SpriteSheet.h"
@@ -167,8 +175,56 @@ namespace DataBuilder
         };
     }
 
+    namespace
+    {
+        class StorageLocationFamily : public Family
+        {
+        public:
+            StorageLocationFamily() : Family(StorageLocationDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<StorageLocationDescription>>();
+                StorageLocationDescription& location = *recipe->resource;
+                location.acceptedMask = element.Flags(L"acceptedMask", GoodFlags, location.acceptedMask);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class HappinessFamily : public Family
+        {
+        public:
+            HappinessFamily() : Family(HappinessDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<HappinessDescription>>();
+                HappinessDescription& happiness = *recipe->resource;
+                happiness.kind = static_cast<uint32_t>(element.Int(
+                    L"kind", static_cast<int32_t>(happiness.kind), 0, HappinessDescription::TilesOnlyKind));
+                happiness.needsStaff = element.Bool(L"needsStaff", happiness.needsStaff);
+                happiness.needsGoods = element.Bool(L"needsGoods", happiness.needsGoods);
+                happiness.goodsFlags = element.Flags(L"goodsFlags", GoodFlags, happiness.goodsFlags);
+                happiness.visitMargin = element.Int(L"visitMargin", happiness.visitMargin, INT_MIN, INT_MAX);
+                element.Finish();
+                return recipe;
+            }
+        };
+    }
+
     void AddEconomyFamilies(std::vector<const Family*>& families)
     {
+        static const StorageLocationFamily storageLocations;
+        static const FieldlessFamily<MarketLocationDescription> marketLocations;
+        static const FieldlessFamily<HealerDescription> healers;
+        static const HappinessFamily happiness;
+        static const FieldlessFamily<WellDescription> wells;
+        families.push_back(&storageLocations);
+        families.push_back(&marketLocations);
+        families.push_back(&healers);
+        families.push_back(&happiness);
+        families.push_back(&wells);
         static const WorkFamily works;
         static const AutoPickupFamily pickups;
         static const RawMaterialFamily goods;

@@ -1,9 +1,17 @@
 // Entity kinds and the descriptions they are made of, written by the game's own classes with their own Save: entity
 // kinds (ComponentDescription), models, map footprints, zones, floors, particle effects, ambient sounds, the
 // animations' sound events, status icons, outlines, composites, panels and toolbar buttons.
+#include "data-builder/FieldlessFamily.h"
 #include "data-builder/Families.h"
+#include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
+#include "citizen/ResidenceComponent.h"
+#include "economy/CemeteryComponent.h"
+#include "economy/HappinessComponent.h"
+#include "economy/HealerComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AmbientEnvironmentComponent.h"
 #include "entity/AnimAudioEvent.h"
@@ -11,10 +19,12 @@
 #include "entity/DecalComponent.h"
 #include "entity/FloorComponent.h"
 #include "entity/HighlightComponent.h"
+#include "entity/InteractDescription.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelDescription.h"
 #include "entity/MultiObjectComponent.h"
 #include "entity/ParticleComponent.h"
+#include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
 #include "entity/StorageDisplayComponent.h"
 #include "entity/TerraformComponent.h"
@@ -59,10 +69,54 @@ namespace DataBuilder
         // ------------------------------------------------------------------------------------------------------------
         // Entity kinds
 
+        // Whether citizens come to the entities made for the description: homes, cemeteries, healers and happiness
+        // buildings.
+        bool IsVisitedBuilding(const Description* description)
+        {
+            const uint32_t type = description->GetComponentType();
+            return type != 0 && (type == ResidenceComponent::TypeId() || type == CemeteryComponent::TypeId() ||
+                                 type == HealerComponent::TypeId() || type == HappinessComponent::TypeId());
+        }
+
         class EntityKindRecipe : public SavedRecipe<ComponentDescription>
         {
         public:
             std::vector<int32_t> descriptions;
+
+            // A storage location keeps its goods in the kind's storage, and the buildings citizens come to (homes,
+            // cemeteries, healers, happiness buildings) give them a use point to stand at; the town's searches rely
+            // on both.
+            void CheckLinked(Report& report, const std::wstring& source) const override
+            {
+                const PointerField* location = nullptr;
+                const PointerField* visited = nullptr;
+                const PointerField* interact = nullptr;
+                bool storage = false;
+                for (const PointerField& pointer : pointers)
+                {
+                    const Object::External* target = pointer.target;
+                    if (target == nullptr)
+                        continue;
+                    storage = storage || target->IsDerivedFrom(StorageDescription::TypeId());
+                    if (target->IsDerivedFrom(StorageLocationDescription::TypeId()))
+                        location = &pointer;
+                    if (target->IsDerivedFrom(InteractDescription::TypeId()))
+                        interact = &pointer;
+                    if (visited == nullptr && IsVisitedBuilding(static_cast<const Description*>(target)))
+                        visited = &pointer;
+                }
+                if (location != nullptr && !storage)
+                    report.Fail(source, location->line,
+                                L"the storage location \"" + location->written + L"\" belongs to a kind without a storage");
+                const int32_t usePoints =
+                    interact == nullptr ? 0
+                    : interact->recipe != nullptr
+                        ? interact->recipe->CountNamedPoints(InteractDescription::PointKindNames[InteractDescription::UsePoint])
+                        : Recipe::UnknownCount;
+                if (visited != nullptr && usePoints == 0)
+                    report.Fail(source, visited->line,
+                                L"the kind of \"" + visited->written + L"\" has no \"use\" interaction point for citizens to stand at");
+            }
 
         protected:
             void SetPointers() override
@@ -913,6 +967,8 @@ namespace DataBuilder
         static const DecalFamily decals;
         static const TerraformFamily terraforms;
         static const StorageDisplayFamily storageDisplays;
+        static const FieldlessFamily<StateMachineDescription> stateMachines;
+        families.push_back(&stateMachines);
         families.push_back(&decals);
         families.push_back(&terraforms);
         families.push_back(&storageDisplays);

@@ -68,6 +68,14 @@ namespace DataBuilder
         public:
             int32_t pointList = -1;
 
+            int32_t CountNamedPoints(const std::wstring& name) const override
+            {
+                if (pointList < 0)
+                    return 0;
+                const Recipe* list = pointers[pointList].recipe;
+                return list != nullptr ? list->CountNamedPoints(name) : UnknownCount;
+            }
+
         protected:
             void SetPointers() override
             {

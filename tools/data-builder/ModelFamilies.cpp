@@ -372,6 +372,17 @@ namespace DataBuilder
                                            });
             }
 
+            int32_t CountNamedPoints(const std::wstring& name) const override
+            {
+                int32_t count = 0;
+                for (int32_t i = 0; i < description.points.GetCount(); ++i)
+                {
+                    const wchar_t* text = description.points[i].name;
+                    count += text != nullptr && name == text ? 1 : 0;
+                }
+                return count;
+            }
+
             ResourceWriter::PointListDescription description;
         };
 

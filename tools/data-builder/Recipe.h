@@ -74,6 +74,11 @@ namespace DataBuilder
         // Checks that need the recipes of the resources it points to, run once every pointer is resolved; failures
         // go to the report. The resource's own source is given for its messages.
         virtual void CheckLinked(Report& report, const std::wstring& source) const {}
+        // The number of points of the name in a resource that holds named points (a point list written out in a
+        // source, or an interaction description through its point list): 0 for one that names no point list;
+        // UnknownCount for any other resource and for points this build cannot see before making them (a model's).
+        virtual int32_t CountNamedPoints(const std::wstring& name) const { return UnknownCount; }
+        static constexpr int32_t UnknownCount = -1;
         // The number of entries of a resource that is a list of texts (a string table); -1 for any other.
         virtual int32_t GetEntryCount() const { return -1; }
         // The string table pointer of a resource that shows a text of one (a text description); null for any other

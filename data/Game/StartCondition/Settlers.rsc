@@ -1,5 +1,5 @@
 <Resources>
-  <!-- The start of a new game: four families with a storage yard and four cows on a clear patch of flat ground,
+  <!-- The start of a new game: four families with a storage yard of goods and four cows on a clear patch of flat ground,
        trees, bushes and stones scattered by noise over the rest of the land, the deer's herds, river sounds along
        the rivers, the landscape's sound over a grid of 16-tile squares and birds overhead. -->
   <StringTable id="texts">
@@ -22,6 +22,17 @@
     <NaturalResource path="Game/Nature/Conifer.rsc"/>
     <NaturalResource path="Game/Nature/Stone.rsc"/>
     <NaturalResource path="Game/Nature/Bush.rsc"/>
+    <!-- The goods the start's storage yard is stocked with, each start amount shared among the goods of its flags:
+         wood, stone, iron, tools, food, fuel and clothes. -->
+    <RawMaterial path="Game/Goods/Goods.rsc:logs"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:stone"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:iron"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:tools"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:wheat"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:vegetables"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:fruit"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:firewood"/>
+    <RawMaterial path="Game/Goods/Goods.rsc:clothes"/>
     <KnownA path="Game/Building/StorageYard.rsc"/>
     <GlobalEntity path="Game/Animals/DeerPopulation.rsc"/>
     <AnimalKind path="Game/Animals/Cow.rsc"/>

@@ -114,6 +114,9 @@ public:
     };
     // Masks of types (bit 1 << (type & 31)).
     static constexpr uint32_t WalkableTypes = 0xe1f;
+    // Where a citizen stands to deal with a building or to fetch water: the walkable types but the light and heavy
+    // footprints.
+    static constexpr uint32_t StandingTypes = 0xe07;
     static constexpr uint32_t BlockedTypes = 0x1e0;
     static constexpr uint32_t WaterTypes = 0x180;
     static constexpr uint32_t BoatTypes = 0x380;

@@ -32,6 +32,7 @@
 #include "economy/Pickup.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
 #include "economy/Work.h"
 #include "economy/WorkComponent.h"
@@ -1001,9 +1002,16 @@ namespace GameSaveFixture
             shelves->acceptedMask = 0x420;
             shelves->capacity = 40;
             Cache(shelves, UniquePath(L"Goods", L"Store"));
-            ComponentEntity* store = Build(Kind(L"Store", {model, shelves}));
+            // The store is a storage location for food, listed with the town as it enters the world.
+            StorageLocationDescription* pantry = new StorageLocationDescription();
+            pantry->acceptedMask = 0x20;
+            Cache(pantry, UniquePath(L"Goods", L"Pantry"));
+            ComponentEntity* store = Build(Kind(L"Store", {model, shelves, pantry, machine}));
             Forget(store);
             game.entityManager->AddEntity(store, ComponentDescription::NoUpdateGroup);
+            const TownManager& town = *game.townManager;
+            ASSERT_EQ(1, town.GetStorageLocationCount());
+            EXPECT_EQ(store, town.GetStorageLocation(0));
             StorageComponent& stock = *store->GetComponent<StorageComponent>();
             stock.Reset(0x420, 40);
             stock.AddAmount(logs, 5);
@@ -1076,8 +1084,8 @@ namespace GameSaveFixture
             ground.convertedTiles.Add(9 + game.tileMap->GetSize() * 9);
         }
 
-        // A family in a shared house: a mother (an adult with every field of her own set), her child and her son at
-        // school, which is also her social place and her hospital; she is sick, wears warm clothes, holds an item,
+        // A family in a shared house: a mother (an adult with every field of her own set) married to a smith, her
+        // child, her baby and her son at school, which is also her social place and her hospital; she is sick, wears warm clothes, holds an item,
         // has eaten two foods and had a work accident. They stay out of the update groups.
         void PopulateCitizens(GameLoop& game)
         {
@@ -1111,6 +1119,20 @@ namespace GameSaveFixture
             }
             CitizenComponent& mother = *family[0];
             mother.SetHome(house, 1);
+            // Her husband shares the slot, and a baby makes her ring of dependants three long.
+            auto add = [&](float x, int32_t gender, float age, CitizenComponent* parent, Profession* profession) {
+                ComponentEntity* entity = Build(person);
+                Forget(entity);
+                CitizenComponent* added = entity->GetComponent<CitizenComponent>();
+                added->Setup(Math::Vector3(x, 4.5f, 0.0f), gender, age < values->AdultAge, age, false, parent,
+                             profession);
+                game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+                return added;
+            };
+            CitizenComponent* husband = add(6.5f, CitizenComponent::Male, 7.0f, nullptr, smith);
+            husband->SetSpouse(&mother);
+            husband->SetHome(house, 1);
+            add(7.5f, CitizenComponent::Female, 0.25f, &mother, nullptr);
             AttendanceComponent* attended = school->GetComponent<AttendanceComponent>();
             family[2]->School = attended;
             family[2]->SchoolTime = System::Time(700.0f);
@@ -1301,8 +1323,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
     // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store, the porter,
-    // the tornado, the depot, the house, the school and the family of three.
-    ASSERT_EQ(39, static_cast<int32_t>(saved.entities.size()));
+    // the tornado, the depot, the house, the school and the family of five.
+    ASSERT_EQ(41, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
     // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'.
     ASSERT_EQ(4 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
@@ -1310,9 +1332,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(1, saved.works[11]);
     EXPECT_EQ(0, saved.works[15]);
     const size_t stackEntries = 2 + 2 * 17;
-    // The porter's stack, then the family's three empty stacks.
+    // The porter's stack, then the family's five empty stacks.
     const size_t emptyStackEntries = 4;
-    ASSERT_EQ(4 * stackEntries + 3 * emptyStackEntries, saved.tasks.size());
+    ASSERT_EQ(4 * stackEntries + 5 * emptyStackEntries, saved.tasks.size());
     // Two piles, the store's and the porter's goods, the porter's five goods actions.
     ASSERT_EQ(9u, saved.goods.size());
     const size_t laborerAt = 2 * stackEntries;
@@ -1341,14 +1363,18 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(saved.animations, ViewOf(restored).animations);
     EXPECT_EQ(saved.goods, ViewOf(restored).goods);
     EXPECT_EQ(std::wstring(L"Testford"), ViewOf(restored).name);
-    // The family, the last entities added after the house and the school: the mother's own fields, her children's
-    // links, the student's school; the accident timer is not kept.
-    const int32_t houseAt = static_cast<int32_t>(saved.entities.size()) - 5;
+    // The family, the last entities added after the house and the school: the mother's own fields, her husband,
+    // her children's ring both ways, the student's school; the accident timer is not kept.
+    const int32_t houseAt = static_cast<int32_t>(saved.entities.size()) - 7;
     ComponentEntity* house = restored.entityManager->GetEntity(houseAt);
-    const CitizenComponent& mother = *restored.entityManager->GetEntity(houseAt + 2)->GetComponent<CitizenComponent>();
-    const CitizenComponent& child = *restored.entityManager->GetEntity(houseAt + 3)->GetComponent<CitizenComponent>();
-    const CitizenComponent& student =
-        *restored.entityManager->GetEntity(houseAt + 4)->GetComponent<CitizenComponent>();
+    auto citizenAt = [&](int32_t index) -> const CitizenComponent& {
+        return *restored.entityManager->GetEntity(houseAt + index)->GetComponent<CitizenComponent>();
+    };
+    const CitizenComponent& mother = citizenAt(2);
+    const CitizenComponent& child = citizenAt(3);
+    const CitizenComponent& student = citizenAt(4);
+    const CitizenComponent& husband = citizenAt(5);
+    const CitizenComponent& baby = citizenAt(6);
     EXPECT_EQ(System::String(L"Ottilie"), mother.Name);
     EXPECT_EQ(33.0f, mother.Cold);
     EXPECT_EQ(System::Time(250.0f), mother.IllnessTimer);
@@ -1361,12 +1387,21 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(System::Time(), mother.AccidentTimer);
     EXPECT_EQ(house, mother.Home.Get());
     EXPECT_EQ(1, mother.FamilySlot);
-    EXPECT_EQ(&mother, child.Parent.Get());
-    EXPECT_EQ(&student, child.NextSibling.Get());
+    EXPECT_EQ(&husband, mother.Spouse.Get());
+    EXPECT_EQ(&mother, husband.Spouse.Get());
+    EXPECT_EQ(house, husband.Home.Get());
+    EXPECT_EQ(&child, mother.FirstDependant.Get());
+    const CitizenComponent* ring[3] = {&child, &student, &baby};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(&mother, ring[i]->Parent.Get());
+        EXPECT_EQ(ring[(i + 1) % 3], ring[i]->NextSibling.Get());
+        EXPECT_EQ(ring[(i + 2) % 3], ring[i]->PrevSibling.Get());
+    }
     EXPECT_EQ(house, student.Home.Get());
     EXPECT_TRUE(student.IsStudent());
     EXPECT_EQ(System::Time(700.0f), student.SchoolTime);
-    EXPECT_EQ(3, house->GetComponent<ResidenceComponent>()->GetMemberCount(1));
+    EXPECT_EQ(5, house->GetComponent<ResidenceComponent>()->GetMemberCount(1));
     const std::unique_ptr<Save::SavedState> second = Save(restored);
     // The generator goes on with the saved sequence; it is not seeded again.
     EXPECT_EQ(nextDraws, Draws(*restored.random, 8));

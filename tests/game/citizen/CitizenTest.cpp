@@ -2,6 +2,7 @@
 // values, set-up, the needs, ageing, health and happiness of its tick, eating, death, its messages and its saved
 // record.
 #include "Mutations.h"
+#include "game/citizen/CitizenFixture.h"
 #include "game/world/nature/NatureFixture.h"
 
 #include "application/EventLog.h"
@@ -31,91 +32,11 @@ using namespace NatureFixture;
 using EntityFixture::LoadEntity;
 using EntityFixture::SaveEntity;
 
+using CitizenFixture::CitizenLife;
+
 namespace
 {
     constexpr float Month = CitizenComponent::MonthSeconds;
-
-    struct CitizenLife : NatureTest
-    {
-        void SetUp() override
-        {
-            NatureTest::SetUp();
-            values = new CitizenDescription();
-            Cache(values, UniquePath(L"Citizens", L"Values"));
-            walker = new CharacterDescription();
-            Cache(walker, UniquePath(L"Citizens", L"Walker"));
-            carried = new StorageDescription();
-            carried->acceptedMask = 0xFFFFFFFFu;
-            carried->capacity = 100;
-            Cache(carried, UniquePath(L"Citizens", L"Carried"));
-            citizenKind = Kind(L"Citizen", {model, walker, carried, values});
-            game->eventLog = &log;
-            SetTemperature(60.0f);
-        }
-
-        void TearDown() override
-        {
-            entities->Clear();
-            game->eventLog = nullptr;
-            game->ruleFlags = 0;
-            NatureTest::TearDown();
-        }
-
-        // A citizen in the world at the map's centre: an adult of age 5 with a life span of 20 unless the test
-        // changes them.
-        CitizenComponent* Citizen(float age = 5.0f, int32_t gender = CitizenComponent::Male)
-        {
-            ComponentEntity* entity = new ComponentEntity(citizenKind);
-            CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
-            citizen->Setup(Math::Vector3(0.5f, 0.5f, 0.0f), gender, age < values->AdultAge, age, false, nullptr,
-                           nullptr);
-            citizen->LifeSpan = 20.0f;
-            entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
-            return citizen;
-        }
-
-        // A storage entity of food: the goods in order, each with its amount.
-        ComponentEntity* Pantry(std::initializer_list<std::pair<ComponentDescription*, int32_t>> goods)
-        {
-            StorageDescription* shelves = new StorageDescription();
-            shelves->acceptedMask = 0xFFFFFFFFu;
-            shelves->capacity = 1000;
-            Cache(shelves, UniquePath(L"Citizens", L"Shelves"));
-            ComponentEntity* entity = new ComponentEntity(Kind(L"Pantry", {shelves}));
-            StorageComponent* storage = entity->GetComponent<StorageComponent>();
-            storage->Reset(0xFFFFFFFFu, 1000);
-            for (const auto& [good, amount] : goods)
-                storage->AddAmount(good, amount);
-            entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
-            return entity;
-        }
-
-        ComponentDescription* Food(uint32_t flags, bool favourite = false)
-        {
-            RawMaterialDescription* food = new RawMaterialDescription();
-            food->flags = RawMaterialDescription::FlagFood | flags;
-            food->favourite = favourite;
-            Cache(food, UniquePath(L"Citizens", L"Food"));
-            return Kind(L"Food", {food});
-        }
-
-        // A house of the slots.
-        ComponentEntity* House(int32_t slots = 1)
-        {
-            ComponentEntity* entity = new ComponentEntity(Kind(L"House", {footprint, Describe("house", ResidenceComponent::TypeId())}));
-            entity->GetComponent<ResidenceComponent>()->SetFamilySlots(slots);
-            entities->AddEntity(entity, ComponentDescription::NoUpdateGroup);
-            return entity;
-        }
-
-        void Tick(CitizenComponent* citizen, float seconds) { citizen->Tick(System::Time(seconds)); }
-
-        CitizenDescription* values = nullptr;
-        CharacterDescription* walker = nullptr;
-        StorageDescription* carried = nullptr;
-        ComponentDescription* citizenKind = nullptr;
-        EventLog log;
-    };
 }
 
 namespace

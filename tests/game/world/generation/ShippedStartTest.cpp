@@ -7,7 +7,14 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/NameDatabase.h"
+#include "citizen/ActionStack.h"
+#include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/MoveTo.h"
+#include "citizen/RawMaterialActions.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AmbientEnvironmentComponent.h"
@@ -15,10 +22,12 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "interface/ToolController.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/generation/MapGenerator.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
+#include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
 
@@ -211,6 +220,37 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
     }
     EXPECT_EQ(digests[0], digests[1]);
 
+    // The storage yard operates from the start: the town's one storage location, holding each start amount among
+    // the goods of its flags, and the storage for logs from every settler's tile.
+    {
+        TownManager& town = *loop->townManager;
+        ASSERT_EQ(1, town.GetStorageLocationCount());
+        ComponentEntity* yard = town.GetStorageLocation(0);
+        EXPECT_EQ(L"Game/Building/StorageYard.rsc", KindOf(*yard));
+        const StorageComponent& stock = *yard->GetComponent<StorageComponent>();
+        for (int32_t g = 0; g < MapGenerator::StartGoodsCount; ++g)
+        {
+            int32_t units = 0;
+            for (int32_t i = 0; i < stock.GetEntryCount(); ++i)
+            {
+                if ((StorageComponent::FlagsOf(stock.GetEntry(i).good.Get()) & MapGenerator::StartGoodsMasks[g]) != 0)
+                    units += stock.GetEntry(i).amount;
+            }
+            EXPECT_EQ(generator->startGoods[g], units) << MapGenerator::StartGoodsMasks[g];
+        }
+        ASSERT_GT(town.GetRawMaterialTemplateCount(), 0);
+        const ComponentDescription* logs = town.GetRawMaterialTemplate(0);
+        EXPECT_NE(0u, StorageComponent::FlagsOf(logs) & RawMaterialDescription::FlagWood);
+        ASSERT_GE(town.GetCitizenCount(), 8);
+        for (int32_t c = 0; c < town.GetCitizenCount(); ++c)
+        {
+            const int32_t tile = loop->tileMap->GetTileIndex(town.GetCitizen(c)->GetCharacter()->GetPosition());
+            Math::Vector3 drop;
+            EXPECT_EQ(yard, town.FindNearestStorage(tile, logs, 20, true, nullptr, drop)) << c;
+            EXPECT_NE(nullptr, yard->GetComponent<StorageLocationComponent>());
+        }
+    }
+
     // Saved and loaded, the game keeps its generator and its map, and is not peopled again.
     const std::map<std::wstring, int32_t> counts = KindCounts(*loop);
 
@@ -221,6 +261,102 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
 
     EXPECT_EQ(digests[0], Digest(restored));
     std::printf("start digest %08x\n", digests[0]);
+}
+
+namespace
+{
+    // The citizen's walk in progress: the running chain's head when it is a walk.
+    const MoveTo* WalkOf(const CitizenComponent& citizen)
+    {
+        const ActionStack& stack = citizen.GetCharacter()->actions;
+        return stack.IsEmpty() ? nullptr : Object::InternalPtr<MoveTo>::Cast(stack.GetChain(stack.GetTop()));
+    }
+}
+
+// A settler handed 20 logs unloads them into the storage yard of the start; saved on the way and loaded again, it
+// walks on and delivers them.
+TEST_F(ShippedStart, ASettlerUnloadsLogsIntoTheStartStorageAndFinishesAfterASaveOnTheWay)
+{
+    Object::ExternalPtr<TerrainGenerator> terrain;
+    int32_t sizeIndex = -1;
+    FindShippedTerrain(128, terrain, sizeIndex);
+    ASSERT_FALSE(terrain.IsNull());
+    const TestLoadBit testLoadBit;
+    const Object::ExternalPtr<MapGenerator> generator = ShippedGenerator();
+    Object::ExternalFactory::Get()->SetLoadBit(0);
+    ASSERT_FALSE(generator.IsNull());
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Firstford"), StartSeed, sizeIndex, true,
+                                      generator.Get(), terrain.Get()));
+    TownManager& town = *game.townManager;
+    ASSERT_EQ(1, town.GetStorageLocationCount());
+    ComponentEntity* yard = town.GetStorageLocation(0);
+    ASSERT_GT(town.GetRawMaterialTemplateCount(), 0);
+    ComponentDescription* logs = town.GetRawMaterialTemplate(0);
+    const int32_t stocked = yard->GetComponent<StorageComponent>()->GetAmount(logs);
+    // The settler farthest from the yard, so that the walk takes a while.
+    const int32_t yardTile = GetEntityTile(yard);
+    CitizenComponent* porter = nullptr;
+    int32_t farthest = -1;
+    for (int32_t c = 0; c < town.GetCitizenCount(); ++c)
+    {
+        CitizenComponent* citizen = town.GetCitizen(c);
+        const int32_t distance = std::abs(citizen->GetTile() % 128 - yardTile % 128) +
+                                 std::abs(citizen->GetTile() / 128 - yardTile / 128);
+        if (citizen->IsAdult() && distance > farthest)
+        {
+            porter = citizen;
+            farthest = distance;
+        }
+    }
+    ASSERT_NE(nullptr, porter);
+    porter->GetCharacter()->actions.AbortAll();
+    porter->AddCarried(logs, 20);
+    ASSERT_EQ(20, porter->GetCarriedAmountOf(logs));
+    porter->StoreCarriedGoods();
+    // The final drop-off, the yard's drop-off and the walk to the yard, which has started.
+    const ActionStack& stack = porter->GetCharacter()->actions;
+    ASSERT_EQ(2, stack.GetTop());
+    const DropOffRawMaterial* last = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(0));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(nullptr, last->target);
+    const DropOffRawMaterial* delivery = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(1));
+    ASSERT_NE(nullptr, delivery);
+    EXPECT_EQ(yard, delivery->target);
+    ASSERT_NE(nullptr, WalkOf(*porter));
+    EXPECT_TRUE(WalkOf(*porter)->started);
+
+    // A few steps on the way, then saved and loaded.
+    const System::Time step(static_cast<int64_t>(16667));
+    game.toolController->speed = 4;
+    for (int32_t update = 0; update < 20; ++update)
+    {
+        game.tileMap->GetPathThread()->WaitForIdle();
+        game.Update(step);
+    }
+    ASSERT_NE(nullptr, WalkOf(*porter));
+    int32_t porterAt = 0;
+    while (porterAt < game.entityManager->GetEntityCount() && game.entityManager->GetEntity(porterAt) != porter->entity)
+        ++porterAt;
+    GameLoop& restored = SaveAndRestore();
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ASSERT_LT(porterAt, restored.entityManager->GetEntityCount());
+    CitizenComponent* back = restored.entityManager->GetEntity(porterAt)->GetComponent<CitizenComponent>();
+    ASSERT_NE(nullptr, back);
+    ASSERT_GT(restored.townManager->GetRawMaterialTemplateCount(), 0);
+    logs = restored.townManager->GetRawMaterialTemplate(0);
+    EXPECT_EQ(20, back->GetCarriedAmountOf(logs));
+    ASSERT_NE(nullptr, WalkOf(*back));
+    ComponentEntity* storedYard = restored.townManager->GetStorageLocation(0);
+    restored.toolController->speed = 4;
+    int32_t updates = 0;
+    for (; updates < 2000 && !back->GetCharacter()->actions.IsEmpty(); ++updates)
+    {
+        restored.tileMap->GetPathThread()->WaitForIdle();
+        restored.Update(step);
+    }
+    EXPECT_LT(updates, 2000);
+    EXPECT_EQ(0, back->GetCarriedAmount());
+    EXPECT_EQ(stocked + 20, storedYard->GetComponent<StorageComponent>()->GetAmount(logs));
 }
 
 TEST_F(ShippedStart, EveryLinkOfTheShippedStartConditionsFindsItsKindOnceTheGameResourcesAreLoaded)

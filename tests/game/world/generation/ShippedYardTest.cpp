@@ -94,11 +94,13 @@ TEST_F(ShippedYard, TheStartYardPaintsItsGroundAndShowsHalfItsRoomOfLogsAsPiles)
     ComponentEntity* yard = FindYard(*game);
     ASSERT_NE(nullptr, yard);
     StorageComponent& storage = *yard->GetComponent<StorageComponent>();
-    EXPECT_EQ(90, storage.GetCapacity());
+    EXPECT_EQ(400, storage.GetCapacity());
     const Object::ExternalPtr<ComponentDescription> logs(System::Filename(L"Game/Goods/Goods.rsc:logs"));
     ASSERT_FALSE(logs.IsNull());
-    storage.AddAmount(logs.Get(), 45 - storage.GetAmount(logs.Get()));
-    ASSERT_EQ(45, storage.GetUsedCapacity());
+    // Half its room in logs alone: the start goods are put aside.
+    storage.Clear();
+    storage.AddAmount(logs.Get(), 200);
+    ASSERT_EQ(200, storage.GetUsedCapacity());
     yard->GetComponent<StorageDisplayComponent>()->Tick(System::Time());
     ExpectHalfFull(*game, yard);
 
