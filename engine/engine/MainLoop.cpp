@@ -61,6 +61,13 @@ namespace
         }
         return false;
     }
+
+    // What the main thread loads while a loop runs (a window its update opens, say) is the loop's and goes with it.
+    void MakeLoadBitCurrent(const Engine::UpdateLoop& loop)
+    {
+        if (Object::ExternalFactory* cache = Object::ExternalFactory::Get())
+            cache->SetLoadBit(loop.GetLoadBit());
+    }
 }
 
 namespace Engine
@@ -94,6 +101,7 @@ namespace Engine
     {
         _lastFrameReading = Now();
         _currentLoop = first;
+        MakeLoadBitCurrent(*_currentLoop);
         _currentLoop->Startup();
         // The window may be closed before the first frame (its close request taken by this first pump): the run
         // then ends without a frame, as it would at a frame's.
@@ -162,6 +170,7 @@ namespace Engine
         }
         _currentLoop = _nextLoop;
         _nextLoop = nullptr;
+        MakeLoadBitCurrent(*_currentLoop);
         _currentLoop->Startup();
         _currentLoop->Update(step);
         _loopSwitched = true;

@@ -16,9 +16,12 @@ namespace Engine
         Object::ExternalFactory* cache = Object::ExternalFactory::Get();
         if (_loadBit < 0 || cache == nullptr)
             return;
+        // The thread's current bit comes back afterwards: what the thread loads on belongs to whoever made it current.
+        const int32_t current = cache->GetLoadBit();
         cache->SetLoadBit(_loadBit);
         cache->Clean();
         cache->ReleaseLoadBit(_loadBit);
+        cache->SetLoadBit(current);
     }
 
     bool UpdateLoop::IsRunning() const

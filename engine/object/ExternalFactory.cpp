@@ -38,6 +38,9 @@ namespace
         }
     };
     thread_local LoadTree* openTree = nullptr;
+    // The calling thread's current load bit. One variable shared by the threads would let the main thread, cleaning
+    // a finished loop, hand its bit to the resources the loader thread is loading for the next one.
+    thread_local int32_t currentLoadBit = 0;
 }
 
 namespace Object
@@ -52,14 +55,14 @@ namespace Object
         constexpr uint32_t ReferenceStoredSize = 4 + 4;
     }
 
-    ExternalFactory::ExternalFactory()
-        : _currentLoadBit(0), _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
+    ExternalFactory::ExternalFactory() : _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
     {
+        currentLoadBit = 0;
         _singleton = this;
     }
 
     ExternalFactory::ExternalFactory(const ExternalFactory& source)
-        : _currentLoadBit(0), _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
+        : _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
     {
         *this = source;
     }
@@ -70,7 +73,6 @@ namespace Object
             return *this;
         System::StackCriticalSection sourceLock(source._lock);
         System::StackCriticalSection ownLock(_lock);
-        _currentLoadBit = source._currentLoadBit;
         _loadBitsInUse = source._loadBitsInUse;
         _weakCacheId = source._weakCacheId;
         _entries = source._entries;
@@ -114,11 +116,11 @@ namespace Object
         _loadBitsInUse &= ~(1u << (static_cast<uint32_t>(bit) & 31u));
     }
 
-    void ExternalFactory::SetLoadBit(int32_t bit)
-    {
-        System::StackCriticalSection lock(_lock);
-        _currentLoadBit = bit;
-    }
+    void ExternalFactory::SetLoadBit(int32_t bit) { currentLoadBit = bit; }
+
+    int32_t ExternalFactory::GetLoadBit() const { return currentLoadBit; }
+
+    uint32_t ExternalFactory::CurrentMaskBit() { return 1u << (static_cast<uint32_t>(currentLoadBit) & 31u); }
 
     void ExternalFactory::EnableLoad(bool enable)
     {
@@ -337,7 +339,7 @@ namespace Object
         {
             System::StackCriticalSection lock(_lock);
             Collection::Array<EntryMap::Node*> removed;
-            bool everything = _currentLoadBit < 0;
+            bool everything = currentLoadBit < 0;
             uint32_t bit = CurrentMaskBit();
             for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next())
             {

@@ -86,8 +86,11 @@ namespace Object
         int32_t AquireLoadBit();
         // Frees bit (bit modulo 32).
         void ReleaseLoadBit(int32_t bit);
-        // The bit that resources added from now on receive; -1 for every loop.
+        // The bit that resources the calling thread adds from now on receive; -1 for every loop. Each thread has a
+        // current bit of its own (0 until it sets one): the loader thread loads a loop under that loop's bit while
+        // the main thread runs and cleans other loops under theirs.
         void SetLoadBit(int32_t bit);
+        int32_t GetLoadBit() const;
         // While loading is enabled, a resource found again gains the current bit.
         void EnableLoad(bool enable);
         void EnableReferenceMode(bool enable);
@@ -108,8 +111,8 @@ namespace Object
         // Registers a resource under its path with the current load bit; a path already cached gains the bit and
         // keeps its resource.
         void Add(External* resource);
-        // Clears the current load bit from every entry and destroys the resources no bit holds any more; with the
-        // current load bit -1 destroys every resource. Increments the weak cache id.
+        // Clears the calling thread's current load bit from every entry and destroys the resources no bit holds any
+        // more; with the current load bit -1 destroys every resource. Increments the weak cache id.
         void Clean();
 
         // The canonical path: directory\name.extension, with ":" and the identifier ("resource" when none is given)
@@ -145,8 +148,8 @@ namespace Object
         External* FindResource(const System::Filename& path);
         // The cache key of a path given to Find: backslashes, ":resource" when there is no identifier.
         static System::Filename FindKey(const System::Filename& path);
-        // The mask bit of the current load bit: bit 31 for -1.
-        uint32_t CurrentMaskBit() const { return 1u << (static_cast<uint32_t>(_currentLoadBit) & 31u); }
+        // The mask bit of the calling thread's current load bit: bit 31 for -1.
+        static uint32_t CurrentMaskBit();
         // Add with the lock held; the resource that stays cached under the path. A resource added for a load tree
         // is pending until the tree is over.
         External* AddLocked(External* resource, const void* pendingTree);
@@ -157,7 +160,6 @@ namespace Object
         // A resource found from outside the tree that added it stands from then on.
         static void Settle(const CacheEntry& entry);
 
-        int32_t _currentLoadBit;
         uint32_t _loadBitsInUse;
         int32_t _weakCacheId;
         EntryMap _entries;

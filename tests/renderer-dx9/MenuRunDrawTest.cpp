@@ -53,11 +53,10 @@ TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
     cache->ReleaseLoadBit(bit);
 }
 
-// A town of the built data saved from its pause menu into a new save, loaded again from the main menu as it was, and
-// autosaved after a minute of the interface with the shortest autosave interval. Kept out of the run for now: alone it
-// passes on both architectures, but after TheMenuRunsOverTheBuiltDataAndStartsAGame in the same process the frame
-// context binds a render state that was freed meanwhile (Video::Context::BindResources) and the program crashes.
-TEST_F(MenuRunDrawTest, DISABLED_ATownIsSavedLoadedFromTheMenuAndAutosaved)
+// A town of the built data, started through the new-game window, saved from its pause menu into a new save, loaded
+// again from the main menu as it was, and autosaved after a minute of the interface with the shortest autosave
+// interval.
+TEST_F(MenuRunDrawTest, ATownIsSavedLoadedFromTheMenuAndAutosaved)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();

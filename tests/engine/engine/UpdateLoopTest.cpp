@@ -1,6 +1,8 @@
 #include "MainLoopFixture.h"
 
 #include "engine/video/VideoResourceFixture.h"
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
 #include "object/ExternalFactory.h"
 #include "resource-writer/VideoResourceWriter.h"
 #include "video/RenderState.h"
@@ -81,4 +83,36 @@ TEST_F(LoopResources, DeletingALoopDropsWhatOnlyItHeld)
     EXPECT_NE(nullptr, cache->Find(L"States\\Shared.rst"));
     delete other;
     EXPECT_EQ(nullptr, cache->Find(L"States\\Shared.rst"));
+}
+
+// What the main thread loads while a loop runs (a window its update opens) carries that loop's bit and goes with it;
+// after a switch the new loop's bit is current on the main thread, and a loop made meanwhile leaves it alone.
+TEST_F(LoopResources, WhatARunningLoopLoadsGoesWithIt)
+{
+    Video::RenderState state;
+    ASSERT_TRUE(ResourceWriter::WriteRenderState(FileOf(L"States\\Opened.rst"), state));
+    const System::Time step(static_cast<int64_t>(16666));
+    auto* mainLoop = new Engine::MainLoop(Engine::Engine::Get());
+    ProbeLoop* first = new ProbeLoop(L"First");
+    const Video::RenderState* opened = nullptr;
+    first->onUpdate = [&] {
+        if (opened == nullptr)
+            opened = Load<Video::RenderState>(L"States\\Opened.rst");
+    };
+    mainLoop->SetNextLoop(first);
+    mainLoop->Update(step);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ(first->GetLoadBit(), cache->GetLoadBit());
+
+    ProbeLoop* second = new ProbeLoop(L"Second");
+    EXPECT_EQ(first->GetLoadBit(), cache->GetLoadBit());
+    mainLoop->SetNextLoop(second);
+    mainLoop->Update(step);
+    EXPECT_EQ(second, mainLoop->GetCurrentLoop());
+    EXPECT_EQ(nullptr, cache->Find(L"States\\Opened.rst")) << "gone with the loop that opened it";
+    EXPECT_EQ(second->GetLoadBit(), cache->GetLoadBit());
+
+    delete second;
+    delete mainLoop;
+    cache->SetLoadBit(0);
 }

@@ -379,19 +379,27 @@ TEST_F(ResourceCache, TheReferenceTableNumbersResourcesInPathOrderIgnoringCase)
 
 namespace
 {
-    // Stands in for the loader thread: loads a list of paths through the cache.
+    // Stands in for the loader thread: loads a list of paths through the cache, under a load bit of its own when
+    // given one.
     class LoaderThread : public System::Thread
     {
     public:
+        static constexpr int32_t KeepsTheBit = -2;
+
         LoaderThread() : System::Thread(0x40000) {}
         ~LoaderThread() { StopThread(); }
 
         std::vector<std::wstring> paths;
         std::vector<const External*> results;
+        int32_t loadBit = KeepsTheBit;
+        int32_t bitFound = KeepsTheBit;
 
     protected:
         void Run() override
         {
+            bitFound = ExternalFactory::Get()->GetLoadBit();
+            if (loadBit != KeepsTheBit)
+                ExternalFactory::Get()->SetLoadBit(loadBit);
             results.clear();
             for (const std::wstring& path : paths)
                 results.push_back(ExternalFactory::Get()->FindOrLoad(Filename(path.c_str())));
@@ -432,4 +440,39 @@ TEST_F(ResourceCache, TwoThreadsShareTheCache)
         EXPECT_EQ(cached, mine[count - 1 - i]);
     }
     EXPECT_EQ(liveBefore + count, ProbeRecipe::live);
+}
+
+// Each thread has its own current load bit: the loader thread loads a loop under that loop's bit while the main thread
+// makes another loop's bit current to clean it, and neither changes the other's.
+TEST_F(ResourceCache, TheLoaderThreadsLoadBitIsItsOwn)
+{
+    WriteRecipe(L"Loaded_resource.crs", 1);
+    WriteRecipe(L"Cleaned_resource.crs", 2);
+    const int32_t loaded = cache->AquireLoadBit();
+    const int32_t cleaned = cache->AquireLoadBit();
+    ASSERT_NE(loaded, cleaned);
+    cache->SetLoadBit(cleaned);
+    ASSERT_NE(nullptr, cache->FindOrLoad(L"Cleaned.rsc"));
+
+    LoaderThread loader;
+    loader.paths = {L"Loaded.rsc"};
+    loader.loadBit = loaded;
+    cache->EnableLoad(true);
+    loader.Start();
+    loader.WaitForFinish();
+    cache->EnableLoad(false);
+    EXPECT_EQ(0, loader.bitFound) << "a thread starts with bit 0";
+    ASSERT_EQ(1u, loader.results.size());
+    ASSERT_NE(nullptr, loader.results[0]);
+    EXPECT_EQ(cleaned, cache->GetLoadBit()) << "the loader's bit is not the main thread's";
+
+    // The main thread's loop goes: what the loader loaded under its own bit stays.
+    cache->Clean();
+    cache->ReleaseLoadBit(cleaned);
+    EXPECT_EQ(nullptr, cache->Find(L"Cleaned.rsc"));
+    EXPECT_EQ(loader.results[0], cache->Find(L"Loaded.rsc"));
+    cache->SetLoadBit(loaded);
+    cache->Clean();
+    cache->ReleaseLoadBit(loaded);
+    EXPECT_EQ(nullptr, cache->Find(L"Loaded.rsc"));
 }

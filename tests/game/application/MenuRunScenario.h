@@ -507,7 +507,7 @@ namespace MenuRun
         return false;
     }
 
-    // The main menu's loop over its dialog, loaded and running in the scenario's main loop.
+    // The main menu's loop over its dialog, loaded and running in the scenario's main loop, faded in.
     inline MenuLoop* SaveRunMenu(MenuRunLoop& run)
     {
         Object::ExternalFactory* cache = Object::ExternalFactory::Get();
@@ -517,6 +517,8 @@ namespace MenuRun
         cache->SetLoadBit(0);
         run.mainLoop->SetNextLoop(menu);
         run.Frame();
+        for (int32_t frame = 0; frame < MenuRunFrameLimit && menu->GetUserInterface().IsFading(); ++frame)
+            run.Frame(false);
         return menu;
     }
 
@@ -670,7 +672,9 @@ namespace MenuRun
         EXPECT_NE(nullptr, loaded) << "the saved town runs again";
         if (loaded == nullptr)
             return nullptr;
-        EXPECT_FALSE(loaded->HasRestoreFailed());
+        EXPECT_FALSE(loaded->HasRestoreFailed()) << "the saved body is read whole";
+        if (loaded->HasRestoreFailed())
+            return nullptr;
         EXPECT_EQ(name, loaded->name);
         EXPECT_EQ(year, loaded->calendar->GetYear());
         // The loaded game has run the frame that made it the current loop.
@@ -740,10 +744,12 @@ namespace MenuRun
         {
             MenuRunLoop run;
             MenuLoop* menu = SaveRunMenu(run);
-            auto* dialog = static_cast<MainMenuDialog*>(menu->GetDialogInstance());
-            ASSERT_NE(nullptr, dialog);
-            dialog->StartNewGame(System::String(L"Saveford"), 1, 0, true, nullptr, nullptr, nullptr, -1);
-            GameLoop* game = SaveRunUntilGame(run, nullptr);
+            // The town the new-game window starts, on the generators it offers: a world of its own to save.
+            GameLoop* game = nullptr;
+            {
+                MenuRunClicks clicks;
+                game = StartFromTheNewGameWindow(run, *menu, clicks);
+            }
             ASSERT_NE(nullptr, game) << "the game started";
             run.Frame();
             SaveTheTown(run, *game);
