@@ -327,7 +327,7 @@ namespace MenuRun
         HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(nullptr, other);
-        SetFocus(window);
+        GiveFocus(window, window);
 
         {
             MenuRunLoop run;
@@ -458,7 +458,7 @@ namespace MenuRun
             }
             EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
         }
-        SetFocus(window);
+        GiveFocus(window, window);
         DestroyWindow(other);
     }
 
@@ -740,7 +740,7 @@ namespace MenuRun
         // A pause menu opened by a lost focus would hold the autosave back.
         options->autoPause = false;
         if (System::Application* application = System::Application::Get())
-            SetFocus(application->GetWindow());
+            GiveFocus(application->GetWindow(), application->GetWindow());
         {
             MenuRunLoop run;
             MenuLoop* menu = SaveRunMenu(run);
