@@ -77,68 +77,79 @@ namespace
         ComponentEntity* place = nullptr;
         ComponentDescription* good = nullptr;
         Math::Vector3 position;
+
+        void Take(int32_t distance, ComponentEntity* nearer, ComponentDescription* held, const Math::Vector3& point)
+        {
+            best = distance;
+            place = nearer;
+            good = held;
+            position = point;
+        }
     };
+
+    // In list order, the places that carry the component T, that admit(place, component) lets in and whose tile is
+    // nearer to the start tile than the best distance so far, which is read again for each place (a visit may lower
+    // it): visit(place, component, the place's tile, its distance). A place's tile may be drawn with the game's
+    // generator, so it is taken only for a place let in.
+    template <typename T, typename Admit, typename Visit>
+    void VisitNearerPlaces(const Collection::Array<ComponentEntity*>& places, TileMap& map, int32_t from,
+                           const int32_t& best, Admit admit, Visit visit)
+    {
+        for (int32_t i = 0; i < places.GetCount(); ++i)
+        {
+            ComponentEntity* place = places[i];
+            const T* component = place->GetComponent<T>();
+            const int32_t tile = component != nullptr && admit(place, *component) ? GetEntityTile(place) : -1;
+            if (tile < 0)
+                continue;
+            const int32_t distance = map.GetTravelDistance(tile, from);
+            if (distance < best)
+                visit(place, *component, tile, distance);
+        }
+    }
+
+    // Lets every place in.
+    constexpr auto EveryPlace = [](const ComponentEntity*, const auto&) { return true; };
 
     // The market stalls holding goods of the kind, by their distance to a use point; a stall whose tile is not
     // nearer than the best so far is not asked. With a home tile (not -1), whether some stall holding the goods
     // covers it is the answer.
-    bool SupplyFromStalls(const TownManager& town, TileMap& map, int32_t from, int32_t home, int32_t kind,
-                          SupplyChoice& choice)
+    bool SupplyFromStalls(const Collection::Array<ComponentEntity*>& stalls, TileMap& map, int32_t from,
+                          int32_t home, int32_t kind, SupplyChoice& choice)
     {
         bool covered = false;
-        for (int32_t i = 0; i < town.GetMarketLocationCount(); ++i)
-        {
-            ComponentEntity* stall = town.GetMarketLocation(i);
-            const MarketLocationComponent* market = stall->GetComponent<MarketLocationComponent>();
-            if (market == nullptr)
-                continue;
-            const int32_t tile = GetEntityTile(stall);
-            if (tile < 0 || map.GetTravelDistance(tile, from) >= choice.best)
-                continue;
-            ComponentDescription* good = PickStoredResource(stall, kind);
-            if (good == nullptr)
-                continue;
-            if (home >= 0 && !covered)
-                covered = StallRadius(stall) >= map.GetTravelDistance(tile, home);
-            Math::Vector3 point;
-            const int32_t distance = market->GetTravelDistance(from, point);
-            if (distance >= 0 && distance < choice.best)
-            {
-                choice.best = distance;
-                choice.place = stall;
-                choice.good = good;
-                choice.position = point;
-            }
-        }
+        VisitNearerPlaces<MarketLocationComponent>(
+            stalls, map, from, choice.best, EveryPlace,
+            [&](ComponentEntity* stall, const MarketLocationComponent& market, int32_t tile, int32_t) {
+                ComponentDescription* good = PickStoredResource(stall, kind);
+                if (good == nullptr)
+                    return;
+                if (home >= 0 && !covered)
+                    covered = StallRadius(stall) >= map.GetTravelDistance(tile, home);
+                Math::Vector3 point;
+                const int32_t distance = market.GetTravelDistance(from, point);
+                if (distance >= 0 && distance < choice.best)
+                    choice.Take(distance, stall, good, point);
+            });
         return covered;
     }
 
     // The storage locations holding goods of the kind that they accept, by their drop-point distance; a location
     // whose tile is not nearer than the best so far is not asked.
-    void SupplyFromStorages(const TownManager& town, TileMap& map, int32_t from, int32_t kind, SupplyChoice& choice)
+    void SupplyFromStorages(const Collection::Array<ComponentEntity*>& storages, TileMap& map, int32_t from,
+                            int32_t kind, SupplyChoice& choice)
     {
-        for (int32_t i = 0; i < town.GetStorageLocationCount(); ++i)
-        {
-            ComponentEntity* storage = town.GetStorageLocation(i);
-            const StorageLocationComponent* location = storage->GetComponent<StorageLocationComponent>();
-            if (location == nullptr)
-                continue;
-            const int32_t tile = GetEntityTile(storage);
-            if (tile < 0 || map.GetTravelDistance(tile, from) >= choice.best)
-                continue;
-            ComponentDescription* good = PickStoredResource(storage, kind);
-            if (good == nullptr || !location->Accepts(good))
-                continue;
-            Math::Vector3 point;
-            const int32_t distance = location->GetDropPoint(from, point);
-            if (distance >= 0 && distance < choice.best)
-            {
-                choice.best = distance;
-                choice.place = storage;
-                choice.good = good;
-                choice.position = point;
-            }
-        }
+        VisitNearerPlaces<StorageLocationComponent>(
+            storages, map, from, choice.best, EveryPlace,
+            [&](ComponentEntity* storage, const StorageLocationComponent& location, int32_t, int32_t) {
+                ComponentDescription* good = PickStoredResource(storage, kind);
+                if (good == nullptr || !location.Accepts(good))
+                    return;
+                Math::Vector3 point;
+                const int32_t distance = location.GetDropPoint(from, point);
+                if (distance >= 0 && distance < choice.best)
+                    choice.Take(distance, storage, good, point);
+            });
     }
 
     // Whether the storage has room for the amount (store), or holds at least the amount not promised.
@@ -161,54 +172,40 @@ ComponentEntity* TownManager::FindNearestStorage(int32_t from, const ComponentDe
         return nullptr;
     int32_t best = NoCandidateYet;
     ComponentEntity* result = nullptr;
-    // Storage locations take only the goods they accept; a drop point is asked only of a candidate nearer than the
-    // best so far, and the candidate's own tile distance is what is kept.
-    for (int32_t i = 0; i < storageLocations.GetCount(); ++i)
-    {
-        ComponentEntity* candidate = storageLocations[i];
-        const StorageLocationComponent* location = candidate->GetComponent<StorageLocationComponent>();
+    // A candidate other than the excluded one that serves the amount; storage locations take only the goods they
+    // accept, market stalls any.
+    auto serves = [&](const ComponentEntity* candidate) {
         const StorageComponent* storage = candidate->GetComponent<StorageComponent>();
-        if (candidate == excluded || location == nullptr || storage == nullptr || !location->Accepts(good) ||
-            !ServesAmount(*storage, good, amount, store))
-            continue;
-        const int32_t tile = GetEntityTile(candidate);
-        if (tile < 0)
-            continue;
-        const int32_t distance = map->GetTravelDistance(tile, from);
-        if (distance >= best)
-            continue;
-        Math::Vector3 drop;
-        const int32_t dropDistance = location->GetDropPoint(from, drop);
+        return candidate != excluded && storage != nullptr && ServesAmount(*storage, good, amount, store);
+    };
+    // A candidate nearer than the best so far is asked for its drop point: the drop distance is compared with the
+    // best, and the candidate's own tile distance is what is kept.
+    auto consider = [&](ComponentEntity* candidate, int32_t distance, int32_t dropDistance, const Math::Vector3& drop) {
         if (dropDistance >= 0 && dropDistance < best)
         {
             best = distance;
             result = candidate;
             position = drop;
         }
-    }
-    for (int32_t i = 0; i < marketLocations.GetCount(); ++i)
-    {
-        ComponentEntity* candidate = marketLocations[i];
-        const MarketLocationComponent* market = candidate->GetComponent<MarketLocationComponent>();
-        const StorageComponent* storage = candidate->GetComponent<StorageComponent>();
-        if (candidate == excluded || market == nullptr || storage == nullptr ||
-            !ServesAmount(*storage, good, amount, store))
-            continue;
-        const int32_t tile = GetEntityTile(candidate);
-        if (tile < 0)
-            continue;
-        const int32_t distance = map->GetTravelDistance(tile, from);
-        if (distance >= best)
-            continue;
-        Math::Vector3 drop;
-        const int32_t dropDistance = market->GetTravelDistance(from, drop);
-        if (dropDistance >= 0 && dropDistance < best)
-        {
-            best = distance;
-            result = candidate;
-            position = drop;
-        }
-    }
+    };
+    VisitNearerPlaces<StorageLocationComponent>(
+        storageLocations, *map, from, best,
+        [&](const ComponentEntity* candidate, const StorageLocationComponent& location) {
+            return location.Accepts(good) && serves(candidate);
+        },
+        [&](ComponentEntity* candidate, const StorageLocationComponent& location, int32_t, int32_t distance) {
+            Math::Vector3 drop;
+            const int32_t dropDistance = location.GetDropPoint(from, drop);
+            consider(candidate, distance, dropDistance, drop);
+        });
+    VisitNearerPlaces<MarketLocationComponent>(
+        marketLocations, *map, from, best,
+        [&](const ComponentEntity* candidate, const MarketLocationComponent&) { return serves(candidate); },
+        [&](ComponentEntity* candidate, const MarketLocationComponent& market, int32_t, int32_t distance) {
+            Math::Vector3 drop;
+            const int32_t dropDistance = market.GetTravelDistance(from, drop);
+            consider(candidate, distance, dropDistance, drop);
+        });
     return result;
 }
 
@@ -219,11 +216,11 @@ ComponentEntity* TownManager::FindNearestSupply(int32_t from, int32_t home, int3
     if (map == nullptr)
         return nullptr;
     SupplyChoice choice;
-    const bool covered = SupplyFromStalls(*this, *map, from, home >= 0 && home < map->GetTileCount() ? home : -1,
-                                          kind, choice);
+    const int32_t homeTile = home >= 0 && home < map->GetTileCount() ? home : -1;
+    const bool covered = SupplyFromStalls(marketLocations, *map, from, homeTile, kind, choice);
     // A stall serving the home keeps the citizen at the market, whichever stall was nearest.
     if (!covered || choice.place == nullptr)
-        SupplyFromStorages(*this, *map, from, kind, choice);
+        SupplyFromStorages(storageLocations, *map, from, kind, choice);
     if (choice.place != nullptr)
     {
         good = choice.good;
@@ -245,15 +242,11 @@ ComponentEntity* TownManager::FindNearestFood(int32_t from, const ComponentEntit
     {
         const int32_t distance = map->GetTravelDistance(homeTile, from);
         if (PickStoredResource(home, SupplyFood) != nullptr)
-        {
-            choice.best = distance;
-            choice.place = const_cast<ComponentEntity*>(home);
-            choice.position = homePosition;
-        }
+            choice.Take(distance, const_cast<ComponentEntity*>(home), nullptr, homePosition);
     }
     ComponentEntity* const homeChoice = choice.place;
-    SupplyFromStalls(*this, *map, from, -1, SupplyFood, choice);
-    SupplyFromStorages(*this, *map, from, SupplyFood, choice);
+    SupplyFromStalls(marketLocations, *map, from, -1, SupplyFood, choice);
+    SupplyFromStorages(storageLocations, *map, from, SupplyFood, choice);
     // Food left in the houses nobody lives in.
     for (int32_t i = 0; i < residences.GetCount(); ++i)
     {
@@ -270,12 +263,7 @@ ComponentEntity* TownManager::FindNearestFood(int32_t from, const ComponentEntit
             continue;
         ComponentDescription* food = PickStoredResource(house, SupplyFood);
         if (food != nullptr && distance >= 0)
-        {
-            choice.best = distance;
-            choice.place = house;
-            choice.good = food;
-            choice.position = point;
-        }
+            choice.Take(distance, house, food, point);
     }
     if (choice.place == nullptr)
         return nullptr;
