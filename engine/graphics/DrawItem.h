@@ -37,8 +37,7 @@ namespace Graphics
     // material instance ascending (by address); sub index, extra ascending; data, geometry ascending (by address).
     QUENDLE_API int32_t CompareDrawItems(const DrawItem& a, const DrawItem& b);
 
-    // Sorts items in place into the draw order: a quicksort (median of three, the larger part deferred on a fixed
-    // stack of ranges, so no allocation and no recursion) that finishes ranges of 8 items or fewer by selection.
-    // Not stable.
+    // Sorts items in place into the draw order with the container sort (Collection::Sort: no allocation, no
+    // recursion, not stable).
     QUENDLE_API void SortDrawItems(DrawItem* items, int32_t count);
 }

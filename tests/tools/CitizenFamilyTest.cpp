@@ -4,6 +4,8 @@
 
 #include "application/Profession.h"
 #include "citizen/CharacterDescription.h"
+#include "citizen/CitizenAIComponent.h"
+#include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +152,45 @@ TEST_F(CitizenSources, BadCitizenSourcesFailWithTheirFileAndLine)
         ClearFolders();
         Put(L"E.rsc", c.source);
         BuildRefused(c.message);
+    }
+}
+
+// The citizen AI has no values; it builds into a kind that also has a citizen, a character and a storage, and a kind
+// that lacks any of them is refused at the AI's line.
+TEST_F(CitizenSources, TheCitizenAIBuildsOnlyIntoAKindWithACitizenACharacterAndAStorage)
+{
+    const std::string parts = "<CitizenAIDescription id=\"mind\"/>\n<CitizenDescription id=\"values\"/>\n"
+                              "<CharacterDescription id=\"walker\"/>\n<StorageDescription id=\"goods\"/>\n";
+    struct Case
+    {
+        std::string kind;
+        std::wstring message;  // empty: built
+    };
+    const std::string all = "<Description path=\":values\"/><Description path=\":walker\"/>"
+                            "<Description path=\":goods\"/>";
+    const std::wstring refused =
+        L"src/Game/Mind.rsc(3): the citizen AI \":mind\" belongs to a kind without a citizen, a character and a storage";
+    const Case cases[] = {
+        {all, L""},
+        {"<Description path=\":walker\"/><Description path=\":goods\"/>", refused},
+        {"<Description path=\":values\"/><Description path=\":goods\"/>", refused},
+        {"<Description path=\":values\"/><Description path=\":walker\"/>", refused},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"Game/Mind.rsc", "<Resources>\n<ComponentDescription>\n<Description path=\":mind\"/>" + c.kind +
+                          "</ComponentDescription>\n" + parts + "</Resources>\n");
+        if (c.message.empty())
+        {
+            const BuilderFixture::BuildRun run = Build();
+            ASSERT_TRUE(run.built) << run.Text();
+            BuilderFixture::CacheOnOutput cache(Output(L""));
+            const CitizenAIDescription* mind = LoadBuilt<CitizenAIDescription>(L"Game/Mind.rsc:mind");
+            ASSERT_NE(nullptr, mind);
+            EXPECT_EQ(CitizenAIComponent::TypeId(), mind->GetComponentType());
+        }
+        else
+            BuildRefused(c.message);
     }
 }

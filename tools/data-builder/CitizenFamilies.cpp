@@ -2,11 +2,13 @@
 // Values the game could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's health or
 // happiness period or maximum that is not positive) are refused here as the game refuses them.
 #include "data-builder/Families.h"
+#include "data-builder/FieldlessFamily.h"
 #include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
 #include "application/Profession.h"
 #include "citizen/CharacterDescription.h"
+#include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
 #include "graphics/GraphicsMesh.h"
 
@@ -181,7 +183,9 @@ namespace DataBuilder
     {
         static const CharacterFamily characters;
         static const CitizenFamily citizens;
+        static const FieldlessFamily<CitizenAIDescription> minds;
         families.push_back(&characters);
         families.push_back(&citizens);
+        families.push_back(&minds);
     }
 }

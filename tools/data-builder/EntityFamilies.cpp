@@ -6,6 +6,9 @@
 #include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
+#include "citizen/CharacterDescription.h"
+#include "citizen/CitizenAIDescription.h"
+#include "citizen/CitizenDescription.h"
 #include "citizen/ResidenceComponent.h"
 #include "economy/CemeteryComponent.h"
 #include "economy/HappinessComponent.h"
@@ -85,19 +88,26 @@ namespace DataBuilder
 
             // A storage location keeps its goods in the kind's storage, and the buildings citizens come to (homes,
             // cemeteries, healers, happiness buildings) give them a use point to stand at; the town's searches rely
-            // on both.
+            // on both. A citizen AI decides for the kind's citizen, walks its character and fills its storage.
             void CheckLinked(Report& report, const std::wstring& source) const override
             {
                 const PointerField* location = nullptr;
                 const PointerField* visited = nullptr;
                 const PointerField* interact = nullptr;
+                const PointerField* mind = nullptr;
                 bool storage = false;
+                bool character = false;
+                bool citizen = false;
                 for (const PointerField& pointer : pointers)
                 {
                     const Object::External* target = pointer.target;
                     if (target == nullptr)
                         continue;
                     storage = storage || target->IsDerivedFrom(StorageDescription::TypeId());
+                    character = character || target->IsDerivedFrom(CharacterDescription::TypeId());
+                    citizen = citizen || target->IsDerivedFrom(CitizenDescription::TypeId());
+                    if (target->IsDerivedFrom(CitizenAIDescription::TypeId()))
+                        mind = &pointer;
                     if (target->IsDerivedFrom(StorageLocationDescription::TypeId()))
                         location = &pointer;
                     if (target->IsDerivedFrom(InteractDescription::TypeId()))
@@ -108,6 +118,10 @@ namespace DataBuilder
                 if (location != nullptr && !storage)
                     report.Fail(source, location->line,
                                 L"the storage location \"" + location->written + L"\" belongs to a kind without a storage");
+                if (mind != nullptr && !(storage && character && citizen))
+                    report.Fail(source, mind->line,
+                                L"the citizen AI \"" + mind->written +
+                                    L"\" belongs to a kind without a citizen, a character and a storage");
                 const int32_t usePoints =
                     interact == nullptr ? 0
                     : interact->recipe != nullptr

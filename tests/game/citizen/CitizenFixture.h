@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,4 +283,41 @@ namespace CitizenFixture
         ComponentDescription* citizenKind = nullptr;
         EventLog log;
     };
+
+    // The bytes with the first run equal to the value's bytes taken out; npos when there is none.
+    template <typename T>
+    inline size_t Cut(Bytes& bytes, T value)
+    {
+        for (size_t at = 0; at + sizeof(T) <= bytes.size(); ++at)
+        {
+            if (std::memcmp(bytes.data() + at, &value, sizeof(T)) == 0)
+            {
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + sizeof(T)));
+                return at;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // The innermost block that holds the position written as the version: its size and the sizes of the blocks
+    // around it (a record is written inside the block that first refers to it) shrunk by the bytes cut.
+    inline void Reversion(Bytes& bytes, size_t inside, int32_t version, int32_t cut)
+    {
+        const uint8_t marker[] = {0xAA, 0xAA, 0xAA, 0xAA};
+        size_t innermost = 0;
+        for (size_t header = 0; header + 12 <= inside; ++header)
+        {
+            if (std::memcmp(bytes.data() + header, marker, 4) != 0)
+                continue;
+            const int32_t size = ReadAt<int32_t>(bytes, header + 4);
+            // The size counts the version and the payload, which follow it.
+            if (header + 8 + static_cast<size_t>(size) + static_cast<size_t>(cut) <= inside)
+                continue;
+            const int32_t shrunk = size - cut;
+            std::memcpy(bytes.data() + header + 4, &shrunk, 4);
+            innermost = header;
+        }
+        std::memcpy(bytes.data() + innermost + 8, &version, 4);
+    }
 }
