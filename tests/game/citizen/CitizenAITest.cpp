@@ -541,3 +541,16 @@ TEST_F(CitizenAITest, AMessageTicksTheCitizenAndThenTheAIUnlessTheCitizenDied)
         EXPECT_EQ(dies, citizen->GetCharacter()->actions.IsEmpty()) << dies;
     }
 }
+
+// A kind starts only inside the kinds and once its cooldown has run out; unloading always answers that it started.
+TEST_F(CitizenAITest, AKindStartsOnlyInsideTheKindsAndAfterItsCooldown)
+{
+    CitizenComponent* citizen = Settled();
+    CitizenAIComponent* ai = AI(citizen);
+    EXPECT_FALSE(ai->StartTask(NoCitizenTask));
+    EXPECT_FALSE(ai->StartTask(CitizenTaskCount));
+    EXPECT_TRUE(ai->StartTask(TaskStoreGoods));
+    ai->cooldowns[TaskStoreGoods] = System::Time(int64_t{1});
+    EXPECT_FALSE(ai->StartTask(TaskStoreGoods));
+    EXPECT_FALSE(ai->StartTask(TaskDoJob));  // no work in the town
+}
