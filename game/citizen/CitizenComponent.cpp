@@ -7,8 +7,6 @@
 #include "application/Scenario.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/Disease.h"
-#include "citizen/MoveTo.h"
-#include "citizen/RawMaterialActions.h"
 #include "citizen/ResidenceComponent.h"
 #include "economy/AttendanceComponent.h"
 #include "economy/RawMaterialComponent.h"
@@ -47,8 +45,6 @@ namespace
     // A ring of dependants is walked at most this many steps: a longer one is damaged.
     constexpr int32_t CitizenRingWalkLimit = 65536;
     constexpr int32_t CitizenReachableTypes = static_cast<int32_t>(TileMap::WalkableTypes);
-    constexpr int32_t CitizenIdleAnimation = 0;
-    constexpr int32_t CarryingWalkAnimation = 4;
     constexpr const wchar_t* HeldItemNode = L"tool";
     constexpr int32_t CitizenFoodGroupCount = 4;
     constexpr uint32_t FoodGroupFlags[CitizenFoodGroupCount] = {RawMaterialDescription::FoodGroup1,
@@ -773,7 +769,7 @@ void CitizenComponent::Setup(const Math::Vector3& position, int32_t gender, bool
     const float tolerance = random != nullptr ? random->RandFloatTol() : 0.0f;
     LifeSpan = tolerance * values.LifeSpanTolerance + values.LifeSpanBase;
     if (CharacterComponent* character = GetCharacter())
-        character->PlayAnimation(CitizenIdleAnimation, 1.0f, 0.0f);
+        character->PlayAnimation(IdleAnimation, 1.0f, 0.0f);
 }
 
 void CitizenComponent::ApplyScale()
@@ -1437,29 +1433,6 @@ void CitizenComponent::StoreCarriedGoods()
     CharacterComponent* character = GetCharacter();
     if (character != nullptr && !character->actions.IsEmpty())
         character->actions.Update(System::Time());
-}
-
-void CitizenComponent::BuildDropOffTask(CitizenComponent* citizen, ComponentEntity* storage,
-                                        const Math::Vector3& position, int32_t startTile, bool findOther, bool first)
-{
-    CharacterComponent* character = citizen != nullptr ? citizen->GetCharacter() : nullptr;
-    if (character == nullptr)
-        return;
-    ActionStack& stack = character->actions;
-    if (first)
-    {
-        stack.AbortAll();
-        stack.Push(new DropOffRawMaterial(citizen, nullptr, nullptr, DropOffRawMaterial::EverythingCarried, findOther));
-    }
-    if (storage == nullptr)
-        return;
-    const TileMap* map = RunningGame::GetTileMap();
-    uint32_t passable = TileMap::WalkableTypes;
-    if (map != nullptr && startTile >= 0 && startTile < map->GetTileCount())
-        passable |= 1u << map->GetTileType(startTile);
-    // Pushed in reverse: the walk runs first.
-    stack.Push(new DropOffRawMaterial(citizen, storage, nullptr, DropOffRawMaterial::EverythingCarried, findOther));
-    stack.Push(new MoveTo(character, CarryingWalkAnimation, CitizenIdleAnimation, position, passable, 0));
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

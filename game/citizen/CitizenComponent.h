@@ -16,6 +16,7 @@ class CharacterComponent;
 class ComponentDescription;
 class ComponentEntity;
 class Disease;
+class PickupStoredRawMaterial;
 class Profession;
 class ResidenceComponent;
 class StatusIconComponent;
@@ -148,6 +149,27 @@ public:
         EventWorkerLost = 16,
     };
 
+    // The citizen model's animations that its tasks play.
+    enum Animation : int32_t
+    {
+        IdleAnimation = 0,
+        WalkAnimation = 1,
+        CarryingWalkAnimation = 4,
+        CartAnimation = 5,
+        BendDownAnimation = 6,
+        StraightenUpAnimation = 7,
+        BusyAnimation = 8,
+        // The work animation of held item i is FirstToolWorkAnimation + i.
+        FirstToolWorkAnimation = 9,
+    };
+
+    // The items its tasks show in the hand beside the tools of the citizen values: the cart, empty and loaded.
+    enum TaskItem : int32_t
+    {
+        EmptyCartItem = 9,
+        LoadedCartItem = 10,
+    };
+
     // The messages of the actions of its tasks (OnMessage); other ids are ignored.
     enum Message : int32_t
     {
@@ -274,12 +296,81 @@ public:
     // that can take it, else the nearest storage with room; the trips to the chosen storages are queued and the
     // first is started at once. Nothing is queued when no storage was found.
     void StoreCarriedGoods();
-    // Queues one unloading trip. With first: the citizen's stack is aborted and a final drop-off of everything still
-    // carried is queued (to another storage or the ground). With a storage: a walk to the drop position (passable
-    // tiles and the start tile's type), then a drop-off of everything carried there. Each call queues above the
-    // earlier ones.
+
+    // Task builders (CitizenTasks.cpp). Each lays out one kind of task on the citizen's action stack; the caller has
+    // chosen the targets and amounts, and nothing is checked here: a bad target fails its action when it runs, which
+    // abandons the whole stack. Unless a builder says otherwise it abandons whatever was queued, makes the stack's
+    // completion chain message 0 to the citizen's AI (so that the AI chooses again when the task ends) and pushes
+    // each action as a chain of its own, so that they run one after the other in the order described. Walks use
+    // the citizen's character, arrival animation 0, path profile 0 and the walkable tile types; work steps keep
+    // their tag NoTag. A task for a Work reports to it through a CompleteTask of the Work's id; a personal task
+    // passes NoWork.
+
+    // Carries goods from one storage to another: (with a cart, the cart in hand) a walk to the source, bending
+    // down, (with completeAtPickup, the CompleteTask), the pickup, the goods (the cart) in hand, straightening up;
+    // a walk to the destination, bending down, the drop-off there (findOther set), (without completeAtPickup, the
+    // CompleteTask), an empty hand, straightening up; with arrivalMessage, message MessageWarmUp to the citizen
+    // with the destination. The walks play WalkAnimation then CarryingWalkAnimation, with a cart CartAnimation
+    // both, and a cart's bending down uses tools. good may be null: the caller then adds the entries to the pickup,
+    // which is returned (null for a citizen without a character). An amount of -1 takes as much as fits.
+    static PickupStoredRawMaterial* BuildCarryTask(CitizenComponent* citizen, int32_t workId,
+                                                   ComponentEntity* destination,
+                                                   const Math::Vector3& destinationPosition, ComponentEntity* source,
+                                                   const Math::Vector3& sourcePosition, ComponentDescription* good,
+                                                   int32_t amount, int32_t completionValue, bool partial,
+                                                   bool completeAtPickup, bool arrivalMessage, bool cart);
+    // Takes a pile on the ground into the citizen's hands: (carrying already, the goods in hand) a walk to the
+    // position (the pile tile's type passable too; CarryingWalkAnimation when carrying), bending down, the
+    // CompleteTask with the pile, the pickup, (not carrying before, the goods in hand), straightening up, then an
+    // empty hand. Only with abortFirst is the stack abandoned; the completion chain is replaced in every case, and
+    // the task runs before any chains already queued.
+    static void BuildPickupTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* pile,
+                                const Math::Vector3& position, int32_t pileTile, bool abortFirst);
+    // Queues one unloading trip. With first: the stack is abandoned, the completion chain replaced and a final
+    // drop-off of everything still carried queued (findOther: to the nearest storage with room, else the ground).
+    // With a storage: the goods in hand, a walk to the drop position (the start tile's type passable too), bending
+    // down, a drop-off of everything carried there, the goods in hand, straightening up. Each call queues above the
+    // earlier ones, so the trips run in the reverse order of the calls and the final drop-off last.
     static void BuildDropOffTask(CitizenComponent* citizen, ComponentEntity* storage, const Math::Vector3& position,
                                  int32_t startTile, bool findOther, bool first);
+
+    // The citizen's own needs. Every walk plays WalkAnimation; the work steps play BusyAnimation without tools; a
+    // message n is message n to the citizen's own CitizenComponent (see Message).
+    // A walk to the position, 2 s of work facing the source, MessageEat with the source and, when warm,
+    // MessageWarmUp with the source.
+    void BuildEatTask(ComponentEntity* source, const Math::Vector3& position, bool warm);
+    // A walk, 4 s of work, MessageWarmUp with the residence.
+    void BuildWarmUpTask(ComponentEntity* residence, const Math::Vector3& position);
+    // A walk, MessageWarmUp with the home on arrival, then 5 s of rest.
+    void BuildRestTask(ComponentEntity* home, const Math::Vector3& position);
+    // A walk, work for the duration, then the message to the citizen with messageCitizen, else the CompleteTask of
+    // the Work.
+    void BuildStayTask(int32_t workId, const Math::Vector3& position, int32_t message, const System::Time& duration,
+                       bool messageCitizen);
+    // A walk to the supply, 1 s of work facing it, one unit of the good picked up (not partial), a walk to the
+    // healer, 5 s of work facing it, the unit consumed from the citizen's hands, MessageRemedy.
+    void BuildRemedyTask(ComponentDescription* good, ComponentEntity* supply, const Math::Vector3& supplyPosition,
+                         ComponentEntity* healer, const Math::Vector3& healerPosition);
+    // A walk, 1 s of work facing the supply, one unit of the good consumed from the supply (reserved at once, so
+    // released when the task is abandoned), MessageWarmClothing for a warm good (RawMaterialDescription::
+    // FlagWarmClothing), else MessagePlainClothing.
+    void BuildClothingTask(ComponentEntity* supply, const Math::Vector3& position, ComponentDescription* good);
+    // As BuildClothingTask, ending with MessageTool of the good's use count.
+    void BuildToolsTask(ComponentEntity* supply, const Math::Vector3& position, ComponentDescription* good);
+    // A walk and, for an idle time above 0, animation 0 for that time.
+    void BuildFollowTask(const Math::Vector3& position, const System::Time& idleTime);
+    // A walk, animation 0 for the stay, with a building message 0 to its HappinessComponent, and when visiting
+    // MessagePleasant.
+    void BuildVisitTask(ComponentEntity* building, const Math::Vector3& position, const System::Time& stay,
+                        bool visiting);
+
+    // The heading (degrees) from the position to the entity's model, or without a model to the ground of its
+    // footprint's centre tile; PerformWork::KeepHeading for an entity with neither, or none.
+    static float HeadingToEntity(const Math::Vector3& from, const ComponentEntity* entity);
+    // The walk and work animations of a task whose tool is the held-item index (ShowTool::FirstTool to LastTool;
+    // any other index works with empty hands).
+    static int32_t HeldItemWalkAnimation(int32_t item);
+    static int32_t HeldItemWorkAnimation(int32_t item);
 
     // The model's size for the life stage, with the clothing variant.
     void ApplyScale();
@@ -394,4 +485,8 @@ private:
     // The mourning of a death: the bit to every relative.
     void Mourn(uint32_t bit);
     void SetIcon(int32_t icon, bool on);
+    // The clothing and tools tasks: a walk, 1 s of work facing the supply, one reserved unit of the good consumed
+    // from it, then the message with the value to the citizen.
+    void BuildFetchTask(ComponentEntity* supply, const Math::Vector3& position, ComponentDescription* good,
+                        int32_t message, int32_t value);
 };

@@ -97,6 +97,8 @@ public:
     static constexpr uint32_t FlagIron = 0x1000;
     static constexpr uint32_t FlagHerbs = 0x2000;
     static constexpr uint32_t FlagClothes = 0x4000;
+    // Clothes that keep their wearer warm.
+    static constexpr uint32_t FlagWarmClothing = 0x8000;
     static constexpr uint32_t FlagTextile = 0x10000;
     static constexpr uint32_t FlagAlcohol = 0x20000;
     // The job-category mask of a good with none of the carried kinds: no category.

@@ -567,7 +567,8 @@ TEST_F(CitizenFamily, UnloadingChoosesStoragesInEntryOrderReusesAChosenOneAndQue
     porter->Errand = 3;
     porter->StoreCarriedGoods();
     const ActionStack& stack = porter->Character->actions;
-    ASSERT_EQ(4, stack.GetTop());
+    // Each trip is six chains; the larder's first one, the goods shown in hand, is done at once.
+    ASSERT_EQ(11, stack.GetTop());
     const DropOffRawMaterial* last = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(0));
     ASSERT_NE(nullptr, last);
     EXPECT_EQ(nullptr, last->target);
@@ -577,8 +578,8 @@ TEST_F(CitizenFamily, UnloadingChoosesStoragesInEntryOrderReusesAChosenOneAndQue
     const int32_t tiles[2][2] = {{2, 2}, {12, 12}};
     for (int32_t trip = 0; trip < 2; ++trip)
     {
-        const DropOffRawMaterial* drop = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(1 + 2 * trip));
-        const MoveTo* walk = Object::InternalPtr<MoveTo>::Cast(stack.GetChain(2 + 2 * trip));
+        const DropOffRawMaterial* drop = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(3 + 6 * trip));
+        const MoveTo* walk = Object::InternalPtr<MoveTo>::Cast(stack.GetChain(5 + 6 * trip));
         ASSERT_NE(nullptr, drop) << trip;
         ASSERT_NE(nullptr, walk) << trip;
         EXPECT_EQ(targets[trip], drop->target);

@@ -313,13 +313,14 @@ TEST_F(ShippedStart, ASettlerUnloadsLogsIntoTheStartStorageAndFinishesAfterASave
     porter->AddCarried(logs, 20);
     ASSERT_EQ(20, porter->GetCarriedAmountOf(logs));
     porter->StoreCarriedGoods();
-    // The final drop-off, the yard's drop-off and the walk to the yard, which has started.
+    // The final drop-off, the yard's trip (straightening up, the goods in hand, the drop-off, bending down) and the
+    // walk to the yard, which has started once the goods were shown in hand.
     const ActionStack& stack = porter->GetCharacter()->actions;
-    ASSERT_EQ(2, stack.GetTop());
+    ASSERT_EQ(5, stack.GetTop());
     const DropOffRawMaterial* last = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(0));
     ASSERT_NE(nullptr, last);
     EXPECT_EQ(nullptr, last->target);
-    const DropOffRawMaterial* delivery = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(1));
+    const DropOffRawMaterial* delivery = Object::InternalPtr<DropOffRawMaterial>::Cast(stack.GetChain(3));
     ASSERT_NE(nullptr, delivery);
     EXPECT_EQ(yard, delivery->target);
     ASSERT_NE(nullptr, WalkOf(*porter));
