@@ -4,6 +4,7 @@
 #include "game/world/nature/NatureFixture.h"
 
 #include "citizen/ActionStack.h"
+#include "citizen/AnimationActions.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenAIDescription.h"
@@ -436,6 +437,9 @@ TEST_F(CitizenAITest, TheTickCountsTheTimersAndSetsTheIdleCarryCapacity)
     Profession* porter = NewProfession();
     porter->carryCapacity = 7;
     citizen->Profession = Object::ExternalPtr<Profession>(porter);
+    // Idle throughout: nothing the list holds can start.
+    for (int32_t kind : {TaskDoJob, TaskLeisure, TaskStoreGoods})
+        ai->cooldowns[kind] = System::Time(100.0f);
     ai->cooldowns[TaskEat] = System::Time(3.75f);
     ai->cooldowns[TaskFetchTools] = System::Time(0.5f);
     ai->carryTimer = System::Time(10.0f);
@@ -553,4 +557,51 @@ TEST_F(CitizenAITest, AKindStartsOnlyInsideTheKindsAndAfterItsCooldown)
     ai->cooldowns[TaskStoreGoods] = System::Time(int64_t{1});
     EXPECT_FALSE(ai->StartTask(TaskStoreGoods));
     EXPECT_FALSE(ai->StartTask(TaskDoJob));  // no work in the town
+}
+
+// Hunger at its threshold lets the queued work run on; above it the work is aborted once and the AI chooses, and a
+// failed eat waits its 3.75 s before it interrupts again. Cold likewise with the warm-up.
+TEST_F(CitizenAITest, HungerAndColdAboveTheirThresholdsInterruptTheWorkOnce)
+{
+    Picture({});
+    struct Need
+    {
+        const char* what;
+        float CitizenComponent::*level;
+        float threshold;
+        int32_t kind;
+        bool CitizenAIComponent::*interrupted;
+    };
+    const Need needs[] = {
+        {"hunger", &CitizenComponent::Hunger, values->HungerThreshold, TaskEat, &CitizenAIComponent::eatInterrupt},
+        {"cold", &CitizenComponent::Cold, values->ColdThreshold, TaskWarmUp, &CitizenAIComponent::warmInterrupt},
+    };
+    for (const Need& need : needs)
+    {
+        CitizenComponent* citizen = Settled();
+        CitizenAIComponent* ai = AI(citizen);
+        ActionStack& stack = citizen->GetCharacter()->actions;
+        ai->cooldowns[TaskDoJob] = System::Time(1000.0f);
+        ai->cooldowns[TaskLeisure] = System::Time(1000.0f);
+        auto work = [&]() { stack.Push(new PlayAnimation(citizen->entity, 0, System::Time(100.0f))); };
+
+        // At the threshold: the work runs on.
+        work();
+        citizen->*need.level = need.threshold;
+        ai->Tick(System::Time(0.25f));
+        EXPECT_FALSE(stack.IsEmpty()) << need.what;
+
+        // Above it with nothing to eat or warm at: the work is aborted, the kind's start fails and waits 3.75 s.
+        citizen->*need.level = need.threshold + 1.0f;
+        ai->Tick(System::Time(0.25f));
+        EXPECT_TRUE(stack.IsEmpty()) << need.what;
+        EXPECT_EQ(System::Time(3.75f), ai->cooldowns[need.kind]) << need.what;
+        EXPECT_FALSE(ai->*need.interrupted) << need.what;
+        work();
+        ai->Tick(System::Time(3.5f));
+        EXPECT_FALSE(stack.IsEmpty()) << need.what;
+        ai->Tick(System::Time(0.5f));
+        EXPECT_TRUE(stack.IsEmpty()) << need.what;
+        stack.AbortAll();
+    }
 }
