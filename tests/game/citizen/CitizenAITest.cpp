@@ -605,3 +605,67 @@ TEST_F(CitizenAITest, HungerAndColdAboveTheirThresholdsInterruptTheWorkOnce)
         stack.AbortAll();
     }
 }
+
+// A handler that finds nothing to do answers false after setting its kind's cooldown: 3.75 s for eating and warming
+// up, 75 s on every start for clothing, remedies and tools, the errand delay of months for the home's goods (a
+// quarter without a reachable home, whole months without a supply); a patient without a hospital or home has none.
+TEST_F(CitizenAITest, AHandlerThatFindsNothingWaitsItsCooldown)
+{
+    Picture({});
+    values->ErrandRetryDelay = 0.1f;
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        bool housed;
+        float cooldown;
+    };
+    const Case cases[] = {
+        {"eat", TaskEat, false, 3.75f},
+        {"warm up", TaskWarmUp, false, 3.75f},
+        {"clothing", TaskFetchClothing, false, 75.0f},
+        {"remedy", TaskFetchRemedy, false, 75.0f},
+        {"convalesce", TaskConvalesce, false, 0.0f},
+        {"food without a home", TaskStockHomeFood, false, 0.1f * 75.0f},
+        {"fuel without a home", TaskStockHomeFuel, false, 0.1f * 75.0f},
+        {"food without a supply", TaskStockHomeFood, true, 0.1f * 300.0f},
+        {"fuel without a supply", TaskStockHomeFuel, true, 0.1f * 300.0f},
+        {"tools", TaskFetchTools, false, 75.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CitizenComponent* citizen = CitizenAt(30, 30, 5.0f);
+        citizen->ClothingLevel = 0;
+        citizen->ToolUses = 0;
+        citizen->ToolGrade = 50;
+        citizen->Cold = 80.0f;
+        citizen->Hunger = 80.0f;
+        if (c.housed)
+            citizen->SetHome(Residence(32, 30), 0);
+        CitizenAIComponent* ai = AI(citizen);
+        EXPECT_FALSE(ai->StartTask(c.kind)) << c.what;
+        EXPECT_EQ(System::Time(c.cooldown), ai->cooldowns[c.kind]) << c.what;
+        EXPECT_TRUE(citizen->GetCharacter()->actions.IsEmpty()) << c.what;
+        const bool unsupplied = c.kind == TaskFetchClothing || c.kind == TaskFetchTools || c.housed;
+        EXPECT_EQ(unsupplied, (citizen->HappinessEvents & CitizenComponent::HappinessUnsupplied) != 0) << c.what;
+        if (c.kind == TaskFetchClothing)
+            EXPECT_EQ(CitizenComponent::NoClothing, citizen->ClothingKind);
+        if (c.kind == TaskFetchTools)
+            EXPECT_EQ(0, citizen->ToolGrade);
+    }
+}
+
+// With nothing around, a stroll near the citizen's own tile is still queued as a task of its own, and the leisure
+// timer starts again.
+TEST_F(CitizenAITest, AStrollWithoutADestinationIsStillQueuedAndRestartsTheLeisureTimer)
+{
+    Picture({});
+    CitizenComponent* citizen = CitizenAt(30, 30, 5.0f);
+    CitizenAIComponent* ai = AI(citizen);
+    ai->leisureTimer = System::Time(500.0f);
+    ASSERT_TRUE(ai->StartTask(TaskLeisure));
+    EXPECT_EQ(System::Time(), ai->leisureTimer);
+    EXPECT_FALSE(citizen->GetCharacter()->actions.IsEmpty());
+    EXPECT_EQ(CitizenComponent::NoWork, citizen->CurrentWorkId);
+    EXPECT_NE(0u, citizen->HealthFactors & CitizenComponent::HealthBusy);
+}
