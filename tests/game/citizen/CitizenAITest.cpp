@@ -649,9 +649,13 @@ TEST_F(CitizenAITest, AHandlerThatFindsNothingWaitsItsCooldown)
         const bool unsupplied = c.kind == TaskFetchClothing || c.kind == TaskFetchTools || c.housed;
         EXPECT_EQ(unsupplied, (citizen->HappinessEvents & CitizenComponent::HappinessUnsupplied) != 0) << c.what;
         if (c.kind == TaskFetchClothing)
+        {
             EXPECT_EQ(CitizenComponent::NoClothing, citizen->ClothingKind);
+        }
         if (c.kind == TaskFetchTools)
+        {
             EXPECT_EQ(0, citizen->ToolGrade);
+        }
     }
 }
 
