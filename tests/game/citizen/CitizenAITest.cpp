@@ -673,3 +673,32 @@ TEST_F(CitizenAITest, AStrollWithoutADestinationIsStillQueuedAndRestartsTheLeisu
     EXPECT_EQ(CitizenComponent::NoWork, citizen->CurrentWorkId);
     EXPECT_NE(0u, citizen->HealthFactors & CitizenComponent::HealthBusy);
 }
+
+// The home's food is fetched unit by unit up to the larger of the free carry room and a laborer's capacity, the units
+// reserved in the supply; the errand is marked. One carrying goods unloads first and asks for the errand again.
+TEST_F(CitizenAITest, StockingTheHomeTakesWhatTheCarryRoomHoldsAfterUnloading)
+{
+    Picture({});
+    UseLaborers()->carryCapacity = 5;
+    ComponentDescription* bread = Food(0);
+    bread->GetDescription<RawMaterialDescription>()->storageSize = 2;
+    ComponentEntity* store = StorageAt(34, 30, 0xFFFFFFFFu);
+    store->GetComponent<StorageComponent>()->AddAmount(bread, 10);
+    CitizenComponent* citizen = CitizenAt(30, 30, 5.0f);
+    citizen->GetCarriedGoods()->SetCapacity(3);
+    citizen->SetHome(Residence(32, 30), 0);
+    CitizenAIComponent* ai = AI(citizen);
+
+    ComponentDescription* logs = Good(RawMaterialDescription::FlagFood);
+    citizen->AddCarried(logs, 1);
+    ASSERT_TRUE(ai->StartTask(TaskStockHomeFood));
+    EXPECT_EQ(TaskStockHomeFood, ai->requestedTask);
+    citizen->RemoveCarried(logs, 1);
+    citizen->GetCharacter()->actions.AbortAll();
+
+    ASSERT_TRUE(ai->StartTask(TaskStockHomeFood));
+    EXPECT_EQ(2, store->GetComponent<StorageComponent>()->GetReserved(bread));
+    EXPECT_EQ(1u, citizen->Errand);
+    EXPECT_EQ(CitizenComponent::NoWork, citizen->CurrentWorkId);
+    EXPECT_FALSE(citizen->GetCharacter()->actions.IsEmpty());
+}
