@@ -702,3 +702,36 @@ TEST_F(CitizenAITest, StockingTheHomeTakesWhatTheCarryRoomHoldsAfterUnloading)
     EXPECT_EQ(CitizenComponent::NoWork, citizen->CurrentWorkId);
     EXPECT_FALSE(citizen->GetCharacter()->actions.IsEmpty());
 }
+
+// A task's end reaches the AI inside the stack's completion run, and the AI queues the next task there: ten lessons
+// in a row, each queued from the end of the one before, then a death in the tick of the last message; nothing is
+// freed twice and each new task keeps its completion.
+TEST_F(CitizenAITest, TasksQueuedFromTheEndOfTheLastOneRunInARowUntilADeath)
+{
+    Picture({});
+    values->SchoolStay = 0.25f;
+    Profession* teachers = NewProfession();
+    AttendanceComponent* school = Attendance(30, 30, teachers);
+    CitizenComponent* citizen = CitizenAt(30, 30, 1.0f);
+    citizen->School = school;
+    CitizenAIComponent* ai = AI(citizen);
+    ai->cooldowns[TaskLeisure] = System::Time(1.0e6f);
+    ActionStack& stack = citizen->GetCharacter()->actions;
+    ASSERT_TRUE(ai->StartTask(TaskAttendSchool));
+    int32_t steps = 0;
+    while (citizen->EducationPoints < 10 && steps < 2000)
+    {
+        ASSERT_FALSE(stack.IsEmpty()) << citizen->EducationPoints;
+        ASSERT_NE(nullptr, stack.GetCompletion()) << citizen->EducationPoints;
+        stack.Update(System::Time(0.1f));
+        ++steps;
+    }
+    EXPECT_EQ(10, citizen->EducationPoints);
+    EXPECT_FALSE(stack.IsEmpty());
+
+    // The next end of a lesson kills the starving citizen in its tick; the AI then leaves it alone.
+    citizen->Hunger = values->HungerMax;
+    for (int32_t step = 0; step < 2000 && !citizen->entity->IsRemoved(); ++step)
+        stack.Update(System::Time(0.1f));
+    EXPECT_TRUE(citizen->entity->IsRemoved());
+}
