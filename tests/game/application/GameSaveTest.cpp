@@ -37,6 +37,7 @@
 #include "economy/Work.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AmbientEnvironmentComponent.h"
 #include "entity/ComponentEntity.h"
@@ -1098,7 +1099,8 @@ namespace GameSaveFixture
             ComponentDescription* person =
                 Kind(L"Citizen", {model, values, Describe("Walker", CharacterComponent::TypeId())});
             ComponentEntity* house = Build(Kind(L"House", {model, Describe("House", ResidenceComponent::TypeId())}));
-            ComponentEntity* school = Build(Kind(L"School", {model, Describe("School", AttendanceComponent::TypeId())}));
+            ComponentEntity* school = Build(Kind(L"School", {model, Describe("School", AttendanceComponent::TypeId()),
+                                                             Describe("Employer", WorkPlaceComponent::TypeId())}));
             for (ComponentEntity* building : {house, school})
             {
                 Forget(building);
@@ -1162,7 +1164,10 @@ namespace GameSaveFixture
             mother.ClothingTimer = System::Time(1000.0f);
             mother.Errand = 2;
             mother.CurrentWorkId = 77;
-            mother.Workplace = school;
+            // The school employs her as a smith and is closed.
+            school->GetComponent<WorkPlaceComponent>()->SetProfession(smith);
+            school->GetComponent<WorkPlaceComponent>()->SetActive(false);
+            mother.SetWorkplace(school);
             mother.AccidentProfession = smith;
             mother.EducationPoints = 200;
             mother.WentToSchool = true;
@@ -1402,6 +1407,15 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_TRUE(student.IsStudent());
     EXPECT_EQ(System::Time(700.0f), student.SchoolTime);
     EXPECT_EQ(5, house->GetComponent<ResidenceComponent>()->GetMemberCount(1));
+    // Her workplace, the school, lists her as its one worker, closed, employing smiths.
+    ComponentEntity* school = restored.entityManager->GetEntity(houseAt + 1);
+    const WorkPlaceComponent* employer = school->GetComponent<WorkPlaceComponent>();
+    ASSERT_NE(nullptr, employer);
+    EXPECT_EQ(school, mother.Workplace.Get());
+    ASSERT_EQ(1, employer->GetWorkerCount());
+    EXPECT_EQ(&mother, employer->GetWorker(0));
+    EXPECT_FALSE(employer->IsActive());
+    EXPECT_EQ(mother.Profession.Get(), employer->GetProfession());
     const std::unique_ptr<Save::SavedState> second = Save(restored);
     // The generator goes on with the saved sequence; it is not seeded again.
     EXPECT_EQ(nextDraws, Draws(*restored.random, 8));
