@@ -1,5 +1,6 @@
 #include "SharedTestLock.h"
 
+#include <cstring>
 #include <string>
 #include <windows.h>
 
@@ -19,4 +20,15 @@ SharedTestLock::~SharedTestLock()
         ReleaseMutex(_mutex);
         CloseHandle(_mutex);
     }
+}
+
+bool SharedTestLock::InDeathTestChild(int argc, char** argv)
+{
+    static constexpr const char* ChildFlag = "--gtest_internal_run_death_test";
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], ChildFlag, std::strlen(ChildFlag)) == 0)
+            return true;
+    }
+    return false;
 }

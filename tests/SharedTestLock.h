@@ -10,10 +10,12 @@ public:
     // The product's settings key: the tests of the settings store and of programs that write their settings back,
     // and every test program's start, which reads the settings.
     static constexpr const wchar_t* SettingsKey = L"SettingsKey";
-    // The player's save folder, which the save tests empty and list.
+    // The player's save folder, which the save tests empty and list and the crash handler writes its dump into.
     static constexpr const wchar_t* SaveFolder = L"SaveFolder";
-    // The one path a crash dump is written to.
-    static constexpr const wchar_t* CrashDump = L"CrashDump";
+
+    // Whether this process is the child of a death test. It runs inside the test that started it, which may hold
+    // locks that the child would wait for: it takes none at its start.
+    static bool InDeathTestChild(int argc, char** argv);
 
     // Waits until no other process holds the lock of this name.
     explicit SharedTestLock(const wchar_t* name);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -42,7 +43,9 @@ int main(int argc, char** argv)
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));
     bool started = false;
     {
-        SharedTestLock settings(SharedTestLock::SettingsKey);
+        std::optional<SharedTestLock> settings;
+        if (!SharedTestLock::InDeathTestChild(argc, argv))
+            settings.emplace(SharedTestLock::SettingsKey);
         started = engine->Startup("", 0x10000000, true);
     }
     if (!started)

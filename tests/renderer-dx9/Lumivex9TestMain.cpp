@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <windows.h>
 
 namespace
@@ -29,7 +30,9 @@ int main(int argc, char** argv)
     Engine::Engine* engine = new (engineStorage) Engine::Engine(GetModuleHandleW(nullptr));
     bool started = false;
     {
-        SharedTestLock settings(SharedTestLock::SettingsKey);
+        std::optional<SharedTestLock> settings;
+        if (!SharedTestLock::InDeathTestChild(argc, argv))
+            settings.emplace(SharedTestLock::SettingsKey);
         started = engine->Startup("", 0x10000000, true);
     }
     if (!started)

@@ -55,8 +55,10 @@ namespace
         return std::string(bytes, read);
     }
 
-    // Every test of a run writes the one dump path, and the shards of a run are processes side by side: a test holds
-    // a lock across the processes of the run for its length. Its death-test child runs inside it and takes no lock.
+    // Every test of a run writes the one dump path in the save folder, and the shards of a run are processes side by
+    // side: a test holds the save folder's lock across the processes of the run for its length, so that neither
+    // another dump nor a save test's emptying of the folder comes between. Its death-test child runs inside it and
+    // takes no lock.
     struct CrashDumpTest : testing::Test
     {
         static constexpr const wchar_t* HeldVariable = L"DUSKHOLD_TEST_HOLDS_CRASH_DUMP";
@@ -65,7 +67,7 @@ namespace
         {
             if (GetEnvironmentVariableW(HeldVariable, nullptr, 0) == 0)
             {
-                lock = std::make_unique<SharedTestLock>(SharedTestLock::CrashDump);
+                lock = std::make_unique<SharedTestLock>(SharedTestLock::SaveFolder);
                 SetEnvironmentVariableW(HeldVariable, L"1");
             }
             dumpPath = ExpectedDumpPath();
