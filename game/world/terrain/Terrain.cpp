@@ -849,7 +849,8 @@ bool Terrain::Persist(IO::Stream& stream)
         serializer.Serialize(chunkVerts);
         serializer.Serialize(gridSize);
         serializer.Serialize(chunkVertexCount);
-        sound = !serializer.HasFailed() && (!reading || IsSoundLayout());
+        // A terrain that no load would take back (none made yet) is not written either: the save fails.
+        sound = !serializer.HasFailed() && IsSoundLayout();
 
         if (sound)
         {

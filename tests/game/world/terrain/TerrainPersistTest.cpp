@@ -225,6 +225,16 @@ TEST_F(PersistTest, RefusedBlocksLeaveNothingBehind)
     }
 }
 
+// A terrain never made has nothing a load would take back: writing it fails, so that a save of such a game is
+// refused when it is made rather than when it is loaded.
+TEST_F(PersistTest, ATerrainNeverMadeIsNotWritten)
+{
+    Terrain terrain;
+    IO::MemoryStream stream;
+    stream.Create(1024);
+    EXPECT_FALSE(terrain.Persist(stream));
+}
+
 // Mutated bytes in the parts of a block that hold sizes and counts: every block is either refused, leaving the
 // terrain empty, or read into a terrain whose sizes, parts and indices hold together.
 TEST_F(PersistTest, MutatedBlocksAreRefusedOrSound)
