@@ -454,16 +454,14 @@ bool CitizenAIComponent::StartEat()
     {
         ComponentDescription* good = nullptr;
         source = town->FindNearestFood(tile, home, good, position);
-        if (source != nullptr)
-        {
-            const ResidenceComponent* house = source->GetComponent<ResidenceComponent>();
-            warm = house != nullptr && house->IsWarm();
-        }
-        else if (residence != nullptr && residence->GetFoodStock() > 0)
+        if (source == nullptr && residence != nullptr && residence->GetFoodStock() > 0)
         {
             source = home;
             position = PositionOf(person);
         }
+        // Food from a warm residence warms too, the home's larder eaten from afar included.
+        const ResidenceComponent* house = source != nullptr ? source->GetComponent<ResidenceComponent>() : nullptr;
+        warm = house != nullptr && house->IsWarm();
     }
     if (source == nullptr && residence != nullptr && person.CanReach(home) && residence->GetFoodStock() > 0)
     {

@@ -5,6 +5,7 @@
 #include "citizen/ActionStack.h"
 #include "citizen/AnimationActions.h"
 #include "citizen/CharacterComponent.h"
+#include "citizen/CitizenAIComponent.h"
 #include "citizen/CompleteTask.h"
 #include "citizen/MoveTo.h"
 #include "citizen/RawMaterialActions.h"
@@ -15,15 +16,12 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
-#include "object/Factory.h"
 #include "world/tilemap/TileMap.h"
 
 #include <vector>
 
 namespace
 {
-    // The message that tells the citizen's AI to choose its next task.
-    constexpr int32_t TaskChooseAgainMessage = 0;
     // The HappinessComponent's message of a visit.
     constexpr int32_t TaskVisitMessage = 0;
     constexpr int32_t TaskPathProfile = 0;
@@ -38,13 +36,6 @@ namespace
 
     // The walk animations of the held items ShowTool::FirstTool to LastTool.
     constexpr int32_t HeldItemWalks[ShowTool::LastTool + 1] = {2, 2, 3, 3, 2, 2, 2, 2, 1, 1, 1};
-
-    // The citizen AI is a component of the citizen's entity beside this one; its messages go by its type's id.
-    uint32_t CitizenAITypeId()
-    {
-        static const uint32_t id = Object::Factory::GetTypeIdFromName(L"CitizenAIComponent");
-        return id;
-    }
 
     // The walkable tile types and the type of the tile (a tile outside the map adds nothing).
     uint32_t WalkableWith(int32_t tile)
@@ -83,8 +74,8 @@ namespace
             if (opening == Abandon)
                 stack.AbortAll();
             if (opening != Append)
-                stack.SetCompletion(
-                    new SendComponentMessage(citizen->entity, CitizenAITypeId(), TaskChooseAgainMessage, nullptr, 0));
+                stack.SetCompletion(new SendComponentMessage(citizen->entity, CitizenAIComponent::TypeId(),
+                                                             CitizenAIComponent::MessageTaskEnded, nullptr, 0));
         }
         TaskPlan(const TaskPlan&) = delete;
         TaskPlan& operator=(const TaskPlan&) = delete;

@@ -1,6 +1,6 @@
 // The citizen's decision making on a running game of the test's own (the citizen fixture's map and town): its saved
 // record, the candidate list of the citizen's states and its order, and the tick's timers and idle settings.
-#include "game/citizen/CitizenFixture.h"
+#include "game/citizen/CitizenAIFixture.h"
 #include "game/world/nature/NatureFixture.h"
 
 #include "citizen/ActionStack.h"
@@ -29,32 +29,8 @@ namespace
 {
     using Entries = std::vector<std::pair<int32_t, int32_t>>;
 
-    struct CitizenAITest : CitizenFixture::CitizenLife
+    struct CitizenAITest : CitizenAIFixture::CitizenMind
     {
-        void SetUp() override
-        {
-            CitizenLife::SetUp();
-            mind = new CitizenAIDescription();
-            Cache(mind, UniquePath(L"Citizens", L"Mind"));
-            citizenKind = Kind(L"Citizen", {model, walker, carried, values, mind});
-        }
-
-        static CitizenAIComponent* AI(const CitizenComponent* citizen)
-        {
-            return citizen->entity->GetComponent<CitizenAIComponent>();
-        }
-
-        // An adult in good order: clothed, healthy, happy, with tools, not hungry or cold, homeless.
-        CitizenComponent* Settled(float age = 5.0f)
-        {
-            CitizenComponent* citizen = Citizen(age);
-            citizen->ClothingLevel = CitizenComponent::PlainClothing;
-            citizen->Health = values->MaxHealth;
-            citizen->Happiness = values->MaxHappiness;
-            citizen->ToolUses = 5;
-            return citizen;
-        }
-
         // The list's entries as {kind, priority}, in list order.
         static Entries ListOf(CitizenAIComponent* ai)
         {
@@ -65,8 +41,6 @@ namespace
                 entries.emplace_back(list[i].kind, list[i].priority);
             return entries;
         }
-
-        CitizenAIDescription* mind = nullptr;
     };
 
     Entries Sorted(Entries entries)

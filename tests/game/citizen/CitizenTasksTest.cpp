@@ -1,6 +1,7 @@
 // The task builders of the citizen: the actions each lays out on the citizen's stack, read back from the chain heads,
 // and the hauling trips and needs tasks run on a walkable picture of the test's map.
 #include "game/citizen/CitizenFixture.h"
+#include "game/citizen/TaskSteps.h"
 
 #include "citizen/ActionStack.h"
 #include "citizen/AnimationActions.h"
@@ -11,14 +12,10 @@
 #include "economy/HappinessComponent.h"
 #include "economy/WorkManager.h"
 #include "game/economy/ProbeWork.h"
-#include "object/Factory.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,15 +24,10 @@ using CitizenFixture::CitizenLife;
 namespace
 {
     using C = CitizenComponent;
-    using Steps = std::vector<std::string>;
+    using TaskSteps::As;
+    using TaskSteps::Steps;
 
-    template <typename T>
-    const T* As(const Action* action)
-    {
-        return action != nullptr && action->IsDerivedFrom(T::TypeId()) ? static_cast<const T*>(action) : nullptr;
-    }
-
-    struct CitizenTasks : CitizenLife
+    struct CitizenTasks : CitizenLife, TaskSteps::TaskReader
     {
         void SetUp() override
         {
@@ -87,130 +79,6 @@ namespace
             goods = {{bread, "bread"}, {coat, "coat"}, {shirt, "shirt"}, {herbs, "herbs"}, {tools, "axe"}};
         }
 
-        std::string Name(const ComponentEntity* entity) const
-        {
-            if (entity == nullptr)
-                return "none";
-            auto it = names.find(entity);
-            return it != names.end() ? it->second : "?";
-        }
-        std::string GoodName(const ComponentDescription* good) const
-        {
-            if (good == nullptr)
-                return "all";
-            auto it = goods.find(good);
-            return it != goods.end() ? it->second : "?";
-        }
-        std::string Tile(const Math::Vector3& position) const
-        {
-            const int32_t tile = map->GetTileIndex(position);
-            return std::to_string(tile % CitizenFixture::NatureMapSize) + "," +
-                   std::to_string(tile / CitizenFixture::NatureMapSize);
-        }
-        static std::string Seconds(const System::Time& time)
-        {
-            std::ostringstream out;
-            out << time.AsSeconds() << "s";
-            return out.str();
-        }
-        static std::string Heading(float heading)
-        {
-            return heading == PerformWork::KeepHeading ? "keep" : std::to_string(std::lround(heading));
-        }
-        static std::string Goods(const Collection::Array<GoodAmount>& entries, const CitizenTasks& names)
-        {
-            std::string text;
-            for (int32_t i = 0; i < entries.GetCount(); ++i)
-                text += " " + names.GoodName(entries[i].good.Get()) + " " + std::to_string(entries[i].amount);
-            return text;
-        }
-
-        // The action in a few words; the fields every builder sets alike (the citizen, the character, arrival
-        // animation and path profile 0, no tag) are checked here.
-        std::string Describe(const Action* action) const
-        {
-            if (const MoveTo* walk = As<MoveTo>(action))
-            {
-                EXPECT_EQ(citizen->GetCharacter(), walk->character);
-                EXPECT_EQ(0, walk->arrivalAnimation);
-                EXPECT_EQ(0, walk->pathProfile);
-                std::ostringstream mask;
-                mask << std::hex << walk->passableMask;
-                return "walk " + std::to_string(walk->walkAnimation) + " to " + Tile(walk->target) + " mask " +
-                       mask.str();
-            }
-            if (const PerformWork* work = As<PerformWork>(action))
-            {
-                EXPECT_EQ(citizen, work->citizen);
-                EXPECT_EQ(PerformWork::NoTag, work->tag);
-                return "work " + std::to_string(work->animation) + " " + Seconds(work->duration) + " face " +
-                       Heading(work->heading) + (work->usesTools ? " tools" : "");
-            }
-            if (const ShowTool* show = As<ShowTool>(action))
-            {
-                EXPECT_EQ(citizen, show->citizen);
-                return "show " + std::to_string(show->item);
-            }
-            if (const PlayAnimation* play = As<PlayAnimation>(action))
-                return "play " + std::to_string(play->animation) + " " + Seconds(play->duration) + " on " +
-                       Name(play->entity);
-            if (const SendComponentMessage* send = As<SendComponentMessage>(action))
-            {
-                std::string type = send->componentType == C::TypeId()                 ? "citizen"
-                                   : send->componentType == HappinessComponent::TypeId() ? "happiness"
-                                   : send->componentType == AITypeId()                   ? "ai"
-                                                                                         : "?";
-                return "tell " + Name(send->target) + " " + type + " " + std::to_string(send->message) + " with " +
-                       Name(send->argument) + " " + std::to_string(send->firstValue);
-            }
-            if (const CompleteTask* complete = As<CompleteTask>(action))
-            {
-                EXPECT_EQ(citizen, complete->citizen);
-                return "complete " + std::to_string(complete->workId) + " " + Name(complete->target) + " " +
-                       std::to_string(complete->value);
-            }
-            if (const PickupStoredRawMaterial* take = As<PickupStoredRawMaterial>(action))
-            {
-                EXPECT_EQ(citizen, take->citizen);
-                return "take from " + Name(take->storageEntity) + Goods(take->entries, *this) +
-                       (take->partial ? " partial" : "");
-            }
-            if (const PickupRawMaterial* pick = As<PickupRawMaterial>(action))
-            {
-                EXPECT_EQ(citizen, pick->citizen);
-                return "pick up " + Name(pick->pile);
-            }
-            if (const DropOffRawMaterial* drop = As<DropOffRawMaterial>(action))
-            {
-                EXPECT_EQ(citizen, drop->citizen);
-                return "drop at " + Name(drop->target) + " " + GoodName(drop->good.Get()) + " " +
-                       std::to_string(drop->amount) + (drop->findOther ? " other" : "");
-            }
-            if (const ConsumeRawMaterial* use = As<ConsumeRawMaterial>(action))
-                return "use from " + Name(use->entity) + Goods(use->entries, *this) +
-                       (use->reserved ? " reserved" : "");
-            return "?";
-        }
-
-        // The chains from the top down, which is the order they run in; each must be one action.
-        Steps Queued() const
-        {
-            const ActionStack& stack = citizen->GetCharacter()->actions;
-            Steps steps;
-            for (int32_t slot = stack.GetTop(); slot >= 0; --slot)
-            {
-                const Action* head = stack.GetChain(slot);
-                EXPECT_NE(nullptr, head) << slot;
-                if (head == nullptr)
-                    continue;
-                EXPECT_EQ(nullptr, head->next) << slot;
-                steps.push_back(Describe(head));
-            }
-            return steps;
-        }
-
-        static uint32_t AITypeId() { return Object::Factory::GetTypeIdFromName(L"CitizenAIComponent"); }
-
         ActionStack& Stack() const { return citizen->GetCharacter()->actions; }
         // Steps the citizen's stack until the test holds, at most the count; whether it held.
         bool StepUntil(const std::function<bool()>& done, int32_t maxSteps = 600)
@@ -238,7 +106,6 @@ namespace
         // ticked, keeps running.
         Math::Vector3 aside;
 
-        CitizenComponent* citizen = nullptr;
         Math::Vector3 here;
         ComponentEntity* supply = nullptr;
         Math::Vector3 supplyPoint;
@@ -252,8 +119,6 @@ namespace
         ComponentDescription* shirt = nullptr;
         ComponentDescription* herbs = nullptr;
         ComponentDescription* tools = nullptr;
-        std::map<const ComponentEntity*, std::string> names;
-        std::map<const ComponentDescription*, std::string> goods;
     };
 }
 
@@ -384,7 +249,7 @@ TEST_F(CitizenTasks, EveryBuilderLaysOutItsActionsOneChainEachAndEndsInTheAIsMes
         if (c.newCompletion)
         {
             EXPECT_EQ(nullptr, completion->next);
-            EXPECT_EQ("tell citizen ai 0 with none 0", Describe(completion));
+            EXPECT_EQ("tell citizen ai 0 with none 0", StepOf(completion));
         }
         else
             EXPECT_EQ(earlier, completion);
@@ -453,7 +318,7 @@ TEST_F(CitizenTasks, APickupWithoutAbortRunsWholeBeforeTheInterruptedTaskWhichTh
     ASSERT_TRUE(Walking(aside));
     const int32_t interrupted = Stack().GetTop();
     C::BuildPickupTask(citizen, id, heap, here, At(6, 5), false);
-    EXPECT_EQ("tell citizen ai 0 with none 0", Describe(Stack().GetCompletion()));
+    EXPECT_EQ("tell citizen ai 0 with none 0", StepOf(Stack().GetCompletion()));
     ASSERT_TRUE(StepUntil([&] { return Stack().GetTop() == interrupted; }));
     EXPECT_TRUE(heap->IsRemoved());
     EXPECT_EQ(4, citizen->GetCarriedAmountOf(stone));
