@@ -239,3 +239,71 @@ TEST_F(ConstructionTasks, EachBuilderLaysOutItsActionsInRunOrder)
         }
     }
 }
+
+// Who removes a resource decides its pile: a kind that names another profession than the laborers' or the
+// citizen's own leaves nothing, and an educated citizen earns the better yield; the pile goes to the workplace.
+TEST_F(ConstructionTasks, RemovingAResourceLeavesThePileItsRemoverEarns)
+{
+    RawMaterialDescription* good = new RawMaterialDescription();
+    good->yield = 4;
+    good->educatedYield = 6;
+    good->flags = RawMaterialDescription::FlagWood;
+    Cache(good, UniquePath(L"Citizens", L"Logs"));
+    WorkDescription* pileWork = new WorkDescription();
+    Cache(pileWork, UniquePath(L"Citizens", L"PileWork"));
+    ComponentDescription* pileKind = Kind(L"Pile", {model, footprint, good, pileWork});
+    Profession* laborer = UseLaborers();
+    Profession* forester = NewProfession();
+    Profession* smith = NewProfession();
+
+    struct Case
+    {
+        const char* name;
+        Profession* required;
+        Profession* own;
+        bool educated;
+        int32_t pile;
+    };
+    const Case cases[] = {
+        {"any remover, half grown", nullptr, smith, false, 2},
+        {"the laborers' kind", laborer, smith, false, 2},
+        {"the remover's own kind", forester, forester, false, 2},
+        {"another profession's kind", forester, smith, false, 0},
+        {"educated", nullptr, smith, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        NaturalResourceDescription* kind = DescribeResource();
+        kind->dropTemplate = pileKind;
+        kind->requiredProfession = Object::ExternalPtr<Profession>(c.required);
+        ComponentEntity* tree = Place(Plant(kind), 7, 7);
+        ResourceOf(tree).amount = 0.5f;
+        ResourceOf(tree).ChangeFlags(NaturalResourceComponent::HeldFlag, 0);
+        citizen->SetProfession(c.own, nullptr);
+        citizen->EducationPoints = c.educated ? values->FullEducation : 0;
+        RemoveNaturalResource removal(tree, citizen, false);
+        EXPECT_EQ(ActionDone, removal.Start(citizen->GetCharacter()->actions)) << c.name;
+        EXPECT_TRUE(tree->IsRemoved()) << c.name;
+        const std::vector<ComponentEntity*> piles = Live(pileKind);
+        ASSERT_EQ(c.pile != 0 ? 1u : 0u, piles.size()) << c.name;
+        if (c.pile != 0)
+        {
+            EXPECT_EQ(c.pile, piles[0]->GetComponent<RawMaterialComponent>()->amount) << c.name;
+            entities->DestroyEntity(piles[0]);
+        }
+        entities->Update(System::Time());
+    }
+
+    // A resource gone fails the action; one that is not animated but marked goes as it is animated.
+    ComponentEntity* tree = Place(Plant(DescribeResource(false)), 7, 7);
+    RemoveNaturalResource late(tree, citizen, false);
+    AnimateNaturalResource fall(tree, 0, true);
+    ResourceOf(tree).ChangeFlags(NaturalResourceComponent::MarkedFlag, 0);
+    EXPECT_EQ(ActionRunning, fall.Start(citizen->GetCharacter()->actions));
+    EXPECT_TRUE(tree->IsRemoved());
+    EXPECT_EQ(ActionFailed, late.Start(citizen->GetCharacter()->actions));
+    EXPECT_TRUE(late.References(tree));
+    EXPECT_TRUE(late.References(citizen->entity));
+    EXPECT_TRUE(fall.References(tree));
+    EXPECT_FALSE(fall.References(citizen->entity));
+}

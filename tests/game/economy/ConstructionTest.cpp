@@ -756,3 +756,36 @@ TEST_F(Construction, ASiteUnderConstructionRoundTripsAndItsDamagedSavesLoadSound
     EXPECT_LT(sound, 200);
 }
 
+
+// A citizen whose hands are too full first unloads: the work answers queued only when an unloading trip was queued,
+// lest a citizen whose goods fit nowhere be offered the work for ever.
+TEST_F(Construction, FullHandsUnloadFirstAndOnlyATripQueuedCountsAsATask)
+{
+    ComponentEntity* site = Place(SiteKind({{stone, 10}}, 4, {{8, 10}}));
+    Machine(site).ApplyPending();
+    GatherRawMaterials* gathering = static_cast<GatherRawMaterials*>(WorkOf(site));
+    ASSERT_NE(nullptr, gathering);
+    ComponentEntity* yard = StorageAt(16, 8, RawMaterialDescription::FlagStone | RawMaterialDescription::FlagWood, 300);
+    yard->GetComponent<StorageComponent>()->AddAmount(stone, 20);
+    BuildRoad road(nullptr, At(6, 4), BuildRoad::DefaultRoadKind, Object::ExternalPtr<ComponentDescription>(stone));
+    struct Case
+    {
+        const char* name;
+        int32_t yardRoom;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"a storage takes the goods", 280, Work::AssignQueued},
+        {"the goods fit nowhere", 0, Work::AssignLater},
+    };
+    for (const Case& c : cases)
+    {
+        yard->GetComponent<StorageComponent>()->SetCapacity(20 * 2 + c.yardRoom);
+        CitizenComponent* full = Carrier(14, 8);
+        full->entity->GetComponent<StorageComponent>()->AddAmount(wood, 100);
+        EXPECT_EQ(c.answer, gathering->AssignTask(full)) << c.name;
+        EXPECT_EQ(0, gathering->workers.GetCount()) << c.name;
+        EXPECT_EQ(c.answer, road.AssignTask(full)) << c.name;
+        EXPECT_EQ(nullptr, road.worker) << c.name;
+    }
+}
