@@ -789,3 +789,90 @@ TEST_F(Construction, FullHandsUnloadFirstAndOnlyATripQueuedCountsAsATask)
         EXPECT_EQ(nullptr, road.worker) << c.name;
     }
 }
+
+// The works' stored forms: the site and its counts come back; counts beyond the bytes fail; arrays not sized as the
+// site's materials or build points are sized after loading, and an old save's gathering moves to the laborers.
+TEST_F(Construction, TheConstructionWorksRoundTripAndSizeTheirRecordsToTheSite)
+{
+    ComponentEntity* site = Place(SiteKind({{wood, 3}, {stone, 2}}, 4, {{8, 10}, {9, 10}}));
+    Machine(site).ApplyPending();
+    const auto write = [&](Work& work) {
+        return EntityFixture::Save([&](IO::Serializer& serializer) { work.Persist(serializer.GetStream()); });
+    };
+    const auto read = [&](Work& work, const Bytes& bytes, std::vector<ComponentEntity*>& copies) {
+        const bool sound =
+            EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { work.Persist(serializer.GetStream()); });
+        if (work.workplace != nullptr)
+            copies.push_back(work.workplace);
+        return sound;
+    };
+    std::vector<ComponentEntity*> copies;
+
+    GatherRawMaterials gathering(site);
+    gathering.delivered[1] = 2;
+    gathering.inTransit[0] = 3;
+    GatherRawMaterials gatheringCopy;
+    ASSERT_TRUE(read(gatheringCopy, write(gathering), copies));
+    ASSERT_NE(nullptr, gatheringCopy.workplace);
+    EXPECT_NE(nullptr, gatheringCopy.workplace->GetComponent<BuildComponent>());
+    ASSERT_EQ(2, gatheringCopy.delivered.GetCount());
+    EXPECT_EQ(2, gatheringCopy.delivered[1]);
+    EXPECT_EQ(3, gatheringCopy.inTransit[0]);
+
+    BuildStructure building(site, true);
+    building.spots[1] = true;
+    building.spotCursor = 1;
+    BuildStructure buildingCopy;
+    ASSERT_TRUE(read(buildingCopy, write(building), copies));
+    EXPECT_TRUE(buildingCopy.dismantle);
+    ASSERT_EQ(2, buildingCopy.spots.GetCount());
+    EXPECT_TRUE(buildingCopy.spots[1]);
+    EXPECT_EQ(1, buildingCopy.spotCursor);
+
+    BuildRoad road(nullptr, At(3, 4), 5, Object::ExternalPtr<ComponentDescription>(stone));
+    BuildRoad roadCopy;
+    ASSERT_TRUE(read(roadCopy, write(road), copies));
+    EXPECT_EQ(At(3, 4), roadCopy.roadTile);
+    EXPECT_EQ(5u, roadCopy.roadKind);
+    EXPECT_EQ(stone, roadCopy.material.Get());
+
+    // Arrays of another size are sized to the site; a cursor outside the spots starts over.
+    gathering.delivered.SetCount(5);
+    gathering.inTransit.SetCount(1);
+    building.spots.SetCount(7);
+    building.spotCursor = 6;
+    GatherRawMaterials resized;
+    BuildStructure respotted;
+    ASSERT_TRUE(read(resized, write(gathering), copies));
+    ASSERT_TRUE(read(respotted, write(building), copies));
+    resized.AfterLoad(0);
+    respotted.AfterLoad(0);
+    EXPECT_EQ(2, resized.delivered.GetCount());
+    EXPECT_EQ(2, resized.inTransit.GetCount());
+    EXPECT_EQ(0, resized.inTransit[1]);
+    EXPECT_EQ(2, respotted.spots.GetCount());
+    EXPECT_EQ(0, respotted.spotCursor);
+
+    // A count beyond the bytes left fails the record.
+    const Bytes counted = EntityFixture::Save([&](IO::Serializer& outer) {
+        IO::Stream& stream = outer.GetStream();
+        Work& base = gathering;
+        base.Work::Persist(stream);
+        IO::Serializer serializer(stream, GatherRawMaterials::BlockVersion);
+        int32_t count = 1000000;
+        serializer.Serialize(count);
+    });
+    GatherRawMaterials tooMany;
+    EXPECT_FALSE(read(tooMany, counted, copies));
+    EXPECT_EQ(0, tooMany.delivered.GetCount());
+
+    // An older save filed the gathering under the builders: loading moves it to the laborers.
+    GatherRawMaterials* registered = static_cast<GatherRawMaterials*>(WorkOf(site));
+    works.ChangeProfession(registered->id, laborer, builder);
+    registered->AfterLoad(0);
+    EXPECT_TRUE(works.GetProfessionList(laborer)->Find(registered->id).IsValid());
+    EXPECT_FALSE(works.GetProfessionList(builder)->Find(registered->id).IsValid());
+
+    for (ComponentEntity* copy : copies)
+        delete copy;
+}
