@@ -72,7 +72,8 @@ namespace
         // the smith's work place, the cost, a probe for the events.
         ComponentDescription* SiteKind(std::vector<std::pair<ComponentDescription*, int32_t>> materials, int32_t steps,
                                        std::vector<std::pair<int32_t, int32_t>> points, bool clearing = true,
-                                       int32_t meshes = 4)
+                                       int32_t meshes = 4, ClearAreaDescription* area = nullptr,
+                                       MapDescription* ground = nullptr)
         {
             ModelDescription* stages = new ModelDescription();
             stages->modelSets.SetCount(1);
@@ -99,12 +100,16 @@ namespace
                 cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(good), amount});
             cost->steps = steps;
             Cache(cost, UniquePath(L"Construction", L"Cost"));
-            std::vector<Description*> parts = {stages, footprint, own, interact, work, icons, machine};
+            std::vector<Description*> parts = {stages, ground != nullptr ? ground : footprint, own, interact, work,
+                                               icons, machine};
             // The first controller gives the first state: clearing (0) with the clearing, else gathering (1).
             if (clearing)
             {
-                ClearAreaDescription* area = new ClearAreaDescription();
-                Cache(area, UniquePath(L"Construction", L"Area"));
+                if (area == nullptr)
+                {
+                    area = new ClearAreaDescription();
+                    Cache(area, UniquePath(L"Construction", L"Area"));
+                }
                 parts.push_back(area);
                 parts.push_back(employer);
                 parts.push_back(cost);
@@ -875,4 +880,55 @@ TEST_F(Construction, TheConstructionWorksRoundTripAndSizeTheirRecordsToTheSite)
 
     for (ComponentEntity* copy : copies)
         delete copy;
+}
+
+// The clearing waits while what its kind must remove stands on the footprint, passes over what its rules let stay,
+// and with removeOccupants clears the footprint at once.
+TEST_F(Construction, TheClearingWaitsOnlyForWhatItsKindMustRemove)
+{
+    // A footprint that does not take its tiles, so that a tree placed first stays on them.
+    MapDescription* ground = new MapDescription();
+    ground->tileType = TileMap::LightFootprint;
+    Cache(ground, UniquePath(L"Construction", L"Ground"));
+    ComponentDescription* oak = Plant(DescribeResource());
+    ComponentDescription* pine = Plant(DescribeResource());
+    struct Case
+    {
+        const char* name;
+        bool pickUpPiles;
+        ComponentDescription* filter;
+        bool removeOccupants;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a tree stands on it", true, nullptr, false, true},
+        {"only resources count, a tree stands on it", false, nullptr, false, true},
+        {"only pines count", false, pine, false, false},
+        {"occupants removed at once", true, nullptr, true, false},
+    };
+    int32_t x = 4;
+    for (const Case& c : cases)
+    {
+        ClearAreaDescription* area = new ClearAreaDescription();
+        area->pickUpPiles = c.pickUpPiles;
+        area->resourceFilter = Object::ExternalPtr<ComponentDescription>(c.filter);
+        area->removeOccupants = c.removeOccupants;
+        Cache(area, UniquePath(L"Construction", L"Area"));
+        ComponentEntity* tree = CitizenLife::Place(oak, x + 1, 8);
+        ComponentEntity* site = Place(SiteKind({{wood, 1}}, 2, {{x, 11}}, true, 4, area, ground), x, 8);
+        Machine(site).ApplyPending();
+        Tick(site);
+        const ClearAreaComponent* clearing = site->GetComponent<ClearAreaComponent>();
+        EXPECT_EQ(c.removeOccupants, tree->IsRemoved()) << c.name;
+        if (c.waits)
+        {
+            EXPECT_EQ(ClearAreaComponent::StateClearing, Machine(site).GetState()) << c.name;
+            EXPECT_EQ(1, clearing->occupiedAtStart) << c.name;
+            entities->DestroyEntity(tree);
+            entities->Update(System::Time());
+            Tick(site);
+        }
+        EXPECT_EQ(BuildComponent::StatePlanned, Machine(site).GetState()) << c.name;
+        x += 4;
+    }
 }
