@@ -14,6 +14,7 @@
 #include "economy/WorkManager.h"
 #include "entity/InteractComponent.h"
 #include "entity/ModelDescription.h"
+#include "entity/MultiObjectComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
 #include "game/economy/ProbeWork.h"
@@ -73,7 +74,7 @@ namespace
         ComponentDescription* SiteKind(std::vector<std::pair<ComponentDescription*, int32_t>> materials, int32_t steps,
                                        std::vector<std::pair<int32_t, int32_t>> points, bool clearing = true,
                                        int32_t meshes = 4, ClearAreaDescription* area = nullptr,
-                                       MapDescription* ground = nullptr)
+                                       MapDescription* ground = nullptr, Description* extra = nullptr)
         {
             ModelDescription* stages = new ModelDescription();
             stages->modelSets.SetCount(1);
@@ -119,6 +120,8 @@ namespace
                 parts.push_back(cost);
                 parts.push_back(employer);
             }
+            if (extra != nullptr)
+                parts.push_back(extra);
             parts.push_back(Describe("site", ProbeComponent::TypeId()));
             ComponentDescription* kind = new ComponentDescription();
             for (Description* part : parts)
@@ -931,4 +934,52 @@ TEST_F(Construction, TheClearingWaitsOnlyForWhatItsKindMustRemove)
         EXPECT_EQ(BuildComponent::StatePlanned, Machine(site).GetState()) << c.name;
         x += 4;
     }
+}
+
+// A building of two like parts needs its materials and steps twice, and every part's model shows the stages.
+TEST_F(Construction, AMultiPartBuildingNeedsItsCostOncePerPart)
+{
+    MultiObjectDescription* composite = new MultiObjectDescription();
+    Cache(composite, UniquePath(L"Construction", L"Composite"));
+    ComponentDescription* kind = SiteKind({{wood, 2}, {stone, 1}}, 3, {{8, 11}}, false, 4, nullptr, nullptr, composite);
+    // The parts show the site's model.
+    ComponentDescription* partKind = Kind(L"Part", {kind->descriptions[0].Get()});
+    ComponentEntity* site = new ComponentEntity(kind);
+    site->GetComponent<MapComponent>()->SetRect(8, 8, 2, 2, 0);
+    ComponentEntity* parts[2] = {new ComponentEntity(partKind), new ComponentEntity(partKind)};
+    for (ComponentEntity* part : parts)
+    {
+        site->GetComponent<MultiObjectComponent>()->AddChild(part);
+        entities->AddEntity(part, ComponentDescription::NoUpdateGroup);
+    }
+    entities->AddEntity(site, ComponentDescription::NoUpdateGroup);
+    Machine(site).ApplyPending();
+    BuildComponent* build = site->GetComponent<BuildComponent>();
+    ASSERT_EQ(BuildComponent::StatePlanned, Machine(site).GetState());
+    EXPECT_EQ(2, build->materialFactor);
+    EXPECT_EQ(4, build->GetRequiredAmount(0));
+    EXPECT_EQ(2, build->GetRequiredAmount(1));
+    EXPECT_EQ(6, build->GetRequiredSteps());
+    StorageComponent* storage = site->GetComponent<StorageComponent>();
+    EXPECT_EQ((2 * 1 + 1 * 2) * 2, storage->GetCapacity());
+    ASSERT_EQ(3, build->models.GetCount());
+    for (ComponentEntity* part : parts)
+        EXPECT_EQ(-1, Shown(part));
+
+    storage->AddAmount(wood, 4);
+    storage->AddAmount(stone, 1);
+    Tick(site);
+    EXPECT_EQ(BuildComponent::StatePlanned, Machine(site).GetState());
+    storage->AddAmount(stone, 1);
+    Tick(site);
+    ASSERT_EQ(BuildComponent::StateBuilding, Machine(site).GetState());
+    build->stepsDone = 3;
+    Tick(site);
+    for (ComponentEntity* part : parts)
+        EXPECT_EQ(2, Shown(part));
+    build->stepsDone = 6;
+    Tick(site);
+    EXPECT_EQ(BuildComponent::StateOperating, Machine(site).GetState());
+    for (ComponentEntity* part : parts)
+        EXPECT_EQ(3, Shown(part));
 }
