@@ -1388,12 +1388,12 @@ void CitizenComponent::HideHeldItem()
     HeldItemHandle = -1;
 }
 
-void CitizenComponent::StoreCarriedGoods()
+bool CitizenComponent::StoreCarriedGoods()
 {
     const StorageComponent* carried = GetCarriedGoods();
     const TownManager* town = RunningGame::GetTownManager();
     if (carried == nullptr || town == nullptr)
-        return;
+        return false;
     struct Trip
     {
         ComponentEntity* storage;
@@ -1423,7 +1423,7 @@ void CitizenComponent::StoreCarriedGoods()
             trips.push_back(Trip{storage, position});
     }
     if (trips.empty())
-        return;
+        return false;
     BuildDropOffTask(this, nullptr, Math::Vector3(), from, true, true);
     for (const Trip& trip : trips)
         BuildDropOffTask(this, trip.storage, trip.position, from, false, false);
@@ -1433,6 +1433,7 @@ void CitizenComponent::StoreCarriedGoods()
     CharacterComponent* character = GetCharacter();
     if (character != nullptr && !character->actions.IsEmpty())
         character->actions.Update(System::Time());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

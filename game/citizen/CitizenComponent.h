@@ -16,6 +16,7 @@ class CharacterComponent;
 class ComponentDescription;
 class ComponentEntity;
 class Disease;
+class NaturalResourceComponent;
 class PickupStoredRawMaterial;
 class Profession;
 class ResidenceComponent;
@@ -294,8 +295,8 @@ public:
 
     // Plans trips that unload everything carried into the town's storages: each good into a storage already chosen
     // that can take it, else the nearest storage with room; the trips to the chosen storages are queued and the
-    // first is started at once. Nothing is queued when no storage was found.
-    void StoreCarriedGoods();
+    // first is started at once. Nothing is queued when no storage was found. Whether trips were queued.
+    bool StoreCarriedGoods();
 
     // Task builders (CitizenTasks.cpp). Each lays out one kind of task on the citizen's action stack; the caller has
     // chosen the targets and amounts, and nothing is checked here: a bad target fails its action when it runs, which
@@ -333,6 +334,34 @@ public:
     // earlier ones, so the trips run in the reverse order of the calls and the final drop-off last.
     static void BuildDropOffTask(CitizenComponent* citizen, ComponentEntity* storage, const Math::Vector3& position,
                                  int32_t startTile, bool findOther, bool first);
+
+    // Construction, roads, clearing and fire fighting (CitizenConstructionTasks.cpp). Walks with a tool in hand play
+    // animation 2.
+    // One building step: a tool drawn from the game's generator (item 4 with work animation 13, or item 7 with
+    // animation 16), a walk to the position, 3 s of work facing the site (tools used), an empty hand, the step
+    // message 0 to the site's BuildComponent (dismantling: its DestroyComponent), the CompleteTask.
+    static void BuildConstructTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* site,
+                                   const Math::Vector3& position, int32_t completionValue, bool dismantle);
+    // One road tile: with fetch, a walk to the source (CarryingWalkAnimation when carrying), bending down, up to one
+    // unit of the good picked up there (partial), straightening up; then tool 1 in hand, a walk to the position, 4 s
+    // of work (animation 10, tools used), with a good one unit of it used up from the citizen's hands, an empty hand,
+    // the road completed on the tile with the tile type and road state, the CompleteTask.
+    static void BuildRoadTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& position, int32_t tile,
+                              int32_t tileType, uint8_t roadState, int32_t completionValue, ComponentDescription* good,
+                              bool fetch, const Math::Vector3& sourcePosition, ComponentEntity* source);
+    // Fells, quarries or collects a natural resource: its kind's tool in hand, a walk to the position, the kind's
+    // gathering time of work facing it (tools used, the tool as tag); for an animated kind its fall (waited for),
+    // its lying animation and the kind's felling time of work; the resource removed (see RemoveNaturalResource), an
+    // empty hand, the CompleteTask with the resource's entity and value 0. The resource is claimed
+    // (NaturalResourceComponent::HeldFlag) when the task is built.
+    static void BuildGatherResourceTask(CitizenComponent* citizen, int32_t workId, NaturalResourceComponent* resource,
+                                        const Math::Vector3& position, bool autoPickup);
+    // One bucket of water: a walk to the water position, bending down facing the water point, the filled bucket,
+    // straightening up, a walk to the fire position (CarryingWalkAnimation), the throw facing the burning entity,
+    // message 0 to its FireComponent, the CompleteTask, an empty hand, straightening up. Every step 0.75 s.
+    static void BuildFireTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& waterPosition,
+                              const Math::Vector3& waterPoint, const Math::Vector3& firePosition,
+                              ComponentEntity* burning);
 
     // The citizen's own needs. Every walk plays WalkAnimation; the work steps play BusyAnimation without tools; a
     // message n is message n to the citizen's own CitizenComponent (see Message).

@@ -1,10 +1,17 @@
 #include "economy/BuildRoad.h"
 
-#include "application/Profession.h"
+#include "citizen/CitizenComponent.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/TownManager.h"
+#include "economy/WorkComponent.h"
+#include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
-#include "citizen/CitizenComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
+#include "world/tilemap/TileMap.h"
 
 #include <initializer_list>
 
@@ -33,9 +40,62 @@ void BuildRoad::Persist(IO::Stream& stream)
     material.Serialize(serializer);
 }
 
-int32_t BuildRoad::AssignTask(CitizenComponent*)
+int32_t BuildRoad::AssignTask(CitizenComponent* citizen)
 {
-    return AssignNone;
+    TileMap* map = RunningGame::GetTileMap();
+    if (worker != nullptr || citizen == nullptr || map == nullptr || roadTile < 0 || roadTile >= map->GetTileCount())
+        return AssignLater;
+    const int32_t from = citizen->GetTile();
+    if (!map->IsReachable(TileMap::WalkableTypes, from, roadTile))
+        return AssignLater;
+
+    if (ComponentEntity* occupant = map->GetOccupant(roadTile))
+    {
+        if (occupant->GetComponent<RawMaterialComponent>() != nullptr)
+        {
+            // The pile's own pickup takes it away; the road waits for the next offer.
+            const WorkComponent* pileWork = occupant->GetComponent<WorkComponent>();
+            WorkManager* works = RunningGame::GetWorkManager();
+            const bool taken = pileWork != nullptr && works != nullptr && works->OfferWork(citizen, pileWork->workId, false);
+            return taken ? AssignQueued : AssignLater;
+        }
+        NaturalResourceComponent* resource = occupant->GetComponent<NaturalResourceComponent>();
+        if (resource == nullptr || resource->IsHeld())
+            return AssignLater;
+        const int32_t stand = map->FindNeighbourToward(roadTile, from, StandTypes);
+        if (stand < 0 || !map->IsReachable(TileMap::WalkableTypes, from, stand))
+            return AssignLater;
+        CitizenComponent::BuildGatherResourceTask(citizen, id, resource, map->GetTileGroundPosition(stand, false, nullptr),
+                                                  false);
+        return Take(citizen);
+    }
+
+    ComponentDescription* good = material.Get();
+    const Math::Vector3 position = map->GetTileGroundPosition(roadTile, false, nullptr);
+    if (good != nullptr && citizen->GetCarriedAmountOf(good) < 1)
+    {
+        const TownManager* town = RunningGame::GetTownManager();
+        Math::Vector3 sourcePosition;
+        ComponentEntity* source =
+            town != nullptr ? town->FindNearestStorage(from, good, 1, false, nullptr, sourcePosition) : nullptr;
+        if (source == nullptr)
+            return AssignLater;
+        if (citizen->GetCarryRoom() < StorageComponent::StorageSizeOf(good))
+            return citizen->StoreCarriedGoods() ? AssignQueued : AssignLater;
+        CitizenComponent::BuildRoadTask(citizen, id, position, roadTile, static_cast<int32_t>(roadKind), PlannedState,
+                                        RoadTaskValue, good, true, sourcePosition, source);
+        return Take(citizen);
+    }
+    CitizenComponent::BuildRoadTask(citizen, id, position, roadTile, static_cast<int32_t>(roadKind), PlannedState,
+                                    RoadTaskValue, good, false, Math::Vector3(), nullptr);
+    return Take(citizen);
+}
+
+int32_t BuildRoad::Take(CitizenComponent* citizen)
+{
+    citizen->SetCurrentWork(id, GetProfession());
+    worker = citizen;
+    return AssignQueued;
 }
 
 bool BuildRoad::OnTaskComplete(CitizenComponent*, ComponentEntity*, int32_t value)
@@ -67,6 +127,5 @@ bool BuildRoad::DropLostWorkers()
 
 Profession* BuildRoad::GetProfession()
 {
-    const ProfessionList* professions = RunningGame::GetProfessions();
-    return professions != nullptr ? professions->builder.Get() : nullptr;
+    return BuilderProfession();
 }

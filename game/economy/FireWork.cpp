@@ -1,7 +1,5 @@
 #include "economy/FireWork.h"
 
-#include "application/Profession.h"
-#include "entity/RunningGame.h"
 #include "io/Serializer.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(FireWork, Work);
@@ -27,6 +25,5 @@ void FireWork::OnTaskAbort(CitizenComponent*, ComponentEntity*, int32_t) {}
 
 Profession* FireWork::GetProfession()
 {
-    const ProfessionList* professions = RunningGame::GetProfessions();
-    return professions != nullptr ? professions->laborer.Get() : nullptr;
+    return LaborerProfession();
 }

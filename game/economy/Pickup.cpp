@@ -77,8 +77,7 @@ bool Pickup::DropLostWorkers()
 
 Profession* Pickup::GetProfession()
 {
-    const ProfessionList* professions = RunningGame::GetProfessions();
-    return professions != nullptr ? professions->laborer.Get() : nullptr;
+    return LaborerProfession();
 }
 
 void Pickup::AfterLoad(int32_t)

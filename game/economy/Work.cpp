@@ -1,5 +1,6 @@
 #include "economy/Work.h"
 
+#include "application/Profession.h"
 #include "citizen/ActionStack.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
@@ -86,4 +87,16 @@ void Work::AbortStackOf(CitizenComponent* citizen)
     CharacterComponent* character = citizen != nullptr ? citizen->GetCharacter() : nullptr;
     if (character != nullptr)
         character->actions.AbortAll();
+}
+
+Profession* Work::LaborerProfession()
+{
+    const ProfessionList* professions = RunningGame::GetProfessions();
+    return professions != nullptr ? professions->laborer.Get() : nullptr;
+}
+
+Profession* Work::BuilderProfession()
+{
+    const ProfessionList* professions = RunningGame::GetProfessions();
+    return professions != nullptr ? professions->builder.Get() : nullptr;
 }

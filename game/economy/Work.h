@@ -69,6 +69,10 @@ public:
     // Once after the work manager was read, with the manager's block version. Nothing here.
     virtual void AfterLoad(int32_t managerVersion);
 
+    // The laborer and builder professions of the running game's list, null without one.
+    static Profession* LaborerProfession();
+    static Profession* BuilderProfession();
+
     // Whether the citizen's stack holds this work's CompleteTask as the head of one of its chains, bottom to top;
     // the action in found when given. False for a null citizen.
     bool HasWorker(CitizenComponent* citizen, Action** found = nullptr) const;
@@ -87,6 +91,7 @@ protected:
     static void AbortEach(List workers, Forget forget);
     // Abandons the citizen's action stack (its character's), when it has one.
     static void AbortStackOf(CitizenComponent* citizen);
+
 };
 
 template <typename List, typename Forget>

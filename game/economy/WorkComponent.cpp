@@ -2,9 +2,11 @@
 
 #include "economy/Work.h"
 #include "economy/WorkManager.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
+#include "entity/StatusIconComponent.h"
 #include "io/Serializer.h"
 #include "object/ExternalPtr.h"
 
@@ -60,6 +62,24 @@ void WorkComponent::ClearWork()
         return;
     keptPriority = work->priority;
     works->RemoveWork(workId);
+    StatusIconComponent* icons = entity != nullptr ? entity->GetComponent<StatusIconComponent>() : nullptr;
+    if (icons == nullptr)
+        return;
+    icons->SetStatus(WorkPlaceComponent::StatusStockFull, false);
+    icons->SetStatus(WorkPlaceComponent::StatusInputsMissing, false);
+}
+
+bool WorkComponent::HasWorkers() const
+{
+    WorkManager* works = RunningGame::GetWorkManager();
+    Work* work = works != nullptr ? works->GetWork(workId) : nullptr;
+    return work != nullptr && work->HasWorkers();
+}
+
+Work* WorkComponent::GetWork() const
+{
+    WorkManager* works = RunningGame::GetWorkManager();
+    return works != nullptr ? works->GetWork(workId) : nullptr;
 }
 
 int32_t WorkComponent::ComputeWorkerLimit() const

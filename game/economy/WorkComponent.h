@@ -12,7 +12,7 @@ namespace IO
 
 // Which Work an entity has registered with the work manager and the priority that Work had, so that a work the
 // entity publishes again (after a save, after a pause) keeps its place in the queue, and the entity's worker limit.
-// Leaving the world clears the Work. The status icons and the work place's own rules come with the work places.
+// Leaving the world clears the Work.
 //
 // Stored form: the component's record, then one serializer block of version 3: i32 workId; (only in blocks older
 // than version 3: one bool, dropped); from version 1 i32 workerLimit; from version 2 i32 keptPriority.
@@ -44,8 +44,13 @@ public:
     // Registers the work with the running game's work manager under the mask, asking for the kept priority when
     // keepPriority is set and there is one; the work manager owns it from then on. Returns the work.
     Work* SetWork(int32_t mask, bool keepPriority, Work* work);
-    // Keeps the registered Work's priority and removes it; nothing when the id is not registered.
+    // Keeps the registered Work's priority, removes it and clears the entity's stock-full and inputs-missing status
+    // icons; nothing when the id is not registered.
     void ClearWork();
+    // The Work registered under the id, null when none is.
+    Work* GetWork() const;
+    // Whether the registered Work has workers; false without one.
+    bool HasWorkers() const;
     // The description's default workers, or with scaleByArea that share of the footprint's area plus one,
     // single-precision and truncated, between 1 and the default.
     int32_t ComputeWorkerLimit() const;

@@ -2,7 +2,10 @@
 // the engine's cache.
 #include "tools/BuilderFixture.h"
 
+#include "application/Profession.h"
 #include "economy/AutoPickupComponent.h"
+#include "economy/BuildComponent.h"
+#include "economy/ClearAreaComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
 #include "economy/MarketLocationComponent.h"
@@ -11,6 +14,7 @@
 #include "economy/StorageLocationComponent.h"
 #include "economy/WellComponent.h"
 #include "economy/WorkComponent.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/StateMachineComponent.h"
 
@@ -254,4 +258,105 @@ TEST_F(EconomySources, KindsTheTownCannotServeAreRefused)
         else
             BuildRefused(c.message);
     }
+}
+
+// Construction's descriptions: a work place's professions, a cost of raw materials in order and a clearing's rules.
+TEST_F(EconomySources, WorkPlaceCostAndClearingDescriptionsLoadAsTheGameReadsThem)
+{
+    Put(L"Game/Building.rsc",
+        "<Resources>\n"
+        "  <Profession id=\"smith\" name=\"Smith\"/>\n"
+        "  <ComponentDescription id=\"logs\"><Description path=\":wood\"/></ComponentDescription>\n"
+        "  <RawMaterialDescription id=\"wood\" flags=\"wood\"/>\n"
+        "  <ComponentDescription id=\"stones\"><Description path=\":stone\"/></ComponentDescription>\n"
+        "  <RawMaterialDescription id=\"stone\" flags=\"stone\"/>\n"
+        "  <WorkPlaceDescription id=\"forge\" profession=\":smith\"/>\n"
+        "  <WorkPlaceDescription id=\"nobody\"/>\n"
+        "  <BuildDescription id=\"cost\" steps=\"12\">\n"
+        "    <Material good=\":logs\" amount=\"8\"/>\n"
+        "    <Material good=\":stones\" amount=\"3\"/>\n"
+        "  </BuildDescription>\n"
+        "  <ClearAreaDescription id=\"area\" resourceFilter=\":logs\" clearResources=\"false\" clearGround=\"true\"\n"
+        "    pickUpPiles=\"false\" keepPriority=\"true\" levelGround=\"false\" removeOccupants=\"true\" spare=\"4\"/>\n"
+        "  <ClearAreaDescription id=\"plainArea\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const WorkPlaceDescription* forge = LoadBuilt<WorkPlaceDescription>(L"Game/Building.rsc:forge");
+    const WorkPlaceDescription* nobody = LoadBuilt<WorkPlaceDescription>(L"Game/Building.rsc:nobody");
+    const BuildDescription* cost = LoadBuilt<BuildDescription>(L"Game/Building.rsc:cost");
+    const ClearAreaDescription* area = LoadBuilt<ClearAreaDescription>(L"Game/Building.rsc:area");
+    const ClearAreaDescription* plainArea = LoadBuilt<ClearAreaDescription>(L"Game/Building.rsc:plainArea");
+    const Profession* smith = LoadBuilt<Profession>(L"Game/Building.rsc:smith");
+    const ComponentDescription* logs = LoadBuilt<ComponentDescription>(L"Game/Building.rsc:logs");
+    const ComponentDescription* stones = LoadBuilt<ComponentDescription>(L"Game/Building.rsc:stones");
+    ASSERT_NE(nullptr, forge);
+    ASSERT_NE(nullptr, nobody);
+    ASSERT_NE(nullptr, cost);
+    ASSERT_NE(nullptr, area);
+    ASSERT_NE(nullptr, plainArea);
+
+    EXPECT_EQ(smith, forge->profession.Get());
+    EXPECT_EQ(nullptr, forge->secondProfession.Get());
+    EXPECT_EQ(nullptr, nobody->profession.Get());
+    EXPECT_EQ(WorkPlaceComponent::TypeId(), forge->GetComponentType());
+    EXPECT_EQ(12, cost->steps);
+    ASSERT_EQ(2, cost->materials.GetCount());
+    EXPECT_EQ(logs, cost->materials[0].material.Get());
+    EXPECT_EQ(8, cost->materials[0].amount);
+    EXPECT_EQ(stones, cost->materials[1].material.Get());
+    EXPECT_EQ(3, cost->materials[1].amount);
+    EXPECT_EQ(BuildComponent::TypeId(), cost->GetComponentType());
+    EXPECT_EQ(logs, area->resourceFilter.Get());
+    EXPECT_FALSE(area->clearResources);
+    EXPECT_TRUE(area->clearGround);
+    EXPECT_FALSE(area->pickUpPiles);
+    EXPECT_TRUE(area->keepPriority);
+    EXPECT_FALSE(area->levelGround);
+    EXPECT_TRUE(area->removeOccupants);
+    EXPECT_EQ(4, area->spare);
+    const ClearAreaDescription defaults;
+    EXPECT_EQ(nullptr, plainArea->resourceFilter.Get());
+    EXPECT_EQ(defaults.clearResources, plainArea->clearResources);
+    EXPECT_EQ(defaults.pickUpPiles, plainArea->pickUpPiles);
+    EXPECT_EQ(defaults.levelGround, plainArea->levelGround);
+    EXPECT_EQ(defaults.spare, plainArea->spare);
+    EXPECT_EQ(ClearAreaComponent::TypeId(), plainArea->GetComponentType());
+}
+
+TEST_F(EconomySources, CostsTheGameCannotBuildAreRefused)
+{
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const Case cases[] = {
+        {"<BuildDescription\n steps=\"-1\"/>", L"src/E.rsc(2): bad value of \"steps\""},
+        {"<BuildDescription>\n<Material good=\":g\" amount=\"-2\"/></BuildDescription>"
+         "<ComponentDescription id=\"g\"/>",
+         L"src/E.rsc(2): bad value of \"amount\""},
+        {"<BuildDescription>\n<Material good=\":g\" amount=\"8388608\"/></BuildDescription>"
+         "<ComponentDescription id=\"g\"/>",
+         L"src/E.rsc(2): bad value of \"amount\""},
+        {"<BuildDescription>\n<Material amount=\"2\"/></BuildDescription>", L"src/E.rsc(2): "},
+        {"<BuildDescription>\n<Good good=\":g\"/></BuildDescription><ComponentDescription id=\"g\"/>",
+         L"src/E.rsc(2): unknown element <Good> in <BuildDescription>"},
+        {"<WorkPlaceDescription\n profession=\":g\"/><ComponentDescription id=\"g\"/>", L"src/E.rsc(2): the resource"},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"E.rsc", "<Resources>" + c.source + "</Resources>");
+        BuildRefused(c.message);
+    }
+    // One material more than a delivery can name.
+    std::string many = "<Resources><ComponentDescription id=\"g\"/><BuildDescription>";
+    for (int32_t k = 0; k <= BuildDescription::MaxMaterials; ++k)
+        many += "\n<Material good=\":g\" amount=\"1\"/>";
+    ClearFolders();
+    Put(L"E.rsc", many + "</BuildDescription></Resources>");
+    BuildRefused(L"src/E.rsc(" + std::to_wstring(BuildDescription::MaxMaterials + 2) + L"): more materials");
 }

@@ -1,14 +1,19 @@
-// The work places' descriptions, the goods' (raw materials and storages) and the town's buildings' (storage
-// locations, market stalls, healers, happiness buildings, wells), written by the game's own classes with their own
-// Save. Values the game could not run (an area unit below 1, a negative worker count, a storage size below 1, a
-// negative yield, use count or capacity, a happiness kind above the tiles-only kind) are refused here as the game
-// refuses them.
+// The work places' descriptions, construction's (costs and clearing), the goods' (raw materials and storages) and
+// the town's buildings' (storage locations, market stalls, healers, happiness buildings, wells), written by the
+// game's own classes with their own Save. Values the game could not run (an area unit below 1, a negative worker
+// count, a storage size below 1, a negative yield, use count or capacity, a happiness kind above the tiles-only
+// kind, a cost of more materials than a delivery can name, a negative or too large amount, negative steps, a cost
+// material that names nothing) are refused here as the game refuses them; whether a cost's material is a raw
+// material the game checks as it loads the cost.
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Families.h"
 #include "data-builder/Report.h"
 #include "data-builder/SavedRecipe.h"
 
+#include "application/Profession.h"
 #include "economy/AutoPickupComponent.h"
+#include "economy/BuildComponent.h"
+#include "economy/ClearAreaComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
 #include "economy/MarketLocationComponent.h"
@@ -17,6 +22,7 @@
 #include "economy/StorageLocationComponent.h"
 #include "economy/WellComponent.h"
 #include "economy/WorkComponent.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentDescription.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
@@ -58,6 +64,118 @@ namespace DataBuilder
             {
                 auto recipe = std::make_unique<SavedRecipe<AutoPickupDescription>>();
                 recipe->resource->enabled = element.Bool(L"enabled", recipe->resource->enabled);
+                element.Finish();
+                return recipe;
+            }
+        };
+    }
+
+    namespace
+    {
+        class WorkPlaceRecipe : public SavedRecipe<WorkPlaceDescription>
+        {
+        public:
+            int32_t profession = -1;
+            int32_t secondProfession = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->profession = GetTargetAs<Profession>(profession);
+                resource->secondProfession = GetTargetAs<Profession>(secondProfession);
+            }
+        };
+
+        class WorkPlaceFamily : public Family
+        {
+        public:
+            WorkPlaceFamily() : Family(WorkPlaceDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<WorkPlaceRecipe>();
+                recipe->profession = element.Pointer(L"profession", Profession::TypeId(), *recipe);
+                recipe->secondProfession = element.Pointer(L"secondProfession", Profession::TypeId(), *recipe);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class BuildRecipe : public SavedRecipe<BuildDescription>
+        {
+        public:
+            std::vector<int32_t> goods;
+
+        protected:
+            void SetPointers() override
+            {
+                for (size_t i = 0; i < goods.size(); ++i)
+                    resource->materials[static_cast<int32_t>(i)].material = GetTargetAs<ComponentDescription>(goods[i]);
+            }
+        };
+
+        // The materials per part are <Material good="..." amount="..."/> children, in order.
+        class BuildFamily : public Family
+        {
+        public:
+            BuildFamily() : Family(BuildDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<BuildRecipe>();
+                BuildDescription& cost = *recipe->resource;
+                cost.steps = element.Int(L"steps", cost.steps, 0, INT_MAX);
+                cost.spare = element.Bool(L"spare", cost.spare);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Material")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    if (cost.materials.GetCount() == BuildDescription::MaxMaterials)
+                        child.Fail(child.GetLine(), L"more materials than a cost can hold (" +
+                                                        std::to_wstring(BuildDescription::MaxMaterials) + L")");
+                    BuildDescription::Material material;
+                    material.amount = child.Int(L"amount", 0, 0, BuildDescription::MaxAmount);
+                    const int32_t good = child.Pointer(L"good", ComponentDescription::TypeId(), *recipe);
+                    if (good < 0)
+                        child.FailAttribute(L"good", L"names no good");
+                    recipe->goods.push_back(good);
+                    cost.materials.Add(material);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class ClearAreaRecipe : public SavedRecipe<ClearAreaDescription>
+        {
+        public:
+            int32_t resourceFilter = -1;
+
+        protected:
+            void SetPointers() override { resource->resourceFilter = GetTargetAs<ComponentDescription>(resourceFilter); }
+        };
+
+        class ClearAreaFamily : public Family
+        {
+        public:
+            ClearAreaFamily() : Family(ClearAreaDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ClearAreaRecipe>();
+                ClearAreaDescription& area = *recipe->resource;
+                recipe->resourceFilter = element.Pointer(L"resourceFilter", ComponentDescription::TypeId(), *recipe);
+                area.clearResources = element.Bool(L"clearResources", area.clearResources);
+                area.clearGround = element.Bool(L"clearGround", area.clearGround);
+                area.pickUpPiles = element.Bool(L"pickUpPiles", area.pickUpPiles);
+                area.keepPriority = element.Bool(L"keepPriority", area.keepPriority);
+                area.levelGround = element.Bool(L"levelGround", area.levelGround);
+                area.removeOccupants = element.Bool(L"removeOccupants", area.removeOccupants);
+                area.spare = element.Int(L"spare", area.spare, INT_MIN, INT_MAX);
                 element.Finish();
                 return recipe;
             }
@@ -226,10 +344,16 @@ namespace DataBuilder
         families.push_back(&happiness);
         families.push_back(&wells);
         static const WorkFamily works;
+        static const WorkPlaceFamily workPlaces;
+        static const BuildFamily costs;
+        static const ClearAreaFamily clearings;
         static const AutoPickupFamily pickups;
         static const RawMaterialFamily goods;
         static const StorageFamily storages;
         families.push_back(&works);
+        families.push_back(&workPlaces);
+        families.push_back(&costs);
+        families.push_back(&clearings);
         families.push_back(&pickups);
         families.push_back(&goods);
         families.push_back(&storages);
