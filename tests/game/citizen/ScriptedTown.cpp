@@ -18,6 +18,7 @@
 #include "world/tilemap/TileMap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace ScriptedTown
@@ -112,6 +113,16 @@ namespace ScriptedTown
     int32_t SpotWork::AssignTask(CitizenComponent* citizen)
     {
         if (static_cast<int32_t>(workers.size()) >= WorkersPerSpot)
+            return AssignNone;
+        // Only the citizens of its own neighbourhood come to work here.
+        const TileMap* map = RunningGame::GetTileMap();
+        const int32_t tile = citizen->GetTile();
+        if (map == nullptr || tile < 0)
+            return AssignNone;
+        const int32_t size = map->GetSize();
+        const int32_t dx = tile % size - targetTile % size;
+        const int32_t dy = tile / size - targetTile / size;
+        if (std::max(std::abs(dx), std::abs(dy)) > NeighbourhoodTiles)
             return AssignNone;
         citizen->BuildStayTask(id, spot, 0, System::Time(WorkSeconds), false);
         citizen->SetCurrentWork(id, profession);

@@ -74,8 +74,9 @@ namespace ScriptedTown
         REFLECTED_TYPE(ScriptedResidenceDescription);
     };
 
-    // The work of a spot: a citizen offered it while fewer than WorkersPerSpot work there walks to the spot and works
-    // WorkSeconds, the task reporting back through its CompleteTask. It counts the tasks it queued, completed and
+    // The work of a spot: a citizen of its neighbourhood (within NeighbourhoodTiles of the spot) offered it while
+    // fewer than WorkersPerSpot work there walks to the spot and works WorkSeconds, the task reporting back through
+    // its CompleteTask. It counts the tasks it queued, completed and
     // lost.
     class SpotWork : public Work
     {
