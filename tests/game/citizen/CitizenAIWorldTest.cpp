@@ -70,7 +70,7 @@ TEST_F(CitizenAIWorld, TenCitizensEatFetchToolsWorkRunTheHomeErrandAndStrollAlik
     ASSERT_TRUE(kinds.IsValid());
     ScriptedTown::Town town(kinds, 1, WorldSeed);
     ASSERT_EQ(10u, town.citizens.size());
-    ScriptedTown::SpotWork& work = *town.spots[0];
+    ScriptedTown::ProbeSpotWork& work = *town.spots[0];
     const StorageComponent& store = *town.storehouses[0]->GetComponent<StorageComponent>();
     const ResidenceComponent& home = *town.homes[0]->GetComponent<ResidenceComponent>();
     const int32_t foodBefore = store.GetAmount(kinds.Food());

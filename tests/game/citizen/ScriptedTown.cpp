@@ -23,8 +23,8 @@
 
 namespace ScriptedTown
 {
-    REFLECTED_TYPE_DEFINE(ScriptedResidenceDescription, Description);
-    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(SpotWork, Work);
+    REFLECTED_TYPE_DEFINE(ProbeResidenceDescription, Description);
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeSpotWork, Work);
 
     namespace
     {
@@ -105,12 +105,12 @@ namespace ScriptedTown
     // -----------------------------------------------------------------------------------------------------------------
     // The work of a spot
 
-    SpotWork::SpotWork(int32_t tile, const Math::Vector3& at, Profession* owner) : spot(at), profession(owner)
+    ProbeSpotWork::ProbeSpotWork(int32_t tile, const Math::Vector3& at, Profession* owner) : spot(at), profession(owner)
     {
         targetTile = tile;
     }
 
-    int32_t SpotWork::AssignTask(CitizenComponent* citizen)
+    int32_t ProbeSpotWork::AssignTask(CitizenComponent* citizen)
     {
         if (static_cast<int32_t>(workers.size()) >= WorkersPerSpot)
             return AssignNone;
@@ -131,25 +131,25 @@ namespace ScriptedTown
         return AssignQueued;
     }
 
-    bool SpotWork::OnTaskComplete(CitizenComponent* citizen, ComponentEntity*, int32_t)
+    bool ProbeSpotWork::OnTaskComplete(CitizenComponent* citizen, ComponentEntity*, int32_t)
     {
         ++completed;
         Forget(citizen);
         return false;
     }
 
-    void SpotWork::OnTaskAbort(CitizenComponent* citizen, ComponentEntity*, int32_t)
+    void ProbeSpotWork::OnTaskAbort(CitizenComponent* citizen, ComponentEntity*, int32_t)
     {
         ++aborted;
         Forget(citizen);
     }
 
-    void SpotWork::AbortWorkers()
+    void ProbeSpotWork::AbortWorkers()
     {
         AbortEach(workers, [this](CitizenComponent* worker) { Forget(worker); });
     }
 
-    bool SpotWork::DropLostWorkers()
+    bool ProbeSpotWork::DropLostWorkers()
     {
         const size_t before = workers.size();
         workers.erase(std::remove_if(workers.begin(), workers.end(),
@@ -158,7 +158,7 @@ namespace ScriptedTown
         return workers.size() != before;
     }
 
-    void SpotWork::Forget(CitizenComponent* citizen)
+    void ProbeSpotWork::Forget(CitizenComponent* citizen)
     {
         workers.erase(std::remove(workers.begin(), workers.end(), citizen), workers.end());
     }
@@ -343,7 +343,7 @@ namespace ScriptedTown
         homes.push_back(home);
 
         const int32_t spotTile = TileOf(n, SpotX, SpotY);
-        SpotWork* work = new SpotWork(spotTile, Centre(spotTile), kinds.Laborer());
+        ProbeSpotWork* work = new ProbeSpotWork(spotTile, Centre(spotTile), kinds.Laborer());
         works.AddWork(work, 0, false, 0);
         spots.push_back(work);
 

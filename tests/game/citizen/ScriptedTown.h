@@ -67,24 +67,25 @@ namespace ScriptedTown
     };
     Role RoleOf(int32_t index);
 
-    // The one residence description the town's homes use (the game's own residences have none of their own yet).
-    class ScriptedResidenceDescription
-        : public FieldlessDescription<ScriptedResidenceDescription, ResidenceComponent, 1>
+    // The one residence description the town's homes use (the game's own residences have none of their own yet). The
+    // tests' own classes are named Probe..., which the check of the game's registered classes passes over.
+    class ProbeResidenceDescription
+        : public FieldlessDescription<ProbeResidenceDescription, ResidenceComponent, 1>
     {
-        REFLECTED_TYPE(ScriptedResidenceDescription);
+        REFLECTED_TYPE(ProbeResidenceDescription);
     };
 
     // The work of a spot: a citizen of its neighbourhood (within NeighbourhoodTiles of the spot) offered it while
     // fewer than WorkersPerSpot work there walks to the spot and works WorkSeconds, the task reporting back through
     // its CompleteTask. It counts the tasks it queued, completed and
     // lost.
-    class SpotWork : public Work
+    class ProbeSpotWork : public Work
     {
-        REFLECTED_TYPE(SpotWork);
+        REFLECTED_TYPE(ProbeSpotWork);
 
     public:
-        SpotWork() = default;
-        SpotWork(int32_t tile, const Math::Vector3& spot, Profession* profession);
+        ProbeSpotWork() = default;
+        ProbeSpotWork(int32_t tile, const Math::Vector3& spot, Profession* profession);
 
         int32_t AssignTask(CitizenComponent* citizen) override;
         bool OnTaskComplete(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;
@@ -141,7 +142,7 @@ namespace ScriptedTown
         StorageLocationDescription location;
         InteractDescription door;
         ComponentDescription storeKind;
-        ScriptedResidenceDescription residence;
+        ProbeResidenceDescription residence;
         StorageDescription pantry;
         ComponentDescription homeKind;
         RawMaterialDescription materials[2];
@@ -199,7 +200,7 @@ namespace ScriptedTown
         std::vector<CitizenComponent*> citizens;
         std::vector<ComponentEntity*> storehouses;
         std::vector<ComponentEntity*> homes;
-        std::vector<SpotWork*> spots;  // owned by the work manager
+        std::vector<ProbeSpotWork*> spots;  // owned by the work manager
 
     private:
         void BuildNeighbourhood(int32_t n);
