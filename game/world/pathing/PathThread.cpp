@@ -7,7 +7,7 @@
 PathThread::PathThread(int32_t size)
     : System::Thread(StackSize), _lock(), _nextSerial(FirstSerial), _queue(), _workerBusy(false), _grid(size),
       _results(), _passableMaskShadow(0), _diagonalsShadow(false), _manhattanShadow(false),
-      _avoidBlockedShadow(false), _queuedCommandCount(0)
+      _avoidBlockedShadow(false), _queuedCommandCount(0), _synchronous(false)
 {
     for (int32_t& cost : _costShadows)
         cost = PathGrid::DefaultTypeCost;
@@ -145,6 +145,14 @@ void PathThread::WaitForIdle()
 
 void PathThread::Enqueue(const PathCommand& command)
 {
+    if (_synchronous)
+    {
+        // Everything queued before has been carried out once the worker is idle; this command follows at once.
+        WaitForIdle();
+        ++_queuedCommandCount;
+        Execute(command);
+        return;
+    }
     bool start;
     {
         System::StackCriticalSection lock(_lock);

@@ -116,6 +116,11 @@ public:
     void SetNextSerial(int32_t serial) { _nextSerial = serial; }
     // Commands queued since the thread was made (setters that changed nothing queue none).
     uint32_t GetQueuedCommandCount() const { return _queuedCommandCount; }
+    // Synchronous mode: each command is carried out on the calling thread before the call that gives it returns,
+    // after the worker has finished what was queued before, so that a path is ready as soon as it is asked for and a
+    // scripted run repeats exactly. Off at construction.
+    void SetSynchronous(bool synchronous) { _synchronous = synchronous; }
+    bool IsSynchronous() const { return _synchronous; }
 
 protected:
     void Run() override;
@@ -139,4 +144,5 @@ private:
     bool _manhattanShadow;
     bool _avoidBlockedShadow;
     uint32_t _queuedCommandCount;
+    bool _synchronous;
 };

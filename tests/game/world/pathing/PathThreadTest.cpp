@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -424,4 +425,34 @@ TEST(PathThreadTest, StreamOfChangesAndRequestsMatchesASingleThreadReplay)
     EXPECT_GT(checked, 500);
     EXPECT_GT(dropped, 40);
     EXPECT_GE(thread.GetSlotCount(), dropped);
+}
+
+TEST(PathThreadTest, InSynchronousModeAPathIsReadyWhenAskedForAfterWhatWasQueuedBefore)
+{
+    auto thread = MakeThread({"....", "....", "....", "...."});
+    PathHandle before = thread->RequestPath(0, 3);
+    // Rock across the second row, queued before the switch, and the first row's far end after it.
+    for (int32_t x = 0; x < 3; ++x)
+        thread->SetCellType(4 + x, RockCell);
+    thread->SetSynchronous(true);
+    EXPECT_TRUE(thread->IsSynchronous());
+    thread->SetCellType(3, RockCell);
+    const uint32_t queued = thread->GetQueuedCommandCount();
+    PathHandle around = thread->RequestPath(0, 12);
+    EXPECT_EQ(thread->GetQueuedCommandCount(), queued + 1);
+    ASSERT_TRUE(thread->IsPathReady(around));
+    // Round the rock by the open cell at the second row's end, which the cell queued last closed off: no path.
+    EXPECT_EQ(thread->GetPathLength(around), 0);
+    thread->SetCellType(3, GroundCell);
+    PathHandle open = thread->RequestPath(0, 12);
+    ASSERT_TRUE(thread->IsPathReady(open));
+    const std::vector<int32_t> cells = Take(*thread, open);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), 0);
+    EXPECT_EQ(cells.back(), 12);
+    EXPECT_TRUE(std::find(cells.begin(), cells.end(), 7) != cells.end());
+    // The request queued before the switch was carried out too.
+    EXPECT_EQ(Take(*thread, before).size(), 4u);
+    thread->SetSynchronous(false);
+    EXPECT_FALSE(thread->IsSynchronous());
 }
