@@ -80,7 +80,11 @@ TEST_F(TownScenario, TheHungryEatTheToollessFetchToolsAndTheLogsReachTheYard)
 
     ASSERT_EQ(CitizenCount, static_cast<int32_t>(Citizens().size()));
     const int32_t eaten = FoodEaten() - eatenBefore;
-    EXPECT_GT(eaten, 0);
+    // Each of the hungry ate until no hunger was left: at least the hunger each had.
+    float hungerAtStart = 0.0f;
+    for (const CitizenComponent* citizen : hungry)
+        hungerAtStart += citizen->GetValues().HungerThreshold + HungerOverThreshold;
+    EXPECT_GE(static_cast<float>(eaten), hungerAtStart);
     EXPECT_EQ(foodBefore - eaten, YardUnits(RawMaterialDescription::FlagFood));
     for (const CitizenComponent* citizen : hungry)
     {
