@@ -102,8 +102,11 @@ void CitizenAIComponent::Persist(IO::Stream& stream)
         carryTimer.Serialize(serializer);
     if (serializer.GetDirection() != IO::Stream::DirectionRead || serializer.HasFailed())
         return;
-    // The AI decides for its own citizen only, and its kinds index the cooldowns.
-    bool sound = citizen.Get() != nullptr && citizen->entity == entity && entity != nullptr;
+    // The AI decides for its own citizen only, and its kinds index the cooldowns. A citizen whose entity is still
+    // unset is being read right now (its record reached this one through its entity): the entity lists it already.
+    const CitizenComponent* own = citizen.Get();
+    bool sound = own != nullptr && entity != nullptr &&
+                 (own->entity == entity || (own->entity == nullptr && ComponentEntity::HoldsComponent(entity, own)));
     sound = sound && (requestedTask == NoCitizenTask || IsTaskKind(requestedTask)) && IsTaskKind(lastTask);
     for (const System::Time& cooldown : cooldowns)
         sound = sound && cooldown >= System::Time();

@@ -8,6 +8,8 @@
 #include "application/GameCamera.h"
 #include "application/MenuScene.h"
 #include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
+#include "citizen/CitizenDescription.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/ModelComponent.h"
@@ -272,7 +274,7 @@ TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenAndABuildingStageShowWhereTheySta
     graphics.RemoveGlobalObject(&sun);
 }
 
-// A citizen of the shipped kind, its character walking by the walk's root motion, drawn twice a second of steps
+// A grown citizen of the shipped kind, its character walking by the walk's root motion, drawn twice a second of steps
 // apart: where the first frame shows its chest the second shows nothing, and where the second shows it the first
 // shows nothing.
 TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenShowsElsewhereASecondLater)
@@ -293,6 +295,10 @@ TEST_F(MenuSceneModelsDrawTest, AWalkingCitizenShowsElsewhereASecondLater)
     const std::unique_ptr<ComponentEntity> citizen(new ComponentEntity(kind.Get()));
     CharacterComponent* character = citizen->GetComponent<CharacterComponent>();
     ASSERT_NE(nullptr, character);
+    // A grown citizen: entering the world gives the body the size of its life stage.
+    CitizenComponent* person = citizen->GetComponent<CitizenComponent>();
+    ASSERT_NE(nullptr, person);
+    person->Age = person->GetValues().AdultAge + 1.0f;
     citizen->GetComponent<ModelComponent>()->SetTransform(Math::Vector3(), 0.0f);
     citizen->AddToWorld();
     ASSERT_TRUE(citizen->GetComponent<ModelComponent>()->IsInScene());

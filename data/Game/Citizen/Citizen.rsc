@@ -2,7 +2,8 @@
   <!-- The citizen: the male (model set 0) and female (set 1) citizen of Models/Citizen, picked with the mouse, walking
        by the root motion of its animations 1 to 5 (0 idle, 1 walk, 6 bend, 7 straighten, 8 work), carrying goods in
        its own storage, showing its status icons (homeless, hungry, cold, jobless, needs a tool, sick) and living by
-       the citizen values below. Citizens live in update group 0. -->
+       the citizen values below, and deciding for itself what to do next (eat, warm up, fetch tools, haul, work).
+       Citizens live in update group 0. -->
   <ComponentDescription updateGroup="0">
     <Description path=":model"/>
     <Description path=":picking"/>
@@ -10,6 +11,7 @@
     <Description path=":storage"/>
     <Description path="Game/Icons/Icons.rsc:citizen"/>
     <Description path=":citizen"/>
+    <Description path=":mind"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet animationGroup="Models/Citizen/Citizen.rsc:maleAnimations">
@@ -54,4 +56,6 @@
     <HeldItem mesh="Models/Citizen/Citizen.rsc:item9"/>
     <HeldItem mesh="Models/Citizen/Citizen.rsc:item10"/>
   </CitizenDescription>
+  <!-- The citizen decides for itself: the AI needs the citizen, its character and the storage it carries in. -->
+  <CitizenAIDescription id="mind"/>
 </Resources>

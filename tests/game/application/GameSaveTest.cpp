@@ -19,6 +19,7 @@
 #include "citizen/ActionStack.h"
 #include "citizen/AnimationActions.h"
 #include "citizen/CharacterComponent.h"
+#include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
 #include "citizen/Disease.h"
@@ -512,6 +513,10 @@ namespace GameSaveFixture
         ViewEnvironment(*game.environment, view);
         return view;
     }
+
+    // The mother's mind in the played game: the task she asked for and her eat cooldown, a pair the body holds once.
+    constexpr int32_t MindRequestedTask = TaskFetchTools;
+    const System::Time MindEatCooldown(123.25f);
 
     // A data folder with "Game/GameResources.rsc", a terrain generator of one small size, a model (mesh and
     // animations), a main loop of the test's own; games are made, saved, restored and shut down one at a time.
@@ -1097,7 +1102,8 @@ namespace GameSaveFixture
             Disease* fever = new Disease();
             Cache(fever, UniquePath(L"Citizens", L"Fever"));
             ComponentDescription* person =
-                Kind(L"Citizen", {model, values, Describe("Walker", CharacterComponent::TypeId())});
+                Kind(L"Citizen", {model, values, Describe("Walker", CharacterComponent::TypeId()),
+                                  Describe("Mind", CitizenAIComponent::TypeId())});
             ComponentEntity* house = Build(Kind(L"House", {model, Describe("House", ResidenceComponent::TypeId())}));
             ComponentEntity* school = Build(Kind(L"School", {model, Describe("School", AttendanceComponent::TypeId()),
                                                              Describe("Employer", WorkPlaceComponent::TypeId())}));
@@ -1174,6 +1180,15 @@ namespace GameSaveFixture
             mother.Hospital = attended;
             mother.SocialPlace = attended;
             mother.ClothingVariant = 5;
+            // Her mind: a task asked for, the one started last, an eat interrupt running, cooldowns and timers.
+            CitizenAIComponent& mind = *mother.entity->GetComponent<CitizenAIComponent>();
+            mind.requestedTask = MindRequestedTask;
+            mind.lastTask = TaskEat;
+            mind.eatInterrupt = true;
+            mind.cooldowns[TaskEat] = MindEatCooldown;
+            mind.cooldowns[TaskFetchTools] = System::Time(75.0f);
+            mind.leisureTimer = System::Time(400.0f);
+            mind.carryTimer = System::Time(12.5f);
         }
 
         // The town's registries beyond what registers itself: the huts as storage, market, residence and trade
@@ -1382,6 +1397,18 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const CitizenComponent& baby = citizenAt(6);
     EXPECT_EQ(System::String(L"Ottilie"), mother.Name);
     EXPECT_EQ(33.0f, mother.Cold);
+    const CitizenAIComponent* mind = mother.entity->GetComponent<CitizenAIComponent>();
+    ASSERT_NE(nullptr, mind);
+    EXPECT_EQ(&mother, mind->citizen.Get());
+    EXPECT_EQ(MindRequestedTask, mind->requestedTask);
+    EXPECT_EQ(TaskEat, mind->lastTask);
+    EXPECT_TRUE(mind->eatInterrupt);
+    EXPECT_FALSE(mind->warmInterrupt);
+    EXPECT_EQ(MindEatCooldown, mind->cooldowns[TaskEat]);
+    EXPECT_EQ(System::Time(75.0f), mind->cooldowns[TaskFetchTools]);
+    EXPECT_EQ(System::Time(400.0f), mind->leisureTimer);
+    EXPECT_EQ(System::Time(12.5f), mind->carryTimer);
+    EXPECT_EQ(&husband, husband.entity->GetComponent<CitizenAIComponent>()->citizen.Get());
     EXPECT_EQ(System::Time(250.0f), mother.IllnessTimer);
     EXPECT_TRUE(mother.IsSick());
     EXPECT_EQ(2, mother.Diet.GetCount());
@@ -1692,6 +1719,82 @@ TEST_F(GameSaveTest, AFailedRestoreDiscardsTheHalfReadGameAndLeadsBackToTheMenu)
         ASSERT_LT(at + 25, body.size());
         damagedRecord[at] ^= 0x01;
         cases.push_back({"damaged component record", damagedRecord});
+    }
+
+    // The mother's mind, damaged field by field: its citizen another citizen, a kind outside the kinds, a negative
+    // time. Her block holds the requested task and the eat cooldown side by side once, right after her citizen's
+    // reference (a presence byte, the registry index and persistent id, the type); then the other cooldowns, the two
+    // interrupts, the last task and the two timers.
+    {
+        const int64_t cooldown = MindEatCooldown.AsTicks();
+        uint8_t pair[12];
+        std::memcpy(pair, &MindRequestedTask, 4);
+        std::memcpy(pair + 4, &cooldown, 8);
+        const auto found = std::search(body.begin(), body.end(), pair, pair + 12);
+        ASSERT_NE(body.end(), found);
+        ASSERT_EQ(body.end(), std::search(found + 1, body.end(), pair, pair + 12));
+        const size_t requested = static_cast<size_t>(found - body.begin());
+        const size_t reference = requested - 13;
+        const size_t lastTask = requested + 4 + 8 * CitizenTaskCount + 2;
+        const size_t leisure = lastTask + 4;
+        const size_t carry = leisure + 8;
+        const uint32_t citizenType = CitizenComponent::TypeId();
+        uint32_t type = 0;
+        std::memcpy(&type, body.data() + reference + 9, 4);
+        ASSERT_EQ(1, body[reference]);
+        ASSERT_EQ(citizenType, type);
+        int32_t last = -1;
+        std::memcpy(&last, body.data() + lastTask, 4);
+        ASSERT_EQ(TaskEat, last);
+        auto with = [&body](size_t at, const void* value, size_t size) {
+            Bytes damaged = body;
+            std::memcpy(damaged.data() + at, value, size);
+            return damaged;
+        };
+        // Another citizen's reference: the first one to a citizen of another registry index.
+        size_t other = 0;
+        for (size_t at = 0; at + 13 <= body.size() && other == 0; ++at)
+        {
+            std::memcpy(&type, body.data() + at + 9, 4);
+            const bool another = std::memcmp(body.data() + at + 1, body.data() + reference + 1, 4) != 0;
+            if (body[at] == 1 && type == citizenType && another)
+                other = at;
+        }
+        ASSERT_NE(0u, other);
+        const int32_t beyondKinds = CitizenTaskCount;
+        const int32_t belowNone = NoCitizenTask - 1;
+        const int32_t none = NoCitizenTask;
+        const int64_t negative = -1;
+        cases.push_back({"mind of another citizen", with(reference + 1, body.data() + other + 1, 8)});
+        cases.push_back({"requested task beyond the kinds", with(requested, &beyondKinds, 4)});
+        cases.push_back({"requested task below none", with(requested, &belowNone, 4)});
+        cases.push_back({"last task beyond the kinds", with(lastTask, &beyondKinds, 4)});
+        cases.push_back({"last task none", with(lastTask, &none, 4)});
+        cases.push_back({"negative cooldown", with(requested + 4, &negative, 8)});
+        cases.push_back({"negative leisure timer", with(leisure, &negative, 8)});
+        cases.push_back({"negative carry timer", with(carry, &negative, 8)});
+
+        // The same places with sound values restore: no task asked for, a new last task, longer timers.
+        const int32_t storing = TaskStoreGoods;
+        const int64_t longer = cooldown * 2;
+        Bytes sound = with(requested, &none, 4);
+        std::memcpy(sound.data() + lastTask, &storing, 4);
+        std::memcpy(sound.data() + carry, &longer, 8);
+        GameLoop& restored = Restore(*Pack(sound));
+        ASSERT_FALSE(restored.HasRestoreFailed());
+        const CitizenAIComponent* mind = nullptr;
+        for (int32_t i = 0; i < restored.entityManager->GetEntityCount() && mind == nullptr; ++i)
+        {
+            const CitizenComponent* citizen = restored.entityManager->GetEntity(i)->GetComponent<CitizenComponent>();
+            if (citizen != nullptr && citizen->Name == System::String(L"Ottilie"))
+                mind = citizen->entity->GetComponent<CitizenAIComponent>();
+        }
+        ASSERT_NE(nullptr, mind);
+        EXPECT_EQ(NoCitizenTask, mind->requestedTask);
+        EXPECT_EQ(TaskStoreGoods, mind->lastTask);
+        EXPECT_EQ(MindEatCooldown, mind->cooldowns[TaskEat]);
+        EXPECT_EQ(longer, mind->carryTimer.AsTicks());
+        EndGame();
     }
 
     GameLoop::SetMenuReturn(&GameSaveMenuReturn::Make);

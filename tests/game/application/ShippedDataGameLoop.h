@@ -6,6 +6,8 @@
 #include "plugin/RecordingPlugin.h"
 
 #include "application/GameLoop.h"
+#include "citizen/CitizenAIComponent.h"
+#include "entity/ComponentEntity.h"
 #include "entity/RunningGame.h"
 #include "world/terrain/TerrainGenerator.h"
 
@@ -84,6 +86,16 @@ struct ShippedDataGameLoop : testing::Test
             if (generator->sizes[i].mapSize == mapSize)
                 sizeIndex = i;
         }
+    }
+
+    // Keeps a shipped citizen's AI from choosing anything for an hour of game time (nor letting hunger or cold
+    // interrupt), for the tests that hand the citizen its actions themselves.
+    static void HoldTheCitizensChoice(ComponentEntity* citizen)
+    {
+        CitizenAIComponent* mind = citizen != nullptr ? citizen->GetComponent<CitizenAIComponent>() : nullptr;
+        ASSERT_NE(nullptr, mind);
+        for (System::Time& cooldown : mind->cooldowns)
+            cooldown = System::Time(3600.0f);
     }
 
     Engine::MainLoop* mainLoop = nullptr;

@@ -53,8 +53,8 @@ namespace
     }
 }
 
-// On a new 128-tile world a citizen sent 60 tiles away walks its path, is saved halfway, and the restored walk goes
-// on to arrive within 0.05 of the point, facing along its last leg; its picking mesh follows it.
+// On a new 128-tile world a citizen sent 60 tiles away (its own choice held) walks its path, is saved halfway, and the
+// restored walk goes on to arrive within 0.05 of the point, facing along its last leg; its picking mesh follows it.
 TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAlongItsLastLeg)
 {
     Object::ExternalPtr<TerrainGenerator> generator;
@@ -95,6 +95,7 @@ TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAl
     citizen->GetComponent<CitizenComponent>()->Setup(map.GetTileGroundPosition(from, false, nullptr),
                                                      CitizenComponent::Male, false, 5.0f, false, nullptr, nullptr);
     game.entityManager->AddEntity(citizen, kind->updateGroup);
+    HoldTheCitizensChoice(citizen);
     CharacterComponent* character = citizen->GetComponent<CharacterComponent>();
     ASSERT_NE(nullptr, character);
     ASSERT_TRUE(character->IsInIndex());

@@ -1,21 +1,30 @@
 // The citizens of a new game on the data the build made: the start families are set up with names, ages, life spans
 // and the shipped citizen values; a month of game time later each has aged and hungered by the month's share of its
-// rates and shows its icons; a save brings every citizen back field by field.
+// rates and shows its icons; a save brings every citizen back field by field. The shipped kind decides for itself,
+// with the animations, held items and start goods its tasks use.
 #include "game/application/ShippedDataGameLoop.h"
 
 #include "application/GameLoop.h"
 #include "application/Profession.h"
+#include "citizen/CharacterDescription.h"
+#include "citizen/CitizenAIComponent.h"
+#include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/ModelDescription.h"
 #include "entity/StatusIconComponent.h"
 #include "interface/ToolController.h"
 #include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
+#include "graphics/AnimationGroup.h"
+#include "graphics/GraphicsMesh.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 
@@ -174,4 +183,56 @@ TEST_F(ShippedDataGameLoop, StartCitizensLiveAMonthAndComeBackFromASaveFieldByFi
         EXPECT_EQ(a.happinessTimer, b.happinessTimer);
     }
     EXPECT_EQ(static_cast<int32_t>(after.size()), restored.townManager->GetCitizenCount());
+}
+
+// The shipped citizen kind has the AI and what the AI needs beside it (the citizen, its character, the storage it
+// carries in); both bodies have the animations the tasks play, 0 idle to 19 the work with held item 10, and the held
+// items 0 to 10 (tools, then the empty and the loaded cart) are meshes. The start condition stocks the yard, which
+// takes them, with food, tools of some uses and logs.
+TEST_F(ShippedDataGameLoop, TheShippedCitizenDecidesForItselfWithTheAnimationsItemsAndGoodsOfItsTasks)
+{
+    const TestLoadBit testLoadBit;
+    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(L"Game/Citizen/Citizen.rsc")};
+    ASSERT_TRUE(kind.IsValid());
+    const CitizenAIDescription* mind = kind->GetDescription<CitizenAIDescription>();
+    ASSERT_NE(nullptr, mind);
+    EXPECT_EQ(CitizenAIComponent::TypeId(), mind->GetComponentType());
+    EXPECT_NE(nullptr, kind->GetDescription<CharacterDescription>());
+    EXPECT_NE(nullptr, kind->GetDescription<StorageDescription>());
+    const CitizenDescription* values = kind->GetDescription<CitizenDescription>();
+    ASSERT_NE(nullptr, values);
+
+    const ModelDescription* model = kind->GetDescription<ModelDescription>();
+    ASSERT_NE(nullptr, model);
+    for (int32_t set : {CitizenComponent::MaleModelSet, CitizenComponent::FemaleModelSet})
+    {
+        const ModelSet* bodies = model->GetModelSet(set);
+        ASSERT_NE(nullptr, bodies) << set;
+        ASSERT_TRUE(bodies->animationGroup.IsValid()) << set;
+        EXPECT_GE(bodies->animationGroup->GetAnimationCount(),
+                  CitizenComponent::FirstToolWorkAnimation + CitizenComponent::LoadedCartItem + 1)
+            << set;
+    }
+    ASSERT_EQ(CitizenComponent::LoadedCartItem + 1, values->HeldItemMeshes.GetCount());
+    for (int32_t item = 0; item < values->HeldItemMeshes.GetCount(); ++item)
+        EXPECT_TRUE(values->HeldItemMeshes[item].IsValid()) << item;
+
+    const Object::ExternalPtr<MapGenerator> generator = ShippedStartCondition();
+    ASSERT_FALSE(generator.IsNull());
+    const Object::ExternalPtr<ComponentDescription> yard{System::Filename(L"Game/Building/StorageYard.rsc")};
+    ASSERT_TRUE(yard.IsValid());
+    const StorageDescription* room = yard->GetDescription<StorageDescription>();
+    ASSERT_NE(nullptr, room);
+    const Object::ExternalPtr<ComponentDescription> tools{System::Filename(L"Game/Goods/Goods.rsc:tools")};
+    ASSERT_TRUE(tools.IsValid());
+    EXPECT_GE(tools->GetDescription<RawMaterialDescription>()->useCount, 1);
+    for (uint32_t flag : {RawMaterialDescription::FlagFood, RawMaterialDescription::FlagTools,
+                          RawMaterialDescription::FlagWood})
+    {
+        EXPECT_NE(0u, room->acceptedMask & flag) << flag;
+        int32_t stocked = 0;
+        for (int32_t g = 0; g < MapGenerator::StartGoodsCount; ++g)
+            stocked += (MapGenerator::StartGoodsMasks[g] & flag) != 0 ? generator->startGoods[g] : 0;
+        EXPECT_GT(stocked, 0) << flag;
+    }
 }

@@ -273,8 +273,8 @@ namespace
     }
 }
 
-// A settler handed 20 logs unloads them into the storage yard of the start; saved on the way and loaded again, it
-// walks on and delivers them.
+// A settler handed 20 logs (its own choice held) unloads them into the storage yard of the start; saved on the way and
+// loaded again, it walks on and delivers them.
 TEST_F(ShippedStart, ASettlerUnloadsLogsIntoTheStartStorageAndFinishesAfterASaveOnTheWay)
 {
     Object::ExternalPtr<TerrainGenerator> terrain;
@@ -309,6 +309,7 @@ TEST_F(ShippedStart, ASettlerUnloadsLogsIntoTheStartStorageAndFinishesAfterASave
         }
     }
     ASSERT_NE(nullptr, porter);
+    HoldTheCitizensChoice(porter->entity);
     porter->GetCharacter()->actions.AbortAll();
     porter->AddCarried(logs, 20);
     ASSERT_EQ(20, porter->GetCarriedAmountOf(logs));

@@ -1,0 +1,60 @@
+#pragma once
+
+// A town on the data the build made (bin\WinData), played headless: a new game of the shipped start condition on the
+// River Valley's 128 map from a fixed seed, whose start families are the scenario's ten citizens and whose storage
+// yard holds the start goods the town distributed. A scenario shapes the citizens (hunger, tools, goods carried) and
+// the town (more goods; buildings and works of its own), runs the game for some game time and reads the town back.
+
+#include "game/application/ShippedDataGameLoop.h"
+
+#include "object/ExternalPtr.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CitizenComponent;
+class ComponentDescription;
+class ComponentEntity;
+class MapGenerator;
+
+struct TownScenario : ShippedDataGameLoop
+{
+    static constexpr int32_t MapSize = 128;
+    // A seed whose start families number ten citizens, eight adults and two children.
+    static constexpr int32_t Seed = 28;
+    static constexpr int32_t CitizenCount = 10;
+    // The game's sub-steps: a sixtieth of a second each, as the main loop steps; sixty an update (a game at speed 60,
+    // a second of game time a frame), which keeps a long scenario's frames, and their work beside the sub-steps, few.
+    static constexpr float SubStep = 1.0f / 60.0f;
+    static constexpr int32_t SubStepsPerUpdate = 60;
+
+    void TearDown() override;
+
+    // The new game; null (with the failure recorded) when the shipped data lacks the terrain or the start condition.
+    GameLoop* StartTown();
+    // Runs the game for the seconds of game time, in whole updates, the path thread answering before each.
+    void Run(float seconds);
+
+    // The live citizens in the order of the town's register; adults first.
+    std::vector<CitizenComponent*> Citizens() const;
+    std::vector<CitizenComponent*> Adults() const;
+    // The town's storage yard (its first storage location).
+    ComponentEntity* Yard() const;
+    // The units the yard holds of the goods whose flags share a bit with the mask.
+    int32_t YardUnits(uint32_t mask) const;
+    // Units of the goods of the mask put into the town's storage locations as a new game's start goods are.
+    int32_t AddGoods(uint32_t mask, int32_t units);
+    // The units reserved in every storage of the game: storage buildings and citizens alike.
+    int32_t ReservedUnits() const;
+    // The units of food the town's citizens have eaten since the game began: the town's count of food used, in its
+    // statistics samples and since the last one.
+    int32_t FoodEaten() const;
+    // A shipped good of Game/Goods/Goods.rsc by its identifier.
+    static Object::ExternalPtr<ComponentDescription> Good(const wchar_t* id);
+
+    Object::ExternalPtr<MapGenerator> generator;
+
+private:
+    std::unique_ptr<TestLoadBit> loadBit;
+};
