@@ -885,6 +885,57 @@ TEST_F(Construction, TheConstructionWorksRoundTripAndSizeTheirRecordsToTheSite)
         delete copy;
 }
 
+// A completion value names a material and amount, or a spot, of the site's; one from a damaged save that names none
+// changes no count, and a sound one still counts.
+TEST_F(Construction, CompletionValuesOutsideTheSitesCountsChangeNothing)
+{
+    ComponentEntity* site = Place(SiteKind({{wood, 3}, {stone, 2}}, 4, {{8, 10}, {9, 10}}));
+    Machine(site).ApplyPending();
+    struct Case
+    {
+        const char* name;
+        int32_t value;
+        bool counts;
+    };
+    const Case deliveries[] = {
+        {"a sound delivery", GatherRawMaterials::PackValue(0, 2), true},
+        {"a material past the site's", GatherRawMaterials::PackValue(2, 2), false},
+        {"the last material index", GatherRawMaterials::PackValue(GatherRawMaterials::MaterialMask, 1), false},
+        {"a negative amount", GatherRawMaterials::PackValue(0, -2), false},
+        {"minus one", -1, false},
+    };
+    for (const Case& c : deliveries)
+    {
+        for (const bool completed : {true, false})
+        {
+            GatherRawMaterials gathering(site);
+            gathering.delivered[0] = 1;
+            gathering.inTransit[0] = 3;
+            if (completed)
+                EXPECT_FALSE(gathering.OnTaskComplete(nullptr, site, c.value)) << c.name;
+            else
+                gathering.OnTaskAbort(nullptr, site, c.value);
+            EXPECT_EQ(c.counts && completed ? 3 : 1, gathering.delivered[0]) << c.name << completed;
+            EXPECT_EQ(c.counts ? 1 : 3, gathering.inTransit[0]) << c.name << completed;
+            EXPECT_EQ(0, gathering.delivered[1]) << c.name << completed;
+            EXPECT_EQ(0, gathering.inTransit[1]) << c.name << completed;
+        }
+    }
+    const Case spots[] = {
+        {"a sound spot", 1, true},
+        {"a spot past the points", 2, false},
+        {"a negative spot", -1, false},
+    };
+    for (const Case& c : spots)
+    {
+        BuildStructure building(site, false);
+        building.spots[0] = building.spots[1] = true;
+        EXPECT_FALSE(building.OnTaskComplete(nullptr, site, c.value)) << c.name;
+        EXPECT_TRUE(building.spots[0]) << c.name;
+        EXPECT_EQ(!c.counts, building.spots[1]) << c.name;
+    }
+}
+
 // The clearing waits while what its kind must remove stands on the footprint, passes over what its rules let stay,
 // and with removeOccupants clears the footprint at once.
 TEST_F(Construction, TheClearingWaitsOnlyForWhatItsKindMustRemove)
