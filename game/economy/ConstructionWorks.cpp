@@ -151,12 +151,18 @@ void GatherRawMaterials::Forget(CitizenComponent* citizen)
     workers.RemoveValue(citizen);
 }
 
+bool GatherRawMaterials::IsDelivery(int32_t material, int32_t amount) const
+{
+    // A value no delivery of this site could have (a damaged save's) counts nowhere.
+    return amount >= 0 && material < inTransit.GetCount() && material < delivered.GetCount();
+}
+
 bool GatherRawMaterials::OnTaskComplete(CitizenComponent* citizen, ComponentEntity*, int32_t value)
 {
     Forget(citizen);
     const int32_t k = value & MaterialMask;
     const int32_t amount = value >> MaterialBits;
-    if (k < inTransit.GetCount() && k < delivered.GetCount())
+    if (IsDelivery(k, amount))
     {
         inTransit[k] = std::max(inTransit[k] - amount, 0);
         delivered[k] += amount;
@@ -168,8 +174,9 @@ void GatherRawMaterials::OnTaskAbort(CitizenComponent* citizen, ComponentEntity*
 {
     Forget(citizen);
     const int32_t k = value & MaterialMask;
-    if (k < inTransit.GetCount())
-        inTransit[k] = std::max(inTransit[k] - (value >> MaterialBits), 0);
+    const int32_t amount = value >> MaterialBits;
+    if (IsDelivery(k, amount))
+        inTransit[k] = std::max(inTransit[k] - amount, 0);
 }
 
 void GatherRawMaterials::AbortWorkers()

@@ -44,7 +44,8 @@ public:
     // bring it to; a citizen with no room unloads first (AssignQueued when a trip was queued, else AssignLater);
     // otherwise the delivery is queued (AssignQueued).
     int32_t AssignTask(CitizenComponent* citizen) override;
-    // The delivery counts as at the site; never finishes the work.
+    // The delivery counts as at the site (a value of a material outside the site's or of a negative amount counts
+    // nowhere); never finishes the work.
     bool OnTaskComplete(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;
     void OnTaskAbort(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;
     void AbortWorkers() override;
@@ -64,6 +65,8 @@ public:
 
 private:
     BuildComponent* GetSite() const;
+    // Whether a completion value's material and amount are a delivery to this site's counts.
+    bool IsDelivery(int32_t material, int32_t amount) const;
     void SizeToSite();
     void Forget(CitizenComponent* citizen);
 };

@@ -29,7 +29,10 @@
 #include "citizen/CompleteTask.h"
 #include "citizen/MoveTo.h"
 #include "citizen/RawMaterialActions.h"
+#include "economy/BuildComponent.h"
 #include "economy/BuildRoad.h"
+#include "economy/ClearAreaComponent.h"
+#include "economy/ConstructionWorks.h"
 #include "economy/Pickup.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -516,6 +519,8 @@ namespace GameSaveFixture
 
     // The mother's mind in the played game: the task she asked for and her eat cooldown, a pair the body holds once.
     constexpr int32_t MindRequestedTask = TaskFetchTools;
+    // The steps a construction site of the played game takes.
+    constexpr int32_t ConstructionSteps = 4;
     const System::Time MindEatCooldown(123.25f);
 
     // A data folder with "Game/GameResources.rsc", a terrain generator of one small size, a model (mesh and
@@ -567,8 +572,19 @@ namespace GameSaveFixture
             // Found by the game's list: cached under the path the list expands.
             environment->SetPath(cache->ExpandRelativePath(System::Filename(L"Environment/Environment.rsc"), true));
             cache->Add(environment);
+            // The professions: laborers and builders, for the construction sites.
+            ProfessionList* professions = new ProfessionList();
+            for (Object::ExternalPtr<Profession>* kept : {&professions->laborer, &professions->builder})
+            {
+                Profession* profession = new Profession();
+                Cache(profession, UniquePath(L"Citizens", L"Profession"));
+                *kept = Object::ExternalPtr<Profession>(profession);
+            }
+            professions->SetPath(cache->ExpandRelativePath(System::Filename(GameLoop::ProfessionsPath), true));
+            cache->Add(professions);
             Collection::Array<System::Filename> listed;
             listed.Add(System::Filename(L"Environment/Environment.rsc"));
+            listed.Add(System::Filename(GameLoop::ProfessionsPath));
             ASSERT_TRUE(ResourceWriter::WriteExternalList(FileOf(L"Game/GameResources.rsc"), listed));
             climate = new ClimateGenerator();
             climate->meanTemperature = 60.0f;
@@ -1090,6 +1106,103 @@ namespace GameSaveFixture
             ground.convertedTiles.Add(9 + game.tileMap->GetSize() * 9);
         }
 
+        // Two construction sites of one kind (a clearing first, a work place employing masons once built, planks
+        // and stone to gather, four steps on its one build point), in builder mode: one gathering, with half its
+        // planks there and a laborer bringing two more, and one building, two steps done and a builder at its spot.
+        // They stay out of the update groups.
+        void PopulateConstruction(GameLoop& game)
+        {
+            auto goodKind = [this](const wchar_t* name, uint32_t flags) {
+                RawMaterialDescription* material = new RawMaterialDescription();
+                material->flags = flags;
+                material->storageSize = 1;
+                Cache(material, UniquePath(L"Goods", name));
+                return Kind(name, {model, material}, 1);
+            };
+            ComponentDescription* planks = goodKind(L"Planks", RawMaterialDescription::FlagWood);
+            ComponentDescription* stone = goodKind(L"Stone", RawMaterialDescription::FlagStone);
+            ModelDescription* stages = new ModelDescription();
+            stages->modelSets.SetCount(1);
+            for (int32_t i = 0; i < 4; ++i)
+                stages->modelSets[0].meshes.Add(
+                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
+            stages->defaultMeshVariant = 3;
+            Cache(stages, UniquePath(L"Construction", L"Stages"));
+            MapDescription* plot = new MapDescription();
+            Cache(plot, UniquePath(L"Construction", L"Plot"));
+            StorageDescription* own = new StorageDescription();
+            own->acceptedMask = RawMaterialDescription::FlagWood;
+            own->capacity = 20;
+            Cache(own, UniquePath(L"Construction", L"Own"));
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = 2;
+            Cache(work, UniquePath(L"Construction", L"Work"));
+            BuildDescription* cost = new BuildDescription();
+            cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(planks), 4});
+            cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(stone), 2});
+            cost->steps = ConstructionSteps;
+            Cache(cost, UniquePath(L"Construction", L"Cost"));
+            Profession* mason = new Profession();
+            Cache(mason, UniquePath(L"Construction", L"Mason"));
+            WorkPlaceDescription* employer = new WorkPlaceDescription();
+            employer->profession = Object::ExternalPtr<Profession>(mason);
+            Cache(employer, UniquePath(L"Construction", L"Employer"));
+            // Cleared first: the clearing puts the site's work place in builder mode.
+            ClearAreaDescription* area = new ClearAreaDescription();
+            Cache(area, UniquePath(L"Construction", L"Area"));
+            ComponentDescription* kind =
+                Kind(L"Site", {stages, plot, own, interact, work, machine, area, employer, cost});
+            ComponentDescription* person = Kind(L"Hand", {Describe("Person", CitizenComponent::TypeId()),
+                                                          Describe("Walker", CharacterComponent::TypeId())});
+
+            ComponentEntity* sites[2] = {};
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                sites[i] = Build(kind);
+                Forget(sites[i]);
+                sites[i]->GetComponent<MapComponent>()->SetRect(16 + 4 * i, 4, 2, 2, 0);
+                game.entityManager->AddEntity(sites[i], ComponentDescription::NoUpdateGroup);
+                sites[i]->GetComponent<StateMachineComponent>()->machine.ApplyPending();
+                ASSERT_EQ(BuildComponent::StatePlanned, sites[i]->GetComponent<StateMachineComponent>()->machine.GetState());
+            }
+            auto hand = [&](ComponentEntity* site, Work* task, int32_t value) {
+                ComponentEntity* entity = Build(person);
+                Forget(entity);
+                game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+                CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+                citizen->Character->actions.Push(new CompleteTask(task->id, citizen, site, value));
+                citizen->CurrentWorkId = task->id;
+                return citizen;
+            };
+
+            // Gathering: two planks of four there, two more on their way.
+            sites[0]->GetComponent<StorageComponent>()->AddAmount(planks, 2);
+            GatherRawMaterials* gathering =
+                Object::InternalPtr<GatherRawMaterials>::Cast(sites[0]->GetComponent<WorkComponent>()->GetWork());
+            ASSERT_NE(nullptr, gathering);
+            gathering->delivered[0] = 2;
+            gathering->inTransit[0] = 2;
+            gathering->workers.Add(hand(sites[0], gathering, GatherRawMaterials::PackValue(0, 2)));
+
+            // Building: everything there, two steps of four done, a builder at the one spot.
+            sites[1]->GetComponent<StorageComponent>()->AddAmount(planks, 4);
+            sites[1]->GetComponent<StorageComponent>()->AddAmount(stone, 2);
+            StateMachine& raised = sites[1]->GetComponent<StateMachineComponent>()->machine;
+            raised.Process(System::Time(0.1f), true, true);
+            ASSERT_EQ(BuildComponent::StateBuilding, raised.GetState());
+            BuildStructure* building =
+                Object::InternalPtr<BuildStructure>::Cast(sites[1]->GetComponent<WorkComponent>()->GetWork());
+            ASSERT_NE(nullptr, building);
+            ASSERT_EQ(1, building->spots.GetCount());
+            sites[1]->GetComponent<BuildComponent>()->stepsDone = 2;
+            raised.Process(System::Time(0.1f), true, true);
+            CitizenComponent* builder = hand(sites[1], building, 0);
+            builder->SetProfession(Work::BuilderProfession(), sites[1]);
+            building->workers.Add(builder);
+            building->spots[0] = true;
+            ASSERT_EQ(1, sites[1]->GetComponent<WorkPlaceComponent>()->GetWorkerCount());
+        }
+
         // A family in a shared house: a mother (an adult with every field of her own set) married to a smith, her
         // child, her baby and her son at school, which is also her social place and her hospital; she is sick, wears warm clothes, holds an item,
         // has eaten two foods and had a work accident. They stay out of the update groups.
@@ -1245,6 +1358,7 @@ namespace GameSaveFixture
             PopulateWorks(game);
             PopulateGoods(game);
             PopulateGround(game);
+            PopulateConstruction(game);
             PopulateCitizens(game);
             PopulateTown(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
@@ -1343,20 +1457,24 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
     // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store, the porter,
-    // the tornado, the depot, the house, the school and the family of five.
-    ASSERT_EQ(41, static_cast<int32_t>(saved.entities.size()));
+    // the tornado, the depot, two construction sites and their two hands, the house, the school and the family of
+    // five.
+    ASSERT_EQ(45, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
-    // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'.
-    ASSERT_EQ(4 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
+    // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'; the sites'
+    // gathering and building, each with its hand.
+    ASSERT_EQ(6 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
     EXPECT_EQ(1, saved.works[7]);
     EXPECT_EQ(1, saved.works[11]);
     EXPECT_EQ(0, saved.works[15]);
+    EXPECT_EQ(1, saved.works[19]);
+    EXPECT_EQ(1, saved.works[23]);
     const size_t stackEntries = 2 + 2 * 17;
-    // The porter's stack, then the family's five empty stacks.
+    // The porter's stack, the hands', then the family's five empty stacks.
     const size_t emptyStackEntries = 4;
-    ASSERT_EQ(4 * stackEntries + 5 * emptyStackEntries, saved.tasks.size());
-    // Two piles, the store's and the porter's goods, the porter's five goods actions.
-    ASSERT_EQ(9u, saved.goods.size());
+    ASSERT_EQ(6 * stackEntries + 5 * emptyStackEntries, saved.tasks.size());
+    // Two piles, the store's and the porter's goods, the porter's five goods actions, the sites' storages.
+    ASSERT_EQ(11u, saved.goods.size());
     const size_t laborerAt = 2 * stackEntries;
     EXPECT_EQ(1u, saved.tasks[laborerAt]);
     EXPECT_EQ(CompleteTask::TypeId(), saved.tasks[laborerAt + 2 + 2 * 16]);
@@ -1474,7 +1592,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
         const StorageComponent* storage = entity->GetComponent<StorageComponent>();
         if (storage != nullptr && entity->GetComponent<CitizenComponent>() != nullptr)
             EXPECT_EQ(0, storage->GetEntryCount());
-        else if (storage != nullptr)
+        else if (storage != nullptr && entity->GetComponent<BuildComponent>() == nullptr)
             store = storage;
         const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>();
         if (pile != nullptr && pile->age == System::Time())
@@ -1489,8 +1607,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     std::sort(logPiles.begin(), logPiles.end());
     EXPECT_EQ((std::vector<int32_t>{1, 3}), logPiles);
     EXPECT_EQ(1, restored.townManager->GetClassUsed(GetResourceClass(store->GetEntry(1).good.Get())));
-    // The yard's and the road's works, the food's pickup and the new piles'.
-    ASSERT_EQ(5, restored.workManager->GetWorkCount());
+    // The yard's and the road's works, the food's pickup, the sites' works and the new piles'.
+    ASSERT_EQ(7, restored.workManager->GetWorkCount());
     for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
         EXPECT_FALSE(entry->value->HasWorkers()) << entry->key;
     ProbeWork* yardWork = Object::InternalPtr<ProbeWork>::Cast(restored.workManager->GetWorks().GetFirst()->value);
@@ -1519,6 +1637,82 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_EQ(9, walk->pathLength);
     ASSERT_NE(nullptr, work);
     EXPECT_TRUE(work->started);
+}
+
+// The played game's construction sites come back with their works, their hands and their builder, and each goes on
+// to the finished building: the gathering one once its materials are there, the building one with its last steps.
+TEST_F(GameSaveTest, ASiteSavedGatheringOrBuildingFinishesAfterReload)
+{
+    GameLoop& restored = Restore(*Save(PlayedGame()));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    std::vector<ComponentEntity*> sites;
+    for (int32_t i = 0; i < restored.entityManager->GetEntityCount(); ++i)
+    {
+        if (restored.entityManager->GetEntity(i)->GetComponent<BuildComponent>() != nullptr)
+            sites.push_back(restored.entityManager->GetEntity(i));
+    }
+    ASSERT_EQ(2u, sites.size());
+    auto machineOf = [](ComponentEntity* site) -> StateMachine& {
+        return site->GetComponent<StateMachineComponent>()->machine;
+    };
+    auto workOf = [](ComponentEntity* site) { return site->GetComponent<WorkComponent>()->GetWork(); };
+
+    // The gathering: what is there and on its way, and the laborer bringing it.
+    ASSERT_EQ(BuildComponent::StatePlanned, machineOf(sites[0]).GetState());
+    const GatherRawMaterials* gathering = Object::InternalPtr<GatherRawMaterials>::Cast(workOf(sites[0]));
+    ASSERT_NE(nullptr, gathering);
+    ASSERT_EQ(2, gathering->delivered.GetCount());
+    ASSERT_EQ(2, gathering->inTransit.GetCount());
+    EXPECT_EQ(2, gathering->delivered[0]);
+    EXPECT_EQ(0, gathering->delivered[1]);
+    EXPECT_EQ(2, gathering->inTransit[0]);
+    EXPECT_EQ(0, gathering->inTransit[1]);
+    ASSERT_EQ(1, gathering->workers.GetCount());
+    EXPECT_TRUE(restored.workManager->GetWork(gathering->id)->HasWorker(gathering->workers[0]));
+    // The building: its spot taken by the builder, who is the site's one worker.
+    ASSERT_EQ(BuildComponent::StateBuilding, machineOf(sites[1]).GetState());
+    EXPECT_EQ(2, sites[1]->GetComponent<BuildComponent>()->stepsDone);
+    const BuildStructure* building = Object::InternalPtr<BuildStructure>::Cast(workOf(sites[1]));
+    ASSERT_NE(nullptr, building);
+    ASSERT_EQ(1, building->spots.GetCount());
+    EXPECT_TRUE(building->spots[0]);
+    ASSERT_EQ(1, building->workers.GetCount());
+    CitizenComponent* builder = building->workers[0];
+    const WorkPlaceComponent* employer = sites[1]->GetComponent<WorkPlaceComponent>();
+    EXPECT_TRUE(employer->IsInBuilderMode());
+    ASSERT_EQ(1, employer->GetWorkerCount());
+    EXPECT_EQ(builder, employer->GetWorker(0));
+    EXPECT_EQ(sites[1], builder->Workplace.Get());
+
+    // Both finish: the gathering site's missing materials arrive, then every site takes its remaining steps.
+    const BuildComponent* cost = sites[0]->GetComponent<BuildComponent>();
+    TownManager& town = *restored.townManager;
+    std::vector<int32_t> used;
+    for (int32_t k = 0; k < cost->GetMaterialCount(); ++k)
+        used.push_back(town.GetClassUsed(GetResourceClass(cost->GetMaterial(k))));
+    StorageComponent* storage = sites[0]->GetComponent<StorageComponent>();
+    storage->AddAmount(cost->GetMaterial(0), 2);
+    storage->AddAmount(cost->GetMaterial(1), 2);
+    for (ComponentEntity* site : sites)
+    {
+        machineOf(site).Process(System::Time(0.1f), true, true);
+        ASSERT_EQ(BuildComponent::StateBuilding, machineOf(site).GetState());
+        ASSERT_NE(nullptr, Object::InternalPtr<BuildStructure>::Cast(workOf(site)));
+        BuildComponent* build = site->GetComponent<BuildComponent>();
+        while (build->stepsDone < build->GetRequiredSteps())
+            build->OnMessage(BuildComponent::MessageStep, nullptr, 0, 0);
+        machineOf(site).Process(System::Time(0.1f), true, true);
+        EXPECT_EQ(BuildComponent::StateOperating, machineOf(site).GetState());
+        EXPECT_EQ(nullptr, workOf(site));
+        EXPECT_EQ(3, site->GetComponent<ModelComponent>()->meshVariant);
+        EXPECT_FALSE(site->GetComponent<WorkPlaceComponent>()->IsInBuilderMode());
+    }
+    EXPECT_EQ(nullptr, builder->Workplace.Get());
+    EXPECT_EQ(0, employer->GetWorkerCount());
+    for (int32_t k = 0; k < cost->GetMaterialCount(); ++k)
+        EXPECT_EQ(used[static_cast<size_t>(k)] + 2 * cost->GetRequiredAmount(k),
+                  town.GetClassUsed(GetResourceClass(cost->GetMaterial(k))))
+            << k;
 }
 
 TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)

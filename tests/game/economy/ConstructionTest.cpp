@@ -379,6 +379,31 @@ TEST_F(Construction, BuilderModeEmploysOneBuilderPerBuildPointUntilTheBuildingOp
     EXPECT_EQ(0, town.CountWorkplaces(smith));
 }
 
+// Under construction the site employs one builder per build point, whatever its work's own limit (three); built, it
+// takes its own limit back.
+TEST_F(Construction, TheBuilderLimitIsOnePerBuildPointAndTheBuildingTakesItsOwnLimitBack)
+{
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> pointSets = {
+        {{8, 10}}, {{8, 10}, {9, 10}}, {{8, 10}, {9, 10}, {10, 9}, {10, 8}}};
+    int32_t x = 4;
+    for (const auto& points : pointSets)
+    {
+        ComponentEntity* site = Place(SiteKind({{wood, 1}}, 1, points), x, 8);
+        Machine(site).ApplyPending();
+        ASSERT_EQ(BuildComponent::StatePlanned, Machine(site).GetState()) << points.size();
+        const WorkComponent* work = site->GetComponent<WorkComponent>();
+        EXPECT_EQ(static_cast<int32_t>(points.size()), work->workerLimit) << points.size();
+        site->GetComponent<StorageComponent>()->AddAmount(wood, 1);
+        Tick(site);
+        site->GetComponent<BuildComponent>()->OnMessage(BuildComponent::MessageStep, nullptr, 0, 0);
+        Tick(site);
+        ASSERT_EQ(BuildComponent::StateOperating, Machine(site).GetState()) << points.size();
+        EXPECT_EQ(3, work->workerLimit) << points.size();
+        entities->DestroyEntity(site);
+        x += 4;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // The construction site
 
@@ -646,6 +671,45 @@ TEST_F(Construction, ARoadTileIsClearedOfItsTreeBeforeItsMaterialIsFetchedAndOnl
     EXPECT_EQ(Work::AssignLater, walled.AssignTask(paver));
 }
 
+// A pile on a road tile is offered to its own pickup, never taken over; the road work stays free for the next offer.
+TEST_F(Construction, APileOnTheRoadTileIsOfferedToItsPickupAndTheRoadStaysFree)
+{
+    MapDescription* spot = new MapDescription();
+    spot->occupyOnAdd = true;
+    Cache(spot, UniquePath(L"Construction", L"Spot"));
+    WorkDescription* pickup = new WorkDescription();
+    Cache(pickup, UniquePath(L"Construction", L"Pickup"));
+    ComponentDescription* logs =
+        Kind(L"Logs", {wood->GetDescription<RawMaterialDescription>(), spot, pickup});
+    struct Case
+    {
+        const char* name;
+        int32_t pickupAnswer;
+        int32_t roadAnswer;
+    };
+    const Case cases[] = {
+        {"the pickup is queued", Work::AssignQueued, Work::AssignQueued},
+        {"the pickup waits", Work::AssignLater, Work::AssignLater},
+    };
+    int32_t x = 4;
+    for (const Case& c : cases)
+    {
+        ComponentEntity* pile = RawMaterialComponent::LayPile(logs, At(x, 4), 2, entities);
+        ASSERT_NE(nullptr, pile) << c.name;
+        ASSERT_EQ(pile, map->GetOccupant(At(x, 4))) << c.name;
+        ProbeWork* probe = new ProbeWork(pile, c.pickupAnswer);
+        probe->takeOver = true;
+        pile->GetComponent<WorkComponent>()->SetWork(1, false, probe);
+        BuildRoad road(nullptr, At(x, 4), BuildRoad::DefaultRoadKind, Object::ExternalPtr<ComponentDescription>());
+        CitizenComponent* paver = Carrier(2, 6);
+        EXPECT_EQ(c.roadAnswer, road.AssignTask(paver)) << c.name;
+        EXPECT_EQ(std::vector<CitizenComponent*>{paver}, probe->offered) << c.name;
+        EXPECT_TRUE(probe->tookOver.empty()) << c.name;
+        EXPECT_EQ(nullptr, road.worker) << c.name;
+        x += 3;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // Stored forms
 
@@ -710,6 +774,53 @@ TEST_F(Construction, TheCostDescriptionRefusesValuesItCannotUse)
     EXPECT_EQ(wood, read.materials[0].material.Get());
     EXPECT_EQ(3, read.materials[1].amount);
     EXPECT_EQ(12, read.steps);
+}
+
+// A work place's record: one of the first version has no profession and employs its description's; a later one
+// keeps the profession it was saved with, the builders' while under construction.
+TEST_F(Construction, AWorkPlaceRecordOfTheFirstVersionTakesItsDescriptionsProfession)
+{
+    ComponentDescription* kind = SiteKind({}, 0, {{8, 10}});
+    ComponentEntity* saved = new ComponentEntity(kind);
+    WorkPlaceComponent* employer = saved->GetComponent<WorkPlaceComponent>();
+    employer->SetProfession(builder);
+    struct Case
+    {
+        const char* name;
+        int32_t version;
+        Profession* expected;
+    };
+    const Case cases[] = {
+        {"first version", 0, smith},
+        {"with its profession", WorkPlaceComponent::BlockVersionProfession, builder},
+    };
+    for (const Case& c : cases)
+    {
+        const Bytes bytes = EntityFixture::Save([&](IO::Serializer& outer) {
+            IO::Stream& stream = outer.GetStream();
+            if (c.version >= WorkPlaceComponent::BlockVersionProfession)
+            {
+                employer->Persist(stream);
+                return;
+            }
+            employer->ControllerComponent::Persist(stream);
+            IO::Serializer serializer(stream, c.version);
+            int32_t workers = 0;
+            bool active = false;
+            serializer.Serialize(workers);
+            serializer.Serialize(active);
+        });
+        ComponentEntity* loaded = new ComponentEntity(kind);
+        WorkPlaceComponent* copy = loaded->GetComponent<WorkPlaceComponent>();
+        copy->SetProfession(nullptr);
+        ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy->Persist(serializer.GetStream()); }))
+            << c.name;
+        EXPECT_EQ(c.expected, copy->GetProfession()) << c.name;
+        EXPECT_EQ(c.version >= WorkPlaceComponent::BlockVersionProfession, copy->IsActive()) << c.name;
+        EXPECT_EQ(0, copy->GetWorkerCount()) << c.name;
+        delete loaded;
+    }
+    delete saved;
 }
 
 TEST_F(Construction, ASiteUnderConstructionRoundTripsAndItsDamagedSavesLoadSoundOrNotAtAll)
@@ -883,6 +994,57 @@ TEST_F(Construction, TheConstructionWorksRoundTripAndSizeTheirRecordsToTheSite)
 
     for (ComponentEntity* copy : copies)
         delete copy;
+}
+
+// A completion value names a material and amount, or a spot, of the site's; one from a damaged save that names none
+// changes no count, and a sound one still counts.
+TEST_F(Construction, CompletionValuesOutsideTheSitesCountsChangeNothing)
+{
+    ComponentEntity* site = Place(SiteKind({{wood, 3}, {stone, 2}}, 4, {{8, 10}, {9, 10}}));
+    Machine(site).ApplyPending();
+    struct Case
+    {
+        const char* name;
+        int32_t value;
+        bool counts;
+    };
+    const Case deliveries[] = {
+        {"a sound delivery", GatherRawMaterials::PackValue(0, 2), true},
+        {"a material past the site's", GatherRawMaterials::PackValue(2, 2), false},
+        {"the last material index", GatherRawMaterials::PackValue(GatherRawMaterials::MaterialMask, 1), false},
+        {"a negative amount", GatherRawMaterials::PackValue(0, -2), false},
+        {"minus one", -1, false},
+    };
+    for (const Case& c : deliveries)
+    {
+        for (const bool completed : {true, false})
+        {
+            GatherRawMaterials gathering(site);
+            gathering.delivered[0] = 1;
+            gathering.inTransit[0] = 3;
+            if (completed)
+                EXPECT_FALSE(gathering.OnTaskComplete(nullptr, site, c.value)) << c.name;
+            else
+                gathering.OnTaskAbort(nullptr, site, c.value);
+            EXPECT_EQ(c.counts && completed ? 3 : 1, gathering.delivered[0]) << c.name << completed;
+            EXPECT_EQ(c.counts ? 1 : 3, gathering.inTransit[0]) << c.name << completed;
+            EXPECT_EQ(0, gathering.delivered[1]) << c.name << completed;
+            EXPECT_EQ(0, gathering.inTransit[1]) << c.name << completed;
+        }
+    }
+    const Case spots[] = {
+        {"a sound spot", 1, true},
+        {"a spot past the points", 2, false},
+        {"a negative spot", -1, false},
+    };
+    for (const Case& c : spots)
+    {
+        BuildStructure building(site, false);
+        building.spots[0] = building.spots[1] = true;
+        EXPECT_FALSE(building.OnTaskComplete(nullptr, site, c.value)) << c.name;
+        EXPECT_TRUE(building.spots[0]) << c.name;
+        EXPECT_EQ(!c.counts, building.spots[1]) << c.name;
+    }
 }
 
 // The clearing waits while what its kind must remove stands on the footprint, passes over what its rules let stay,
