@@ -162,7 +162,10 @@ namespace
             ComponentEntity* yard = new ComponentEntity(kind);
             yard->GetComponent<ModelComponent>()->SetTransform(middle, 0.0f);
             yard->GetComponent<MapComponent>()->SetRect(siteX, siteY, YardSide, YardSide, 0);
+            // Placed finished, as a new game places its start yard: no construction site.
+            game.ruleFlags |= GameLoop::RuleZeroCost;
             game.entityManager->AddEntity(yard, kind->updateGroup);
+            game.ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
             return yard;
         }
 

@@ -1,11 +1,13 @@
 <Resources>
   <!-- What the storage yard (Game/Building/StorageYard.rsc) shows besides its model: its selection outline (the
-       outline of its model's one variant, the finished yard; a footprint outline while it shows none) and its
-       toolbar button, whose placement messages are the placement tool's: placeable, then not. Its status icons are
-       the buildings' (Game/Icons/Icons.rsc:building). -->
+       outline of each of its model's variants, the two construction stages and the finished yard; a footprint
+       outline while it shows none) and its toolbar button, whose placement messages are the placement tool's:
+       placeable, then not. Its status icons are the buildings' (Game/Icons/Icons.rsc:building). -->
   <HighlightDescription id="highlight" outlineMaterial="Material/Outline/Outline.rsc:mask"
                         outlineMaterial2="Material/Outline/Outline.rsc:edge">
     <ModelSet>
+      <Variant mesh="Models/Building/StorageYard.rsc:stage0Edges"/>
+      <Variant mesh="Models/Building/StorageYard.rsc:stage1Edges"/>
       <Variant mesh="Models/Building/StorageYard.rsc:finishedEdges"/>
     </ModelSet>
   </HighlightDescription>

@@ -1,0 +1,57 @@
+<Resources>
+  <!-- The house: a family's 2 x 2 home on flat ground, with a larder for food, firewood and clothes. Its model is
+       Models/Building/House.rsc, whose "use" point is before the door and whose two "build" points are at the
+       sides. It is raised as a construction site: its ground cleared, 16 logs and 6 stones brought and 24 steps of
+       work by builders at its two build points, showing the house's two construction stages before the finished
+       house. It employs nobody; its status icons are the buildings' (Game/Icons/Icons.rsc:building). -->
+  <ComponentDescription updateGroup="2">
+    <Description path=":clear"/>
+    <Description path=":workplace"/>
+    <Description path=":build"/>
+    <Description path=":work"/>
+    <Description path=":storage"/>
+    <Description path=":map"/>
+    <Description path=":model"/>
+    <Description path=":picking"/>
+    <Description path=":interact"/>
+    <Description path="Game/Icons/Icons.rsc:building"/>
+    <Description path=":placed"/>
+    <Description path=":highlight"/>
+    <Description path=":machine"/>
+  </ComponentDescription>
+  <ClearAreaDescription id="clear"/>
+  <WorkPlaceDescription id="workplace"/>
+  <BuildDescription id="build" steps="24">
+    <Material good="Game/Goods/Goods.rsc:logs" amount="16"/>
+    <Material good="Game/Goods/Goods.rsc:stone" amount="6"/>
+  </BuildDescription>
+  <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
+  <StorageDescription id="storage" capacity="40" acceptedMask="food fuel clothes"/>
+  <MapDescription id="map" tileType="5" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
+  <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>
+  <!-- The model's one set: the two construction stages, then the finished house. -->
+  <ModelDescription id="model" defaultMeshVariant="2">
+    <ModelSet>
+      <Mesh path="Models/Building/House.rsc:stage0"/>
+      <Mesh path="Models/Building/House.rsc:stage1"/>
+      <Mesh path="Models/Building/House.rsc:finished"/>
+    </ModelSet>
+  </ModelDescription>
+  <PickingDescription id="picking">
+    <ModelSet>
+      <Variant mesh="Models/Building/House.rsc:stage0Picking"/>
+      <Variant mesh="Models/Building/House.rsc:stage1Picking"/>
+      <Variant mesh="Models/Building/House.rsc:finishedPicking"/>
+    </ModelSet>
+  </PickingDescription>
+  <HighlightDescription id="highlight" outlineMaterial="Material/Outline/Outline.rsc:mask"
+                        outlineMaterial2="Material/Outline/Outline.rsc:edge">
+    <ModelSet>
+      <Variant mesh="Models/Building/House.rsc:stage0Edges"/>
+      <Variant mesh="Models/Building/House.rsc:stage1Edges"/>
+      <Variant mesh="Models/Building/House.rsc:finishedEdges"/>
+    </ModelSet>
+  </HighlightDescription>
+  <InteractDescription id="interact" pointList="Models/Building/House.rsc:finishedPoints"/>
+  <StateMachineDescription id="machine"/>
+</Resources>
