@@ -43,6 +43,19 @@ namespace
         return order;
     }
 
+    // Removes the workers the work no longer has (lost while the work was not told); whether any went.
+    template <typename HasWorker>
+    bool RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers, HasWorker hasWorker)
+    {
+        const int32_t before = workers.GetCount();
+        for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
+        {
+            if (!hasWorker(workers[i]))
+                workers.RemoveAt(i);
+        }
+        return workers.GetCount() != before;
+    }
+
     // Whether the site's work place is open (a site without one counts as open).
     bool IsSiteOpen(const ComponentEntity* site)
     {
@@ -186,13 +199,7 @@ void GatherRawMaterials::AbortWorkers()
 
 bool GatherRawMaterials::DropLostWorkers()
 {
-    const int32_t before = workers.GetCount();
-    for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
-    {
-        if (!HasWorker(workers[i]))
-            workers.RemoveAt(i);
-    }
-    if (workers.GetCount() == before)
+    if (!RemoveLostWorkers(workers, [this](CitizenComponent* worker) { return HasWorker(worker); }))
         return false;
     AbortWorkers();
     for (int32_t k = 0; k < inTransit.GetCount(); ++k)
@@ -311,13 +318,7 @@ void BuildStructure::AbortWorkers()
 
 bool BuildStructure::DropLostWorkers()
 {
-    const int32_t before = workers.GetCount();
-    for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
-    {
-        if (!HasWorker(workers[i]))
-            workers.RemoveAt(i);
-    }
-    if (workers.GetCount() == before)
+    if (!RemoveLostWorkers(workers, [this](CitizenComponent* worker) { return HasWorker(worker); }))
         return false;
     for (int32_t i = 0; i < spots.GetCount(); ++i)
         spots[i] = false;
