@@ -11,6 +11,7 @@
 #include "economy/BuildRoad.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ConstructionWorks.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/ControllerComponent.h"
 #include "entity/InteractComponent.h"
@@ -496,7 +497,11 @@ TEST_F(Construction, TheWorkPlacePassesItsEntersOnAndTheSiteKeepsItsOwnStates)
 
 TEST_F(Construction, ASiteOnClearGroundGathersItsMaterialsShowsItsStagesInOrderAndCountsWhatItUsed)
 {
-    ComponentEntity* site = Place(SiteKind({{wood, 4}, {stone, 2}}, 10, {{8, 10}}));
+    // A storage yard: a storage location once it operates.
+    StorageLocationDescription* location = new StorageLocationDescription();
+    Cache(location, UniquePath(L"Construction", L"Location"));
+    ComponentEntity* site =
+        Place(SiteKind({{wood, 4}, {stone, 2}}, 10, {{8, 10}}, true, 4, nullptr, nullptr, location));
     Machine(site).ApplyPending();
     // Cleared at once, levelled, gathering; nothing shown yet.
     ASSERT_EQ(BuildComponent::StatePlanned, Machine(site).GetState());
@@ -526,6 +531,7 @@ TEST_F(Construction, ASiteOnClearGroundGathersItsMaterialsShowsItsStagesInOrderA
     EXPECT_EQ(builder, building->GetProfession());
     EXPECT_EQ(priority, building->priority);
     EXPECT_EQ(0, Shown(site));
+    EXPECT_EQ(0, town.GetStorageLocationCount());
 
     // Four meshes, ten steps: trunc(steps / 10 x 4), the last mesh kept for the finished building.
     BuildComponent* build = site->GetComponent<BuildComponent>();
@@ -553,6 +559,8 @@ TEST_F(Construction, ASiteOnClearGroundGathersItsMaterialsShowsItsStagesInOrderA
     EXPECT_EQ(0, storage->GetEntryCount());
     EXPECT_EQ(40, storage->GetCapacity());
     EXPECT_EQ(RawMaterialDescription::FlagWood, storage->GetAcceptedMask());
+    ASSERT_EQ(1, town.GetStorageLocationCount());
+    EXPECT_EQ(site, town.GetStorageLocation(0));
 }
 
 TEST_F(Construction, NoCostZeroStepsASingleMeshAndTheZeroCostRuleTakeTheirShortcuts)
