@@ -143,7 +143,8 @@ TEST_F(TownScenario, LaborersAndBuildersRaiseAHouseAndPaveARoadOverATreeWithTheY
     for (int32_t tile : road)
         map.PlanRoad(tile, TileMap::RoadSurface, TileMap::RoadSurface, laying->buildMaterial);
 
-    // Enough of both in the yard for the house and the road, whatever the start goods hold.
+    // Enough of both in the yard for the house and the road (a unit of its material a tile), whatever the start
+    // goods hold.
     const int32_t roadStone = ScenarioRoadLength;
     if (YardUnits(wood) < houseWood)
     {
@@ -190,7 +191,8 @@ TEST_F(TownScenario, LaborersAndBuildersRaiseAHouseAndPaveARoadOverATreeWithTheY
             for (int32_t e = 0; e < stock->GetEntryCount(); ++e)
             {
                 const uint32_t flags = StorageComponent::FlagsOf(stock->GetEntry(e).good.Get());
-                ((flags & wood) != 0 ? stockedWood : stockedStone) += stock->GetEntry(e).amount;
+                stockedWood += (flags & wood) != 0 ? stock->GetEntry(e).amount : 0;
+                stockedStone += (flags & stone) != 0 ? stock->GetEntry(e).amount : 0;
             }
         }
         settled = machine.GetState() == BuildComponent::StateOperating && roadsLaid() == ScenarioRoadLength &&
