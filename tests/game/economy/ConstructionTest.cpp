@@ -692,6 +692,12 @@ TEST_F(Construction, DeliveriesComeFromTheNearestSourceCutToTheCarryRoomAndALost
     StorageComponent* stock = yard->GetComponent<StorageComponent>();
     stock->RemoveAmount(stone, stock->GetAmount(stone));
     EXPECT_EQ(Work::AssignLater, gathering->AssignTask(Carrier(14, 11)));
+    // A source holding less than is short gives what it holds unpromised: 2 of the 3 logs.
+    ComponentEntity* shed = StorageAt(16, 12, 0xFFFFFFFFu, 100);
+    shed->GetComponent<StorageComponent>()->AddAmount(wood, 3);
+    shed->GetComponent<StorageComponent>()->Reserve(wood, 1);
+    ASSERT_EQ(Work::AssignQueued, gathering->AssignTask(Carrier(14, 12)));
+    EXPECT_EQ(2, gathering->inTransit[0]);
 }
 
 TEST_F(Construction, BuildStepsTakeFreeSpotsFromTheCursorOnlyWhereReachableAndLostWorkersRebuildTheFlags)
