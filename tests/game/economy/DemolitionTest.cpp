@@ -9,6 +9,7 @@
 #include "economy/ConstructionWorks.h"
 #include "economy/DestroyComponent.h"
 #include "economy/WorkManager.h"
+#include "entity/DecalComponent.h"
 #include "entity/InteractComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/StateMachineComponent.h"
@@ -95,7 +96,8 @@ namespace
         // three, the icons and the machine, the smith's work place, the cost (unless no steps are asked for: then
         // no BuildComponent, the storage location opening it), the life cycle.
         ComponentDescription* BuildingKind(std::vector<std::pair<ComponentDescription*, int32_t>> materials,
-                                           int32_t steps, DestroyDescription* life, MapDescription* ground = nullptr)
+                                           int32_t steps, DestroyDescription* life, MapDescription* ground = nullptr,
+                                           Description* extra = nullptr)
         {
             ModelDescription* stages = new ModelDescription();
             stages->modelSets.SetCount(2);
@@ -138,6 +140,8 @@ namespace
                 Cache(location, UniquePath(L"Demolition", L"Location"));
                 parts.push_back(location);
             }
+            if (extra != nullptr)
+                parts.push_back(extra);
             parts.push_back(life);
             ComponentDescription* kind = new ComponentDescription();
             for (Description* part : parts)
@@ -252,10 +256,17 @@ TEST_F(Demolition, AFinishedBuildingWithNothingStoredIsTakenDownAndLeavesHalfIts
     ComponentEntity* building = Finished(BuildingKind({{wood, 5}}, 10, Life()));
     DestroyComponent* life = Life(building);
     EXPECT_FALSE(life->IsBeingRemoved());
+    // Its smith is let go; a building being removed shows no missing workers.
+    CitizenComponent* worker = Carrier(2, 2);
+    worker->SetProfession(smith, building);
+    ASSERT_EQ(1, building->GetComponent<WorkPlaceComponent>()->GetWorkerCount());
     life->RequestRemoval();
     ASSERT_EQ(DestroyComponent::StateDismantling, State(building));
     EXPECT_TRUE(life->IsBeingRemoved());
     EXPECT_TRUE(BeingRemovedIcon(building));
+    EXPECT_EQ(nullptr, worker->Workplace.Get());
+    EXPECT_FALSE(
+        building->GetComponent<StatusIconComponent>()->IsStatusSet(WorkPlaceComponent::StatusNoWorkers));
     EXPECT_TRUE(life->salvage);
     EXPECT_EQ(5, life->dismantleRequired);
     EXPECT_TRUE(building->GetComponent<WorkPlaceComponent>()->IsInBuilderMode());
@@ -609,4 +620,28 @@ TEST_F(Demolition, TheRecordRoundTripsAndDamagedRecordsLoadSoundOrNotAtAll)
     }
     EXPECT_GT(sound, 0);
     EXPECT_LT(sound, 200);
+}
+
+// A damaged building's ground shows the ruin's decal variant only when its decal has that material; message 2 makes
+// the damaged building a ruin.
+TEST_F(Demolition, TheRuinsDecalVariantIsShownOnlyWhereTheDecalHasItAndMessage2MakesTheRuin)
+{
+    for (const auto& [materials, shown] : {std::pair<int32_t, int32_t>{2, 1}, {1, 0}})
+    {
+        DecalDescription* ground = new DecalDescription();
+        ground->materials.SetCount(materials);
+        Cache(ground, UniquePath(L"Demolition", L"Ground"));
+        ComponentEntity* building = Finished(BuildingKind({{wood, 5}}, 10, Life(), nullptr, ground));
+        DecalComponent* decal = building->GetComponent<DecalComponent>();
+        ASSERT_NE(nullptr, decal);
+        EXPECT_EQ(0, decal->materialIndex);
+        ASSERT_TRUE(Life(building)->BeginDamage(System::Time()));
+        EXPECT_EQ(shown, decal->materialIndex) << materials;
+        // Ruin is no message of the other states.
+        EXPECT_FALSE(Machine(building).SendMessage(DestroyComponent::MessageClear));
+        EXPECT_TRUE(Machine(building).SendMessage(DestroyComponent::MessageRuin));
+        Machine(building).ApplyPending();
+        EXPECT_TRUE(Life(building)->IsRuin());
+        building->manager->DestroyEntity(building);
+    }
 }
