@@ -1,8 +1,10 @@
 #pragma once
 
+#include "collection/Array.h"
 #include "object/Internal.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace IO
 {
@@ -91,6 +93,12 @@ protected:
     static void AbortEach(List workers, Forget forget);
     // Abandons the citizen's action stack (its character's), when it has one.
     static void AbortStackOf(CitizenComponent* citizen);
+    // The workers of a list kept in the order of assignment, from the last to the first: the order in which they are
+    // aborted.
+    static std::vector<CitizenComponent*> LastFirst(const Collection::Array<CitizenComponent*>& workers);
+    // Takes the workers whose stacks no longer carry this work's CompleteTask (lost while the work was not told) out
+    // of the list, keeping the others' order; whether any went.
+    bool RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers) const;
 
 };
 
