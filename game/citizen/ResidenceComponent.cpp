@@ -2,6 +2,7 @@
 
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
+#include "economy/ClearStorage.h"
 #include "economy/OperatingStates.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -298,7 +299,9 @@ void ResidenceComponent::UpdateStorageClearing()
     const StorageComponent* storage = entity->GetComponent<StorageComponent>();
     if (work == nullptr || storage == nullptr)
         return;
-    if (work->GetWork() != nullptr && storage->IsEmpty())
+    if (GetResidentCount() == 0 && !storage->IsEmpty() && work->GetWork() == nullptr)
+        work->SetWork(ClearStorage::WorkMask, true, new ClearStorage(entity));
+    else if (work->GetWork() != nullptr && storage->IsEmpty())
         work->ClearWork();
 }
 

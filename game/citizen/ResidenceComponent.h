@@ -51,8 +51,6 @@ public:
     // The entity events it sends: a slot's first member moved in, the last resident left.
     static constexpr int32_t EventFamilyMovedIn = 2;
     static constexpr int32_t EventHouseEmptied = 3;
-    // The job mask of the work that empties an abandoned house's storage.
-    static constexpr int32_t ClearStorageMask = 1;
 
     // One slot of DefaultFamilyCapacity members, not warm, burning nothing; the word Flags.
     ResidenceComponent();
@@ -115,7 +113,8 @@ private:
     void ClearSupplyIcons();
     // Starts the hearth's sound at the model's position when it is not playing.
     void StartHearth();
-    // The work that carries an abandoned house's goods away: registered while the house is empty and holds goods.
+    // The ClearStorage work that carries an abandoned house's goods away: registered while the house is empty and
+    // holds goods, withdrawn once the storage is empty.
     void UpdateStorageClearing();
     void BurnFuel();
 

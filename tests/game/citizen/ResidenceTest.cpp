@@ -5,11 +5,11 @@
 
 #include "audio/Scene.h"
 #include "audio/SoundEffect.h"
+#include "economy/ClearStorage.h"
 #include "economy/Work.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
-#include "game/economy/ProbeWork.h"
 #include "game/entity/EntityFixture.h"
 #include "io/MemoryStream.h"
 #include "object/ExternalFactory.h"
@@ -304,23 +304,34 @@ TEST_F(ResidenceLife, StocksCountWhatIsNotPromisedAndAStockClearsItsIcon)
     EXPECT_FALSE(Icon(house, ResidenceComponent::IconNoFuel));
 }
 
-// The work registered by the dwelling goes when a family moves in, and once its storage is empty.
-TEST_F(ResidenceLife, TheHouseWorkGoesWhenAFamilyMovesInOrTheStorageIsEmpty)
+// An empty house holding goods gets exactly one ClearStorage; it goes when a family moves in, and once the storage is
+// empty. A house with a family, or an empty one with nothing stored, gets none.
+TEST_F(ResidenceLife, AnEmptyHouseHoldingGoodsHasOneClearStorageUntilAFamilyComesOrItIsEmpty)
 {
     ComponentEntity* house = Dwelling(5, 5);
     Run(house, 0.0f);
     WorkComponent& work = *house->GetComponent<WorkComponent>();
-    Larder(house).AddAmount(bread, 2);
-    work.SetWork(ResidenceComponent::ClearStorageMask, false, new ProbeWork(house));
     Run(house, 0.1f);
-    EXPECT_NE(nullptr, work.GetWork());
+    EXPECT_EQ(nullptr, work.GetWork());
     CitizenComponent* citizen = CitizenAt(3, 3, 6.0f);
+    citizen->SetHome(house, 0);
+    Larder(house).AddAmount(bread, 2);
+    Run(house, 0.1f);
+    EXPECT_EQ(nullptr, work.GetWork());
+
+    citizen->SetHome(nullptr, -1);
+    for (int32_t i = 0; i < 3; ++i)
+        Run(house, 0.1f);
+    ASSERT_NE(nullptr, Object::InternalPtr<ClearStorage>::Cast(work.GetWork()));
+    EXPECT_EQ(1, works.GetWorkCount());
+    EXPECT_EQ(house, work.GetWork()->workplace);
     citizen->SetHome(house, 0);
     EXPECT_EQ(nullptr, work.GetWork());
     EXPECT_EQ(0, works.GetWorkCount());
 
     citizen->SetHome(nullptr, -1);
-    work.SetWork(ResidenceComponent::ClearStorageMask, false, new ProbeWork(house));
+    Run(house, 0.1f);
+    ASSERT_NE(nullptr, work.GetWork());
     Larder(house).RemoveAmount(bread, 2);
     Run(house, 0.1f);
     EXPECT_EQ(nullptr, work.GetWork());

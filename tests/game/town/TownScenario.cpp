@@ -6,6 +6,9 @@
 #include "economy/TownManager.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
+#include "interface/CreatePlacedDescription.h"
 #include "interface/ToolController.h"
 #include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"
@@ -136,4 +139,51 @@ Object::ExternalPtr<ComponentDescription> TownScenario::Good(const wchar_t* id)
 {
     const std::wstring path = std::wstring(L"Game/Goods/Goods.rsc:") + id;
     return Object::ExternalPtr<ComponentDescription>(System::Filename(path.c_str()));
+}
+
+ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y)
+{
+    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(kindPath)};
+    const CreatePlacedDescription* placed = kind.IsNull() ? nullptr : kind->GetDescription<CreatePlacedDescription>();
+    if (placed == nullptr)
+        return nullptr;
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    const int32_t w = placed->width;
+    const int32_t h = placed->height;
+    const Collection::Array<uint32_t> noMasks;
+    const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
+    for (int32_t ring = 0; ring < size; ++ring)
+    {
+        for (int32_t sy = y - ring; sy <= y + ring; ++sy)
+        {
+            for (int32_t sx = x - ring; sx <= x + ring; ++sx)
+            {
+                const bool onRing = sy == y - ring || sy == y + ring || sx == x - ring || sx == x + ring;
+                if (!onRing || sx < 1 || sy < 1 || sx + w + 1 >= size || sy + h + 1 >= size)
+                    continue;
+                const float height = map.GetTileGroundPosition(sx + size * sy, false, nullptr).AsFloat3()[2];
+                // A free tile all round, so that the use point and the neighbours stay open.
+                if (!map.IsFootprintPlaceable(sx - 1, sy - 1, w + 2, h + 2, flat, noMasks, System::String(), 0.97f,
+                                              0.25f, height, false, System::String(), 0, kind.Get()) ||
+                    !map.IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2))
+                    continue;
+                const float half = static_cast<float>(size / 2);
+                const Math::Vector3 low = map.GetGroundPosition(
+                    Math::Vector3(static_cast<float>(sx) - half, static_cast<float>(sy) - half, 0.0f), false, nullptr);
+                const Math::Vector3 high = map.GetGroundPosition(
+                    Math::Vector3(static_cast<float>(sx + w) - half, static_cast<float>(sy + h) - half, 0.0f), false,
+                    nullptr);
+                ComponentEntity* building = new ComponentEntity(kind.Get());
+                building->GetComponent<MapComponent>()->SetRect(sx, sy, w, h, 0);
+                if (ModelComponent* model = building->GetComponent<ModelComponent>())
+                    model->SetTransform((low + high) * Math::Scalar(0.5f), 0.0f);
+                loop->ruleFlags |= GameLoop::RuleZeroCost;
+                loop->entityManager->AddEntity(building, kind->updateGroup);
+                loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+                return building;
+            }
+        }
+    }
+    return nullptr;
 }

@@ -52,6 +52,9 @@ struct TownScenario : ShippedDataGameLoop
     int32_t FoodEaten() const;
     // A shipped good of Game/Goods/Goods.rsc by its identifier.
     static Object::ExternalPtr<ComponentDescription> Good(const wchar_t* id);
+    // A building of the shipped kind standing finished, placed at no cost as the start's buildings are, on the first
+    // free flat spot its footprint fits, looked for ring by ring around the tile; null when none is found.
+    ComponentEntity* PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y);
 
     Object::ExternalPtr<MapGenerator> generator;
 
