@@ -46,8 +46,8 @@ namespace
     constexpr float HomeWarmTemperature = 48.0f;
     // Game time the town lives once the pass is done: 10,800 sub-steps.
     constexpr float LivingSeconds = 180.0f;
-    // Firewood each lived-in house holds as the town lives on: with the shipped citizen values a family keeps
-    // fetching food (it never has its FoodPerPerson in a larder) before it fetches fuel.
+    // Firewood each lived-in house holds as the town lives on, so that every hearth burns from the start whatever
+    // errand its family runs first.
     constexpr int32_t HouseFirewood = 3;
     constexpr int32_t StartFood = 60;
     constexpr int32_t StartFuel = 60;
@@ -59,11 +59,6 @@ namespace
     constexpr float ColdMargin = 4.0f;
     // Game time a carrier may still be on its way to the yard once the town has lived its time.
     constexpr float ClearingSeconds = 60.0f;
-
-    Object::ExternalPtr<ComponentDescription> ShippedKind(const wchar_t* path)
-    {
-        return Object::ExternalPtr<ComponentDescription>(System::Filename(path));
-    }
 
     ResidenceComponent& HomeOf(ComponentEntity* house) { return *house->GetComponent<ResidenceComponent>(); }
 }
@@ -82,7 +77,7 @@ TEST_F(TownScenario, TheShippedHomesAreResidencesWithALarderAHearthAndTheSupplyI
     for (const Case& c : {Case{HousePath, 1}, Case{LonghousePath, 2}})
     {
         SCOPED_TRACE(std::wstring(c.path).c_str());
-        const Object::ExternalPtr<ComponentDescription> kind = ShippedKind(c.path);
+        const Object::ExternalPtr<ComponentDescription> kind = Kind(c.path);
         ASSERT_FALSE(kind.IsNull());
         const ResidenceDescription* values = kind->GetDescription<ResidenceDescription>();
         ASSERT_NE(nullptr, values);
