@@ -364,6 +364,19 @@ public:
                               const Math::Vector3& waterPoint, const Math::Vector3& firePosition,
                               ComponentEntity* burning);
 
+    // One production step at a workshop, with the held item and work animation of the workshop's
+    // ConsumeProduceDescription (found in the workshop's entity kind): the tool shown, a walk to the position; when
+    // produce is set and the product the workshop chooses (ConsumeProduceComponent::ChooseProduct) has inputs, they
+    // are consumed from the workshop; the work for the duration with the heading, the hand emptied; when producing,
+    // the message to the workshop's component of the message type (none for type 0) and the product laid as a pile
+    // of the citizen's carrying capacity on the tile; the CompleteTask.
+    static void BuildProduceTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* workshop,
+                                 const Math::Vector3& position, float heading, ComponentDescription* workshopKind,
+                                 ComponentDescription* product, bool produce, uint32_t messageType, int32_t messageId,
+                                 int32_t tile, const System::Time& duration, int32_t completionValue);
+    // A quarter of a second of idling, then the CompleteTask.
+    static void BuildWaitTask(CitizenComponent* citizen, int32_t workId, int32_t completionValue);
+
     // The citizen's own needs. Every walk plays WalkAnimation; the work steps play BusyAnimation without tools; a
     // message n is message n to the citizen's own CitizenComponent (see Message).
     // A walk to the position, 2 s of work facing the source, MessageEat with the source and, when warm,

@@ -139,6 +139,13 @@ namespace TaskSteps
             }
             if (const ConsumeRawMaterial* use = As<ConsumeRawMaterial>(action))
                 return "use from " + Name(use->entity) + Goods(use->entries) + (use->reserved ? " reserved" : "");
+            if (const CreateRawMaterial* make = As<CreateRawMaterial>(action))
+            {
+                EXPECT_EQ(citizen, make->citizen);
+                return "create " + GoodName(make->pileTemplate.Get()) + " x" + std::to_string(make->yieldFactor) +
+                       " pile " + std::to_string(make->pileSize) + " tile " + std::to_string(make->tile) +
+                       (make->searchTile ? " search" : "") + " for " + Name(make->source);
+            }
             return "?";
         }
 
