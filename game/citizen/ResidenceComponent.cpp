@@ -295,7 +295,9 @@ void ResidenceComponent::TickOperating(const System::Time& elapsed)
 
 void ResidenceComponent::UpdateStorageClearing()
 {
-    WorkComponent* work = entity != nullptr ? entity->GetComponent<WorkComponent>() : nullptr;
+    if (entity == nullptr)
+        return;
+    WorkComponent* work = entity->GetComponent<WorkComponent>();
     const StorageComponent* storage = entity->GetComponent<StorageComponent>();
     if (work == nullptr || storage == nullptr)
         return;

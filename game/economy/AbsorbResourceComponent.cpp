@@ -27,7 +27,8 @@ int32_t AbsorbResourceComponent::RegisterStates()
 bool AbsorbResourceComponent::OnTick(StateMachine&, const System::Time&)
 {
     AbsorbPiles();
-    return true;
+    // The entity's other controllers of state 0 (a site clearing its ground) tick as well.
+    return false;
 }
 
 void AbsorbResourceComponent::AbsorbPiles()

@@ -33,7 +33,7 @@ public:
     void Persist(IO::Stream& stream) override;
     int32_t GetInitialState() const override { return AbsorbingState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
-    // State 0 with AbsorbPiles as its tick.
+    // State 0 with AbsorbPiles as its tick, which leaves the state to the entity's other controllers too.
     static int32_t RegisterStates();
 
     void AbsorbPiles();

@@ -4,6 +4,7 @@
 
 #include "economy/AssignmentPass.h"
 #include "economy/TownManager.h"
+#include "game/entity/EntityFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,35 @@ TEST_F(HousingPass, ThePassWaits300SecondsAndSpreadsItsQueriesSevenPerUpdate)
     EXPECT_EQ(0, Pass().Pairs.GetCount());
     EXPECT_LT(town.GetHousingTimer(), System::Time(300.0f));
     EXPECT_GT(town.GetHousingTimer(), System::Time(0.0f));
+}
+
+// Nothing of the pass is saved: a town read while a pass runs is idle, and the next period starts a pass anew.
+TEST_F(HousingPass, ATownReadMidPassStartsTheNextPassAnew)
+{
+    ComponentEntity* distantHome = Residence(2, 2);
+    ComponentEntity* forge = Workplace(26, 26, smith, 2);
+    CitizenComponent* worker = Adult(smith, distantHome, forge);
+    ComponentEntity* nearby = Residence(26, 24);
+    town.Update(System::Time(300.0f));
+    ASSERT_GE(Pass().Cursor, 0);
+
+    TownManager empty;
+    const NatureFixture::Bytes saved =
+        EntityFixture::Save([&](IO::Serializer& serializer) { empty.Persist(serializer.GetStream()); });
+    TownManager read;
+    read.GetHousingPass() = Pass();
+    ASSERT_TRUE(EntityFixture::Load(saved, [&](IO::Serializer& serializer) { read.Persist(serializer.GetStream()); }));
+    EXPECT_EQ(-1, read.GetHousingPass().Cursor);
+    EXPECT_EQ(0, read.GetHousingPass().Pairs.GetCount());
+    read.Shutdown();
+    empty.Shutdown();
+
+    // The running town, its pass dropped as a load drops it, starts again at its next period and finishes.
+    Pass().Pairs.Clear();
+    Pass().Cursor = -1;
+    for (int32_t update = 0; update < 10 && worker->Home.Get() != nearby; ++update)
+        town.Update(System::Time(1.0f));
+    EXPECT_EQ(nearby, worker->Home.Get());
 }
 
 // Without a workplace in a path region the pass finds no pairs, stays idle and never moves anybody.

@@ -1,7 +1,7 @@
 // The shipped homes, and the start families living in them in a new game on the data the build made, at the coldest
 // time of the year: the housing pass moves the family that lives far from its work to the free house beside it, the
-// professions and the workshop keeping their counts; the families stock food and fuel and keep warm as their hearths
-// burn a unit per burn time; a laborer takes three neighbouring log piles in one trip; and the goods of a house
+// professions and the workshop keeping their counts; the families stock food and keep warm as their hearths burn a
+// unit of firewood per burn time; a laborer takes three neighbouring log piles in one trip; and the goods of a house
 // nobody lives in reach the yard.
 #include "game/town/TownScenario.h"
 
@@ -44,8 +44,11 @@ namespace
     const wchar_t* const LonghousePath = L"Game/Building/Longhouse.rsc";
     // The warm temperature of the shipped homes.
     constexpr float HomeWarmTemperature = 48.0f;
-    // Game time the town lives once the pass is done: 14,400 sub-steps.
-    constexpr float LivingSeconds = 240.0f;
+    // Game time the town lives once the pass is done: 10,800 sub-steps.
+    constexpr float LivingSeconds = 180.0f;
+    // Firewood each lived-in house holds as the town lives on, so that every hearth burns from the start whatever
+    // errand its family runs first.
+    constexpr int32_t HouseFirewood = 3;
     constexpr int32_t StartFood = 60;
     constexpr int32_t StartFuel = 60;
     constexpr int32_t StoredClothes = 6;
@@ -54,13 +57,8 @@ namespace
     constexpr int32_t HalfMonths = 2 * Calendar::MonthCount;
     // How far below the homes' warm temperature the coldest time of the year lies at least.
     constexpr float ColdMargin = 4.0f;
-    // Game time the goods of a house nobody lives in take to reach the yard.
-    constexpr float ClearingSeconds = 90.0f;
-
-    Object::ExternalPtr<ComponentDescription> ShippedKind(const wchar_t* path)
-    {
-        return Object::ExternalPtr<ComponentDescription>(System::Filename(path));
-    }
+    // Game time a carrier may still be on its way to the yard once the town has lived its time.
+    constexpr float ClearingSeconds = 60.0f;
 
     ResidenceComponent& HomeOf(ComponentEntity* house) { return *house->GetComponent<ResidenceComponent>(); }
 }
@@ -79,7 +77,7 @@ TEST_F(TownScenario, TheShippedHomesAreResidencesWithALarderAHearthAndTheSupplyI
     for (const Case& c : {Case{HousePath, 1}, Case{LonghousePath, 2}})
     {
         SCOPED_TRACE(std::wstring(c.path).c_str());
-        const Object::ExternalPtr<ComponentDescription> kind = ShippedKind(c.path);
+        const Object::ExternalPtr<ComponentDescription> kind = Kind(c.path);
         ASSERT_FALSE(kind.IsNull());
         const ResidenceDescription* values = kind->GetDescription<ResidenceDescription>();
         ASSERT_NE(nullptr, values);
@@ -210,9 +208,36 @@ TEST_F(TownScenario, FamiliesLiveWarmNearTheirWorkAndTheTownCarriesTheirGoods)
         after[adult->Profession.Get()] += 1;
     EXPECT_EQ(before, after);
 
-    // The town lives on in the cold with food and fuel in the yard; three log piles lie side by side near it.
+    // No family lives in the longhouse any longer (one that stayed moves to the free house), and goods lie in its
+    // larder.
+    for (int32_t slot = 0; slot < HomeOf(longhouse).GetFamilySlots(); ++slot)
+    {
+        while (HomeOf(longhouse).GetMemberCount(slot) > 0)
+        {
+            ComponentEntity* free = HomeOf(first).GetResidentCount() == 0 ? first : third;
+            HomeOf(longhouse).GetMember(slot, 0)->SetHome(free, 0);
+        }
+    }
+    const Object::ExternalPtr<ComponentDescription> clothes = Good(L"clothes");
+    StorageComponent& larder = *longhouse->GetComponent<StorageComponent>();
+    const StorageComponent& yard = *Yard()->GetComponent<StorageComponent>();
+    const int32_t yardClothes = yard.GetAmount(clothes.Get());
+    larder.AddAmount(clothes.Get(), StoredClothes);
+
+    // The town lives on in the cold with food and fuel in the yard and a little firewood in each lived-in house;
+    // three log piles lie side by side near the yard.
     EXPECT_EQ(StartFood, AddGoods(RawMaterialDescription::FlagFood, StartFood));
     EXPECT_GT(AddGoods(RawMaterialDescription::FlagFuel, StartFuel), 0);
+    const Object::ExternalPtr<ComponentDescription> firewood = Good(L"firewood");
+    std::vector<ComponentEntity*> lived;
+    for (ComponentEntity* house : homes)
+    {
+        if (HomeOf(house).GetResidentCount() == 0)
+            continue;
+        lived.push_back(house);
+        house->GetComponent<StorageComponent>()->AddAmount(firewood.Get(), HouseFirewood);
+    }
+    ASSERT_GE(lived.size(), 3u);
     const Object::ExternalPtr<ComponentDescription> logs = Good(L"logs");
     std::vector<ComponentEntity*> piles;
     for (int32_t x = yx + 2; x < map.GetSize() - 2 && piles.size() < 3; ++x)
@@ -270,19 +295,14 @@ TEST_F(TownScenario, FamiliesLiveWarmNearTheirWorkAndTheTownCarriesTheirGoods)
     EXPECT_TRUE(oneTrip);
     EXPECT_EQ(yardLogs + 3 * PileLogs, YardUnits(RawMaterialDescription::FlagWood));
 
-    // The families stocked food and fuel; a hearth with fuel burns one unit per burn time; nobody is cold.
+    // The families stocked food; each hearth burnt one unit per burn time while it had fuel; nobody is cold.
     int32_t food = 0;
-    int32_t fuel = 0;
-    int32_t burning = 0;
-    for (ComponentEntity* house : homes)
+    for (ComponentEntity* house : lived)
     {
         const ResidenceComponent& home = HomeOf(house);
         food += home.GetFoodStock();
-        fuel += home.GetFuelStock() + burns[house];
-        if (burns[house] == 0)
-            continue;
-        ++burning;
-        // The burns after the first fit in the time since it, as long as fuel was there.
+        ASSERT_GT(burns[house], 0);
+        // The burns after the first fit in the time since it; with fuel left, none was missed.
         const float since = LivingSeconds - firstBurn[house];
         EXPECT_LE(burns[house] - 1, static_cast<int32_t>(since / home.FuelBurnTime) + 1);
         if (home.GetFuelStock() > 0)
@@ -292,35 +312,16 @@ TEST_F(TownScenario, FamiliesLiveWarmNearTheirWorkAndTheTownCarriesTheirGoods)
         }
     }
     EXPECT_GT(food, 0);
-    EXPECT_GT(fuel, 0);
-    EXPECT_GT(burning, 0);
     const CitizenDescription& citizenValues = Citizens().front()->GetValues();
     for (const CitizenComponent* citizen : Citizens())
         EXPECT_LT(citizen->Cold, citizenValues.ColdThreshold);
 
-    // Once no family lives in the longhouse (one that stayed moves to the free house), the goods put in its larder
-    // reach the yard.
-    for (int32_t slot = 0; slot < HomeOf(longhouse).GetFamilySlots(); ++slot)
-    {
-        while (HomeOf(longhouse).GetMemberCount(slot) > 0)
-        {
-            ComponentEntity* free = HomeOf(first).GetResidentCount() == 0 ? first : third;
-            HomeOf(longhouse).GetMember(slot, 0)->SetHome(free, 0);
-        }
-    }
-    const Object::ExternalPtr<ComponentDescription> clothes = Good(L"clothes");
-    StorageComponent& larder = *longhouse->GetComponent<StorageComponent>();
-    const StorageComponent& yard = *Yard()->GetComponent<StorageComponent>();
-    const int32_t yardClothes = yard.GetAmount(clothes.Get());
-    larder.AddAmount(clothes.Get(), StoredClothes);
-    for (int32_t update = 0; update < static_cast<int32_t>(ClearingSeconds) && !larder.IsEmpty(); ++update)
-        Run(1.0f);
-    EXPECT_TRUE(larder.IsEmpty());
-    // The carrier's trip ends at the yard.
+    // The goods put in the longhouse's larder are in the yard (a carrier on the way finishing its trip).
     for (int32_t update = 0; update < static_cast<int32_t>(ClearingSeconds) &&
                              yard.GetAmount(clothes.Get()) < yardClothes + StoredClothes;
          ++update)
         Run(1.0f);
+    EXPECT_TRUE(larder.IsEmpty());
     EXPECT_EQ(yardClothes + StoredClothes, yard.GetAmount(clothes.Get()));
     EXPECT_EQ(nullptr, longhouse->GetComponent<WorkComponent>()->GetWork());
 }

@@ -11,6 +11,8 @@
 #include "interface/CreatePlacedDescription.h"
 #include "interface/ToolController.h"
 #include "world/generation/MapGenerator.h"
+#include "world/nature/GrowthComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
@@ -19,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 void TownScenario::TearDown()
@@ -117,9 +121,7 @@ int32_t TownScenario::AddGoods(uint32_t mask, int32_t units)
 
 int32_t TownScenario::FoodEaten() const
 {
-    const TownManager& town = *loop->townManager;
-    const int32_t series = TownManager::SeriesClassFirst + 3 * TownManager::ClassFood + 1;
-    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassUsed(TownManager::ClassFood);
+    return UnitsUsed(TownManager::ClassFood);
 }
 
 int32_t TownScenario::ReservedUnits() const
@@ -141,9 +143,92 @@ Object::ExternalPtr<ComponentDescription> TownScenario::Good(const wchar_t* id)
     return Object::ExternalPtr<ComponentDescription>(System::Filename(path.c_str()));
 }
 
+Object::ExternalPtr<ComponentDescription> TownScenario::Kind(const wchar_t* path)
+{
+    return Object::ExternalPtr<ComponentDescription>(System::Filename(path));
+}
+
+bool TownScenario::FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y) const
+{
+    const ComponentEntity* yard = Yard();
+    const MapComponent* footprint = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
+    if (footprint == nullptr)
+        return false;
+    TileMap& map = *loop->tileMap;
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    footprint->GetPosition(x0, y0);
+    const int32_t from = x0 + map.GetSize() * y0;
+    for (int32_t ring = 0; ring < MapSize / 2; ++ring)
+    {
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+        {
+            for (int32_t dx = -ring; dx <= ring; ++dx)
+            {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                bool open = true;
+                for (int32_t ty = y0 + dy; ty < y0 + dy + height && open; ++ty)
+                {
+                    for (int32_t tx = x0 + dx; tx < x0 + dx + width && open; ++tx)
+                        open = map.IsInside(tx, ty) && map.IsRectUnoccupied(tx, ty, 1, 1) &&
+                               map.GetTileType(tx + map.GetSize() * ty) == TileMap::FlatGround &&
+                               map.GetOpenCount(tx + map.GetSize() * ty) == 0;
+                }
+                if (open && map.IsReachable(TileMap::WalkableTypes, from, x0 + dx + map.GetSize() * (y0 + dy)))
+                {
+                    x = x0 + dx;
+                    y = y0 + dy;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+ComponentEntity* TownScenario::PlaceBuilding(ComponentDescription* kind, int32_t x, int32_t y)
+{
+    const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
+    const int32_t width = placed != nullptr ? placed->width : 1;
+    const int32_t height = placed != nullptr ? placed->height : 1;
+    const TileMap& map = *loop->tileMap;
+    const float half = static_cast<float>(map.GetSize() / 2);
+    const Math::Vector3 low = map.GetGroundPosition(
+        Math::Vector3(static_cast<float>(x) - half, static_cast<float>(y) - half, 0.0f), false, nullptr);
+    const Math::Vector3 high = map.GetGroundPosition(
+        Math::Vector3(static_cast<float>(x + width) - half, static_cast<float>(y + height) - half, 0.0f), false,
+        nullptr);
+    ComponentEntity* building = new ComponentEntity(kind);
+    if (MapComponent* footprint = building->GetComponent<MapComponent>())
+        footprint->SetRect(x, y, width, height, 0);
+    if (ModelComponent* model = building->GetComponent<ModelComponent>())
+        model->SetTransform((low + high) * Math::Scalar(0.5f), 0.0f);
+    loop->entityManager->AddEntity(building, kind->updateGroup);
+    return building;
+}
+
+ComponentEntity* TownScenario::PlaceNaturalResource(ComponentDescription* kind, int32_t tile, float growth)
+{
+    ComponentEntity* entity = new ComponentEntity(kind);
+    if (NaturalResourceComponent* resource = entity->GetComponent<NaturalResourceComponent>())
+        resource->PlaceOnTile(tile);
+    if (GrowthComponent* grows = entity->GetComponent<GrowthComponent>())
+        grows->SetGrowth(growth);
+    loop->entityManager->AddEntity(entity, kind->updateGroup);
+    return entity;
+}
+
+int32_t TownScenario::UnitsUsed(int32_t resourceClass) const
+{
+    const TownManager& town = *loop->townManager;
+    const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 1;
+    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassUsed(resourceClass);
+}
+
 ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y)
 {
-    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(kindPath)};
+    const Object::ExternalPtr<ComponentDescription> kind = Kind(kindPath);
     const CreatePlacedDescription* placed = kind.IsNull() ? nullptr : kind->GetDescription<CreatePlacedDescription>();
     if (placed == nullptr)
         return nullptr;
@@ -168,18 +253,8 @@ ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x,
                                               0.25f, height, false, System::String(), 0, kind.Get()) ||
                     !map.IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2))
                     continue;
-                const float half = static_cast<float>(size / 2);
-                const Math::Vector3 low = map.GetGroundPosition(
-                    Math::Vector3(static_cast<float>(sx) - half, static_cast<float>(sy) - half, 0.0f), false, nullptr);
-                const Math::Vector3 high = map.GetGroundPosition(
-                    Math::Vector3(static_cast<float>(sx + w) - half, static_cast<float>(sy + h) - half, 0.0f), false,
-                    nullptr);
-                ComponentEntity* building = new ComponentEntity(kind.Get());
-                building->GetComponent<MapComponent>()->SetRect(sx, sy, w, h, 0);
-                if (ModelComponent* model = building->GetComponent<ModelComponent>())
-                    model->SetTransform((low + high) * Math::Scalar(0.5f), 0.0f);
                 loop->ruleFlags |= GameLoop::RuleZeroCost;
-                loop->entityManager->AddEntity(building, kind->updateGroup);
+                ComponentEntity* building = PlaceBuilding(kind.Get(), sx, sy);
                 loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
                 return building;
             }

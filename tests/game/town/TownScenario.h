@@ -52,8 +52,22 @@ struct TownScenario : ShippedDataGameLoop
     int32_t FoodEaten() const;
     // A shipped good of Game/Goods/Goods.rsc by its identifier.
     static Object::ExternalPtr<ComponentDescription> Good(const wchar_t* id);
-    // A building of the shipped kind standing finished, placed at no cost as the start's buildings are, on the first
-    // free flat spot its footprint fits, looked for ring by ring around the tile; null when none is found.
+    // A shipped entity kind by its path (Game/Building/House.rsc).
+    static Object::ExternalPtr<ComponentDescription> Kind(const wchar_t* path);
+    // The first rectangle of free flat ground reachable from the yard, ring by ring around the yard's footprint (its
+    // corner tile); false when none lies within the rings.
+    bool FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y) const;
+    // A building of the kind on the rectangle at (x, y) of its placed size, unrotated, its model at the middle of
+    // its ground, as the placement tool places it: a construction site unless the game's zero-cost rule is on.
+    ComponentEntity* PlaceBuilding(ComponentDescription* kind, int32_t x, int32_t y);
+    // A natural resource of the kind on the tile at the growth, as the map generator places one.
+    ComponentEntity* PlaceNaturalResource(ComponentDescription* kind, int32_t tile, float growth);
+    // The units of the resource class (TownManager::ClassWood) the town has used since the game began: its count of
+    // used units in its statistics samples and since the last one.
+    int32_t UnitsUsed(int32_t resourceClass) const;
+    // A building of the shipped kind standing finished, placed as PlaceBuilding places it under the zero-cost rule
+    // (as the start's buildings are), on the first free flat spot its footprint fits with a free tile all round,
+    // looked for ring by ring around the tile; null when none is found.
     ComponentEntity* PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y);
 
     Object::ExternalPtr<MapGenerator> generator;
