@@ -769,3 +769,45 @@ TEST_F(Production, TheWorkshopBlockAndTheDescriptionRefuseValuesOutsideTheirProd
     EXPECT_FALSE(
         EntityFixture::Load(negative, [&](IO::Serializer& serializer) { refusedLodge.Serialize(serializer.GetStream()); }));
 }
+
+// With every create point holding a product, the worker is offered the product's pile to carry away, and production
+// waits until the points are all free again.
+TEST_F(Production, ProductsOnEveryCreatePointAreCarriedAwayBeforeTheNextStep)
+{
+    RawMaterialDescription* made = new RawMaterialDescription();
+    made->flags = RawMaterialDescription::FlagWood;
+    Cache(made, UniquePath(L"Production", L"Made"));
+    WorkDescription* carry = new WorkDescription();
+    Cache(carry, UniquePath(L"Production", L"Carry"));
+    ComponentDescription* pileKind = Kind(L"Pile", {model, footprint, made, carry});
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    StorageAt(16, 9, 0xFFFFFFFFu, 1000);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+
+    ComponentEntity* pile = new ComponentEntity(pileKind);
+    pile->GetComponent<RawMaterialComponent>()->PlaceOnTile(At(10, 8), 0.0f);
+    pile->GetComponent<RawMaterialComponent>()->amount = 4;
+    entities->AddEntity(pile, ComponentDescription::NoUpdateGroup);
+    work->createPoints[0] = ConsumeProduce::PointHolding;
+    const int32_t pileWork = pile->GetComponent<WorkComponent>()->workId;
+    ASSERT_TRUE(works.Contains(pileWork));
+
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    EXPECT_TRUE(work->waitingForSpace);
+    EXPECT_EQ(nullptr, work->slots[0]);
+    EXPECT_TRUE(works.GetWork(pileWork)->HasWorker(smithy));
+    // Nobody else can take it: later.
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(Worker(4, 5, workshop)));
+
+    // The pile is gone: the point is free, the wait over, and the next step is given out.
+    entities->DestroyEntity(pile);
+    CitizenComponent* next = Worker(4, 6, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(next));
+    EXPECT_FALSE(work->waitingForSpace);
+    EXPECT_EQ(ConsumeProduce::PointFree, work->createPoints[0]);
+    EXPECT_EQ(next, work->slots[0]);
+}
