@@ -364,6 +364,30 @@ public:
                               const Math::Vector3& waterPoint, const Math::Vector3& firePosition,
                               ComponentEntity* burning);
 
+    // Tending a field or pasture: the hoe (item 3) shown, a walk to the stand position, 10 s of work with tools
+    // facing the face position (tag 3), the message with the value to the target's component of the type, the hand
+    // emptied, the CompleteTask with value 0.
+    static void BuildTendTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* target,
+                              const Math::Vector3& standPosition, const Math::Vector3& facePosition,
+                              uint32_t componentType, int32_t messageId, int32_t value);
+    // Sowing: the hoe shown, a walk, 2.1 s of work with tools; then for each tile from the last to the first the
+    // crop planted (owned by the field) and, with a field, message 0 to its component of the type with the tile's
+    // element index; the hand emptied, the CompleteTask.
+    static void BuildSowTask(CitizenComponent* citizen, int32_t workId, ComponentDescription* cropTemplate,
+                             const Math::Vector3& standPosition, int32_t tileCount, const int32_t* tiles,
+                             int32_t completionValue, ComponentEntity* field, uint32_t componentType,
+                             const int32_t* elements);
+    // Planting one tree or bush: the hoe shown, a walk, 2.1 s of work with tools, the plant (owned by the owner),
+    // the hand emptied, with an owner message 0 with the value to its component of the type, the CompleteTask.
+    static void BuildPlantTask(CitizenComponent* citizen, int32_t workId, ComponentDescription* plantTemplate,
+                               const Math::Vector3& standPosition, int32_t tile, int32_t completionValue,
+                               ComponentEntity* owner, uint32_t componentType, int32_t value);
+    // Fishing: the rod (item 5) shown, a walk, 30 s of work with tools in the heading, the catch laid on the tile as
+    // a pile of the citizen's carrying capacity scaled by the yield factor, with a building message 0 with the tile
+    // to its FishingComponent, the CompleteTask, the hand emptied.
+    static void BuildFishTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* building,
+                              const Math::Vector3& standPosition, float heading, ComponentDescription* fishCatch,
+                              float yieldFactor, int32_t tile, int32_t completionValue);
     // One production step at a workshop, with the held item and work animation of the workshop's
     // ConsumeProduceDescription (found in the workshop's entity kind): the tool shown, a walk to the position; when
     // produce is set and the product the workshop chooses (ConsumeProduceComponent::ChooseProduct) has inputs, they

@@ -3,9 +3,11 @@
 #include "citizen/CitizenComponent.h"
 
 #include "citizen/CompleteTask.h"
+#include "citizen/NaturalResourceActions.h"
 #include "citizen/RawMaterialActions.h"
 #include "citizen/TaskPlan.h"
 #include "economy/ConsumeProduceComponent.h"
+#include "economy/FishingComponent.h"
 #include "economy/StorageComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -16,6 +18,22 @@ namespace
     constexpr float WaitSeconds = 0.25f;
     // A product's yield factor.
     constexpr float WholeYield = 1.0f;
+
+    // The hoe of tending, sowing and planting: its walk and work animations, the seconds of the work.
+    constexpr int32_t HoeItem = 3;
+    constexpr int32_t HoeWalkAnimation = 3;
+    constexpr int32_t HoeWorkAnimation = 12;
+    constexpr float TendSeconds = 10.0f;
+    constexpr int32_t TendTag = 3;
+    constexpr float SowSeconds = 2.1f;
+    // The rod of fishing.
+    constexpr int32_t RodItem = 5;
+    constexpr int32_t RodWalkAnimation = 2;
+    constexpr int32_t RodWorkAnimation = 14;
+    constexpr float FishSeconds = 30.0f;
+    // The message of a planted tile or tree to its owner, and of a catch to its fishing building.
+    constexpr int32_t PlantedMessage = 0;
+    constexpr int32_t CaughtMessage = 0;
 
     // What one pile the citizen lays may hold: its own carrying capacity.
     int32_t PileSizeOf(const CitizenComponent* citizen)
@@ -69,5 +87,73 @@ void CitizenComponent::BuildWaitTask(CitizenComponent* citizen, int32_t workId, 
     TaskPlan plan(citizen, TaskPlan::Abandon);
     plan.Idle(System::Time(WaitSeconds));
     plan.Add(new CompleteTask(workId, citizen, nullptr, completionValue));
+    plan.Queue();
+}
+
+void CitizenComponent::BuildTendTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* target,
+                                     const Math::Vector3& standPosition, const Math::Vector3& facePosition,
+                                     uint32_t componentType, int32_t messageId, int32_t value)
+{
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    plan.Show(HoeItem);
+    plan.Walk(standPosition, HoeWalkAnimation);
+    plan.Work((facePosition - standPosition).Normalize().Heading(), HoeWorkAnimation, TendSeconds, true, TendTag);
+    plan.Add(new SendComponentMessage(target, componentType, messageId, nullptr, value));
+    plan.Show(ShowTool::NoItem);
+    plan.Add(new CompleteTask(workId, citizen, nullptr, 0));
+    plan.Queue();
+}
+
+void CitizenComponent::BuildSowTask(CitizenComponent* citizen, int32_t workId, ComponentDescription* cropTemplate,
+                                    const Math::Vector3& standPosition, int32_t tileCount, const int32_t* tiles,
+                                    int32_t completionValue, ComponentEntity* field, uint32_t componentType,
+                                    const int32_t* elements)
+{
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    plan.Show(HoeItem);
+    plan.Walk(standPosition, HoeWalkAnimation);
+    plan.Work(PerformWork::KeepHeading, HoeWorkAnimation, SowSeconds, true);
+    for (int32_t i = tileCount - 1; i >= 0; --i)
+    {
+        plan.Add(new CreateNaturalResource(cropTemplate, field, tiles[i]));
+        if (field != nullptr)
+            plan.Add(new SendComponentMessage(field, componentType, PlantedMessage, nullptr, elements[i]));
+    }
+    plan.Show(ShowTool::NoItem);
+    plan.Add(new CompleteTask(workId, citizen, nullptr, completionValue));
+    plan.Queue();
+}
+
+void CitizenComponent::BuildPlantTask(CitizenComponent* citizen, int32_t workId, ComponentDescription* plantTemplate,
+                                      const Math::Vector3& standPosition, int32_t tile, int32_t completionValue,
+                                      ComponentEntity* owner, uint32_t componentType, int32_t value)
+{
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    plan.Show(HoeItem);
+    plan.Walk(standPosition, HoeWalkAnimation);
+    plan.Work(PerformWork::KeepHeading, HoeWorkAnimation, SowSeconds, true);
+    plan.Add(new CreateNaturalResource(plantTemplate, owner, tile));
+    plan.Show(ShowTool::NoItem);
+    if (owner != nullptr)
+        plan.Add(new SendComponentMessage(owner, componentType, PlantedMessage, nullptr, value));
+    plan.Add(new CompleteTask(workId, citizen, nullptr, completionValue));
+    plan.Queue();
+}
+
+void CitizenComponent::BuildFishTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* building,
+                                     const Math::Vector3& standPosition, float heading,
+                                     ComponentDescription* fishCatch, float yieldFactor, int32_t tile,
+                                     int32_t completionValue)
+{
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    plan.Show(RodItem);
+    plan.Walk(standPosition, RodWalkAnimation);
+    plan.Work(heading, RodWorkAnimation, FishSeconds, true);
+    ComponentEntity* workplace = citizen != nullptr ? citizen->Workplace.Get() : nullptr;
+    plan.Add(new CreateRawMaterial(fishCatch, yieldFactor, citizen, workplace, PileSizeOf(citizen), tile, false));
+    if (building != nullptr)
+        plan.Add(new SendComponentMessage(building, FishingComponent::TypeId(), CaughtMessage, nullptr, tile));
+    plan.Add(new CompleteTask(workId, citizen, nullptr, completionValue));
+    plan.Show(ShowTool::NoItem);
     plan.Queue();
 }

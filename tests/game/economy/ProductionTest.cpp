@@ -811,3 +811,74 @@ TEST_F(Production, ProductsOnEveryCreatePointAreCarriedAwayBeforeTheNextStep)
     EXPECT_EQ(ConsumeProduce::PointFree, work->createPoints[0]);
     EXPECT_EQ(next, work->slots[0]);
 }
+
+// The producers' tasks, each as its queued heads from the top down.
+TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}});
+    reader.names[workshop] = "field";
+    ComponentDescription* crop = Good(RawMaterialDescription::FlagFood);
+    reader.goods[crop] = "crop";
+    CitizenComponent* worker = Worker(4, 4, workshop);
+    const int32_t tiles[] = {At(3, 3), At(4, 3)};
+    const int32_t elements[] = {5, 6};
+    const uint32_t fieldType = ConsumeProduceComponent::TypeId();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> build;
+        TaskSteps::Steps expected;
+    };
+    const Case cases[] = {
+        {"tend",
+         [&] {
+             CitizenComponent::BuildTendTask(worker, 7, workshop, TileCentre(5, 5), TileCentre(6, 5), fieldType, 1, 9);
+         },
+         {"show 3", "walk 3 to 5,5 mask e1f", "work 12 10s face -90 tools tag 3", "tell field ? 1 with none 9",
+          "show -1", "complete 7 none 0"}},
+        {"sow",
+         [&] {
+             CitizenComponent::BuildSowTask(worker, 7, crop, TileCentre(3, 4), 2, tiles, 4, workshop, fieldType,
+                                            elements);
+         },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 2.1s face keep tools",
+          "plant crop tile " + std::to_string(At(4, 3)) + " for field", "tell field ? 0 with none 6",
+          "plant crop tile " + std::to_string(At(3, 3)) + " for field", "tell field ? 0 with none 5", "show -1",
+          "complete 7 none 4"}},
+        {"plant without an owner",
+         [&] {
+             CitizenComponent::BuildPlantTask(worker, 7, crop, TileCentre(3, 4), At(3, 3), 4, nullptr, fieldType, 2);
+         },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 2.1s face keep tools",
+          "plant crop tile " + std::to_string(At(3, 3)) + " for none", "show -1", "complete 7 none 4"}},
+        {"plant for an owner",
+         [&] {
+             CitizenComponent::BuildPlantTask(worker, 7, crop, TileCentre(3, 4), At(3, 3), 4, workshop, fieldType, 2);
+         },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 2.1s face keep tools",
+          "plant crop tile " + std::to_string(At(3, 3)) + " for field", "show -1", "tell field ? 0 with none 2",
+          "complete 7 none 4"}},
+        {"fish",
+         [&] {
+             CitizenComponent::BuildFishTask(worker, 7, workshop, TileCentre(3, 4), 180.0f, crop, 0.5f, At(2, 4), 3);
+         },
+         {"show 5", "walk 2 to 3,4 mask e1f", "work 14 30s face 180 tools",
+          "create crop x0.500000 pile 10 tile " + std::to_string(At(2, 4)) + " for field",
+          "tell field ? 0 with none " + std::to_string(At(2, 4)), "complete 7 none 3", "show -1"}},
+        {"produce nothing",
+         [&] {
+             CitizenComponent::BuildProduceTask(worker, 7, workshop, TileCentre(8, 10), 0.0f,
+                                                workshop->componentDescription.Get(), tools, false,
+                                                ConsumeProduceComponent::TypeId(), 1, At(10, 8), System::Time(4.0f), 5);
+         },
+         {"show 4", "walk 2 to 8,10 mask e1f", "work 13 4s face 0 tools", "show -1", "complete 7 none 5"}},
+        {"wait", [&] { CitizenComponent::BuildWaitTask(worker, 7, 6); },
+         {"play 0 0.25s on citizen", "complete 7 none 6"}},
+    };
+    reader.names[worker->entity] = "citizen";
+    for (const Case& c : cases)
+    {
+        c.build();
+        EXPECT_EQ(c.expected, Task(worker)) << c.name;
+    }
+}
