@@ -6,6 +6,7 @@
 
 #include "citizen/ActionStack.h"
 #include "citizen/CompleteTask.h"
+#include "citizen/NaturalResourceActions.h"
 #include "economy/ConsumeProduce.h"
 #include "economy/ConsumeProduceComponent.h"
 #include "economy/FishingComponent.h"
@@ -881,4 +882,51 @@ TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
         c.build();
         EXPECT_EQ(c.expected, Task(worker)) << c.name;
     }
+}
+
+// Planting fails on a taken tile, another owner's tile or a road, and plants with growth 0 otherwise; a removed
+// animal is destroyed; both records come back.
+TEST_F(Production, PlantingNeedsAFreeTileOfItsOwnerAndTheAnimalActionsRecordsComeBack)
+{
+    ComponentDescription* bush = Plant(DescribeResource(), {DescribeGrowth()});
+    reader.goods[bush] = "bush";
+    ComponentEntity* standing = Place(bush, 3, 3);
+    map->SetTileType(At(5, 3), TileMap::RoadSurface);
+    CitizenComponent* worker = Worker(4, 4);
+    ActionStack& stack = worker->GetCharacter()->actions;
+    const std::pair<int32_t, ComponentEntity*> refused[] = {{At(3, 3), nullptr}, {At(5, 3), nullptr}};
+    for (const auto& [tile, owner] : refused)
+    {
+        CreateNaturalResource planting(bush, owner, tile);
+        EXPECT_EQ(ActionFailed, planting.Start(stack)) << tile;
+    }
+    const int32_t before = entities->GetEntityCount();
+    CreateNaturalResource planting(bush, nullptr, At(6, 6));
+    EXPECT_EQ(ActionDone, planting.Start(stack));
+    ASSERT_EQ(before + 1, entities->GetEntityCount());
+    ComponentEntity* planted = map->GetOccupant(At(6, 6));
+    ASSERT_NE(nullptr, planted);
+    ASSERT_NE(nullptr, planted->GetComponent<NaturalResourceComponent>());
+    EXPECT_EQ(0.0f, planted->GetComponent<NaturalResourceComponent>()->amount);
+
+    CreateNaturalResource owned(bush, standing, At(7, 7));
+    const Bytes bytes = EntityFixture::Save([&](IO::Serializer& serializer) { owned.Persist(serializer.GetStream()); });
+    CreateNaturalResource copy;
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy.Persist(serializer.GetStream()); }));
+    EXPECT_EQ(bush, copy.resourceTemplate.Get());
+    EXPECT_EQ(At(7, 7), copy.tile);
+    ASSERT_NE(nullptr, copy.owner);
+    EXPECT_TRUE(copy.References(copy.owner));
+    delete copy.owner;
+
+    RemoveAnimal removal(standing);
+    EXPECT_TRUE(removal.References(standing));
+    const Bytes animal = EntityFixture::Save([&](IO::Serializer& serializer) { removal.Persist(serializer.GetStream()); });
+    RemoveAnimal animalCopy;
+    ASSERT_TRUE(
+        EntityFixture::Load(animal, [&](IO::Serializer& serializer) { animalCopy.Persist(serializer.GetStream()); }));
+    ASSERT_NE(nullptr, animalCopy.animal);
+    delete animalCopy.animal;
+    EXPECT_EQ(ActionDone, removal.Start(stack));
+    EXPECT_TRUE(standing->IsRemoved());
 }
