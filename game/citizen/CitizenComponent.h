@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class AnimalComponent;
+class AnimalDescription;
 class CharacterComponent;
 class ComponentDescription;
 class ComponentEntity;
@@ -388,6 +390,24 @@ public:
     static void BuildFishTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* building,
                               const Math::Vector3& standPosition, float heading, ComponentDescription* fishCatch,
                               float yieldFactor, int32_t tile, int32_t completionValue);
+    // Reaping: every crop claimed (NaturalResourceComponent::HeldFlag); the first crop's gathering tool shown, a
+    // walk with it, its gathering time of work facing the first crop (tagged with the tool), the crops removed from
+    // the last to the first with the automatic pickup, the hand emptied, the CompleteTask.
+    static void BuildReapTask(CitizenComponent* citizen, int32_t workId, int32_t cropCount,
+                              NaturalResourceComponent* const* crops, const Math::Vector3& standPosition,
+                              int32_t completionValue);
+    // Picking fruit: a walk, 1 s of work with tools, with create the good laid on the tile (searching a free one)
+    // scaled by the yield factor, message 1 with the value to the orchard's OrchardComponent, the CompleteTask.
+    static void BuildPickFruitTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* orchard,
+                                   const Math::Vector3& standPosition, ComponentDescription* good, bool create,
+                                   float yieldFactor, int32_t tile, int32_t value);
+    // Butchering: the animal held; a walk, 4 s of work with tools (tag 2), the animal removed, one pile of each of
+    // its drops from the last to the first on the tile (searching a free one). Fresh, the stack is abandoned first and
+    // the task ends with a CompleteTask naming the animal; otherwise the steps go on top of the running task, whose
+    // own CompleteTask then follows them.
+    static void BuildButcherTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& position,
+                                 int32_t tile, AnimalComponent* animal, const AnimalDescription* animalDescription,
+                                 bool fresh);
     // One production step at a workshop, with the held item and work animation of the workshop's
     // ConsumeProduceDescription (found in the workshop's entity kind): the tool shown, a walk to the position; when
     // produce is set and the product the workshop chooses (ConsumeProduceComponent::ChooseProduct) has inputs, they

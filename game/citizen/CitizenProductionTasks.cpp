@@ -11,6 +11,9 @@
 #include "economy/StorageComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
+#include "economy/OrchardComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
 
 namespace
 {
@@ -34,6 +37,16 @@ namespace
     // The message of a planted tile or tree to its owner, and of a catch to its fishing building.
     constexpr int32_t PlantedMessage = 0;
     constexpr int32_t CaughtMessage = 0;
+    // Picking: the walk, the work and its seconds; the message of a picked tree to its orchard.
+    constexpr int32_t PickWalkAnimation = 1;
+    constexpr int32_t PickWorkAnimation = 8;
+    constexpr float PickSeconds = 1.0f;
+    constexpr int32_t PickedMessage = 1;
+    // Butchering: the walk, the work, its seconds and tag.
+    constexpr int32_t ButcherWalkAnimation = 1;
+    constexpr int32_t ButcherWorkAnimation = 11;
+    constexpr float ButcherSeconds = 4.0f;
+    constexpr int32_t ButcherTag = 2;
 
     // What one pile the citizen lays may hold: its own carrying capacity.
     int32_t PileSizeOf(const CitizenComponent* citizen)
@@ -156,4 +169,67 @@ void CitizenComponent::BuildFishTask(CitizenComponent* citizen, int32_t workId, 
     plan.Add(new CompleteTask(workId, citizen, nullptr, completionValue));
     plan.Show(ShowTool::NoItem);
     plan.Queue();
+}
+
+void CitizenComponent::BuildReapTask(CitizenComponent* citizen, int32_t workId, int32_t cropCount,
+                                     NaturalResourceComponent* const* crops, const Math::Vector3& standPosition,
+                                     int32_t completionValue)
+{
+    NaturalResourceComponent* first = cropCount > 0 ? crops[0] : nullptr;
+    const NaturalResourceDescription* kind = first != nullptr ? first->GetResourceDescription() : nullptr;
+    const int32_t item = kind != nullptr ? kind->gatherKind : NaturalResourceDescription::DefaultGatherKind;
+    const System::Time workTime = kind != nullptr ? kind->gatherTime : System::Time();
+    for (int32_t i = 0; i < cropCount; ++i)
+    {
+        if (crops[i] != nullptr)
+            crops[i]->ChangeFlags(NaturalResourceComponent::HeldFlag, 0);
+    }
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    plan.Show(item);
+    plan.Walk(standPosition, HeldItemWalkAnimation(item));
+    plan.Work(HeadingToEntity(standPosition, first != nullptr ? first->entity : nullptr), HeldItemWorkAnimation(item),
+              workTime, true, item);
+    for (int32_t i = cropCount - 1; i >= 0; --i)
+        plan.Add(new RemoveNaturalResource(crops[i] != nullptr ? crops[i]->entity : nullptr, citizen, true));
+    plan.Show(ShowTool::NoItem);
+    plan.Add(new CompleteTask(workId, citizen, nullptr, completionValue));
+    plan.Queue();
+}
+
+void CitizenComponent::BuildPickFruitTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* orchard,
+                                          const Math::Vector3& standPosition, ComponentDescription* good, bool create,
+                                          float yieldFactor, int32_t tile, int32_t value)
+{
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    plan.Walk(standPosition, PickWalkAnimation);
+    plan.Work(PerformWork::KeepHeading, PickWorkAnimation, PickSeconds, true);
+    if (create)
+    {
+        ComponentEntity* workplace = citizen != nullptr ? citizen->Workplace.Get() : nullptr;
+        plan.Add(new CreateRawMaterial(good, yieldFactor, citizen, workplace, PileSizeOf(citizen), tile, true));
+    }
+    plan.Add(new SendComponentMessage(orchard, OrchardComponent::TypeId(), PickedMessage, nullptr, value));
+    plan.Add(new CompleteTask(workId, citizen, nullptr, value));
+    plan.Queue();
+}
+
+void CitizenComponent::BuildButcherTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& position,
+                                        int32_t tile, AnimalComponent* animal,
+                                        const AnimalDescription* animalDescription, bool fresh)
+{
+    ComponentEntity* carcass = animal != nullptr ? animal->entity : nullptr;
+    TaskPlan plan(citizen, fresh ? TaskPlan::Abandon : TaskPlan::Append);
+    plan.Walk(position, ButcherWalkAnimation);
+    plan.Work(PerformWork::KeepHeading, ButcherWorkAnimation, ButcherSeconds, true, ButcherTag);
+    plan.Add(new RemoveAnimal(carcass));
+    ComponentEntity* workplace = citizen != nullptr ? citizen->Workplace.Get() : nullptr;
+    const int32_t drops = animalDescription != nullptr ? animalDescription->drops.GetCount() : 0;
+    for (int32_t i = drops - 1; i >= 0; --i)
+        plan.Add(new CreateRawMaterial(animalDescription->drops[i].Get(), WholeYield, citizen, workplace,
+                                       PileSizeOf(citizen), tile, true));
+    if (fresh)
+        plan.Add(new CompleteTask(workId, citizen, carcass, 0));
+    plan.Queue();
+    if (animal != nullptr)
+        animal->Halt();
 }

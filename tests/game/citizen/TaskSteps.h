@@ -140,6 +140,10 @@ namespace TaskSteps
             }
             if (const ConsumeRawMaterial* use = As<ConsumeRawMaterial>(action))
                 return "use from " + Name(use->entity) + Goods(use->entries) + (use->reserved ? " reserved" : "");
+            if (const RemoveNaturalResource* reap = As<RemoveNaturalResource>(action))
+                return "remove " + Name(reap->resource) + (reap->autoPickup ? " auto" : "");
+            if (const RemoveAnimal* kill = As<RemoveAnimal>(action))
+                return "remove animal " + Name(kill->animal);
             if (const CreateNaturalResource* plant = As<CreateNaturalResource>(action))
                 return "plant " + GoodName(plant->resourceTemplate.Get()) + " tile " + std::to_string(plant->tile) +
                        " for " + Name(plant->owner);

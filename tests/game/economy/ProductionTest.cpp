@@ -12,6 +12,7 @@
 #include "economy/FishingComponent.h"
 #include "economy/ForesterComponent.h"
 #include "economy/HuntComponent.h"
+#include "world/animals/AnimalComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/StateMachine.h"
 #include "entity/StateMachineComponent.h"
@@ -821,6 +822,17 @@ TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
     ComponentDescription* crop = Good(RawMaterialDescription::FlagFood);
     reader.goods[crop] = "crop";
     CitizenComponent* worker = Worker(4, 4, workshop);
+    NaturalResourceDescription* wheat = DescribeResource();
+    wheat->gatherKind = 3;
+    wheat->gatherTime = System::Time(3.0f);
+    ComponentDescription* wheatKind = Plant(wheat);
+    NaturalResourceComponent* crops[] = {Place(wheatKind, 2, 4)->GetComponent<NaturalResourceComponent>(),
+                                         Place(wheatKind, 2, 5)->GetComponent<NaturalResourceComponent>()};
+    reader.names[crops[0]->entity] = "first crop";
+    reader.names[crops[1]->entity] = "second crop";
+    AnimalDescription beast;
+    beast.drops.Add(Object::ExternalPtr<ComponentDescription>(crop));
+    beast.drops.Add(Object::ExternalPtr<ComponentDescription>(tools));
     const int32_t tiles[] = {At(3, 3), At(4, 3)};
     const int32_t elements[] = {5, 6};
     const uint32_t fieldType = ConsumeProduceComponent::TypeId();
@@ -875,6 +887,29 @@ TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
          {"show 4", "walk 2 to 8,10 mask e1f", "work 13 4s face 0 tools", "show -1", "complete 7 none 5"}},
         {"wait", [&] { CitizenComponent::BuildWaitTask(worker, 7, 6); },
          {"play 0 0.25s on citizen", "complete 7 none 6"}},
+        {"reap",
+         [&] { CitizenComponent::BuildReapTask(worker, 7, 2, crops, TileCentre(3, 4), 8); },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 3s face 90 tools tag 3", "remove second crop auto",
+          "remove first crop auto", "show -1", "complete 7 none 8"}},
+        {"pick fruit",
+         [&] {
+             CitizenComponent::BuildPickFruitTask(worker, 7, workshop, TileCentre(3, 4), crop, true, 0.5f, At(2, 4), 1);
+         },
+         {"walk 1 to 3,4 mask e1f", "work 8 1s face keep tools",
+          "create crop x0.500000 pile 10 tile " + std::to_string(At(2, 4)) + " search for field",
+          "tell field ? 1 with none 1", "complete 7 none 1"}},
+        {"pick fruit without a crop",
+         [&] {
+             CitizenComponent::BuildPickFruitTask(worker, 7, workshop, TileCentre(3, 4), crop, false, 0.5f, At(2, 4),
+                                                  1);
+         },
+         {"walk 1 to 3,4 mask e1f", "work 8 1s face keep tools", "tell field ? 1 with none 1", "complete 7 none 1"}},
+        {"butcher fresh",
+         [&] { CitizenComponent::BuildButcherTask(worker, 7, TileCentre(3, 4), At(2, 4), nullptr, &beast, true); },
+         {"walk 1 to 3,4 mask e1f", "work 11 4s face keep tools tag 2", "remove animal none",
+          "create tools x1.000000 pile 10 tile " + std::to_string(At(2, 4)) + " search for field",
+          "create crop x1.000000 pile 10 tile " + std::to_string(At(2, 4)) + " search for field",
+          "complete 7 none 0"}},
     };
     reader.names[worker->entity] = "citizen";
     for (const Case& c : cases)
@@ -882,6 +917,21 @@ TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
         c.build();
         EXPECT_EQ(c.expected, Task(worker)) << c.name;
     }
+    // The crops are claimed while they are to be reaped; an abandoned task gives them back.
+    CitizenComponent::BuildReapTask(worker, 7, 2, crops, TileCentre(3, 4), 8);
+    EXPECT_TRUE(crops[0]->IsHeld());
+    EXPECT_TRUE(crops[1]->IsHeld());
+    // Without fresh the butchering goes on top of the running task, whose own completion stays below it.
+    CitizenComponent::BuildWaitTask(worker, 7, 6);
+    EXPECT_FALSE(crops[0]->IsHeld());
+    CitizenComponent::BuildButcherTask(worker, 7, TileCentre(3, 4), At(2, 4), nullptr, &beast, false);
+    const TaskSteps::Steps onTop = {"walk 1 to 3,4 mask e1f", "work 11 4s face keep tools tag 2", "remove animal none",
+                                    "create tools x1.000000 pile 10 tile " + std::to_string(At(2, 4)) +
+                                        " search for field",
+                                    "create crop x1.000000 pile 10 tile " + std::to_string(At(2, 4)) +
+                                        " search for field",
+                                    "play 0 0.25s on citizen", "complete 7 none 6"};
+    EXPECT_EQ(onTop, Task(worker));
 }
 
 // Planting fails on a taken tile, another owner's tile or a road, and plants with growth 0 otherwise; a removed
