@@ -324,14 +324,17 @@ void AssignmentPass::RunJobStep()
     for (int32_t p = 0; p < professions->professions.GetCount(); ++p)
         order.Of(professions->professions[p].Get());
     std::map<int32_t, int32_t> counts;  // profession order -> adults
-    std::set<int32_t> unassigned;       // candidate orders
+    // The candidates without a job yet: {the order of the profession they were counted under, candidate order}.
+    std::set<std::pair<int32_t, int32_t>> unassigned;
+    std::vector<int32_t> counted(adults.size());
     const size_t recordCount = records.size();
     std::vector<int32_t> distances(adults.size() * recordCount);
     for (size_t c = 0; c < adults.size(); ++c)
     {
         CitizenComponent* citizen = adults[c].citizen;
-        unassigned.insert(static_cast<int32_t>(c));
-        counts[order.Of(citizen->Profession.Get())] += 1;
+        counted[c] = order.Of(citizen->Profession.Get());
+        unassigned.insert({counted[c], static_cast<int32_t>(c)});
+        counts[counted[c]] += 1;
         citizen->SetProfession(laborer, nullptr);
         for (size_t r = 0; r < recordCount; ++r)
         {
@@ -368,7 +371,7 @@ void AssignmentPass::RunJobStep()
         auto count = counts.find(order.Of(record.profession));
         if (count != counts.end() && --count->second <= 0)
             counts.erase(count);
-        unassigned.erase(c);
+        unassigned.erase({counted[static_cast<size_t>(c)], c});
         record.remaining -= 1;
         for (size_t r = 0; r < recordCount; ++r)
         {
@@ -389,11 +392,27 @@ void AssignmentPass::RunJobStep()
         }
     }
 
-    // 6. The professions left over go to the citizens left over, both in their fixed order.
+    // 6. The professions left over go to the citizens left over: first each to those who were counted under it, in
+    // candidate order, as far as its count goes; then the rest, the professions in their order to the citizens in
+    // theirs.
+    for (auto entry = unassigned.begin(); entry != unassigned.end();)
+    {
+        auto count = counts.find(entry->first);
+        if (count == counts.end())
+        {
+            ++entry;
+            continue;
+        }
+        adults[static_cast<size_t>(entry->second)].citizen->SetProfession(order.order[static_cast<size_t>(entry->first)],
+                                                                            nullptr);
+        entry = unassigned.erase(entry);
+        if (--count->second <= 0)
+            counts.erase(count);
+    }
     while (!counts.empty() && !unassigned.empty())
     {
         auto first = counts.begin();
-        CitizenComponent* citizen = adults[static_cast<size_t>(*unassigned.begin())].citizen;
+        CitizenComponent* citizen = adults[static_cast<size_t>(unassigned.begin()->second)].citizen;
         citizen->SetProfession(order.order[static_cast<size_t>(first->first)], nullptr);
         unassigned.erase(unassigned.begin());
         if (--first->second <= 0)

@@ -18,8 +18,9 @@ class TownManager;
 //   storage that the new one takes. Only houses empty when the step begins are free.
 // - Jobs: every adult (not a student) competes for every workplace that had workers; the workplaces take their
 //   nearest candidates, the one whose nearest candidate is farthest (weighed by the share still to fill) first,
-//   until each has as many workers as before; the professions left over go to the citizens left over. Each
-//   profession keeps its number of adults and each staffed workplace its number of workers.
+//   until each has as many workers as before; the professions left over go back to the citizens left over who held
+//   them, as far as their counts go, and the rest in a fixed order to the rest. Each profession keeps its number of
+//   adults and each staffed workplace its number of workers.
 //
 // Distances are travel distances from a citizen's home (its first use point's tile) to a workplace's tile (the
 // straight tile distance within one path region; Unreachable without a home or a path). Ties go by registry order

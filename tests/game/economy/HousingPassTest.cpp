@@ -286,3 +286,47 @@ TEST_F(HousingPass, JobsGoToTheNearestWhileEveryProfessionAndWorkplaceKeepsItsCo
         EXPECT_EQ(count, after[profession]);
     EXPECT_EQ(farmer, student->Profession.Get());
 }
+
+// The professions left over go back to those who held them: without a staffed workplace nobody changes profession,
+// and whoever held a workplace's job but lost it to a nearer citizen takes that citizen's former profession.
+TEST_F(HousingPass, LeftoverProfessionsGoBackToThoseWhoHeldThem)
+{
+    Workplace(2, 26, smith, 4);
+    ComponentEntity* home = Residence(16, 2);
+    std::vector<CitizenComponent*> adults;
+    for (Profession* profession : {smith, laborer, farmer, smith, laborer})
+        adults.push_back(Adult(profession, home));
+    std::vector<Profession*> before;
+    for (CitizenComponent* adult : adults)
+        before.push_back(adult->Profession.Get());
+    Pass().RunJobStep();
+    for (size_t i = 0; i < adults.size(); ++i)
+    {
+        EXPECT_EQ(before[i], adults[i]->Profession.Get()) << i;
+        EXPECT_EQ(nullptr, adults[i]->Workplace.Get()) << i;
+    }
+
+    // A farm worker far away and a laborer beside the farm: the laborer takes the job, and only one farmer (by the
+    // fixed order) takes up the laborer's profession; nobody else changes.
+    ComponentEntity* farm = Workplace(29, 26, farmer, 4);
+    adults.push_back(Adult(farmer, Residence(2, 2), farm));
+    CitizenComponent* neighbour = Adult(laborer, Residence(29, 24));
+    adults.push_back(neighbour);
+    before.clear();
+    for (CitizenComponent* adult : adults)
+        before.push_back(adult->Profession.Get());
+    Pass().RunJobStep();
+    EXPECT_EQ(farm, neighbour->Workplace.Get());
+    EXPECT_EQ(farmer, neighbour->Profession.Get());
+    int32_t changed = 0;
+    std::map<Profession*, int32_t> countsBefore;
+    std::map<Profession*, int32_t> countsAfter;
+    for (size_t i = 0; i < adults.size(); ++i)
+    {
+        changed += before[i] != adults[i]->Profession.Get() ? 1 : 0;
+        countsBefore[before[i]] += 1;
+        countsAfter[adults[i]->Profession.Get()] += 1;
+    }
+    EXPECT_EQ(2, changed);
+    EXPECT_EQ(countsBefore, countsAfter);
+}
