@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class AnimalComponent;
+class AnimalDescription;
 class CharacterComponent;
 class ComponentDescription;
 class ComponentEntity;
@@ -363,6 +365,61 @@ public:
     static void BuildFireTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& waterPosition,
                               const Math::Vector3& waterPoint, const Math::Vector3& firePosition,
                               ComponentEntity* burning);
+
+    // Tending a field or pasture: the hoe (item 3) shown, a walk to the stand position, 10 s of work with tools
+    // facing the face position (tag 3), the message with the value to the target's component of the type, the hand
+    // emptied, the CompleteTask with value 0.
+    static void BuildTendTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* target,
+                              const Math::Vector3& standPosition, const Math::Vector3& facePosition,
+                              uint32_t componentType, int32_t messageId, int32_t value);
+    // Sowing: the hoe shown, a walk, 2.1 s of work with tools; then for each tile from the last to the first the
+    // crop planted (owned by the field) and, with a field, message 0 to its component of the type with the tile's
+    // element index; the hand emptied, the CompleteTask.
+    static void BuildSowTask(CitizenComponent* citizen, int32_t workId, ComponentDescription* cropTemplate,
+                             const Math::Vector3& standPosition, int32_t tileCount, const int32_t* tiles,
+                             int32_t completionValue, ComponentEntity* field, uint32_t componentType,
+                             const int32_t* elements);
+    // Planting one tree or bush: the hoe shown, a walk, 2.1 s of work with tools, the plant (owned by the owner),
+    // the hand emptied, with an owner message 0 with the value to its component of the type, the CompleteTask.
+    static void BuildPlantTask(CitizenComponent* citizen, int32_t workId, ComponentDescription* plantTemplate,
+                               const Math::Vector3& standPosition, int32_t tile, int32_t completionValue,
+                               ComponentEntity* owner, uint32_t componentType, int32_t value);
+    // Fishing: the rod (item 5) shown, a walk, 30 s of work with tools in the heading, the catch laid on the tile as
+    // a pile of the citizen's carrying capacity scaled by the yield factor, with a building message 0 with the tile
+    // to its FishingComponent, the CompleteTask, the hand emptied.
+    static void BuildFishTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* building,
+                              const Math::Vector3& standPosition, float heading, ComponentDescription* fishCatch,
+                              float yieldFactor, int32_t tile, int32_t completionValue);
+    // Reaping: every crop claimed (NaturalResourceComponent::HeldFlag); the first crop's gathering tool shown, a
+    // walk with it, its gathering time of work facing the first crop (tagged with the tool), the crops removed from
+    // the last to the first with the automatic pickup, the hand emptied, the CompleteTask.
+    static void BuildReapTask(CitizenComponent* citizen, int32_t workId, int32_t cropCount,
+                              NaturalResourceComponent* const* crops, const Math::Vector3& standPosition,
+                              int32_t completionValue);
+    // Picking fruit: a walk, 1 s of work with tools, with create the good laid on the tile (searching a free one)
+    // scaled by the yield factor, message 1 with the value to the orchard's OrchardComponent, the CompleteTask.
+    static void BuildPickFruitTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* orchard,
+                                   const Math::Vector3& standPosition, ComponentDescription* good, bool create,
+                                   float yieldFactor, int32_t tile, int32_t value);
+    // Butchering: the animal held; a walk, 4 s of work with tools (tag 2), the animal removed, one pile of each of
+    // its drops from the last to the first on the tile (searching a free one). Fresh, the stack is abandoned first and
+    // the task ends with a CompleteTask naming the animal; otherwise the steps go on top of the running task, whose
+    // own CompleteTask then follows them.
+    static void BuildButcherTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& position,
+                                 int32_t tile, AnimalComponent* animal, const AnimalDescription* animalDescription,
+                                 bool fresh);
+    // One production step at a workshop, with the held item and work animation of the workshop's
+    // ConsumeProduceDescription (found in the workshop's entity kind): the tool shown, a walk to the position; when
+    // produce is set and the product the workshop chooses (ConsumeProduceComponent::ChooseProduct) has inputs, they
+    // are consumed from the workshop; the work for the duration with the heading, the hand emptied; when producing,
+    // the message to the workshop's component of the message type (none for type 0) and the product laid as a pile
+    // of the citizen's carrying capacity on the tile; the CompleteTask.
+    static void BuildProduceTask(CitizenComponent* citizen, int32_t workId, ComponentEntity* workshop,
+                                 const Math::Vector3& position, float heading, ComponentDescription* workshopKind,
+                                 ComponentDescription* product, bool produce, uint32_t messageType, int32_t messageId,
+                                 int32_t tile, const System::Time& duration, int32_t completionValue);
+    // A quarter of a second of idling, then the CompleteTask.
+    static void BuildWaitTask(CitizenComponent* citizen, int32_t workId, int32_t completionValue);
 
     // The citizen's own needs. Every walk plays WalkAnimation; the work steps play BusyAnimation without tools; a
     // message n is message n to the citizen's own CitizenComponent (see Message).

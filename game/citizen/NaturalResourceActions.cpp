@@ -7,10 +7,21 @@
 #include "entity/ModelComponent.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
+#include "application/GameLoop.h"
+#include "entity/ComponentDescription.h"
+#include "entity/EntityManager.h"
+#include "entity/ModelDescription.h"
+#include "entity/RunningGame.h"
+#include "system/Random.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
+#include "world/tilemap/TileMap.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(AnimateNaturalResource, Action);
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(RemoveNaturalResource, Action);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CreateNaturalResource, Action);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(RemoveAnimal, Action);
 
 namespace
 {
@@ -119,4 +130,101 @@ void RemoveNaturalResource::Persist(IO::Stream& stream)
     citizen = storedCitizen.Get();
     SerializeEntity(serializer, resource);
     serializer.Serialize(autoPickup);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// CreateNaturalResource
+
+CreateNaturalResource::CreateNaturalResource() : owner(nullptr), tile(0) {}
+
+CreateNaturalResource::CreateNaturalResource(ComponentDescription* planted, ComponentEntity* blocking, int32_t at)
+    : resourceTemplate(planted), owner(blocking), tile(at)
+{
+}
+
+CreateNaturalResource::~CreateNaturalResource() {}
+
+ActionResult CreateNaturalResource::Start(ActionStack&)
+{
+    TileMap* map = RunningGame::GetTileMap();
+    GameLoop* game = GameLoop::Get();
+    ComponentDescription* kind = resourceTemplate.Get();
+    if (map == nullptr || game == nullptr || game->entityManager == nullptr || kind == nullptr || tile < 0 ||
+        tile >= map->GetTileCount())
+        return ActionFailed;
+    if (map->GetOccupant(tile) != nullptr || map->GetBlocking(tile) != owner || map->HasRoad(tile) ||
+        map->IsOpenTile(tile))
+        return ActionFailed;
+    ComponentEntity* planted = new ComponentEntity(kind);
+    if (NaturalResourceComponent* natural = planted->GetComponent<NaturalResourceComponent>())
+        natural->PlaceOnTile(tile);
+    if (GrowthComponent* growth = planted->GetComponent<GrowthComponent>())
+        growth->SetGrowth(0.0f);
+    if (ModelComponent* model = planted->GetComponent<ModelComponent>())
+    {
+        const ModelDescription* looks = model->GetModelDescription();
+        System::Random* random = RunningGame::GetRandom();
+        if (looks != nullptr && random != nullptr && looks->modelSets.GetCount() > 0)
+        {
+            const uint32_t set = random->Rand(static_cast<uint32_t>(looks->modelSets.GetCount()));
+            const uint32_t variant = random->Rand(static_cast<uint32_t>(looks->modelSets[set].meshes.GetCount()));
+            model->SetModel(static_cast<int32_t>(set), static_cast<int32_t>(variant));
+        }
+    }
+    game->entityManager->AddEntity(planted, kind->updateGroup);
+    return ActionDone;
+}
+
+bool CreateNaturalResource::References(const ComponentEntity* entity) const
+{
+    return entity != nullptr && entity == owner;
+}
+
+void CreateNaturalResource::Persist(IO::Stream& stream)
+{
+    Action::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
+    ComponentDescription::SerializeReference(serializer, resourceTemplate);
+    serializer.Serialize(tile);
+    if (serializer.GetVersion() >= OwnerVersion)
+        SerializeEntity(serializer, owner);
+    const TileMap* map = RunningGame::GetTileMap();
+    if (serializer.GetDirection() == IO::Stream::DirectionRead && map != nullptr && map->GetTileCount() > 0 &&
+        (tile < 0 || tile >= map->GetTileCount()))
+        serializer.SetFailed();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// RemoveAnimal
+
+RemoveAnimal::RemoveAnimal() : animal(nullptr) {}
+
+RemoveAnimal::RemoveAnimal(ComponentEntity* killed) : animal(killed) {}
+
+RemoveAnimal::~RemoveAnimal() {}
+
+ActionResult RemoveAnimal::Start(ActionStack&)
+{
+    if (animal != nullptr && !animal->IsRemoved() && animal->manager != nullptr)
+        animal->manager->DestroyEntity(animal);
+    return ActionDone;
+}
+
+void RemoveAnimal::Abort()
+{
+    AnimalComponent* held = animal != nullptr ? animal->GetComponent<AnimalComponent>() : nullptr;
+    if (held != nullptr && held->IsHeld())
+        held->ChangeFlags(0, AnimalComponent::HeldFlag);
+}
+
+bool RemoveAnimal::References(const ComponentEntity* entity) const
+{
+    return entity != nullptr && entity == animal;
+}
+
+void RemoveAnimal::Persist(IO::Stream& stream)
+{
+    Action::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
+    SerializeEntity(serializer, animal);
 }

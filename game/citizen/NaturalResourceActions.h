@@ -1,10 +1,12 @@
 #pragma once
 
 #include "citizen/Action.h"
+#include "object/ExternalPtr.h"
 
 #include <cstdint>
 
 class CitizenComponent;
+class ComponentDescription;
 class ComponentEntity;
 class NaturalResourceComponent;
 
@@ -67,4 +69,60 @@ public:
     CitizenComponent* citizen;  // not owned
     ComponentEntity* resource;  // not owned
     bool autoPickup;
+};
+
+// Plants a natural resource (a tree, a crop, a bush) of the template on a tile: an entity of the template placed on
+// the tile with growth 0 and a model set and mesh variant drawn from the game's generator. A tile with an occupant,
+// a blocking entity other than the owner, a road or an open claim fails.
+//
+// Stored form: the Action block, then one serializer block of version 1: the template (a resource reference), i32
+// tile, (from version 1) a reference to the owner's entity. A tile off the running map fails the block.
+class CreateNaturalResource : public Action
+{
+    REFLECTED_TYPE(CreateNaturalResource);
+
+public:
+    static constexpr int32_t BlockVersion = 1;
+    static constexpr int32_t OwnerVersion = 1;
+
+    // No template, no owner, tile 0.
+    CreateNaturalResource();
+    CreateNaturalResource(ComponentDescription* resourceTemplate, ComponentEntity* owner, int32_t tile);
+    ~CreateNaturalResource() override;
+
+    void Persist(IO::Stream& stream) override;
+    // ActionDone once planted; ActionFailed on a taken tile, without a running game, a template or a tile on the map.
+    ActionResult Start(ActionStack& stack) override;
+    // The owner.
+    bool References(const ComponentEntity* entity) const override;
+
+    Object::ExternalPtr<ComponentDescription> resourceTemplate;
+    ComponentEntity* owner;  // not owned; the tile's blocking entity, or null
+    int32_t tile;
+};
+
+// Takes a killed animal out of the world. Abandoned, it releases the animal's hold (AnimalComponent::HeldFlag), which
+// the hunter or butcher set when it chose the animal, so that the animal wanders again.
+//
+// Stored form: the Action block, then one serializer block of version 0: a reference to the animal's entity.
+class RemoveAnimal : public Action
+{
+    REFLECTED_TYPE(RemoveAnimal);
+
+public:
+    static constexpr int32_t BlockVersion = 0;
+
+    // No animal.
+    RemoveAnimal();
+    explicit RemoveAnimal(ComponentEntity* animal);
+    ~RemoveAnimal() override;
+
+    void Persist(IO::Stream& stream) override;
+    // ActionDone; an animal already gone is not destroyed twice.
+    ActionResult Start(ActionStack& stack) override;
+    void Abort() override;
+    // The animal.
+    bool References(const ComponentEntity* entity) const override;
+
+    ComponentEntity* animal;  // not owned
 };

@@ -11,6 +11,7 @@
 #include "citizen/CompleteTask.h"
 #include "citizen/MoveTo.h"
 #include "citizen/RawMaterialActions.h"
+#include "citizen/NaturalResourceActions.h"
 #include "citizen/SendComponentMessage.h"
 #include "economy/HappinessComponent.h"
 #include "entity/RunningGame.h"
@@ -76,8 +77,8 @@ namespace TaskSteps
             return text;
         }
 
-        // The action in a few words; the fields every builder sets alike (the citizen, the character, arrival
-        // animation and path profile 0, no tag) are checked here.
+        // The action in a few words, a work step's tag only when it has one; the fields every builder sets alike (the
+        // citizen, the character, arrival animation and path profile 0) are checked here.
         std::string StepOf(const Action* action) const
         {
             if (const MoveTo* walk = As<MoveTo>(action))
@@ -93,9 +94,9 @@ namespace TaskSteps
             if (const PerformWork* work = As<PerformWork>(action))
             {
                 EXPECT_EQ(citizen, work->citizen);
-                EXPECT_EQ(PerformWork::NoTag, work->tag);
                 return "work " + std::to_string(work->animation) + " " + Seconds(work->duration) + " face " +
-                       Heading(work->heading) + (work->usesTools ? " tools" : "");
+                       Heading(work->heading) + (work->usesTools ? " tools" : "") +
+                       (work->tag != PerformWork::NoTag ? " tag " + std::to_string(work->tag) : "");
             }
             if (const ShowTool* show = As<ShowTool>(action))
             {
@@ -139,6 +140,20 @@ namespace TaskSteps
             }
             if (const ConsumeRawMaterial* use = As<ConsumeRawMaterial>(action))
                 return "use from " + Name(use->entity) + Goods(use->entries) + (use->reserved ? " reserved" : "");
+            if (const RemoveNaturalResource* reap = As<RemoveNaturalResource>(action))
+                return "remove " + Name(reap->resource) + (reap->autoPickup ? " auto" : "");
+            if (const RemoveAnimal* kill = As<RemoveAnimal>(action))
+                return "remove animal " + Name(kill->animal);
+            if (const CreateNaturalResource* plant = As<CreateNaturalResource>(action))
+                return "plant " + GoodName(plant->resourceTemplate.Get()) + " tile " + std::to_string(plant->tile) +
+                       " for " + Name(plant->owner);
+            if (const CreateRawMaterial* make = As<CreateRawMaterial>(action))
+            {
+                EXPECT_EQ(citizen, make->citizen);
+                return "create " + GoodName(make->pileTemplate.Get()) + " x" + std::to_string(make->yieldFactor) +
+                       " pile " + std::to_string(make->pileSize) + " tile " + std::to_string(make->tile) +
+                       (make->searchTile ? " search" : "") + " for " + Name(make->source);
+            }
             return "?";
         }
 

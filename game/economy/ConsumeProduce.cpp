@@ -1,0 +1,390 @@
+#include "economy/ConsumeProduce.h"
+
+#include "citizen/CitizenComponent.h"
+#include "citizen/CompleteTask.h"
+#include "economy/ConsumeProduceComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
+#include "economy/TownManager.h"
+#include "economy/WorkComponent.h"
+#include "economy/WorkManager.h"
+#include "economy/WorkPlaceComponent.h"
+#include "entity/ComponentEntity.h"
+#include "entity/InteractComponent.h"
+#include "entity/ReferenceList.h"
+#include "entity/RunningGame.h"
+#include "entity/StatusIconComponent.h"
+#include "io/Serializer.h"
+#include "system/Random.h"
+#include "world/tilemap/TileMap.h"
+
+#include <algorithm>
+#include <vector>
+
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ConsumeProduce, Work);
+
+namespace
+{
+    // A stored create-point state's bytes.
+    constexpr uint32_t StoredPointBytes = 4;
+    // The amount of an input trip: as much as the hands hold.
+    constexpr int32_t AsMuchAsFits = -1;
+
+    int32_t CountPoints(const ComponentEntity* workshop, int32_t kind)
+    {
+        const InteractComponent* points = workshop != nullptr ? workshop->GetComponent<InteractComponent>() : nullptr;
+        return points != nullptr ? std::min(points->GetPointCount(kind), ConsumeProduce::MaxPoints) : 0;
+    }
+}
+
+ConsumeProduce::ConsumeProduce() : waitingForSpace(false), stepsDone(0), messageId(0) {}
+
+ConsumeProduce::ConsumeProduce(ComponentEntity* workshop, Object::Type type, int32_t id)
+    : Work(workshop), waitingForSpace(false), stepsDone(0), messageType(type), messageId(id)
+{
+    slots.SetCount(CountPoints(workshop, InteractDescription::UsePoint));
+    for (int32_t i = 0; i < slots.GetCount(); ++i)
+        slots[i] = nullptr;
+    createPoints.SetCount(CountPoints(workshop, InteractDescription::CreatePoint));
+    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
+        createPoints[i] = PointFree;
+}
+
+ConsumeProduce::~ConsumeProduce() {}
+
+void ConsumeProduce::Persist(IO::Stream& stream)
+{
+    Work::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
+    const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
+    SerializeReferenceList(serializer, slots, false);
+    int32_t count = createPoints.GetCount();
+    if (!serializer.SerializeCount(count, StoredPointBytes, sizeof(int32_t)))
+        return;
+    if (reading)
+        createPoints.SetCount(count);
+    bool valid = slots.GetCount() <= MaxPoints && count <= MaxPoints;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        serializer.Serialize(createPoints[i]);
+        valid = valid && createPoints[i] >= PointFree && createPoints[i] <= PointHolding;
+    }
+    serializer.Serialize(waitingForSpace);
+    serializer.Serialize(stepsDone);
+    messageType.Serialize(serializer);
+    serializer.Serialize(messageId);
+    if (reading && (!valid || stepsDone < 0))
+        serializer.SetFailed();
+    if (reading && serializer.HasFailed())
+    {
+        slots.Clear();
+        createPoints.Clear();
+    }
+}
+
+ConsumeProduceComponent* ConsumeProduce::GetProducer() const
+{
+    return workplace != nullptr ? workplace->GetComponent<ConsumeProduceComponent>() : nullptr;
+}
+
+ConsumeProduceDescription* ConsumeProduce::GetProducerDescription() const
+{
+    const ConsumeProduceComponent* producer = GetProducer();
+    return producer != nullptr ? producer->GetConsumeProduceDescription() : nullptr;
+}
+
+Profession* ConsumeProduce::GetProfession()
+{
+    const WorkPlaceComponent* place = workplace != nullptr ? workplace->GetComponent<WorkPlaceComponent>() : nullptr;
+    return place != nullptr ? place->GetProfession() : nullptr;
+}
+
+void ConsumeProduce::SetStatus(int32_t bit, bool on) const
+{
+    if (StatusIconComponent* icons = workplace != nullptr ? workplace->GetComponent<StatusIconComponent>() : nullptr)
+        icons->SetStatus(bit, on);
+}
+
+bool ConsumeProduce::IsLimitReached(const ConsumeProduceComponent& producer, const ConsumeProduceDescription& values,
+                                    int32_t product) const
+{
+    const TownManager* town = RunningGame::GetTownManager();
+    if (town == nullptr)
+        return false;
+    auto atLimit = [town](const ConsumeProduceDescription::Product& made) {
+        const int32_t resourceClass = static_cast<int32_t>(made.outputClass);
+        return town->GetClassCount(resourceClass) >= town->GetClassLimit(resourceClass);
+    };
+    if (!producer.IsRandomChoice())
+        return product >= 0 && product < values.products.GetCount() && atLimit(values.products[product]);
+    for (int32_t i = 0; i < values.products.GetCount(); ++i)
+    {
+        if (atLimit(values.products[i]))
+            return true;
+    }
+    return false;
+}
+
+int32_t ConsumeProduce::Unload(CitizenComponent* citizen)
+{
+    return citizen->StoreCarriedGoods() ? AssignQueued : AssignLater;
+}
+
+int32_t ConsumeProduce::TakeSlot(CitizenComponent* citizen, int32_t slot)
+{
+    citizen->SetCurrentWork(id, GetProfession());
+    slots[slot] = citizen;
+    return AssignQueued;
+}
+
+int32_t ConsumeProduce::AssignTask(CitizenComponent* citizen)
+{
+    ConsumeProduceComponent* producer = GetProducer();
+    ConsumeProduceDescription* values = GetProducerDescription();
+    const InteractComponent* points = workplace != nullptr ? workplace->GetComponent<InteractComponent>() : nullptr;
+    StorageComponent* storage = workplace != nullptr ? workplace->GetComponent<StorageComponent>() : nullptr;
+    TownManager* town = RunningGame::GetTownManager();
+    TileMap* map = RunningGame::GetTileMap();
+    if (citizen == nullptr || producer == nullptr || values == nullptr || points == nullptr || storage == nullptr ||
+        town == nullptr || map == nullptr || map->GetTileCount() == 0)
+        return AssignLater;
+
+    // 1, 2: the stock limit and the maximum.
+    const int32_t product = producer->ChooseProduct();
+    const bool limitReached = IsLimitReached(*producer, *values, product);
+    SetStatus(WorkPlaceComponent::StatusStockFull, limitReached);
+    if (limitReached || !producer->CanProduceMore() || product < 0 || product >= values->products.GetCount())
+    {
+        if (!producer->CanProduceMore())
+            producer->StopProducing();
+        SetStatus(WorkPlaceComponent::StatusInputsMissing, false);
+        return AssignLater;
+    }
+    const ConsumeProduceDescription::Product& made = values->products[product];
+
+    // 3: a free slot, from a random one on.
+    const int32_t slotCount = slots.GetCount();
+    System::Random* random = RunningGame::GetRandom();
+    const int32_t first = random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(slotCount))) : 0;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < slotCount && slot < 0; ++i)
+    {
+        const int32_t candidate = (first + i) % slotCount;
+        if (slots[candidate] == nullptr)
+            slot = candidate;
+    }
+    if (slot < 0)
+        return AssignLater;
+
+    // 4, 5: goods that do not belong here go first.
+    const int32_t from = citizen->GetTile();
+    const int32_t workshopTile = GetEntityTile(workplace);
+    auto belongs = [&made](const ComponentDescription* good) {
+        if (good == made.output.Get())
+            return true;
+        for (int32_t i = 0; i < made.inputs.GetCount(); ++i)
+        {
+            if (made.inputs[i].material.Get() == good)
+                return true;
+        }
+        return false;
+    };
+    for (int32_t i = 0; i < storage->GetEntryCount(); ++i)
+    {
+        const StorageEntry& entry = storage->GetEntry(i);
+        ComponentDescription* good = entry.good.Get();
+        if (belongs(good))
+            continue;
+        int32_t amount = entry.amount - entry.reserved;
+        if (amount <= 0)
+            continue;
+        const int32_t size = std::max(StorageComponent::StorageSizeOf(good), 1);
+        amount = std::min(amount, citizen->GetCarryRoom() / size);
+        if (amount <= 0)
+            return Unload(citizen);
+        Math::Vector3 destinationPosition;
+        ComponentEntity* destination =
+            town->FindNearestStorage(targetTile, good, amount, true, workplace, destinationPosition);
+        if (destination == nullptr)
+            continue;
+        if (!map->IsReachable(TileMap::WalkableTypes, from, workshopTile))
+            return AssignLater;
+        Math::Vector3 pickupPoint;
+        if (const StorageLocationComponent* location = workplace->GetComponent<StorageLocationComponent>())
+        {
+            if (location->GetDropPoint(map->GetTileIndex(destinationPosition), pickupPoint) ==
+                StorageLocationComponent::Unreachable)
+                continue;
+        }
+        else
+        {
+            float heading = 0.0f;
+            pickupPoint = points->GetUsePoint(0, heading);
+        }
+        CitizenComponent::BuildCarryTask(citizen, id, destination, destinationPosition, workplace, pickupPoint, good,
+                                         amount, slot, false, true, false, false);
+        return TakeSlot(citizen, slot);
+    }
+
+    // 6: the inputs.
+    float slotHeading = 0.0f;
+    const Math::Vector3 slotPoint = points->GetUsePoint(slot, slotHeading);
+    bool inputsComplete = true;
+    for (int32_t i = 0; i < made.inputs.GetCount(); ++i)
+    {
+        ComponentDescription* good = made.inputs[i].material.Get();
+        if (storage->GetAvailable(good) >= made.inputs[i].amount)
+            continue;
+        inputsComplete = false;
+        Math::Vector3 sourcePosition;
+        ComponentEntity* source = town->FindNearestStorage(from, good, 1, false, workplace, sourcePosition);
+        StorageComponent* held = source != nullptr ? source->GetComponent<StorageComponent>() : nullptr;
+        if (held == nullptr || held->GetAvailable(good) <= 0)
+            continue;
+        const int32_t size = std::max(StorageComponent::StorageSizeOf(good), 1);
+        if (citizen->GetCarryRoom() >= size && !citizen->IsCarrying())
+        {
+            CitizenComponent::BuildCarryTask(citizen, id, workplace, slotPoint, source, sourcePosition, good,
+                                             AsMuchAsFits, slot, true, false, false, false);
+            return TakeSlot(citizen, slot);
+        }
+        return Unload(citizen);
+    }
+
+    // 7: the create points whose product was taken away are free again.
+    int32_t freePoint = -1;
+    int32_t freeCount = 0;
+    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
+    {
+        const int32_t tile = map->GetTileIndex(points->GetCreatePoint(i));
+        if (createPoints[i] == PointHolding && map->GetOccupant(tile) == nullptr)
+            createPoints[i] = PointFree;
+        if (createPoints[i] == PointFree)
+        {
+            ++freeCount;
+            if (freePoint < 0)
+                freePoint = i;
+        }
+    }
+    if (freeCount == createPoints.GetCount())
+        waitingForSpace = false;
+    if (freeCount == 0)
+        waitingForSpace = true;
+
+    if (freePoint < 0 || waitingForSpace || !inputsComplete)
+    {
+        // 8: the products lying on the points go to the carriers.
+        WorkManager* works = RunningGame::GetWorkManager();
+        for (int32_t i = 0; i < createPoints.GetCount() && works != nullptr; ++i)
+        {
+            ComponentEntity* pile = map->GetOccupant(map->GetTileIndex(points->GetCreatePoint(i)));
+            const WorkComponent* pileWork =
+                pile != nullptr && pile != workplace ? pile->GetComponent<WorkComponent>() : nullptr;
+            if (pileWork != nullptr && works->Contains(pileWork->workId) &&
+                works->OfferWork(citizen, pileWork->workId, true))
+                return AssignQueued;
+        }
+        // Production waits until every point is free again.
+        if (freePoint < 0 || waitingForSpace)
+            return AssignLater;
+    }
+
+    // 9: a production step.
+    SetStatus(WorkPlaceComponent::StatusInputsMissing, !inputsComplete);
+    if (!inputsComplete)
+        return AssignLater;
+    if (!map->IsReachable(TileMap::WalkableTypes, from, map->GetTileIndex(slotPoint)))
+        return AssignLater;
+    const bool makesProduct = stepsDone >= values->stepsPerProduct;
+    if (makesProduct)
+    {
+        stepsDone -= values->stepsPerProduct;
+        producer->productsMade += 1;
+    }
+    const int32_t value = PackStep(slot, freePoint, makesProduct);
+    CitizenComponent::BuildProduceTask(citizen, id, workplace, slotPoint, slotHeading,
+                                       workplace->componentDescription.Get(), made.output.Get(), makesProduct,
+                                       messageType, messageId, map->GetTileIndex(points->GetCreatePoint(freePoint)),
+                                       System::Time(values->stepDuration), value);
+    if (makesProduct)
+        createPoints[freePoint] = PointReserved;
+    return TakeSlot(citizen, slot);
+}
+
+void ConsumeProduce::Release(int32_t value, bool counted)
+{
+    const int32_t slot = value & SlotMask;
+    if (slot < slots.GetCount())
+        slots[slot] = nullptr;
+    const int32_t point = (value >> PointShift) & SlotMask;
+    if ((value & ProductBit) != 0 && point < createPoints.GetCount())
+        createPoints[point] = PointHolding;
+    if (counted && (value & StepBit) != 0)
+        stepsDone += 1;
+}
+
+bool ConsumeProduce::OnTaskComplete(CitizenComponent*, ComponentEntity*, int32_t value)
+{
+    Release(value, true);
+    return false;
+}
+
+void ConsumeProduce::OnTaskAbort(CitizenComponent*, ComponentEntity*, int32_t value)
+{
+    Release(value, false);
+    if ((value & ProductBit) == 0)
+        return;
+    // The product was counted when the step was given out: its steps and its count go back.
+    if (const ConsumeProduceDescription* values = GetProducerDescription())
+        stepsDone += values->stepsPerProduct;
+    if (ConsumeProduceComponent* producer = GetProducer())
+        producer->productsMade = std::max(producer->productsMade - 1, 0);
+}
+
+void ConsumeProduce::AbortWorkers()
+{
+    std::vector<CitizenComponent*> filled;
+    for (int32_t i = 0; i < slots.GetCount(); ++i)
+    {
+        if (slots[i] != nullptr)
+            filled.push_back(slots[i]);
+    }
+    for (CitizenComponent* worker : filled)
+        AbortStackOf(worker);
+}
+
+bool ConsumeProduce::DropLostWorkers()
+{
+    bool emptied = false;
+    for (int32_t i = 0; i < slots.GetCount(); ++i)
+    {
+        if (slots[i] != nullptr && !HasWorker(slots[i]))
+        {
+            slots[i] = nullptr;
+            emptied = true;
+        }
+    }
+    if (!emptied)
+        return true;
+    // The reserved points of the remaining product steps stay; the others were the lost workers'.
+    Collection::Array<bool> kept;
+    kept.SetCount(createPoints.GetCount());
+    for (int32_t i = 0; i < kept.GetCount(); ++i)
+        kept[i] = false;
+    for (int32_t i = 0; i < slots.GetCount(); ++i)
+    {
+        Action* found = nullptr;
+        if (slots[i] == nullptr || !HasWorker(slots[i], &found))
+            continue;
+        const int32_t value = static_cast<CompleteTask*>(found)->value;
+        const int32_t point = (value >> PointShift) & SlotMask;
+        if ((value & ProductBit) != 0 && point < kept.GetCount())
+            kept[point] = true;
+    }
+    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
+    {
+        if (createPoints[i] == PointReserved && !kept[i])
+            createPoints[i] = PointHolding;
+    }
+    return false;
+}

@@ -1,0 +1,982 @@
+// Production: the cycle of a producing building (operating, producing, idle) and its control; the workshop's product
+// choice, count and stored form; the hunting time, the forester's options and the fishing area; the workshop's work.
+#include "game/citizen/CitizenFixture.h"
+#include "game/citizen/TaskSteps.h"
+#include "game/economy/ProbeWork.h"
+
+#include "citizen/ActionStack.h"
+#include "citizen/CompleteTask.h"
+#include "citizen/NaturalResourceActions.h"
+#include "economy/ConsumeProduce.h"
+#include "economy/ConsumeProduceComponent.h"
+#include "economy/FishingComponent.h"
+#include "economy/ForesterComponent.h"
+#include "economy/HuntComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "economy/WorkManager.h"
+#include "entity/StateMachine.h"
+#include "entity/StateMachineComponent.h"
+#include "entity/StatusIconComponent.h"
+#include "game/entity/EntityFixture.h"
+#include "interface/ToolDescriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+using CitizenFixture::CitizenLife;
+using NatureFixture::Bytes;
+
+namespace
+{
+    // The three producers whose Works come with their own buildings, with a probe Work; each logs the hooks.
+    std::vector<std::string> productionCalls;
+
+    class ProbeHuntProducer : public HuntComponent
+    {
+        REFLECTED_TYPE(ProbeHuntProducer);
+
+    public:
+        Work* CreateWork() override { return new ProbeWork(entity, Work::AssignLater); }
+    };
+
+    class ProbeForesterProducer : public ForesterComponent
+    {
+        REFLECTED_TYPE(ProbeForesterProducer);
+
+    public:
+        Work* CreateWork() override
+        {
+            PrepareOptions();
+            return new ProbeWork(entity, Work::AssignLater);
+        }
+    };
+
+    class ProbeFishingProducer : public FishingComponent
+    {
+        REFLECTED_TYPE(ProbeFishingProducer);
+
+    public:
+        Work* CreateWork() override { return new ProbeWork(entity, Work::AssignLater); }
+        void OnStartProducing() override
+        {
+            productionCalls.push_back("start");
+            FishingComponent::OnStartProducing();
+        }
+        void OnStopProducing() override
+        {
+            productionCalls.push_back("stop");
+            FishingComponent::OnStopProducing();
+        }
+    };
+
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeHuntProducer, HuntComponent);
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeForesterProducer, ForesterComponent);
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeFishingProducer, FishingComponent);
+
+    struct Production : CitizenLife
+    {
+        void SetUp() override
+        {
+            CitizenLife::SetUp();
+            // High land under the second create point; water west of x = 4.
+            std::vector<std::string> rows(22, std::string(24, '.'));
+            rows[12][14] = '#';
+            Picture(rows);
+            laborer = UseLaborers();
+            smith = NewProfession();
+            wood = Good(RawMaterialDescription::FlagWood);
+            stone = Good(RawMaterialDescription::FlagStone);
+            tools = Good(RawMaterialDescription::FlagWood);
+            machine = new StateMachineDescription();
+            Cache(machine, UniquePath(L"Production", L"Machine"));
+            icons = new StatusIconDescription();
+            Cache(icons, UniquePath(L"Production", L"Icons"));
+            employer = new WorkPlaceDescription();
+            employer->profession = Object::ExternalPtr<Profession>(smith);
+            Cache(employer, UniquePath(L"Production", L"Employer"));
+            reader.goods = {{wood, "wood"}, {stone, "stone"}, {tools, "tools"}};
+            productionCalls.clear();
+        }
+
+        void TearDown() override
+        {
+            productionCalls.clear();
+            CitizenLife::TearDown();
+        }
+
+        // Logs to tools (class 4) in steps of 4 s, a maximum when given.
+        ConsumeProduceDescription* Recipe(int32_t steps, int32_t maximum = ConsumeProduceDescription::NoMaximum)
+        {
+            ConsumeProduceDescription* values = new ConsumeProduceDescription();
+            ConsumeProduceDescription::Product product;
+            product.inputs.Add(ConsumeProduceDescription::Input{Object::ExternalPtr<ComponentDescription>(wood), 2});
+            product.output = Object::ExternalPtr<ComponentDescription>(tools);
+            product.outputClass = TownManager::ClassTools;
+            product.name = L"tools";
+            values->products.Add(product);
+            values->stepsPerProduct = steps;
+            values->maximumProducts = maximum;
+            values->workAnimation = 4;
+            Cache(values, UniquePath(L"Production", L"Recipe"));
+            return values;
+        }
+
+        // A building on the 2 x 2 footprint at (x, y) with use points and create points on the tiles, a storage, a
+        // work of the workers, the employer, icons, the machine, then the producer (and the extra parts).
+        ComponentEntity* Producer(Description* producer, int32_t x, int32_t y, std::vector<std::pair<int32_t, int32_t>> use,
+                                  std::vector<std::pair<int32_t, int32_t>> create, int32_t workers = 2,
+                                  std::vector<Description*> extra = {})
+        {
+            StorageDescription* shelves = new StorageDescription();
+            shelves->acceptedMask = 0xFFFFFFFFu;
+            shelves->capacity = 100;
+            Cache(shelves, UniquePath(L"Production", L"Shelves"));
+            InteractDescription* points = new InteractDescription();
+            for (const auto& [px, py] : use)
+                points->usePoints.Add(InteractPoint{TileCentre(px, py), Math::Vector3(0.0f, 1.0f, 0.0f)});
+            for (const auto& [px, py] : create)
+                points->createPoints.Add(InteractPoint{TileCentre(px, py), Math::Vector3(0.0f, 1.0f, 0.0f)});
+            Cache(points, UniquePath(L"Production", L"Points"));
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = workers;
+            Cache(work, UniquePath(L"Production", L"Work"));
+            std::vector<Description*> parts = {model, footprint, shelves, points, work, icons, machine, employer,
+                                               producer};
+            parts.insert(parts.end(), extra.begin(), extra.end());
+            ComponentDescription* kind = new ComponentDescription();
+            for (Description* part : parts)
+                kind->descriptions.Add(Object::ExternalPtr<Description>(part));
+            Cache(kind, UniquePath(L"Kinds", L"Producer"));
+            ComponentEntity* building = new ComponentEntity(kind);
+            building->GetComponent<MapComponent>()->SetRect(x, y, 2, 2, 0);
+            entities->AddEntity(building, ComponentDescription::NoUpdateGroup);
+            reader.names[building] = "workshop";
+            return building;
+        }
+
+        // The building finished: it enters operating.
+        static void Operate(ComponentEntity* building)
+        {
+            StateMachine& states = Machine(building);
+            states.pendingState = ResourceProduceComponent::StateOperating;
+            states.pendingTransition = -1;
+            states.ApplyPending();
+        }
+        static StateMachine& Machine(ComponentEntity* entity)
+        {
+            return entity->GetComponent<StateMachineComponent>()->machine;
+        }
+        static uint32_t Icons(ComponentEntity* entity)
+        {
+            return entity->GetComponent<StatusIconComponent>()->GetStatusBits();
+        }
+        Work* WorkOf(ComponentEntity* entity) const { return entity->GetComponent<WorkComponent>()->GetWork(); }
+
+        CitizenComponent* Worker(int32_t x, int32_t y, ComponentEntity* place = nullptr)
+        {
+            CitizenComponent* citizen = CitizenAt(x, y, 6.0f);
+            citizen->entity->GetComponent<StorageComponent>()->Reset(0xFFFFFFFFu, 10);
+            citizen->SetProfession(smith, nullptr);
+            if (place != nullptr)
+                citizen->SetWorkplace(place);
+            // Tools in hand: the steps take their own time.
+            citizen->ToolUses = 100;
+            return citizen;
+        }
+
+        // The worker's task reports its completion as if it had run; its actions no longer report to the work.
+        static void Finish(Work& work, CitizenComponent* citizen, int32_t value)
+        {
+            Action* found = nullptr;
+            ASSERT_TRUE(work.HasWorker(citizen, &found));
+            static_cast<CompleteTask*>(found)->workId = 0;
+            EXPECT_FALSE(work.OnTaskComplete(citizen, nullptr, value));
+        }
+
+        TaskSteps::Steps Task(CitizenComponent* citizen)
+        {
+            reader.citizen = citizen;
+            return reader.Queued();
+        }
+
+        Profession* laborer = nullptr;
+        Profession* smith = nullptr;
+        ComponentDescription* wood = nullptr;
+        ComponentDescription* stone = nullptr;
+        ComponentDescription* tools = nullptr;
+        StateMachineDescription* machine = nullptr;
+        StatusIconDescription* icons = nullptr;
+        WorkPlaceDescription* employer = nullptr;
+        TaskSteps::TaskReader reader;
+    };
+}
+
+// A new producer produces at once: its create points become plain unoccupied ground, one Work is registered under
+// mask 1 and the work place opens. The toggle idles it (Work gone, place closed) and resumes it with a new priority.
+TEST_F(Production, ANewProducerProducesAtOnceAndTheToggleIdlesAndResumesIt)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}, {14, 12}});
+    ConsumeProduceComponent* producer = workshop->GetComponent<ConsumeProduceComponent>();
+    ASSERT_EQ(TileMap::HighLand, map->GetTileType(At(14, 12)));
+    Operate(workshop);
+    EXPECT_EQ(ResourceProduceComponent::StateProducing, Machine(workshop).currentState);
+    EXPECT_EQ(TileMap::FlatGround, map->GetTileType(At(14, 12)));
+    EXPECT_EQ(nullptr, map->GetOccupant(At(14, 12)));
+    EXPECT_TRUE(map->IsWalkable(At(14, 12)));
+    Work* first = WorkOf(workshop);
+    ASSERT_NE(nullptr, dynamic_cast<ConsumeProduce*>(first));
+    EXPECT_EQ(1, works.GetWorkCount());
+    EXPECT_TRUE(workshop->GetComponent<WorkPlaceComponent>()->IsActive());
+    EXPECT_EQ(ResourceProduceComponent::ControlOn | ResourceProduceComponent::ControlAvailable,
+              producer->GetControlState(0));
+    const int32_t firstPriority = first->priority;
+
+    producer->ToggleControl(0);
+    EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(workshop).currentState);
+    EXPECT_EQ(0, works.GetWorkCount());
+    EXPECT_FALSE(workshop->GetComponent<WorkPlaceComponent>()->IsActive());
+    EXPECT_NE(0u, Icons(workshop) & (1u << WorkPlaceComponent::StatusClosed));
+    EXPECT_EQ(ResourceProduceComponent::ControlAvailable, producer->GetControlState(0));
+
+    producer->ToggleControl(0);
+    EXPECT_EQ(ResourceProduceComponent::StateProducing, Machine(workshop).currentState);
+    ASSERT_NE(nullptr, WorkOf(workshop));
+    EXPECT_NE(firstPriority, WorkOf(workshop)->priority);
+    EXPECT_TRUE(workshop->GetComponent<WorkPlaceComponent>()->IsActive());
+
+    // Stopped for good: idle, no control, and the toggle changes nothing.
+    producer->StopProducing();
+    Machine(workshop).ApplyPending();
+    EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(workshop).currentState);
+    EXPECT_EQ(0, producer->GetControlState(0));
+    producer->ToggleControl(0);
+    EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(workshop).currentState);
+    EXPECT_EQ(0, works.GetWorkCount());
+}
+
+// A building already stopped goes from operating straight to idle, its create points untouched; before it operates
+// the toggle does nothing.
+TEST_F(Production, AStoppedBuildingGoesStraightToIdleAndATogglelessStateIgnoresTheToggle)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{14, 12}});
+    ConsumeProduceComponent* producer = workshop->GetComponent<ConsumeProduceComponent>();
+    const int32_t before = Machine(workshop).currentState;
+    producer->ToggleControl(0);
+    EXPECT_EQ(before, Machine(workshop).currentState);
+    EXPECT_EQ(ResourceProduceComponent::ControlOn, producer->GetControlState(0));
+    producer->stopped = true;
+    Operate(workshop);
+    EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(workshop).currentState);
+    EXPECT_EQ(TileMap::HighLand, map->GetTileType(At(14, 12)));
+    EXPECT_EQ(0, works.GetWorkCount());
+}
+
+// The product drawn by weight: the first whose running total exceeds the draw times the sum; a fixed choice is its
+// index; any other choice, or no products, gives 0. The maximum ends production.
+TEST_F(Production, TheProductIsDrawnByWeightOrFixedAndTheMaximumEndsProduction)
+{
+    ComponentEntity* workshop = Producer(Recipe(3, 10), 8, 8, {{8, 10}}, {{10, 8}});
+    ConsumeProduceComponent* producer = workshop->GetComponent<ConsumeProduceComponent>();
+    producer->productChoice = ConsumeProduceComponent::RandomChoice;
+    producer->weights.Clear();
+    for (float weight : {1.0f, 1.0f, 2.0f})
+        producer->weights.Add(weight);
+    int32_t seen[3] = {0, 0, 0};
+    for (int32_t draw = 0; draw < 40; ++draw)
+    {
+        System::Random copy = random;
+        const float c = copy.RandFloat();
+        // Running totals 1, 2, 4 against c x 4.
+        const int32_t expected = c * 4.0f < 1.0f ? 0 : c * 4.0f < 2.0f ? 1 : 2;
+        const int32_t chosen = producer->ChooseProduct();
+        EXPECT_EQ(expected, chosen) << c;
+        ++seen[chosen];
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], seen[1]);
+
+    producer->productChoice = 1;
+    EXPECT_EQ(1, producer->ChooseProduct());
+    producer->productChoice = -2;
+    EXPECT_EQ(0, producer->ChooseProduct());
+    producer->productChoice = ConsumeProduceComponent::RandomChoice;
+    producer->weights.Clear();
+    EXPECT_EQ(0, producer->ChooseProduct());
+
+    EXPECT_TRUE(producer->CanProduceMore());
+    producer->productsMade = 10;
+    EXPECT_FALSE(producer->CanProduceMore());
+}
+
+// The hunting time grows with the staffing in every state; a lodge without a worker limit gathers nothing.
+TEST_F(Production, TheHuntTimerGrowsWithTheStaffingAndAllowsTheHuntAtTheInterval)
+{
+    HuntDescription* lodge = new HuntDescription();
+    lodge->huntInterval = 0.5f;
+    Cache(lodge, UniquePath(L"Production", L"Lodge"));
+    EntityFixture::ProbeDescription* hunt = Describe("hunt", ProbeHuntProducer::TypeId());
+    ComponentEntity* building = Producer(hunt, 8, 8, {{8, 10}}, {}, 4);
+    ProbeHuntProducer* hunter = building->GetComponent<ProbeHuntProducer>();
+    hunter->description = lodge;
+    building->GetComponent<WorkComponent>()->workerLimit = 4;
+    Worker(4, 4, building);
+    Worker(4, 5, building);
+    ASSERT_EQ(2, building->GetComponent<WorkPlaceComponent>()->GetWorkerCount());
+    EXPECT_FALSE(hunter->CanHunt());
+    for (int32_t i = 0; i < 3; ++i)
+        hunter->Tick(System::Time(100.0f));
+    EXPECT_EQ(System::Time(150.0f), hunter->huntTimer);
+    EXPECT_TRUE(hunter->CanHunt());
+
+    building->GetComponent<WorkComponent>()->workerLimit = 0;
+    building->GetComponent<WorkPlaceComponent>()->ReleaseAllWorkers();
+    hunter->Tick(System::Time(100.0f));
+    EXPECT_EQ(System::Time(150.0f), hunter->huntTimer);
+}
+
+// Both forester options off pause production, one on resumes it; production started with both off turns both on.
+TEST_F(Production, TheForesterOptionsPauseAndResumeProduction)
+{
+    ComponentEntity* building = Producer(Describe("forester", ProbeForesterProducer::TypeId()), 8, 8, {{8, 10}}, {});
+    ProbeForesterProducer* forester = building->GetComponent<ProbeForesterProducer>();
+    Operate(building);
+    ASSERT_EQ(ResourceProduceComponent::StateProducing, Machine(building).currentState);
+    EXPECT_EQ(3, forester->GetControlState(ForesterComponent::ControlPlant));
+    EXPECT_EQ(1, forester->GetControlState(7));
+    forester->ToggleControl(ForesterComponent::ControlPlant);
+    EXPECT_EQ(1, forester->GetControlState(ForesterComponent::ControlPlant));
+    EXPECT_EQ(ResourceProduceComponent::StateProducing, Machine(building).currentState);
+    forester->ToggleControl(ForesterComponent::ControlCut);
+    EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(building).currentState);
+    forester->ToggleControl(ForesterComponent::ControlCut);
+    EXPECT_EQ(ResourceProduceComponent::StateProducing, Machine(building).currentState);
+    EXPECT_FALSE(forester->plant);
+    EXPECT_TRUE(forester->cut);
+
+    // Idle with both off, then production resumes through the base toggle: both come on.
+    forester->ToggleControl(ForesterComponent::ControlCut);
+    ASSERT_EQ(ResourceProduceComponent::StateIdle, Machine(building).currentState);
+    forester->ResourceProduceComponent::ToggleControl(0);
+    EXPECT_EQ(ResourceProduceComponent::StateProducing, Machine(building).currentState);
+    EXPECT_TRUE(forester->plant);
+    EXPECT_TRUE(forester->cut);
+}
+
+// A fishing dock claims its area while it produces and measures the water of the 27 offsets of radius 3.
+TEST_F(Production, AFishingDockClaimsItsAreaWhileProducingAndMeasuresTheWater)
+{
+    RadiusDescription* reach = new RadiusDescription();
+    reach->radius = 3;
+    Cache(reach, UniquePath(L"Production", L"Reach"));
+    FishingDescription* dock = new FishingDescription();
+    Cache(dock, UniquePath(L"Production", L"Dock"));
+    ComponentEntity* building =
+        Producer(Describe("fishing", ProbeFishingProducer::TypeId()), 8, 8, {{8, 10}}, {}, 2, {reach});
+    ProbeFishingProducer* fishing = building->GetComponent<ProbeFishingProducer>();
+    fishing->description = dock;
+    // Centre (9, 9): nine water tiles of the disc, the row through the centre (dx -3 .. 2) and three above and below.
+    const std::pair<int32_t, int32_t> water[] = {{6, 9}, {7, 9}, {8, 9}, {9, 9}, {10, 9},
+                                                 {11, 9}, {9, 7}, {9, 8}, {9, 10}};
+    for (const auto& [x, y] : water)
+        map->SetTileType(At(x, y), TileMap::ShallowWater);
+    // Outside the disc or the offsets: not counted.
+    map->SetTileType(At(12, 9), TileMap::DeepWater);
+    map->SetTileType(At(6, 6), TileMap::DeepWater);
+    Operate(building);
+    EXPECT_TRUE(fishing->claimed);
+    EXPECT_EQ(1, map->GetCoverage(At(9, 9), TileMap::FishingCoverage));
+    EXPECT_FLOAT_EQ(9.0f / 13.5f, fishing->waterFactor);
+
+    for (int32_t y = 0; y < 22; ++y)
+        for (int32_t x = 0; x < 24; ++x)
+            map->SetTileType(At(x, y), TileMap::DeepWater);
+    fishing->ProductionTick(System::Time(1.0f));
+    EXPECT_FLOAT_EQ(2.0f, fishing->waterFactor);
+
+    fishing->ToggleControl(0);
+    EXPECT_FALSE(fishing->claimed);
+    EXPECT_EQ(0, map->GetCoverage(At(9, 9), TileMap::FishingCoverage));
+    fishing->ToggleControl(0);
+    EXPECT_TRUE(fishing->claimed);
+    // Removal from producing releases it too.
+    ASSERT_GE(Machine(building).RequestState(ResourceProduceComponent::StateRemovalOrdered), 0);
+    Machine(building).ApplyPending();
+    EXPECT_FALSE(fishing->claimed);
+    EXPECT_EQ(0, map->GetCoverage(At(9, 9), TileMap::FishingCoverage));
+    const std::vector<std::string> expected = {"start", "stop", "start", "stop"};
+    EXPECT_EQ(expected, productionCalls);
+
+    // Without a radius nothing counts: the factor is 0.
+    ComponentEntity* lone = Producer(Describe("fishing", ProbeFishingProducer::TypeId()), 16, 14, {{16, 16}}, {});
+    lone->GetComponent<ProbeFishingProducer>()->description = dock;
+    Operate(lone);
+    EXPECT_TRUE(lone->GetComponent<ProbeFishingProducer>()->claimed);
+    EXPECT_EQ(0.0f, lone->GetComponent<ProbeFishingProducer>()->waterFactor);
+}
+
+// A workshop's worker carries foreign goods out first, then fetches inputs, then makes one step at a time: with 3
+// steps per product the fourth step makes the product on the free create point, and the steps count 3 -> 0 -> 1.
+TEST_F(Production, AWorkshopCarriesForeignGoodsOutFetchesInputsAndMakesAProductEveryThirdStep)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}, {11, 8}});
+    ComponentEntity* yard = StorageAt(16, 9, 0xFFFFFFFFu, 1000);
+    reader.names[yard] = "yard";
+    yard->GetComponent<StorageComponent>()->AddAmount(wood, 50);
+    StorageComponent* storage = workshop->GetComponent<StorageComponent>();
+    storage->AddAmount(stone, 3);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+    ASSERT_EQ(1, work->slots.GetCount());
+    ASSERT_EQ(2, work->createPoints.GetCount());
+    const std::string id = std::to_string(work->id);
+
+    // The stone leaves first, reported at the pickup.
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    TaskSteps::Steps task = Task(smithy);
+    ASSERT_GE(task.size(), 4u);
+    EXPECT_EQ("complete " + id + " none 0", task[2]);
+    EXPECT_EQ("take from workshop stone 3", task[3]);
+    EXPECT_EQ(smithy, work->slots[0]);
+    // The only slot is taken.
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(Worker(4, 5, workshop)));
+    Finish(*work, smithy, 0);
+    storage->RemoveAmount(stone, 3);
+
+    // The logs come from the yard into the slot's point, as many as the hands hold.
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    task = Task(smithy);
+    ASSERT_GE(task.size(), 3u);
+    EXPECT_EQ("take from yard wood 10 partial", task[2]);
+    EXPECT_NE(task.end(), std::find(task.begin(), task.end(), "complete " + id + " none 0"));
+    Finish(*work, smithy, 0);
+    storage->AddAmount(wood, 10);
+
+    // Three steps without a product, then the product on the first free point.
+    for (int32_t step = 0; step < 4; ++step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+        const bool product = step == 3;
+        const int32_t value = ConsumeProduce::PackStep(0, 0, product);
+        EXPECT_EQ((product ? 0x8000 : 0) | 0x10000, value);
+        TaskSteps::Steps expected = {"show 4", "walk 2 to 8,10 mask e1f"};
+        if (product)
+            expected.push_back("use from workshop wood 2");
+        expected.push_back("work 13 4s face 0 tools");
+        expected.push_back("show -1");
+        if (product)
+            expected.push_back("create tools x1.000000 pile 10 tile " + std::to_string(At(10, 8)) + " for workshop");
+        expected.push_back("complete " + id + " none " + std::to_string(value));
+        EXPECT_EQ(expected, Task(smithy));
+        if (product)
+        {
+            EXPECT_EQ(ConsumeProduce::PointReserved, work->createPoints[0]);
+            EXPECT_EQ(0, work->stepsDone);
+            EXPECT_EQ(1, workshop->GetComponent<ConsumeProduceComponent>()->productsMade);
+        }
+        Finish(*work, smithy, value);
+    }
+    EXPECT_EQ(1, work->stepsDone);
+    EXPECT_EQ(ConsumeProduce::PointHolding, work->createPoints[0]);
+    // The point never got its pile: seen empty, it is free again.
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    EXPECT_EQ(ConsumeProduce::PointFree, work->createPoints[0]);
+}
+
+// The stock limit shows bit 2 and holds the workers; missing inputs show bit 3; an aborted product step gives its
+// steps and count back; lost workers free their slots and the reserved points count as holding; at its maximum the
+// workshop stops for good.
+TEST_F(Production, TheWorkshopShowsItsLimitAndMissingInputsAndItsHooksKeepTheCountsRight)
+{
+    ComponentEntity* workshop = Producer(Recipe(1, 1), 8, 8, {{8, 10}, {9, 10}}, {{10, 8}, {11, 8}});
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+    ConsumeProduceComponent* producer = workshop->GetComponent<ConsumeProduceComponent>();
+    const uint32_t stockFull = 1u << WorkPlaceComponent::StatusStockFull;
+    const uint32_t inputsMissing = 1u << WorkPlaceComponent::StatusInputsMissing;
+
+    // The tools are at their limit.
+    town.SetClassLimit(TownManager::ClassTools, 0);
+    CitizenComponent* first = Worker(4, 4, workshop);
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(first));
+    EXPECT_EQ(stockFull, Icons(workshop) & (stockFull | inputsMissing));
+    town.SetClassLimit(TownManager::ClassTools, 100);
+
+    // No wood anywhere: nothing to fetch, bit 3.
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(first));
+    EXPECT_EQ(inputsMissing, Icons(workshop) & (stockFull | inputsMissing));
+
+    // With the wood in, the first step makes a product (one step per product), the second worker's too.
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    CitizenComponent* second = Worker(4, 5, workshop);
+    work->stepsDone = 2;
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(first));
+    EXPECT_EQ(0, Icons(workshop) & (stockFull | inputsMissing));
+    EXPECT_EQ(1, producer->productsMade);
+    EXPECT_EQ(1, work->stepsDone);
+    // The maximum of one is reached: the next offer stops the workshop for good.
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(second));
+    Machine(workshop).ApplyPending();
+    EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(workshop).currentState);
+    EXPECT_TRUE(producer->stopped);
+}
+
+TEST_F(Production, AnAbortedProductStepGivesItsCountBackAndLostWorkersReleaseTheirPoints)
+{
+    ComponentEntity* workshop = Producer(Recipe(1, 5), 8, 8, {{8, 10}, {9, 10}}, {{10, 8}, {11, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+    ConsumeProduceComponent* producer = workshop->GetComponent<ConsumeProduceComponent>();
+    work->stepsDone = 2;
+    CitizenComponent* first = Worker(4, 4, workshop);
+    CitizenComponent* second = Worker(4, 5, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(first));
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(second));
+    EXPECT_EQ(2, producer->productsMade);
+    EXPECT_EQ(0, work->stepsDone);
+    EXPECT_EQ(ConsumeProduce::PointReserved, work->createPoints[0]);
+    EXPECT_EQ(ConsumeProduce::PointReserved, work->createPoints[1]);
+
+    // The first worker's step is abandoned: its slot is free, its point holds, its step and product come back.
+    first->GetCharacter()->actions.AbortAll();
+    EXPECT_EQ(1, producer->productsMade);
+    EXPECT_EQ(1, work->stepsDone);
+    EXPECT_EQ(ConsumeProduce::PointHolding, work->createPoints[0]);
+    int32_t filled = 0;
+    for (int32_t i = 0; i < work->slots.GetCount(); ++i)
+        filled += work->slots[i] != nullptr ? 1 : 0;
+    EXPECT_EQ(1, filled);
+
+    // The second worker is lost: its slot empties and its reserved point counts as holding.
+    Action* found = nullptr;
+    ASSERT_TRUE(work->HasWorker(second, &found));
+    static_cast<CompleteTask*>(found)->workId = 0;
+    EXPECT_FALSE(work->DropLostWorkers());
+    EXPECT_EQ(ConsumeProduce::PointHolding, work->createPoints[1]);
+    EXPECT_TRUE(work->DropLostWorkers());
+    for (int32_t i = 0; i < work->slots.GetCount(); ++i)
+        EXPECT_EQ(nullptr, work->slots[i]) << i;
+    EXPECT_TRUE(work->HasWorkers());
+}
+
+// The work's record, the workshop's record and the description come back; damaged values are refused.
+TEST_F(Production, TheRecordsRoundTripAndRefuseDamagedValues)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}, {11, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    work->stepsDone = 2;
+    work->waitingForSpace = true;
+    work->createPoints[1] = ConsumeProduce::PointHolding;
+    work->messageType = ConsumeProduceComponent::TypeId();
+    work->messageId = 7;
+
+    auto save = [](ConsumeProduce& source) {
+        return EntityFixture::Save([&](IO::Serializer& serializer) { source.Persist(serializer.GetStream()); });
+    };
+    const Bytes bytes = save(*work);
+    ConsumeProduce copy;
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy.Persist(serializer.GetStream()); }));
+    EXPECT_EQ(work->id, copy.id);
+    ASSERT_EQ(1, copy.slots.GetCount());
+    ASSERT_NE(nullptr, copy.slots[0]);
+    ASSERT_EQ(2, copy.createPoints.GetCount());
+    EXPECT_EQ(ConsumeProduce::PointHolding, copy.createPoints[1]);
+    EXPECT_TRUE(copy.waitingForSpace);
+    EXPECT_EQ(work->stepsDone, copy.stepsDone);
+    EXPECT_EQ(ConsumeProduceComponent::TypeId(), static_cast<uint32_t>(copy.messageType));
+    EXPECT_EQ(7, copy.messageId);
+    std::vector<ComponentEntity*> loaded = {copy.workplace, copy.slots[0]->entity};
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(ConsumeProduce&)> damage;
+    };
+    const Case cases[] = {
+        {"a point state of 3", [](ConsumeProduce& w) { w.createPoints[0] = 3; }},
+        {"negative steps", [](ConsumeProduce& w) { w.stepsDone = -1; }},
+    };
+    for (const Case& c : cases)
+    {
+        ConsumeProduce damaged(workshop, Object::Type(), 0);
+        damaged.stepsDone = 1;
+        c.damage(damaged);
+        const Bytes bad = save(damaged);
+        ConsumeProduce refused;
+        EXPECT_FALSE(
+            EntityFixture::Load(bad, [&](IO::Serializer& serializer) { refused.Persist(serializer.GetStream()); }))
+            << c.name;
+        EXPECT_EQ(0, refused.createPoints.GetCount()) << c.name;
+        if (refused.workplace != nullptr)
+            loaded.push_back(refused.workplace);
+    }
+    for (ComponentEntity* entity : loaded)
+    {
+        if (entity != nullptr && entity != workshop && entity != smithy->entity)
+            delete entity;
+    }
+}
+
+// The workshop's own block: a version 0 block turns a random choice into product 0; a choice outside the products,
+// weights not one per product or a negative count are refused. The description refuses its damaged values.
+TEST_F(Production, TheWorkshopBlockAndTheDescriptionRefuseValuesOutsideTheirProducts)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}});
+    ConsumeProduceComponent* producer = workshop->GetComponent<ConsumeProduceComponent>();
+    ASSERT_EQ(1, producer->weights.GetCount());
+    struct Case
+    {
+        const char* name;
+        int32_t version;
+        int32_t choice;
+        std::vector<float> weights;
+        int32_t made;
+        bool sound;
+        int32_t readChoice;
+    };
+    const Case cases[] = {
+        {"a random choice", 1, -1, {2.0f}, 4, true, -1},
+        {"a version 0 random choice", 0, -1, {1.0f}, 0, true, 0},
+        {"a choice beyond the products", 1, 1, {1.0f}, 0, false, 0},
+        {"a choice below -1", 1, -2, {1.0f}, 0, false, 0},
+        {"two weights for one product", 1, 0, {1.0f, 1.0f}, 0, false, 0},
+        {"a negative count", 1, 0, {1.0f}, -1, false, 0},
+    };
+    std::vector<ComponentEntity*> loaded;
+    for (const Case& c : cases)
+    {
+        const Bytes bytes = EntityFixture::Save([&](IO::Serializer& outer) {
+            IO::Stream& stream = outer.GetStream();
+            producer->ResourceProduceComponent::Persist(stream);
+            IO::Serializer serializer(stream, c.version);
+            int32_t choice = c.choice;
+            serializer.Serialize(choice);
+            int32_t count = static_cast<int32_t>(c.weights.size());
+            serializer.Serialize(count);
+            for (float weight : c.weights)
+                serializer.Serialize(weight);
+            int32_t made = c.made;
+            serializer.Serialize(made);
+        });
+        ConsumeProduceComponent copy;
+        copy.productChoice = 0;
+        EXPECT_EQ(c.sound, EntityFixture::Load(bytes, [&](IO::Serializer& serializer) {
+                      copy.Persist(serializer.GetStream());
+                  })) << c.name;
+        if (c.sound)
+        {
+            EXPECT_EQ(c.readChoice, copy.productChoice) << c.name;
+            ASSERT_EQ(1, copy.weights.GetCount()) << c.name;
+            EXPECT_EQ(c.weights[0], copy.weights[0]) << c.name;
+            EXPECT_EQ(c.made, copy.productsMade) << c.name;
+        }
+        if (copy.entity != nullptr)
+            loaded.push_back(copy.entity);
+        copy.entity = nullptr;
+    }
+    for (ComponentEntity* entity : loaded)
+        delete entity;
+
+    // The description.
+    ConsumeProduceDescription* values = Recipe(3, 4);
+    values->initialChoice = -1;
+    values->taskType = HuntComponent::TypeId();
+    values->taskValue = 9;
+    const Bytes written = EntityFixture::Save([&](IO::Serializer& serializer) { values->Serialize(serializer.GetStream()); });
+    ConsumeProduceDescription read;
+    ASSERT_TRUE(EntityFixture::Load(written, [&](IO::Serializer& serializer) { read.Serialize(serializer.GetStream()); }));
+    ASSERT_EQ(1, read.products.GetCount());
+    ASSERT_EQ(1, read.products[0].inputs.GetCount());
+    EXPECT_EQ(wood, read.products[0].inputs[0].material.Get());
+    EXPECT_EQ(2, read.products[0].inputs[0].amount);
+    EXPECT_EQ(tools, read.products[0].output.Get());
+    EXPECT_EQ(static_cast<uint32_t>(TownManager::ClassTools), read.products[0].outputClass);
+    EXPECT_EQ(System::String(L"tools"), read.products[0].name);
+    EXPECT_EQ(3, read.stepsPerProduct);
+    EXPECT_EQ(4u, read.workAnimation);
+    EXPECT_EQ(HuntComponent::TypeId(), static_cast<uint32_t>(read.taskType));
+    EXPECT_EQ(9, read.taskValue);
+    EXPECT_EQ(4, read.maximumProducts);
+    EXPECT_EQ(-1, read.initialChoice);
+
+    const std::pair<const char*, std::function<void(ConsumeProduceDescription&)>> damages[] = {
+        {"no steps", [](ConsumeProduceDescription& d) { d.stepsPerProduct = 0; }},
+        {"negative steps", [](ConsumeProduceDescription& d) { d.stepsPerProduct = -3; }},
+        {"a choice beyond the products", [](ConsumeProduceDescription& d) { d.initialChoice = 1; }},
+        {"a choice below -1", [](ConsumeProduceDescription& d) { d.initialChoice = -2; }},
+        {"an input amount of 0", [](ConsumeProduceDescription& d) { d.products[0].inputs[0].amount = 0; }},
+        {"a step of no time", [](ConsumeProduceDescription& d) { d.stepDuration = 0.0f; }},
+    };
+    for (const auto& [name, damage] : damages)
+    {
+        const int32_t kept = values->stepsPerProduct;
+        ConsumeProduceDescription damaged;
+        damaged.products = values->products;
+        damaged.stepsPerProduct = kept;
+        damage(damaged);
+        // Written field by field, without the checks: the reader meets the values as a damaged file holds them.
+        const Bytes bad = EntityFixture::Save([&](IO::Serializer& outer) {
+            IO::Serializer serializer(outer.GetStream(), ConsumeProduceDescription::BlockVersion);
+            damaged.productNames.Serialize(serializer);
+            int32_t count = damaged.products.GetCount();
+            serializer.Serialize(count);
+            for (int32_t p = 0; p < count; ++p)
+            {
+                ConsumeProduceDescription::Product& product = damaged.products[p];
+                int32_t inputs = product.inputs.GetCount();
+                serializer.Serialize(inputs);
+                for (int32_t i = 0; i < inputs; ++i)
+                {
+                    ComponentDescription::SerializeReference(serializer, product.inputs[i].material);
+                    serializer.Serialize(product.inputs[i].amount);
+                }
+                ComponentDescription::SerializeReference(serializer, product.output);
+                serializer.Serialize(product.outputClass);
+                serializer.Serialize(product.name);
+            }
+            serializer.Serialize(damaged.stepsPerProduct);
+            serializer.Serialize(damaged.workAnimation);
+            damaged.taskType.Serialize(serializer);
+            serializer.Serialize(damaged.taskValue);
+            serializer.Serialize(damaged.stepDuration);
+            serializer.Serialize(damaged.maximumProducts);
+            serializer.Serialize(damaged.initialChoice);
+        });
+        ConsumeProduceDescription refused;
+        EXPECT_FALSE(EntityFixture::Load(bad, [&](IO::Serializer& serializer) { refused.Serialize(serializer.GetStream()); }))
+            << name;
+    }
+
+    const Bytes negative = EntityFixture::Save([&](IO::Serializer& outer) {
+        IO::Serializer serializer(outer.GetStream(), HuntDescription::BlockVersion);
+        float interval = -1.0f;
+        serializer.Serialize(interval);
+    });
+    HuntDescription refusedLodge;
+    EXPECT_FALSE(
+        EntityFixture::Load(negative, [&](IO::Serializer& serializer) { refusedLodge.Serialize(serializer.GetStream()); }));
+}
+
+// With every create point holding a product, the worker is offered the product's pile to carry away, and production
+// waits until the points are all free again.
+TEST_F(Production, ProductsOnEveryCreatePointAreCarriedAwayBeforeTheNextStep)
+{
+    RawMaterialDescription* made = new RawMaterialDescription();
+    made->flags = RawMaterialDescription::FlagWood;
+    Cache(made, UniquePath(L"Production", L"Made"));
+    WorkDescription* carry = new WorkDescription();
+    Cache(carry, UniquePath(L"Production", L"Carry"));
+    ComponentDescription* pileKind = Kind(L"Pile", {model, footprint, made, carry});
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    StorageAt(16, 9, 0xFFFFFFFFu, 1000);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+
+    ComponentEntity* pile = new ComponentEntity(pileKind);
+    pile->GetComponent<RawMaterialComponent>()->PlaceOnTile(At(10, 8), 0.0f);
+    pile->GetComponent<RawMaterialComponent>()->amount = 4;
+    entities->AddEntity(pile, ComponentDescription::NoUpdateGroup);
+    work->createPoints[0] = ConsumeProduce::PointHolding;
+    const int32_t pileWork = pile->GetComponent<WorkComponent>()->workId;
+    ASSERT_TRUE(works.Contains(pileWork));
+
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    EXPECT_TRUE(work->waitingForSpace);
+    EXPECT_EQ(nullptr, work->slots[0]);
+    EXPECT_TRUE(works.GetWork(pileWork)->HasWorker(smithy));
+    // Nobody else can take it: later.
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(Worker(4, 5, workshop)));
+
+    // The pile is gone: the point is free, the wait over, and the next step is given out.
+    entities->DestroyEntity(pile);
+    CitizenComponent* next = Worker(4, 6, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(next));
+    EXPECT_FALSE(work->waitingForSpace);
+    EXPECT_EQ(ConsumeProduce::PointFree, work->createPoints[0]);
+    EXPECT_EQ(next, work->slots[0]);
+}
+
+// The producers' tasks, each as its queued heads from the top down.
+TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
+{
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}});
+    reader.names[workshop] = "field";
+    ComponentDescription* crop = Good(RawMaterialDescription::FlagFood);
+    reader.goods[crop] = "crop";
+    CitizenComponent* worker = Worker(4, 4, workshop);
+    NaturalResourceDescription* wheat = DescribeResource();
+    wheat->gatherKind = 3;
+    wheat->gatherTime = System::Time(3.0f);
+    ComponentDescription* wheatKind = Plant(wheat);
+    NaturalResourceComponent* crops[] = {Place(wheatKind, 2, 4)->GetComponent<NaturalResourceComponent>(),
+                                         Place(wheatKind, 2, 5)->GetComponent<NaturalResourceComponent>()};
+    reader.names[crops[0]->entity] = "first crop";
+    reader.names[crops[1]->entity] = "second crop";
+    AnimalDescription beast;
+    beast.drops.Add(Object::ExternalPtr<ComponentDescription>(crop));
+    beast.drops.Add(Object::ExternalPtr<ComponentDescription>(tools));
+    const int32_t tiles[] = {At(3, 3), At(4, 3)};
+    const int32_t elements[] = {5, 6};
+    const uint32_t fieldType = ConsumeProduceComponent::TypeId();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> build;
+        TaskSteps::Steps expected;
+    };
+    const Case cases[] = {
+        {"tend",
+         [&] {
+             CitizenComponent::BuildTendTask(worker, 7, workshop, TileCentre(5, 5), TileCentre(6, 5), fieldType, 1, 9);
+         },
+         {"show 3", "walk 3 to 5,5 mask e1f", "work 12 10s face -90 tools tag 3", "tell field ? 1 with none 9",
+          "show -1", "complete 7 none 0"}},
+        {"sow",
+         [&] {
+             CitizenComponent::BuildSowTask(worker, 7, crop, TileCentre(3, 4), 2, tiles, 4, workshop, fieldType,
+                                            elements);
+         },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 2.1s face keep tools",
+          "plant crop tile " + std::to_string(At(4, 3)) + " for field", "tell field ? 0 with none 6",
+          "plant crop tile " + std::to_string(At(3, 3)) + " for field", "tell field ? 0 with none 5", "show -1",
+          "complete 7 none 4"}},
+        {"plant without an owner",
+         [&] {
+             CitizenComponent::BuildPlantTask(worker, 7, crop, TileCentre(3, 4), At(3, 3), 4, nullptr, fieldType, 2);
+         },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 2.1s face keep tools",
+          "plant crop tile " + std::to_string(At(3, 3)) + " for none", "show -1", "complete 7 none 4"}},
+        {"plant for an owner",
+         [&] {
+             CitizenComponent::BuildPlantTask(worker, 7, crop, TileCentre(3, 4), At(3, 3), 4, workshop, fieldType, 2);
+         },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 2.1s face keep tools",
+          "plant crop tile " + std::to_string(At(3, 3)) + " for field", "show -1", "tell field ? 0 with none 2",
+          "complete 7 none 4"}},
+        {"fish",
+         [&] {
+             CitizenComponent::BuildFishTask(worker, 7, workshop, TileCentre(3, 4), 180.0f, crop, 0.5f, At(2, 4), 3);
+         },
+         {"show 5", "walk 2 to 3,4 mask e1f", "work 14 30s face 180 tools",
+          "create crop x0.500000 pile 10 tile " + std::to_string(At(2, 4)) + " for field",
+          "tell field ? 0 with none " + std::to_string(At(2, 4)), "complete 7 none 3", "show -1"}},
+        {"produce nothing",
+         [&] {
+             CitizenComponent::BuildProduceTask(worker, 7, workshop, TileCentre(8, 10), 0.0f,
+                                                workshop->componentDescription.Get(), tools, false,
+                                                ConsumeProduceComponent::TypeId(), 1, At(10, 8), System::Time(4.0f), 5);
+         },
+         {"show 4", "walk 2 to 8,10 mask e1f", "work 13 4s face 0 tools", "show -1", "complete 7 none 5"}},
+        {"wait", [&] { CitizenComponent::BuildWaitTask(worker, 7, 6); },
+         {"play 0 0.25s on citizen", "complete 7 none 6"}},
+        {"reap",
+         [&] { CitizenComponent::BuildReapTask(worker, 7, 2, crops, TileCentre(3, 4), 8); },
+         {"show 3", "walk 3 to 3,4 mask e1f", "work 12 3s face 90 tools tag 3", "remove second crop auto",
+          "remove first crop auto", "show -1", "complete 7 none 8"}},
+        {"pick fruit",
+         [&] {
+             CitizenComponent::BuildPickFruitTask(worker, 7, workshop, TileCentre(3, 4), crop, true, 0.5f, At(2, 4), 1);
+         },
+         {"walk 1 to 3,4 mask e1f", "work 8 1s face keep tools",
+          "create crop x0.500000 pile 10 tile " + std::to_string(At(2, 4)) + " search for field",
+          "tell field ? 1 with none 1", "complete 7 none 1"}},
+        {"pick fruit without a crop",
+         [&] {
+             CitizenComponent::BuildPickFruitTask(worker, 7, workshop, TileCentre(3, 4), crop, false, 0.5f, At(2, 4),
+                                                  1);
+         },
+         {"walk 1 to 3,4 mask e1f", "work 8 1s face keep tools", "tell field ? 1 with none 1", "complete 7 none 1"}},
+        {"butcher fresh",
+         [&] { CitizenComponent::BuildButcherTask(worker, 7, TileCentre(3, 4), At(2, 4), nullptr, &beast, true); },
+         {"walk 1 to 3,4 mask e1f", "work 11 4s face keep tools tag 2", "remove animal none",
+          "create tools x1.000000 pile 10 tile " + std::to_string(At(2, 4)) + " search for field",
+          "create crop x1.000000 pile 10 tile " + std::to_string(At(2, 4)) + " search for field",
+          "complete 7 none 0"}},
+    };
+    reader.names[worker->entity] = "citizen";
+    for (const Case& c : cases)
+    {
+        c.build();
+        EXPECT_EQ(c.expected, Task(worker)) << c.name;
+    }
+    // The crops are claimed while they are to be reaped; an abandoned task gives them back.
+    CitizenComponent::BuildReapTask(worker, 7, 2, crops, TileCentre(3, 4), 8);
+    EXPECT_TRUE(crops[0]->IsHeld());
+    EXPECT_TRUE(crops[1]->IsHeld());
+    // Without fresh the butchering goes on top of the running task, whose own completion stays below it.
+    CitizenComponent::BuildWaitTask(worker, 7, 6);
+    EXPECT_FALSE(crops[0]->IsHeld());
+    CitizenComponent::BuildButcherTask(worker, 7, TileCentre(3, 4), At(2, 4), nullptr, &beast, false);
+    const TaskSteps::Steps onTop = {"walk 1 to 3,4 mask e1f", "work 11 4s face keep tools tag 2", "remove animal none",
+                                    "create tools x1.000000 pile 10 tile " + std::to_string(At(2, 4)) +
+                                        " search for field",
+                                    "create crop x1.000000 pile 10 tile " + std::to_string(At(2, 4)) +
+                                        " search for field",
+                                    "play 0 0.25s on citizen", "complete 7 none 6"};
+    EXPECT_EQ(onTop, Task(worker));
+}
+
+// Planting fails on a taken tile, another owner's tile or a road, and plants with growth 0 otherwise; a removed
+// animal is destroyed; both records come back.
+TEST_F(Production, PlantingNeedsAFreeTileOfItsOwnerAndTheAnimalActionsRecordsComeBack)
+{
+    ComponentDescription* bush = Plant(DescribeResource(), {DescribeGrowth()});
+    reader.goods[bush] = "bush";
+    ComponentEntity* standing = Place(bush, 3, 3);
+    map->SetTileType(At(5, 3), TileMap::RoadSurface);
+    CitizenComponent* worker = Worker(4, 4);
+    ActionStack& stack = worker->GetCharacter()->actions;
+    const std::pair<int32_t, ComponentEntity*> refused[] = {{At(3, 3), nullptr}, {At(5, 3), nullptr}};
+    for (const auto& [tile, owner] : refused)
+    {
+        CreateNaturalResource planting(bush, owner, tile);
+        EXPECT_EQ(ActionFailed, planting.Start(stack)) << tile;
+    }
+    const int32_t before = entities->GetEntityCount();
+    CreateNaturalResource planting(bush, nullptr, At(6, 6));
+    EXPECT_EQ(ActionDone, planting.Start(stack));
+    ASSERT_EQ(before + 1, entities->GetEntityCount());
+    ComponentEntity* planted = map->GetOccupant(At(6, 6));
+    ASSERT_NE(nullptr, planted);
+    ASSERT_NE(nullptr, planted->GetComponent<NaturalResourceComponent>());
+    EXPECT_EQ(0.0f, planted->GetComponent<NaturalResourceComponent>()->amount);
+
+    CreateNaturalResource owned(bush, standing, At(7, 7));
+    const Bytes bytes = EntityFixture::Save([&](IO::Serializer& serializer) { owned.Persist(serializer.GetStream()); });
+    CreateNaturalResource copy;
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy.Persist(serializer.GetStream()); }));
+    EXPECT_EQ(bush, copy.resourceTemplate.Get());
+    EXPECT_EQ(At(7, 7), copy.tile);
+    ASSERT_NE(nullptr, copy.owner);
+    EXPECT_TRUE(copy.References(copy.owner));
+    delete copy.owner;
+
+    RemoveAnimal removal(standing);
+    EXPECT_TRUE(removal.References(standing));
+    const Bytes animal = EntityFixture::Save([&](IO::Serializer& serializer) { removal.Persist(serializer.GetStream()); });
+    RemoveAnimal animalCopy;
+    ASSERT_TRUE(
+        EntityFixture::Load(animal, [&](IO::Serializer& serializer) { animalCopy.Persist(serializer.GetStream()); }));
+    ASSERT_NE(nullptr, animalCopy.animal);
+    delete animalCopy.animal;
+    EXPECT_EQ(ActionDone, removal.Start(stack));
+    EXPECT_TRUE(standing->IsRemoved());
+}
