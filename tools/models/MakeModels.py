@@ -754,9 +754,10 @@ BUILDINGS = [
     Building("Tailor", 2.0, 1.6, 1.2, WALL, ROOF_RED, points=door_points(2.0, 1.6)),
     Building("Market", 3.6, 1.4, 1.2, PLANK, ROOF_RED, extra=market_extra,
              points=door_points(3.6, 1.4, 3) + [("use", -1.2, 2.2, math.pi), ("use", 1.2, 2.2, math.pi)]),
+    # The trade post's front is its dock on the water: it is used from behind, where the pen of bought animals lies.
     Building("TradePost", 2.6, 2.0, 1.3, PLANK, ROOF_THATCH, extra=dock_extra,
-             points=door_points(2.6, 2.0) + [("create", -1.2, -1.6, 0.0), ("create", 1.2, -2.4, 0.0),
-                                             ("boat", 1.3, 3.0, math.pi / 2)]),
+             points=[("use", 0.0, -1.6, 0.0)] + door_points(2.6, 2.0)[1:] +
+             [("create", -1.2, -2.6, 0.0), ("create", 1.2, -3.6, 0.0), ("boat", 1.3, 3.0, math.pi / 2)]),
     Building("Cemetery", 3.6, 3.6, 0.1, GRASS, GRASS, roof_kind="none", extra=cemetery_extra,
              points=grid_points("create", 1.2, 3) + [("use", 0.0, 2.1, math.pi)]),
     Building("Quarry", 3.6, 3.6, 0.1, STONE, STONE, roof_kind="none", extra=quarry_extra,

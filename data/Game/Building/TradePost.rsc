@@ -1,8 +1,8 @@
 <Resources>
   <!-- The trade post: a 3 x 4 building on the shore, its back three rows on flat ground or land and its front row on
        the water, where merchants' boats dock at its "boat" point. Its model is Models/Building/TradePost.rsc, whose
-       "use" point is before the door, whose two "build" points are at the sides and whose two "create" points
-       behind it are the corners of the pen that bought animals are put in. It is raised as a construction site: its
+       "use" point is behind it on the land, whose two "build" points are at the sides and whose two "create" points
+       further behind are the corners of the pen that bought animals are put in. It is raised as a construction site: its
        ground cleared, 20 logs and 6 stones brought and 24 steps of work by builders, showing its two construction
        stages before the finished post. It employs two traders, who fill its storage of 300 units of any good towards
        the amounts the player orders and take what it holds beyond them back to the town's storage. Its status icons
