@@ -16,7 +16,7 @@
     <Entry name="becameStudent">@0, year @1: @2 has grown up and gone to school.</Entry>
     <Entry name="citizenAlarm">@0, year @1: @2 needs the town's attention.</Entry>
     <Entry name="disease">@0, year @1: Blight has struck the @2!</Entry>
-    <Entry name="trade">@0, year @1: A trading boat has arrived at the @2.</Entry>
+    <Entry name="trade">@0, year @1: A trading boat has docked at the trade post.</Entry>
     <Entry name="nomads">@0, year @1: Wanderers have come to town, hoping to settle.</Entry>
     <Entry name="unused15">@0, year @1.</Entry>
     <Entry name="unused16">@0, year @1.</Entry>

@@ -1,10 +1,11 @@
 // The work places' descriptions, construction's (costs and clearing), the goods' (raw materials and storages) and
-// the town's buildings' (storage locations, market stalls, healers, happiness buildings, wells), written by the
-// game's own classes with their own Save. Values the game could not run (an area unit below 1, a negative worker
+// the town's buildings' (storage locations, market stalls, healers, happiness buildings, wells) and trade's (goods'
+// values, the trade post, the boat), written by the game's own classes with their own Save. Values the game could not run (an area unit below 1, a negative worker
 // count, a storage size below 1, a negative yield, use count or capacity, a happiness kind above the tiles-only
 // kind, a cost of more materials than a delivery can name, a negative or too large amount, negative steps, a cost
 // material that names nothing) are refused here as the game refuses them; whether a cost's material is a raw
-// material the game checks as it loads the cost.
+// material the game checks as it loads the cost. A trade post without a merchant kind or an arrival row, or with a
+// divisor below 1, is refused as well.
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Families.h"
 #include "data-builder/Report.h"
@@ -13,6 +14,7 @@
 #include "application/Profession.h"
 #include "economy/AbsorbResourceComponent.h"
 #include "economy/AutoPickupComponent.h"
+#include "economy/BoatComponent.h"
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/DestroyComponent.h"
@@ -22,6 +24,7 @@
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
+#include "economy/TradeComponent.h"
 #include "economy/WellComponent.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
@@ -360,6 +363,159 @@ namespace DataBuilder
         };
     }
 
+    namespace
+    {
+        class ValueRecipe : public SavedRecipe<ValueDescription>
+        {
+        public:
+            int32_t spriteSheet = -1;
+            int32_t stringTable = -1;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->spriteSheet = GetTargetAs<UI::SpriteSheet>(spriteSheet);
+                resource->stringTable = GetTargetAs<UI::StringTable>(stringTable);
+            }
+        };
+
+        class ValueFamily : public Family
+        {
+        public:
+            ValueFamily() : Family(ValueDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ValueRecipe>();
+                ValueDescription& worth = *recipe->resource;
+                recipe->spriteSheet = element.Pointer(L"spriteSheet", UI::SpriteSheet::TypeId(), *recipe);
+                worth.sprite = System::String(element.Text(L"sprite").c_str());
+                recipe->stringTable = element.Pointer(L"stringTable", UI::StringTable::TypeId(), *recipe);
+                worth.text = System::String(element.Text(L"text").c_str());
+                worth.value = element.Int(L"value", worth.value, 0, INT_MAX);
+                worth.lotSize = element.Int(L"lotSize", worth.lotSize, 0, INT_MAX);
+                worth.minimumLot = element.Int(L"minimumLot", worth.minimumLot, 0, INT_MAX);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class TradeRecipe : public SavedRecipe<TradeDescription>
+        {
+        public:
+            int32_t boat = -1;
+            int32_t spriteSheet = -1;
+            int32_t stringTable = -1;
+            std::vector<int32_t> merchantTables;
+            std::vector<std::vector<int32_t>> merchantGoods;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->boat = GetTargetAs<ComponentDescription>(boat);
+                resource->spriteSheet = GetTargetAs<UI::SpriteSheet>(spriteSheet);
+                resource->stringTable = GetTargetAs<UI::StringTable>(stringTable);
+                for (size_t k = 0; k < merchantTables.size(); ++k)
+                {
+                    TradeDescription::MerchantKind& kind = resource->merchants[static_cast<int32_t>(k)];
+                    kind.stringTable = GetTargetAs<UI::StringTable>(merchantTables[k]);
+                    for (size_t g = 0; g < merchantGoods[k].size(); ++g)
+                        kind.goods[static_cast<int32_t>(g)] = GetTargetAs<ComponentDescription>(merchantGoods[k][g]);
+                }
+            }
+        };
+
+        // The standing-order categories are <Category flagMask="..." sprite="..." text="..."/> children, the
+        // merchant kinds <Merchant ...> children holding <Good good="..."/> children, the arrival rows <Arrival .../>
+        // children by rising populationLimit; each kind of child in its order.
+        class TradeFamily : public Family
+        {
+        public:
+            TradeFamily() : Family(TradeDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<TradeRecipe>();
+                TradeDescription& trade = *recipe->resource;
+                recipe->boat = element.Pointer(L"boat", ComponentDescription::TypeId(), *recipe);
+                recipe->spriteSheet = element.Pointer(L"spriteSheet", UI::SpriteSheet::TypeId(), *recipe);
+                recipe->stringTable = element.Pointer(L"stringTable", UI::StringTable::TypeId(), *recipe);
+                trade.exposure = element.Float(L"exposure", trade.exposure);
+                trade.exposureMonths = element.Int(L"exposureMonths", trade.exposureMonths, 0, INT_MAX);
+                for (SourceElement& child : element.Children())
+                {
+                    const std::wstring name = child.GetName();
+                    if (name == L"Category")
+                        trade.categories.Add(DescribeCategory(child));
+                    else if (name == L"Merchant")
+                        trade.merchants.Add(DescribeMerchant(child, *recipe));
+                    else if (name == L"Arrival")
+                        trade.arrivalRows.Add(DescribeArrival(child));
+                    else
+                        element.FailUnknownChild(child);
+                }
+                if (trade.merchants.GetCount() == 0)
+                    element.Fail(element.GetLine(), L"a trade post needs a <Merchant> kind");
+                if (trade.arrivalRows.GetCount() == 0)
+                    element.Fail(element.GetLine(), L"a trade post needs an <Arrival> row");
+                element.Finish();
+                return recipe;
+            }
+
+        private:
+            static TradeDescription::OrderCategory DescribeCategory(SourceElement& child)
+            {
+                TradeDescription::OrderCategory category;
+                category.flagMask = child.Flags(L"flagMask", GoodFlags, 0);
+                category.sprite = System::String(child.Text(L"sprite").c_str());
+                category.text = System::String(child.Text(L"text").c_str());
+                child.Finish();
+                return category;
+            }
+
+            static TradeDescription::MerchantKind DescribeMerchant(SourceElement& child, TradeRecipe& recipe)
+            {
+                TradeDescription::MerchantKind kind;
+                recipe.merchantTables.push_back(child.Pointer(L"stringTable", UI::StringTable::TypeId(), recipe));
+                kind.name = System::String(child.Text(L"name").c_str());
+                kind.offerFlags = child.Flags(L"offerFlags", GoodFlags, 0);
+                kind.wantedFlags = child.Flags(L"wantedFlags", GoodFlags, 0);
+                kind.acceptedFlags = child.Flags(L"acceptedFlags", GoodFlags, 0);
+                kind.volume = child.Int(L"volume", 0, 0, INT_MAX);
+                std::vector<int32_t> goods;
+                for (SourceElement& good : child.Children())
+                {
+                    if (std::wstring(good.GetName()) != L"Good")
+                    {
+                        child.FailUnknownChild(good);
+                        continue;
+                    }
+                    const int32_t target = good.Pointer(L"good", ComponentDescription::TypeId(), recipe);
+                    if (target < 0)
+                        good.FailAttribute(L"good", L"names no good");
+                    goods.push_back(target);
+                    kind.goods.Add(Object::ExternalPtr<ComponentDescription>());
+                    good.Finish();
+                }
+                recipe.merchantGoods.push_back(goods);
+                child.Finish();
+                return kind;
+            }
+
+            static TradeDescription::ArrivalRow DescribeArrival(SourceElement& child)
+            {
+                TradeDescription::ArrivalRow row;
+                row.populationLimit = child.Int(L"populationLimit", 0, INT_MIN, INT_MAX);
+                row.baseMonths = child.Float(L"baseMonths", 0.0f);
+                row.spreadMonths = child.Float(L"spreadMonths", 0.0f);
+                row.volumeDivisor = child.Int(L"volumeDivisor", 1, 1, INT_MAX);
+                row.lotDivisor = child.Int(L"lotDivisor", 1, 1, INT_MAX);
+                child.Finish();
+                return row;
+            }
+        };
+    }
+
     void AddEconomyFamilies(std::vector<const Family*>& families)
     {
         static const StorageLocationFamily storageLocations;
@@ -390,5 +546,11 @@ namespace DataBuilder
         families.push_back(&pickups);
         families.push_back(&goods);
         families.push_back(&storages);
+        static const ValueFamily values;
+        static const TradeFamily trades;
+        static const FieldlessFamily<BoatDescription> boats;
+        families.push_back(&values);
+        families.push_back(&trades);
+        families.push_back(&boats);
     }
 }

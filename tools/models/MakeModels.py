@@ -758,8 +758,10 @@ BUILDINGS = [
     Building("Tailor", 2.0, 1.6, 1.2, WALL, ROOF_RED, points=door_points(2.0, 1.6)),
     Building("Market", 3.6, 1.4, 1.2, PLANK, ROOF_RED, extra=market_extra,
              points=door_points(3.6, 1.4, 3) + [("use", -1.2, 2.2, math.pi), ("use", 1.2, 2.2, math.pi)]),
+    # The trade post's front is its dock on the water: it is used from behind, where the pen of bought animals lies.
     Building("TradePost", 2.6, 2.0, 1.3, PLANK, ROOF_THATCH, extra=dock_extra,
-             points=door_points(2.6, 2.0) + [("create", 0.0, 3.2, 0.0), ("boat", 1.3, 3.0, math.pi / 2)]),
+             points=[("use", 0.0, -1.6, 0.0)] + door_points(2.6, 2.0)[1:] +
+             [("create", -1.2, -2.6, 0.0), ("create", 1.2, -3.6, 0.0), ("boat", 1.3, 3.0, math.pi / 2)]),
     Building("Cemetery", 3.6, 3.6, 0.1, GRASS, GRASS, roof_kind="none", extra=cemetery_extra,
              points=grid_points("create", 1.2, 3) + [("use", 0.0, 2.1, math.pi)]),
     Building("Quarry", 3.6, 3.6, 0.1, STONE, STONE, roof_kind="none", extra=quarry_extra,
@@ -939,6 +941,11 @@ def animals():
 # The boat, piles of goods, the tombstone, the quarry pit, bridges, the gate and fences.
 
 
+# The boat's root speed in units a second while it sails, docks and leaves the dock (glTF extras "rootSpeed"): the
+# game moves the boat by it, docked it lies still.
+BOAT_ROOT_SPEEDS = {"sailing": 2.0, "docking": 1.0, "leaving": 1.0}
+
+
 def boat():
     gltf = Gltf("Boat")
     hull = Shape()
@@ -957,7 +964,8 @@ def boat():
     for name, seconds, moves in (("docked", 4.0, {"hull": rock(0.03)}), ("sailing", 3.0, {"hull": rock(0.08)}),
                                  ("docking", 2.0, {"hull": rock(0.05), "mast": ramp(0.0, -0.6, (0, 1, 0))}),
                                  ("leaving", 2.0, {"hull": rock(0.05), "mast": ramp(-0.6, 0.0, (0, 1, 0))})):
-        add_rotation_animation(gltf, name, seconds, name in ("docked", "sailing"), moves, node_of)
+        extras = {"rootSpeed": BOAT_ROOT_SPEEDS[name]} if name in BOAT_ROOT_SPEEDS else None
+        add_rotation_animation(gltf, name, seconds, name in ("docked", "sailing"), moves, node_of, extras=extras)
     gltf.write(os.path.join(OUTPUT, "Transport"))
     write_source(os.path.join(OUTPUT, "Transport"), "Boat",
                  "the trader's boat with animations 0 docked, 1 sailing, 2 docking and 3 leaving the dock.",

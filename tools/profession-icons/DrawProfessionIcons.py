@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
-ball for the child and a capsule for the sick. The pictures are committed under data/Game/Profession/Icons/ as
+ball for the child, a capsule for the sick and two coins for the trader. The pictures are committed under data/Game/Profession/Icons/ as
 sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
@@ -33,6 +33,8 @@ SHIRT = (92, 170, 232, 255)
 BALL = (240, 206, 72, 255)
 CAPSULE_RED = (214, 76, 70, 255)
 CAPSULE_WHITE = (240, 240, 236, 255)
+GOLD = (232, 188, 64, 255)
+GOLD_DARK = (176, 132, 36, 255)
 
 
 def circle(cx, cy, radius):
@@ -94,6 +96,12 @@ SIGNS = {
     "Sick": [
         (both(bar(10.5, 21.5, 21.5, 10.5, 4.2), half_plane(14.0, 18.0, 18.0, 14.0)), CAPSULE_RED),
         (both(bar(10.5, 21.5, 21.5, 10.5, 4.2), half_plane(18.0, 14.0, 14.0, 18.0)), CAPSULE_WHITE),
+    ],
+    "Trader": [
+        (circle(12.5, 18.5, 6.0), GOLD_DARK),
+        (circle(12.5, 18.5, 4.6), GOLD),
+        (circle(19.5, 12.5, 6.0), GOLD_DARK),
+        (circle(19.5, 12.5, 4.6), GOLD),
     ],
 }
 

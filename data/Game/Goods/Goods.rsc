@@ -2,8 +2,10 @@
   <!-- The town's goods, each the entity kind of its pile: a 1 x 1 footprint that citizens walk around, the pile's
        model of Models/Goods, its pickup work and the raw material (flags, storage size, yields), whose name is in
        the table "texts" and whose icon is the sheet "icons"'s sprite of that name. The icons are drawn by
-       tools/goods-icons/DrawGoodsIcons.py. Warm clothes are clothes with the bit 0x8000 of warmth. Model set 1 holds
-       the good's piles in a storage, smallest to full, which a storage display shows. -->
+       tools/goods-icons/DrawGoodsIcons.py. Warm clothes are clothes with the bit 0x8000 of warmth. Every good has its
+       trade value: the value of a unit, the lot a merchant offers of it and its smallest lot, with the raw
+       material's icon and name. Model set 1 holds the good's piles in a storage, smallest to full, which a storage
+       display shows. -->
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
   <WorkDescription id="work"/>
 
@@ -12,6 +14,7 @@
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":logsMaterial"/>
+    <Description path=":logsValue"/>
   </ComponentDescription>
   <ModelDescription id="logsModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:logs2"/></ModelSet>
@@ -24,12 +27,15 @@
   </ModelDescription>
   <RawMaterialDescription id="logsMaterial" icon=":icons" stringTable=":texts" name="Logs" secondName="LogsPlural"
                           flags="wood"/>
+  <ValueDescription id="logsValue" spriteSheet=":icons" sprite="Logs" stringTable=":texts" text="Logs" value="3"
+                    lotSize="100" minimumLot="20"/>
 
   <ComponentDescription id="stone" updateGroup="4">
     <Description path=":stoneModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":stoneMaterial"/>
+    <Description path=":stoneValue"/>
   </ComponentDescription>
   <ModelDescription id="stoneModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:stone2"/></ModelSet>
@@ -42,12 +48,15 @@
   </ModelDescription>
   <RawMaterialDescription id="stoneMaterial" icon=":icons" stringTable=":texts" name="Stone" secondName="StonePlural"
                           flags="stone"/>
+  <ValueDescription id="stoneValue" spriteSheet=":icons" sprite="Stone" stringTable=":texts" text="Stone" value="3"
+                    lotSize="100" minimumLot="20"/>
 
   <ComponentDescription id="iron" updateGroup="4">
     <Description path=":ironModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":ironMaterial"/>
+    <Description path=":ironValue"/>
   </ComponentDescription>
   <ModelDescription id="ironModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:iron2"/></ModelSet>
@@ -60,12 +69,15 @@
   </ModelDescription>
   <RawMaterialDescription id="ironMaterial" icon=":icons" stringTable=":texts" name="Iron" secondName="IronPlural"
                           flags="iron"/>
+  <ValueDescription id="ironValue" spriteSheet=":icons" sprite="Iron" stringTable=":texts" text="Iron" value="8"
+                    lotSize="60" minimumLot="10"/>
 
   <ComponentDescription id="firewood" updateGroup="4">
     <Description path=":firewoodModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":firewoodMaterial"/>
+    <Description path=":firewoodValue"/>
   </ComponentDescription>
   <ModelDescription id="firewoodModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:firewood2"/></ModelSet>
@@ -78,12 +90,15 @@
   </ModelDescription>
   <RawMaterialDescription id="firewoodMaterial" icon=":icons" stringTable=":texts" name="Firewood" secondName="FirewoodPlural"
                           flags="fuel firewood"/>
+  <ValueDescription id="firewoodValue" spriteSheet=":icons" sprite="Firewood" stringTable=":texts" text="Firewood" value="2"
+                    lotSize="100" minimumLot="20"/>
 
   <ComponentDescription id="wheat" updateGroup="4">
     <Description path=":wheatModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":wheatMaterial"/>
+    <Description path=":wheatValue"/>
   </ComponentDescription>
   <ModelDescription id="wheatModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:food2"/></ModelSet>
@@ -96,12 +111,15 @@
   </ModelDescription>
   <RawMaterialDescription id="wheatMaterial" icon=":icons" stringTable=":texts" name="Wheat" secondName="WheatPlural"
                           flags="food foodGroup1"/>
+  <ValueDescription id="wheatValue" spriteSheet=":icons" sprite="Wheat" stringTable=":texts" text="Wheat" value="2"
+                    lotSize="120" minimumLot="20"/>
 
   <ComponentDescription id="vegetables" updateGroup="4">
     <Description path=":vegetablesModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":vegetablesMaterial"/>
+    <Description path=":vegetablesValue"/>
   </ComponentDescription>
   <ModelDescription id="vegetablesModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:food2"/></ModelSet>
@@ -114,12 +132,15 @@
   </ModelDescription>
   <RawMaterialDescription id="vegetablesMaterial" icon=":icons" stringTable=":texts" name="Vegetables" secondName="VegetablesPlural"
                           flags="food foodGroup2"/>
+  <ValueDescription id="vegetablesValue" spriteSheet=":icons" sprite="Vegetables" stringTable=":texts" text="Vegetables" value="2"
+                    lotSize="120" minimumLot="20"/>
 
   <ComponentDescription id="fruit" updateGroup="4">
     <Description path=":fruitModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":fruitMaterial"/>
+    <Description path=":fruitValue"/>
   </ComponentDescription>
   <ModelDescription id="fruitModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:fruit2"/></ModelSet>
@@ -132,12 +153,15 @@
   </ModelDescription>
   <RawMaterialDescription id="fruitMaterial" icon=":icons" stringTable=":texts" name="Fruit" secondName="FruitPlural"
                           flags="food foodGroup2"/>
+  <ValueDescription id="fruitValue" spriteSheet=":icons" sprite="Fruit" stringTable=":texts" text="Fruit" value="3"
+                    lotSize="100" minimumLot="20"/>
 
   <ComponentDescription id="meat" updateGroup="4">
     <Description path=":meatModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":meatMaterial"/>
+    <Description path=":meatValue"/>
   </ComponentDescription>
   <ModelDescription id="meatModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:meat2"/></ModelSet>
@@ -150,12 +174,15 @@
   </ModelDescription>
   <RawMaterialDescription id="meatMaterial" icon=":icons" stringTable=":texts" name="Meat" secondName="MeatPlural"
                           flags="food foodGroup3"/>
+  <ValueDescription id="meatValue" spriteSheet=":icons" sprite="Meat" stringTable=":texts" text="Meat" value="4"
+                    lotSize="80" minimumLot="10"/>
 
   <ComponentDescription id="fish" updateGroup="4">
     <Description path=":fishModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":fishMaterial"/>
+    <Description path=":fishValue"/>
   </ComponentDescription>
   <ModelDescription id="fishModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:fish2"/></ModelSet>
@@ -168,12 +195,15 @@
   </ModelDescription>
   <RawMaterialDescription id="fishMaterial" icon=":icons" stringTable=":texts" name="Fish" secondName="FishPlural"
                           flags="food foodGroup4"/>
+  <ValueDescription id="fishValue" spriteSheet=":icons" sprite="Fish" stringTable=":texts" text="Fish" value="3"
+                    lotSize="80" minimumLot="10"/>
 
   <ComponentDescription id="tools" updateGroup="4">
     <Description path=":toolsModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":toolsMaterial"/>
+    <Description path=":toolsValue"/>
   </ComponentDescription>
   <ModelDescription id="toolsModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:tools2"/></ModelSet>
@@ -186,12 +216,15 @@
   </ModelDescription>
   <RawMaterialDescription id="toolsMaterial" icon=":icons" stringTable=":texts" name="Tools" secondName="ToolsPlural"
                           flags="tools" useCount="10"/>
+  <ValueDescription id="toolsValue" spriteSheet=":icons" sprite="Tools" stringTable=":texts" text="Tools" value="20"
+                    lotSize="20" minimumLot="5"/>
 
   <ComponentDescription id="herbs" updateGroup="4">
     <Description path=":herbsModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":herbsMaterial"/>
+    <Description path=":herbsValue"/>
   </ComponentDescription>
   <ModelDescription id="herbsModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:herbs2"/></ModelSet>
@@ -204,12 +237,15 @@
   </ModelDescription>
   <RawMaterialDescription id="herbsMaterial" icon=":icons" stringTable=":texts" name="Herbs" secondName="HerbsPlural"
                           flags="herbs"/>
+  <ValueDescription id="herbsValue" spriteSheet=":icons" sprite="Herbs" stringTable=":texts" text="Herbs" value="5"
+                    lotSize="40" minimumLot="10"/>
 
   <ComponentDescription id="clothes" updateGroup="4">
     <Description path=":clothesModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":clothesMaterial"/>
+    <Description path=":clothesValue"/>
   </ComponentDescription>
   <ModelDescription id="clothesModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:clothing2"/></ModelSet>
@@ -222,12 +258,15 @@
   </ModelDescription>
   <RawMaterialDescription id="clothesMaterial" icon=":icons" stringTable=":texts" name="Clothes" secondName="ClothesPlural"
                           flags="clothes"/>
+  <ValueDescription id="clothesValue" spriteSheet=":icons" sprite="Clothes" stringTable=":texts" text="Clothes" value="12"
+                    lotSize="30" minimumLot="5"/>
 
   <ComponentDescription id="warmClothes" updateGroup="4">
     <Description path=":warmClothesModel"/>
     <Description path=":map"/>
     <Description path=":work"/>
     <Description path=":warmClothesMaterial"/>
+    <Description path=":warmClothesValue"/>
   </ComponentDescription>
   <ModelDescription id="warmClothesModel">
     <ModelSet><Mesh path="Models/Goods/Piles.rsc:clothing2"/></ModelSet>
@@ -240,6 +279,8 @@
   </ModelDescription>
   <RawMaterialDescription id="warmClothesMaterial" icon=":icons" stringTable=":texts" name="WarmClothes" secondName="WarmClothesPlural"
                           flags="clothes 0x8000"/>
+  <ValueDescription id="warmClothesValue" spriteSheet=":icons" sprite="WarmClothes" stringTable=":texts" text="WarmClothes" value="16"
+                    lotSize="20" minimumLot="5"/>
 
   <StringTable id="texts">
     <Entry name="Logs">Logs</Entry>

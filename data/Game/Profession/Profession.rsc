@@ -1,12 +1,13 @@
 <Resources>
-  <!-- The town's professions: the list the interface shows them in and the four with a fixed role, each with its
-       name, description and plural in the table "texts" and its icon in the sheet "icons" (under the profession's
-       name). The icons are drawn by tools/profession-icons/DrawProfessionIcons.py. -->
+  <!-- The town's professions: the list the interface shows them in (the trade post's traders after the four with a
+       fixed role), each with its name, description and plural in the table "texts" and its icon in the sheet "icons"
+       (under the profession's name). The icons are drawn by tools/profession-icons/DrawProfessionIcons.py. -->
   <ProfessionList laborer=":laborer" builder=":builder" child=":child" sick=":sick">
     <Profession path=":laborer"/>
     <Profession path=":builder"/>
     <Profession path=":child"/>
     <Profession path=":sick"/>
+    <Profession path=":trader"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -17,6 +18,9 @@
               thirdText="ChildPlural" worksWithoutWorkplace="true"/>
   <Profession id="sick" stringTable=":texts" spriteSheet=":icons" name="Sick" description="SickDescription"
               thirdText="SickPlural" worksWithoutWorkplace="true"/>
+
+  <Profession id="trader" stringTable=":texts" spriteSheet=":icons" name="Trader" description="TraderDescription"
+              thirdText="TraderPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -31,6 +35,9 @@
     <Entry name="Sick">Sick</Entry>
     <Entry name="SickDescription">Too ill to work until a healer or rest brings the citizen back to health.</Entry>
     <Entry name="SickPlural">Sick</Entry>
+    <Entry name="Trader">Trader</Entry>
+    <Entry name="TraderDescription">Works at the trade post, carrying the goods the post is to sell into it and what it holds too much of back to the town's storage.</Entry>
+    <Entry name="TraderPlural">Traders</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -38,5 +45,6 @@
     <Sprite name="Builder" picture="Icons/Builder.png"/>
     <Sprite name="Child" picture="Icons/Child.png"/>
     <Sprite name="Sick" picture="Icons/Sick.png"/>
+    <Sprite name="Trader" picture="Icons/Trader.png"/>
   </SpriteSheet>
 </Resources>

@@ -3,9 +3,11 @@
 #include "system/Application.h"
 
 #include <cstring>
+#include <windows.h>
 
 PathThread::PathThread(int32_t size)
-    : System::Thread(StackSize), _lock(), _nextSerial(FirstSerial), _queue(), _workerBusy(false), _grid(size),
+    : System::Thread(StackSize), _lock(), _resultEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      _nextSerial(FirstSerial), _queue(), _workerBusy(false), _grid(size),
       _results(), _passableMaskShadow(0), _diagonalsShadow(false), _manhattanShadow(false),
       _avoidBlockedShadow(false), _queuedCommandCount(0), _synchronous(false)
 {
@@ -22,6 +24,8 @@ PathThread::~PathThread()
     // A run already started finds the queue empty, or finishes the search it is in; the grid and the slots stay
     // until the worker has ended.
     StopThread();
+    if (_resultEvent != nullptr)
+        CloseHandle(_resultEvent);
 }
 
 void PathThread::SetPassableMask(uint32_t mask)
@@ -119,8 +123,15 @@ int32_t PathThread::FindPathBlocking(int32_t start, int32_t goal, uint32_t mask,
     PathHandle handle = RequestPath(start, goal);
     if (handle.slot < 0)
         return 0;
+    // The worker signals each result it publishes: the main thread sleeps until one is there, and looks again
+    // after every signal (an earlier result's signal may still be pending).
     while (!IsPathReady(handle))
-        System::Application::YieldToThreads();
+    {
+        if (_resultEvent != nullptr)
+            WaitForSingleObject(_resultEvent, INFINITE);
+        else
+            System::Application::YieldToThreads();
+    }
     return TakePath(handle, cells, max);
 }
 
@@ -244,6 +255,8 @@ void PathThread::Execute(const PathCommand& command)
         if (count > 0)
             std::memcpy(result.cells.GetData(), cells, static_cast<size_t>(count) * sizeof(int32_t));
         result.ready.store(1, std::memory_order_release);
+        if (_resultEvent != nullptr)
+            SetEvent(_resultEvent);
         break;
     }
     default:

@@ -3,6 +3,7 @@
 #include "collection/Array.h"
 #include "collection/LinkedList.h"
 #include "system/CriticalSection.h"
+#include "system/PlatformHandles.h"
 #include "system/Thread.h"
 #include "world/pathing/PathGrid.h"
 #include "world/pathing/PathHandle.h"
@@ -102,8 +103,8 @@ public:
     // Copies the first min(max, length) cells of a ready result (start first) into cells, frees the slot, sets the
     // handle to {-1, 0} and returns the number copied. A handle that is not ready is left alone and gives 0.
     int32_t TakePath(PathHandle& handle, int32_t* cells, int32_t max);
-    // Sets the passable mask, requests the path and yields until it is there, then takes at most max cells of it.
-    // 0 when there is no path or the request is refused.
+    // Sets the passable mask, requests the path and sleeps on the worker's result signal until it is there, then
+    // takes at most max cells of it. 0 when there is no path or the request is refused.
     int32_t FindPathBlocking(int32_t start, int32_t goal, uint32_t mask, int32_t* cells, int32_t max);
     // Returns once the queue is empty and the worker has finished its run.
     void WaitForIdle();
@@ -132,6 +133,7 @@ private:
     int32_t ReserveSlot();
 
     System::CriticalSection _lock;
+    HANDLE _resultEvent;  // auto-reset: signalled by the worker whenever it has published a result
     int32_t _nextSerial;
     Collection::LinkedList<PathCommand> _queue;  // new commands at the front, the worker takes from the back
     bool _workerBusy;                            // under the lock: a run has been started and has not yet found

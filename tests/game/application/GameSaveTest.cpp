@@ -30,6 +30,7 @@
 #include "citizen/MoveTo.h"
 #include "citizen/RawMaterialActions.h"
 #include "economy/BuildComponent.h"
+#include "economy/BoatComponent.h"
 #include "economy/BuildRoad.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ClearStorage.h"
@@ -40,6 +41,8 @@
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
+#include "economy/TradeComponent.h"
+#include "economy/TradeWork.h"
 #include "economy/Work.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
@@ -1205,6 +1208,85 @@ namespace GameSaveFixture
             ASSERT_EQ(1, sites[1]->GetComponent<WorkPlaceComponent>()->GetWorkerCount());
         }
 
+        // A trade post with its trader docked: a boat kind, a merchant bringing grain that it also sells, a standing
+        // order, an order amount, the post's storage holding planks, and a hand of the post's TradeWork bringing grain
+        // in. They stay out of the update groups.
+        void PopulateTrade(GameLoop& game)
+        {
+            RawMaterialDescription* material = new RawMaterialDescription();
+            material->flags = RawMaterialDescription::FlagFood;
+            Cache(material, UniquePath(L"Goods", L"Grain"));
+            ValueDescription* worth = new ValueDescription();
+            worth->value = 3;
+            worth->lotSize = 20;
+            Cache(worth, UniquePath(L"Goods", L"GrainValue"));
+            ComponentDescription* grain = Kind(L"Grain", {model, material, worth}, 1);
+            BoatDescription* sailing = new BoatDescription();
+            Cache(sailing, UniquePath(L"Trade", L"Boat"));
+            ComponentDescription* boatKind =
+                Kind(L"Boat", {model, Describe("Hull", CharacterComponent::TypeId()), machine, sailing});
+            TradeDescription* trade = new TradeDescription();
+            trade->boat = Object::ExternalPtr<ComponentDescription>(boatKind);
+            TradeDescription::MerchantKind grocer;
+            grocer.goods.Add(Object::ExternalPtr<ComponentDescription>(grain));
+            grocer.wantedFlags = RawMaterialDescription::FlagWood;
+            grocer.volume = 4;
+            trade->merchants.Add(grocer);
+            trade->arrivalRows.Add(TradeDescription::ArrivalRow{100, 1.0f, 0.5f, 1, 1});
+            trade->categories.Add(TradeDescription::OrderCategory{RawMaterialDescription::FlagFood, {}, {}});
+            Cache(trade, UniquePath(L"Trade", L"Post"));
+            StorageDescription* shelves = new StorageDescription();
+            shelves->acceptedMask = 0xFFFFFFFFu;
+            shelves->capacity = 200;
+            Cache(shelves, UniquePath(L"Trade", L"Shelves"));
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = 2;
+            Cache(work, UniquePath(L"Trade", L"Work"));
+            ComponentDescription* kind =
+                Kind(L"TradePost", {model, footprint, shelves, interact, work, machine,
+                                    Describe("Opened", AttendanceComponent::TypeId()),
+                                    Describe("Traders", WorkPlaceComponent::TypeId()), trade});
+
+            ComponentEntity* post = Build(kind);
+            Forget(post);
+            post->GetComponent<MapComponent>()->SetRect(24, 12, 1, 1, 0);
+            post->GetComponent<StorageComponent>()->Reset(0xFFFFFFFFu, 200);
+            game.entityManager->AddEntity(post, ComponentDescription::NoUpdateGroup);
+            StateMachine& states = post->GetComponent<StateMachineComponent>()->machine;
+            states.ApplyPending();
+            TradeComponent& trading = *post->GetComponent<TradeComponent>();
+            trading.timer = System::Time(0.1f);
+            states.Process(System::Time(0.2f), true, true);
+            ComponentEntity* boat = trading.boat;
+            ASSERT_NE(nullptr, boat);
+            StateMachine& boatStates = boat->GetComponent<StateMachineComponent>()->machine;
+            for (const int32_t next : {BoatComponent::StateDocking, BoatComponent::StateDocked})
+            {
+                boatStates.RequestState(next);
+                boatStates.ApplyPending();
+            }
+            states.ApplyPending();
+            ASSERT_EQ(TradeComponent::StateDocked, states.GetState());
+            trading.boat = boat;
+            trading.windowOpen = true;
+            trading.autoOrders[0].amount = 6;
+            trading.SetOrderAmount(grain, 12);
+            trading.autoTradeMode = TradeComponent::AutoTradeOnLeaving;
+            post->GetComponent<StorageComponent>()->AddAmount(grain, 2);
+            game.townManager->AddRawMaterialTemplate(grain);
+
+            TradeWork* hands = Object::InternalPtr<TradeWork>::Cast(post->GetComponent<WorkComponent>()->GetWork());
+            ASSERT_NE(nullptr, hands);
+            ComponentEntity* entity = Build(Kind(L"Trader", {Describe("Person", CitizenComponent::TypeId()),
+                                                             Describe("Walker", CharacterComponent::TypeId())}));
+            Forget(entity);
+            game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+            citizen->Character->actions.Push(new CompleteTask(hands->id, citizen, post, TradeWork::ValueInto));
+            citizen->CurrentWorkId = hands->id;
+            hands->deliveries.Add(TradeWork::Delivery{citizen, Object::ExternalPtr<ComponentDescription>(grain), 5});
+        }
+
         // A family in a shared house: a mother (an adult with every field of her own set) married to a smith, her
         // child, her baby and her son at school, which is also her social place and her hospital; she is sick, wears warm clothes, holds an item,
         // has eaten two foods and had a work accident. They stay out of the update groups.
@@ -1384,6 +1466,7 @@ namespace GameSaveFixture
             PopulateGoods(game);
             PopulateGround(game);
             PopulateConstruction(game);
+            PopulateTrade(game);
             PopulateCitizens(game);
             PopulateTown(game);
             PopulateHousing(game);
@@ -1483,24 +1566,27 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const std::vector<uint32_t> nextDraws = Draws(*original.random, 8);
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
     // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store, the porter,
-    // the tornado, the depot, two construction sites and their two hands, the house, the school and the family of
-    // five.
-    ASSERT_EQ(45, static_cast<int32_t>(saved.entities.size()));
+    // the tornado, the depot, two construction sites and their two hands, the trade post with its boat and its hand,
+    // the house, the school and the family of five.
+    ASSERT_EQ(48, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
     // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'; the sites'
-    // gathering and building, each with its hand.
-    ASSERT_EQ(6 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
+    // gathering and building, each with its hand; the trade post's work with its hand.
+    ASSERT_EQ(7 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
+    EXPECT_EQ(1, saved.works[27]);
     EXPECT_EQ(1, saved.works[7]);
     EXPECT_EQ(1, saved.works[11]);
     EXPECT_EQ(0, saved.works[15]);
     EXPECT_EQ(1, saved.works[19]);
     EXPECT_EQ(1, saved.works[23]);
     const size_t stackEntries = 2 + 2 * 17;
-    // The porter's stack, the hands', then the family's five empty stacks.
+    // The porter's stack, the hands' (the trade post's among them), then the empty stacks of the trader's boat and
+    // the family's five.
     const size_t emptyStackEntries = 4;
-    ASSERT_EQ(6 * stackEntries + 5 * emptyStackEntries, saved.tasks.size());
-    // Two piles, the store's and the porter's goods, the porter's five goods actions, the sites' storages.
-    ASSERT_EQ(11u, saved.goods.size());
+    ASSERT_EQ(7 * stackEntries + 6 * emptyStackEntries, saved.tasks.size());
+    // Two piles, the store's and the porter's goods, the porter's five goods actions, the sites' storages, the trade
+    // post's.
+    ASSERT_EQ(12u, saved.goods.size());
     const size_t laborerAt = 2 * stackEntries;
     EXPECT_EQ(1u, saved.tasks[laborerAt]);
     EXPECT_EQ(CompleteTask::TypeId(), saved.tasks[laborerAt + 2 + 2 * 16]);
@@ -1619,7 +1705,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
         const StorageComponent* storage = entity->GetComponent<StorageComponent>();
         if (storage != nullptr && entity->GetComponent<CitizenComponent>() != nullptr)
             EXPECT_EQ(0, storage->GetEntryCount());
-        else if (storage != nullptr && entity->GetComponent<BuildComponent>() == nullptr)
+        else if (storage != nullptr && entity->GetComponent<BuildComponent>() == nullptr &&
+                 entity->GetComponent<TradeComponent>() == nullptr)
             store = storage;
         const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>();
         if (pile != nullptr && pile->age == System::Time())
@@ -1634,8 +1721,8 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     std::sort(logPiles.begin(), logPiles.end());
     EXPECT_EQ((std::vector<int32_t>{1, 3}), logPiles);
     EXPECT_EQ(1, restored.townManager->GetClassUsed(GetResourceClass(store->GetEntry(1).good.Get())));
-    // The yard's and the road's works, the food's pickup, the sites' works and the new piles'.
-    ASSERT_EQ(7, restored.workManager->GetWorkCount());
+    // The yard's and the road's works, the food's pickup, the sites' works, the trade post's and the new piles'.
+    ASSERT_EQ(8, restored.workManager->GetWorkCount());
     for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
         EXPECT_FALSE(entry->value->HasWorkers()) << entry->key;
     ProbeWork* yardWork = Object::InternalPtr<ProbeWork>::Cast(restored.workManager->GetWorks().GetFirst()->value);
@@ -1740,6 +1827,53 @@ TEST_F(GameSaveTest, ASiteSavedGatheringOrBuildingFinishesAfterReload)
         EXPECT_EQ(used[static_cast<size_t>(k)] + 2 * cost->GetRequiredAmount(k),
                   town.GetClassUsed(GetResourceClass(cost->GetMaterial(k))))
             << k;
+}
+
+// The played game's trade post comes back with its docked trader, its boat at the dock and its hand bringing grain;
+// its window reads as closed, so that once its time is up the trader leaves and the boat sails off.
+TEST_F(GameSaveTest, ATradePostSavedWithItsTraderDockedLetsItLeaveAfterReload)
+{
+    GameLoop& restored = Restore(*Save(PlayedGame()));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ComponentEntity* post = nullptr;
+    for (int32_t i = 0; i < restored.entityManager->GetEntityCount(); ++i)
+    {
+        if (restored.entityManager->GetEntity(i)->GetComponent<TradeComponent>() != nullptr)
+            post = restored.entityManager->GetEntity(i);
+    }
+    ASSERT_NE(nullptr, post);
+    TradeComponent& trading = *post->GetComponent<TradeComponent>();
+    StateMachine& states = post->GetComponent<StateMachineComponent>()->machine;
+    ASSERT_EQ(TradeComponent::StateDocked, states.GetState());
+    EXPECT_EQ(0, trading.merchantIndex);
+    ASSERT_EQ(1, trading.offers.GetCount());
+    EXPECT_EQ(3, trading.offers[0].price);
+    EXPECT_EQ(80, trading.offers[0].amount);
+    EXPECT_EQ(6, trading.autoOrders[0].amount);
+    EXPECT_EQ(TradeComponent::AutoTradeOnLeaving, trading.autoTradeMode);
+    EXPECT_FALSE(trading.windowOpen);
+    ASSERT_NE(nullptr, trading.boat);
+    const BoatComponent& sailing = *trading.boat->GetComponent<BoatComponent>();
+    EXPECT_EQ(post, sailing.tradePost);
+    EXPECT_EQ(trading.boat->GetComponent<ModelComponent>(), sailing.model);
+    StateMachine& boatStates = trading.boat->GetComponent<StateMachineComponent>()->machine;
+    EXPECT_EQ(BoatComponent::StateDocked, boatStates.GetState());
+    const TradeWork* hands = Object::InternalPtr<TradeWork>::Cast(post->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, hands);
+    ASSERT_EQ(1, hands->deliveries.GetCount());
+    EXPECT_EQ(5, hands->deliveries[0].amount);
+    EXPECT_TRUE(hands->HasWorker(hands->deliveries[0].citizen));
+    ComponentDescription* grain = hands->deliveries[0].material.Get();
+    EXPECT_EQ(12, trading.GetOrderAmount(grain));
+
+    // Time is up: the trader leaves at the next tick, the boat leaves the dock.
+    ComponentEntity* boat = trading.boat;
+    trading.timer = System::Time(0.1f);
+    states.Process(System::Time(0.2f), true, true);
+    EXPECT_EQ(TradeComponent::StateOperating, states.GetState());
+    EXPECT_EQ(nullptr, trading.boat);
+    boatStates.ApplyPending();
+    EXPECT_EQ(BoatComponent::StateLeaving, boat->GetComponent<StateMachineComponent>()->machine.GetState());
 }
 
 TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)
