@@ -34,28 +34,6 @@ namespace
             array[i] = value;
     }
 
-    // The workers from the last to the first, the order in which they are aborted.
-    std::vector<CitizenComponent*> WorkersLastFirst(const Collection::Array<CitizenComponent*>& workers)
-    {
-        std::vector<CitizenComponent*> order;
-        for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
-            order.push_back(workers[i]);
-        return order;
-    }
-
-    // Removes the workers the work no longer has (lost while the work was not told); whether any went.
-    template <typename HasWorker>
-    bool RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers, HasWorker hasWorker)
-    {
-        const int32_t before = workers.GetCount();
-        for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
-        {
-            if (!hasWorker(workers[i]))
-                workers.RemoveAt(i);
-        }
-        return workers.GetCount() != before;
-    }
-
     // Whether the site's work place is open (a site without one counts as open).
     bool IsSiteOpen(const ComponentEntity* site)
     {
@@ -194,12 +172,12 @@ void GatherRawMaterials::OnTaskAbort(CitizenComponent* citizen, ComponentEntity*
 
 void GatherRawMaterials::AbortWorkers()
 {
-    AbortEach(WorkersLastFirst(workers), [this](CitizenComponent* worker) { Forget(worker); });
+    AbortEach(LastFirst(workers), [this](CitizenComponent* worker) { Forget(worker); });
 }
 
 bool GatherRawMaterials::DropLostWorkers()
 {
-    if (!RemoveLostWorkers(workers, [this](CitizenComponent* worker) { return HasWorker(worker); }))
+    if (!RemoveLostWorkers(workers))
         return false;
     AbortWorkers();
     for (int32_t k = 0; k < inTransit.GetCount(); ++k)
@@ -313,12 +291,12 @@ void BuildStructure::OnTaskAbort(CitizenComponent* citizen, ComponentEntity*, in
 
 void BuildStructure::AbortWorkers()
 {
-    AbortEach(WorkersLastFirst(workers), [this](CitizenComponent* worker) { workers.RemoveValue(worker); });
+    AbortEach(LastFirst(workers), [this](CitizenComponent* worker) { workers.RemoveValue(worker); });
 }
 
 bool BuildStructure::DropLostWorkers()
 {
-    if (!RemoveLostWorkers(workers, [this](CitizenComponent* worker) { return HasWorker(worker); }))
+    if (!RemoveLostWorkers(workers))
         return false;
     for (int32_t i = 0; i < spots.GetCount(); ++i)
         spots[i] = false;

@@ -89,6 +89,25 @@ void Work::AbortStackOf(CitizenComponent* citizen)
         character->actions.AbortAll();
 }
 
+std::vector<CitizenComponent*> Work::LastFirst(const Collection::Array<CitizenComponent*>& workers)
+{
+    std::vector<CitizenComponent*> order;
+    for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
+        order.push_back(workers[i]);
+    return order;
+}
+
+bool Work::RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers) const
+{
+    const int32_t before = workers.GetCount();
+    for (int32_t i = workers.GetCount() - 1; i >= 0; --i)
+    {
+        if (!HasWorker(workers[i]))
+            workers.RemoveAt(i);
+    }
+    return workers.GetCount() != before;
+}
+
 Profession* Work::LaborerProfession()
 {
     const ProfessionList* professions = RunningGame::GetProfessions();

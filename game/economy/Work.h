@@ -1,8 +1,10 @@
 #pragma once
 
+#include "collection/Array.h"
 #include "object/Internal.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace IO
 {
@@ -91,7 +93,11 @@ protected:
     static void AbortEach(List workers, Forget forget);
     // Abandons the citizen's action stack (its character's), when it has one.
     static void AbortStackOf(CitizenComponent* citizen);
-
+    // A worker list from the last to the first, the order in which kinds that keep their workers in order of
+    // assignment abort them.
+    static std::vector<CitizenComponent*> LastFirst(const Collection::Array<CitizenComponent*>& workers);
+    // Takes out of the list the workers whose stack no longer carries this work's CompleteTask; whether any went.
+    bool RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers) const;
 };
 
 template <typename List, typename Forget>

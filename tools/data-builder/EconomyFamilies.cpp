@@ -347,6 +347,7 @@ namespace DataBuilder
         static const WorkPlaceFamily workPlaces;
         static const BuildFamily costs;
         static const ClearAreaFamily clearings;
+        static const FieldlessFamily<ClearResourceDescription> clearedResources;
         static const AutoPickupFamily pickups;
         static const RawMaterialFamily goods;
         static const StorageFamily storages;
@@ -354,6 +355,7 @@ namespace DataBuilder
         families.push_back(&workPlaces);
         families.push_back(&costs);
         families.push_back(&clearings);
+        families.push_back(&clearedResources);
         families.push_back(&pickups);
         families.push_back(&goods);
         families.push_back(&storages);

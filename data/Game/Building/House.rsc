@@ -3,7 +3,9 @@
        Models/Building/House.rsc, whose "use" point is before the door and whose two "build" points are at the
        sides. It is raised as a construction site: its ground cleared, 16 logs and 6 stones brought and 24 steps of
        work by builders at its two build points, showing the house's two construction stages before the finished
-       house. It employs nobody; its status icons are the buildings' (Game/Icons/Icons.rsc:building). -->
+       house. Its footprint is taken on the map once the clearing is done. It employs nobody; its status icons are the
+       buildings' (Game/Icons/Icons.rsc:building). It can burn: a fire of a month, each bucket of water taking
+       7.5 s off it, drawing up to ten bucket carriers; left alone a house catches fire once in 20 years. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
@@ -14,6 +16,7 @@
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
+    <Description path=":fire"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":highlight"/>
@@ -27,7 +30,7 @@
   </BuildDescription>
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <StorageDescription id="storage" capacity="40" acceptedMask="food fuel clothes"/>
-  <MapDescription id="map" tileType="5" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
+  <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>
   <!-- The model's one set: the two construction stages, then the finished house. -->
   <ModelDescription id="model" defaultMeshVariant="2">
@@ -52,6 +55,8 @@
       <Variant mesh="Models/Building/House.rsc:finishedEdges"/>
     </ModelSet>
   </HighlightDescription>
+  <FireDescription id="fire" burnSeconds="0" burnMonths="1" spreadInterval="0.25" spreadChance="0.5"
+                   fightSteps="10" ignitionYears="20"/>
   <InteractDescription id="interact" pointList="Models/Building/House.rsc:finishedPoints"/>
   <StateMachineDescription id="machine"/>
 </Resources>

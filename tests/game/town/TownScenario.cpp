@@ -7,7 +7,12 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "interface/ToolController.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
+#include "interface/CreatePlacedDescription.h"
 #include "world/generation/MapGenerator.h"
+#include "world/nature/GrowthComponent.h"
+#include "world/nature/NaturalResourceComponent.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 void TownScenario::TearDown()
@@ -136,4 +142,92 @@ Object::ExternalPtr<ComponentDescription> TownScenario::Good(const wchar_t* id)
 {
     const std::wstring path = std::wstring(L"Game/Goods/Goods.rsc:") + id;
     return Object::ExternalPtr<ComponentDescription>(System::Filename(path.c_str()));
+}
+
+bool TownScenario::FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y)
+{
+    // Rings up to a quarter of the map from the yard.
+    constexpr int32_t Rings = MapSize / 4;
+    constexpr float FlatNormal = 0.97f;
+    constexpr float HeightRange = 0.25f;
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    const int32_t from = GetEntityTile(Yard());
+    if (from < 0)
+        return false;
+    const Collection::Array<uint32_t> noMasks;
+    const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
+    for (int32_t ring = 0; ring <= Rings; ++ring)
+    {
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+        {
+            for (int32_t dx = -ring; dx <= ring; ++dx)
+            {
+                if (std::abs(dx) != ring && std::abs(dy) != ring)
+                    continue;
+                const int32_t cx = from % size + dx;
+                const int32_t cy = from / size + dy;
+                if (cx < 1 || cy < 1 || cx + width + 1 > size || cy + height + 1 > size)
+                    continue;
+                const int32_t corner = cx + size * cy;
+                const float level = map.GetTileGroundPosition(corner, false, nullptr).AsFloat3()[2];
+                if (map.IsFootprintPlaceable(cx - 1, cy - 1, width + 2, height + 2, flat, noMasks, System::String(),
+                                             FlatNormal, HeightRange, level, false, System::String(), 0, nullptr) &&
+                    map.IsRectUnoccupied(cx - 1, cy - 1, width + 2, height + 2) &&
+                    map.IsRectFreeOfRoads(cx - 1, cy - 1, width + 2, height + 2) &&
+                    map.IsReachable(TileMap::WalkableTypes, from, corner))
+                {
+                    x = cx;
+                    y = cy;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+ComponentEntity* TownScenario::PlaceBuilding(const wchar_t* path, int32_t x, int32_t y, bool finished)
+{
+    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(path)};
+    if (kind.IsNull())
+    {
+        ADD_FAILURE() << "no shipped kind at the path";
+        return nullptr;
+    }
+    const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
+    const int32_t width = placed != nullptr ? placed->width : 1;
+    const int32_t height = placed != nullptr ? placed->height : 1;
+    const TileMap& map = *loop->tileMap;
+    const float half = static_cast<float>(map.GetSize() / 2);
+    const Math::Vector3 middle = map.GetGroundPosition(
+        Math::Vector3(static_cast<float>(x) + static_cast<float>(width) * 0.5f - half,
+                      static_cast<float>(y) + static_cast<float>(height) * 0.5f - half, 0.0f),
+        false, nullptr);
+    ComponentEntity* building = new ComponentEntity(kind.Get());
+    building->GetComponent<MapComponent>()->SetRect(x, y, width, height, 0);
+    if (ModelComponent* model = building->GetComponent<ModelComponent>())
+        model->SetTransform(middle, 0.0f);
+    const uint32_t rules = loop->ruleFlags;
+    if (finished)
+        loop->ruleFlags |= GameLoop::RuleZeroCost;
+    loop->entityManager->AddEntity(building, kind->updateGroup);
+    loop->ruleFlags = rules;
+    return building;
+}
+
+ComponentEntity* TownScenario::PlantOn(const wchar_t* path, int32_t tile)
+{
+    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(path)};
+    if (kind.IsNull())
+    {
+        ADD_FAILURE() << "no shipped kind at the path";
+        return nullptr;
+    }
+    ComponentEntity* plant = new ComponentEntity(kind.Get());
+    plant->GetComponent<NaturalResourceComponent>()->PlaceOnTile(tile);
+    if (GrowthComponent* growth = plant->GetComponent<GrowthComponent>())
+        growth->SetGrowth(1.0f);
+    loop->entityManager->AddEntity(plant, kind->updateGroup);
+    return plant;
 }

@@ -53,6 +53,16 @@ struct TownScenario : ShippedDataGameLoop
     // A shipped good of Game/Goods/Goods.rsc by its identifier.
     static Object::ExternalPtr<ComponentDescription> Good(const wchar_t* id);
 
+    // The nearest rectangle to the yard's tile, by rings of its corner, of free flat ground a walker reaches from
+    // the yard, with a free flat tile around it; false when there is none within the rings.
+    bool FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y);
+    // A new entity of the shipped kind (its path under the data folder) on the rectangle at (x, y) of its placed
+    // size, its model on the middle of the footprint, added to the world in its update group; finished, it is placed
+    // as the start's buildings are, at no cost.
+    ComponentEntity* PlaceBuilding(const wchar_t* path, int32_t x, int32_t y, bool finished);
+    // A fully grown natural resource of the shipped kind on the tile.
+    ComponentEntity* PlantOn(const wchar_t* path, int32_t tile);
+
     Object::ExternalPtr<MapGenerator> generator;
 
 private:
