@@ -76,7 +76,12 @@ void ClearArea::Persist(IO::Stream& stream)
     {
         count = tileWorkers.GetCount();
         if (!serializer.SerializeCount(count, StoredTileWorkerSize, sizeof(int32_t) + sizeof(CitizenComponent*)))
+        {
+            // Nothing of a failed block is kept.
+            if (reading)
+                resourceWorkers.SetCount(0);
             return;
+        }
         if (reading)
         {
             tileWorkers.Clear();
