@@ -17,7 +17,6 @@
 #include "world/tilemap/TileMap.h"
 
 #include <algorithm>
-#include <vector>
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(GatherRawMaterials, Work);
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(BuildStructure, Work);

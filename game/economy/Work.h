@@ -93,11 +93,13 @@ protected:
     static void AbortEach(List workers, Forget forget);
     // Abandons the citizen's action stack (its character's), when it has one.
     static void AbortStackOf(CitizenComponent* citizen);
-    // A worker list from the last to the first, the order in which kinds that keep their workers in order of
-    // assignment abort them.
+    // The workers of a list kept in the order of assignment, from the last to the first: the order in which they are
+    // aborted.
     static std::vector<CitizenComponent*> LastFirst(const Collection::Array<CitizenComponent*>& workers);
-    // Takes out of the list the workers whose stack no longer carries this work's CompleteTask; whether any went.
+    // Takes the workers whose stacks no longer carry this work's CompleteTask (lost while the work was not told) out
+    // of the list, keeping the others' order; whether any went.
     bool RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers) const;
+
 };
 
 template <typename List, typename Forget>

@@ -6,6 +6,7 @@
 #include "economy/AutoPickupComponent.h"
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
+#include "economy/DestroyComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
 #include "economy/MarketLocationComponent.h"
@@ -363,4 +364,55 @@ TEST_F(EconomySources, CostsTheGameCannotBuildAreRefused)
     ClearFolders();
     Put(L"E.rsc", many + "</BuildDescription></Resources>");
     BuildRefused(L"src/E.rsc(" + std::to_wstring(BuildDescription::MaxMaterials + 2) + L"): more materials");
+}
+
+// A building's life cycle: the target, the damaged material set, the ruin's decal variant and the lowest damage
+// stage arrive as written, absent ones as the class's defaults; negative values and a target that is no entity
+// kind are refused.
+TEST_F(EconomySources, LifeCycleDescriptionsLoadAsTheGameReadsThemAndBadOnesAreRefused)
+{
+    Put(L"Game/Building.rsc",
+        "<Resources>\n"
+        "  <ComponentDescription id=\"hall\"/>\n"
+        "  <DestroyDescription id=\"upgraded\" target=\":hall\" damagedMaterialSet=\"2\" ruinDecalVariant=\"3\"\n"
+        "    lowestDamageStage=\"1\"/>\n"
+        "  <DestroyDescription id=\"plain\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    {
+        BuilderFixture::CacheOnOutput cache(Output(L""));
+        const DestroyDescription* upgraded = LoadBuilt<DestroyDescription>(L"Game/Building.rsc:upgraded");
+        const DestroyDescription* plain = LoadBuilt<DestroyDescription>(L"Game/Building.rsc:plain");
+        const ComponentDescription* hall = LoadBuilt<ComponentDescription>(L"Game/Building.rsc:hall");
+        ASSERT_NE(nullptr, upgraded);
+        ASSERT_NE(nullptr, plain);
+        EXPECT_EQ(hall, upgraded->target.Get());
+        EXPECT_EQ(2, upgraded->damagedMaterialSet);
+        EXPECT_EQ(3, upgraded->ruinDecalVariant);
+        EXPECT_EQ(1, upgraded->lowestDamageStage);
+        const DestroyDescription defaults;
+        EXPECT_EQ(nullptr, plain->target.Get());
+        EXPECT_EQ(defaults.damagedMaterialSet, plain->damagedMaterialSet);
+        EXPECT_EQ(defaults.ruinDecalVariant, plain->ruinDecalVariant);
+        EXPECT_EQ(defaults.lowestDamageStage, plain->lowestDamageStage);
+        EXPECT_EQ(DestroyComponent::TypeId(), plain->GetComponentType());
+    }
+
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const Case cases[] = {
+        {"<DestroyDescription\n lowestDamageStage=\"-1\"/>", L"src/E.rsc(2): bad value of \"lowestDamageStage\""},
+        {"<DestroyDescription\n damagedMaterialSet=\"-2\"/>", L"src/E.rsc(2): bad value of \"damagedMaterialSet\""},
+        {"<DestroyDescription\n target=\":w\"/><WorkDescription id=\"w\"/>", L"src/E.rsc(2): the resource"},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"E.rsc", "<Resources>" + c.source + "</Resources>");
+        BuildRefused(c.message);
+    }
 }

@@ -14,6 +14,7 @@
 #include "economy/AutoPickupComponent.h"
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
+#include "economy/DestroyComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
 #include "economy/MarketLocationComponent.h"
@@ -176,6 +177,33 @@ namespace DataBuilder
                 area.levelGround = element.Bool(L"levelGround", area.levelGround);
                 area.removeOccupants = element.Bool(L"removeOccupants", area.removeOccupants);
                 area.spare = element.Int(L"spare", area.spare, INT_MIN, INT_MAX);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class DestroyRecipe : public SavedRecipe<DestroyDescription>
+        {
+        public:
+            int32_t target = -1;
+
+        protected:
+            void SetPointers() override { resource->target = GetTargetAs<ComponentDescription>(target); }
+        };
+
+        class DestroyFamily : public Family
+        {
+        public:
+            DestroyFamily() : Family(DestroyDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<DestroyRecipe>();
+                DestroyDescription& life = *recipe->resource;
+                recipe->target = element.Pointer(L"target", ComponentDescription::TypeId(), *recipe);
+                life.damagedMaterialSet = element.Int(L"damagedMaterialSet", life.damagedMaterialSet, 0, INT_MAX);
+                life.ruinDecalVariant = element.Int(L"ruinDecalVariant", life.ruinDecalVariant, 0, INT_MAX);
+                life.lowestDamageStage = element.Int(L"lowestDamageStage", life.lowestDamageStage, 0, INT_MAX);
                 element.Finish();
                 return recipe;
             }
@@ -348,6 +376,7 @@ namespace DataBuilder
         static const BuildFamily costs;
         static const ClearAreaFamily clearings;
         static const FieldlessFamily<ClearResourceDescription> clearedResources;
+        static const DestroyFamily lifeCycles;
         static const AutoPickupFamily pickups;
         static const RawMaterialFamily goods;
         static const StorageFamily storages;
@@ -356,6 +385,7 @@ namespace DataBuilder
         families.push_back(&costs);
         families.push_back(&clearings);
         families.push_back(&clearedResources);
+        families.push_back(&lifeCycles);
         families.push_back(&pickups);
         families.push_back(&goods);
         families.push_back(&storages);

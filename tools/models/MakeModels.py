@@ -283,7 +283,7 @@ OUTLINE_MATERIALS = ' mask="Material/Outline/Outline.rsc:mask" edge="Material/Ou
 
 
 def model_element(ident, gltf, scene=None, animations=False, picking=True, points=False, skinned=False, extra="",
-                  children="", edges=False):
+                  children="", edges=False, charred=False):
     attributes = 'id="%s" file="%s.gltf"' % (ident, gltf)
     if scene is not None:
         attributes += ' scene="%s"' % scene
@@ -296,8 +296,12 @@ def model_element(ident, gltf, scene=None, animations=False, picking=True, point
     if edges:
         attributes += ' edges="true"' + OUTLINE_MATERIALS
     material = "paintedSkinned" if skinned else "painted"
-    return ('  <Model %s%s>\n    <Skin><Material name="%s" instance="Models/Material/Materials.rsc:%s"/></Skin>%s\n'
-            '  </Model>\n' % (attributes, extra, material, material, children))
+    skins = '<Skin><Material name="%s" instance="Models/Material/Materials.rsc:%s"/></Skin>' % (material, material)
+    # A building's skin 1 is its damaged look.
+    if charred:
+        skins += ('\n    <Skin><Material name="%s" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>' %
+                  material)
+    return '  <Model %s%s>\n    %s%s\n  </Model>\n' % (attributes, extra, skins, children)
 
 
 def write_source(folder, name, note, elements):
@@ -618,12 +622,12 @@ def write_building(b, folder="Building"):
         building_body(b, s, progress, damaged)
         children = [Node("building", shapes=[s])] + [point(*p) for p in b.points]
         gltf.scene(scene, Node(b.name, children=children))
-        elements.append(model_element(scene, b.name, scene, points=True, edges=True))
+        elements.append(model_element(scene, b.name, scene, points=True, edges=True, charred=True))
     if b.ruin:
         s = Shape()
         building_ruin(b, s)
         gltf.scene("ruin", Node(b.name, children=[Node("building", shapes=[s])]))
-        elements.append(model_element("ruin", b.name, "ruin", edges=True))
+        elements.append(model_element("ruin", b.name, "ruin", edges=True, charred=True))
     gltf.write(os.path.join(OUTPUT, folder))
     write_source(os.path.join(OUTPUT, folder), b.name,
                  "the %s: construction stages stage0 to stage%d, the finished mesh, a damaged one%s, each with\n"

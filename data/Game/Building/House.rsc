@@ -20,6 +20,7 @@
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":highlight"/>
+    <Description path=":destroy"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
@@ -58,5 +59,8 @@
   <FireDescription id="fire" burnSeconds="0" burnMonths="1" spreadInterval="0.25" spreadChance="0.5"
                    fightSteps="10" ignitionYears="20"/>
   <InteractDescription id="interact" pointList="Models/Building/House.rsc:finishedPoints"/>
+  <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than its
+       second construction stage; it has no ground decal to change. -->
+  <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
 </Resources>

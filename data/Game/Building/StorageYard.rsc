@@ -27,6 +27,7 @@
     <Description path=":display"/>
     <Description path=":terraform"/>
     <Description path=":location"/>
+    <Description path=":destroy"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <!-- The construction: trees and stones on the footprint removed, piles picked up and the ground levelled first;
@@ -57,10 +58,14 @@
   <CreatePlacedDescription id="placed" tileMask="0x4" width="3" height="3" entranceAngle="-1"/>
   <DecalDescription id="decal">
     <Material path="Material/Terrain/Decal.rsc:yard"/>
+    <Material path="Material/Terrain/Decal.rsc:scorched"/>
   </DecalDescription>
   <StorageDescription id="storage" capacity="400" acceptedMask="0xFFFFFFFF" setUpOnEntry="true"/>
   <StorageDisplayDescription id="display"/>
   <StorageLocationDescription id="location"/>
+  <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and may sink to its first
+       construction stage; a ruined yard's ground is scorched earth (decal material 1). -->
+  <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="1" lowestDamageStage="0"/>
   <StateMachineDescription id="machine"/>
   <!-- The use points, in the model's space (its origin at the yard's centre, +y its front): the middle tile of each
        side, facing the centre; the build points: two opposite corner tiles, facing the centre. -->

@@ -3,17 +3,22 @@
        its outline; its points "use", "build" and "create" in the point lists of the first 4. -->
   <Model id="stage0" file="Forester.gltf" scene="stage0" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="stage1" file="Forester.gltf" scene="stage1" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="finished" file="Forester.gltf" scene="finished" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="damaged" file="Forester.gltf" scene="damaged" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="ruin" file="Forester.gltf" scene="ruin" picking="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
 </Resources>

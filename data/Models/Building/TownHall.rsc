@@ -3,20 +3,26 @@
        its outline; its points "use", "build" and "create" in the point lists of the first 5. -->
   <Model id="stage0" file="TownHall.gltf" scene="stage0" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="stage1" file="TownHall.gltf" scene="stage1" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="stage2" file="TownHall.gltf" scene="stage2" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="finished" file="TownHall.gltf" scene="finished" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="damaged" file="TownHall.gltf" scene="damaged" picking="true" points="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
   <Model id="ruin" file="TownHall.gltf" scene="ruin" picking="true" edges="true" mask="Material/Outline/Outline.rsc:mask" edge="Material/Outline/Outline.rsc:edge">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:charredPainted"/></Skin>
   </Model>
 </Resources>

@@ -31,6 +31,10 @@
     <Variant source="Model.psh"/>
   </PixelProgram>
 
+  <PixelProgram id="charredPixel" input=":rigidVertex">
+    <Variant source="ModelCharred.psh"/>
+  </PixelProgram>
+
   <PixelProgram id="skinnedPixel" input=":skinnedVertex">
     <Variant source="Model.psh"/>
   </PixelProgram>
@@ -46,6 +50,13 @@
           renderState=":opaque"/>
   </Material>
 
+  <!-- A damaged building's materials: its colours darkened to soot. -->
+  <Material id="charred" type="0">
+    <Pass vertexLayout=":rigidLayout" vertexProgram=":rigidVertex" pixelProgram=":charredPixel"
+          renderState=":opaque"/>
+  </Material>
+
   <MaterialInstance id="painted" material=":rigid"/>
+  <MaterialInstance id="charredPainted" material=":charred"/>
   <MaterialInstance id="paintedSkinned" material=":skinned"/>
 </Resources>

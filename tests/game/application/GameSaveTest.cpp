@@ -33,6 +33,8 @@
 #include "economy/BuildRoad.h"
 #include "economy/ClearArea.h"
 #include "economy/ClearAreaComponent.h"
+#include "economy/ClearStorage.h"
+#include "economy/DestroyComponent.h"
 #include "economy/ConstructionWorks.h"
 #include "economy/FireWork.h"
 #include "economy/Pickup.h"
@@ -2509,4 +2511,239 @@ TEST_F(GameSaveFuzzLoadWindow, DamagedFilesAreListedAndRefusedWithTheMessageOrLo
     EXPECT_LT(grown, HeapSlack);
     std::printf("load window: %d rounds, %d listed unreadable, %d refused, %d loaded, heap %+d bytes\n", WindowRounds,
                 unreadable, refused, loaded, grown);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Buildings saved in the middle of their removal or their damage
+
+namespace
+{
+    // The played game with three finished buildings of a kind that runs the life cycle, each saved in the middle of
+    // it: one emptying (a hand carrying off its goods), one dismantling (a builder at its one spot, one step of two
+    // done), one burning (its damage time running).
+    struct GameSaveLifeCycle : GameSaveTest
+    {
+        static constexpr float BurnSeconds = 10.0f;
+        enum Saved
+        {
+            Emptying = 0,
+            Dismantling = 1,
+            Burning = 2,
+        };
+
+        GameLoop& LifeCycleGame()
+        {
+            GameLoop& game = PlayedGame();
+            RawMaterialDescription* material = new RawMaterialDescription();
+            material->flags = RawMaterialDescription::FlagWood;
+            Cache(material, UniquePath(L"LifeCycle", L"Boards"));
+            boards = Kind(L"Boards", {model, material}, 1);
+            ModelDescription* stages = new ModelDescription();
+            stages->modelSets.SetCount(1);
+            for (int32_t i = 0; i < 4; ++i)
+                stages->modelSets[0].meshes.Add(
+                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
+            stages->defaultMeshVariant = 3;
+            Cache(stages, UniquePath(L"LifeCycle", L"Stages"));
+            MapDescription* plot = new MapDescription();
+            Cache(plot, UniquePath(L"LifeCycle", L"Plot"));
+            StorageDescription* own = new StorageDescription();
+            own->acceptedMask = RawMaterialDescription::FlagWood;
+            own->capacity = 20;
+            Cache(own, UniquePath(L"LifeCycle", L"Own"));
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = 2;
+            Cache(work, UniquePath(L"LifeCycle", L"Work"));
+            BuildDescription* cost = new BuildDescription();
+            cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(boards), 4});
+            cost->steps = 4;
+            Cache(cost, UniquePath(L"LifeCycle", L"Cost"));
+            WorkPlaceDescription* employer = new WorkPlaceDescription();
+            Cache(employer, UniquePath(L"LifeCycle", L"Employer"));
+            ClearAreaDescription* area = new ClearAreaDescription();
+            Cache(area, UniquePath(L"LifeCycle", L"Area"));
+            DestroyDescription* life = new DestroyDescription();
+            Cache(life, UniquePath(L"LifeCycle", L"Life"));
+            kind = Kind(L"Shed", {stages, plot, own, interact, work, machine, area, employer, cost, life});
+            ComponentDescription* person = Kind(L"Hand", {Describe("Person", CitizenComponent::TypeId()),
+                                                          Describe("Walker", CharacterComponent::TypeId())});
+            auto hand = [&](Work* task, int32_t value) {
+                ComponentEntity* entity = Build(person);
+                Forget(entity);
+                game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+                CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+                citizen->Character->actions.Push(new CompleteTask(task->id, citizen, nullptr, value));
+                citizen->CurrentWorkId = task->id;
+                return citizen;
+            };
+
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                ComponentEntity* shed = Build(kind);
+                Forget(shed);
+                shed->GetComponent<MapComponent>()->SetRect(16 + 4 * i, 12, 2, 2, 0);
+                game.ruleFlags |= GameLoop::RuleZeroCost;
+                game.entityManager->AddEntity(shed, ComponentDescription::NoUpdateGroup);
+                StateMachine& machine = shed->GetComponent<StateMachineComponent>()->machine;
+                for (int32_t round = 0; round < 4; ++round)
+                    machine.Process(System::Time(), true, true);
+                game.ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+                EXPECT_EQ(DestroyComponent::StateOperating, machine.GetState());
+                DestroyComponent* destroy = shed->GetComponent<DestroyComponent>();
+                if (i == Emptying)
+                {
+                    shed->GetComponent<StorageComponent>()->AddAmount(boards, 3);
+                    destroy->RequestRemoval();
+                    EXPECT_EQ(DestroyComponent::StateEmptying, machine.GetState());
+                    ClearStorage* emptying = Object::InternalPtr<ClearStorage>::Cast(
+                        shed->GetComponent<WorkComponent>()->GetWork());
+                    EXPECT_NE(nullptr, emptying);
+                    if (emptying != nullptr)
+                        emptying->workers.Add(hand(emptying, ClearStorage::PackValue(0, 3)));
+                }
+                else if (i == Dismantling)
+                {
+                    destroy->RequestRemoval();
+                    EXPECT_EQ(DestroyComponent::StateDismantling, machine.GetState());
+                    destroy->OnMessage(DestroyComponent::MessageStep, nullptr, 0, 0);
+                    BuildStructure* taking = Object::InternalPtr<BuildStructure>::Cast(
+                        shed->GetComponent<WorkComponent>()->GetWork());
+                    EXPECT_NE(nullptr, taking);
+                    if (taking != nullptr && taking->spots.GetCount() > 0)
+                    {
+                        CitizenComponent* builder = hand(taking, 0);
+                        builder->SetProfession(Work::BuilderProfession(), shed);
+                        taking->workers.Add(builder);
+                        taking->spots[0] = true;
+                    }
+                }
+                else
+                {
+                    EXPECT_TRUE(destroy->BeginDamage(System::Time(BurnSeconds)));
+                }
+            }
+            return game;
+        }
+
+        // The game's sheds, in the order they were placed.
+        std::vector<ComponentEntity*> Sheds(GameLoop& game) const
+        {
+            std::vector<ComponentEntity*> sheds;
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(i);
+                if (!entity->IsRemoved() && entity->componentDescription.Get() == kind)
+                    sheds.push_back(entity);
+            }
+            return sheds;
+        }
+
+        ComponentDescription* kind = nullptr;
+        ComponentDescription* boards = nullptr;
+    };
+
+    StateMachine& LifeCycleMachine(ComponentEntity* entity)
+    {
+        return entity->GetComponent<StateMachineComponent>()->machine;
+    }
+}
+
+// Each comes back where it was and finishes: the emptied one once its hand has reported, the dismantled one with its
+// last step, the burning one when its time runs out.
+TEST_F(GameSaveLifeCycle, ABuildingSavedEmptyingDismantlingOrBurningFinishesAfterReload)
+{
+    GameLoop& restored = Restore(*Save(LifeCycleGame()));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    const std::vector<ComponentEntity*> sheds = Sheds(restored);
+    ASSERT_EQ(3u, sheds.size());
+
+    ComponentEntity* emptied = sheds[Emptying];
+    ASSERT_EQ(DestroyComponent::StateEmptying, LifeCycleMachine(emptied).GetState());
+    ClearStorage* emptying =
+        Object::InternalPtr<ClearStorage>::Cast(emptied->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, emptying);
+    ASSERT_EQ(1, emptying->workers.GetCount());
+    CitizenComponent* carrier = emptying->workers[0];
+    EXPECT_TRUE(emptying->HasWorker(carrier));
+    StorageComponent* stock = emptied->GetComponent<StorageComponent>();
+    EXPECT_EQ(3, stock->GetAmount(boards));
+    stock->RemoveAmount(boards, 3);
+    LifeCycleMachine(emptied).Process(System::Time(0.1f), true, true);
+    EXPECT_EQ(DestroyComponent::StateEmptying, LifeCycleMachine(emptied).GetState());
+    const int32_t emptyingId = emptying->id;
+    restored.workManager->NotifyTaskComplete(emptyingId, carrier, nullptr, 0);
+    LifeCycleMachine(emptied).Process(System::Time(0.1f), true, true);
+    ASSERT_EQ(DestroyComponent::StateDismantling, LifeCycleMachine(emptied).GetState());
+    EXPECT_FALSE(restored.workManager->Contains(emptyingId));
+
+    ComponentEntity* dismantled = sheds[Dismantling];
+    ASSERT_EQ(DestroyComponent::StateDismantling, LifeCycleMachine(dismantled).GetState());
+    DestroyComponent* taking = dismantled->GetComponent<DestroyComponent>();
+    EXPECT_EQ(1, taking->dismantleDone);
+    EXPECT_EQ(2, taking->dismantleRequired);
+    EXPECT_TRUE(taking->salvage);
+    const BuildStructure* builders =
+        Object::InternalPtr<BuildStructure>::Cast(dismantled->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, builders);
+    EXPECT_TRUE(builders->dismantle);
+    ASSERT_EQ(1, builders->workers.GetCount());
+    EXPECT_TRUE(dismantled->GetComponent<WorkPlaceComponent>()->IsInBuilderMode());
+    const int32_t buildersId = builders->id;
+
+    for (ComponentEntity* shed : {emptied, dismantled})
+    {
+        DestroyComponent* life = shed->GetComponent<DestroyComponent>();
+        while (life->dismantleDone < life->dismantleRequired)
+            life->OnMessage(DestroyComponent::MessageStep, nullptr, 0, 0);
+        LifeCycleMachine(shed).Process(System::Time(0.1f), true, true);
+        EXPECT_TRUE(shed->IsRemoved());
+    }
+    EXPECT_FALSE(restored.workManager->Contains(buildersId));
+
+    ComponentEntity* burning = sheds[Burning];
+    DestroyComponent* damage = burning->GetComponent<DestroyComponent>();
+    ASSERT_TRUE(damage->IsBeingDamaged());
+    EXPECT_TRUE(damage->damaged);
+    EXPECT_EQ(System::Time(BurnSeconds), damage->damageTimer);
+    EXPECT_EQ(3, burning->GetComponent<ModelComponent>()->meshVariant);
+    LifeCycleMachine(burning).Process(System::Time(BurnSeconds), true, true);
+    EXPECT_EQ(System::Time(), damage->damageTimer);
+    EXPECT_EQ(2, burning->GetComponent<ModelComponent>()->meshVariant);
+    damage->SetRuined();
+    EXPECT_TRUE(damage->IsRuin());
+}
+
+// Damaged copies of the body with the three buildings are restored or refused, without crash or hang, and leave
+// nothing in the registry behind them.
+struct GameSaveFuzzLifeCycle : GameSaveLifeCycle
+{
+};
+
+TEST_F(GameSaveFuzzLifeCycle, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
+{
+    using namespace GameSaveFuzz;
+    // Rounds of the whole run's numbering that the played game's own slices do not take.
+    constexpr int32_t Rounds = 240;
+    constexpr int32_t FirstRound = 200000;
+    const Bytes body = Unpack(*Save(LifeCycleGame()));
+    EndGame();
+    std::vector<Block> blocks;
+    FindBlocks(body, 0, body.size(), blocks);
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    const int32_t objects = registry->GetObjectCount();
+    int32_t restored = 0;
+    int32_t refused = 0;
+    for (int32_t round = FirstRound; round < FirstRound + Rounds; ++round)
+    {
+        Recording::Clear();
+        GameLoop& game = Restore(*Pack(DamagedCopy(body, blocks, round)));
+        (game.HasRestoreFailed() ? refused : restored) += 1;
+        if (!game.HasRestoreFailed())
+            game.Update(GameSaveStep);
+        EndGame();
+        ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
+    }
+    Recording::Clear();
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(restored, 0);
 }

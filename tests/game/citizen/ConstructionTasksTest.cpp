@@ -234,6 +234,15 @@ TEST_F(ConstructionTasks, EachBuilderLaysOutItsActionsInRunOrder)
             tree = nullptr;
         }
     }
+
+    // The claim is a bit of the resource's own state: neither its word of calls nor its entity's changes, so the
+    // entity is not refreshed.
+    ComponentEntity* claimed = Place(Plant(falling), 7, 7);
+    const uint32_t calls = ResourceOf(claimed).GetFlags();
+    const uint32_t entityCalls = claimed->GetFlags();
+    CitizenComponent::BuildGatherResourceTask(citizen, 13, &ResourceOf(claimed), TileCentre(7, 6), false);
+    EXPECT_EQ(calls | NaturalResourceComponent::HeldFlag, ResourceOf(claimed).GetFlags());
+    EXPECT_EQ(entityCalls, claimed->GetFlags());
 }
 
 // Who removes a resource decides its pile: a kind that names another profession than the laborers' or the

@@ -11,11 +11,14 @@
 #include "economy/BuildRoad.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ConstructionWorks.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/WorkManager.h"
+#include "entity/ControllerComponent.h"
 #include "entity/InteractComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/MultiObjectComponent.h"
 #include "entity/StateMachineComponent.h"
+#include "entity/StateTable.h"
 #include "entity/StatusIconComponent.h"
 #include "game/economy/ProbeWork.h"
 #include "game/entity/EntityFixture.h"
@@ -32,6 +35,47 @@ using CitizenFixture::CitizenLife;
 using NatureFixture::Bytes;
 using NatureFixture::LoadBody;
 using NatureFixture::SaveBody;
+
+namespace ConstructionProbes
+{
+    // A controller placed before a site's own, declaring the life cycle's states with enter callbacks that log
+    // "enter <state>" and leave the call unhandled: it shows which inner controllers pass their enters on.
+    class OuterStateProbe : public ControllerComponent
+    {
+        REFLECTED_TYPE(OuterStateProbe);
+
+    public:
+        OuterStateProbe() : node(this) {}
+        int32_t GetInitialState() const override { return WorkPlaceComponent::StateUnderConstruction; }
+        StateDispatch<>* GetStateDispatch() override { return &node; }
+        static int32_t RegisterStates()
+        {
+            using Table = StateTable<OuterStateProbe>;
+            const int32_t states[] = {WorkPlaceComponent::StateUnderConstruction, BuildComponent::StatePlanned,
+                                      BuildComponent::StateBuilding, BuildComponent::StateOperating,
+                                      BuildComponent::StateRemovalOrdered};
+            for (int32_t state : states)
+                Table::AddState(state, &OuterStateProbe::Enter);
+            return 1;
+        }
+
+        static std::vector<int32_t> entered;
+
+    private:
+        bool Enter(StateMachine& machine)
+        {
+            entered.push_back(machine.currentState);
+            return false;
+        }
+
+        StateDispatch<OuterStateProbe> node;
+    };
+
+    std::vector<int32_t> OuterStateProbe::entered;
+
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(OuterStateProbe, ControllerComponent);
+    STATE_TABLE_DEFINE(OuterStateProbe);
+}
 
 namespace
 {
@@ -262,10 +306,16 @@ TEST_F(Construction, TheStaffBroadcastsItsFirstAndLastWorkerAndTheIconsFollowOpe
     employer->SetActive(true);
     EXPECT_EQ(1u << WorkPlaceComponent::StatusNoWorkers, Icons(forge));
 
-    // Closing under construction (pending states count) shows the construction icon.
-    for (int32_t state : {1, 8})
+    // Closing under construction (pending states count) shows the construction icon: while the ground waits for a
+    // tree to go (a footprint that leaves the tree its tile), gathering and building.
+    MapDescription* ground = new MapDescription();
+    ground->tileType = TileMap::LightFootprint;
+    Cache(ground, UniquePath(L"Construction", L"Ground"));
+    ComponentDescription* oak = Plant(DescribeResource());
+    for (int32_t state : {0, 1, 8})
     {
-        ComponentEntity* site = Place(SiteKind({{wood, 5}}, 4, {{16, 12}}), 16, 10);
+        ComponentEntity* tree = state == 0 ? CitizenLife::Place(oak, 17, 10) : nullptr;
+        ComponentEntity* site = Place(SiteKind({{wood, 5}}, 4, {{16, 12}}, true, 4, nullptr, ground), 16, 10);
         Machine(site).ApplyPending();
         if (state == 8)
             site->GetComponent<StorageComponent>()->AddAmount(wood, 5);
@@ -274,6 +324,8 @@ TEST_F(Construction, TheStaffBroadcastsItsFirstAndLastWorkerAndTheIconsFollowOpe
         site->GetComponent<WorkPlaceComponent>()->SetActive(false);
         EXPECT_EQ(1u << WorkPlaceComponent::StatusClosedBuilding, Icons(site)) << state;
         entities->DestroyEntity(site);
+        if (tree != nullptr)
+            entities->DestroyEntity(tree);
     }
 }
 
@@ -404,12 +456,52 @@ TEST_F(Construction, TheBuilderLimitIsOnePerBuildPointAndTheBuildingTakesItsOwnL
     }
 }
 
+// The work place's enters leave the call unhandled, so that a controller before it enters the life cycle's states
+// too (the clearing before the work place of a shipped site); the site's own gathering and building states are
+// handled where they are declared.
+TEST_F(Construction, TheWorkPlacePassesItsEntersOnAndTheSiteKeepsItsOwnStates)
+{
+    using ConstructionProbes::OuterStateProbe;
+    const ComponentDescription* inner = SiteKind({{wood, 1}}, 1, {{8, 10}}, false);
+    ComponentDescription* kind = new ComponentDescription();
+    kind->descriptions.Add(Object::ExternalPtr<Description>(Describe("outer", OuterStateProbe::TypeId())));
+    for (int32_t i = 0; i < inner->descriptions.GetCount(); ++i)
+        kind->descriptions.Add(inner->descriptions[i]);
+    Cache(kind, UniquePath(L"Kinds", L"OuterSite"));
+    OuterStateProbe::entered.clear();
+    ComponentEntity* site = Place(kind);
+    Machine(site).ApplyPending();
+    ASSERT_EQ(WorkPlaceComponent::StateUnderConstruction, Machine(site).GetState());
+    const WorkPlaceComponent* employer = site->GetComponent<WorkPlaceComponent>();
+    EXPECT_TRUE(employer->IsInBuilderMode());
+    EXPECT_EQ(std::vector<int32_t>{WorkPlaceComponent::StateUnderConstruction}, OuterStateProbe::entered);
+
+    ASSERT_GE(Machine(site).RequestState(BuildComponent::StatePlanned), 0);
+    Machine(site).ApplyPending();
+    site->GetComponent<StorageComponent>()->AddAmount(wood, 1);
+    Tick(site);
+    ASSERT_EQ(BuildComponent::StateBuilding, Machine(site).GetState());
+    site->GetComponent<BuildComponent>()->OnMessage(BuildComponent::MessageStep, nullptr, 0, 0);
+    Tick(site);
+    ASSERT_EQ(BuildComponent::StateOperating, Machine(site).GetState());
+    EXPECT_EQ(smith, employer->GetProfession());
+    ASSERT_GE(Machine(site).RequestState(BuildComponent::StateRemovalOrdered), 0);
+    Machine(site).ApplyPending();
+    EXPECT_EQ((std::vector<int32_t>{WorkPlaceComponent::StateUnderConstruction, BuildComponent::StateOperating,
+                                    BuildComponent::StateRemovalOrdered}),
+              OuterStateProbe::entered);
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // The construction site
 
 TEST_F(Construction, ASiteOnClearGroundGathersItsMaterialsShowsItsStagesInOrderAndCountsWhatItUsed)
 {
-    ComponentEntity* site = Place(SiteKind({{wood, 4}, {stone, 2}}, 10, {{8, 10}}));
+    // A storage yard: a storage location once it operates.
+    StorageLocationDescription* location = new StorageLocationDescription();
+    Cache(location, UniquePath(L"Construction", L"Location"));
+    ComponentEntity* site =
+        Place(SiteKind({{wood, 4}, {stone, 2}}, 10, {{8, 10}}, true, 4, nullptr, nullptr, location));
     Machine(site).ApplyPending();
     // Cleared at once, levelled, gathering; nothing shown yet.
     ASSERT_EQ(BuildComponent::StatePlanned, Machine(site).GetState());
@@ -439,6 +531,7 @@ TEST_F(Construction, ASiteOnClearGroundGathersItsMaterialsShowsItsStagesInOrderA
     EXPECT_EQ(builder, building->GetProfession());
     EXPECT_EQ(priority, building->priority);
     EXPECT_EQ(0, Shown(site));
+    EXPECT_EQ(0, town.GetStorageLocationCount());
 
     // Four meshes, ten steps: trunc(steps / 10 x 4), the last mesh kept for the finished building.
     BuildComponent* build = site->GetComponent<BuildComponent>();
@@ -466,6 +559,8 @@ TEST_F(Construction, ASiteOnClearGroundGathersItsMaterialsShowsItsStagesInOrderA
     EXPECT_EQ(0, storage->GetEntryCount());
     EXPECT_EQ(40, storage->GetCapacity());
     EXPECT_EQ(RawMaterialDescription::FlagWood, storage->GetAcceptedMask());
+    ASSERT_EQ(1, town.GetStorageLocationCount());
+    EXPECT_EQ(site, town.GetStorageLocation(0));
 }
 
 TEST_F(Construction, NoCostZeroStepsASingleMeshAndTheZeroCostRuleTakeTheirShortcuts)
@@ -583,12 +678,26 @@ TEST_F(Construction, DeliveriesComeFromTheNearestSourceCutToTheCarryRoomAndALost
     site->GetComponent<StorageComponent>()->Reserve(wood, 1);
     EXPECT_EQ(1, GatherRawMaterials(site).delivered[0]);
 
-    // Closed, or no source: later.
+    // Closed, the site hands out nothing: no trip queued, nothing in transit; open again, the same citizen gets one.
     site->GetComponent<WorkPlaceComponent>()->SetActive(false);
     EXPECT_EQ(Work::AssignLater, gathering->AssignTask(carrier));
+    EXPECT_TRUE(carrier->GetCharacter()->actions.IsEmpty());
+    EXPECT_EQ(0, gathering->workers.GetCount());
+    EXPECT_EQ(0, gathering->inTransit[1]);
     site->GetComponent<WorkPlaceComponent>()->SetActive(true);
-    yard->GetComponent<StorageComponent>()->RemoveAmount(stone, 200);
-    EXPECT_EQ(Work::AssignLater, gathering->AssignTask(carrier));
+    ASSERT_EQ(Work::AssignQueued, gathering->AssignTask(carrier));
+    // No source: later.
+    gathering->AbortWorkers();
+    EXPECT_EQ(0, gathering->inTransit[1]);
+    StorageComponent* stock = yard->GetComponent<StorageComponent>();
+    stock->RemoveAmount(stone, stock->GetAmount(stone));
+    EXPECT_EQ(Work::AssignLater, gathering->AssignTask(Carrier(14, 11)));
+    // A source holding less than is short gives what it holds unpromised: 2 of the 3 logs.
+    ComponentEntity* shed = StorageAt(16, 12, 0xFFFFFFFFu, 100);
+    shed->GetComponent<StorageComponent>()->AddAmount(wood, 3);
+    shed->GetComponent<StorageComponent>()->Reserve(wood, 1);
+    ASSERT_EQ(Work::AssignQueued, gathering->AssignTask(Carrier(14, 12)));
+    EXPECT_EQ(2, gathering->inTransit[0]);
 }
 
 TEST_F(Construction, BuildStepsTakeFreeSpotsFromTheCursorOnlyWhereReachableAndLostWorkersRebuildTheFlags)

@@ -58,10 +58,14 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
     int32_t x = -1;
     int32_t y = -1;
     ASSERT_TRUE(FindOpenGround(2, 2, x, y));
-    ComponentEntity* trees[2] = {PlantOn(TreePath, x + size * y), PlantOn(TreePath, x + 1 + size * (y + 1))};
+    const Object::ExternalPtr<ComponentDescription> tree = Kind(TreePath);
+    ASSERT_FALSE(tree.IsNull());
+    ComponentEntity* trees[2] = {PlaceNaturalResource(tree.Get(), x + size * y, 1.0f),
+                                 PlaceNaturalResource(tree.Get(), x + 1 + size * (y + 1), 1.0f)};
     ASSERT_NE(nullptr, trees[0]);
     ASSERT_NE(nullptr, trees[1]);
-    ComponentEntity* house = PlaceBuilding(HousePath, x, y, false);
+    ASSERT_FALSE(Kind(HousePath).IsNull());
+    ComponentEntity* house = PlaceBuilding(Kind(HousePath).Get(), x, y);
     ASSERT_NE(nullptr, house);
     ASSERT_EQ(ClearAreaComponent::StateClearing, MachineOf(house).GetState());
     EXPECT_EQ(2, house->GetComponent<ClearAreaComponent>()->occupiedAtStart);
@@ -117,7 +121,11 @@ TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
     int32_t x = -1;
     int32_t y = -1;
     ASSERT_TRUE(FindOpenGround(2, 2, x, y));
-    ComponentEntity* house = PlaceBuilding(HousePath, x, y, true);
+    // Finished, as the start's buildings are placed: at no cost.
+    ASSERT_FALSE(Kind(HousePath).IsNull());
+    game->ruleFlags |= GameLoop::RuleZeroCost;
+    ComponentEntity* house = PlaceBuilding(Kind(HousePath).Get(), x, y);
+    game->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
     ASSERT_NE(nullptr, house);
     ASSERT_EQ(BuildComponent::StateOperating, MachineOf(house).GetState());
     FireComponent* fire = house->GetComponent<FireComponent>();
@@ -143,9 +151,7 @@ TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
     // Buckets were thrown: the fire went out before its time.
     EXPECT_GT(fire->fightCount, 0);
     EXPECT_EQ(nullptr, game->workManager->GetWork(id));
-    // A house of a kind with a life cycle is left a ruin.
-    if (const DestroyComponent* lifeCycle = house->GetComponent<DestroyComponent>())
-    {
-        EXPECT_TRUE(lifeCycle->IsRuin());
-    }
+    const DestroyComponent* lifeCycle = house->GetComponent<DestroyComponent>();
+    ASSERT_NE(nullptr, lifeCycle);
+    EXPECT_TRUE(lifeCycle->IsRuin());
 }

@@ -30,12 +30,6 @@
 
 namespace
 {
-    // A shipped entity kind by its path.
-    Object::ExternalPtr<ComponentDescription> Kind(const wchar_t* path)
-    {
-        return Object::ExternalPtr<ComponentDescription>(System::Filename(path));
-    }
-
     uint32_t FlagsOf(const Object::ExternalPtr<ComponentDescription>& good)
     {
         return StorageComponent::FlagsOf(good.Get());

@@ -6,10 +6,10 @@
 #include "economy/TownManager.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
-#include "interface/ToolController.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "interface/CreatePlacedDescription.h"
+#include "interface/ToolController.h"
 #include "world/generation/MapGenerator.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -120,9 +121,7 @@ int32_t TownScenario::AddGoods(uint32_t mask, int32_t units)
 
 int32_t TownScenario::FoodEaten() const
 {
-    const TownManager& town = *loop->townManager;
-    const int32_t series = TownManager::SeriesClassFirst + 3 * TownManager::ClassFood + 1;
-    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassUsed(TownManager::ClassFood);
+    return UnitsUsed(TownManager::ClassFood);
 }
 
 int32_t TownScenario::ReservedUnits() const
@@ -144,41 +143,42 @@ Object::ExternalPtr<ComponentDescription> TownScenario::Good(const wchar_t* id)
     return Object::ExternalPtr<ComponentDescription>(System::Filename(path.c_str()));
 }
 
-bool TownScenario::FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y)
+Object::ExternalPtr<ComponentDescription> TownScenario::Kind(const wchar_t* path)
 {
-    // Rings up to a quarter of the map from the yard.
-    constexpr int32_t Rings = MapSize / 4;
-    constexpr float FlatNormal = 0.97f;
-    constexpr float HeightRange = 0.25f;
-    TileMap& map = *loop->tileMap;
-    const int32_t size = map.GetSize();
-    const int32_t from = GetEntityTile(Yard());
-    if (from < 0)
+    return Object::ExternalPtr<ComponentDescription>(System::Filename(path));
+}
+
+bool TownScenario::FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y) const
+{
+    const ComponentEntity* yard = Yard();
+    const MapComponent* footprint = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
+    if (footprint == nullptr)
         return false;
-    const Collection::Array<uint32_t> noMasks;
-    const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
-    for (int32_t ring = 0; ring <= Rings; ++ring)
+    TileMap& map = *loop->tileMap;
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    footprint->GetPosition(x0, y0);
+    const int32_t from = x0 + map.GetSize() * y0;
+    for (int32_t ring = 0; ring < MapSize / 2; ++ring)
     {
         for (int32_t dy = -ring; dy <= ring; ++dy)
         {
             for (int32_t dx = -ring; dx <= ring; ++dx)
             {
-                if (std::abs(dx) != ring && std::abs(dy) != ring)
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
                     continue;
-                const int32_t cx = from % size + dx;
-                const int32_t cy = from / size + dy;
-                if (cx < 1 || cy < 1 || cx + width + 1 > size || cy + height + 1 > size)
-                    continue;
-                const int32_t corner = cx + size * cy;
-                const float level = map.GetTileGroundPosition(corner, false, nullptr).AsFloat3()[2];
-                if (map.IsFootprintPlaceable(cx - 1, cy - 1, width + 2, height + 2, flat, noMasks, System::String(),
-                                             FlatNormal, HeightRange, level, false, System::String(), 0, nullptr) &&
-                    map.IsRectUnoccupied(cx - 1, cy - 1, width + 2, height + 2) &&
-                    map.IsRectFreeOfRoads(cx - 1, cy - 1, width + 2, height + 2) &&
-                    map.IsReachable(TileMap::WalkableTypes, from, corner))
+                bool open = true;
+                for (int32_t ty = y0 + dy; ty < y0 + dy + height && open; ++ty)
                 {
-                    x = cx;
-                    y = cy;
+                    for (int32_t tx = x0 + dx; tx < x0 + dx + width && open; ++tx)
+                        open = map.IsInside(tx, ty) && map.IsRectUnoccupied(tx, ty, 1, 1) &&
+                               map.GetTileType(tx + map.GetSize() * ty) == TileMap::FlatGround &&
+                               map.GetOpenCount(tx + map.GetSize() * ty) == 0;
+                }
+                if (open && map.IsReachable(TileMap::WalkableTypes, from, x0 + dx + map.GetSize() * (y0 + dy)))
+                {
+                    x = x0 + dx;
+                    y = y0 + dy;
                     return true;
                 }
             }
@@ -187,47 +187,41 @@ bool TownScenario::FindOpenGround(int32_t width, int32_t height, int32_t& x, int
     return false;
 }
 
-ComponentEntity* TownScenario::PlaceBuilding(const wchar_t* path, int32_t x, int32_t y, bool finished)
+ComponentEntity* TownScenario::PlaceBuilding(ComponentDescription* kind, int32_t x, int32_t y)
 {
-    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(path)};
-    if (kind.IsNull())
-    {
-        ADD_FAILURE() << "no shipped kind at the path";
-        return nullptr;
-    }
     const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
     const int32_t width = placed != nullptr ? placed->width : 1;
     const int32_t height = placed != nullptr ? placed->height : 1;
     const TileMap& map = *loop->tileMap;
     const float half = static_cast<float>(map.GetSize() / 2);
-    const Math::Vector3 middle = map.GetGroundPosition(
-        Math::Vector3(static_cast<float>(x) + static_cast<float>(width) * 0.5f - half,
-                      static_cast<float>(y) + static_cast<float>(height) * 0.5f - half, 0.0f),
-        false, nullptr);
-    ComponentEntity* building = new ComponentEntity(kind.Get());
-    building->GetComponent<MapComponent>()->SetRect(x, y, width, height, 0);
+    const Math::Vector3 low = map.GetGroundPosition(
+        Math::Vector3(static_cast<float>(x) - half, static_cast<float>(y) - half, 0.0f), false, nullptr);
+    const Math::Vector3 high = map.GetGroundPosition(
+        Math::Vector3(static_cast<float>(x + width) - half, static_cast<float>(y + height) - half, 0.0f), false,
+        nullptr);
+    ComponentEntity* building = new ComponentEntity(kind);
+    if (MapComponent* footprint = building->GetComponent<MapComponent>())
+        footprint->SetRect(x, y, width, height, 0);
     if (ModelComponent* model = building->GetComponent<ModelComponent>())
-        model->SetTransform(middle, 0.0f);
-    const uint32_t rules = loop->ruleFlags;
-    if (finished)
-        loop->ruleFlags |= GameLoop::RuleZeroCost;
+        model->SetTransform((low + high) * Math::Scalar(0.5f), 0.0f);
     loop->entityManager->AddEntity(building, kind->updateGroup);
-    loop->ruleFlags = rules;
     return building;
 }
 
-ComponentEntity* TownScenario::PlantOn(const wchar_t* path, int32_t tile)
+ComponentEntity* TownScenario::PlaceNaturalResource(ComponentDescription* kind, int32_t tile, float growth)
 {
-    const Object::ExternalPtr<ComponentDescription> kind{System::Filename(path)};
-    if (kind.IsNull())
-    {
-        ADD_FAILURE() << "no shipped kind at the path";
-        return nullptr;
-    }
-    ComponentEntity* plant = new ComponentEntity(kind.Get());
-    plant->GetComponent<NaturalResourceComponent>()->PlaceOnTile(tile);
-    if (GrowthComponent* growth = plant->GetComponent<GrowthComponent>())
-        growth->SetGrowth(1.0f);
-    loop->entityManager->AddEntity(plant, kind->updateGroup);
-    return plant;
+    ComponentEntity* entity = new ComponentEntity(kind);
+    if (NaturalResourceComponent* resource = entity->GetComponent<NaturalResourceComponent>())
+        resource->PlaceOnTile(tile);
+    if (GrowthComponent* grows = entity->GetComponent<GrowthComponent>())
+        grows->SetGrowth(growth);
+    loop->entityManager->AddEntity(entity, kind->updateGroup);
+    return entity;
+}
+
+int32_t TownScenario::UnitsUsed(int32_t resourceClass) const
+{
+    const TownManager& town = *loop->townManager;
+    const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 1;
+    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassUsed(resourceClass);
 }

@@ -52,16 +52,19 @@ struct TownScenario : ShippedDataGameLoop
     int32_t FoodEaten() const;
     // A shipped good of Game/Goods/Goods.rsc by its identifier.
     static Object::ExternalPtr<ComponentDescription> Good(const wchar_t* id);
-
-    // The nearest rectangle to the yard's tile, by rings of its corner, of free flat ground a walker reaches from
-    // the yard, with a free flat tile around it; false when there is none within the rings.
-    bool FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y);
-    // A new entity of the shipped kind (its path under the data folder) on the rectangle at (x, y) of its placed
-    // size, its model on the middle of the footprint, added to the world in its update group; finished, it is placed
-    // as the start's buildings are, at no cost.
-    ComponentEntity* PlaceBuilding(const wchar_t* path, int32_t x, int32_t y, bool finished);
-    // A fully grown natural resource of the shipped kind on the tile.
-    ComponentEntity* PlantOn(const wchar_t* path, int32_t tile);
+    // A shipped entity kind by its path (Game/Building/House.rsc).
+    static Object::ExternalPtr<ComponentDescription> Kind(const wchar_t* path);
+    // The first rectangle of free flat ground reachable from the yard, ring by ring around the yard's footprint (its
+    // corner tile); false when none lies within the rings.
+    bool FindOpenGround(int32_t width, int32_t height, int32_t& x, int32_t& y) const;
+    // A building of the kind on the rectangle at (x, y) of its placed size, unrotated, its model at the middle of
+    // its ground, as the placement tool places it: a construction site unless the game's zero-cost rule is on.
+    ComponentEntity* PlaceBuilding(ComponentDescription* kind, int32_t x, int32_t y);
+    // A natural resource of the kind on the tile at the growth, as the map generator places one.
+    ComponentEntity* PlaceNaturalResource(ComponentDescription* kind, int32_t tile, float growth);
+    // The units of the resource class (TownManager::ClassWood) the town has used since the game began: its count of
+    // used units in its statistics samples and since the last one.
+    int32_t UnitsUsed(int32_t resourceClass) const;
 
     Object::ExternalPtr<MapGenerator> generator;
 

@@ -8,6 +8,8 @@
 
 #include "application/EventLog.h"
 #include "economy/DestroyComponent.h"
+#include "entity/MultiObjectComponent.h"
+#include "entity/StateMachineComponent.h"
 #include "economy/FireWork.h"
 #include "interface/ToolController.h"
 #include "resource-writer/InterfaceResourceWriter.h"
@@ -71,14 +73,46 @@ namespace DisasterFixture
             return fire;
         }
 
-        // A building kind of the blocking footprint, the fire, a work place and a life cycle.
+        // A building kind of the blocking footprint, the fire, a work place and a life cycle: an operating building
+        // (its first controller operates, the machine running the life cycle).
         ComponentDescription* Building(FireDescription* fire)
         {
             WorkDescription* work = new WorkDescription();
             Cache(work, UniquePath(L"Disaster", L"Work"));
+            return Kind(L"Building", {block, fire, work, Operating(), LifeCycle(), Machine()});
+        }
+
+        // The parts of a building's life cycle: a controller that operates (2) and leads to removal, the life cycle,
+        // the state machine.
+        Description* Operating()
+        {
+            MultiObjectDescription* operating = new MultiObjectDescription();
+            Cache(operating, UniquePath(L"Disaster", L"Operating"));
+            return operating;
+        }
+        DestroyDescription* LifeCycle()
+        {
             DestroyDescription* destroy = new DestroyDescription();
             Cache(destroy, UniquePath(L"Disaster", L"Destroy"));
-            return Kind(L"Building", {block, fire, work, destroy});
+            return destroy;
+        }
+        StateMachineDescription* Machine()
+        {
+            StateMachineDescription* machine = new StateMachineDescription();
+            Cache(machine, UniquePath(L"Disaster", L"Machine"));
+            return machine;
+        }
+        // The building's life-cycle state set as it stands, without the enters and exits of the way there.
+        static void SetLifeState(ComponentEntity* entity, int32_t state)
+        {
+            StateMachine& machine = entity->GetComponent<StateMachineComponent>()->machine;
+            machine.ApplyPending();
+            StateDispatch<>* found = nullptr;
+            int32_t index = -1;
+            ASSERT_TRUE(machine.Locate(state, found, index)) << state;
+            machine.node = found;
+            machine.currentState = static_cast<int8_t>(state);
+            machine.stateIndex = static_cast<int8_t>(index);
         }
 
         // An entity of the kind on the rectangle, added to the world, blocking its tiles.

@@ -30,7 +30,7 @@ namespace
         void Restore(ComponentEntity* building)
         {
             FireOf(building).Extinguish();
-            DestroyOf(building).state = DestroyComponent::StateOperating;
+            SetLifeState(building, DestroyComponent::StateOperating);
         }
     };
 }
@@ -96,7 +96,7 @@ TEST_F(FireTest, BuildingsDamagedOrBeingRemovedDoNotCatch)
     for (int32_t state : {DestroyComponent::StateRemovalOrdered, DestroyComponent::StateEmptying,
                           DestroyComponent::StateDismantling, DestroyComponent::StateDamaged, DestroyComponent::StateRuin})
     {
-        DestroyOf(house).state = state;
+        SetLifeState(house, state);
         FireOf(house).Ignite();
         EXPECT_FALSE(FireOf(house).IsBurning()) << state;
     }

@@ -8,6 +8,8 @@
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
 #include "economy/DestroyComponent.h"
+#include "entity/MultiObjectComponent.h"
+#include "entity/StateMachineComponent.h"
 #include "economy/WorkComponent.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/ComponentDescription.h"
@@ -67,10 +69,14 @@ namespace
             sound->playAtStart = false;
             WorkDescription* work = Cached(new WorkDescription(), L"FireTest\\Work.rsc:resource");
             DestroyDescription* destroy = Cached(new DestroyDescription(), L"FireTest\\Destroy.rsc:resource");
+            // The first controller operates; the machine runs the life cycle.
+            MultiObjectDescription* operating =
+                Cached(new MultiObjectDescription(), L"FireTest\\Operating.rsc:resource");
+            StateMachineDescription* machine = Cached(new StateMachineDescription(), L"FireTest\\Machine.rsc:resource");
             ComponentDescription* kind = Cached(new ComponentDescription(), L"FireTest\\Kind.rsc:resource");
             kind->updateGroup = 0;
             for (Description* description :
-                 std::initializer_list<Description*>{footprint, particles, sound, work, destroy, fire})
+                 std::initializer_list<Description*>{footprint, particles, sound, work, operating, destroy, fire, machine})
                 kind->descriptions.Add(Object::ExternalPtr<Description>(description));
             EXPECT_FALSE(flames.particle.IsNull());
             EXPECT_FALSE(sound->sounds[0].IsNull());

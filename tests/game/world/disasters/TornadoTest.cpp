@@ -222,8 +222,10 @@ TEST_F(TornadoTest, HitsWreckPlantsBuildingsAnimalsAndCitizens)
     EntityFixture::ProbeDescription* build = Describe("build", BuildComponent::TypeId());
     DestroyDescription* destroy = new DestroyDescription();
     Cache(destroy, UniquePath(L"Tornado", L"Destroy"));
-    ComponentEntity* house =
-        PlaceBuilding(Kind(L"House", {block, DescribeFire(10.0f, 0.0f), destroy, build}), 8, 8, 2, 2);
+    ComponentEntity* house = PlaceBuilding(
+        Kind(L"House", {block, DescribeFire(10.0f, 0.0f), Operating(), destroy, build, Machine()}), 8, 8, 2, 2);
+    // A building a step of which was done.
+    house->GetComponent<BuildComponent>()->stepsDone = 1;
     TornadoComponent::Hit(house);
     EXPECT_TRUE(DestroyOf(house).IsRuin());
     TornadoComponent::Hit(house);
