@@ -265,6 +265,14 @@ namespace
         }
         return false;
     }
+
+    // Whether the slot is one of the home's: the kind's residence values give their number (a kind whose residence
+    // has no values of its own sets it at run time, so only a negative slot is known to be outside).
+    bool IsSlotOf(const ComponentEntity* home, int32_t slot)
+    {
+        const ResidenceDescription* values = ResidenceDescription::Of(home);
+        return slot >= 0 && (values == nullptr || slot < values->FamilySlots);
+    }
 }
 
 void CitizenComponent::Persist(IO::Stream& stream)
@@ -317,7 +325,7 @@ void CitizenComponent::Persist(IO::Stream& stream)
     serializer.Serialize(ClothingVariant);
     if (!reading)
         return;
-    if (Home.Get() != nullptr && !IsResidenceKind(Home.Get()))
+    if (Home.Get() != nullptr && (!IsResidenceKind(Home.Get()) || !IsSlotOf(Home.Get(), FamilySlot)))
         serializer.SetFailed();
     if (serializer.HasFailed())
         return;

@@ -45,7 +45,8 @@ namespace Math
 // FamilySlot, Spouse, Parent, FirstDependant, NextSibling, PrevSibling, Workplace, AccidentProfession, School,
 // EducationPoints, SchoolTime (from version 3), WentToSchool, Hospital, SocialPlace, Character, StatusIcon,
 // Description, ClothingVariant. AccidentTimer is not stored. A diet count beyond the bytes left, a link to an object
-// of another class or a Home without a residence fails the read; timers read beyond one year are cut to one year.
+// of another class, a Home without a residence or a FamilySlot outside its residence's slots fails the read; timers
+// read beyond one year are cut to one year.
 class CitizenComponent : public Component
 {
     REFLECTED_TYPE(CitizenComponent);

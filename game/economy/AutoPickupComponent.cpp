@@ -27,6 +27,18 @@ void AutoPickupComponent::AddWork(int32_t workId)
         works.Add(workId);
 }
 
+int32_t AutoPickupComponent::GetControlState(int32_t)
+{
+    return enabled ? ControlOn : ControlOff;
+}
+
+void AutoPickupComponent::ToggleControl(int32_t)
+{
+    if (enabled)
+        works.Clear();
+    enabled = !enabled;
+}
+
 void AutoPickupComponent::Persist(IO::Stream& stream)
 {
     Component::Persist(stream);

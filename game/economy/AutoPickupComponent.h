@@ -12,8 +12,8 @@ namespace IO
 }
 
 // Lets a work place remember the pickup works of the piles its own workers leave in the world, while automatic
-// pickup is on, so that those workers can carry their produce home themselves. So far it remembers them: the works
-// that offer them to the workers, and the player's switch, come with the work places.
+// pickup is on, so that those workers (the AutoPickupWork kinds) can carry their produce home themselves. The player
+// switches it on and off through the entity window's control.
 //
 // Stored form: the component's record, then one serializer block of version 0: bool enabled, then the ids as an i32
 // count and the i32 values.
@@ -40,6 +40,13 @@ public:
     void RemoveWorkAt(int32_t index) { works.RemoveAt(index); }
     // Forgets every id (the works stay registered).
     void ClearWorks() { works.Clear(); }
+    // The entity window's control (whichever is asked): ControlOn while enabled, else ControlOff.
+    int32_t GetControlState(int32_t control) override;
+    // Switches automatic pickup; switching it off forgets every id.
+    void ToggleControl(int32_t control) override;
+
+    static constexpr int32_t ControlOff = 1;
+    static constexpr int32_t ControlOn = 3;
 
     bool enabled;
 

@@ -11,6 +11,7 @@
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/DecalComponent.h"
+#include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/MultiObjectComponent.h"
 #include "entity/PickingComponent.h"
@@ -20,6 +21,7 @@
 #include "entity/StateTable.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
+#include "world/tilemap/TileMap.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(BuildComponent, ControllerComponent);
 REFLECTED_TYPE_DEFINE(BuildDescription, Description);
@@ -208,10 +210,33 @@ bool BuildComponent::StartGathering(StateMachine& machine)
         machine.RequestState(StateBuilding);
         return true;
     }
+    DropStoredGoods();
+    ResetStorage();
     if (WorkComponent* work = entity->GetComponent<WorkComponent>())
         work->SetWork(WorkMask, true, new GatherRawMaterials(entity));
-    ResetStorage();
     return true;
+}
+
+void BuildComponent::DropStoredGoods()
+{
+    const StorageComponent* storage = entity->GetComponent<StorageComponent>();
+    const MapComponent* footprint = entity->GetComponent<MapComponent>();
+    const TileMap* map = RunningGame::GetTileMap();
+    if (storage == nullptr || footprint == nullptr || map == nullptr || !footprint->IsPlaced())
+        return;
+    int32_t cell = 0;
+    for (int32_t i = 0; i < storage->GetEntryCount(); ++i)
+    {
+        const StorageEntry& entry = storage->GetEntry(i);
+        if (entry.amount <= 0)
+            continue;
+        // The footprint's tiles row by row, one pile each, from the first again when the goods outnumber them.
+        const int32_t x = footprint->x + cell % footprint->width;
+        const int32_t y = footprint->y + cell / footprint->width % footprint->height;
+        cell = (cell + 1) % footprint->GetArea();
+        if (map->IsInside(x, y))
+            RawMaterialComponent::LayPile(entry.good.Get(), y * map->GetSize() + x, entry.amount, entity->manager);
+    }
 }
 
 bool BuildComponent::CheckMaterials(StateMachine& machine, const System::Time&)

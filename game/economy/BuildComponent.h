@@ -119,6 +119,9 @@ private:
     // Shows the mesh on the model at index when it differs from its own; with force, also an unchanged one.
     void ShowModelStage(int32_t index, int32_t stage, bool force);
     void ResetStorage();
+    // The goods the site's storage holds as gathering starts (taken in while its ground was cleared) are laid as
+    // piles on its footprint, one per good, rather than lost with the storage's reset.
+    void DropStoredGoods();
 
     StateDispatch<BuildComponent> node;
 };

@@ -173,7 +173,8 @@ int32_t ClearArea::AssignTask(CitizenComponent* citizen)
     {
         for (const NearEntry& candidate : entries)
         {
-            if (candidate.entry.entity != nullptr && TryResource(citizen, from, candidate.entry.tile, candidate.entry.entity))
+            const TileEntityEntry& entry = candidate.entry;
+            if (entry.entity != nullptr && TryResource(citizen, from, entry.tile, entry.entity))
                 return AssignQueued;
         }
     }
@@ -221,8 +222,9 @@ bool ClearArea::TryGround(CitizenComponent* citizen, int32_t from, int32_t tile)
     TileMap* map = RunningGame::GetTileMap();
     if (tileWorkers.Find(tile).IsValid() || !map->IsReachable(TileMap::WalkableTypes, from, tile))
         return false;
-    CitizenComponent::BuildRoadTask(citizen, id, map->GetTileGroundPosition(tile, false, nullptr), tile, TileMap::FlatGround, 0, tile, nullptr,
-                                    false, Math::Vector3(), nullptr);
+    // Reset to plain ground: no material fetched, the tile as the completion value.
+    CitizenComponent::BuildRoadTask(citizen, id, map->GetTileGroundPosition(tile, false, nullptr), tile,
+                                    TileMap::FlatGround, 0, tile, nullptr, false, Math::Vector3(), nullptr);
     citizen->SetCurrentWork(id, GetProfession());
     tileWorkers.Insert(tile, citizen);
     return true;

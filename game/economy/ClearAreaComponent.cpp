@@ -160,7 +160,8 @@ uint32_t ClearAreaComponent::GetWorkMask() const
         const NaturalResourceDescription* resource =
             kind != nullptr ? kind->GetDescription<NaturalResourceDescription>() : nullptr;
         const ComponentDescription* yield = resource != nullptr ? resource->dropTemplate.Get() : nullptr;
-        const RawMaterialDescription* good = yield != nullptr ? yield->GetDescription<RawMaterialDescription>() : nullptr;
+        const RawMaterialDescription* good =
+            yield != nullptr ? yield->GetDescription<RawMaterialDescription>() : nullptr;
         // The felling's job category: wood, else iron, else stone.
         if (good != nullptr)
             mask |= good->GetBuildingMaterialFlag();

@@ -10,10 +10,8 @@ class Profession;
 
 // The work of carrying one pile of goods to a storage: every pile lying in the world publishes one when it enters
 // the world, filed under the job category of its good, and removes it when it leaves. Held by one worker at a time;
-// a laborer's work.
-//
-// So far it keeps its state and its worker through the task protocol; the pickup trip it queues comes with the
-// residences' job pass, until then it answers AssignLater and never takes over.
+// a laborer's work. A citizen who takes one takes along the other open piles within BatchReach tiles that fit in its
+// hands and that the same storage takes, nearest first, so that one trip clears a heap.
 //
 // Stored form: the Work block, then one serializer block of version 2: i32 state, a reference to the worker, then
 // (from version 1) the filed profession.
@@ -24,6 +22,8 @@ class Pickup : public Work
 public:
     static constexpr int32_t BlockVersion = 2;
     static constexpr int32_t FiledProfessionVersion = 1;
+    // The batch looks this many tiles around the pile, both ways along each axis.
+    static constexpr int32_t BatchReach = 5;
 
     enum State : int32_t
     {
@@ -39,9 +39,16 @@ public:
     ~Pickup() override;
 
     void Persist(IO::Stream& stream) override;
-    // Taken or done: AssignLater. Open: AssignLater too until the pickup trip exists.
+    // Taken or done: AssignLater. A citizen without room for the pile unloads first (AssignQueued when a trip was
+    // queued, else AssignLater). AssignLater too when no storage of the town has room for the pile, no standing tile
+    // beside it can be reached or no storage is found from there. Otherwise the batch: this pile and every tile of
+    // the 11 x 11 square around it, row by row, whose pile the storage found takes a unit of, beside which the
+    // citizen can stand and whose Pickup is open; by travel distance from the citizen (equal distances by tile
+    // index), each that fits in the room left is queued (only the first abandoning the citizen's stack) and taken.
+    // AssignQueued when any was, else AssignNone.
     int32_t AssignTask(CitizenComponent* citizen) override;
-    // False: nobody takes a pickup over until the pickup trip exists.
+    // When a worker of another profession holds it: the worker's stack is abandoned and the citizen is offered the
+    // pile; true when it took it, else the pile is offered back to the former worker. False at once while open.
     bool TakeOver(CitizenComponent* citizen) override;
     // Done; the Pickup stays registered until its pile leaves the world.
     bool OnTaskComplete(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;

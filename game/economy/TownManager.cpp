@@ -147,7 +147,7 @@ int32_t GetResourceClass(const ComponentDescription* material)
 // Life
 
 TownManager::TownManager()
-    : diseaseExposure(0.0f), tradeValue(0), immigrantCount(0), housingPass(new AssignmentPass())
+    : diseaseExposure(0.0f), tradeValue(0), immigrantCount(0), housingPass(new AssignmentPass(this))
 {
     ResetClasses();
     statistics.SetCount(SeriesCount);
@@ -971,4 +971,10 @@ void TownManager::Persist(IO::Stream& stream)
         serializer.Serialize(immigrantCount);
     if (reading && serializer.HasFailed())
         ResetClasses();
+    // A pass under way when the game was saved is not: the next one starts anew.
+    if (reading && housingPass != nullptr)
+    {
+        housingPass->Pairs.Clear();
+        housingPass->Cursor = -1;
+    }
 }

@@ -7,6 +7,7 @@
 #include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/ResidenceComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -192,5 +193,46 @@ TEST_F(CitizenSources, TheCitizenAIBuildsOnlyIntoAKindWithACitizenACharacterAndA
         }
         else
             BuildRefused(c.message);
+    }
+}
+
+// A home's values arrive as written; each must be given, with a slot, a capacity and a burn time the game can use.
+TEST_F(CitizenSources, ResidenceValuesLoadAsTheGameReadsThemAndMustAllBeGiven)
+{
+    Put(L"Game/Homes.rsc",
+        "<Resources>\n"
+        "  <ResidenceDescription FamilySlots=\"2\" FamilyCapacity=\"7\" WarmTemperature=\"46.5\" FuelBurnTime=\"75\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const ResidenceDescription* home = LoadBuilt<ResidenceDescription>(L"Game/Homes.rsc");
+    ASSERT_NE(nullptr, home);
+    EXPECT_EQ(2, home->FamilySlots);
+    EXPECT_EQ(7, home->FamilyCapacity);
+    EXPECT_EQ(46.5f, home->WarmTemperature);
+    EXPECT_EQ(75.0f, home->FuelBurnTime);
+    EXPECT_EQ(ResidenceComponent::TypeId(), home->GetComponentType());
+
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const std::string all = " FamilySlots=\"1\" FamilyCapacity=\"4\" WarmTemperature=\"40\"";
+    const Case cases[] = {
+        // A missing value is told at the element's line.
+        {"<ResidenceDescription\n" + all + "/>", L"src/E.rsc(1): bad value of \"FuelBurnTime\""},
+        {"<ResidenceDescription\n" + all + " FuelBurnTime=\"0\"/>", L"src/E.rsc(2): bad value of \"FuelBurnTime\""},
+        {"<ResidenceDescription\n FamilySlots=\"0\" FamilyCapacity=\"4\" WarmTemperature=\"40\" FuelBurnTime=\"5\"/>",
+         L"src/E.rsc(2): bad value of \"FamilySlots\""},
+        {"<ResidenceDescription\n FamilySlots=\"1\" FamilyCapacity=\"0\" WarmTemperature=\"40\" FuelBurnTime=\"5\"/>",
+         L"src/E.rsc(2): bad value of \"FamilyCapacity\""},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"E.rsc", c.source);
+        BuildRefused(c.message);
     }
 }

@@ -1,6 +1,7 @@
-// The walking characters' and the citizens' descriptions, written by the game's own classes with their own Save.
-// Values the game could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's health or
-// happiness period or maximum that is not positive) are refused here as the game refuses them.
+// The walking characters', the citizens' and the dwellings' descriptions, written by the game's own classes with their
+// own Save. Values the game could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's
+// health or happiness period or maximum that is not positive, a dwelling of no slot or capacity or whose fuel burns
+// no time) are refused here as the game refuses them.
 #include "data-builder/Families.h"
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Report.h"
@@ -10,6 +11,7 @@
 #include "citizen/CharacterDescription.h"
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/ResidenceComponent.h"
 #include "graphics/GraphicsMesh.h"
 
 #include <climits>
@@ -44,6 +46,32 @@ namespace DataBuilder
                 character.FixedHeight = element.Bool(L"FixedHeight", character.FixedHeight);
                 character.Height = element.Float(L"Height", character.Height);
                 character.MinHeight = element.Float(L"MinHeight", character.MinHeight);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // A dwelling's values; every one is given, none has a default.
+        class ResidenceFamily : public Family
+        {
+        public:
+            ResidenceFamily() : Family(ResidenceDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<ResidenceDescription>>();
+                ResidenceDescription& residence = *recipe->resource;
+                for (const wchar_t* name : {L"FamilySlots", L"FamilyCapacity", L"WarmTemperature", L"FuelBurnTime"})
+                {
+                    if (!element.Has(name))
+                        element.FailAttribute(name, L"must be given");
+                }
+                residence.FamilySlots = element.Int(L"FamilySlots", 1, 1, INT_MAX);
+                residence.FamilyCapacity = element.Int(L"FamilyCapacity", 1, 1, INT_MAX);
+                residence.WarmTemperature = element.Float(L"WarmTemperature", 0.0f);
+                residence.FuelBurnTime = element.Float(L"FuelBurnTime", 1.0f);
+                if (!(residence.FuelBurnTime > 0.0f))
+                    element.FailAttribute(L"FuelBurnTime", L"must be above 0");
                 element.Finish();
                 return recipe;
             }
@@ -184,7 +212,9 @@ namespace DataBuilder
         static const CharacterFamily characters;
         static const CitizenFamily citizens;
         static const FieldlessFamily<CitizenAIDescription> minds;
+        static const ResidenceFamily residences;
         families.push_back(&characters);
+        families.push_back(&residences);
         families.push_back(&citizens);
         families.push_back(&minds);
     }

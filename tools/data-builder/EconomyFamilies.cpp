@@ -11,6 +11,7 @@
 #include "data-builder/SavedRecipe.h"
 
 #include "application/Profession.h"
+#include "economy/AbsorbResourceComponent.h"
 #include "economy/AutoPickupComponent.h"
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
@@ -366,7 +367,9 @@ namespace DataBuilder
         static const FieldlessFamily<HealerDescription> healers;
         static const HappinessFamily happiness;
         static const FieldlessFamily<WellDescription> wells;
+        static const FieldlessFamily<AbsorbResourceDescription> absorbing;
         families.push_back(&storageLocations);
+        families.push_back(&absorbing);
         families.push_back(&marketLocations);
         families.push_back(&healers);
         families.push_back(&happiness);

@@ -4,14 +4,19 @@
        sides. It is raised as a construction site: its ground cleared, 16 logs and 6 stones brought and 24 steps of
        work by builders at its two build points, showing the house's two construction stages before the finished
        house. Its footprint is taken on the map once the clearing is done. It employs nobody; its status icons are the
-       buildings' (Game/Icons/Icons.rsc:building). It can burn: a fire of a month, each bucket of water taking
-       7.5 s off it, drawing up to ten bucket carriers; left alone a house catches fire once in 20 years. -->
+       buildings' (Game/Icons/Icons.rsc:building), of which the home shows 6 (no food) and 7 (no fuel). Standing, it
+       is one family's home (up to eight members), warm without fuel from 48 degrees, a unit of firewood or coal
+       burning 90 seconds in the cold; the hearth (Audio/Ambient/Hearth.rsc, the emitter's sound 1) plays while
+       somebody lives there. It can burn: a fire of a month, each bucket of water taking 7.5 s off it, drawing up to
+       ten bucket carriers; left alone a house catches fire once in 20 years. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
     <Description path=":work"/>
     <Description path=":storage"/>
+    <Description path=":residence"/>
+    <Description path=":hearth"/>
     <Description path=":map"/>
     <Description path=":model"/>
     <Description path=":picking"/>
@@ -31,6 +36,12 @@
   </BuildDescription>
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <StorageDescription id="storage" capacity="40" acceptedMask="food fuel clothes"/>
+  <ResidenceDescription id="residence" FamilySlots="1" FamilyCapacity="8" WarmTemperature="48" FuelBurnTime="90"/>
+  <!-- The home plays sound 1 alone; slot 0 names the same loop and stays silent. -->
+  <AmbientEmitterDescription id="hearth" playAtStart="false">
+    <Sound path="Audio/Ambient/Hearth.rsc"/>
+    <Sound path="Audio/Ambient/Hearth.rsc"/>
+  </AmbientEmitterDescription>
   <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>
   <!-- The model's one set: the two construction stages, then the finished house. -->

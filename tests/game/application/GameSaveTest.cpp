@@ -1282,7 +1282,7 @@ namespace GameSaveFixture
             ComponentDescription* person =
                 Kind(L"Citizen", {model, values, Describe("Walker", CharacterComponent::TypeId()),
                                   Describe("Mind", CitizenAIComponent::TypeId())});
-            ComponentEntity* house = Build(Kind(L"House", {model, Describe("House", ResidenceComponent::TypeId())}));
+            ComponentEntity* house = Build(Kind(L"House", {model, HouseValues()}));
             ComponentEntity* school = Build(Kind(L"School", {model, Describe("School", AttendanceComponent::TypeId()),
                                                              Describe("Employer", WorkPlaceComponent::TypeId())}));
             for (ComponentEntity* building : {house, school})
@@ -1408,6 +1408,29 @@ namespace GameSaveFixture
         // A new game, populated, stepped 300 sub-steps at speed 10 (raining, fading in), with works, a laborer's
         // queued task, goods, a tornado, a building shaping its ground and a family added and a change of state
         // pending at the end.
+        // The shared house's values: two slots, so that a citizen's slot is read against them.
+        ResidenceDescription* HouseValues()
+        {
+            ResidenceDescription* values = new ResidenceDescription();
+            values->FamilySlots = 2;
+            values->FamilyCapacity = 6;
+            values->WarmTemperature = 45.0f;
+            values->FuelBurnTime = 60.0f;
+            Cache(values, UniquePath(L"Citizens", L"HouseValues"));
+            return values;
+        }
+
+        // The housing: the shared house's fire burns a while yet.
+        void PopulateHousing(GameLoop& game)
+        {
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                if (ResidenceComponent* house = game.entityManager->GetEntity(i)->GetComponent<ResidenceComponent>())
+                    house->FuelTimer = System::Time(HouseFuelSeconds);
+            }
+        }
+        static constexpr float HouseFuelSeconds = 40.5f;
+
         GameLoop& PlayedGame()
         {
             GameLoop& game = NewGame();
@@ -1427,6 +1450,7 @@ namespace GameSaveFixture
             PopulateClearing(game);
             PopulateCitizens(game);
             PopulateTown(game);
+            PopulateHousing(game);
             game.ruleFlags = GameLoop::RuleNoHunger | GameLoop::RuleEducated;
             game.camera->SetDistance(31.0f);
             StateMachine& changing = game.entityManager->GetEntity(4)->GetComponent<StateMachineComponent>()->machine;
@@ -1621,6 +1645,7 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     EXPECT_TRUE(student.IsStudent());
     EXPECT_EQ(System::Time(700.0f), student.SchoolTime);
     EXPECT_EQ(5, house->GetComponent<ResidenceComponent>()->GetMemberCount(1));
+    EXPECT_EQ(System::Time(HouseFuelSeconds), house->GetComponent<ResidenceComponent>()->FuelTimer);
     // Her workplace, the school, lists her as its one worker, closed, employing smiths.
     ComponentEntity* school = restored.entityManager->GetEntity(houseAt + 1);
     const WorkPlaceComponent* employer = school->GetComponent<WorkPlaceComponent>();

@@ -40,22 +40,22 @@ namespace ConstructionProbes
 {
     // A controller placed before a site's own, declaring the life cycle's states with enter callbacks that log
     // "enter <state>" and leave the call unhandled: it shows which inner controllers pass their enters on.
-    class OuterStateProbe : public ControllerComponent
+    class ProbeOuterStates : public ControllerComponent
     {
-        REFLECTED_TYPE(OuterStateProbe);
+        REFLECTED_TYPE(ProbeOuterStates);
 
     public:
-        OuterStateProbe() : node(this) {}
+        ProbeOuterStates() : node(this) {}
         int32_t GetInitialState() const override { return WorkPlaceComponent::StateUnderConstruction; }
         StateDispatch<>* GetStateDispatch() override { return &node; }
         static int32_t RegisterStates()
         {
-            using Table = StateTable<OuterStateProbe>;
+            using Table = StateTable<ProbeOuterStates>;
             const int32_t states[] = {WorkPlaceComponent::StateUnderConstruction, BuildComponent::StatePlanned,
                                       BuildComponent::StateBuilding, BuildComponent::StateOperating,
                                       BuildComponent::StateRemovalOrdered};
             for (int32_t state : states)
-                Table::AddState(state, &OuterStateProbe::Enter);
+                Table::AddState(state, &ProbeOuterStates::Enter);
             return 1;
         }
 
@@ -68,13 +68,13 @@ namespace ConstructionProbes
             return false;
         }
 
-        StateDispatch<OuterStateProbe> node;
+        StateDispatch<ProbeOuterStates> node;
     };
 
-    std::vector<int32_t> OuterStateProbe::entered;
+    std::vector<int32_t> ProbeOuterStates::entered;
 
-    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(OuterStateProbe, ControllerComponent);
-    STATE_TABLE_DEFINE(OuterStateProbe);
+    REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProbeOuterStates, ControllerComponent);
+    STATE_TABLE_DEFINE(ProbeOuterStates);
 }
 
 namespace
@@ -461,20 +461,20 @@ TEST_F(Construction, TheBuilderLimitIsOnePerBuildPointAndTheBuildingTakesItsOwnL
 // handled where they are declared.
 TEST_F(Construction, TheWorkPlacePassesItsEntersOnAndTheSiteKeepsItsOwnStates)
 {
-    using ConstructionProbes::OuterStateProbe;
+    using ConstructionProbes::ProbeOuterStates;
     const ComponentDescription* inner = SiteKind({{wood, 1}}, 1, {{8, 10}}, false);
     ComponentDescription* kind = new ComponentDescription();
-    kind->descriptions.Add(Object::ExternalPtr<Description>(Describe("outer", OuterStateProbe::TypeId())));
+    kind->descriptions.Add(Object::ExternalPtr<Description>(Describe("outer", ProbeOuterStates::TypeId())));
     for (int32_t i = 0; i < inner->descriptions.GetCount(); ++i)
         kind->descriptions.Add(inner->descriptions[i]);
     Cache(kind, UniquePath(L"Kinds", L"OuterSite"));
-    OuterStateProbe::entered.clear();
+    ProbeOuterStates::entered.clear();
     ComponentEntity* site = Place(kind);
     Machine(site).ApplyPending();
     ASSERT_EQ(WorkPlaceComponent::StateUnderConstruction, Machine(site).GetState());
     const WorkPlaceComponent* employer = site->GetComponent<WorkPlaceComponent>();
     EXPECT_TRUE(employer->IsInBuilderMode());
-    EXPECT_EQ(std::vector<int32_t>{WorkPlaceComponent::StateUnderConstruction}, OuterStateProbe::entered);
+    EXPECT_EQ(std::vector<int32_t>{WorkPlaceComponent::StateUnderConstruction}, ProbeOuterStates::entered);
 
     ASSERT_GE(Machine(site).RequestState(BuildComponent::StatePlanned), 0);
     Machine(site).ApplyPending();
@@ -489,7 +489,7 @@ TEST_F(Construction, TheWorkPlacePassesItsEntersOnAndTheSiteKeepsItsOwnStates)
     Machine(site).ApplyPending();
     EXPECT_EQ((std::vector<int32_t>{WorkPlaceComponent::StateUnderConstruction, BuildComponent::StateOperating,
                                     BuildComponent::StateRemovalOrdered}),
-              OuterStateProbe::entered);
+              ProbeOuterStates::entered);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -998,6 +998,10 @@ TEST_F(GoodsActionsTest, APickupKeepsItsStateAndWorkerAndItsHooksOpenOrCloseIt)
     Pickup old;
     EXPECT_TRUE(load(old, record(0, Pickup::Done)));
     EXPECT_EQ(Pickup::Done, old.state);
+    Pickup filed;
+    EXPECT_TRUE(load(filed, record(Pickup::FiledProfessionVersion, Pickup::Open)));
+    EXPECT_EQ(Pickup::Open, filed.state);
+    EXPECT_TRUE(filed.filedProfession.IsNull());
     for (int32_t state : {-1, 3})
     {
         Pickup damaged;

@@ -28,22 +28,22 @@
 
 namespace
 {
-    constexpr const wchar_t* HousePath = L"Game/Building/House.rsc";
-    constexpr const wchar_t* TreePath = L"Game/Nature/Broadleaf.rsc";
+    constexpr const wchar_t* ClearedHousePath = L"Game/Building/House.rsc";
+    constexpr const wchar_t* ClearedTreePath = L"Game/Nature/Broadleaf.rsc";
     // Game time the clearing and the first deliveries may take: 15,000 sub-steps.
-    constexpr float ClearingSeconds = 250.0f;
+    constexpr float ClearedHouseSeconds = 250.0f;
     // The fire's burn time, set short of the shipped month, and the game time it may take: 15,000 sub-steps.
-    constexpr float BurnSeconds = 150.0f;
-    constexpr float FireSeconds = 250.0f;
+    constexpr float BurningHouseBurnSeconds = 150.0f;
+    constexpr float BurningHouseSeconds = 250.0f;
 
-    int32_t SquaredDistance(int32_t a, int32_t b, int32_t size)
+    int32_t ClearingDistanceSquared(int32_t a, int32_t b, int32_t size)
     {
         const int32_t dx = a % size - b % size;
         const int32_t dy = a / size - b / size;
         return dx * dx + dy * dy;
     }
 
-    StateMachine& MachineOf(ComponentEntity* entity)
+    StateMachine& ClearedMachineOf(ComponentEntity* entity)
     {
         return entity->GetComponent<StateMachineComponent>()->machine;
     }
@@ -58,16 +58,16 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
     int32_t x = -1;
     int32_t y = -1;
     ASSERT_TRUE(FindOpenGround(2, 2, x, y));
-    const Object::ExternalPtr<ComponentDescription> tree = Kind(TreePath);
+    const Object::ExternalPtr<ComponentDescription> tree = Kind(ClearedTreePath);
     ASSERT_FALSE(tree.IsNull());
     ComponentEntity* trees[2] = {PlaceNaturalResource(tree.Get(), x + size * y, 1.0f),
                                  PlaceNaturalResource(tree.Get(), x + 1 + size * (y + 1), 1.0f)};
     ASSERT_NE(nullptr, trees[0]);
     ASSERT_NE(nullptr, trees[1]);
-    ASSERT_FALSE(Kind(HousePath).IsNull());
-    ComponentEntity* house = PlaceBuilding(Kind(HousePath).Get(), x, y);
+    ASSERT_FALSE(Kind(ClearedHousePath).IsNull());
+    ComponentEntity* house = PlaceBuilding(Kind(ClearedHousePath).Get(), x, y);
     ASSERT_NE(nullptr, house);
-    ASSERT_EQ(ClearAreaComponent::StateClearing, MachineOf(house).GetState());
+    ASSERT_EQ(ClearAreaComponent::StateClearing, ClearedMachineOf(house).GetState());
     EXPECT_EQ(2, house->GetComponent<ClearAreaComponent>()->occupiedAtStart);
     const ClearArea* clearing = Object::InternalPtr<ClearArea>::Cast(house->GetComponent<WorkComponent>()->GetWork());
     ASSERT_NE(nullptr, clearing);
@@ -85,8 +85,8 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
     const ClearArea::ResourceWorker first = clearing->resourceWorkers[0];
     const int32_t from = first.citizen->GetTile();
     const ComponentEntity* other = first.resource == trees[0] ? trees[1] : trees[0];
-    const int32_t takenDistance = SquaredDistance(from, GetEntityTile(first.resource), size);
-    const int32_t otherDistance = SquaredDistance(from, GetEntityTile(other), size);
+    const int32_t takenDistance = ClearingDistanceSquared(from, GetEntityTile(first.resource), size);
+    const int32_t otherDistance = ClearingDistanceSquared(from, GetEntityTile(other), size);
     EXPECT_LE(takenDistance, otherDistance);
 
     // The house waits in clearing while a tree stands (on its tile), then gathers its materials.
@@ -95,20 +95,21 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
         return map.GetOccupant(tiles[0]) == trees[0] || map.GetOccupant(tiles[1]) == trees[1];
     };
     int32_t seconds = 0;
-    for (; MachineOf(house).GetState() == ClearAreaComponent::StateClearing && seconds < ClearingSeconds; ++seconds)
+    const auto inClearing = [&]() { return ClearedMachineOf(house).GetState() == ClearAreaComponent::StateClearing; };
+    for (; inClearing() && seconds < ClearedHouseSeconds; ++seconds)
     {
         Run(1.0f);
         if (standing())
         {
-            ASSERT_EQ(ClearAreaComponent::StateClearing, MachineOf(house).GetState()) << seconds;
+            ASSERT_EQ(ClearAreaComponent::StateClearing, ClearedMachineOf(house).GetState()) << seconds;
         }
     }
     EXPECT_FALSE(standing());
-    ASSERT_EQ(BuildComponent::StatePlanned, MachineOf(house).GetState());
+    ASSERT_EQ(BuildComponent::StatePlanned, ClearedMachineOf(house).GetState());
     const GatherRawMaterials* gathering =
         Object::InternalPtr<GatherRawMaterials>::Cast(house->GetComponent<WorkComponent>()->GetWork());
     ASSERT_NE(nullptr, gathering);
-    for (; seconds < ClearingSeconds && gathering->delivered[0] + gathering->delivered[1] == 0; seconds += 5)
+    for (; seconds < ClearedHouseSeconds && gathering->delivered[0] + gathering->delivered[1] == 0; seconds += 5)
         Run(5.0f);
     EXPECT_GT(gathering->delivered[0] + gathering->delivered[1], 0);
 }
@@ -122,25 +123,25 @@ TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
     int32_t y = -1;
     ASSERT_TRUE(FindOpenGround(2, 2, x, y));
     // Finished, as the start's buildings are placed: at no cost.
-    ASSERT_FALSE(Kind(HousePath).IsNull());
+    ASSERT_FALSE(Kind(ClearedHousePath).IsNull());
     game->ruleFlags |= GameLoop::RuleZeroCost;
-    ComponentEntity* house = PlaceBuilding(Kind(HousePath).Get(), x, y);
+    ComponentEntity* house = PlaceBuilding(Kind(ClearedHousePath).Get(), x, y);
     game->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
     ASSERT_NE(nullptr, house);
-    ASSERT_EQ(BuildComponent::StateOperating, MachineOf(house).GetState());
+    ASSERT_EQ(BuildComponent::StateOperating, ClearedMachineOf(house).GetState());
     FireComponent* fire = house->GetComponent<FireComponent>();
     ASSERT_NE(nullptr, fire);
 
     fire->Ignite();
     ASSERT_TRUE(fire->IsBurning());
-    fire->burnRemaining = System::Time(BurnSeconds);
+    fire->burnRemaining = System::Time(BurningHouseBurnSeconds);
     const FireWork* fighting = Object::InternalPtr<FireWork>::Cast(house->GetComponent<WorkComponent>()->GetWork());
     ASSERT_NE(nullptr, fighting);
     const int32_t id = fighting->id;
     EXPECT_TRUE(game->workManager->GetCategory(WorkManager::FireCategory).Find(id).IsValid());
 
     int32_t mostCarriers = 0;
-    for (int32_t seconds = 0; fire->IsBurning() && seconds < FireSeconds; ++seconds)
+    for (int32_t seconds = 0; fire->IsBurning() && seconds < BurningHouseSeconds; ++seconds)
     {
         Run(1.0f);
         if (const FireWork* still = Object::InternalPtr<FireWork>::Cast(game->workManager->GetWork(id)))

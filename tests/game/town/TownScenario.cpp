@@ -225,3 +225,40 @@ int32_t TownScenario::UnitsUsed(int32_t resourceClass) const
     const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 1;
     return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassUsed(resourceClass);
 }
+
+ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y)
+{
+    const Object::ExternalPtr<ComponentDescription> kind = Kind(kindPath);
+    const CreatePlacedDescription* placed = kind.IsNull() ? nullptr : kind->GetDescription<CreatePlacedDescription>();
+    if (placed == nullptr)
+        return nullptr;
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    const int32_t w = placed->width;
+    const int32_t h = placed->height;
+    const Collection::Array<uint32_t> noMasks;
+    const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
+    for (int32_t ring = 0; ring < size; ++ring)
+    {
+        for (int32_t sy = y - ring; sy <= y + ring; ++sy)
+        {
+            for (int32_t sx = x - ring; sx <= x + ring; ++sx)
+            {
+                const bool onRing = sy == y - ring || sy == y + ring || sx == x - ring || sx == x + ring;
+                if (!onRing || sx < 1 || sy < 1 || sx + w + 1 >= size || sy + h + 1 >= size)
+                    continue;
+                const float height = map.GetTileGroundPosition(sx + size * sy, false, nullptr).AsFloat3()[2];
+                // A free tile all round, so that the use point and the neighbours stay open.
+                if (!map.IsFootprintPlaceable(sx - 1, sy - 1, w + 2, h + 2, flat, noMasks, System::String(), 0.97f,
+                                              0.25f, height, false, System::String(), 0, kind.Get()) ||
+                    !map.IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2))
+                    continue;
+                loop->ruleFlags |= GameLoop::RuleZeroCost;
+                ComponentEntity* building = PlaceBuilding(kind.Get(), sx, sy);
+                loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+                return building;
+            }
+        }
+    }
+    return nullptr;
+}
