@@ -1,6 +1,8 @@
 #include "economy/ClearAreaComponent.h"
 
 #include "economy/BuildComponent.h"
+#include "economy/ClearArea.h"
+#include "economy/RawMaterialComponent.h"
 #include "economy/WorkComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -10,11 +12,15 @@
 #include "entity/StateMachine.h"
 #include "entity/StateTable.h"
 #include "io/Serializer.h"
+#include "world/nature/NaturalResourceComponent.h"
 #include "world/tilemap/TileMap.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ClearAreaComponent, ControllerComponent);
 REFLECTED_TYPE_DEFINE(ClearAreaDescription, Description);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ClearResourceComponent, ControllerComponent);
+REFLECTED_TYPE_DEFINE(ClearResourceDescription, Description);
 STATE_TABLE_DEFINE(ClearAreaComponent);
+STATE_TABLE_DEFINE(ClearResourceComponent);
 
 namespace
 {
@@ -80,20 +86,24 @@ ClearAreaDescription* ClearAreaComponent::GetClearAreaDescription() const
     return Object::ExternalPtr<ClearAreaDescription>::Cast(description);
 }
 
+const ClearAreaDescription& ClearAreaComponent::GetValues() const
+{
+    static const ClearAreaDescription defaults;
+    const ClearAreaDescription* values = GetClearAreaDescription();
+    return values != nullptr ? *values : defaults;
+}
+
 bool ClearAreaComponent::IsAreaClear() const
 {
     const MapComponent* map = nullptr;
     TileMap* tiles = nullptr;
     if (!ClearFootprint(entity, map, tiles))
         return true;
-    static const ClearAreaDescription defaults;
-    const ClearAreaDescription* values = GetClearAreaDescription();
-    if (values == nullptr)
-        values = &defaults;
-    const bool roadsClear = !values->clearGround || tiles->IsRectFreeOfRoads(map->x, map->y, map->width, map->height);
-    if (values->clearResources && !values->pickUpPiles)
+    const ClearAreaDescription& values = GetValues();
+    const bool roadsClear = !values.clearGround || tiles->IsRectFreeOfRoads(map->x, map->y, map->width, map->height);
+    if (values.clearResources && !values.pickUpPiles)
         return roadsClear &&
-               tiles->IsRectClearOfResources(map->x, map->y, map->width, map->height, values->resourceFilter.Get());
+               tiles->IsRectClearOfResources(map->x, map->y, map->width, map->height, values.resourceFilter.Get());
     return roadsClear && CountOccupiedTiles() == 0;
 }
 
@@ -114,8 +124,7 @@ void ClearAreaComponent::RemoveOccupants()
 
 void ClearAreaComponent::LevelGround()
 {
-    const ClearAreaDescription* values = GetClearAreaDescription();
-    if (values != nullptr && !values->levelGround)
+    if (!GetValues().levelGround)
         return;
     const MapComponent* map = nullptr;
     TileMap* tiles = nullptr;
@@ -127,8 +136,8 @@ void ClearAreaComponent::LevelGround()
 
 bool ClearAreaComponent::StartClearing(StateMachine& machine)
 {
-    const ClearAreaDescription* values = GetClearAreaDescription();
-    if (BuildComponent::IsZeroCost() || (values != nullptr && values->removeOccupants))
+    const ClearAreaDescription& values = GetValues();
+    if (BuildComponent::IsZeroCost() || values.removeOccupants)
         RemoveOccupants();
     if (IsAreaClear())
     {
@@ -136,7 +145,28 @@ bool ClearAreaComponent::StartClearing(StateMachine& machine)
         return true;
     }
     occupiedAtStart = CountOccupiedTiles();
+    if (WorkComponent* work = entity->GetComponent<WorkComponent>())
+        work->SetWork(GetWorkMask(), values.keepPriority,
+                      new ClearArea(entity, values.resourceFilter.Get(), values.clearResources, values.clearGround,
+                                    values.pickUpPiles));
     return true;
+}
+
+uint32_t ClearAreaComponent::GetWorkMask() const
+{
+    uint32_t mask = RawMaterialDescription::NoCategoryMask;
+    ForEachFootprintOccupant(entity, [&mask](ComponentEntity* occupant) {
+        const ComponentDescription* kind = occupant->componentDescription.Get();
+        const NaturalResourceDescription* resource =
+            kind != nullptr ? kind->GetDescription<NaturalResourceDescription>() : nullptr;
+        const ComponentDescription* yield = resource != nullptr ? resource->dropTemplate.Get() : nullptr;
+        const RawMaterialDescription* good =
+            yield != nullptr ? yield->GetDescription<RawMaterialDescription>() : nullptr;
+        // The felling's job category: wood, else iron, else stone.
+        if (good != nullptr)
+            mask |= good->GetBuildingMaterialFlag();
+    });
+    return mask;
 }
 
 bool ClearAreaComponent::CheckClear(StateMachine& machine, const System::Time&)
@@ -173,6 +203,34 @@ void ClearAreaComponent::Persist(IO::Stream& stream)
     ControllerComponent::Persist(stream);
     IO::Serializer serializer(stream, BlockVersion);
     serializer.Serialize(occupiedAtStart);
+}
+
+ClearResourceComponent::ClearResourceComponent() : node(this)
+{
+    ChangeFlags(Flags, ~Flags);
+}
+
+ClearResourceComponent::~ClearResourceComponent() {}
+
+int32_t ClearResourceComponent::RegisterStates()
+{
+    using Table = StateTable<ClearResourceComponent>;
+    Table::AddState(StateCleared, &ClearResourceComponent::EnterCleared);
+    Table::AddTransition(StateRemovalOrdered);
+    return 1;
+}
+
+bool ClearResourceComponent::EnterCleared(StateMachine&)
+{
+    if (entity != nullptr && !entity->IsRemoved() && entity->manager != nullptr)
+        entity->manager->DestroyEntity(entity);
+    return true;
+}
+
+void ClearResourceComponent::Persist(IO::Stream& stream)
+{
+    ControllerComponent::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
 }
 
 ClearAreaDescription::ClearAreaDescription()

@@ -2,6 +2,7 @@
 
 #include "entity/ControllerComponent.h"
 #include "entity/Description.h"
+#include "entity/FieldlessDescription.h"
 #include "entity/StateDispatch.h"
 #include "object/ExternalPtr.h"
 
@@ -27,7 +28,9 @@ namespace System
 // told the area is ready (state 2, EventAreaCleared). With the zero-cost rule, or when its kind asks for it, every
 // other entity on the footprint is removed at once on entering the clearing state.
 //
-// The laborers' clearing work is not published yet: an occupied footprint waits until it is cleared by other means.
+// A footprint that is not clear on entering a clearing state publishes a ClearArea work through the entity's
+// WorkComponent for the laborers, filed under the job categories of what stands there (GetWorkMask) and keeping the
+// entity's priority when the kind asks for it; the work is withdrawn when the clearing state is left.
 //
 // Stored form: the controller's part, then one serializer block of version 0: i32 occupiedAtStart.
 class ClearAreaComponent : public ControllerComponent
@@ -69,8 +72,14 @@ public:
     void LevelGround();
     // Every other entity on the footprint is destroyed.
     void RemoveOccupants();
+    // The clearing work's mask: bit 0, and for every occupant that is a natural resource yielding a raw material the
+    // felling's category bit of that good (wood, else iron, else stone; RawMaterialDescription::
+    // GetBuildingMaterialFlag).
+    uint32_t GetWorkMask() const;
 
     ClearAreaDescription* GetClearAreaDescription() const;
+    // The description's values, a default description's without one.
+    const ClearAreaDescription& GetValues() const;
 
     int32_t occupiedAtStart;
 
@@ -82,6 +91,42 @@ private:
     bool EnterCleared(StateMachine& machine);
 
     StateDispatch<ClearAreaComponent> node;
+};
+
+// The companion of an entity that exists only to have its footprint cleared: when the entity reaches state 2 (the
+// area is ready) the entity is destroyed.
+//
+// Stored form: the controller's part, then one empty serializer block of version 0.
+class ClearResourceComponent : public ControllerComponent
+{
+    REFLECTED_TYPE(ClearResourceComponent);
+
+public:
+    static constexpr int32_t BlockVersion = 0;
+    static constexpr uint32_t Flags = FlagInitialize;
+    static constexpr int32_t StateCleared = ClearAreaComponent::StateCleared;
+    static constexpr int32_t StateRemovalOrdered = ClearAreaComponent::StateRemovalOrdered;
+
+    ClearResourceComponent();
+    ~ClearResourceComponent() override;
+
+    void Persist(IO::Stream& stream) override;
+    int32_t GetInitialState() const override { return StateCleared; }
+    StateDispatch<>* GetStateDispatch() override { return &node; }
+    // 2 (enter: the entity destroyed, handled) to 3.
+    static int32_t RegisterStates();
+
+private:
+    bool EnterCleared(StateMachine& machine);
+
+    StateDispatch<ClearResourceComponent> node;
+};
+
+// The description of a kind whose entities exist to have their footprint cleared: no values. Its entities get a
+// ClearResourceComponent.
+class ClearResourceDescription : public FieldlessDescription<ClearResourceDescription, ClearResourceComponent, 1>
+{
+    REFLECTED_TYPE(ClearResourceDescription);
 };
 
 // What must leave a kind's footprint before it is used: natural resources (only those of the filter's kind, when

@@ -280,6 +280,7 @@ TEST_F(EconomySources, WorkPlaceCostAndClearingDescriptionsLoadAsTheGameReadsThe
         "  <ClearAreaDescription id=\"area\" resourceFilter=\":logs\" clearResources=\"false\" clearGround=\"true\"\n"
         "    pickUpPiles=\"false\" keepPriority=\"true\" levelGround=\"false\" removeOccupants=\"true\" spare=\"4\"/>\n"
         "  <ClearAreaDescription id=\"plainArea\"/>\n"
+        "  <ClearResourceDescription id=\"cleared\"/>\n"
         "</Resources>\n");
     const BuilderFixture::BuildRun run = Build();
     ASSERT_TRUE(run.built) << run.Text();
@@ -290,6 +291,7 @@ TEST_F(EconomySources, WorkPlaceCostAndClearingDescriptionsLoadAsTheGameReadsThe
     const BuildDescription* cost = LoadBuilt<BuildDescription>(L"Game/Building.rsc:cost");
     const ClearAreaDescription* area = LoadBuilt<ClearAreaDescription>(L"Game/Building.rsc:area");
     const ClearAreaDescription* plainArea = LoadBuilt<ClearAreaDescription>(L"Game/Building.rsc:plainArea");
+    const ClearResourceDescription* cleared = LoadBuilt<ClearResourceDescription>(L"Game/Building.rsc:cleared");
     const Profession* smith = LoadBuilt<Profession>(L"Game/Building.rsc:smith");
     const ComponentDescription* logs = LoadBuilt<ComponentDescription>(L"Game/Building.rsc:logs");
     const ComponentDescription* stones = LoadBuilt<ComponentDescription>(L"Game/Building.rsc:stones");
@@ -325,6 +327,8 @@ TEST_F(EconomySources, WorkPlaceCostAndClearingDescriptionsLoadAsTheGameReadsThe
     EXPECT_EQ(defaults.levelGround, plainArea->levelGround);
     EXPECT_EQ(defaults.spare, plainArea->spare);
     EXPECT_EQ(ClearAreaComponent::TypeId(), plainArea->GetComponentType());
+    ASSERT_NE(nullptr, cleared);
+    EXPECT_EQ(ClearResourceComponent::TypeId(), cleared->GetComponentType());
 }
 
 TEST_F(EconomySources, CostsTheGameCannotBuildAreRefused)

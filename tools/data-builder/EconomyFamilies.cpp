@@ -534,6 +534,7 @@ namespace DataBuilder
         static const WorkPlaceFamily workPlaces;
         static const BuildFamily costs;
         static const ClearAreaFamily clearings;
+        static const FieldlessFamily<ClearResourceDescription> clearedResources;
         static const DestroyFamily lifeCycles;
         static const AutoPickupFamily pickups;
         static const RawMaterialFamily goods;
@@ -542,6 +543,7 @@ namespace DataBuilder
         families.push_back(&workPlaces);
         families.push_back(&costs);
         families.push_back(&clearings);
+        families.push_back(&clearedResources);
         families.push_back(&lifeCycles);
         families.push_back(&pickups);
         families.push_back(&goods);

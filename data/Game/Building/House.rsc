@@ -3,10 +3,12 @@
        Models/Building/House.rsc, whose "use" point is before the door and whose two "build" points are at the
        sides. It is raised as a construction site: its ground cleared, 16 logs and 6 stones brought and 24 steps of
        work by builders at its two build points, showing the house's two construction stages before the finished
-       house. It employs nobody; its status icons are the buildings' (Game/Icons/Icons.rsc:building), of which the
-       home shows 6 (no food) and 7 (no fuel). Standing, it is one family's home (up to eight members), warm without
-       fuel from 48 degrees, a unit of firewood or coal burning 90 seconds in the cold; the hearth (Audio/Ambient/
-       Hearth.rsc, the emitter's sound 1) plays while somebody lives there. -->
+       house. Its footprint is taken on the map once the clearing is done. It employs nobody; its status icons are the
+       buildings' (Game/Icons/Icons.rsc:building), of which the home shows 6 (no food) and 7 (no fuel). Standing, it
+       is one family's home (up to eight members), warm without fuel from 48 degrees, a unit of firewood or coal
+       burning 90 seconds in the cold; the hearth (Audio/Ambient/Hearth.rsc, the emitter's sound 1) plays while
+       somebody lives there. It can burn: a fire of a month, each bucket of water taking 7.5 s off it, drawing up to
+       ten bucket carriers; left alone a house catches fire once in 20 years. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
@@ -19,6 +21,7 @@
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
+    <Description path=":fire"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":highlight"/>
@@ -39,7 +42,7 @@
     <Sound path="Audio/Ambient/Hearth.rsc"/>
     <Sound path="Audio/Ambient/Hearth.rsc"/>
   </AmbientEmitterDescription>
-  <MapDescription id="map" tileType="5" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
+  <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>
   <!-- The model's one set: the two construction stages, then the finished house. -->
   <ModelDescription id="model" defaultMeshVariant="2">
@@ -64,6 +67,8 @@
       <Variant mesh="Models/Building/House.rsc:finishedEdges"/>
     </ModelSet>
   </HighlightDescription>
+  <FireDescription id="fire" burnSeconds="0" burnMonths="1" spreadInterval="0.25" spreadChance="0.5"
+                   fightSteps="10" ignitionYears="20"/>
   <InteractDescription id="interact" pointList="Models/Building/House.rsc:finishedPoints"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than its
        second construction stage; it has no ground decal to change. -->

@@ -32,10 +32,12 @@
 #include "economy/BuildComponent.h"
 #include "economy/BoatComponent.h"
 #include "economy/BuildRoad.h"
+#include "economy/ClearArea.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ClearStorage.h"
 #include "economy/DestroyComponent.h"
 #include "economy/ConstructionWorks.h"
+#include "economy/FireWork.h"
 #include "economy/Pickup.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -72,6 +74,7 @@
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/nature/SpawnComponent.h"
+#include "world/disasters/FireComponent.h"
 #include "economy/PastureComponent.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/HerdComponent.h"
@@ -1111,6 +1114,22 @@ namespace GameSaveFixture
             ground.convertedTiles.Add(9 + game.tileMap->GetSize() * 9);
         }
 
+        // A citizen out of the update groups whose stack holds the work's completion of the target and value: one of
+        // the work's hands.
+        CitizenComponent* Hand(GameLoop& game, Work* task, ComponentEntity* target, int32_t value)
+        {
+            if (handKind == nullptr)
+                handKind = Kind(L"Hand", {Describe("Person", CitizenComponent::TypeId()),
+                                          Describe("Walker", CharacterComponent::TypeId())});
+            ComponentEntity* entity = Build(handKind);
+            Forget(entity);
+            game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+            citizen->Character->actions.Push(new CompleteTask(task->id, citizen, target, value));
+            citizen->CurrentWorkId = task->id;
+            return citizen;
+        }
+
         // Two construction sites of one kind (a clearing first, a work place employing masons once built, planks
         // and stone to gather, four steps on its one build point), in builder mode: one gathering, with half its
         // planks there and a laborer bringing two more, and one building, two steps done and a builder at its spot.
@@ -1157,9 +1176,6 @@ namespace GameSaveFixture
             Cache(area, UniquePath(L"Construction", L"Area"));
             ComponentDescription* kind =
                 Kind(L"Site", {stages, plot, own, interact, work, machine, area, employer, cost});
-            ComponentDescription* person = Kind(L"Hand", {Describe("Person", CitizenComponent::TypeId()),
-                                                          Describe("Walker", CharacterComponent::TypeId())});
-
             ComponentEntity* sites[2] = {};
             for (int32_t i = 0; i < 2; ++i)
             {
@@ -1170,15 +1186,7 @@ namespace GameSaveFixture
                 sites[i]->GetComponent<StateMachineComponent>()->machine.ApplyPending();
                 ASSERT_EQ(BuildComponent::StatePlanned, sites[i]->GetComponent<StateMachineComponent>()->machine.GetState());
             }
-            auto hand = [&](ComponentEntity* site, Work* task, int32_t value) {
-                ComponentEntity* entity = Build(person);
-                Forget(entity);
-                game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
-                CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
-                citizen->Character->actions.Push(new CompleteTask(task->id, citizen, site, value));
-                citizen->CurrentWorkId = task->id;
-                return citizen;
-            };
+            auto hand = [&](ComponentEntity* site, Work* task, int32_t value) { return Hand(game, task, site, value); };
 
             // Gathering: two planks of four there, two more on their way.
             sites[0]->GetComponent<StorageComponent>()->AddAmount(planks, 2);
@@ -1285,6 +1293,61 @@ namespace GameSaveFixture
             citizen->Character->actions.Push(new CompleteTask(hands->id, citizen, post, TradeWork::ValueInto));
             citizen->CurrentWorkId = hands->id;
             hands->deliveries.Add(TradeWork::Delivery{citizen, Object::ExternalPtr<ComponentDescription>(grain), 5});
+        }
+
+        // A site clearing its footprint (a tree being felled, a road tile being reset, a hand at each) and a burning
+        // shed whose fire draws a bucket carrier. They stay out of the update groups.
+        void PopulateClearing(GameLoop& game)
+        {
+            TileMap& map = *game.tileMap;
+            const int32_t size = map.GetSize();
+            MapDescription* plot = new MapDescription();
+            plot->tileType = TileMap::LightFootprint;
+            Cache(plot, UniquePath(L"Clearing", L"Plot"));
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = 3;
+            Cache(work, UniquePath(L"Clearing", L"Work"));
+            ClearAreaDescription* area = new ClearAreaDescription();
+            area->clearGround = true;
+            Cache(area, UniquePath(L"Clearing", L"Area"));
+            FireDescription* flames = new FireDescription();
+            flames->burnSeconds = 90.0f;
+            flames->fightSteps = 3;
+            flames->maxFirefighters = 5;
+            Cache(flames, UniquePath(L"Clearing", L"Flames"));
+            NaturalResourceDescription* resource = new NaturalResourceDescription();
+            Cache(resource, UniquePath(L"Clearing", L"Resource"));
+            MapDescription* standing = new MapDescription();
+            standing->tileType = TileMap::LightFootprint;
+            standing->occupyOnAdd = true;
+            Cache(standing, UniquePath(L"Clearing", L"Standing"));
+            auto hand = [&](Work* task, ComponentEntity* target, int32_t value) { return Hand(game, task, target, value); };
+
+            ComponentEntity* tree = Build(Kind(L"Oak", {model, standing, resource}));
+            Forget(tree);
+            tree->GetComponent<NaturalResourceComponent>()->PlaceOnTile(24 + size * 4);
+            game.entityManager->AddEntity(tree, ComponentDescription::NoUpdateGroup);
+            const int32_t roadTile = 25 + size * 5;
+            map.CompleteRoad(roadTile, 0, TileMap::RoadSurface);
+            ComponentEntity* site = Build(Kind(L"Clearing", {model, plot, work, machine, area}));
+            Forget(site);
+            site->GetComponent<MapComponent>()->SetRect(24, 4, 2, 2, 0);
+            game.entityManager->AddEntity(site, ComponentDescription::NoUpdateGroup);
+            site->GetComponent<StateMachineComponent>()->machine.ApplyPending();
+            ClearArea* clearing = Object::InternalPtr<ClearArea>::Cast(site->GetComponent<WorkComponent>()->GetWork());
+            ASSERT_NE(nullptr, clearing);
+            tree->GetComponent<NaturalResourceComponent>()->ChangeFlags(NaturalResourceComponent::HeldFlag, 0);
+            clearing->resourceWorkers.Add(ClearArea::ResourceWorker{tree, hand(clearing, tree, 0)});
+            clearing->tileWorkers.Insert(roadTile, hand(clearing, nullptr, roadTile));
+
+            ComponentEntity* shed = Build(Kind(L"Shed", {model, plot, work, interact, flames}));
+            Forget(shed);
+            shed->GetComponent<MapComponent>()->SetRect(28, 4, 2, 2, 0);
+            game.entityManager->AddEntity(shed, ComponentDescription::NoUpdateGroup);
+            shed->GetComponent<FireComponent>()->Ignite();
+            FireWork* fighting = Object::InternalPtr<FireWork>::Cast(shed->GetComponent<WorkComponent>()->GetWork());
+            ASSERT_NE(nullptr, fighting);
+            fighting->workers.Add(hand(fighting, nullptr, 0));
         }
 
         // A family in a shared house: a mother (an adult with every field of her own set) married to a smith, her
@@ -1467,6 +1530,7 @@ namespace GameSaveFixture
             PopulateGround(game);
             PopulateConstruction(game);
             PopulateTrade(game);
+            PopulateClearing(game);
             PopulateCitizens(game);
             PopulateTown(game);
             PopulateHousing(game);
@@ -1536,6 +1600,7 @@ namespace GameSaveFixture
         ClimateGenerator* climate = nullptr;
         ModelDescription* model = nullptr;
         StateMachineDescription* machine = nullptr;
+        ComponentDescription* handKind = nullptr;
         PickingDescription* picking = nullptr;
         InteractDescription* interact = nullptr;
         MapDescription* footprint = nullptr;
@@ -1567,23 +1632,27 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     // Twelve huts, the hall, the three plants, the herd with its two animals, the population, the pasture, two cows,
     // the walker and the worker, the rain's sound entity, the yard and the laborer, two piles, the store, the porter,
     // the tornado, the depot, two construction sites and their two hands, the trade post with its boat and its hand,
-    // the house, the school and the family of five.
-    ASSERT_EQ(48, static_cast<int32_t>(saved.entities.size()));
+    // the clearing site with its tree and two hands, the burning shed and its carrier, the house, the school and the
+    // family of five.
+    ASSERT_EQ(54, static_cast<int32_t>(saved.entities.size()));
     // The yard's and the road's works, the laborer holding the road's, and its two queued chains and completion
     // (after the walker's and the worker's stacks); the piles' pickups, the porter holding the logs'; the sites'
-    // gathering and building, each with its hand; the trade post's work with its hand.
-    ASSERT_EQ(7 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
-    EXPECT_EQ(1, saved.works[27]);
+    // gathering and building, each with its hand; the trade post's work with its hand; the clearing and the fire
+    // fighting, each with its hands.
+    ASSERT_EQ(9 * 4 + WorkManager::CategoryCount, static_cast<int32_t>(saved.works.size()));
+    EXPECT_EQ(1, saved.works[35]);
     EXPECT_EQ(1, saved.works[7]);
     EXPECT_EQ(1, saved.works[11]);
     EXPECT_EQ(0, saved.works[15]);
     EXPECT_EQ(1, saved.works[19]);
     EXPECT_EQ(1, saved.works[23]);
+    EXPECT_EQ(1, saved.works[27]);
+    EXPECT_EQ(1, saved.works[31]);
     const size_t stackEntries = 2 + 2 * 17;
     // The porter's stack, the hands' (the trade post's among them), then the empty stacks of the trader's boat and
     // the family's five.
     const size_t emptyStackEntries = 4;
-    ASSERT_EQ(7 * stackEntries + 6 * emptyStackEntries, saved.tasks.size());
+    ASSERT_EQ(10 * stackEntries + 6 * emptyStackEntries, saved.tasks.size());
     // Two piles, the store's and the porter's goods, the porter's five goods actions, the sites' storages, the trade
     // post's.
     ASSERT_EQ(12u, saved.goods.size());
@@ -1721,8 +1790,9 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     std::sort(logPiles.begin(), logPiles.end());
     EXPECT_EQ((std::vector<int32_t>{1, 3}), logPiles);
     EXPECT_EQ(1, restored.townManager->GetClassUsed(GetResourceClass(store->GetEntry(1).good.Get())));
-    // The yard's and the road's works, the food's pickup, the sites' works, the trade post's and the new piles'.
-    ASSERT_EQ(8, restored.workManager->GetWorkCount());
+    // The yard's and the road's works, the food's pickup, the sites' works, the trade post's, the clearing, the fire
+    // fighting and the new piles'.
+    ASSERT_EQ(10, restored.workManager->GetWorkCount());
     for (auto entry = restored.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
         EXPECT_FALSE(entry->value->HasWorkers()) << entry->key;
     ProbeWork* yardWork = Object::InternalPtr<ProbeWork>::Cast(restored.workManager->GetWorks().GetFirst()->value);
@@ -1874,6 +1944,73 @@ TEST_F(GameSaveTest, ATradePostSavedWithItsTraderDockedLetsItLeaveAfterReload)
     EXPECT_EQ(nullptr, trading.boat);
     boatStates.ApplyPending();
     EXPECT_EQ(BoatComponent::StateLeaving, boat->GetComponent<StateMachineComponent>()->machine.GetState());
+}
+
+// The played game's clearing comes back with its filter, its tree's feller and its road tile's hand, and the burning
+// shed with its fire fighting, its limit and its carrier; the clearing goes on once the tree is down and the tile
+// plain ground, and the fire's work goes once the buckets put it out.
+TEST_F(GameSaveTest, AClearingAndAFireSavedMidWorkReloadAndFinish)
+{
+    GameLoop& restored = Restore(*Save(PlayedGame()));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    ComponentEntity* site = nullptr;
+    ComponentEntity* shed = nullptr;
+    for (int32_t i = 0; i < restored.entityManager->GetEntityCount(); ++i)
+    {
+        ComponentEntity* entity = restored.entityManager->GetEntity(i);
+        site = entity->GetComponent<ClearAreaComponent>() != nullptr && entity->GetComponent<BuildComponent>() == nullptr
+                   ? entity
+                   : site;
+        shed = entity->GetComponent<FireComponent>() != nullptr ? entity : shed;
+    }
+    ASSERT_NE(nullptr, site);
+    ASSERT_NE(nullptr, shed);
+    WorkManager& works = *restored.workManager;
+    TileMap& map = *restored.tileMap;
+
+    ClearArea* clearing = Object::InternalPtr<ClearArea>::Cast(site->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, clearing);
+    EXPECT_TRUE(clearing->clearGround);
+    EXPECT_TRUE(clearing->pickUpPiles);
+    ASSERT_EQ(1, clearing->resourceWorkers.GetCount());
+    ASSERT_EQ(1, clearing->tileWorkers.GetCount());
+    ComponentEntity* tree = clearing->resourceWorkers[0].resource;
+    CitizenComponent* feller = clearing->resourceWorkers[0].citizen;
+    const int32_t roadTile = clearing->tileWorkers.GetFirst()->key;
+    CitizenComponent* paver = clearing->tileWorkers.GetFirst()->value;
+    EXPECT_EQ(tree, map.GetOccupant(24 + map.GetSize() * 4));
+    EXPECT_TRUE(clearing->HasWorker(feller));
+    EXPECT_TRUE(clearing->HasWorker(paver));
+    EXPECT_EQ(25 + map.GetSize() * 5, roadTile);
+
+    FireComponent* fire = shed->GetComponent<FireComponent>();
+    ASSERT_TRUE(fire->IsBurning());
+    FireWork* fighting = Object::InternalPtr<FireWork>::Cast(shed->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, fighting);
+    EXPECT_EQ(5, fighting->workerLimit);
+    ASSERT_EQ(1, fighting->workers.GetCount());
+    EXPECT_TRUE(fighting->HasWorker(fighting->workers[0]));
+    EXPECT_TRUE(works.GetCategory(WorkManager::FireCategory).Find(fighting->id).IsValid());
+
+    // The feller and the hand finish, as their tasks would: the clearing is done at the next tick.
+    StateMachine& machine = site->GetComponent<StateMachineComponent>()->machine;
+    const int32_t clearingId = clearing->id;
+    tree->GetComponent<NaturalResourceComponent>()->Remove(nullptr, false);
+    EXPECT_FALSE(works.NotifyTaskComplete(clearingId, feller, tree, 0));
+    machine.Process(System::Time(0.1f), true, true);
+    EXPECT_EQ(ClearAreaComponent::StateClearing, machine.GetState());
+    map.CompleteRoad(roadTile, 0, TileMap::FlatGround);
+    EXPECT_FALSE(works.NotifyTaskComplete(clearingId, paver, nullptr, roadTile));
+    machine.Process(System::Time(0.1f), true, true);
+    EXPECT_EQ(ClearAreaComponent::StateCleared, machine.GetState());
+    EXPECT_EQ(nullptr, works.GetWork(clearingId));
+
+    // Buckets put the fire out and withdraw its work.
+    const int32_t fireId = fighting->id;
+    for (int32_t bucket = 0; bucket < 10 && fire->IsBurning(); ++bucket)
+        fire->OnMessage(FireComponent::FightMessage, nullptr, 0, 0);
+    EXPECT_FALSE(fire->IsBurning());
+    EXPECT_EQ(nullptr, works.GetWork(fireId));
 }
 
 TEST_F(GameSaveTest, OlderBodiesReadWithoutTheFieldsOfLaterVersions)

@@ -1,0 +1,158 @@
+// The shipped house on the data the build made, in the town of the start families: placed over two trees it waits
+// while laborers fell them, each taking the tree nearest to it first, then gathers its materials; finished and set
+// alight it draws bucket carriers from the shore until the fire is out and the house a ruin.
+#include "game/town/TownScenario.h"
+
+#include "application/GameLoop.h"
+#include "citizen/CitizenComponent.h"
+#include "economy/BuildComponent.h"
+#include "economy/ClearArea.h"
+#include "economy/ClearAreaComponent.h"
+#include "economy/ConstructionWorks.h"
+#include "economy/DestroyComponent.h"
+#include "economy/FireWork.h"
+#include "economy/TownManager.h"
+#include "economy/WorkComponent.h"
+#include "economy/WorkManager.h"
+#include "entity/ComponentEntity.h"
+#include "entity/StateMachineComponent.h"
+#include "interface/ToolController.h"
+#include "world/disasters/FireComponent.h"
+#include "world/pathing/PathThread.h"
+#include "world/tilemap/TileMap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+    constexpr const wchar_t* ClearedHousePath = L"Game/Building/House.rsc";
+    constexpr const wchar_t* ClearedTreePath = L"Game/Nature/Broadleaf.rsc";
+    // Game time the clearing and the first deliveries may take: 15,000 sub-steps.
+    constexpr float ClearedHouseSeconds = 250.0f;
+    // The fire's burn time, set short of the shipped month, and the game time it may take: 15,000 sub-steps.
+    constexpr float BurningHouseBurnSeconds = 150.0f;
+    constexpr float BurningHouseSeconds = 250.0f;
+
+    int32_t ClearingDistanceSquared(int32_t a, int32_t b, int32_t size)
+    {
+        const int32_t dx = a % size - b % size;
+        const int32_t dy = a / size - b / size;
+        return dx * dx + dy * dy;
+    }
+
+    StateMachine& ClearedMachineOf(ComponentEntity* entity)
+    {
+        return entity->GetComponent<StateMachineComponent>()->machine;
+    }
+}
+
+TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    TileMap& map = *game->tileMap;
+    const int32_t size = map.GetSize();
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(FindOpenGround(2, 2, x, y));
+    const Object::ExternalPtr<ComponentDescription> tree = Kind(ClearedTreePath);
+    ASSERT_FALSE(tree.IsNull());
+    ComponentEntity* trees[2] = {PlaceNaturalResource(tree.Get(), x + size * y, 1.0f),
+                                 PlaceNaturalResource(tree.Get(), x + 1 + size * (y + 1), 1.0f)};
+    ASSERT_NE(nullptr, trees[0]);
+    ASSERT_NE(nullptr, trees[1]);
+    ASSERT_FALSE(Kind(ClearedHousePath).IsNull());
+    ComponentEntity* house = PlaceBuilding(Kind(ClearedHousePath).Get(), x, y);
+    ASSERT_NE(nullptr, house);
+    ASSERT_EQ(ClearAreaComponent::StateClearing, ClearedMachineOf(house).GetState());
+    EXPECT_EQ(2, house->GetComponent<ClearAreaComponent>()->occupiedAtStart);
+    const ClearArea* clearing = Object::InternalPtr<ClearArea>::Cast(house->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, clearing);
+
+    // Step by step until a laborer takes the clearing: the tree it is given is the one nearer to it.
+    game->toolController->speed = 1;
+    int32_t steps = 0;
+    for (; clearing->resourceWorkers.GetCount() == 0 && steps < SubStepsPerUpdate * 120; ++steps)
+    {
+        game->tileMap->GetPathThread()->WaitForIdle();
+        game->Update(System::Time(SubStep));
+    }
+    game->toolController->speed = SubStepsPerUpdate;
+    ASSERT_GT(clearing->resourceWorkers.GetCount(), 0);
+    const ClearArea::ResourceWorker first = clearing->resourceWorkers[0];
+    const int32_t from = first.citizen->GetTile();
+    const ComponentEntity* other = first.resource == trees[0] ? trees[1] : trees[0];
+    const int32_t takenDistance = ClearingDistanceSquared(from, GetEntityTile(first.resource), size);
+    const int32_t otherDistance = ClearingDistanceSquared(from, GetEntityTile(other), size);
+    EXPECT_LE(takenDistance, otherDistance);
+
+    // The house waits in clearing while a tree stands (on its tile), then gathers its materials.
+    const int32_t tiles[2] = {x + size * y, x + 1 + size * (y + 1)};
+    const auto standing = [&]() {
+        return map.GetOccupant(tiles[0]) == trees[0] || map.GetOccupant(tiles[1]) == trees[1];
+    };
+    int32_t seconds = 0;
+    const auto inClearing = [&]() { return ClearedMachineOf(house).GetState() == ClearAreaComponent::StateClearing; };
+    for (; inClearing() && seconds < ClearedHouseSeconds; ++seconds)
+    {
+        Run(1.0f);
+        if (standing())
+        {
+            ASSERT_EQ(ClearAreaComponent::StateClearing, ClearedMachineOf(house).GetState()) << seconds;
+        }
+    }
+    EXPECT_FALSE(standing());
+    ASSERT_EQ(BuildComponent::StatePlanned, ClearedMachineOf(house).GetState());
+    const GatherRawMaterials* gathering =
+        Object::InternalPtr<GatherRawMaterials>::Cast(house->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, gathering);
+    for (; seconds < ClearedHouseSeconds && gathering->delivered[0] + gathering->delivered[1] == 0; seconds += 5)
+        Run(5.0f);
+    EXPECT_GT(gathering->delivered[0] + gathering->delivered[1], 0);
+}
+
+TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    ASSERT_GT(game->townManager->GetShoreTileCount(), 0);
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(FindOpenGround(2, 2, x, y));
+    // Finished, as the start's buildings are placed: at no cost.
+    ASSERT_FALSE(Kind(ClearedHousePath).IsNull());
+    game->ruleFlags |= GameLoop::RuleZeroCost;
+    ComponentEntity* house = PlaceBuilding(Kind(ClearedHousePath).Get(), x, y);
+    game->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+    ASSERT_NE(nullptr, house);
+    ASSERT_EQ(BuildComponent::StateOperating, ClearedMachineOf(house).GetState());
+    FireComponent* fire = house->GetComponent<FireComponent>();
+    ASSERT_NE(nullptr, fire);
+
+    fire->Ignite();
+    ASSERT_TRUE(fire->IsBurning());
+    fire->burnRemaining = System::Time(BurningHouseBurnSeconds);
+    const FireWork* fighting = Object::InternalPtr<FireWork>::Cast(house->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, fighting);
+    const int32_t id = fighting->id;
+    EXPECT_TRUE(game->workManager->GetCategory(WorkManager::FireCategory).Find(id).IsValid());
+
+    int32_t mostCarriers = 0;
+    for (int32_t seconds = 0; fire->IsBurning() && seconds < BurningHouseSeconds; ++seconds)
+    {
+        Run(1.0f);
+        if (const FireWork* still = Object::InternalPtr<FireWork>::Cast(game->workManager->GetWork(id)))
+            mostCarriers = std::max(mostCarriers, still->workers.GetCount());
+    }
+    EXPECT_FALSE(fire->IsBurning());
+    EXPECT_GE(mostCarriers, 2);
+    // Buckets were thrown: the fire went out before its time.
+    EXPECT_GT(fire->fightCount, 0);
+    EXPECT_EQ(nullptr, game->workManager->GetWork(id));
+    const DestroyComponent* lifeCycle = house->GetComponent<DestroyComponent>();
+    ASSERT_NE(nullptr, lifeCycle);
+    EXPECT_TRUE(lifeCycle->IsRuin());
+}
