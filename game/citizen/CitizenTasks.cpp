@@ -50,11 +50,6 @@ namespace
         }
         return mask;
     }
-
-    const RawMaterialDescription* MaterialOf(const ComponentDescription* good)
-    {
-        return good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -223,7 +218,7 @@ void CitizenComponent::BuildRemedyTask(ComponentDescription* good, ComponentEnti
 void CitizenComponent::BuildClothingTask(ComponentEntity* supply, const Math::Vector3& position,
                                          ComponentDescription* good)
 {
-    const RawMaterialDescription* material = MaterialOf(good);
+    const RawMaterialDescription* material = RawMaterialDescription::Of(good);
     const bool warm = material != nullptr && (material->flags & RawMaterialDescription::FlagWarmClothing) != 0;
     BuildFetchTask(supply, position, good, warm ? MessageWarmClothing : MessagePlainClothing, 0);
 }
@@ -231,7 +226,7 @@ void CitizenComponent::BuildClothingTask(ComponentEntity* supply, const Math::Ve
 void CitizenComponent::BuildToolsTask(ComponentEntity* supply, const Math::Vector3& position,
                                       ComponentDescription* good)
 {
-    const RawMaterialDescription* material = MaterialOf(good);
+    const RawMaterialDescription* material = RawMaterialDescription::Of(good);
     BuildFetchTask(supply, position, good, MessageTool, material != nullptr ? material->useCount : 0);
 }
 

@@ -36,14 +36,10 @@ namespace
     // The fewest bytes a stored entry takes: an absent resource reference and an i32.
     constexpr uint32_t StoredGoodAmountBytes = 1 + sizeof(int32_t);
 
-    const RawMaterialDescription* MaterialOf(const ComponentDescription* good)
-    {
-        return good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
-    }
 
     int32_t StorageSizeOf(const ComponentDescription* good)
     {
-        const RawMaterialDescription* material = MaterialOf(good);
+        const RawMaterialDescription* material = RawMaterialDescription::Of(good);
         return material != nullptr && material->storageSize >= 1 ? material->storageSize : 1;
     }
 
@@ -62,7 +58,7 @@ namespace
         good.Serialize(serializer);
         if (serializer.GetDirection() != IO::Stream::DirectionRead)
             return;
-        if (good.IsNull() ? !mayBeNull : MaterialOf(good.Get()) == nullptr)
+        if (good.IsNull() ? !mayBeNull : RawMaterialDescription::Of(good.Get()) == nullptr)
             serializer.SetFailed();
     }
 
@@ -144,7 +140,7 @@ CreateRawMaterial::~CreateRawMaterial() {}
 ActionResult CreateRawMaterial::Start(ActionStack&)
 {
     ComponentDescription* kind = pileTemplate.Get();
-    const RawMaterialDescription* good = MaterialOf(kind);
+    const RawMaterialDescription* good = RawMaterialDescription::Of(kind);
     TileMap* map = RunningGame::GetTileMap();
     if (good == nullptr || map == nullptr)
         return ActionDone;

@@ -133,6 +133,11 @@ void RawMaterialComponent::Persist(IO::Stream& stream)
         serializer.SetFailed();
 }
 
+const RawMaterialDescription* RawMaterialDescription::Of(const ComponentDescription* good)
+{
+    return good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
+}
+
 RawMaterialDescription::RawMaterialDescription()
     : yield(1),
       educatedYield(1),

@@ -81,6 +81,8 @@ class RawMaterialDescription : public Description
 
 public:
     static constexpr int32_t FileVersion = 8;
+    // The raw-material description of a good's kind; null for no kind or a kind without one.
+    static const RawMaterialDescription* Of(const ComponentDescription* good);
 
     // The flag bits of goods. A good may carry several; the tests below take them in a fixed order.
     static constexpr uint32_t FoodGroup1 = 0x1;

@@ -17,10 +17,6 @@ namespace
     constexpr uint32_t StoredEntryBytes = 2 * sizeof(int32_t) + 1;
     constexpr uint32_t StoredInitialGoodBytes = sizeof(int32_t) + 1;
 
-    const RawMaterialDescription* MaterialOf(const ComponentDescription* good)
-    {
-        return good != nullptr ? good->GetDescription<RawMaterialDescription>() : nullptr;
-    }
 }
 
 StorageComponent::StorageComponent() : capacity(0), acceptedMask(0)
@@ -32,13 +28,13 @@ StorageComponent::~StorageComponent() {}
 
 int32_t StorageComponent::StorageSizeOf(const ComponentDescription* good)
 {
-    const RawMaterialDescription* material = MaterialOf(good);
+    const RawMaterialDescription* material = RawMaterialDescription::Of(good);
     return material != nullptr ? material->storageSize : 1;
 }
 
 uint32_t StorageComponent::FlagsOf(const ComponentDescription* good)
 {
-    const RawMaterialDescription* material = MaterialOf(good);
+    const RawMaterialDescription* material = RawMaterialDescription::Of(good);
     return material != nullptr ? material->flags : 0;
 }
 
@@ -180,7 +176,7 @@ void StorageComponent::Persist(IO::Stream& stream)
         if (!reading)
             continue;
         // No storage holds a good twice, one that is no raw material, a negative stock or a negative reservation.
-        if (MaterialOf(entry.good.Get()) == nullptr || FindEntry(entry.good.Get()) != NoEntry || entry.amount < 0 ||
+        if (RawMaterialDescription::Of(entry.good.Get()) == nullptr || FindEntry(entry.good.Get()) != NoEntry || entry.amount < 0 ||
             entry.reserved < 0)
             serializer.SetFailed();
         else
@@ -205,7 +201,7 @@ bool StorageDescription::IsValid() const
         return false;
     for (int32_t i = 0; i < initialContents.GetCount(); ++i)
     {
-        if (MaterialOf(initialContents[i].good.Get()) == nullptr)
+        if (RawMaterialDescription::Of(initialContents[i].good.Get()) == nullptr)
             return false;
     }
     return true;

@@ -82,10 +82,6 @@ namespace
         return resource != nullptr ? resource->GetDescription<ValueDescription>() : nullptr;
     }
 
-    const RawMaterialDescription* MaterialOf(const ComponentDescription* resource)
-    {
-        return resource != nullptr ? resource->GetDescription<RawMaterialDescription>() : nullptr;
-    }
 
     // The tile column or row of a world coordinate, clamped to the map.
     int32_t TradeTileCoordinate(float coordinate, int32_t size)
@@ -430,7 +426,7 @@ int32_t TradeComponent::GetValue(const ComponentDescription* resource) const
     const TradeDescription* trade = GetTradeDescription();
     if (merchantIndex < 0 || trade == nullptr || merchantIndex >= trade->merchants.GetCount())
         return value->value;
-    const RawMaterialDescription* material = MaterialOf(resource);
+    const RawMaterialDescription* material = RawMaterialDescription::Of(resource);
     if (material == nullptr)
         return 0;
     const TradeDescription::MerchantKind& kind = trade->merchants[merchantIndex];

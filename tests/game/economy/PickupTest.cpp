@@ -8,6 +8,7 @@
 #include "economy/AbsorbResourceComponent.h"
 #include "economy/AutoPickupComponent.h"
 #include "economy/BuildComponent.h"
+#include "economy/ConstructionWorks.h"
 #include "economy/Pickup.h"
 #include "economy/WorkManager.h"
 #include "entity/MapDescription.h"
