@@ -69,9 +69,18 @@ namespace
 BoatComponent::BoatComponent()
     : tradePost(nullptr), model(nullptr), character(nullptr), dockYaw(0.0f), node(this)
 {
+    ChangeFlags(FlagRemoveFromWorld, 0);
 }
 
 BoatComponent::~BoatComponent() {}
+
+void BoatComponent::RemoveFromWorld()
+{
+    TradeComponent* post = tradePost != nullptr ? tradePost->GetComponent<TradeComponent>() : nullptr;
+    if (post != nullptr && post->boat == entity)
+        post->boat = nullptr;
+    tradePost = nullptr;
+}
 
 int32_t BoatComponent::RegisterStates()
 {
@@ -255,9 +264,8 @@ bool BoatComponent::OnUpdateSailingIn(StateMachine& machine, const System::Time&
 {
     if (!Steer())
     {
-        Remove();
         TellPost(TradeComponent::MessageBoatLost);
-        tradePost = nullptr;
+        Remove();
         return true;
     }
     if (FlatDistanceSquared(GetPosition(), dockPosition) < DockingRange * DockingRange)

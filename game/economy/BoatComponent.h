@@ -71,6 +71,8 @@ public:
     ~BoatComponent() override;
 
     void Persist(IO::Stream& stream) override;
+    // Its post, when it still counts on this boat, forgets it.
+    void RemoveFromWorld() override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
     // 0 (enter, update, exit) to 1 and 4, answering message 1; 1 (enter, update) to 2 and 4, answering 1; 2 (enter)

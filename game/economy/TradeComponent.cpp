@@ -236,6 +236,17 @@ void TradeComponent::RemoveFromWorld()
 {
     if (TownManager* town = RunningGame::GetTownManager())
         town->RemoveTrade(entity);
+    SendBoatAway();
+}
+
+void TradeComponent::SendBoatAway()
+{
+    if (boat != nullptr)
+    {
+        if (BoatComponent* sailing = boat->GetComponent<BoatComponent>())
+            sailing->SetTarget(nullptr);
+    }
+    boat = nullptr;
 }
 
 void TradeComponent::InitMerchants()
@@ -729,13 +740,8 @@ void TradeComponent::OnLeaveForRemoval(StateMachine&, int32_t, int32_t)
 {
     if (TownManager* town = RunningGame::GetTownManager())
         town->RemoveTrade(entity);
-    if (boat != nullptr)
-    {
-        if (BoatComponent* sailing = boat->GetComponent<BoatComponent>())
-            sailing->SetTarget(nullptr);
-    }
+    SendBoatAway();
     offers.Clear();
-    boat = nullptr;
     merchantIndex = NoMerchant;
 }
 

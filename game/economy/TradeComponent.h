@@ -148,6 +148,7 @@ public:
     void Persist(IO::Stream& stream) override;
     // Registers with the town, then names the merchants and sizes the standing orders (InitMerchants).
     void AddToWorld() override;
+    // Unregisters from the town; a boat on its way or docked sails off without its post.
     void RemoveFromWorld() override;
     int32_t GetControlState(int32_t control) override;
     // Opens a closed post (its TradeWork registered, the work place active) or closes an open one.
@@ -219,6 +220,8 @@ private:
     // Creates the TradeWork and registers it through the entity's WorkComponent, keeping its priority.
     void OpenWork();
     void SendBoat();
+    // Tells the boat, if any, to sail off without its post, and forgets it.
+    void SendBoatAway();
     void PersistOrderAmounts(IO::Serializer& serializer);
     void PersistMerchants(IO::Serializer& serializer);
     void PersistAutoOrders(IO::Serializer& serializer);

@@ -1257,7 +1257,7 @@ namespace GameSaveFixture
 
             ComponentEntity* post = Build(kind);
             Forget(post);
-            post->GetComponent<MapComponent>()->SetRect(24, 12, 1, 1, 0);
+            post->GetComponent<MapComponent>()->SetRect(30, 12, 1, 1, 0);
             post->GetComponent<StorageComponent>()->Reset(0xFFFFFFFFu, 200);
             game.entityManager->AddEntity(post, ComponentDescription::NoUpdateGroup);
             StateMachine& states = post->GetComponent<StateMachineComponent>()->machine;

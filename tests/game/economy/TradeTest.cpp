@@ -766,6 +766,26 @@ TEST_F(TradePost, RemovalDuringAVisitSendsTheBoatAwayAndTheControlOpensAndCloses
     EXPECT_TRUE(WorkOf(post)->IsDerivedFrom(TradeWork::TypeId()));
 }
 
+// A post or a boat that leaves the world outright (a footprint placed over the post, say) leaves the other no
+// reference to it: the boat sails off on its own, the post waits for the next trader.
+TEST_F(TradePost, APostOrABoatLeavingTheWorldOutrightIsForgottenByTheOther)
+{
+    ComponentEntity* post = Post();
+    ComponentEntity* boat = SendBoat(post);
+    ASSERT_NE(nullptr, boat);
+    Machine(boat).ApplyPending();
+    entities->DestroyEntity(post);
+    EXPECT_EQ(nullptr, boat->GetComponent<BoatComponent>()->tradePost);
+    Machine(boat).ApplyPending();
+    EXPECT_EQ(BoatComponent::StateSailingOut, Machine(boat).GetState());
+
+    ComponentEntity* second = Post();
+    ComponentEntity* lost = SendBoat(second);
+    ASSERT_NE(nullptr, lost);
+    entities->DestroyEntity(lost);
+    EXPECT_EQ(nullptr, TradeOf(second).boat);
+}
+
 TEST_F(TradePost, BoughtLivestockIsPlacedInThePenWithAlternatingSexesAndAges)
 {
     ComponentEntity* post = Post();
