@@ -22,6 +22,7 @@
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":highlight"/>
+    <Description path=":destroy"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
@@ -64,5 +65,8 @@
     </ModelSet>
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/RowHouse.rsc:finishedPoints"/>
+  <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
+       its second construction stage; it has no ground decal to change. -->
+  <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
 </Resources>

@@ -21,6 +21,7 @@
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":highlight"/>
+    <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":trade"/>
   </ComponentDescription>
@@ -69,6 +70,9 @@
     </ModelSet>
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/TradePost.rsc:finishedPoints"/>
+  <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
+       its second construction stage; it has no ground decal to change. -->
+  <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
 
   <!-- The merchants: a grain dealer bringing every food, who buys building materials at their value and wares at

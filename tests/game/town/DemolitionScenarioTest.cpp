@@ -170,7 +170,8 @@ namespace
 TEST_F(LifeCycleTown, EveryShippedBuildingCarriesItsLifeCycleAndACharredSkin)
 {
     ASSERT_NE(nullptr, StartTown());
-    for (const wchar_t* path : {L"Game/Building/StorageYard.rsc", L"Game/Building/House.rsc"})
+    for (const wchar_t* path : {L"Game/Building/StorageYard.rsc", L"Game/Building/House.rsc", L"Game/Building/Longhouse.rsc",
+                                L"Game/Building/TradePost.rsc"})
     {
         SCOPED_TRACE(std::wstring(path).c_str());
         const Object::ExternalPtr<ComponentDescription> kind = LifeCycleKind(path);
