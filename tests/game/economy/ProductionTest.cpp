@@ -12,7 +12,10 @@
 #include "economy/FishingComponent.h"
 #include "economy/ForesterComponent.h"
 #include "economy/HuntComponent.h"
+#include "entity/ModelComponent.h"
+#include "entity/SpatialIndex.h"
 #include "world/animals/AnimalComponent.h"
+#include "world/animals/WildAnimalComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/StateMachine.h"
 #include "entity/StateMachineComponent.h"
@@ -904,6 +907,16 @@ TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
                                                   1);
          },
          {"walk 1 to 3,4 mask e1f", "work 8 1s face keep tools", "tell field ? 1 with none 1", "complete 7 none 1"}},
+        {"hunt walking",
+         [&] {
+             CitizenComponent::BuildHuntTask(worker, 7, nullptr, TileCentre(3, 4), System::Time(), true);
+         },
+         {"walk 1 to 3,4 mask e1f + hunt for none", "complete 7 none 0"}},
+        {"hunt waiting",
+         [&] {
+             CitizenComponent::BuildHuntTask(worker, 7, nullptr, TileCentre(3, 4), System::Time(5.0f), false);
+         },
+         {"work 8 5s face keep tools + hunt for none", "complete 7 none 0"}},
         {"butcher fresh",
          [&] { CitizenComponent::BuildButcherTask(worker, 7, TileCentre(3, 4), At(2, 4), nullptr, &beast, true); },
          {"walk 1 to 3,4 mask e1f", "work 11 4s face keep tools tag 2", "remove animal none",
@@ -979,4 +992,98 @@ TEST_F(Production, PlantingNeedsAFreeTileOfItsOwnerAndTheAnimalActionsRecordsCom
     delete animalCopy.animal;
     EXPECT_EQ(ActionDone, removal.Start(stack));
     EXPECT_TRUE(standing->IsRemoved());
+}
+
+namespace
+{
+    // The running game's spatial index for one test, taken away again when it ends.
+    struct ProbeHuntIndex
+    {
+        ProbeHuntIndex() : index(SpatialIndex::GameWorldSize) { RunningGame::SetSpatialIndex(&index); }
+        ~ProbeHuntIndex() { RunningGame::SetSpatialIndex(nullptr); }
+        SpatialIndex index;
+    };
+}
+
+// A hunter watches for game beside its walk: not before its lodge may hunt, not for an animal another hunter holds;
+// then the kill goes on top of the hunt once, the lodge's hunting time starts again and the hunt ends as soon as its
+// chain runs again. The watch's record comes back.
+TEST_F(Production, AHunterWatchesForGameBesideItsWalkAndPlansTheKillOnce)
+{
+    ProbeHuntIndex characters;
+    HuntDescription* lodgeValues = new HuntDescription();
+    lodgeValues->huntInterval = 0.5f;
+    Cache(lodgeValues, UniquePath(L"Production", L"Lodge"));
+    ComponentEntity* lodge = Producer(Describe("hunt", ProbeHuntProducer::TypeId()), 8, 8, {{8, 10}}, {}, 4);
+    reader.names[lodge] = "lodge";
+    ProbeHuntProducer* hunting = lodge->GetComponent<ProbeHuntProducer>();
+    hunting->description = lodgeValues;
+    CitizenComponent* hunter = Worker(4, 4, lodge);
+    reader.names[hunter->entity] = "hunter";
+    // Into the index where it now stands.
+    hunter->GetCharacter()->RemoveFromWorld();
+    hunter->GetCharacter()->AddToWorld();
+
+    AnimalDescription* deerValues = new AnimalDescription();
+    deerValues->drops.Add(Object::ExternalPtr<ComponentDescription>(wood));
+    Cache(deerValues, UniquePath(L"Production", L"Deer"));
+    WildAnimalDescription* wild = new WildAnimalDescription();
+    Cache(wild, UniquePath(L"Production", L"Wild"));
+    ComponentDescription* deerKind = new ComponentDescription();
+    for (Description* part : std::vector<Description*>{model, Describe("deer", CharacterComponent::TypeId()),
+                                                       deerValues, wild})
+        deerKind->descriptions.Add(Object::ExternalPtr<Description>(part));
+    Cache(deerKind, UniquePath(L"Kinds", L"Deer"));
+    ComponentEntity* deer = new ComponentEntity(deerKind);
+    deer->GetComponent<ModelComponent>()->SetTransform(TileCentre(7, 4), 0.0f);
+    entities->AddEntity(deer, ComponentDescription::NoUpdateGroup);
+    reader.names[deer] = "deer";
+    AnimalComponent* animal = deer->GetComponent<AnimalComponent>();
+    ASSERT_NE(nullptr, animal);
+    ASSERT_TRUE(hunter->GetCharacter()->IsInIndex());
+    ASSERT_TRUE(deer->GetComponent<CharacterComponent>()->IsInIndex());
+
+    CitizenComponent::BuildHuntTask(hunter, 7, hunting, TileCentre(10, 4), System::Time(), true);
+    const TaskSteps::Steps walking = {"walk 1 to 10,4 mask e1f + hunt for lodge", "complete 7 none 0"};
+    EXPECT_EQ(walking, Task(hunter));
+    ActionStack& stack = hunter->GetCharacter()->actions;
+    HuntAnimal* watch = static_cast<HuntAnimal*>(stack.GetChain(stack.GetTop())->next);
+    ASSERT_TRUE(watch != nullptr && watch->IsDerivedFrom(HuntAnimal::TypeId()));
+    EXPECT_EQ(ActionRunning, watch->Start(stack));
+
+    // The lodge may not hunt yet, then the deer is held by another hunter: the watch goes on.
+    watch->Tick(stack, System::Time(1.0f));
+    hunting->huntTimer = System::Time(150.0f);
+    animal->ChangeFlags(AnimalComponent::HeldFlag, 0);
+    watch->Tick(stack, System::Time(1.0f));
+    EXPECT_FALSE(watch->done);
+    EXPECT_EQ(walking, Task(hunter));
+
+    animal->ChangeFlags(0, AnimalComponent::HeldFlag);
+    watch->Tick(stack, System::Time(1.0f));
+    EXPECT_TRUE(watch->done);
+    EXPECT_EQ(System::Time(), hunting->huntTimer);
+    const TaskSteps::Steps killing = {"walk 1 to 6,4 mask e1f", "work 11 4s face keep tools tag 2",
+                                      "remove animal deer",
+                                      "create wood x1.000000 pile 10 tile " + std::to_string(At(7, 4)) +
+                                          " search for lodge",
+                                      "walk 1 to 10,4 mask e1f + hunt for lodge done", "complete 7 none 0"};
+    EXPECT_EQ(killing, Task(hunter));
+    // Once planned, the watch looks no further and ends when its chain runs again.
+    watch->Tick(stack, System::Time(1.0f));
+    EXPECT_EQ(killing, Task(hunter));
+    EXPECT_EQ(ActionDone, watch->Start(stack));
+    EXPECT_EQ(ActionDone, watch->Update(stack, System::Time(1.0f)));
+    EXPECT_TRUE(watch->References(hunter->entity));
+    EXPECT_TRUE(watch->References(lodge));
+    EXPECT_FALSE(watch->References(deer));
+
+    const Bytes bytes = EntityFixture::Save([&](IO::Serializer& serializer) { watch->Persist(serializer.GetStream()); });
+    HuntAnimal copy;
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy.Persist(serializer.GetStream()); }));
+    EXPECT_TRUE(copy.done);
+    EXPECT_NE(nullptr, copy.huntComponent);
+    EXPECT_NE(nullptr, copy.citizen);
+    delete copy.huntComponent;
+    delete copy.citizen;
 }
