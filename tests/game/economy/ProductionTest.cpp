@@ -22,10 +22,12 @@
 #include "entity/StatusIconComponent.h"
 #include "game/entity/EntityFixture.h"
 #include "interface/ToolDescriptions.h"
+#include "Mutations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1086,4 +1088,135 @@ TEST_F(Production, AHunterWatchesForGameBesideItsWalkAndPlansTheKillOnce)
     EXPECT_NE(nullptr, copy.citizen);
     delete copy.huntComponent;
     delete copy.citizen;
+}
+
+// Damaged copies of the producers' records, of the workshop's Work and of the descriptions load something sound or
+// nothing; cut short, the descriptions load nothing.
+TEST_F(Production, DamagedCopiesOfTheProductionRecordsLoadSoundlyOrNotAtAll)
+{
+    ConsumeProduceDescription* values = Recipe(3, 4);
+    ComponentEntity* workshop = Producer(values, 8, 8, {{8, 10}}, {{10, 8}, {11, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    work->stepsDone = 2;
+    work->createPoints[1] = ConsumeProduce::PointHolding;
+
+    // The workshop entity with its producer.
+    const Bytes workshopBytes = EntityFixture::SaveEntity(workshop);
+    int32_t sound = EntityFixture::ForEachDamagedEntity(
+        workshopBytes, 10095, 200, [&](ComponentEntity* copy, bool read, int32_t round) {
+            const ConsumeProduceComponent* part = copy->GetComponent<ConsumeProduceComponent>();
+            if (read && part != nullptr)
+            {
+                EXPECT_GE(part->productChoice, ConsumeProduceComponent::RandomChoice) << round;
+                EXPECT_LT(part->productChoice, values->products.GetCount()) << round;
+                EXPECT_EQ(values->products.GetCount(), part->weights.GetCount()) << round;
+                EXPECT_GE(part->productsMade, 0) << round;
+            }
+            delete copy;
+        });
+    EXPECT_GT(sound, 0);
+    EXPECT_LT(sound, 200);
+
+    // A hunting lodge with its hunting time.
+    HuntDescription* lodgeValues = new HuntDescription();
+    lodgeValues->huntInterval = 0.5f;
+    Cache(lodgeValues, UniquePath(L"Production", L"Lodge"));
+    ComponentEntity* lodge = Producer(Describe("hunt", ProbeHuntProducer::TypeId()), 14, 8, {{14, 10}}, {}, 4);
+    lodge->GetComponent<ProbeHuntProducer>()->huntTimer = System::Time(120.0f);
+    sound = EntityFixture::ForEachDamagedEntity(EntityFixture::SaveEntity(lodge), 10096, 200,
+                                                [](ComponentEntity* copy, bool, int32_t) { delete copy; });
+    EXPECT_GT(sound, 0);
+    EXPECT_LT(sound, 200);
+
+    // The workshop's Work: its slots name citizens, its create points stay within their states.
+    const Bytes workBytes = EntityFixture::Save([&](IO::Serializer& s) { work->Persist(s.GetStream()); });
+    std::vector<ComponentEntity*> made;
+    Mutations::Damage damage(10097);
+    int32_t loaded = 0;
+    for (int32_t round = 0; round < 200; ++round)
+    {
+        ConsumeProduce damaged;
+        const bool ok = EntityFixture::Load(damage.Copy(workBytes, round),
+                                            [&](IO::Serializer& s) { damaged.Persist(s.GetStream()); });
+        if (ok)
+        {
+            ++loaded;
+            EXPECT_GE(damaged.stepsDone, 0) << round;
+            for (int32_t i = 0; i < damaged.createPoints.GetCount(); ++i)
+                EXPECT_TRUE(damaged.createPoints[i] >= ConsumeProduce::PointFree &&
+                            damaged.createPoints[i] <= ConsumeProduce::PointHolding)
+                    << round;
+        }
+        if (damaged.workplace != nullptr)
+            made.push_back(damaged.workplace);
+        for (int32_t i = 0; i < damaged.slots.GetCount(); ++i)
+        {
+            if (damaged.slots[i] != nullptr)
+                made.push_back(damaged.slots[i]->entity);
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 200);
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    for (ComponentEntity* copy : made)
+    {
+        if (copy != nullptr && copy != workshop && copy != smithy->entity)
+            delete copy;
+    }
+
+    // The descriptions.
+    values->initialChoice = -1;
+    const Bytes recipe = EntityFixture::Save([&](IO::Serializer& s) { values->Serialize(s.GetStream()); });
+    Mutations::Damage recipeDamage(10098);
+    loaded = 0;
+    for (int32_t round = 0; round < 300; ++round)
+    {
+        ConsumeProduceDescription damaged;
+        if (!EntityFixture::Load(recipeDamage.Copy(recipe, round),
+                                 [&](IO::Serializer& s) { damaged.Serialize(s.GetStream()); }))
+            continue;
+        ++loaded;
+        EXPECT_GT(damaged.stepsPerProduct, 0) << round;
+        EXPECT_GE(damaged.initialChoice, -1) << round;
+        EXPECT_LT(damaged.initialChoice, damaged.products.GetCount()) << round;
+        for (int32_t p = 0; p < damaged.products.GetCount(); ++p)
+        {
+            for (int32_t i = 0; i < damaged.products[p].inputs.GetCount(); ++i)
+                EXPECT_GT(damaged.products[p].inputs[i].amount, 0) << round;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 300);
+    const Bytes interval = EntityFixture::Save([&](IO::Serializer& s) { lodgeValues->Serialize(s.GetStream()); });
+    const std::pair<const Bytes*, std::function<bool(const Bytes&)>> described[] = {
+        {&recipe,
+         [](const Bytes& cut) {
+             ConsumeProduceDescription shortened;
+             return EntityFixture::Load(cut, [&](IO::Serializer& s) { shortened.Serialize(s.GetStream()); });
+         }},
+        {&interval,
+         [](const Bytes& cut) {
+             HuntDescription shortened;
+             return EntityFixture::Load(cut, [&](IO::Serializer& s) { shortened.Serialize(s.GetStream()); });
+         }},
+    };
+    for (const auto& [bytes, load] : described)
+        Mutations::ForEachTruncation(*bytes, [&](const Bytes& cut, size_t length) { EXPECT_FALSE(load(cut)) << length; });
+    Mutations::Damage intervalDamage(10099);
+    for (int32_t round = 0; round < 100; ++round)
+    {
+        HuntDescription damaged;
+        if (EntityFixture::Load(intervalDamage.Copy(interval, round),
+                                [&](IO::Serializer& s) { damaged.Serialize(s.GetStream()); }))
+        {
+            EXPECT_TRUE(std::isfinite(damaged.huntInterval)) << round;
+            EXPECT_GE(damaged.huntInterval, 0.0f) << round;
+        }
+    }
 }
