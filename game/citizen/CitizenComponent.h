@@ -18,6 +18,7 @@ class CharacterComponent;
 class ComponentDescription;
 class ComponentEntity;
 class Disease;
+class HuntComponent;
 class NaturalResourceComponent;
 class PickupStoredRawMaterial;
 class Profession;
@@ -408,6 +409,10 @@ public:
     static void BuildButcherTask(CitizenComponent* citizen, int32_t workId, const Math::Vector3& position,
                                  int32_t tile, AnimalComponent* animal, const AnimalDescription* animalDescription,
                                  bool fresh);
+    // Hunting: with walk, a walk to the position, else the given seconds of work with tools where the hunter stands;
+    // beside either a HuntAnimal that watches for game meanwhile; then the completion.
+    static void BuildHuntTask(CitizenComponent* citizen, int32_t workId, HuntComponent* huntComponent,
+                              const Math::Vector3& position, const System::Time& waitTime, bool walk);
     // One production step at a workshop, with the held item and work animation of the workshop's
     // ConsumeProduceDescription (found in the workshop's entity kind): the tool shown, a walk to the position; when
     // produce is set and the product the workshop chooses (ConsumeProduceComponent::ChooseProduct) has inputs, they

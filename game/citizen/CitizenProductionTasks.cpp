@@ -47,6 +47,9 @@ namespace
     constexpr int32_t ButcherWorkAnimation = 11;
     constexpr float ButcherSeconds = 4.0f;
     constexpr int32_t ButcherTag = 2;
+    // Hunting: the walk and the wait of a hunter watching for game.
+    constexpr int32_t HuntWalkAnimation = 1;
+    constexpr int32_t HuntWaitAnimation = 8;
 
     // What one pile the citizen lays may hold: its own carrying capacity.
     int32_t PileSizeOf(const CitizenComponent* citizen)
@@ -232,4 +235,17 @@ void CitizenComponent::BuildButcherTask(CitizenComponent* citizen, int32_t workI
     plan.Queue();
     if (animal != nullptr)
         animal->Halt();
+}
+
+void CitizenComponent::BuildHuntTask(CitizenComponent* citizen, int32_t workId, HuntComponent* huntComponent,
+                                     const Math::Vector3& position, const System::Time& waitTime, bool walk)
+{
+    TaskPlan plan(citizen, TaskPlan::Abandon);
+    if (walk)
+        plan.Walk(position, HuntWalkAnimation);
+    else
+        plan.Work(PerformWork::KeepHeading, HuntWaitAnimation, waitTime, true);
+    plan.Beside(new HuntAnimal(citizen, huntComponent));
+    plan.Add(new CompleteTask(workId, citizen, nullptr, 0));
+    plan.Queue();
 }

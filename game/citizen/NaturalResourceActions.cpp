@@ -1,6 +1,7 @@
 #include "citizen/NaturalResourceActions.h"
 
 #include "application/Profession.h"
+#include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/Work.h"
 #include "entity/ComponentEntity.h"
@@ -12,8 +13,12 @@
 #include "entity/EntityManager.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
+#include "entity/SpatialIndex.h"
+#include "economy/HuntComponent.h"
 #include "system/Random.h"
 #include "world/animals/AnimalComponent.h"
+#include "world/animals/HerdComponent.h"
+#include "world/animals/WildAnimalComponent.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/tilemap/TileMap.h"
@@ -22,6 +27,7 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(AnimateNaturalResource, Action);
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(RemoveNaturalResource, Action);
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CreateNaturalResource, Action);
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(RemoveAnimal, Action);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(HuntAnimal, Action);
 
 namespace
 {
@@ -227,4 +233,77 @@ void RemoveAnimal::Persist(IO::Stream& stream)
     Action::Persist(stream);
     IO::Serializer serializer(stream, BlockVersion);
     SerializeEntity(serializer, animal);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// HuntAnimal
+
+HuntAnimal::HuntAnimal() : huntComponent(nullptr), citizen(nullptr), done(false) {}
+
+HuntAnimal::HuntAnimal(CitizenComponent* hunter, HuntComponent* lodge)
+    : huntComponent(lodge), citizen(hunter), done(false)
+{
+}
+
+HuntAnimal::~HuntAnimal() {}
+
+ActionResult HuntAnimal::Start(ActionStack&)
+{
+    return done ? ActionDone : ActionRunning;
+}
+
+ActionResult HuntAnimal::Update(ActionStack&, const System::Time&)
+{
+    return done ? ActionDone : ActionRunning;
+}
+
+void HuntAnimal::Tick(ActionStack&, const System::Time&)
+{
+    if (done || huntComponent == nullptr || citizen == nullptr || !huntComponent->CanHunt())
+        return;
+    const CharacterComponent* hunter = citizen->GetCharacter();
+    const SpatialIndex* index = RunningGame::GetSpatialIndex();
+    TileMap* map = RunningGame::GetTileMap();
+    if (hunter == nullptr || index == nullptr || map == nullptr)
+        return;
+    const Math::Vector3 extent(WatchRange, WatchRange, WatchRange);
+    const CharacterComponent* nearest =
+        index->FindNearest(hunter->GetPosition(), extent, WildAnimalComponent::TypeId(), hunter);
+    ComponentEntity* game = nearest != nullptr ? nearest->entity : nullptr;
+    AnimalComponent* animal = game != nullptr ? game->GetComponent<AnimalComponent>() : nullptr;
+    if (animal == nullptr || animal->IsHeld())
+        return;
+    const int32_t animalTile = map->GetTileIndex(nearest->GetPosition());
+    const int32_t hunterTile = citizen->GetTile();
+    if (animalTile < 0 || hunterTile < 0)
+        return;
+    const int32_t stand = map->FindNeighbourToward(animalTile, hunterTile, TileMap::WalkableTypes);
+    if (stand < 0 || !map->IsReachable(TileMap::WalkableTypes, hunterTile, stand))
+        return;
+    CitizenComponent::BuildButcherTask(citizen, NoWork, map->GetTileGroundPosition(stand, false, nullptr), animalTile,
+                                       animal, animal->GetAnimalDescription(), false);
+    const WildAnimalComponent* wild = game->GetComponent<WildAnimalComponent>();
+    if (wild != nullptr && wild->herd != nullptr)
+        wild->herd->ChooseArea();
+    huntComponent->huntTimer = System::Time();
+    done = true;
+}
+
+bool HuntAnimal::References(const ComponentEntity* entity) const
+{
+    return entity != nullptr && ((citizen != nullptr && entity == citizen->entity) ||
+                                 (huntComponent != nullptr && entity == huntComponent->entity));
+}
+
+void HuntAnimal::Persist(IO::Stream& stream)
+{
+    Action::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
+    Object::InternalPtr<HuntComponent> storedLodge(huntComponent);
+    storedLodge.Serialize(serializer);
+    huntComponent = storedLodge.Get();
+    Object::InternalPtr<CitizenComponent> storedCitizen(citizen);
+    storedCitizen.Serialize(serializer);
+    citizen = storedCitizen.Get();
+    serializer.Serialize(done);
 }

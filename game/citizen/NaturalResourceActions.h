@@ -8,6 +8,7 @@
 class CitizenComponent;
 class ComponentDescription;
 class ComponentEntity;
+class HuntComponent;
 class NaturalResourceComponent;
 
 // Plays a natural resource's own animation (a tree falling): at Start the resource animates (one that is not
@@ -125,4 +126,42 @@ public:
     bool References(const ComponentEntity* entity) const override;
 
     ComponentEntity* animal;  // not owned
+};
+
+// A hunter's watch for game while it roams or waits at its lodge: it runs beside the walk or the wait of its chain.
+// Once the lodge may hunt (HuntComponent::CanHunt), each tick looks for the nearest wild animal within WatchRange of
+// the hunter that nobody holds and that has a reachable neighbour tile toward the hunter; it then puts the kill on
+// top of the running task (CitizenComponent::BuildButcherTask without a fresh start, work id NoWork), sends the
+// animal's herd elsewhere and sets the lodge's hunt timer back to 0. Done, it finishes when its chain runs again.
+//
+// Stored form: the Action block, then one serializer block of version 0: a reference to the hunt component, a
+// reference to the citizen, bool done.
+class HuntAnimal : public Action
+{
+    REFLECTED_TYPE(HuntAnimal);
+
+public:
+    static constexpr int32_t BlockVersion = 0;
+    // The half extent of the watched box around the hunter.
+    static constexpr float WatchRange = 8.0f;
+    // The work id of the kill: it completes nothing of its own.
+    static constexpr int32_t NoWork = -1;
+
+    // No lodge, no citizen, not done.
+    HuntAnimal();
+    HuntAnimal(CitizenComponent* citizen, HuntComponent* huntComponent);
+    ~HuntAnimal() override;
+
+    void Persist(IO::Stream& stream) override;
+    // ActionRunning until the kill was planned, then ActionDone.
+    ActionResult Start(ActionStack& stack) override;
+    ActionResult Update(ActionStack& stack, const System::Time& step) override;
+    // Looks for game, as above.
+    void Tick(ActionStack& stack, const System::Time& elapsed) override;
+    // The citizen's or the lodge's entity.
+    bool References(const ComponentEntity* entity) const override;
+
+    HuntComponent* huntComponent;  // not owned
+    CitizenComponent* citizen;     // not owned
+    bool done;
 };

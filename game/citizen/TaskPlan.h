@@ -61,6 +61,19 @@ public:
         actions.push_back(action);
         return action;
     }
+    // The action runs together with the one added last, in its chain (it starts and is updated after it, and the
+    // chain ends when either is done). Dropped when nothing was opened or nothing was added yet.
+    template <typename T>
+    T* Beside(T* action)
+    {
+        if (character == nullptr || actions.empty())
+        {
+            delete action;
+            return nullptr;
+        }
+        actions.back()->GetLast()->next = action;
+        return action;
+    }
     void Walk(const Math::Vector3& target, int32_t animation, uint32_t passable = TileMap::WalkableTypes)
     {
         if (character != nullptr)

@@ -35,6 +35,8 @@
 #include "economy/ClearArea.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ClearStorage.h"
+#include "economy/ConsumeProduce.h"
+#include "economy/ConsumeProduceComponent.h"
 #include "economy/DestroyComponent.h"
 #include "economy/ConstructionWorks.h"
 #include "economy/FireWork.h"
@@ -67,6 +69,7 @@
 #include "entity/PickingDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
+#include "entity/StatusIconComponent.h"
 #include "entity/StorageDisplayComponent.h"
 #include "entity/TerraformComponent.h"
 #include "entity/ZoneComponent.h"
@@ -2887,6 +2890,171 @@ TEST_F(GameSaveFuzzLifeCycle, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
     constexpr int32_t Rounds = 240;
     constexpr int32_t FirstRound = 200000;
     const Bytes body = Unpack(*Save(LifeCycleGame()));
+    EndGame();
+    std::vector<Block> blocks;
+    FindBlocks(body, 0, body.size(), blocks);
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    const int32_t objects = registry->GetObjectCount();
+    int32_t restored = 0;
+    int32_t refused = 0;
+    for (int32_t round = FirstRound; round < FirstRound + Rounds; ++round)
+    {
+        Recording::Clear();
+        GameLoop& game = Restore(*Pack(DamagedCopy(body, blocks, round)));
+        (game.HasRestoreFailed() ? refused : restored) += 1;
+        if (!game.HasRestoreFailed())
+            game.Update(GameSaveStep);
+        EndGame();
+        ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
+    }
+    Recording::Clear();
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(restored, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// A workshop saved in the middle of a production step
+
+namespace
+{
+    struct GameSaveProduction : GameSaveTest
+    {
+        // The played game and a workshop turning logs into tools, producing: its hand in the middle of a product step
+        // for the first create point, one step of three done.
+        GameLoop& ProductionGame()
+        {
+            GameLoop& game = PlayedGame();
+            RawMaterialDescription* material = new RawMaterialDescription();
+            material->flags = RawMaterialDescription::FlagWood;
+            Cache(material, UniquePath(L"Production", L"Logs"));
+            ComponentDescription* logs = Kind(L"Logs", {model, material}, 1);
+            RawMaterialDescription* made = new RawMaterialDescription();
+            made->flags = RawMaterialDescription::FlagWood;
+            Cache(made, UniquePath(L"Production", L"Tools"));
+            ComponentDescription* tools = Kind(L"Tools", {model, made}, 1);
+            ConsumeProduceDescription* recipe = new ConsumeProduceDescription();
+            ConsumeProduceDescription::Product product;
+            product.inputs.Add(ConsumeProduceDescription::Input{Object::ExternalPtr<ComponentDescription>(logs), 2});
+            product.output = Object::ExternalPtr<ComponentDescription>(tools);
+            product.outputClass = TownManager::ClassTools;
+            product.name = L"tools";
+            recipe->products.Add(product);
+            recipe->stepsPerProduct = 3;
+            Cache(recipe, UniquePath(L"Production", L"Recipe"));
+            MapDescription* plot = new MapDescription();
+            Cache(plot, UniquePath(L"Production", L"Plot"));
+            StorageDescription* own = new StorageDescription();
+            own->acceptedMask = 0xFFFFFFFFu;
+            own->capacity = 20;
+            Cache(own, UniquePath(L"Production", L"Own"));
+            InteractDescription* points = new InteractDescription();
+            points->usePoints.Add(InteractPoint{Math::Vector3(30.5f, 14.5f, 0.0f), Math::Vector3(0.0f, 1.0f, 0.0f)});
+            points->createPoints.Add(InteractPoint{Math::Vector3(32.5f, 12.5f, 0.0f), Math::Vector3(0.0f, 1.0f, 0.0f)});
+            Cache(points, UniquePath(L"Production", L"Points"));
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = 2;
+            Cache(work, UniquePath(L"Production", L"Work"));
+            WorkPlaceDescription* employer = new WorkPlaceDescription();
+            Cache(employer, UniquePath(L"Production", L"Employer"));
+            StatusIconDescription* icons = new StatusIconDescription();
+            Cache(icons, UniquePath(L"Production", L"Icons"));
+            StateMachineDescription* states = new StateMachineDescription();
+            Cache(states, UniquePath(L"Production", L"States"));
+            workshopKind = Kind(L"Workshop", {model, plot, own, points, work, icons, states, employer, recipe});
+
+            ComponentEntity* workshop = Build(workshopKind);
+            Forget(workshop);
+            workshop->GetComponent<MapComponent>()->SetRect(30, 12, 2, 2, 0);
+            game.entityManager->AddEntity(workshop, ComponentDescription::NoUpdateGroup);
+            workshop->GetComponent<StorageComponent>()->AddAmount(logs, 4);
+            StateMachine& machine = workshop->GetComponent<StateMachineComponent>()->machine;
+            machine.pendingState = ResourceProduceComponent::StateOperating;
+            machine.pendingTransition = -1;
+            machine.ApplyPending();
+            EXPECT_EQ(ResourceProduceComponent::StateProducing, machine.GetState());
+            ConsumeProduce* steps = Object::InternalPtr<ConsumeProduce>::Cast(workshop->GetComponent<WorkComponent>()->GetWork());
+            EXPECT_NE(nullptr, steps);
+            if (steps == nullptr || steps->slots.GetCount() == 0 || steps->createPoints.GetCount() == 0)
+                return game;
+            ComponentEntity* entity = Build(Kind(L"Maker", {Describe("Person", CitizenComponent::TypeId()),
+                                                            Describe("Walker", CharacterComponent::TypeId())}));
+            Forget(entity);
+            game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
+            CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+            citizen->Character->actions.Push(new CompleteTask(steps->id, citizen, nullptr, StepValue));
+            citizen->CurrentWorkId = steps->id;
+            steps->slots[0] = citizen;
+            steps->createPoints[0] = ConsumeProduce::PointReserved;
+            steps->stepsDone = 1;
+            return game;
+        }
+
+        // The workshops of the game.
+        std::vector<ComponentEntity*> Workshops(GameLoop& game) const
+        {
+            std::vector<ComponentEntity*> found;
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(i);
+                if (!entity->IsRemoved() && entity->componentDescription.Get() == workshopKind)
+                    found.push_back(entity);
+            }
+            return found;
+        }
+
+        // A step of slot 0 that makes nothing yet.
+        static constexpr int32_t StepValue = ConsumeProduce::StepBit;
+        ComponentDescription* workshopKind = nullptr;
+    };
+}
+
+// The restored workshop keeps the Work the work manager restored, with its hand and its step, and registers no new
+// one; the hand's completion counts the step.
+TEST_F(GameSaveProduction, AWorkshopSavedMidStepKeepsItsWorkFromTheWorkManager)
+{
+    GameLoop& original = ProductionGame();
+    const int32_t works = original.workManager->GetWorkCount();
+    GameLoop& restored = Restore(*Save(original));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    const std::vector<ComponentEntity*> workshops = Workshops(restored);
+    ASSERT_EQ(1u, workshops.size());
+    ComponentEntity* workshop = workshops[0];
+    EXPECT_EQ(ResourceProduceComponent::StateProducing,
+              workshop->GetComponent<StateMachineComponent>()->machine.GetState());
+    ConsumeProduce* steps = Object::InternalPtr<ConsumeProduce>::Cast(workshop->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, steps);
+    EXPECT_EQ(steps, restored.workManager->GetWork(steps->id));
+    EXPECT_EQ(works, restored.workManager->GetWorkCount());
+    ASSERT_EQ(1, steps->slots.GetCount());
+    CitizenComponent* hand = steps->slots[0];
+    ASSERT_NE(nullptr, hand);
+    EXPECT_EQ(steps->id, hand->CurrentWorkId);
+    EXPECT_EQ(1, steps->stepsDone);
+    ASSERT_EQ(1, steps->createPoints.GetCount());
+    EXPECT_EQ(ConsumeProduce::PointReserved, steps->createPoints[0]);
+
+    // A tick of the producing workshop keeps the one Work.
+    workshop->GetComponent<StateMachineComponent>()->machine.Process(System::Time(0.1f), true, true);
+    EXPECT_EQ(steps, workshop->GetComponent<WorkComponent>()->GetWork());
+    EXPECT_EQ(works, restored.workManager->GetWorkCount());
+    restored.workManager->NotifyTaskComplete(steps->id, hand, nullptr, StepValue);
+    EXPECT_EQ(2, steps->stepsDone);
+    EXPECT_EQ(nullptr, steps->slots[0]);
+}
+
+// Damaged copies of the body with the workshop mid-step are restored or refused, without crash or hang, and leave
+// nothing in the registry behind them.
+struct GameSaveFuzzProduction : GameSaveProduction
+{
+};
+
+TEST_F(GameSaveFuzzProduction, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
+{
+    using namespace GameSaveFuzz;
+    // Rounds of the whole run's numbering that the other suites do not take.
+    constexpr int32_t Rounds = 240;
+    constexpr int32_t FirstRound = 210000;
+    const Bytes body = Unpack(*Save(ProductionGame()));
     EndGame();
     std::vector<Block> blocks;
     FindBlocks(body, 0, body.size(), blocks);

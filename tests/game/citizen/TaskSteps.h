@@ -14,6 +14,7 @@
 #include "citizen/NaturalResourceActions.h"
 #include "citizen/SendComponentMessage.h"
 #include "economy/HappinessComponent.h"
+#include "economy/HuntComponent.h"
 #include "entity/RunningGame.h"
 #include "world/tilemap/TileMap.h"
 
@@ -147,6 +148,12 @@ namespace TaskSteps
             if (const CreateNaturalResource* plant = As<CreateNaturalResource>(action))
                 return "plant " + GoodName(plant->resourceTemplate.Get()) + " tile " + std::to_string(plant->tile) +
                        " for " + Name(plant->owner);
+            if (const HuntAnimal* hunt = As<HuntAnimal>(action))
+            {
+                EXPECT_EQ(citizen, hunt->citizen);
+                return "hunt for " + Name(hunt->huntComponent != nullptr ? hunt->huntComponent->entity : nullptr) +
+                       (hunt->done ? " done" : "");
+            }
             if (const CreateRawMaterial* make = As<CreateRawMaterial>(action))
             {
                 EXPECT_EQ(citizen, make->citizen);
@@ -157,7 +164,8 @@ namespace TaskSteps
             return "?";
         }
 
-        // The chains from the top down, which is the order they run in; each must be one action.
+        // The chains from the top down, which is the order they run in; the actions of a chain, which run together,
+        // joined by " + ".
         Steps Queued() const
         {
             const ActionStack& stack = citizen->GetCharacter()->actions;
@@ -168,8 +176,10 @@ namespace TaskSteps
                 EXPECT_NE(nullptr, head) << slot;
                 if (head == nullptr)
                     continue;
-                EXPECT_EQ(nullptr, head->next) << slot;
-                steps.push_back(StepOf(head));
+                std::string step = StepOf(head);
+                for (const Action* beside = head->next; beside != nullptr; beside = beside->next)
+                    step += " + " + StepOf(beside);
+                steps.push_back(step);
             }
             return steps;
         }

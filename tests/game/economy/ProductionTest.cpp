@@ -12,17 +12,22 @@
 #include "economy/FishingComponent.h"
 #include "economy/ForesterComponent.h"
 #include "economy/HuntComponent.h"
+#include "entity/ModelComponent.h"
+#include "entity/SpatialIndex.h"
 #include "world/animals/AnimalComponent.h"
+#include "world/animals/WildAnimalComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/StateMachine.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
 #include "game/entity/EntityFixture.h"
 #include "interface/ToolDescriptions.h"
+#include "Mutations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -904,6 +909,16 @@ TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
                                                   1);
          },
          {"walk 1 to 3,4 mask e1f", "work 8 1s face keep tools", "tell field ? 1 with none 1", "complete 7 none 1"}},
+        {"hunt walking",
+         [&] {
+             CitizenComponent::BuildHuntTask(worker, 7, nullptr, TileCentre(3, 4), System::Time(), true);
+         },
+         {"walk 1 to 3,4 mask e1f + hunt for none", "complete 7 none 0"}},
+        {"hunt waiting",
+         [&] {
+             CitizenComponent::BuildHuntTask(worker, 7, nullptr, TileCentre(3, 4), System::Time(5.0f), false);
+         },
+         {"work 8 5s face keep tools + hunt for none", "complete 7 none 0"}},
         {"butcher fresh",
          [&] { CitizenComponent::BuildButcherTask(worker, 7, TileCentre(3, 4), At(2, 4), nullptr, &beast, true); },
          {"walk 1 to 3,4 mask e1f", "work 11 4s face keep tools tag 2", "remove animal none",
@@ -979,4 +994,229 @@ TEST_F(Production, PlantingNeedsAFreeTileOfItsOwnerAndTheAnimalActionsRecordsCom
     delete animalCopy.animal;
     EXPECT_EQ(ActionDone, removal.Start(stack));
     EXPECT_TRUE(standing->IsRemoved());
+}
+
+namespace
+{
+    // The running game's spatial index for one test, taken away again when it ends.
+    struct ProbeHuntIndex
+    {
+        ProbeHuntIndex() : index(SpatialIndex::GameWorldSize) { RunningGame::SetSpatialIndex(&index); }
+        ~ProbeHuntIndex() { RunningGame::SetSpatialIndex(nullptr); }
+        SpatialIndex index;
+    };
+}
+
+// A hunter watches for game beside its walk: not before its lodge may hunt, not for an animal another hunter holds;
+// then the kill goes on top of the hunt once, the lodge's hunting time starts again and the hunt ends as soon as its
+// chain runs again. The watch's record comes back.
+TEST_F(Production, AHunterWatchesForGameBesideItsWalkAndPlansTheKillOnce)
+{
+    ProbeHuntIndex characters;
+    HuntDescription* lodgeValues = new HuntDescription();
+    lodgeValues->huntInterval = 0.5f;
+    Cache(lodgeValues, UniquePath(L"Production", L"Lodge"));
+    ComponentEntity* lodge = Producer(Describe("hunt", ProbeHuntProducer::TypeId()), 8, 8, {{8, 10}}, {}, 4);
+    reader.names[lodge] = "lodge";
+    ProbeHuntProducer* hunting = lodge->GetComponent<ProbeHuntProducer>();
+    hunting->description = lodgeValues;
+    CitizenComponent* hunter = Worker(4, 4, lodge);
+    reader.names[hunter->entity] = "hunter";
+    // Into the index where it now stands.
+    hunter->GetCharacter()->RemoveFromWorld();
+    hunter->GetCharacter()->AddToWorld();
+
+    AnimalDescription* deerValues = new AnimalDescription();
+    deerValues->drops.Add(Object::ExternalPtr<ComponentDescription>(wood));
+    Cache(deerValues, UniquePath(L"Production", L"Deer"));
+    WildAnimalDescription* wild = new WildAnimalDescription();
+    Cache(wild, UniquePath(L"Production", L"Wild"));
+    ComponentDescription* deerKind = new ComponentDescription();
+    for (Description* part : std::vector<Description*>{model, Describe("deer", CharacterComponent::TypeId()),
+                                                       deerValues, wild})
+        deerKind->descriptions.Add(Object::ExternalPtr<Description>(part));
+    Cache(deerKind, UniquePath(L"Kinds", L"Deer"));
+    ComponentEntity* deer = new ComponentEntity(deerKind);
+    deer->GetComponent<ModelComponent>()->SetTransform(TileCentre(7, 4), 0.0f);
+    entities->AddEntity(deer, ComponentDescription::NoUpdateGroup);
+    reader.names[deer] = "deer";
+    AnimalComponent* animal = deer->GetComponent<AnimalComponent>();
+    ASSERT_NE(nullptr, animal);
+    ASSERT_TRUE(hunter->GetCharacter()->IsInIndex());
+    ASSERT_TRUE(deer->GetComponent<CharacterComponent>()->IsInIndex());
+
+    CitizenComponent::BuildHuntTask(hunter, 7, hunting, TileCentre(10, 4), System::Time(), true);
+    const TaskSteps::Steps walking = {"walk 1 to 10,4 mask e1f + hunt for lodge", "complete 7 none 0"};
+    EXPECT_EQ(walking, Task(hunter));
+    ActionStack& stack = hunter->GetCharacter()->actions;
+    HuntAnimal* watch = static_cast<HuntAnimal*>(stack.GetChain(stack.GetTop())->next);
+    ASSERT_TRUE(watch != nullptr && watch->IsDerivedFrom(HuntAnimal::TypeId()));
+    EXPECT_EQ(ActionRunning, watch->Start(stack));
+
+    // The lodge may not hunt yet, then the deer is held by another hunter: the watch goes on.
+    watch->Tick(stack, System::Time(1.0f));
+    hunting->huntTimer = System::Time(150.0f);
+    animal->ChangeFlags(AnimalComponent::HeldFlag, 0);
+    watch->Tick(stack, System::Time(1.0f));
+    EXPECT_FALSE(watch->done);
+    EXPECT_EQ(walking, Task(hunter));
+
+    animal->ChangeFlags(0, AnimalComponent::HeldFlag);
+    watch->Tick(stack, System::Time(1.0f));
+    EXPECT_TRUE(watch->done);
+    EXPECT_EQ(System::Time(), hunting->huntTimer);
+    const TaskSteps::Steps killing = {"walk 1 to 6,4 mask e1f", "work 11 4s face keep tools tag 2",
+                                      "remove animal deer",
+                                      "create wood x1.000000 pile 10 tile " + std::to_string(At(7, 4)) +
+                                          " search for lodge",
+                                      "walk 1 to 10,4 mask e1f + hunt for lodge done", "complete 7 none 0"};
+    EXPECT_EQ(killing, Task(hunter));
+    // Once planned, the watch looks no further and ends when its chain runs again.
+    watch->Tick(stack, System::Time(1.0f));
+    EXPECT_EQ(killing, Task(hunter));
+    EXPECT_EQ(ActionDone, watch->Start(stack));
+    EXPECT_EQ(ActionDone, watch->Update(stack, System::Time(1.0f)));
+    EXPECT_TRUE(watch->References(hunter->entity));
+    EXPECT_TRUE(watch->References(lodge));
+    EXPECT_FALSE(watch->References(deer));
+
+    const Bytes bytes = EntityFixture::Save([&](IO::Serializer& serializer) { watch->Persist(serializer.GetStream()); });
+    HuntAnimal copy;
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy.Persist(serializer.GetStream()); }));
+    EXPECT_TRUE(copy.done);
+    EXPECT_NE(nullptr, copy.huntComponent);
+    EXPECT_NE(nullptr, copy.citizen);
+    delete copy.huntComponent;
+    delete copy.citizen;
+}
+
+// Damaged copies of the producers' records, of the workshop's Work and of the descriptions load something sound or
+// nothing; cut short, the descriptions load nothing.
+TEST_F(Production, DamagedCopiesOfTheProductionRecordsLoadSoundlyOrNotAtAll)
+{
+    ConsumeProduceDescription* values = Recipe(3, 4);
+    ComponentEntity* workshop = Producer(values, 8, 8, {{8, 10}}, {{10, 8}, {11, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    work->stepsDone = 2;
+    work->createPoints[1] = ConsumeProduce::PointHolding;
+
+    // The workshop entity with its producer.
+    const Bytes workshopBytes = EntityFixture::SaveEntity(workshop);
+    int32_t sound = EntityFixture::ForEachDamagedEntity(
+        workshopBytes, 10095, 200, [&](ComponentEntity* copy, bool read, int32_t round) {
+            const ConsumeProduceComponent* part = copy->GetComponent<ConsumeProduceComponent>();
+            if (read && part != nullptr)
+            {
+                EXPECT_GE(part->productChoice, ConsumeProduceComponent::RandomChoice) << round;
+                EXPECT_LT(part->productChoice, values->products.GetCount()) << round;
+                EXPECT_EQ(values->products.GetCount(), part->weights.GetCount()) << round;
+                EXPECT_GE(part->productsMade, 0) << round;
+            }
+            delete copy;
+        });
+    EXPECT_GT(sound, 0);
+    EXPECT_LT(sound, 200);
+
+    // A hunting lodge with its hunting time.
+    HuntDescription* lodgeValues = new HuntDescription();
+    lodgeValues->huntInterval = 0.5f;
+    Cache(lodgeValues, UniquePath(L"Production", L"Lodge"));
+    ComponentEntity* lodge = Producer(Describe("hunt", ProbeHuntProducer::TypeId()), 14, 8, {{14, 10}}, {}, 4);
+    lodge->GetComponent<ProbeHuntProducer>()->huntTimer = System::Time(120.0f);
+    sound = EntityFixture::ForEachDamagedEntity(EntityFixture::SaveEntity(lodge), 10096, 200,
+                                                [](ComponentEntity* copy, bool, int32_t) { delete copy; });
+    EXPECT_GT(sound, 0);
+    EXPECT_LT(sound, 200);
+
+    // The workshop's Work: its slots name citizens, its create points stay within their states.
+    const Bytes workBytes = EntityFixture::Save([&](IO::Serializer& s) { work->Persist(s.GetStream()); });
+    std::vector<ComponentEntity*> made;
+    Mutations::Damage damage(10097);
+    int32_t loaded = 0;
+    for (int32_t round = 0; round < 200; ++round)
+    {
+        ConsumeProduce damaged;
+        const bool ok = EntityFixture::Load(damage.Copy(workBytes, round),
+                                            [&](IO::Serializer& s) { damaged.Persist(s.GetStream()); });
+        if (ok)
+        {
+            ++loaded;
+            EXPECT_GE(damaged.stepsDone, 0) << round;
+            for (int32_t i = 0; i < damaged.createPoints.GetCount(); ++i)
+                EXPECT_TRUE(damaged.createPoints[i] >= ConsumeProduce::PointFree &&
+                            damaged.createPoints[i] <= ConsumeProduce::PointHolding)
+                    << round;
+        }
+        if (damaged.workplace != nullptr)
+            made.push_back(damaged.workplace);
+        for (int32_t i = 0; i < damaged.slots.GetCount(); ++i)
+        {
+            if (damaged.slots[i] != nullptr)
+                made.push_back(damaged.slots[i]->entity);
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 200);
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    for (ComponentEntity* copy : made)
+    {
+        if (copy != nullptr && copy != workshop && copy != smithy->entity)
+            delete copy;
+    }
+
+    // The descriptions.
+    values->initialChoice = -1;
+    const Bytes recipe = EntityFixture::Save([&](IO::Serializer& s) { values->Serialize(s.GetStream()); });
+    Mutations::Damage recipeDamage(10098);
+    loaded = 0;
+    for (int32_t round = 0; round < 300; ++round)
+    {
+        ConsumeProduceDescription damaged;
+        if (!EntityFixture::Load(recipeDamage.Copy(recipe, round),
+                                 [&](IO::Serializer& s) { damaged.Serialize(s.GetStream()); }))
+            continue;
+        ++loaded;
+        EXPECT_GT(damaged.stepsPerProduct, 0) << round;
+        EXPECT_GE(damaged.initialChoice, -1) << round;
+        EXPECT_LT(damaged.initialChoice, damaged.products.GetCount()) << round;
+        for (int32_t p = 0; p < damaged.products.GetCount(); ++p)
+        {
+            for (int32_t i = 0; i < damaged.products[p].inputs.GetCount(); ++i)
+                EXPECT_GT(damaged.products[p].inputs[i].amount, 0) << round;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 300);
+    const Bytes interval = EntityFixture::Save([&](IO::Serializer& s) { lodgeValues->Serialize(s.GetStream()); });
+    const std::pair<const Bytes*, std::function<bool(const Bytes&)>> described[] = {
+        {&recipe,
+         [](const Bytes& cut) {
+             ConsumeProduceDescription shortened;
+             return EntityFixture::Load(cut, [&](IO::Serializer& s) { shortened.Serialize(s.GetStream()); });
+         }},
+        {&interval,
+         [](const Bytes& cut) {
+             HuntDescription shortened;
+             return EntityFixture::Load(cut, [&](IO::Serializer& s) { shortened.Serialize(s.GetStream()); });
+         }},
+    };
+    for (const auto& [bytes, load] : described)
+        Mutations::ForEachTruncation(*bytes, [&](const Bytes& cut, size_t length) { EXPECT_FALSE(load(cut)) << length; });
+    Mutations::Damage intervalDamage(10099);
+    for (int32_t round = 0; round < 100; ++round)
+    {
+        HuntDescription damaged;
+        if (EntityFixture::Load(intervalDamage.Copy(interval, round),
+                                [&](IO::Serializer& s) { damaged.Serialize(s.GetStream()); }))
+        {
+            EXPECT_TRUE(std::isfinite(damaged.huntInterval)) << round;
+            EXPECT_GE(damaged.huntInterval, 0.0f) << round;
+        }
+    }
 }
