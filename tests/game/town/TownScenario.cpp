@@ -28,6 +28,8 @@
 
 void TownScenario::TearDown()
 {
+    if (loop != nullptr && loop->tileMap != nullptr)
+        loop->tileMap->GetPathThread()->SetSynchronous(false);
     generator = Object::ExternalPtr<MapGenerator>();
     loadBit.reset();
     ShippedDataGameLoop::TearDown();
@@ -57,6 +59,8 @@ GameLoop* TownScenario::StartTown()
     GameLoop& game = ShippedDataGameLoop::Run(new GameLoop(nullptr, -1, System::String(L"Haulford"), Seed, sizeIndex,
                                                            true, generator.Get(), terrain.Get()));
     game.toolController->speed = SubStepsPerUpdate;
+    // Paths are found as they are asked for, so that a run repeats exactly however busy the machine is.
+    game.tileMap->GetPathThread()->SetSynchronous(true);
     return &game;
 }
 
