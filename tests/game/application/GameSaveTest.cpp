@@ -2434,6 +2434,35 @@ namespace GameSaveFuzz
         Mutations::Damage damage(seed);
         return damage.Copy(body, round);
     }
+
+    // Damaged copies of the game's body, rounds first to first + rounds - 1 of the whole run's numbering, are each
+    // restored or refused, without crash or hang, and leave nothing in the registry behind them; a restored one runs
+    // an update. Both outcomes come up.
+    template <typename Fixture>
+    void RestoreOrRefuseDamagedCopies(Fixture& test, GameLoop& game, int32_t first, int32_t rounds)
+    {
+        const Bytes body = Unpack(*test.Save(game));
+        test.EndGame();
+        std::vector<Block> blocks;
+        FindBlocks(body, 0, body.size(), blocks);
+        Object::InternalFactory* registry = Object::InternalFactory::Get();
+        const int32_t objects = registry->GetObjectCount();
+        int32_t restored = 0;
+        int32_t refused = 0;
+        for (int32_t round = first; round < first + rounds; ++round)
+        {
+            Recording::Clear();
+            GameLoop& copy = test.Restore(*Pack(DamagedCopy(body, blocks, round)));
+            (copy.HasRestoreFailed() ? refused : restored) += 1;
+            if (!copy.HasRestoreFailed())
+                copy.Update(GameSaveStep);
+            test.EndGame();
+            ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
+        }
+        Recording::Clear();
+        EXPECT_GT(refused, 0);
+        EXPECT_GT(restored, 0);
+    }
 }
 
 // Every damaged copy of a played game's body either restores or is refused, with no crash or hang, and leaves no
@@ -2885,31 +2914,10 @@ struct GameSaveFuzzLifeCycle : GameSaveLifeCycle
 
 TEST_F(GameSaveFuzzLifeCycle, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
 {
-    using namespace GameSaveFuzz;
     // Rounds of the whole run's numbering that the played game's own slices do not take.
-    constexpr int32_t Rounds = 240;
     constexpr int32_t FirstRound = 200000;
-    const Bytes body = Unpack(*Save(LifeCycleGame()));
-    EndGame();
-    std::vector<Block> blocks;
-    FindBlocks(body, 0, body.size(), blocks);
-    Object::InternalFactory* registry = Object::InternalFactory::Get();
-    const int32_t objects = registry->GetObjectCount();
-    int32_t restored = 0;
-    int32_t refused = 0;
-    for (int32_t round = FirstRound; round < FirstRound + Rounds; ++round)
-    {
-        Recording::Clear();
-        GameLoop& game = Restore(*Pack(DamagedCopy(body, blocks, round)));
-        (game.HasRestoreFailed() ? refused : restored) += 1;
-        if (!game.HasRestoreFailed())
-            game.Update(GameSaveStep);
-        EndGame();
-        ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
-    }
-    Recording::Clear();
-    EXPECT_GT(refused, 0);
-    EXPECT_GT(restored, 0);
+    constexpr int32_t Rounds = 240;
+    GameSaveFuzz::RestoreOrRefuseDamagedCopies(*this, LifeCycleGame(), FirstRound, Rounds);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -3050,29 +3058,8 @@ struct GameSaveFuzzProduction : GameSaveProduction
 
 TEST_F(GameSaveFuzzProduction, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
 {
-    using namespace GameSaveFuzz;
     // Rounds of the whole run's numbering that the other suites do not take.
-    constexpr int32_t Rounds = 240;
     constexpr int32_t FirstRound = 210000;
-    const Bytes body = Unpack(*Save(ProductionGame()));
-    EndGame();
-    std::vector<Block> blocks;
-    FindBlocks(body, 0, body.size(), blocks);
-    Object::InternalFactory* registry = Object::InternalFactory::Get();
-    const int32_t objects = registry->GetObjectCount();
-    int32_t restored = 0;
-    int32_t refused = 0;
-    for (int32_t round = FirstRound; round < FirstRound + Rounds; ++round)
-    {
-        Recording::Clear();
-        GameLoop& game = Restore(*Pack(DamagedCopy(body, blocks, round)));
-        (game.HasRestoreFailed() ? refused : restored) += 1;
-        if (!game.HasRestoreFailed())
-            game.Update(GameSaveStep);
-        EndGame();
-        ASSERT_EQ(objects, registry->GetObjectCount()) << "round " << round;
-    }
-    Recording::Clear();
-    EXPECT_GT(refused, 0);
-    EXPECT_GT(restored, 0);
+    constexpr int32_t Rounds = 240;
+    GameSaveFuzz::RestoreOrRefuseDamagedCopies(*this, ProductionGame(), FirstRound, Rounds);
 }
