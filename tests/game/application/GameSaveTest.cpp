@@ -1117,6 +1117,33 @@ namespace GameSaveFixture
             ground.convertedTiles.Add(9 + game.tileMap->GetSize() * 9);
         }
 
+        // What the save tests' building sites share: four stage meshes showing the last, a plot, a store of 20 wood
+        // and a work of two, cached under the folder.
+        struct SiteParts
+        {
+            ModelDescription* stages;
+            MapDescription* plot;
+            StorageDescription* own;
+            WorkDescription* work;
+        };
+        SiteParts MakeSiteParts(const wchar_t* folder)
+        {
+            SiteParts parts{new ModelDescription(), new MapDescription(), new StorageDescription(), new WorkDescription()};
+            parts.stages->modelSets.SetCount(1);
+            for (int32_t i = 0; i < 4; ++i)
+                parts.stages->modelSets[0].meshes.Add(
+                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
+            parts.stages->defaultMeshVariant = 3;
+            Cache(parts.stages, UniquePath(folder, L"Stages"));
+            Cache(parts.plot, UniquePath(folder, L"Plot"));
+            parts.own->acceptedMask = RawMaterialDescription::FlagWood;
+            parts.own->capacity = 20;
+            Cache(parts.own, UniquePath(folder, L"Own"));
+            parts.work->defaultWorkers = 2;
+            Cache(parts.work, UniquePath(folder, L"Work"));
+            return parts;
+        }
+
         // A citizen out of the update groups whose stack holds the work's completion of the target and value: one of
         // the work's hands.
         CitizenComponent* Hand(GameLoop& game, Work* task, ComponentEntity* target, int32_t value)
@@ -1148,22 +1175,11 @@ namespace GameSaveFixture
             };
             ComponentDescription* planks = goodKind(L"Planks", RawMaterialDescription::FlagWood);
             ComponentDescription* stone = goodKind(L"Stone", RawMaterialDescription::FlagStone);
-            ModelDescription* stages = new ModelDescription();
-            stages->modelSets.SetCount(1);
-            for (int32_t i = 0; i < 4; ++i)
-                stages->modelSets[0].meshes.Add(
-                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
-            stages->defaultMeshVariant = 3;
-            Cache(stages, UniquePath(L"Construction", L"Stages"));
-            MapDescription* plot = new MapDescription();
-            Cache(plot, UniquePath(L"Construction", L"Plot"));
-            StorageDescription* own = new StorageDescription();
-            own->acceptedMask = RawMaterialDescription::FlagWood;
-            own->capacity = 20;
-            Cache(own, UniquePath(L"Construction", L"Own"));
-            WorkDescription* work = new WorkDescription();
-            work->defaultWorkers = 2;
-            Cache(work, UniquePath(L"Construction", L"Work"));
+            const SiteParts parts = MakeSiteParts(L"Construction");
+            ModelDescription* stages = parts.stages;
+            MapDescription* plot = parts.plot;
+            StorageDescription* own = parts.own;
+            WorkDescription* work = parts.work;
             BuildDescription* cost = new BuildDescription();
             cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(planks), 4});
             cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(stone), 2});
@@ -2731,22 +2747,11 @@ namespace
             material->flags = RawMaterialDescription::FlagWood;
             Cache(material, UniquePath(L"LifeCycle", L"Boards"));
             boards = Kind(L"Boards", {model, material}, 1);
-            ModelDescription* stages = new ModelDescription();
-            stages->modelSets.SetCount(1);
-            for (int32_t i = 0; i < 4; ++i)
-                stages->modelSets[0].meshes.Add(
-                    Object::ExternalPtr<Graphics::GraphicsMesh>(System::Filename(L"Models\\Hut.msh")));
-            stages->defaultMeshVariant = 3;
-            Cache(stages, UniquePath(L"LifeCycle", L"Stages"));
-            MapDescription* plot = new MapDescription();
-            Cache(plot, UniquePath(L"LifeCycle", L"Plot"));
-            StorageDescription* own = new StorageDescription();
-            own->acceptedMask = RawMaterialDescription::FlagWood;
-            own->capacity = 20;
-            Cache(own, UniquePath(L"LifeCycle", L"Own"));
-            WorkDescription* work = new WorkDescription();
-            work->defaultWorkers = 2;
-            Cache(work, UniquePath(L"LifeCycle", L"Work"));
+            const SiteParts parts = MakeSiteParts(L"LifeCycle");
+            ModelDescription* stages = parts.stages;
+            MapDescription* plot = parts.plot;
+            StorageDescription* own = parts.own;
+            WorkDescription* work = parts.work;
             BuildDescription* cost = new BuildDescription();
             cost->materials.Add(BuildDescription::Material{Object::ExternalPtr<ComponentDescription>(boards), 4});
             cost->steps = 4;
@@ -2758,17 +2763,7 @@ namespace
             DestroyDescription* life = new DestroyDescription();
             Cache(life, UniquePath(L"LifeCycle", L"Life"));
             kind = Kind(L"Shed", {stages, plot, own, interact, work, machine, area, employer, cost, life});
-            ComponentDescription* person = Kind(L"Hand", {Describe("Person", CitizenComponent::TypeId()),
-                                                          Describe("Walker", CharacterComponent::TypeId())});
-            auto hand = [&](Work* task, int32_t value) {
-                ComponentEntity* entity = Build(person);
-                Forget(entity);
-                game.entityManager->AddEntity(entity, ComponentDescription::NoUpdateGroup);
-                CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
-                citizen->Character->actions.Push(new CompleteTask(task->id, citizen, nullptr, value));
-                citizen->CurrentWorkId = task->id;
-                return citizen;
-            };
+            auto hand = [&](Work* task, int32_t value) { return Hand(game, task, nullptr, value); };
 
             for (int32_t i = 0; i < 3; ++i)
             {
