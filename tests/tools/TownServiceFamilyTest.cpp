@@ -74,10 +74,10 @@ TEST_F(TownServiceSources, CemeteriesAndQuarriesTheGameCannotRunAreRefused)
         {"<CemeteryDescription\n/>", L"src/E.rsc(2): a <CemeteryDescription> without its \"tombstone\""},
         {"<CemeteryDescription\n tombstone=\":kind\"/>\n<ComponentDescription id=\"kind\">"
          "<Description path=\":map\"/></ComponentDescription>",
-         L"src/E.rsc(2): the tombstone kind \":kind\" has no TombstoneDescription"},
+         L"src/E.rsc(3): the tombstone kind \":kind\" has no TombstoneDescription"},
         {"<CemeteryDescription\n tombstone=\":kind\"/>\n<ComponentDescription id=\"kind\">"
          "<Description path=\":lifetime\"/></ComponentDescription>",
-         L"src/E.rsc(2): the tombstone kind \":kind\" has no MapDescription"},
+         L"src/E.rsc(3): the tombstone kind \":kind\" has no MapDescription"},
         {"<QuarryDescription\n startDepth=\"-1\"/>", L"src/E.rsc(2): a <QuarryDescription> without its \"pitMesh\""},
     };
     for (const Case& c : cases)

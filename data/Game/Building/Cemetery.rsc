@@ -7,8 +7,8 @@
        8 logs and 12 stones brought and 16 steps of work by builders, showing its two construction stages before
        the finished cemetery. It employs nobody; its status icons are the buildings'. While it stands, each citizen who
        dies gets a tombstone (":tombstone") on a free plot of the nearest reachable cemetery, which stands 360 to 384
-       months and then frees the plot; tombstones outlive the cemetery. The cemetery description is the kind's last
-       controller, so that its own states follow operating. -->
+       months and then frees the plot; tombstones outlive the cemetery. The composite and the cemetery come before the
+       state machine, so that the plots are laid out before a cemetery placed finished enters operating. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
@@ -22,9 +22,9 @@
     <Description path=":placed"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
-    <Description path=":machine"/>
     <Description path=":composite"/>
     <Description path=":cemetery"/>
+    <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

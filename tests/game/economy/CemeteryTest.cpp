@@ -60,8 +60,8 @@ namespace
             Cache(machine, UniquePath(L"Cemetery", L"Machine"));
         }
 
-        // A 6 x 5 cemetery at (4, 4), turned by the rotation, its use point on (3, 3), in the world: its footprint
-        // blocked and occupied by it.
+        // A 6 x 5 cemetery at (4, 4), turned by the rotation, its use point on (3, 3), in the world and operating
+        // (its machine's first state, entered as it is added): its footprint blocked and occupied by it.
         ComponentEntity* Cemetery(int32_t rotation = 0)
         {
             ComponentDescription* kind = new ComponentDescription();
@@ -136,15 +136,14 @@ TEST_F(Cemeteries, PlotsFillEverySecondRowInsideTheBorderBesideTheAisle)
     EXPECT_EQ(expected, std::vector<int32_t>(laid.plots.GetData(), laid.plots.GetData() + laid.plots.GetCount()));
 }
 
-// Operating registers the cemetery and makes its plots walkable flat ground without occupant (the rest of the
-// footprint stays blocked); removal ordered and leaving the world unregister it.
+// Operating registers the cemetery and makes its plots walkable flat ground without occupant, though the footprint
+// blocked them as it was placed (the rest stays blocked); removal ordered and leaving the world unregister it.
 TEST_F(Cemeteries, OperatingCemeteriesOfferTheirPlotsAndLeaveTheTownWhenRemoved)
 {
     ComponentEntity* entity = Cemetery();
     CemeteryComponent& cemetery = *entity->GetComponent<CemeteryComponent>();
     ASSERT_EQ(8, cemetery.plots.GetCount());
-    EXPECT_EQ(TileMap::BlockedFootprint, map->GetTileType(cemetery.plots[0]));
-    Enter(entity, OperatingStates::Operating);
+    ASSERT_EQ(OperatingStates::Operating, Machine(entity).GetState());
     ASSERT_EQ(1, town.GetCemeteryCount());
     EXPECT_EQ(&cemetery, town.GetCemetery(0));
     for (int32_t i = 0; i < cemetery.plots.GetCount(); ++i)
@@ -171,7 +170,6 @@ TEST_F(Cemeteries, BurialsTakeFreePlotsUnderTombstonesUntilNoneIsLeft)
 {
     ComponentEntity* entity = Cemetery(90);
     CemeteryComponent& cemetery = *entity->GetComponent<CemeteryComponent>();
-    Enter(entity, OperatingStates::Operating);
     const int32_t plotCount = cemetery.plots.GetCount();
     ASSERT_GT(plotCount, 2);
 
@@ -215,7 +213,6 @@ TEST_F(Cemeteries, TombstonesStandTheirLifetimeAndSavesKeepPlotsAndTime)
     stoneValues->lifetimeRandom = 0.0f;
     ComponentEntity* entity = Cemetery();
     CemeteryComponent& cemetery = *entity->GetComponent<CemeteryComponent>();
-    Enter(entity, OperatingStates::Operating);
     ComponentEntity* stone = cemetery.PlaceTombstone(cemetery.plots[4]);
     EXPECT_EQ(stone, map->GetOccupant(At(5, 7)));
     ASSERT_NE(nullptr, stone);

@@ -205,13 +205,18 @@ TEST_F(QuarryTest, PitsDeepenWithProductionAndCloseSteepTilesForGood)
 TEST_F(QuarryTest, QuarriesAndMinesStoreEmptyRecords)
 {
     ComponentEntity* quarry = Quarry(1000);
-    MineComponent mine;
-    const Bytes mineBytes = EntityFixture::Save([&](IO::Serializer& s) { mine.Persist(s.GetStream()); });
-    const Bytes quarryBytes =
-        EntityFixture::Save([&](IO::Serializer& s) { quarry->GetComponent<QuarryComponent>()->Persist(s.GetStream()); });
-    EXPECT_EQ(mineBytes.size(), quarryBytes.size());
-    MineComponent mineCopy;
-    EXPECT_TRUE(EntityFixture::Load(mineBytes, [&](IO::Serializer& s) { mineCopy.Persist(s.GetStream()); }));
+    ComponentDescription* mineKind = Cached(new ComponentDescription(), L"MineKind");
+    mineKind->descriptions.Add(Object::ExternalPtr<Description>(Cached(new MineDescription(), L"Mine")));
+    ComponentEntity* mine = new ComponentEntity(mineKind);
+    made.push_back(mine);
+    for (ComponentEntity* entity : {quarry, mine})
+    {
+        ComponentEntity* copy = nullptr;
+        ASSERT_TRUE(EntityFixture::LoadEntity(EntityFixture::SaveEntity(entity), copy));
+        EXPECT_EQ(entity == quarry, copy->GetComponent<QuarryComponent>() != nullptr);
+        EXPECT_EQ(entity == mine, copy->GetComponent<MineComponent>() != nullptr);
+        delete copy;
+    }
 
     pit->startDepth = -2.0f;
     QuarryDescription copy;
@@ -274,14 +279,19 @@ TEST_F(QuarryTest, TrackerRecordsRoundTripAndDamagedOnesAreRefused)
 {
     ComponentDescription* stone = Good();
     ComponentDescription* iron = Good();
-    TrackerComponent tracker;
+    ComponentDescription* kind = Cached(new ComponentDescription(), L"Tracked");
+    kind->descriptions.Add(Object::ExternalPtr<Description>(Cached(new TrackerDescription(), L"Tracker")));
+    ComponentEntity* building = new ComponentEntity(kind);
+    made.push_back(building);
+    TrackerComponent& tracker = *building->GetComponent<TrackerComponent>();
     tracker.AddProduced(stone, 6);
     NextYear();
     tracker.AddProduced(iron, 9);
     tracker.AddProduced(stone, 1);
-    const Bytes bytes = EntityFixture::Save([&](IO::Serializer& s) { tracker.Persist(s.GetStream()); });
-    TrackerComponent copy;
-    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& s) { copy.Persist(s.GetStream()); }));
+    const Bytes bytes = EntityFixture::SaveEntity(building);
+    ComponentEntity* loaded = nullptr;
+    ASSERT_TRUE(EntityFixture::LoadEntity(bytes, loaded));
+    const TrackerComponent& copy = *loaded->GetComponent<TrackerComponent>();
     EXPECT_EQ(tracker.year, copy.year);
     ASSERT_EQ(2, copy.GetCount(false));
     EXPECT_EQ(iron, copy.GetResource(false, 0));
@@ -289,6 +299,7 @@ TEST_F(QuarryTest, TrackerRecordsRoundTripAndDamagedOnesAreRefused)
     ASSERT_EQ(1, copy.GetCount(true));
     EXPECT_EQ(stone, copy.GetResource(true, 0));
     EXPECT_EQ(6, copy.GetAmount(true, 0));
+    delete loaded;
 
     const struct
     {
@@ -298,38 +309,34 @@ TEST_F(QuarryTest, TrackerRecordsRoundTripAndDamagedOnesAreRefused)
         {"a good twice", [](TrackerComponent& t) { t.thisYear.Add(t.thisYear[0]); }},
         {"a negative amount", [](TrackerComponent& t) { t.lastYear[0].amount = -1; }},
     };
+    const TrackerComponent::Entry first = tracker.thisYear[0];
     for (const auto& c : spoilt)
     {
-        TrackerComponent bad;
-        bad.thisYear = tracker.thisYear;
-        bad.lastYear = tracker.lastYear;
-        bad.year = tracker.year;
-        c.spoil(bad);
-        const Bytes badBytes = EntityFixture::Save([&](IO::Serializer& s) { bad.Persist(s.GetStream()); });
-        TrackerComponent read;
-        EXPECT_FALSE(EntityFixture::Load(badBytes, [&](IO::Serializer& s) { read.Persist(s.GetStream()); })) << c.name;
-        EXPECT_EQ(0, read.GetCount(false)) << c.name;
-        EXPECT_EQ(TrackerComponent::NoYear, read.year) << c.name;
+        c.spoil(tracker);
+        ComponentEntity* read = nullptr;
+        EXPECT_FALSE(EntityFixture::LoadEntity(EntityFixture::SaveEntity(building), read)) << c.name;
+        delete read;
+        tracker.thisYear.SetCount(2);
+        tracker.thisYear[0] = first;
+        tracker.lastYear[0].amount = 6;
     }
 
-    Mutations::Damage damage(10102);
-    int32_t loaded = 0;
-    for (int32_t round = 0; round < 300; ++round)
-    {
-        TrackerComponent damaged;
-        if (!EntityFixture::Load(damage.Copy(bytes, round), [&](IO::Serializer& s) { damaged.Persist(s.GetStream()); }))
-            continue;
-        ++loaded;
-        for (bool last : {false, true})
+    const int32_t sound = EntityFixture::ForEachDamagedEntity(bytes, 10102, 300, [](ComponentEntity* damaged, bool read, int32_t round) {
+        if (const TrackerComponent* records = read ? damaged->GetComponent<TrackerComponent>() : nullptr)
         {
-            for (int32_t i = 0; i < damaged.GetCount(last); ++i)
-                EXPECT_GE(damaged.GetAmount(last, i), 0) << round;
+            for (bool last : {false, true})
+            {
+                for (int32_t i = 0; i < records->GetCount(last); ++i)
+                    EXPECT_GE(records->GetAmount(last, i), 0) << round;
+            }
         }
-    }
-    EXPECT_GT(loaded, 0);
-    EXPECT_LT(loaded, 300);
+        delete damaged;
+    });
+    EXPECT_GT(sound, 0);
+    EXPECT_LT(sound, 300);
     Mutations::ForEachTruncation(bytes, [](const Bytes& cut, size_t length) {
-        TrackerComponent damaged;
-        EXPECT_FALSE(EntityFixture::Load(cut, [&](IO::Serializer& s) { damaged.Persist(s.GetStream()); })) << length;
+        ComponentEntity* damaged = nullptr;
+        EXPECT_FALSE(EntityFixture::LoadEntity(cut, damaged)) << length;
+        delete damaged;
     });
 }

@@ -95,13 +95,14 @@ TEST_F(TownScenario, ADeadCitizenIsBuriedUnderATombstoneOnAPlotBesideTheGatesAis
     game->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
     Run(2.0f);
 
-    // Eight plots in the second and fourth rows, the gate's two columns left as the aisle; flat and free.
+    // Eight plots in the second and fourth rows, the aisle's two columns (the gate's offset and the next, counted
+    // from the first column inside the border) left out; flat and free.
     CemeteryComponent& cemetery = *entity->GetComponent<CemeteryComponent>();
     ASSERT_EQ(1, game->townManager->GetCemeteryCount());
     std::vector<int32_t> expected;
     for (int32_t row : {1, 3})
     {
-        for (int32_t column : {1, 2, 5, 6})
+        for (int32_t column : {1, 2, 3, 6})
             expected.push_back((y + row) * size + x + column);
     }
     ASSERT_EQ(static_cast<int32_t>(expected.size()), cemetery.plots.GetCount());
