@@ -9,6 +9,7 @@
 #include "citizen/Disease.h"
 #include "citizen/ResidenceComponent.h"
 #include "economy/AttendanceComponent.h"
+#include "economy/CemeteryComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
@@ -600,10 +601,12 @@ bool CitizenComponent::Die(int32_t cause, const System::String& text)
     const int32_t tile = map != nullptr ? map->GetTileIndex(position) : -1;
     TownManager* town = RunningGame::GetTownManager();
     // A cemetery with a free plot spares the relatives the harsher mourning of an unburied death.
-    const CemeteryComponent* cemetery = town != nullptr ? town->FindNearestCemetery(tile) : nullptr;
+    CemeteryComponent* cemetery = town != nullptr ? town->FindNearestCemetery(tile) : nullptr;
     uint32_t mourning = HappinessMournedBuried;
     if (cemetery == nullptr)
         mourning = cause == DeathOldAge ? HappinessMournedUnburiedOld : HappinessMournedUnburied;
+    else if (const int32_t plot = cemetery->FindFreePlot(); plot != CemeteryComponent::NoPlot)
+        cemetery->PlaceTombstone(cemetery->plots[plot]);
     Mourn(mourning);
     PostEvent(cause, EventLog::KindNotice, text);
     if (entity != nullptr && entity->manager != nullptr)

@@ -225,7 +225,8 @@ public:
     // Eats from the entity's storage until not hungry or no food is left (message 2).
     void EatFrom(ComponentEntity* source);
     // Death of the cause with the text: refused (false, nothing changed) while the game forbids deaths; otherwise
-    // buried or mourned, told in the event log and the entity destroyed (true).
+    // buried (a tombstone on a free plot of the nearest cemetery that has one) or mourned, told in the event log and
+    // the entity destroyed (true).
     bool Die(int32_t cause, const System::String& text);
     // Whether the work step just finished ends in an accident (the citizen then dies of it at its next tick).
     bool RollWorkAccident();

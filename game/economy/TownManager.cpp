@@ -11,6 +11,7 @@
 #include "economy/AssignmentPass.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/TrackerComponent.h"
 #include "entity/Component.h"
 #include "entity/ComponentEntity.h"
 #include "entity/RunningGame.h"
@@ -447,8 +448,11 @@ bool TownManager::IsClassAtLimit(int32_t resourceClass) const
     return entry.count >= entry.limit;
 }
 
-void TownManager::AddProduced(ComponentEntity*, bool, const ComponentDescription* material, int32_t amount)
+void TownManager::AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material,
+                              int32_t amount)
 {
+    if (TrackerComponent* tracker = producer != nullptr && record ? producer->GetComponent<TrackerComponent>() : nullptr)
+        tracker->AddProduced(material, amount);
     const int32_t resourceClass = GetResourceClass(material);
     if (resourceClass >= 0)
         resourceClasses[resourceClass].produced += amount;

@@ -388,8 +388,8 @@ public:
     const StorageUsageEntry& GetStorageUsage(int32_t kind) const { return storageUsage[kind]; }
     StorageUsageEntry& GetStorageUsage(int32_t kind) { return storageUsage[kind]; }
 
-    // Goods made: the amount is added to the produced units of the material's class (nothing without a class). The
-    // producer's own record of its production comes with the production trackers.
+    // Goods made: with a producer and record set, the producer's tracker (when it has one) records the amount; then
+    // the amount is added to the produced units of the material's class (nothing without a class).
     void AddProduced(ComponentEntity* producer, bool record, const ComponentDescription* material, int32_t amount);
     // Goods used up: the amount is added to the used units of the material's class (nothing without a class).
     void AddUsed(const ComponentDescription* material, int32_t amount);

@@ -40,6 +40,7 @@ namespace DataBuilder
             AddAnimalFamilies(all);
             AddCitizenFamilies(all);
             AddDisasterFamilies(all);
+            AddTownServiceFamilies(all);
             return all;
         }();
         return families;

@@ -58,4 +58,5 @@ namespace DataBuilder
     void AddAnimalFamilies(std::vector<const Family*>& families);
     void AddCitizenFamilies(std::vector<const Family*>& families);
     void AddDisasterFamilies(std::vector<const Family*>& families);
+    void AddTownServiceFamilies(std::vector<const Family*>& families);
 }

@@ -685,7 +685,7 @@ def market_extra(s, progress):
 
 
 def cemetery_extra(s, progress):
-    fence_ring(s, 1.8, 1.8, DARK_STONE)
+    fence_ring(s, 3.8, 2.8, DARK_STONE)
 
 
 def quarry_extra(s, progress):
@@ -762,8 +762,8 @@ BUILDINGS = [
     Building("TradePost", 2.6, 2.0, 1.3, PLANK, ROOF_THATCH, extra=dock_extra,
              points=[("use", 0.0, -1.6, 0.0)] + door_points(2.6, 2.0)[1:] +
              [("create", -1.2, -2.6, 0.0), ("create", 1.2, -3.6, 0.0), ("boat", 1.3, 3.0, math.pi / 2)]),
-    Building("Cemetery", 3.6, 3.6, 0.1, GRASS, GRASS, roof_kind="none", extra=cemetery_extra,
-             points=grid_points("create", 1.2, 3) + [("use", 0.0, 2.1, math.pi)]),
+    Building("Cemetery", 7.6, 5.6, 0.1, GRASS, GRASS, roof_kind="none", extra=cemetery_extra,
+             points=grid_points("create", 1.2, 3) + [("use", 0.0, 3.3, math.pi)]),
     Building("Quarry", 3.6, 3.6, 0.1, STONE, STONE, roof_kind="none", extra=quarry_extra,
              points=[("use", 0.0, 2.1, math.pi), ("create", -1.2, 1.0, math.pi), ("create", 1.1, 1.2, math.pi)]),
     Building("Mine", 3.0, 3.0, 0.1, DARK_STONE, DARK_STONE, roof_kind="none", extra=mine_extra,
@@ -1054,6 +1054,23 @@ def structures():
                   "and a corner.", [("gate", gate), ("post", post), ("rail", rail), ("corner", corner)])
 
 
+# The ground a quarry digs: a plate over the 4 x 4 footprint with a vertex on every tile corner, the rim at the
+# model's base and the inner corners below the deepest pit, so that each dig lowers them to its depth.
+QUARRY_PIT_DEEP = -8.0
+
+
+def quarry_pit():
+    plate = Shape()
+    height = lambda i, j: QUARRY_PIT_DEEP if 0 < i < 4 and 0 < j < 4 else 0.0
+    for i in range(4):
+        for j in range(4):
+            corners = [(i, j), (i, j + 1), (i + 1, j + 1), (i + 1, j)]
+            plate.face([(x - 2.0, height(x, z), z - 2.0) for x, z in corners], STONE)
+    simple_models("Structure", "QuarryPit", "the plate whose picking mesh shapes a quarry's pit: a vertex on every\n"
+                  "       tile corner of its 4 x 4 footprint, the rim at the base, the inner corners at %.0f." %
+                  QUARRY_PIT_DEEP, [("pit", plate)])
+
+
 def main():
     citizens()
     for b in BUILDINGS:
@@ -1063,6 +1080,7 @@ def main():
     boat()
     piles()
     structures()
+    quarry_pit()
 
 
 if __name__ == "__main__":
