@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace
@@ -58,18 +57,6 @@ namespace
                 limited->maximumProducts = keptMaximum;
             limited = nullptr;
             TownScenario::TearDown();
-        }
-
-        // Whole updates until the condition holds (true) or the seconds run out (false).
-        bool RunUntil(float seconds, const std::function<bool()>& done)
-        {
-            for (float spent = 0.0f; spent < seconds; spent += 1.0f)
-            {
-                if (done())
-                    return true;
-                Run(1.0f);
-            }
-            return done();
         }
 
         // The shipped kind's producer allowed only so many products while the scenario runs.
