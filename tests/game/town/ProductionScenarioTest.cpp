@@ -38,6 +38,8 @@ namespace
     // The products the toolmaker may make in the scenario.
     constexpr int32_t ToolmakerMaximum = 2;
     constexpr int32_t WorkshopWorkers = 2;
+    // The uses of the tools the workers hold.
+    constexpr int32_t WorkerToolUses = 100;
     // Game seconds each phase may take at most, an update of 60 sub-steps a second: 330 s in all, though the phases
     // end long before.
     constexpr float StoneSeconds = 30.0f;
@@ -74,7 +76,7 @@ namespace
             for (CitizenComponent* worker : workers)
             {
                 worker->SetProfession(trade, workshop);
-                worker->ToolUses = 100;
+                worker->ToolUses = WorkerToolUses;
             }
         }
 
@@ -207,7 +209,7 @@ TEST_F(ProductionTown, AWorkshopClearsForeignGoodsFetchesLogsAndDeliversFirewood
     const int32_t madeBefore = producer.productsMade;
     EXPECT_TRUE(RunUntil(ProductSeconds, [&] { return producer.productsMade > madeBefore; }));
 
-    // The town's firewood at its limit: the stock icon shows and the workshop keeps producing.
+    // The town's firewood at its limit: the stock icon shows; the workshop keeps its state.
     town.SetClassLimit(TownManager::ClassFirewood, town.GetClassCount(TownManager::ClassFirewood));
     EXPECT_TRUE(RunUntil(LimitSeconds, [&] { return StatusShown(workshop, WorkPlaceComponent::StatusStockFull); }));
     EXPECT_EQ(ResourceProduceComponent::StateProducing, State(workshop));
