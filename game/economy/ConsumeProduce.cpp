@@ -35,6 +35,16 @@ namespace
         const InteractComponent* points = workshop != nullptr ? workshop->GetComponent<InteractComponent>() : nullptr;
         return points != nullptr ? std::min(points->GetPointCount(kind), ConsumeProduce::MaxPoints) : 0;
     }
+
+    bool AnyProductBeingMade(const Collection::Array<int32_t>& createPoints)
+    {
+        for (int32_t i = 0; i < createPoints.GetCount(); ++i)
+        {
+            if (createPoints[i] == ConsumeProduce::PointReserved)
+                return true;
+        }
+        return false;
+    }
 }
 
 ConsumeProduce::ConsumeProduce() : waitingForSpace(false), stepsDone(0), messageId(0) {}
@@ -155,7 +165,8 @@ int32_t ConsumeProduce::AssignTask(CitizenComponent* citizen)
     SetStatus(WorkPlaceComponent::StatusStockFull, limitReached);
     if (limitReached || !producer->CanProduceMore() || product < 0 || product >= values->products.GetCount())
     {
-        if (!producer->CanProduceMore())
+        // The last product still being made would be aborted with the Work: the workshop stops once it lies there.
+        if (!producer->CanProduceMore() && !AnyProductBeingMade(createPoints))
             producer->StopProducing();
         SetStatus(WorkPlaceComponent::StatusInputsMissing, false);
         return AssignLater;

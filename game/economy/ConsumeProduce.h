@@ -16,7 +16,8 @@ class Profession;
 // points, and every time it asks it is sent to carry out goods that do not belong there, to fetch a missing input, to
 // offer the products lying on the create points to the carriers, or to do one production step. Every so many steps a
 // step makes a product, laid on a free create point. The work keeps the workshop's stock-full and inputs-missing
-// status icons. Filed under the workshop's profession; registered with mask 1 while the workshop produces.
+// status icons. Filed under the workshop's profession; registered with mask 1 while the workshop produces. A workshop
+// at its maximum stops for good once no product is being made any longer, so that the last one is not aborted.
 //
 // A production step's completion value holds the worker slot in bits 0 to 7, the create point in bits 8 to 14,
 // ProductBit when the step makes a product and StepBit; the other tasks carry the slot alone. A workshop uses at most

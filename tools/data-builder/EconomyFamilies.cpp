@@ -5,7 +5,9 @@
 // kind, a cost of more materials than a delivery can name, a negative or too large amount, negative steps, a cost
 // material that names nothing) are refused here as the game refuses them; whether a cost's material is a raw
 // material the game checks as it loads the cost. A trade post without a merchant kind or an arrival row, or with a
-// divisor below 1, is refused as well.
+// divisor below 1, is refused as well. A workshop's products are refused with a step count below 1, a step time not
+// above 0, an input amount below 1, a maximum below -1, an initial choice naming no product or a task type naming no
+// class.
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Families.h"
 #include "data-builder/Report.h"
@@ -17,6 +19,7 @@
 #include "economy/BoatComponent.h"
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
+#include "economy/ConsumeProduceComponent.h"
 #include "economy/DestroyComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
@@ -24,15 +27,19 @@
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
+#include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
 #include "economy/WellComponent.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentDescription.h"
+#include "object/Factory.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -516,6 +523,127 @@ namespace DataBuilder
         };
     }
 
+    namespace
+    {
+        // The town's resource classes by name; whole numbers are taken too.
+        const NamedValue ResourceClasses[] = {
+            {L"wood", TownManager::ClassWood},       {L"stone", TownManager::ClassStone},
+            {L"iron", TownManager::ClassIron},       {L"firewood", TownManager::ClassFirewood},
+            {L"tools", TownManager::ClassTools},     {L"food", TownManager::ClassFood},
+            {L"herbs", TownManager::ClassHerbs},     {L"clothes", TownManager::ClassClothes},
+            {L"alcohol", TownManager::ClassAlcohol}, {L"coal", TownManager::ClassCoal},
+        };
+
+        class ConsumeProduceRecipe : public SavedRecipe<ConsumeProduceDescription>
+        {
+        public:
+            int32_t productNames = -1;
+            // Per product: its output, then its inputs' materials in order.
+            std::vector<int32_t> outputs;
+            std::vector<std::vector<int32_t>> inputs;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->productNames = GetTargetAs<UI::StringTable>(productNames);
+                for (size_t p = 0; p < outputs.size(); ++p)
+                {
+                    ConsumeProduceDescription::Product& product = resource->products[static_cast<int32_t>(p)];
+                    product.output = GetTargetAs<ComponentDescription>(outputs[p]);
+                    for (size_t i = 0; i < inputs[p].size(); ++i)
+                        product.inputs[static_cast<int32_t>(i)].material =
+                            GetTargetAs<ComponentDescription>(inputs[p][i]);
+                }
+            }
+        };
+
+        // A workshop's products are <Product output="..." outputClass="..." name="..."> children holding <Input
+        // good="..." amount="..."/> children, each kind in its order. The task type names the component class the
+        // production task messages; an initial choice outside -1 to the product count - 1 is refused.
+        class ConsumeProduceFamily : public Family
+        {
+        public:
+            ConsumeProduceFamily() : Family(ConsumeProduceDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ConsumeProduceRecipe>();
+                ConsumeProduceDescription& workshop = *recipe->resource;
+                recipe->productNames = element.Pointer(L"productNames", UI::StringTable::TypeId(), *recipe);
+                workshop.stepsPerProduct = element.Int(L"stepsPerProduct", workshop.stepsPerProduct, 1, INT_MAX);
+                workshop.workAnimation = element.Unsigned(L"workAnimation", workshop.workAnimation);
+                workshop.taskType = DescribeTaskType(element);
+                workshop.taskValue = element.Int(L"taskValue", workshop.taskValue, INT_MIN, INT_MAX);
+                workshop.stepDuration = element.Float(L"stepDuration", workshop.stepDuration);
+                if (!std::isfinite(workshop.stepDuration) || workshop.stepDuration <= 0.0f)
+                    element.FailAttribute(L"stepDuration", L"is no time above 0");
+                workshop.maximumProducts = element.Int(L"maximumProducts", workshop.maximumProducts,
+                                                       ConsumeProduceDescription::NoMaximum, INT_MAX);
+                const bool chosen = element.Has(L"initialChoice");
+                workshop.initialChoice = element.Int(L"initialChoice", workshop.initialChoice,
+                                                     ConsumeProduceComponent::RandomChoice, INT_MAX);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Product")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    workshop.products.Add(DescribeProduct(child, *recipe));
+                }
+                if (chosen && workshop.initialChoice >= std::max(workshop.products.GetCount(), 1))
+                    element.FailAttribute(L"initialChoice", L"names no product");
+                element.Finish();
+                return recipe;
+            }
+
+        private:
+            static Object::Type DescribeTaskType(SourceElement& element)
+            {
+                const std::wstring name = element.Text(L"taskType");
+                if (name.empty())
+                    return Object::Type();
+                const uint32_t type = Object::Factory::GetTypeIdFromName(name.c_str());
+                const Object::Factory* factory = Object::Factory::Get();
+                if (factory != nullptr && factory->GetTypeName(type) == nullptr)
+                    element.FailAttribute(L"taskType", L"names no class");
+                return Object::Type(type);
+            }
+
+            static ConsumeProduceDescription::Product DescribeProduct(SourceElement& child, ConsumeProduceRecipe& recipe)
+            {
+                ConsumeProduceDescription::Product product;
+                const int32_t output = child.Pointer(L"output", ComponentDescription::TypeId(), recipe);
+                if (output < 0)
+                    child.FailAttribute(L"output", L"names no good");
+                product.outputClass = static_cast<uint32_t>(
+                    child.Choice(L"outputClass", ResourceClasses, TownManager::ClassWood));
+                product.name = System::String(child.Text(L"name").c_str());
+                std::vector<int32_t> materials;
+                for (SourceElement& input : child.Children())
+                {
+                    if (std::wstring(input.GetName()) != L"Input")
+                    {
+                        child.FailUnknownChild(input);
+                        continue;
+                    }
+                    ConsumeProduceDescription::Input needed;
+                    needed.amount = input.Int(L"amount", 1, 1, INT_MAX);
+                    const int32_t good = input.Pointer(L"good", ComponentDescription::TypeId(), recipe);
+                    if (good < 0)
+                        input.FailAttribute(L"good", L"names no good");
+                    materials.push_back(good);
+                    product.inputs.Add(needed);
+                    input.Finish();
+                }
+                recipe.outputs.push_back(output);
+                recipe.inputs.push_back(materials);
+                child.Finish();
+                return product;
+            }
+        };
+    }
+
     void AddEconomyFamilies(std::vector<const Family*>& families)
     {
         static const StorageLocationFamily storageLocations;
@@ -554,5 +682,7 @@ namespace DataBuilder
         families.push_back(&values);
         families.push_back(&trades);
         families.push_back(&boats);
+        static const ConsumeProduceFamily workshops;
+        families.push_back(&workshops);
     }
 }

@@ -105,6 +105,24 @@ SIGNS = {
     ],
 }
 
+# The workshops' workers: a log end-on with an axe across it for the wood splitter, a hammer over an anvil for the
+# toolmaker.
+BARK = (120, 80, 44, 255)
+HEARTWOOD = (214, 172, 112, 255)
+SIGNS["Woodsplitter"] = [
+    (circle(13.0, 19.0, 7.0), BARK),
+    (circle(13.0, 19.0, 5.6), HEARTWOOD),
+    (circle(13.0, 19.0, 2.0), WOOD),
+    (bar(24.0, 23.0, 17.0, 8.0, 1.3), WOOD),
+    (polygon(rotated([(14.0, 6.0), (20.5, 6.0), (20.5, 11.0), (14.0, 10.0)], -25.0)), STEEL),
+]
+SIGNS["Toolmaker"] = [
+    (polygon([(8.0, 19.0), (24.0, 19.0), (21.0, 22.0), (20.0, 25.5), (12.0, 25.5), (11.0, 22.0)]), STEEL_DARK),
+    (polygon([(6.0, 19.0), (8.0, 17.0), (24.0, 17.0), (24.0, 19.0)]), STEEL_DARK),
+    (bar(20.0, 15.0, 13.0, 7.0, 1.3), WOOD),
+    (polygon(rotated([(17.0, 5.0), (23.0, 5.0), (23.0, 9.0), (17.0, 9.0)], 40.0)), STEEL),
+]
+
 
 def icon(layers):
     badge = circle(CENTER, CENTER, BADGE_RADIUS)

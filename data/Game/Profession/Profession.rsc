@@ -8,6 +8,8 @@
     <Profession path=":child"/>
     <Profession path=":sick"/>
     <Profession path=":trader"/>
+    <Profession path=":woodsplitter"/>
+    <Profession path=":toolmaker"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -21,6 +23,12 @@
 
   <Profession id="trader" stringTable=":texts" spriteSheet=":icons" name="Trader" description="TraderDescription"
               thirdText="TraderPlural"/>
+
+  <!-- The workshops' workers: the firewood workshop's wood splitters and the toolmaker's toolmakers. -->
+  <Profession id="woodsplitter" stringTable=":texts" spriteSheet=":icons" name="Woodsplitter"
+              description="WoodsplitterDescription" thirdText="WoodsplitterPlural"/>
+  <Profession id="toolmaker" stringTable=":texts" spriteSheet=":icons" name="Toolmaker"
+              description="ToolmakerDescription" thirdText="ToolmakerPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -38,6 +46,12 @@
     <Entry name="Trader">Trader</Entry>
     <Entry name="TraderDescription">Works at the trade post, carrying the goods the post is to sell into it and what it holds too much of back to the town's storage.</Entry>
     <Entry name="TraderPlural">Traders</Entry>
+    <Entry name="Woodsplitter">Wood splitter</Entry>
+    <Entry name="WoodsplitterDescription">Works at the firewood workshop, fetching logs from the town's storage and splitting them into firewood.</Entry>
+    <Entry name="WoodsplitterPlural">Wood splitters</Entry>
+    <Entry name="Toolmaker">Toolmaker</Entry>
+    <Entry name="ToolmakerDescription">Works at the toolmaker's workshop, fetching iron and logs from the town's storage and forging them into tools.</Entry>
+    <Entry name="ToolmakerPlural">Toolmakers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -46,5 +60,7 @@
     <Sprite name="Child" picture="Icons/Child.png"/>
     <Sprite name="Sick" picture="Icons/Sick.png"/>
     <Sprite name="Trader" picture="Icons/Trader.png"/>
+    <Sprite name="Woodsplitter" picture="Icons/Woodsplitter.png"/>
+    <Sprite name="Toolmaker" picture="Icons/Toolmaker.png"/>
   </SpriteSheet>
 </Resources>

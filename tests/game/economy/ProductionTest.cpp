@@ -527,11 +527,22 @@ TEST_F(Production, TheWorkshopShowsItsLimitAndMissingInputsAndItsHooksKeepTheCou
     EXPECT_EQ(0, Icons(workshop) & (stockFull | inputsMissing));
     EXPECT_EQ(1, producer->productsMade);
     EXPECT_EQ(1, work->stepsDone);
-    // The maximum of one is reached: the next offer stops the workshop for good.
+    // The maximum of one is reached: no offer starts another step; once the product is made, the next offer stops
+    // the workshop for good (stopping while it is made would abort it and leave the workshop short of its maximum).
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(second));
+    Machine(workshop).ApplyPending();
+    EXPECT_EQ(ResourceProduceComponent::StateProducing, Machine(workshop).currentState);
+    EXPECT_FALSE(producer->stopped);
+    Action* making = nullptr;
+    ASSERT_TRUE(work->HasWorker(first, &making));
+    const int32_t made = static_cast<CompleteTask*>(making)->value;
+    EXPECT_NE(0, made & ConsumeProduce::ProductBit);
+    Finish(*work, first, made);
     EXPECT_EQ(Work::AssignLater, work->AssignTask(second));
     Machine(workshop).ApplyPending();
     EXPECT_EQ(ResourceProduceComponent::StateIdle, Machine(workshop).currentState);
     EXPECT_TRUE(producer->stopped);
+    EXPECT_EQ(1, producer->productsMade);
 }
 
 TEST_F(Production, AnAbortedProductStepGivesItsCountBackAndLostWorkersReleaseTheirPoints)

@@ -134,15 +134,6 @@ namespace
             return false;
         }
 
-        // Runs in whole seconds until the condition holds or the time is up; whether it holds.
-        template <typename Condition>
-        bool RunUntil(float seconds, Condition condition)
-        {
-            for (float run = 0.0f; run < seconds && !condition(); run += 1.0f)
-                Run(1.0f);
-            return condition();
-        }
-
         // The piles of the good lying on the rectangle, with their units.
         std::vector<int32_t> PilesOn(const ComponentDescription* good, int32_t x, int32_t y, int32_t w,
                                      int32_t h) const

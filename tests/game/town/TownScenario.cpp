@@ -74,6 +74,13 @@ void TownScenario::Run(float seconds)
     }
 }
 
+bool TownScenario::RunUntil(float seconds, const std::function<bool()>& condition)
+{
+    for (float run = 0.0f; run < seconds && !condition(); run += 1.0f)
+        Run(1.0f);
+    return condition();
+}
+
 std::vector<CitizenComponent*> TownScenario::Citizens() const
 {
     std::vector<CitizenComponent*> citizens;

@@ -10,6 +10,7 @@
 #include "object/ExternalPtr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct TownScenario : ShippedDataGameLoop
     GameLoop* StartTown();
     // Runs the game for the seconds of game time, in whole updates, the path thread answering before each.
     void Run(float seconds);
+    // Runs in whole seconds until the condition holds or the seconds are up; whether it holds.
+    bool RunUntil(float seconds, const std::function<bool()>& condition);
 
     // The live citizens in the order of the town's register; adults first.
     std::vector<CitizenComponent*> Citizens() const;
