@@ -255,9 +255,9 @@ TEST_F(ShippedTrade, ABoatSailsInDocksTradesAndSailsOffBeyondTheMap)
     EXPECT_GT(trading.timer, System::Time());
 }
 
-// Disabled: saving and restoring the shipped game with the trader docked crashes in ComponentEntity::Reconcile
-// during SaveAndRestore (the played game of the save tests, with the same records, saves and restores soundly).
-TEST_F(ShippedTrade, DISABLED_AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLeave)
+// The post's kind is none of the game's lists: the test loads it, with everything it names that the game had loaded,
+// and the reload finds it whole once the saved game is gone.
+TEST_F(ShippedTrade, AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLeave)
 {
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
