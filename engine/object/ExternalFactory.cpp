@@ -341,7 +341,11 @@ namespace Object
 
     void ExternalFactory::HoldLocked(const System::Filename& key, uint32_t bit)
     {
-        // A resource that has the bit already has it on everything it names: the walk stops there.
+        // A resource that has the bit already has it on everything it names: the walk stops there (most often at
+        // once, without a list).
+        EntryMap::Iterator first = _entries.Find(key);
+        if (!first.IsValid() || (first->value.loadMask & bit) != 0)
+            return;
         Collection::Array<System::Filename> pending;
         pending.Add(key);
         while (pending.GetCount() > 0)
