@@ -15,6 +15,7 @@ namespace
     {
         const System::Filename* path;
         ReadingPath* outer;
+        Collection::Array<System::Filename> named;  // the canonical paths the file has named so far
     };
 
     // The load tree open on a thread: its shared budget, the files being read one inside another and the paths it
@@ -156,13 +157,17 @@ namespace Object
             return nullptr;
         // The expanded path always ends in an identifier: it is the cache key as it stands.
         System::Filename expanded = ExpandRelativePath(path, true);
+        // A file being read names the resource: it holds it from now on.
+        ReadingPath* namer = openTree != nullptr ? openTree->reading : nullptr;
+        if (namer != nullptr)
+            namer->named.Add(expanded);
         {
             System::StackCriticalSection lock(_lock);
             EntryMap::Iterator it = _entries.Find(expanded);
             if (it.IsValid())
             {
-                if (_loadEnabled)
-                    it->value.loadMask |= CurrentMaskBit();
+                if (_loadEnabled || namer != nullptr)
+                    HoldLocked(expanded, CurrentMaskBit());
                 Settle(it->value);
                 return it->value.resource;
             }
@@ -206,7 +211,7 @@ namespace Object
             tree.tooDeep = expanded;
             return nullptr;
         }
-        ReadingPath reading{&expanded, tree.reading};
+        ReadingPath reading{&expanded, tree.reading, {}};
         tree.reading = &reading;
         ++tree.depth;
         // Read outside the lock: the main thread keeps finding cached resources while the loader thread reads files.
@@ -219,7 +224,7 @@ namespace Object
         External* kept = nullptr;
         {
             System::StackCriticalSection lock(_lock);
-            kept = AddLocked(loaded, &tree);
+            kept = AddLocked(loaded, &tree, reading.named);
         }
         // Another thread cached the same path meanwhile: its resource stays, this copy goes.
         if (kept != loaded)
@@ -315,22 +320,46 @@ namespace Object
         if (resource == nullptr)
             return;
         System::StackCriticalSection lock(_lock);
-        AddLocked(resource, nullptr);
+        AddLocked(resource, nullptr, Collection::Array<System::Filename>());
     }
 
-    External* ExternalFactory::AddLocked(External* resource, const void* pendingTree)
+    External* ExternalFactory::AddLocked(External* resource, const void* pendingTree,
+                                         const Collection::Array<System::Filename>& named)
     {
         System::Filename key = resource->GetPath();
         EntryMap::Iterator it = _entries.Find(key);
         if (it.IsValid())
         {
-            it->value.loadMask |= CurrentMaskBit();
+            HoldLocked(key, CurrentMaskBit());
             if (it->value.pendingTree != pendingTree)
                 it->value.pendingTree = nullptr;
             return it->value.resource;
         }
-        _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1, pendingTree});
+        _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1, pendingTree, named});
         return resource;
+    }
+
+    void ExternalFactory::HoldLocked(const System::Filename& key, uint32_t bit)
+    {
+        // A resource that has the bit already has it on everything it names: the walk stops there (most often at
+        // once, without a list).
+        EntryMap::Iterator first = _entries.Find(key);
+        if (!first.IsValid() || (first->value.loadMask & bit) != 0)
+            return;
+        Collection::Array<System::Filename> pending;
+        pending.Add(key);
+        while (pending.GetCount() > 0)
+        {
+            const System::Filename path = pending[pending.GetCount() - 1];
+            pending.SetCount(pending.GetCount() - 1);
+            EntryMap::Iterator it = _entries.Find(path);
+            if (!it.IsValid() || (it->value.loadMask & bit) != 0)
+                continue;
+            it->value.loadMask |= bit;
+            const Collection::Array<System::Filename>& named = it->value.named;
+            for (int32_t i = 0; i < named.GetCount(); ++i)
+                pending.Add(named[i]);
+        }
     }
 
     void ExternalFactory::Clean()

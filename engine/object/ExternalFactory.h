@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collection/Array.h"
 #include "collection/LinkedList.h"
 #include "collection/Map.h"
 #include "system/Api.h"
@@ -24,6 +25,9 @@ namespace Object
     // Load bits: each update loop owns one of 32 bits. While a loop loads, its bit is the current one and every
     // resource loaded or found again carries it; cleaning with a loop's bit destroys what no other bit holds. The
     // current bit -1 stands for every loop: resources added then carry bit 31, and cleaning destroys everything.
+    // A resource holds the resources its file names: whatever gains a bit, loaded or found again (also a cached
+    // resource that a newly read file names, loading enabled or not), gains it with everything it names, so that
+    // no cleaning destroys a resource that a remaining one points at.
     //
     // Reference mode: for a game's save or load the cache numbers its resources 1..n in path order, so that resource
     // pointers are stored as those numbers (the reference table is stored first).
@@ -58,6 +62,8 @@ namespace Object
             // The load tree that added the resource while that tree may still be refused; null once the resource
             // stands (its tree is over, or another thread found it).
             mutable const void* pendingTree;
+            // The canonical paths the resource's file named as it was read: the resources it holds.
+            Collection::Array<System::Filename> named;
         };
 
         struct PathStackEntry
@@ -91,7 +97,7 @@ namespace Object
         // the main thread runs and cleans other loops under theirs.
         void SetLoadBit(int32_t bit);
         int32_t GetLoadBit() const;
-        // While loading is enabled, a resource found again gains the current bit.
+        // While loading is enabled, a resource found again gains the current bit (with what it names).
         void EnableLoad(bool enable);
         void EnableReferenceMode(bool enable);
         bool IsReferenceModeEnabled() const;
@@ -151,8 +157,12 @@ namespace Object
         // The mask bit of the calling thread's current load bit: bit 31 for -1.
         static uint32_t CurrentMaskBit();
         // Add with the lock held; the resource that stays cached under the path. A resource added for a load tree
-        // is pending until the tree is over.
-        External* AddLocked(External* resource, const void* pendingTree);
+        // is pending until the tree is over; named lists the paths its file named.
+        External* AddLocked(External* resource, const void* pendingTree,
+                            const Collection::Array<System::Filename>& named);
+        // Gives the cached resource of a canonical path the mask bit, and everything it names that lacks the bit,
+        // with the lock held.
+        void HoldLocked(const System::Filename& key, uint32_t bit);
         // Reads the resource of a canonical path that is not cached, inside the open load tree, and caches it.
         External* LoadInTree(const System::Filename& expanded);
         // The open tree is over: what it added stands, or (refused) is taken out of the cache and destroyed.

@@ -288,13 +288,14 @@ bool BoatComponent::OnUpdateDocking(StateMachine& machine, const System::Time&)
 {
     if (character == nullptr)
         return true;
-    const float distance = std::sqrt(FlatDistanceSquared(GetPosition(), dockPosition));
+    const Math::Vector3 position = GetPosition();
+    const float distance = std::sqrt(FlatDistanceSquared(position, dockPosition));
     if (distance < DockedBelow)
     {
         machine.RequestState(StateDocked);
         return true;
     }
-    const float* here = GetPosition().AsFloat3();
+    const float* here = position.AsFloat3();
     const float* dock = dockPosition.AsFloat3();
     character->WalkToward(Math::Vector3(dock[0], dock[1], here[2]), dockYaw, DockingFactor(distance));
     return true;

@@ -5,6 +5,8 @@
 #include "io/Serializer.h"
 #include "object/External.h"
 #include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "resource-writer/ObjectResourceWriter.h"
 #include "system/Thread.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +227,63 @@ TEST_F(ResourceCache, ALoopsCleaningReleasesOnlyWhatNoOtherLoopHolds)
     EXPECT_EQ(nullptr, cache->FindNext(External::TypeId(), nullptr));
     EXPECT_EQ(liveBefore, ProbeRecipe::live);
     EXPECT_EQ(weak + 2, cache->GetWeakCacheId());
+}
+
+// A resource holds the resources its file names, whoever loaded those first. A list naming a recipe is loaded by
+// loop A and found again by loop B's load: A's cleaning leaves the recipe that B's list names. A list naming that
+// list is then read outside any loop's load, under bit 0 (a game placing a kind that none of its lists loaded): B's
+// cleaning leaves both lists and the recipe, each one still the resource the list naming it points at.
+TEST_F(ResourceCache, AResourceKeepsWhatItsFileNamesThroughAnotherLoopsCleaning)
+{
+    WriteRecipe(L"Kinds\\Leaf_resource.crs", 7);
+    Collection::Array<Filename> toLeaf;
+    toLeaf.Add(Filename(L"Kinds\\Leaf.rsc"));
+    Collection::Array<Filename> toMiddle;
+    toMiddle.Add(Filename(L"Kinds\\Middle.rsc"));
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(InData(L"Kinds\\Middle_resource.crs"), toLeaf));
+    ASSERT_TRUE(ResourceWriter::WriteExternalList(InData(L"Kinds\\Top_resource.crs"), toMiddle));
+    const int32_t loopA = cache->AquireLoadBit();
+    const int32_t loopB = cache->AquireLoadBit();
+    auto loadIn = [&](int32_t loop, const wchar_t* path) {
+        cache->EnableLoad(true);
+        cache->SetLoadBit(loop);
+        const External* loaded = cache->FindOrLoad(path);
+        cache->EnableLoad(false);
+        cache->SetLoadBit(0);
+        return loaded;
+    };
+    auto cleanUp = [&](int32_t loop) {
+        cache->SetLoadBit(loop);
+        cache->Clean();
+        cache->ReleaseLoadBit(loop);
+        cache->SetLoadBit(0);
+    };
+    auto firstOf = [](const External* list) {
+        return static_cast<const Object::ExternalList*>(list)->GetResource<External>(0).Get();
+    };
+
+    const External* middle = loadIn(loopA, L"Kinds/Middle.rsc");
+    ASSERT_NE(nullptr, middle);
+    const External* leaf = cache->Find(L"Kinds/Leaf.rsc");
+    ASSERT_NE(nullptr, leaf);
+    ASSERT_EQ(leaf, firstOf(middle));
+    EXPECT_EQ(middle, loadIn(loopB, L"Kinds/Middle.rsc"));
+    const int32_t live = ProbeRecipe::live;
+    cleanUp(loopA);
+    EXPECT_EQ(middle, cache->Find(L"Kinds/Middle.rsc"));
+    EXPECT_EQ(leaf, cache->Find(L"Kinds/Leaf.rsc"));
+    EXPECT_EQ(live, ProbeRecipe::live);
+
+    const External* top = cache->FindOrLoad(L"Kinds/Top.rsc");
+    ASSERT_NE(nullptr, top);
+    cleanUp(loopB);
+    EXPECT_EQ(top, cache->Find(L"Kinds/Top.rsc"));
+    EXPECT_EQ(middle, cache->Find(L"Kinds/Middle.rsc"));
+    EXPECT_EQ(leaf, cache->Find(L"Kinds/Leaf.rsc"));
+    EXPECT_EQ(middle, firstOf(top));
+    EXPECT_EQ(leaf, firstOf(middle));
+    EXPECT_EQ(live, ProbeRecipe::live);
+    EXPECT_EQ(7, YieldOf(firstOf(middle)));
 }
 
 TEST_F(ResourceCache, ThirtyTwoBitsAndTheBitOfEveryLoop)

@@ -432,7 +432,9 @@ TEST_F(TradePost, OffersComeFromTheKindsGoodsOrOnceOrAlwaysFromItsRequestedGoods
     {
         post_.GenerateOffers();
         if (post_.merchantIndex == first)
+        {
             EXPECT_NE(stone, post_.offers[0].resource.Get()) << visit;
+        }
     }
     TradeComponent::MerchantState& always = post_.merchants[first];
     always.requested.Clear();
@@ -457,7 +459,9 @@ TEST_F(TradePost, OffersComeFromTheKindsGoodsOrOnceOrAlwaysFromItsRequestedGoods
     {
         post_.GenerateOffers();
         if (post_.merchantIndex == first)
+        {
             EXPECT_EQ(0, post_.offers.GetCount()) << visit;
+        }
     }
 }
 
@@ -736,7 +740,9 @@ TEST_F(TradePost, RemovalDuringAVisitSendsTheBoatAwayAndTheControlOpensAndCloses
             EXPECT_EQ(docked ? BoatComponent::StateLeaving : BoatComponent::StateSailingOut, Machine(boat).GetState())
                 << during;
             if (!docked)
+            {
                 EXPECT_EQ(nullptr, boat->GetComponent<BoatComponent>()->tradePost) << during;
+            }
         }
         entities->DestroyEntity(post);
     }
@@ -819,7 +825,9 @@ TEST_F(TradePost, BoughtLivestockIsPlacedInThePenWithAlternatingSexesAndAges)
         EXPECT_GE(placed.age, 0.0f) << i;
         EXPECT_LE(placed.age, 0.5f * placed.lifespan) << i;
         if (i > 0)
+        {
             EXPECT_NE(animals[i - 1]->female, placed.female) << i;
+        }
     }
 }
 

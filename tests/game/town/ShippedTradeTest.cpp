@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -53,8 +54,10 @@ namespace
         }
 
         // The shipped trade post, placed finished on the main river's bank facing the water, halfway along the
-        // river's course over the map.
-        ComponentEntity* PlacePost()
+        // river's course over the map on its nearer bank; for the town's own traders (servesTheTown), as near there
+        // as a bank lies whose land behind the post the town's people can walk to from the yard: a post across the
+        // river from the town, or on an island, is out of their reach.
+        ComponentEntity* PlacePost(bool servesTheTown = false)
         {
             const Object::ExternalPtr<ComponentDescription> kind(System::Filename(L"Game/Building/TradePost.rsc"));
             EXPECT_FALSE(kind.IsNull());
@@ -62,7 +65,7 @@ namespace
             EXPECT_GT(rivers.GetCount(), 0);
             if (kind.IsNull() || rivers.GetCount() == 0)
                 return nullptr;
-            const TileMap& map = *loop->tileMap;
+            TileMap& map = *loop->tileMap;
             const int32_t size = map.GetSize();
             const float half = static_cast<float>(size / 2);
             const Collection::Array<Math::Vector2>& course = rivers[0];
@@ -75,68 +78,84 @@ namespace
                     inside.push_back(i);
             }
             EXPECT_FALSE(inside.empty());
-            if (inside.empty())
-                return nullptr;
-            const int32_t at = inside[inside.size() / 2];
-            const Math::Vector2 p = course[at];
-            const Math::Vector2 along = course[at + 1] - course[at];
-            // The bank: the nearer side of the river across its flow, snapped to the map's axes, where the first
-            // land lies k units off the course; the post faces the water with its front row on it.
-            const float ax = along.X().AsFloat();
-            const float ay = along.Y().AsFloat();
-            const bool flowsAlongX = std::fabs(ax) >= std::fabs(ay);
-            float bestSide = 0.0f;
-            int32_t bestK = 0;
-            for (const float side : {1.0f, -1.0f})
+            const int32_t yardTile = GetEntityTile(Yard());
+            // The course points from the middle outwards.
+            std::vector<int32_t> order;
+            for (size_t step = 0; step < inside.size(); ++step)
             {
-                const float fx = flowsAlongX ? 0.0f : -side;
-                const float fy = flowsAlongX ? -side : 0.0f;
-                for (int32_t k = 1; k <= 24; ++k)
+                const size_t middle = inside.size() / 2;
+                const size_t at = step % 2 == 0 ? middle + step / 2 : middle - (step + 1) / 2;
+                if (at < inside.size())
+                    order.push_back(inside[at]);
+            }
+            auto landAt = [&](float x, float y) {
+                const int32_t type = map.GetTileType(map.GetTileIndex(Math::Vector3(x, y, 0.0f))) &
+                                     TileMap::TypeIndexBits;
+                return type != TileMap::ShallowWater && type != TileMap::DeepWater;
+            };
+            for (const int32_t at : order)
+            {
+                const Math::Vector2 p = course[at];
+                const Math::Vector2 along = course[at + 1] - course[at];
+                // The bank: a side of the river across its flow, snapped to the map's axes, where the first land
+                // lies k units off the course, the nearer side first; the post faces the water with its front row
+                // on it.
+                const float ax = along.X().AsFloat();
+                const float ay = along.Y().AsFloat();
+                const bool flowsAlongX = std::fabs(ax) >= std::fabs(ay);
+                std::vector<std::pair<int32_t, float>> banks;
+                for (const float side : {1.0f, -1.0f})
                 {
-                    const Math::Vector3 bank(p.X().AsFloat() - fx * static_cast<float>(k),
-                                             p.Y().AsFloat() - fy * static_cast<float>(k), 0.0f);
-                    const int32_t type = map.GetTileType(map.GetTileIndex(bank)) & TileMap::TypeIndexBits;
-                    if (type == TileMap::ShallowWater || type == TileMap::DeepWater)
-                        continue;
-                    if (bestK == 0 || k < bestK)
+                    const float fx = flowsAlongX ? 0.0f : -side;
+                    const float fy = flowsAlongX ? -side : 0.0f;
+                    for (int32_t k = 1; k <= 24; ++k)
                     {
-                        bestK = k;
-                        bestSide = side;
+                        if (!landAt(p.X().AsFloat() - fx * static_cast<float>(k),
+                                    p.Y().AsFloat() - fy * static_cast<float>(k)))
+                            continue;
+                        banks.emplace_back(k, side);
+                        break;
                     }
-                    break;
+                }
+                std::stable_sort(banks.begin(), banks.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (const auto& [bestK, side] : banks)
+                {
+                    const float fx = flowsAlongX ? 0.0f : -side;
+                    const float fy = flowsAlongX ? -side : 0.0f;
+                    const float back = static_cast<float>(bestK) + 1.0f;
+                    // The land just behind the post's back row: the town must reach it on foot.
+                    const float bx = p.X().AsFloat() - fx * (back + 3.0f);
+                    const float by = p.Y().AsFloat() - fy * (back + 3.0f);
+                    if (servesTheTown && (!landAt(bx, by) ||
+                                          !map.IsReachable(TileMap::WalkableTypes, yardTile,
+                                                           map.GetTileIndex(Math::Vector3(bx, by, 0.0f)))))
+                        continue;
+                    const float yaw = Math::Vector3(fx, fy, 0.0f).Heading();
+                    const int32_t rotation = static_cast<int32_t>(std::lround(yaw / 90.0f)) * 90;
+                    const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
+                    int32_t w = placed != nullptr ? placed->width : 3;
+                    int32_t h = placed != nullptr ? placed->height : 4;
+                    if (rotation == 90 || rotation == -90 || rotation == 270)
+                        std::swap(w, h);
+                    // The footprint's middle a unit behind the bank's edge.
+                    const float cx = p.X().AsFloat() - fx * back + half;
+                    const float cy = p.Y().AsFloat() - fy * back + half;
+                    const int32_t x = static_cast<int32_t>(std::lround(cx - static_cast<float>(w) / 2.0f));
+                    const int32_t y = static_cast<int32_t>(std::lround(cy - static_cast<float>(h) / 2.0f));
+                    const Math::Vector3 middle(static_cast<float>(x) + static_cast<float>(w) / 2.0f - half,
+                                               static_cast<float>(y) + static_cast<float>(h) / 2.0f - half, 0.0f);
+                    ComponentEntity* post = new ComponentEntity(kind.Get());
+                    loop->ruleFlags |= GameLoop::RuleZeroCost;
+                    post->GetComponent<MapComponent>()->SetRect(x, y, w, h, rotation);
+                    post->GetComponent<ModelComponent>()->SetTransform(
+                        map.GetGroundPosition(middle, false, nullptr), static_cast<float>(rotation));
+                    loop->entityManager->AddEntity(post, kind->updateGroup);
+                    loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+                    return post;
                 }
             }
-            for (const float side : {bestSide})
-            {
-                if (bestK == 0)
-                    break;
-                const float fx = flowsAlongX ? 0.0f : -side;
-                const float fy = flowsAlongX ? -side : 0.0f;
-                const float back = static_cast<float>(bestK) + 1.0f;
-                const float yaw = Math::Vector3(fx, fy, 0.0f).Heading();
-                const int32_t rotation = static_cast<int32_t>(std::lround(yaw / 90.0f)) * 90;
-                const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
-                int32_t w = placed != nullptr ? placed->width : 3;
-                int32_t h = placed != nullptr ? placed->height : 4;
-                if (rotation == 90 || rotation == -90 || rotation == 270)
-                    std::swap(w, h);
-                // The footprint's middle a unit behind the bank's edge.
-                const float cx = p.X().AsFloat() - fx * back + half;
-                const float cy = p.Y().AsFloat() - fy * back + half;
-                const int32_t x = static_cast<int32_t>(std::lround(cx - static_cast<float>(w) / 2.0f));
-                const int32_t y = static_cast<int32_t>(std::lround(cy - static_cast<float>(h) / 2.0f));
-                const Math::Vector3 middle(static_cast<float>(x) + static_cast<float>(w) / 2.0f - half,
-                                           static_cast<float>(y) + static_cast<float>(h) / 2.0f - half, 0.0f);
-                ComponentEntity* post = new ComponentEntity(kind.Get());
-                loop->ruleFlags |= GameLoop::RuleZeroCost;
-                post->GetComponent<MapComponent>()->SetRect(x, y, w, h, rotation);
-                post->GetComponent<ModelComponent>()->SetTransform(map.GetGroundPosition(middle, false, nullptr),
-                                                                   static_cast<float>(rotation));
-                loop->entityManager->AddEntity(post, kind->updateGroup);
-                loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
-                return post;
-            }
-            ADD_FAILURE() << "no bank beside the river's course";
+            ADD_FAILURE() << "no bank beside the river's course that the town reaches";
             return nullptr;
         }
 
@@ -243,7 +262,7 @@ TEST_F(ShippedTrade, ABoatSailsInDocksTradesAndSailsOffBeyondTheMap)
     EXPECT_GT(loop->townManager->GetTradeValue(), tradeValue);
     EXPECT_LT(stock.GetAmount(logs.Get()) + stock.GetAmount(fish.Get()), 160);
 
-    // The traders filling the post towards its order amounts: see the disabled test below.
+    // The traders filling the post towards its order amounts: see the last test, whose post the town reaches.
     EXPECT_EQ(TradeComponent::StateDocked, Machine(post).GetState());
 
     // The visit's time is up: the boat leaves the dock, sails on down the river and is removed beyond the map.
@@ -255,9 +274,9 @@ TEST_F(ShippedTrade, ABoatSailsInDocksTradesAndSailsOffBeyondTheMap)
     EXPECT_GT(trading.timer, System::Time());
 }
 
-// Disabled: saving and restoring the shipped game with the trader docked crashes in ComponentEntity::Reconcile
-// during SaveAndRestore (the played game of the save tests, with the same records, saves and restores soundly).
-TEST_F(ShippedTrade, DISABLED_AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLeave)
+// The post's kind is none of the game's lists: the test loads it, with everything it names that the game had loaded,
+// and the reload finds it whole once the saved game is gone.
+TEST_F(ShippedTrade, AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLeave)
 {
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
@@ -285,13 +304,13 @@ TEST_F(ShippedTrade, DISABLED_AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLe
     ASSERT_TRUE(RunUntil([&] { return CountBoats() == 0; }));
 }
 
-// Disabled: the post's two traders do not bring the town's stone to the post within 2,000 updates (333 s of game
-// time); whether they take the post's work at all on the shipped map is still to be found out.
-TEST_F(ShippedTrade, DISABLED_TheTradersFillThePostTowardsItsOrderAmounts)
+// The post stands where the town's people walk to it: its two traders bring the town's stone in towards its order
+// amount.
+TEST_F(ShippedTrade, TheTradersFillThePostTowardsItsOrderAmounts)
 {
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
-    ComponentEntity* post = PlacePost();
+    ComponentEntity* post = PlacePost(true);
     ASSERT_NE(nullptr, post);
     TradeComponent& trading = *post->GetComponent<TradeComponent>();
     WorkPlaceComponent& employer = *post->GetComponent<WorkPlaceComponent>();
