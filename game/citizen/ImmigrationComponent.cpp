@@ -30,12 +30,6 @@ namespace
     // The fewest bytes a stored reference takes: its presence byte.
     constexpr uint32_t ImmigrationStoredReferenceSize = 1;
 
-    StateMachine* ImmigrationMachineOf(ComponentEntity* entity)
-    {
-        StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
-        return states != nullptr ? &states->machine : nullptr;
-    }
-
     EntityManager* ImmigrationEntities()
     {
         const GameLoop* game = GameLoop::Get();
@@ -144,19 +138,19 @@ ImmigrationDescription* ImmigrationComponent::GetImmigrationDescription() const
 
 void ImmigrationComponent::Allow()
 {
-    if (StateMachine* machine = ImmigrationMachineOf(entity))
+    if (StateMachine* machine = StateMachineComponent::MachineOf(entity))
         machine->SendMessage(MessageAllow);
 }
 
 void ImmigrationComponent::Deny()
 {
-    if (StateMachine* machine = ImmigrationMachineOf(entity))
+    if (StateMachine* machine = StateMachineComponent::MachineOf(entity))
         machine->SendMessage(MessageDeny);
 }
 
 bool ImmigrationComponent::IsAwaitingDecision() const
 {
-    const StateMachine* machine = ImmigrationMachineOf(entity);
+    const StateMachine* machine = StateMachineComponent::MachineOf(entity);
     return machine != nullptr && machine->GetState() == StateDeciding;
 }
 
@@ -312,7 +306,7 @@ void ImmigrationComponent::ForgetNomad(ComponentEntity* nomad, bool arrived)
         return;
     if (arrived && arrivals > 0)
         --arrivals;
-    StateMachine* machine = ImmigrationMachineOf(entity);
+    StateMachine* machine = StateMachineComponent::MachineOf(entity);
     if (machine != nullptr && machine->GetState() == StateArriving && AllArrived())
         machine->RequestState(StateDeciding);
 }
@@ -329,7 +323,7 @@ void ImmigrationComponent::Dismiss()
 
 void ImmigrationComponent::TellNomad(ComponentEntity* nomad, int32_t message)
 {
-    StateMachine* machine = ImmigrationMachineOf(nomad);
+    StateMachine* machine = StateMachineComponent::MachineOf(nomad);
     if (machine != nullptr && machine->SendMessage(message))
         return;
     // A nomad whose machine has not taken the message (one spawned this step has entered no state yet) leaves all

@@ -27,12 +27,6 @@ STATE_TABLE_DEFINE(NomadComponent);
 
 namespace
 {
-    StateMachine* NomadMachineOf(ComponentEntity* entity)
-    {
-        StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
-        return states != nullptr ? &states->machine : nullptr;
-    }
-
     EntityManager* NomadEntities()
     {
         const GameLoop* game = GameLoop::Get();
@@ -172,7 +166,7 @@ bool NomadComponent::IsBusy() const
 void NomadComponent::Leave()
 {
     building = nullptr;
-    StateMachine* machine = NomadMachineOf(entity);
+    StateMachine* machine = StateMachineComponent::MachineOf(entity);
     if (machine == nullptr)
         return;
     const int32_t state = machine->GetState();
@@ -203,7 +197,7 @@ void NomadComponent::RemoveFromWorld()
     ImmigrationComponent* group = immigration != nullptr ? immigration->GetComponent<ImmigrationComponent>() : nullptr;
     if (group == nullptr)
         return;
-    const StateMachine* machine = NomadMachineOf(entity);
+    const StateMachine* machine = StateMachineComponent::MachineOf(entity);
     group->ForgetNomad(entity, machine != nullptr && machine->GetState() == StateWaiting);
 }
 
@@ -252,7 +246,7 @@ bool NomadComponent::OnTickArriving(StateMachine& machine, const System::Time&)
     if (IsBusy())
         return true;
     // A walk that failed ends here too: the nomad reports from where it stopped.
-    if (StateMachine* immigration = NomadMachineOf(building))
+    if (StateMachine* immigration = StateMachineComponent::MachineOf(building))
         immigration->SendMessage(ImmigrationComponent::MessageArrived);
     machine.RequestState(StateWaiting);
     return true;

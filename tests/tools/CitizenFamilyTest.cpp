@@ -303,9 +303,9 @@ TEST_F(CitizenSources, ImmigrationAndNomadDescriptionsLoadAsTheGameReadsThem)
     const std::string kinds = "<ComponentDescription id=\"k\"/><Material id=\"m\"/><MaterialInstance id=\"i\" material=\":m\"/>\n";
     const Case cases[] = {
         {"<Resources>" + kinds + "<ImmigrationDescription NomadTemplate=\":k\"\n FirstMonth=\"12\"/></Resources>",
-         L"src/E.rsc(2): bad value of \"FirstMonth\""},
+         L"src/E.rsc(3): bad value of \"FirstMonth\""},
         {"<Resources>" + kinds + "<ImmigrationDescription NomadTemplate=\":k\"\n LastMonth=\"-1\"/></Resources>",
-         L"src/E.rsc(2): bad value of \"LastMonth\""},
+         L"src/E.rsc(3): bad value of \"LastMonth\""},
         {"<Resources>" + kinds + "<ImmigrationDescription\n MinPopulation=\"3\"/></Resources>",
          L"src/E.rsc(2): bad value of \"NomadTemplate\""},
         {"<Resources>" + kinds + "<ImmigrationDescription NomadTemplate=\":k\">\n<Required/></ImmigrationDescription>"

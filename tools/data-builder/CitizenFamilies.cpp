@@ -1,7 +1,8 @@
-// The walking characters', the citizens' and the dwellings' descriptions, written by the game's own classes with their
-// own Save. Values the game could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's
-// health or happiness period or maximum that is not positive, a dwelling of no slot or capacity or whose fuel burns
-// no time) are refused here as the game refuses them.
+// The walking characters', the citizens', the dwellings', the immigration buildings' and the nomads' descriptions,
+// written by the game's own classes with their own Save. Values the game could not run (a radius that is not positive,
+// a turn damping outside 0 to 1, a citizen's health or happiness period or maximum that is not positive, a dwelling of
+// no slot or capacity or whose fuel burns no time, an immigration month outside 0 to 11) are refused here as the game
+// refuses them.
 #include "data-builder/Families.h"
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Report.h"
