@@ -1,7 +1,7 @@
 // The shipped town hall on the data the build made, in a new game of the River Valley: with eighty citizens and the
 // hall standing finished, its wait run out and the calendar in the second month, a group of nomads walks in from the
-// map's edge to the hall, is logged, and settles as families when allowed; the next group, denied, walks back to
-// where it came from and vanishes. The game runs at speed 10, each phase within about 20,000 sub-steps.
+// map's edge to the hall, is logged, and settles as families when allowed; the next group, saved and loaded while it
+// waits, is denied and walks back to where it came from and vanishes. The game runs at speed 10, each phase within about 20,000 sub-steps.
 #include "game/town/TownScenario.h"
 
 #include "application/Calendar.h"
@@ -92,6 +92,18 @@ namespace
             return events;
         }
 
+        // The game's immigration building: the first entity with an ImmigrationComponent.
+        ComponentEntity* FindHall() const
+        {
+            for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+            {
+                ComponentEntity* entity = loop->entityManager->GetEntity(i);
+                if (!entity->IsRemoved() && entity->GetComponent<ImmigrationComponent>() != nullptr)
+                    return entity;
+            }
+            return nullptr;
+        }
+
         static int32_t StateOf(ComponentEntity* entity)
         {
             return entity->GetComponent<StateMachineComponent>()->machine.GetState();
@@ -158,11 +170,31 @@ TEST_F(ShippedImmigration, NomadsWalkInAreLoggedSettleAsFamiliesAndADeniedGroupW
     const int32_t denied = hall.GetNomadCount();
     ASSERT_GT(denied, 0);
     EXPECT_EQ(events + 2, CountNomadEvents());
-    const int32_t citizens = town.GetCitizenCount();
-    hall.Deny();
+
+    // Saved and loaded while the group waits, the hall and its nomads know each other again.
+    const System::Time timer = hall.timer;
+    SaveAndRestore();
+    loop->tileMap->GetPathThread()->SetSynchronous(true);
+    ComponentEntity* restored = FindHall();
+    ASSERT_NE(nullptr, restored);
+    ImmigrationComponent& reloaded = *restored->GetComponent<ImmigrationComponent>();
+    EXPECT_TRUE(reloaded.IsAwaitingDecision());
+    EXPECT_EQ(timer, reloaded.timer);
+    ASSERT_EQ(denied, reloaded.GetNomadCount());
+    EXPECT_EQ(denied, reloaded.arrivals);
+    EXPECT_EQ(denied, CountNomads());
+    for (int32_t i = 0; i < denied; ++i)
+    {
+        EXPECT_EQ(restored, reloaded.GetNomad(i)->GetComponent<NomadComponent>()->building) << i;
+        EXPECT_EQ(NomadComponent::StateWaiting, StateOf(reloaded.GetNomad(i))) << i;
+    }
+
+    const TownManager& loadedTown = *loop->townManager;
+    const int32_t citizens = loadedTown.GetCitizenCount();
+    reloaded.Deny();
     EXPECT_EQ(denied, CountNomads());
     ASSERT_TRUE(RunUntil([&] { return CountNomads() == 0; }));
-    EXPECT_EQ(citizens, town.GetCitizenCount());
-    EXPECT_EQ(groupSize, town.GetImmigrantCount());
-    EXPECT_EQ(ImmigrationComponent::StateWaiting, StateOf(building));
+    EXPECT_EQ(citizens, loadedTown.GetCitizenCount());
+    EXPECT_EQ(groupSize, loadedTown.GetImmigrantCount());
+    EXPECT_EQ(ImmigrationComponent::StateWaiting, StateOf(restored));
 }
