@@ -37,4 +37,7 @@
   <Resource path="Game/Animals/DeerHerd.rsc"/>
   <Resource path="Game/Animals/DeerPopulation.rsc"/>
   <Resource path="Game/Animals/Cow.rsc"/>
+  <!-- The immigration building and its nomads, whose entities a saved game names. -->
+  <Resource path="Game/Building/TownHall.rsc"/>
+  <Resource path="Game/Citizen/Nomad.rsc"/>
 </ExternalList>

@@ -90,12 +90,6 @@ namespace
         return std::clamp(cell, 0, size - 1);
     }
 
-    StateMachine* MachineOf(ComponentEntity* entity)
-    {
-        StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
-        return states != nullptr ? &states->machine : nullptr;
-    }
-
     EntityManager* TradeEntities()
     {
         const GameLoop* game = GameLoop::Get();
@@ -642,7 +636,7 @@ void TradeComponent::SendBoat()
     const TradeDescription* trade = GetTradeDescription();
     ComponentDescription* kind = trade != nullptr ? trade->boat.Get() : nullptr;
     EntityManager* entities = TradeEntities();
-    StateMachine* machine = MachineOf(entity);
+    StateMachine* machine = StateMachineComponent::MachineOf(entity);
     if (kind == nullptr || entities == nullptr || machine == nullptr)
     {
         // No boat can come: the next trader is timed instead.
@@ -721,7 +715,7 @@ bool TradeComponent::OnExitDocked(StateMachine&)
 {
     if (autoTradeMode == AutoTradeOnLeaving)
         AutoTrade();
-    if (StateMachine* sailing = MachineOf(boat))
+    if (StateMachine* sailing = StateMachineComponent::MachineOf(boat))
         sailing->SendMessage(BoatComponent::MessageLeave);
     boat = nullptr;
     offers.Clear();

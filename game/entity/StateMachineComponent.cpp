@@ -28,6 +28,12 @@ int32_t StateMachineComponent::RegisterStates()
     return 1;
 }
 
+StateMachine* StateMachineComponent::MachineOf(ComponentEntity* entity)
+{
+    StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
+    return states != nullptr ? &states->machine : nullptr;
+}
+
 int32_t StateMachineComponent::BuildChain()
 {
     rootNode.outer = nullptr;

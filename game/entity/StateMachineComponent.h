@@ -45,6 +45,8 @@ public:
 
     // The root's table: state RootState, without callbacks.
     static int32_t RegisterStates();
+    // The machine of the entity's StateMachineComponent; null for no entity or one without.
+    static StateMachine* MachineOf(ComponentEntity* entity);
 
     StateDispatch<StateMachineComponent> rootNode;
     StateMachine machine;

@@ -7,6 +7,8 @@
 #include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/ImmigrationComponent.h"
+#include "citizen/NomadComponent.h"
 #include "citizen/ResidenceComponent.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,91 @@ TEST_F(CitizenSources, ResidenceValuesLoadAsTheGameReadsThemAndMustAllBeGiven)
          L"src/E.rsc(2): bad value of \"FamilySlots\""},
         {"<ResidenceDescription\n FamilySlots=\"1\" FamilyCapacity=\"0\" WarmTemperature=\"40\" FuelBurnTime=\"5\"/>",
          L"src/E.rsc(2): bad value of \"FamilyCapacity\""},
+    };
+    for (const Case& c : cases)
+    {
+        ClearFolders();
+        Put(L"E.rsc", c.source);
+        BuildRefused(c.message);
+    }
+}
+
+// When nomads come and what they settle as: the values by name, the required kinds in order, the nomads' kind and
+// clothing as pointers; refused: a month outside 0 to 11, a missing nomad kind, citizen kind or clothing, a required
+// entry naming nothing.
+TEST_F(CitizenSources, ImmigrationAndNomadDescriptionsLoadAsTheGameReadsThem)
+{
+    Put(L"Game/Arrivals.rsc",
+        "<Resources>\n"
+        "  <Material id=\"material\"/>\n"
+        "  <MaterialInstance id=\"dusty\" material=\":material\"/>\n"
+        "  <MaterialInstance id=\"woven\" material=\":material\"/>\n"
+        "  <ComponentDescription id=\"citizen\"/>\n"
+        "  <ComponentDescription id=\"chapel\"/>\n"
+        "  <ComponentDescription id=\"nomadKind\"><Description path=\":nomad\"/></ComponentDescription>\n"
+        "  <NomadDescription id=\"nomad\" CitizenTemplate=\":citizen\" Material0=\":dusty\" Material1=\":woven\"/>\n"
+        "  <ImmigrationDescription id=\"hall\" NomadTemplate=\":nomadKind\" MinPopulation=\"60\" MinFraction=\"0.1\"\n"
+        "    MaxFraction=\"0.2\" DelayMonths=\"12\" DelayRandomMonths=\"6\" FirstMonth=\"0\" LastMonth=\"11\"\n"
+        "    DiseaseExposure=\"0.5\" DiseaseExposureMonths=\"3\">\n"
+        "    <Required building=\":chapel\"/>\n"
+        "    <Required building=\":citizen\"/>\n"
+        "  </ImmigrationDescription>\n"
+        "  <ImmigrationDescription id=\"plain\" NomadTemplate=\":nomadKind\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const ImmigrationDescription* hall = LoadBuilt<ImmigrationDescription>(L"Game/Arrivals.rsc:hall");
+    const ImmigrationDescription* plain = LoadBuilt<ImmigrationDescription>(L"Game/Arrivals.rsc:plain");
+    const NomadDescription* nomad = LoadBuilt<NomadDescription>(L"Game/Arrivals.rsc:nomad");
+    ASSERT_NE(nullptr, hall);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, nomad);
+    ASSERT_TRUE(hall->NomadTemplate.IsValid());
+    EXPECT_NE(nullptr, hall->NomadTemplate->GetDescription<NomadDescription>());
+    EXPECT_EQ(60, hall->MinPopulation);
+    ASSERT_EQ(2, hall->RequiredBuildings.GetCount());
+    EXPECT_TRUE(hall->RequiredBuildings[0].IsValid());
+    EXPECT_NE(hall->RequiredBuildings[0].Get(), hall->RequiredBuildings[1].Get());
+    EXPECT_EQ(0.1f, hall->MinFraction);
+    EXPECT_EQ(0.2f, hall->MaxFraction);
+    EXPECT_EQ(12.0f, hall->DelayMonths);
+    EXPECT_EQ(6.0f, hall->DelayRandomMonths);
+    EXPECT_EQ(0, hall->FirstMonth);
+    EXPECT_EQ(11, hall->LastMonth);
+    EXPECT_EQ(0.5f, hall->DiseaseExposure);
+    EXPECT_EQ(3, hall->DiseaseExposureMonths);
+    const ImmigrationDescription defaults;
+    EXPECT_EQ(defaults.MinPopulation, plain->MinPopulation);
+    EXPECT_EQ(defaults.FirstMonth, plain->FirstMonth);
+    EXPECT_EQ(defaults.LastMonth, plain->LastMonth);
+    EXPECT_EQ(0, plain->RequiredBuildings.GetCount());
+    EXPECT_TRUE(nomad->CitizenTemplate.IsValid());
+    ASSERT_TRUE(nomad->Material0.IsValid());
+    ASSERT_TRUE(nomad->Material1.IsValid());
+    EXPECT_NE(nomad->Material0.Get(), nomad->Material1.Get());
+
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const std::string kinds = "<ComponentDescription id=\"k\"/><Material id=\"m\"/><MaterialInstance id=\"i\" material=\":m\"/>\n";
+    const Case cases[] = {
+        {"<Resources>" + kinds + "<ImmigrationDescription NomadTemplate=\":k\"\n FirstMonth=\"12\"/></Resources>",
+         L"src/E.rsc(3): bad value of \"FirstMonth\""},
+        {"<Resources>" + kinds + "<ImmigrationDescription NomadTemplate=\":k\"\n LastMonth=\"-1\"/></Resources>",
+         L"src/E.rsc(3): bad value of \"LastMonth\""},
+        {"<Resources>" + kinds + "<ImmigrationDescription\n MinPopulation=\"3\"/></Resources>",
+         L"src/E.rsc(2): bad value of \"NomadTemplate\""},
+        {"<Resources>" + kinds + "<ImmigrationDescription NomadTemplate=\":k\">\n<Required/></ImmigrationDescription>"
+         "</Resources>",
+         L"src/E.rsc(3): bad value of \"building\""},
+        {"<Resources>" + kinds + "<NomadDescription\n Material0=\":i\" Material1=\":i\"/></Resources>",
+         L"src/E.rsc(2): bad value of \"CitizenTemplate\""},
+        {"<Resources>" + kinds + "<NomadDescription CitizenTemplate=\":k\"\n Material0=\":i\"/></Resources>",
+         L"src/E.rsc(2): bad value of \"Material1\""},
     };
     for (const Case& c : cases)
     {

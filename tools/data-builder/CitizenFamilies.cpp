@@ -1,7 +1,8 @@
-// The walking characters', the citizens' and the dwellings' descriptions, written by the game's own classes with their
-// own Save. Values the game could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's
-// health or happiness period or maximum that is not positive, a dwelling of no slot or capacity or whose fuel burns
-// no time) are refused here as the game refuses them.
+// The walking characters', the citizens', the dwellings', the immigration buildings' and the nomads' descriptions,
+// written by the game's own classes with their own Save. Values the game could not run (a radius that is not positive,
+// a turn damping outside 0 to 1, a citizen's health or happiness period or maximum that is not positive, a dwelling of
+// no slot or capacity or whose fuel burns no time, an immigration month outside 0 to 11) are refused here as the game
+// refuses them.
 #include "data-builder/Families.h"
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Report.h"
@@ -11,8 +12,11 @@
 #include "citizen/CharacterDescription.h"
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/ImmigrationComponent.h"
+#include "citizen/NomadComponent.h"
 #include "citizen/ResidenceComponent.h"
 #include "graphics/GraphicsMesh.h"
+#include "graphics/MaterialInstance.h"
 
 #include <climits>
 
@@ -205,6 +209,105 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        class ImmigrationRecipe : public SavedRecipe<ImmigrationDescription>
+        {
+        public:
+            int32_t nomadTemplate = -1;
+            std::vector<int32_t> requiredBuildings;
+
+        protected:
+            void SetPointers() override
+            {
+                resource->NomadTemplate = GetTargetAs<ComponentDescription>(nomadTemplate);
+                for (size_t i = 0; i < requiredBuildings.size(); ++i)
+                    resource->RequiredBuildings[static_cast<int32_t>(i)] =
+                        GetTargetAs<ComponentDescription>(requiredBuildings[i]);
+            }
+        };
+
+        // When nomads come: the values by their names (the months from 0 to 11), the nomads' kind (required) and the
+        // building kinds the town needs as <Required building="..."/> children.
+        class ImmigrationFamily : public Family
+        {
+        public:
+            ImmigrationFamily() : Family(ImmigrationDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ImmigrationRecipe>();
+                ImmigrationDescription& immigration = *recipe->resource;
+                recipe->nomadTemplate = element.Pointer(L"NomadTemplate", ComponentDescription::TypeId(), *recipe);
+                if (recipe->nomadTemplate < 0)
+                    element.FailAttribute(L"NomadTemplate", L"must name the nomads' kind");
+                immigration.MinPopulation = element.Int(L"MinPopulation", immigration.MinPopulation, 0, INT_MAX);
+                immigration.MinFraction = element.Float(L"MinFraction", immigration.MinFraction);
+                immigration.MaxFraction = element.Float(L"MaxFraction", immigration.MaxFraction);
+                immigration.DelayMonths = element.Float(L"DelayMonths", immigration.DelayMonths);
+                immigration.DelayRandomMonths = element.Float(L"DelayRandomMonths", immigration.DelayRandomMonths);
+                const int32_t lastMonth = ImmigrationDescription::MonthCount - 1;
+                immigration.FirstMonth = element.Int(L"FirstMonth", immigration.FirstMonth, 0, lastMonth);
+                immigration.LastMonth = element.Int(L"LastMonth", immigration.LastMonth, 0, lastMonth);
+                immigration.DiseaseExposure = element.Float(L"DiseaseExposure", immigration.DiseaseExposure);
+                immigration.DiseaseExposureMonths =
+                    element.Int(L"DiseaseExposureMonths", immigration.DiseaseExposureMonths, 0, INT_MAX);
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Required")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    const int32_t kind = child.Pointer(L"building", ComponentDescription::TypeId(), *recipe);
+                    if (kind < 0)
+                        child.FailAttribute(L"building", L"names no building kind");
+                    recipe->requiredBuildings.push_back(kind);
+                    immigration.RequiredBuildings.Add(Object::ExternalPtr<ComponentDescription>());
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class NomadRecipe : public SavedRecipe<NomadDescription>
+        {
+        public:
+            int32_t citizenTemplate = -1;
+            int32_t materials[2] = {-1, -1};
+
+        protected:
+            void SetPointers() override
+            {
+                resource->CitizenTemplate = GetTargetAs<ComponentDescription>(citizenTemplate);
+                resource->Material0 = GetTargetAs<Graphics::MaterialInstance>(materials[0]);
+                resource->Material1 = GetTargetAs<Graphics::MaterialInstance>(materials[1]);
+            }
+        };
+
+        // A nomad kind: the citizen kind it settles as and the clothing of its two variants, all three required.
+        class NomadFamily : public Family
+        {
+        public:
+            NomadFamily() : Family(NomadDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<NomadRecipe>();
+                recipe->citizenTemplate = element.Pointer(L"CitizenTemplate", ComponentDescription::TypeId(), *recipe);
+                if (recipe->citizenTemplate < 0)
+                    element.FailAttribute(L"CitizenTemplate", L"must name the citizens' kind");
+                const wchar_t* const names[] = {L"Material0", L"Material1"};
+                for (int32_t i = 0; i < 2; ++i)
+                {
+                    recipe->materials[i] = element.Pointer(names[i], Graphics::MaterialInstance::TypeId(), *recipe);
+                    if (recipe->materials[i] < 0)
+                        element.FailAttribute(names[i], L"must name a clothing material");
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddCitizenFamilies(std::vector<const Family*>& families)
@@ -213,9 +316,13 @@ namespace DataBuilder
         static const CitizenFamily citizens;
         static const FieldlessFamily<CitizenAIDescription> minds;
         static const ResidenceFamily residences;
+        static const ImmigrationFamily immigration;
+        static const NomadFamily nomads;
         families.push_back(&characters);
         families.push_back(&residences);
         families.push_back(&citizens);
         families.push_back(&minds);
+        families.push_back(&immigration);
+        families.push_back(&nomads);
     }
 }
