@@ -37,4 +37,8 @@
   <Resource path="Game/Animals/DeerHerd.rsc"/>
   <Resource path="Game/Animals/DeerPopulation.rsc"/>
   <Resource path="Game/Animals/Cow.rsc"/>
+  <!-- The gatherers' buildings. -->
+  <Resource path="Game/Building/Forester.rsc"/>
+  <Resource path="Game/Building/HuntingLodge.rsc"/>
+  <Resource path="Game/Building/FishingDock.rsc"/>
 </ExternalList>

@@ -15,7 +15,7 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="nature" noiseScale="24" noiseThreshold="0.55" density="0.6" minHeight="0.1"
+  <NaturalResourceDescription id="nature" dropTemplate="Game/Goods/Goods.rsc:logs" noiseScale="24" noiseThreshold="0.55" density="0.6" minHeight="0.1"
                               maxHeight="12" minFlatness="0.9" scatterRadius="0.25" animated="true" gatherTime="8"
                               fellTime="4" gatherKind="0"/>
   <GrowthDescription id="growth" lifespan="5" lifespanVariation="1" monthsToGrow="36" temperatureSensitive="true"

@@ -14,7 +14,7 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="nature" noiseScale="20" noiseThreshold="0.6" density="0.7" minHeight="0.5"
+  <NaturalResourceDescription id="nature" dropTemplate="Game/Goods/Goods.rsc:logs" noiseScale="20" noiseThreshold="0.6" density="0.7" minHeight="0.5"
                               maxHeight="16" minFlatness="0.85" scatterRadius="0.25" animated="true"
                               gatherTime="8" fellTime="4" gatherKind="0"/>
   <GrowthDescription id="growth" lifespan="6" lifespanVariation="1.5" monthsToGrow="48" temperatureSensitive="true"

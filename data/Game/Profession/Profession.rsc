@@ -8,6 +8,10 @@
     <Profession path=":child"/>
     <Profession path=":sick"/>
     <Profession path=":trader"/>
+    <!-- The gatherers: foresters, hunters and fishers. -->
+    <Profession path=":forester"/>
+    <Profession path=":hunter"/>
+    <Profession path=":fisher"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -21,6 +25,14 @@
 
   <Profession id="trader" stringTable=":texts" spriteSheet=":icons" name="Trader" description="TraderDescription"
               thirdText="TraderPlural"/>
+
+  <!-- The gatherers, who work the land and water around their lodges and docks. -->
+  <Profession id="forester" stringTable=":texts" spriteSheet=":icons" name="Forester" description="ForesterDescription"
+              thirdText="ForesterPlural"/>
+  <Profession id="hunter" stringTable=":texts" spriteSheet=":icons" name="Hunter" description="HunterDescription"
+              thirdText="HunterPlural"/>
+  <Profession id="fisher" stringTable=":texts" spriteSheet=":icons" name="Fisher" description="FisherDescription"
+              thirdText="FisherPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -38,6 +50,15 @@
     <Entry name="Trader">Trader</Entry>
     <Entry name="TraderDescription">Works at the trade post, carrying the goods the post is to sell into it and what it holds too much of back to the town's storage.</Entry>
     <Entry name="TraderPlural">Traders</Entry>
+    <Entry name="Forester">Forester</Entry>
+    <Entry name="ForesterDescription">Plants saplings around the forester's lodge and fells the grown trees for logs.</Entry>
+    <Entry name="ForesterPlural">Foresters</Entry>
+    <Entry name="Hunter">Hunter</Entry>
+    <Entry name="HunterDescription">Roams the land around the hunting lodge for game and brings its meat home.</Entry>
+    <Entry name="HunterPlural">Hunters</Entry>
+    <Entry name="Fisher">Fisher</Entry>
+    <Entry name="FisherDescription">Fishes the water before the fishing dock; the catch is larger where there is more water and fewer docks share it.</Entry>
+    <Entry name="FisherPlural">Fishers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -46,5 +67,8 @@
     <Sprite name="Child" picture="Icons/Child.png"/>
     <Sprite name="Sick" picture="Icons/Sick.png"/>
     <Sprite name="Trader" picture="Icons/Trader.png"/>
+    <Sprite name="Forester" picture="Icons/Forester.png"/>
+    <Sprite name="Hunter" picture="Icons/Hunter.png"/>
+    <Sprite name="Fisher" picture="Icons/Fisher.png"/>
   </SpriteSheet>
 </Resources>

@@ -14,6 +14,7 @@
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/pathing/PathThread.h"
+#include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
 
 #include "object/ExternalFactory.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 void TownScenario::TearDown()
 {
@@ -265,4 +268,101 @@ ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x,
         }
     }
     return nullptr;
+}
+
+ComponentEntity* TownScenario::PlaceOnRiverBank(const wchar_t* kindPath, bool yardSide)
+{
+    const Object::ExternalPtr<ComponentDescription> kind = Kind(kindPath);
+    EXPECT_FALSE(kind.IsNull());
+    const Collection::Array<Collection::Array<Math::Vector2>>& rivers = loop->terrain->GetRiverLines();
+    EXPECT_GT(rivers.GetCount(), 0);
+    if (kind.IsNull() || rivers.GetCount() == 0)
+        return nullptr;
+    const TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    const float half = static_cast<float>(size / 2);
+    const Collection::Array<Math::Vector2>& course = rivers[0];
+    std::vector<int32_t> inside;
+    for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
+    {
+        const float x = course[i].X().AsFloat() + half;
+        const float y = course[i].Y().AsFloat() + half;
+        if (x >= 8.0f && y >= 8.0f && x < static_cast<float>(size - 8) && y < static_cast<float>(size - 8))
+            inside.push_back(i);
+    }
+    EXPECT_FALSE(inside.empty());
+    if (inside.empty())
+        return nullptr;
+    const int32_t at = inside[inside.size() / 2];
+    const Math::Vector2 p = course[at];
+    const Math::Vector2 along = course[at + 1] - course[at];
+    // The bank: the nearer side of the river across its flow (with yardSide, the side the yard's citizens reach),
+    // snapped to the map's axes, where the first land lies k units off the course; the building faces the water with
+    // its front row on it.
+    const int32_t yardTile = yardSide && Yard() != nullptr ? GetEntityTile(Yard()) : -1;
+    const float ax = along.X().AsFloat();
+    const float ay = along.Y().AsFloat();
+    const bool flowsAlongX = std::fabs(ax) >= std::fabs(ay);
+    float bestSide = 0.0f;
+    int32_t bestK = 0;
+    for (const float side : {1.0f, -1.0f})
+    {
+        const float fx = flowsAlongX ? 0.0f : -side;
+        const float fy = flowsAlongX ? -side : 0.0f;
+        for (int32_t k = 1; k <= 24; ++k)
+        {
+            const Math::Vector3 bank(p.X().AsFloat() - fx * static_cast<float>(k),
+                                     p.Y().AsFloat() - fy * static_cast<float>(k), 0.0f);
+            const int32_t type = map.GetTileType(map.GetTileIndex(bank)) & TileMap::TypeIndexBits;
+            if (type == TileMap::ShallowWater || type == TileMap::DeepWater)
+                continue;
+            const bool reached =
+                yardTile < 0 || loop->tileMap->IsReachable(TileMap::WalkableTypes, yardTile, map.GetTileIndex(bank));
+            if (reached && (bestK == 0 || k < bestK))
+            {
+                bestK = k;
+                bestSide = side;
+            }
+            break;
+        }
+    }
+    for (const float side : {bestSide})
+    {
+        if (bestK == 0)
+            break;
+        const float fx = flowsAlongX ? 0.0f : -side;
+        const float fy = flowsAlongX ? -side : 0.0f;
+        const float back = static_cast<float>(bestK) + 1.0f;
+        const float yaw = Math::Vector3(fx, fy, 0.0f).Heading();
+        const int32_t rotation = static_cast<int32_t>(std::lround(yaw / 90.0f)) * 90;
+        const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
+        int32_t w = placed != nullptr ? placed->width : 3;
+        int32_t h = placed != nullptr ? placed->height : 4;
+        if (rotation == 90 || rotation == -90 || rotation == 270)
+            std::swap(w, h);
+        // The footprint's middle a unit behind the bank's edge.
+        const float cx = p.X().AsFloat() - fx * back + half;
+        const float cy = p.Y().AsFloat() - fy * back + half;
+        const int32_t x = static_cast<int32_t>(std::lround(cx - static_cast<float>(w) / 2.0f));
+        const int32_t y = static_cast<int32_t>(std::lround(cy - static_cast<float>(h) / 2.0f));
+        const Math::Vector3 middle(static_cast<float>(x) + static_cast<float>(w) / 2.0f - half,
+                                   static_cast<float>(y) + static_cast<float>(h) / 2.0f - half, 0.0f);
+        ComponentEntity* post = new ComponentEntity(kind.Get());
+        loop->ruleFlags |= GameLoop::RuleZeroCost;
+        post->GetComponent<MapComponent>()->SetRect(x, y, w, h, rotation);
+        post->GetComponent<ModelComponent>()->SetTransform(map.GetGroundPosition(middle, false, nullptr),
+                                                           static_cast<float>(rotation));
+        loop->entityManager->AddEntity(post, kind->updateGroup);
+        loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+        return post;
+    }
+    ADD_FAILURE() << "no bank beside the river's course";
+    return nullptr;
+}
+
+int32_t TownScenario::UnitsProduced(int32_t resourceClass) const
+{
+    const TownManager& town = *loop->townManager;
+    const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 2;
+    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassEntry(resourceClass).produced;
 }

@@ -69,6 +69,12 @@ struct TownScenario : ShippedDataGameLoop
     // (as the start's buildings are), on the first free flat spot its footprint fits with a free tile all round,
     // looked for ring by ring around the tile; null when none is found.
     ComponentEntity* PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y);
+    // A building of the shipped kind standing finished on the main river's bank, halfway along the river's course
+    // over the map, its front row (+y of its model) on the water: on the nearer bank, or with yardSide on the bank
+    // the yard's citizens reach; null, with the failure recorded, when the map has no such bank.
+    ComponentEntity* PlaceOnRiverBank(const wchar_t* kindPath, bool yardSide = false);
+    // The units of the resource class the town has produced since the game began, as UnitsUsed counts its use.
+    int32_t UnitsProduced(int32_t resourceClass) const;
 
     Object::ExternalPtr<MapGenerator> generator;
 
