@@ -304,11 +304,13 @@ int32_t ForesterWork::AssignTask(CitizenComponent* citizen)
     const int32_t citizenTile = citizen->GetTile();
     const int32_t size = map->GetSize();
     map->UpdateRegions();
+    // A travel distance below the map's size is a route's, so a spot near enough within such a reach is reachable.
+    const bool nearIsReachable = GatheringArea::ReachInRadii * radius < size;
     for (int32_t i = 0; i < searchCount && buildingTile >= 0 && citizenTile >= 0; ++i)
     {
         const int32_t spot = GatheringArea::DrawSpot(*random, *map, targetTile, radius);
         if (!GatheringArea::IsNearEnough(*map, buildingTile, spot, radius) ||
-            !map->IsReachable(TileMap::WalkableTypes, spot, buildingTile))
+            (!nearIsReachable && !map->IsReachable(TileMap::WalkableTypes, spot, buildingTile)))
             continue;
         if (forester->plant && map->GetOccupant(spot) == nullptr)
         {
