@@ -110,9 +110,26 @@ GatheringWork::GatheringWork(ComponentEntity* place) : AutoPickupWork(place) {}
 
 GatheringWork::~GatheringWork() {}
 
-void GatheringWork::SerializeWorkers(IO::Serializer& serializer)
+void GatheringWork::PersistGathering(IO::Stream& stream, int32_t* failedSearches)
 {
+    AutoPickupWork::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
     SerializeReferenceList(serializer, workers, true);
+    if (failedSearches == nullptr)
+        return;
+    serializer.Serialize(*failedSearches);
+    if (serializer.GetDirection() == IO::Stream::DirectionRead && *failedSearches < 0)
+        serializer.SetFailed();
+}
+
+bool GatheringWork::FindArea(const CitizenComponent* citizen, Area& area) const
+{
+    area.map = RunningGame::GetTileMap();
+    area.random = RunningGame::GetRandom();
+    area.town = RunningGame::GetTownManager();
+    area.radius = GatheringArea::GetRadius(workplace);
+    return citizen != nullptr && area.map != nullptr && area.random != nullptr && area.town != nullptr &&
+           area.radius >= 0 && targetTile >= 0 && targetTile < area.map->GetTileCount();
 }
 
 bool GatheringWork::OnTaskComplete(CitizenComponent* citizen, ComponentEntity*, int32_t)
@@ -167,31 +184,27 @@ HuntWork::~HuntWork() {}
 
 void HuntWork::Persist(IO::Stream& stream)
 {
-    AutoPickupWork::Persist(stream);
-    IO::Serializer serializer(stream, BlockVersion);
-    SerializeWorkers(serializer);
+    PersistGathering(stream, nullptr);
 }
 
 int32_t HuntWork::AssignTask(CitizenComponent* citizen)
 {
     HuntComponent* hunting = workplace != nullptr ? workplace->GetComponent<HuntComponent>() : nullptr;
-    const int32_t radius = GatheringArea::GetRadius(workplace);
-    TileMap* map = RunningGame::GetTileMap();
-    System::Random* random = RunningGame::GetRandom();
-    const TownManager* town = RunningGame::GetTownManager();
-    if (citizen == nullptr || hunting == nullptr || radius < 0 || map == nullptr || random == nullptr ||
-        town == nullptr || targetTile < 0 || targetTile >= map->GetTileCount())
+    Area area;
+    if (hunting == nullptr || !FindArea(citizen, area))
         return AssignNone;
+    TileMap* map = area.map;
+    const int32_t radius = area.radius;
     if (OfferPickups(citizen) == AssignQueued)
         return AssignQueued;
     if (UnloadOr(citizen, AssignNone) == AssignQueued)
         return AssignQueued;
-    const bool full = town->IsClassAtLimit(TownManager::ClassFood);
+    const bool full = area.town->IsClassAtLimit(TownManager::ClassFood);
     SetWorkplaceStatus(WorkPlaceComponent::StatusStockFull, full);
     if (full || IsOverWorkerLimit(workers.GetCount()))
         return AssignLater;
 
-    const int32_t spot = GatheringArea::DrawSpot(*random, *map, targetTile, radius);
+    const int32_t spot = GatheringArea::DrawSpot(*area.random, *map, targetTile, radius);
     const int32_t buildingTile = GetEntityTile(workplace);
     const int32_t citizenTile = citizen->GetTile();
     if (buildingTile >= 0 && citizenTile >= 0 && GatheringArea::IsNearEnough(*map, buildingTile, spot, radius) &&
@@ -213,28 +226,21 @@ HerbalistWork::~HerbalistWork() {}
 
 void HerbalistWork::Persist(IO::Stream& stream)
 {
-    AutoPickupWork::Persist(stream);
-    IO::Serializer serializer(stream, BlockVersion);
-    SerializeWorkers(serializer);
-    serializer.Serialize(failedSearches);
-    if (serializer.GetDirection() == IO::Stream::DirectionRead && failedSearches < 0)
-        serializer.SetFailed();
+    PersistGathering(stream, &failedSearches);
 }
 
 int32_t HerbalistWork::AssignTask(CitizenComponent* citizen)
 {
     const ComponentDescription* kind = workplace != nullptr ? workplace->componentDescription.Get() : nullptr;
     const HerbalistDescription* plants = kind != nullptr ? kind->GetDescription<HerbalistDescription>() : nullptr;
-    const int32_t radius = GatheringArea::GetRadius(workplace);
-    TileMap* map = RunningGame::GetTileMap();
-    System::Random* random = RunningGame::GetRandom();
-    const TownManager* town = RunningGame::GetTownManager();
-    if (citizen == nullptr || plants == nullptr || radius < 0 || map == nullptr || random == nullptr ||
-        town == nullptr || targetTile < 0 || targetTile >= map->GetTileCount())
+    Area area;
+    if (plants == nullptr || !FindArea(citizen, area))
         return AssignNone;
+    TileMap* map = area.map;
+    const int32_t radius = area.radius;
     if (OfferPickups(citizen) == AssignQueued)
         return AssignQueued;
-    const bool full = town->IsClassAtLimit(static_cast<int32_t>(plants->limitClass));
+    const bool full = area.town->IsClassAtLimit(static_cast<int32_t>(plants->limitClass));
     SetWorkplaceStatus(WorkPlaceComponent::StatusStockFull, full);
     if (full || IsOverWorkerLimit(workers.GetCount()))
         return AssignLater;
@@ -244,7 +250,7 @@ int32_t HerbalistWork::AssignTask(CitizenComponent* citizen)
     const int32_t citizenTile = citizen->GetTile();
     for (int32_t i = 0; i < searchCount && buildingTile >= 0 && citizenTile >= 0; ++i)
     {
-        const int32_t spot = GatheringArea::DrawSpot(*random, *map, targetTile, radius);
+        const int32_t spot = GatheringArea::DrawSpot(*area.random, *map, targetTile, radius);
         if (!GatheringArea::IsNearEnough(*map, buildingTile, spot, radius))
             continue;
         NaturalResourceComponent* plant = GrownResourceAt(*map, spot);
@@ -271,27 +277,20 @@ ForesterWork::~ForesterWork() {}
 
 void ForesterWork::Persist(IO::Stream& stream)
 {
-    AutoPickupWork::Persist(stream);
-    IO::Serializer serializer(stream, BlockVersion);
-    SerializeWorkers(serializer);
-    serializer.Serialize(failedSearches);
-    if (serializer.GetDirection() == IO::Stream::DirectionRead && failedSearches < 0)
-        serializer.SetFailed();
+    PersistGathering(stream, &failedSearches);
 }
 
 int32_t ForesterWork::AssignTask(CitizenComponent* citizen)
 {
     const ForesterComponent* forester = workplace != nullptr ? workplace->GetComponent<ForesterComponent>() : nullptr;
-    const int32_t radius = GatheringArea::GetRadius(workplace);
-    TileMap* map = RunningGame::GetTileMap();
-    System::Random* random = RunningGame::GetRandom();
-    const TownManager* town = RunningGame::GetTownManager();
-    if (citizen == nullptr || forester == nullptr || radius < 0 || map == nullptr || random == nullptr ||
-        town == nullptr || targetTile < 0 || targetTile >= map->GetTileCount())
+    Area area;
+    if (forester == nullptr || !FindArea(citizen, area))
         return AssignNone;
+    TileMap* map = area.map;
+    const int32_t radius = area.radius;
     if (OfferPickups(citizen) == AssignQueued)
         return AssignQueued;
-    const bool full = town->IsClassAtLimit(TownManager::ClassWood);
+    const bool full = area.town->IsClassAtLimit(TownManager::ClassWood);
     SetWorkplaceStatus(WorkPlaceComponent::StatusStockFull, full);
     if (IsOverWorkerLimit(workers.GetCount()))
         return AssignLater;
@@ -308,7 +307,7 @@ int32_t ForesterWork::AssignTask(CitizenComponent* citizen)
     const bool nearIsReachable = GatheringArea::ReachInRadii * radius < size;
     for (int32_t i = 0; i < searchCount && buildingTile >= 0 && citizenTile >= 0; ++i)
     {
-        const int32_t spot = GatheringArea::DrawSpot(*random, *map, targetTile, radius);
+        const int32_t spot = GatheringArea::DrawSpot(*area.random, *map, targetTile, radius);
         if (!GatheringArea::IsNearEnough(*map, buildingTile, spot, radius) ||
             (!nearIsReachable && !map->IsReachable(TileMap::WalkableTypes, spot, buildingTile)))
             continue;

@@ -13,6 +13,7 @@ namespace System
 class CitizenComponent;
 class ComponentEntity;
 class TileMap;
+class TownManager;
 
 // The land around a gathering building, searched at random spots within the radius of its kind's
 // RadiusDescription.
@@ -59,8 +60,21 @@ public:
     Collection::Array<CitizenComponent*> workers;  // not owned
 
 protected:
-    // The worker list of the kind's block (references of another class fail it).
-    void SerializeWorkers(IO::Serializer& serializer);
+    // What a search needs of the running game and the workplace.
+    struct Area
+    {
+        TileMap* map = nullptr;
+        System::Random* random = nullptr;
+        const TownManager* town = nullptr;
+        int32_t radius = -1;
+    };
+
+    // The running game's map, generator and town and the workplace's radius; false when one is missing, the
+    // workplace has no RadiusDescription or the work's target tile is not on the map.
+    bool FindArea(const CitizenComponent* citizen, Area& area) const;
+    // The AutoPickupWork part, then the kind's block: the workers (references of another class fail it) and, when
+    // given, the failed searches (a negative count fails it).
+    void PersistGathering(IO::Stream& stream, int32_t* failedSearches);
     // Marks the citizen and takes it into the workers: AssignQueued.
     int32_t TakeWorker(CitizenComponent* citizen);
     // The answer of a search that found nothing after searchCount spots: while the failures do not exceed the count,
