@@ -40,4 +40,8 @@
   <!-- The immigration building and its nomads, whose entities a saved game names. -->
   <Resource path="Game/Building/TownHall.rsc"/>
   <Resource path="Game/Citizen/Nomad.rsc"/>
+  <!-- The gatherers' buildings. -->
+  <Resource path="Game/Building/Forester.rsc"/>
+  <Resource path="Game/Building/HuntingLodge.rsc"/>
+  <Resource path="Game/Building/FishingDock.rsc"/>
 </ExternalList>

@@ -1,5 +1,6 @@
 #include "economy/FishingComponent.h"
 
+#include "economy/FishingWork.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
@@ -8,7 +9,7 @@
 #include "system/Time.h"
 #include "world/tilemap/TileMap.h"
 
-REFLECTED_TYPE_DEFINE_ABSTRACT(FishingComponent, ResourceProduceComponent);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(FishingComponent, ResourceProduceComponent);
 REFLECTED_TYPE_DEFINE(FishingDescription, Description);
 
 FishingComponent::FishingComponent() : claimed(false), waterFactor(0.0f) {}
@@ -28,6 +29,11 @@ int32_t FishingComponent::GetRadius() const
     const ComponentDescription* kind = entity != nullptr ? entity->componentDescription.Get() : nullptr;
     const RadiusDescription* radius = kind != nullptr ? kind->GetDescription<RadiusDescription>() : nullptr;
     return radius != nullptr ? radius->radius : 0;
+}
+
+Work* FishingComponent::CreateWork()
+{
+    return new FishingWork(entity);
 }
 
 bool FishingComponent::GetCentre(int32_t& x, int32_t& y) const

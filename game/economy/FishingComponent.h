@@ -10,7 +10,7 @@
 
 // The producer of a fishing dock: while it produces it claims the fishing area around it (the tile map's fishing
 // coverage within the kind's RadiusDescription radius of the footprint's centre) and measures the water there every
-// production tick; its Work (supplied by the fishing docks' class) reads the water factor to size each catch.
+// production tick; its Work (a FishingWork) reads the water factor to size each catch.
 //
 // Stored form: the producer's part, then one serializer block of version 0: bool claimed, float water factor.
 class FishingComponent : public ResourceProduceComponent
@@ -35,6 +35,8 @@ public:
     void ProductionTick(const System::Time& elapsed) override;
     // The kind's radius in tiles, 0 without a RadiusDescription.
     int32_t GetRadius() const;
+    // The dock's FishingWork.
+    Work* CreateWork() override;
 
     bool claimed;
     float waterFactor;

@@ -1,8 +1,9 @@
 #include "economy/ForesterComponent.h"
 
+#include "economy/GatheringWorks.h"
 #include "io/Serializer.h"
 
-REFLECTED_TYPE_DEFINE_ABSTRACT(ForesterComponent, ResourceProduceComponent);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ForesterComponent, ResourceProduceComponent);
 REFLECTED_TYPE_DEFINE(ForesterDescription, Description);
 
 ForesterComponent::ForesterComponent() : plant(true), cut(true) {}
@@ -43,6 +44,12 @@ void ForesterComponent::PrepareOptions()
         plant = true;
         cut = true;
     }
+}
+
+Work* ForesterComponent::CreateWork()
+{
+    PrepareOptions();
+    return new ForesterWork(entity);
 }
 
 ForesterDescription::ForesterDescription() {}

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // The producer of a forester: the player's two options, planting trees and felling them, which the forester's Work
-// (supplied by the foresters' class) reads. Switching the last option off pauses production and switching one on
+// (a ForesterWork) reads. Switching the last option off pauses production and switching one on
 // again resumes it; production that starts with both off switches both on (PrepareOptions, which the Work's creation
 // calls first).
 //
@@ -35,6 +35,8 @@ public:
     void ToggleControl(int32_t control) override;
     // When the building is not idle and neither option is on, both are switched on.
     void PrepareOptions();
+    // The forester's ForesterWork, after PrepareOptions.
+    Work* CreateWork() override;
 
     bool plant;
     bool cut;

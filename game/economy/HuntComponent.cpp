@@ -1,12 +1,13 @@
 #include "economy/HuntComponent.h"
 
+#include "economy/GatheringWorks.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "io/Serializer.h"
 
 #include <cmath>
 
-REFLECTED_TYPE_DEFINE_ABSTRACT(HuntComponent, ResourceProduceComponent);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(HuntComponent, ResourceProduceComponent);
 REFLECTED_TYPE_DEFINE(HuntDescription, Description);
 
 HuntComponent::HuntComponent()
@@ -31,6 +32,11 @@ void HuntComponent::Tick(const System::Time& elapsed)
         return;
     const float share = static_cast<float>(place->GetWorkerCount()) / static_cast<float>(limit);
     huntTimer += System::Time(elapsed.AsSeconds() * share);
+}
+
+Work* HuntComponent::CreateWork()
+{
+    return new HuntWork(entity);
 }
 
 bool HuntComponent::CanHunt() const

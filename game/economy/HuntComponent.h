@@ -9,7 +9,7 @@
 
 // The producer of a hunting lodge: it gathers hunting time, scaled by how fully the lodge is staffed, in every state;
 // its hunters may hunt once a hunt interval is gathered, and the hunt sets it back to 0 when it kills game. Its Work
-// (the hunt) is supplied by the hunting lodges' class.
+// is a HuntWork.
 //
 // Stored form: the producer's part, then one serializer block of version 0: the hunt timer (System::Time).
 class HuntComponent : public ResourceProduceComponent
@@ -29,6 +29,8 @@ public:
     // The hunt timer grows by the elapsed seconds times the workers over the worker limit, in single precision;
     // nothing with a worker limit of 0.
     void Tick(const System::Time& elapsed) override;
+    // The lodge's HuntWork.
+    Work* CreateWork() override;
     // Whether the hunt timer reached the description's hunt interval (months of 300 s); never without one.
     bool CanHunt() const;
 

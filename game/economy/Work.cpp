@@ -6,6 +6,8 @@
 #include "citizen/CitizenComponent.h"
 #include "citizen/CompleteTask.h"
 #include "economy/WorkComponent.h"
+#include "economy/WorkPlaceComponent.h"
+#include "entity/StatusIconComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
 #include "io/Serializer.h"
@@ -106,6 +108,30 @@ bool Work::RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers) cons
             workers.RemoveAt(i);
     }
     return workers.GetCount() != before;
+}
+
+bool Work::IsOverWorkerLimit(int32_t workerCount) const
+{
+    const int32_t limit = workComponent != nullptr ? workComponent->GetWorkerLimit() : 0;
+    return workerCount > limit;
+}
+
+Profession* Work::GetWorkplaceProfession() const
+{
+    const WorkPlaceComponent* place = workplace != nullptr ? workplace->GetComponent<WorkPlaceComponent>() : nullptr;
+    return place != nullptr ? place->GetProfession() : nullptr;
+}
+
+void Work::SetWorkplaceStatus(int32_t bit, bool on) const
+{
+    if (StatusIconComponent* icons = workplace != nullptr ? workplace->GetComponent<StatusIconComponent>() : nullptr)
+        icons->SetStatus(bit, on);
+}
+
+int32_t Work::MarkWorker(CitizenComponent* citizen)
+{
+    citizen->SetCurrentWork(id, GetProfession());
+    return AssignQueued;
 }
 
 Profession* Work::LaborerProfession()

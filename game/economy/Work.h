@@ -99,6 +99,17 @@ protected:
     // Takes the workers whose stacks no longer carry this work's CompleteTask (lost while the work was not told) out
     // of the list, keeping the others' order; whether any went.
     bool RemoveLostWorkers(Collection::Array<CitizenComponent*>& workers) const;
+    // The worker-limit step of the kinds that hold several workers: whether the workers already exceed the limit of
+    // the WorkComponent (computed and kept when still 0; 0 without one). A task is handed out while the count is at
+    // most the limit, so limit + 1 citizens work at once.
+    bool IsOverWorkerLimit(int32_t workerCount) const;
+    // The profession of the workplace's WorkPlaceComponent, null without one.
+    Profession* GetWorkplaceProfession() const;
+    // Shows or hides a status icon of the workplace (its StatusIconComponent), nothing without one.
+    void SetWorkplaceStatus(int32_t bit, bool on) const;
+    // Records the work on the citizen (CitizenComponent::SetCurrentWork with the id and the profession): the last
+    // step of every queued task. AssignQueued.
+    int32_t MarkWorker(CitizenComponent* citizen);
 
 };
 

@@ -192,7 +192,7 @@ bool RadiusDescription::Serialize(IO::Stream& stream)
     IO::Serializer serializer(stream, ToolDescriptionBlockVersion);
     serializer.Serialize(radius);
     material.Serialize(serializer);
-    return ToolDescriptionFinish(serializer, [this] { return radius >= 1; });
+    return ToolDescriptionFinish(serializer, [this] { return radius >= 0; });
 }
 
 int32_t RadiusDescription::AddRadiusDecal(int32_t tile) const

@@ -197,7 +197,8 @@ public:
 };
 
 // The work radius of a building kind, drawn as a ring on the terrain while it is placed and in its window.
-// Stored form (file version 1): radius (i32), material. Reading refuses a radius below 1.
+// Stored form (file version 1): radius (i32), material. Reading refuses a negative radius (0 is the building's own
+// tile).
 class RadiusDescription : public Object::InPlaceResource<RadiusDescription, Description>
 {
     REFLECTED_TYPE(RadiusDescription);

@@ -7,8 +7,12 @@
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/DestroyComponent.h"
+#include "economy/FishingComponent.h"
+#include "economy/ForesterComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
+#include "economy/HerbalistComponent.h"
+#include "economy/HuntComponent.h"
 #include "economy/MarketLocationComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -413,6 +417,86 @@ TEST_F(EconomySources, LifeCycleDescriptionsLoadAsTheGameReadsThemAndBadOnesAreR
     {
         ClearFolders();
         Put(L"E.rsc", "<Resources>" + c.source + "</Resources>");
+        BuildRefused(c.message);
+    }
+}
+
+// The gathering buildings' producers load as written; a kind with one of them but no work radius, a herbalist's
+// limit class outside the town's classes, a plant naming nothing and a forester without its tree are refused.
+TEST_F(EconomySources, GatheringDescriptionsLoadAndKindsWithoutTheirRadiusAreRefused)
+{
+    Put(L"Game/Gathering.rsc",
+        "<Resources>\n"
+        "  <ComponentDescription id=\"tree\"/>\n"
+        "  <ComponentDescription id=\"fish\"/>\n"
+        "  <HuntDescription id=\"hunt\" huntInterval=\"0.5\"/>\n"
+        "  <ForesterDescription id=\"forester\" tree=\":tree\"/>\n"
+        "  <FishingDescription id=\"fishing\" catch=\":fish\" waterTypes=\"0x80\"/>\n"
+        "  <FishingDescription id=\"plainFishing\" catch=\":fish\"/>\n"
+        "  <HerbalistDescription id=\"herbalist\" limitClass=\"5\">\n"
+        "    <Plant kind=\":tree\"/><Plant kind=\":fish\"/>\n"
+        "  </HerbalistDescription>\n"
+        "  <HerbalistDescription id=\"plainHerbalist\"/>\n"
+        "  <RadiusDescription id=\"radius\" radius=\"0\"/>\n"
+        "  <ComponentDescription id=\"lodge\">\n"
+        "    <Description path=\":radius\"/><Description path=\":hunt\"/>\n"
+        "  </ComponentDescription>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const ComponentDescription* tree = LoadBuilt<ComponentDescription>(L"Game/Gathering.rsc:tree");
+    const ComponentDescription* fish = LoadBuilt<ComponentDescription>(L"Game/Gathering.rsc:fish");
+    const HuntDescription* hunt = LoadBuilt<HuntDescription>(L"Game/Gathering.rsc:hunt");
+    const ForesterDescription* forester = LoadBuilt<ForesterDescription>(L"Game/Gathering.rsc:forester");
+    const FishingDescription* fishing = LoadBuilt<FishingDescription>(L"Game/Gathering.rsc:fishing");
+    const FishingDescription* plainFishing = LoadBuilt<FishingDescription>(L"Game/Gathering.rsc:plainFishing");
+    const HerbalistDescription* herbalist = LoadBuilt<HerbalistDescription>(L"Game/Gathering.rsc:herbalist");
+    const HerbalistDescription* plainHerbalist =
+        LoadBuilt<HerbalistDescription>(L"Game/Gathering.rsc:plainHerbalist");
+    ASSERT_TRUE(tree != nullptr && fish != nullptr && hunt != nullptr && forester != nullptr && fishing != nullptr &&
+                plainFishing != nullptr && herbalist != nullptr && plainHerbalist != nullptr);
+    EXPECT_EQ(0.5f, hunt->huntInterval);
+    EXPECT_EQ(tree, forester->tree.Get());
+    EXPECT_EQ(fish, fishing->fishCatch.Get());
+    EXPECT_EQ(0x80u, fishing->waterTypes);
+    EXPECT_EQ(FishingDescription::DefaultWaterTypes, plainFishing->waterTypes);
+    ASSERT_EQ(2, herbalist->resources.GetCount());
+    EXPECT_EQ(tree, herbalist->resources[0].Get());
+    EXPECT_EQ(fish, herbalist->resources[1].Get());
+    EXPECT_EQ(5u, herbalist->limitClass);
+    EXPECT_EQ(0, plainHerbalist->resources.GetCount());
+    EXPECT_EQ(HerbalistDescription::DefaultLimitClass, plainHerbalist->limitClass);
+
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const std::string parts = "<ComponentDescription id=\"good\"/>\n<HuntDescription id=\"hunt\"/>\n"
+                              "<ForesterDescription id=\"forester\" tree=\":good\"/>\n"
+                              "<FishingDescription id=\"fishing\" catch=\":good\"/>\n"
+                              "<HerbalistDescription id=\"herbalist\"/>\n";
+    const Case cases[] = {
+        {"<ComponentDescription>\n<Description path=\":hunt\"/></ComponentDescription>",
+         L"src/E.rsc(3): the kind of \":hunt\" has no RadiusDescription"},
+        {"<ComponentDescription>\n<Description path=\":forester\"/></ComponentDescription>",
+         L"src/E.rsc(3): the kind of \":forester\" has no RadiusDescription"},
+        {"<ComponentDescription>\n<Description path=\":fishing\"/></ComponentDescription>",
+         L"src/E.rsc(3): the kind of \":fishing\" has no RadiusDescription"},
+        {"<ComponentDescription>\n<Description path=\":herbalist\"/></ComponentDescription>",
+         L"src/E.rsc(3): the kind of \":herbalist\" has no RadiusDescription"},
+        {"<HuntDescription\n huntInterval=\"-1\"/>", L"src/E.rsc(3): bad value of \"huntInterval\""},
+        {"<ForesterDescription\n/>", L"src/E.rsc(2): a forester needs the \"tree\""},
+        {"<FishingDescription\n/>", L"src/E.rsc(2): a fishing dock needs its \"catch\""},
+        {"<HerbalistDescription\n limitClass=\"10\"/>", L"src/E.rsc(3): bad value of \"limitClass\""},
+        {"<HerbalistDescription>\n<Plant/></HerbalistDescription>", L"src/E.rsc(3): bad value of \"kind\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        ClearFolders();
+        Put(L"E.rsc", "<Resources>\n" + c.source + "\n" + parts + "</Resources>\n");
         BuildRefused(c.message);
     }
 }

@@ -149,7 +149,7 @@ TEST_F(ToolSources, BadToolSourcesFailWithTheirFileAndLine)
         {"<CreateRemovalDescription>\n<Removable path=\"Game/Look.rsc:texts\"/></CreateRemovalDescription>",
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a ComponentDescription"},
         {"<CreatePathDescription\n tileMask=\"1\"/>", L"src/P.rsc(2): unknown attribute \"tileMask\""},
-        {"<RadiusDescription\n radius=\"0\"/>", L"src/P.rsc(2): bad value of \"radius\""},
+        {"<RadiusDescription\n radius=\"-1\"/>", L"src/P.rsc(2): bad value of \"radius\""},
         {"<SelectDescription\n iconSheet=\"Game/Look.rsc:texts\"/>",
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a SpriteSheet"},
     };

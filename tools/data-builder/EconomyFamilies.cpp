@@ -21,8 +21,12 @@
 #include "economy/ClearAreaComponent.h"
 #include "economy/ConsumeProduceComponent.h"
 #include "economy/DestroyComponent.h"
+#include "economy/FishingComponent.h"
+#include "economy/ForesterComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
+#include "economy/HerbalistComponent.h"
+#include "economy/HuntComponent.h"
 #include "economy/MarketLocationComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -644,6 +648,138 @@ namespace DataBuilder
         };
     }
 
+    // The gathering buildings' producers: the hunting lodge's interval, the forester's tree, the fishing dock's catch
+    // and water, the herbalist's plants and limit class. An interval that is negative or no number, a plant list
+    // naming nothing or a limit class outside the town's classes is refused as the game refuses it.
+    namespace
+    {
+        class HuntFamily : public Family
+        {
+        public:
+            HuntFamily() : Family(HuntDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<HuntDescription>>();
+                HuntDescription& hunt = *recipe->resource;
+                hunt.huntInterval = element.Float(L"huntInterval", hunt.huntInterval);
+                if (!std::isfinite(hunt.huntInterval) || hunt.huntInterval < 0.0f)
+                    element.FailAttribute(L"huntInterval", L"must be a number of months of at least 0");
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class ForesterRecipe : public SavedRecipe<ForesterDescription>
+        {
+        public:
+            int32_t tree = -1;
+
+        protected:
+            void SetPointers() override { resource->tree = GetTargetAs<ComponentDescription>(tree); }
+        };
+
+        class ForesterFamily : public Family
+        {
+        public:
+            ForesterFamily() : Family(ForesterDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ForesterRecipe>();
+                if (!element.Has(L"tree"))
+                    element.Fail(element.GetLine(), L"a forester needs the \"tree\" it plants");
+                recipe->tree = element.Pointer(L"tree", ComponentDescription::TypeId(), *recipe);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class FishingRecipe : public SavedRecipe<FishingDescription>
+        {
+        public:
+            int32_t fishCatch = -1;
+
+        protected:
+            void SetPointers() override { resource->fishCatch = GetTargetAs<ComponentDescription>(fishCatch); }
+        };
+
+        class FishingFamily : public Family
+        {
+        public:
+            FishingFamily() : Family(FishingDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<FishingRecipe>();
+                FishingDescription& fishing = *recipe->resource;
+                if (!element.Has(L"catch"))
+                    element.Fail(element.GetLine(), L"a fishing dock needs its \"catch\"");
+                recipe->fishCatch = element.Pointer(L"catch", ComponentDescription::TypeId(), *recipe);
+                fishing.waterTypes = element.Unsigned(L"waterTypes", fishing.waterTypes);
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class HerbalistRecipe : public SavedRecipe<HerbalistDescription>
+        {
+        public:
+            std::vector<int32_t> plants;
+
+        protected:
+            void SetPointers() override
+            {
+                for (size_t i = 0; i < plants.size(); ++i)
+                    resource->resources[static_cast<int32_t>(i)] = GetTargetAs<ComponentDescription>(plants[i]);
+            }
+        };
+
+        // The plants are <Plant kind="..."/> children, in order.
+        class HerbalistFamily : public Family
+        {
+        public:
+            HerbalistFamily() : Family(HerbalistDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<HerbalistRecipe>();
+                HerbalistDescription& herbalist = *recipe->resource;
+                herbalist.limitClass = static_cast<uint32_t>(
+                    element.Int(L"limitClass", static_cast<int32_t>(herbalist.limitClass), 0,
+                                TownManager::ResourceClassCount - 1));
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Plant")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    const int32_t plant = child.Pointer(L"kind", ComponentDescription::TypeId(), *recipe);
+                    if (plant < 0)
+                        child.FailAttribute(L"kind", L"names no plant");
+                    recipe->plants.push_back(plant);
+                    herbalist.resources.Add(Object::ExternalPtr<ComponentDescription>());
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        void AddGatheringFamilies(std::vector<const Family*>& families)
+        {
+            static const HuntFamily hunts;
+            static const ForesterFamily foresters;
+            static const FishingFamily fishing;
+            static const HerbalistFamily herbalists;
+            families.push_back(&hunts);
+            families.push_back(&foresters);
+            families.push_back(&fishing);
+            families.push_back(&herbalists);
+        }
+    }
+
     void AddEconomyFamilies(std::vector<const Family*>& families)
     {
         static const StorageLocationFamily storageLocations;
@@ -684,5 +820,6 @@ namespace DataBuilder
         families.push_back(&boats);
         static const ConsumeProduceFamily workshops;
         families.push_back(&workshops);
+        AddGatheringFamilies(families);
     }
 }

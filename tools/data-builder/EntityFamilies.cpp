@@ -11,8 +11,12 @@
 #include "citizen/CitizenDescription.h"
 #include "citizen/ResidenceComponent.h"
 #include "economy/CemeteryComponent.h"
+#include "economy/FishingComponent.h"
+#include "economy/ForesterComponent.h"
 #include "economy/HappinessComponent.h"
 #include "economy/HealerComponent.h"
+#include "economy/HerbalistComponent.h"
+#include "economy/HuntComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
 #include "entity/AmbientEmitterComponent.h"
@@ -34,6 +38,7 @@
 #include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
 #include "interface/CreatePlacedDescription.h"
+#include "interface/ToolDescriptions.h"
 
 #include "audio/SoundEffect.h"
 #include "graphics/AnimationGroup.h"
@@ -81,6 +86,16 @@ namespace DataBuilder
                                  type == HealerComponent::TypeId() || type == HappinessComponent::TypeId());
         }
 
+        // Whether the description makes a building whose workers go out into the land around it (a hunting lodge,
+        // a forester, a fishing dock, a herbalist): its kind needs a work radius.
+        bool IsGatheringBuilding(const Object::External* description)
+        {
+            return description->IsDerivedFrom(HuntDescription::TypeId()) ||
+                   description->IsDerivedFrom(ForesterDescription::TypeId()) ||
+                   description->IsDerivedFrom(FishingDescription::TypeId()) ||
+                   description->IsDerivedFrom(HerbalistDescription::TypeId());
+        }
+
         class EntityKindRecipe : public SavedRecipe<ComponentDescription>
         {
         public:
@@ -95,6 +110,8 @@ namespace DataBuilder
                 const PointerField* visited = nullptr;
                 const PointerField* interact = nullptr;
                 const PointerField* mind = nullptr;
+                const PointerField* gathering = nullptr;
+                bool radius = false;
                 bool storage = false;
                 bool character = false;
                 bool citizen = false;
@@ -114,7 +131,13 @@ namespace DataBuilder
                         interact = &pointer;
                     if (visited == nullptr && IsVisitedBuilding(static_cast<const Description*>(target)))
                         visited = &pointer;
+                    radius = radius || target->IsDerivedFrom(RadiusDescription::TypeId());
+                    if (gathering == nullptr && IsGatheringBuilding(target))
+                        gathering = &pointer;
                 }
+                if (gathering != nullptr && !radius)
+                    report.Fail(source, gathering->line,
+                                L"the kind of \"" + gathering->written + L"\" has no RadiusDescription for its work's area");
                 if (location != nullptr && !storage)
                     report.Fail(source, location->line,
                                 L"the storage location \"" + location->written + L"\" belongs to a kind without a storage");

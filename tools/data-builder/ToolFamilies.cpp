@@ -262,7 +262,7 @@ namespace DataBuilder
             {
                 auto recipe = std::make_unique<RadiusRecipe>();
                 RadiusDescription& radius = *recipe->resource;
-                radius.radius = element.Int(L"radius", radius.radius, 1, INT_MAX);
+                radius.radius = element.Int(L"radius", radius.radius, 0, INT_MAX);
                 recipe->material = element.Pointer(L"material", Graphics::MaterialInstance::TypeId(), *recipe);
                 element.Finish();
                 return recipe;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
-ball for the child, a capsule for the sick and two coins for the trader. The pictures are committed under data/Game/Profession/Icons/ as
+ball for the child, a capsule for the sick, two coins for the trader, a tree for the forester, an arrow for the
+hunter and a fish for the fisher. The pictures are committed under data/Game/Profession/Icons/ as
 sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
@@ -122,6 +123,30 @@ SIGNS["Toolmaker"] = [
     (bar(20.0, 15.0, 13.0, 7.0, 1.3), WOOD),
     (polygon(rotated([(17.0, 5.0), (23.0, 5.0), (23.0, 9.0), (17.0, 9.0)], 40.0)), STEEL),
 ]
+LEAF = (86, 168, 84, 255)
+LEAF_DARK = (54, 120, 60, 255)
+FEATHER = (220, 220, 210, 255)
+FISH = (120, 170, 200, 255)
+FISH_DARK = (70, 112, 150, 255)
+
+# The gatherers: a tree for the forester, an arrow for the hunter, a fish for the fisher.
+SIGNS.update({
+    "Forester": [
+        (bar(16.0, 17.0, 16.0, 25.0, 1.6), WOOD),
+        (polygon([(16.0, 5.5), (23.5, 18.0), (8.5, 18.0)]), LEAF_DARK),
+        (polygon([(16.0, 7.5), (21.5, 16.5), (10.5, 16.5)]), LEAF),
+    ],
+    "Hunter": [
+        (bar(9.0, 23.0, 21.0, 11.0, 1.1), WOOD),
+        (polygon(rotated([(16.0, 5.0), (19.5, 10.5), (12.5, 10.5)], 45.0)), STEEL),
+        (polygon(rotated([(14.0, 22.0), (18.0, 22.0), (19.0, 26.5), (13.0, 26.5)], 45.0)), FEATHER),
+    ],
+    "Fisher": [
+        (polygon([(6.5, 16.0), (10.5, 11.5), (16.5, 10.5), (21.0, 16.0), (16.5, 21.5), (10.5, 20.5)]), FISH),
+        (polygon([(20.0, 16.0), (26.0, 11.0), (26.0, 21.0)]), FISH_DARK),
+        (circle(10.5, 14.5, 1.2), BADGE_FILL),
+    ],
+})
 
 
 def icon(layers):

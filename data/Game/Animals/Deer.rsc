@@ -13,6 +13,9 @@
     </ModelSet>
   </ModelDescription>
   <CharacterDescription id="character" Radius="0.4" TurnDamping="0.9"/>
-  <AnimalDescription id="animal" roamSize="7" lifespan="10" lifespanVariation="2" adultAge="2" breedInterval="1"/>
+  <!-- A hunted deer leaves a pile of meat. -->
+  <AnimalDescription id="animal" roamSize="7" lifespan="10" lifespanVariation="2" adultAge="2" breedInterval="1">
+    <Drop template="Game/Goods/Goods.rsc:meat"/>
+  </AnimalDescription>
   <WildAnimalDescription id="wild"/>
 </Resources>

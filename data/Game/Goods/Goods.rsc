@@ -193,8 +193,10 @@
       <Mesh path="Models/Goods/Piles.rsc:fish3"/>
     </ModelSet>
   </ModelDescription>
+  <!-- A fishing step's catch is its yield scaled by the dock's water and its neighbours: 4 fish from a dock alone on
+       open water, 5 for an educated fisher. -->
   <RawMaterialDescription id="fishMaterial" icon=":icons" stringTable=":texts" name="Fish" secondName="FishPlural"
-                          flags="food foodGroup4"/>
+                          flags="food foodGroup4" yield="4" educatedYield="5"/>
   <ValueDescription id="fishValue" spriteSheet=":icons" sprite="Fish" stringTable=":texts" text="Fish" value="3"
                     lotSize="80" minimumLot="10"/>
 

@@ -1,6 +1,7 @@
 <Resources>
   <!-- The broadleaf tree: it grows to full size over three years in a temperate range, lives to about five times
-       that, falls when felled, seeds its own kind around it once grown and, while young, bushes. -->
+       that, falls when felled (leaving its logs when a forester fells it; cleared by anyone
+       else it leaves none), seeds its own kind around it once grown and, while young, bushes. -->
   <ComponentDescription updateGroup="3">
     <Description path=":model"/>
     <Description path=":map"/>
@@ -15,7 +16,9 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="nature" noiseScale="24" noiseThreshold="0.55" density="0.6" minHeight="0.1"
+  <NaturalResourceDescription id="nature" dropTemplate="Game/Goods/Goods.rsc:logs"
+                              requiredProfession="Game/Profession/Profession.rsc:forester"
+                              noiseScale="24" noiseThreshold="0.55" density="0.6" minHeight="0.1"
                               maxHeight="12" minFlatness="0.9" scatterRadius="0.25" animated="true" gatherTime="8"
                               fellTime="4" gatherKind="0"/>
   <GrowthDescription id="growth" lifespan="5" lifespanVariation="1" monthsToGrow="36" temperatureSensitive="true"

@@ -1,6 +1,7 @@
 <Resources>
-  <!-- The conifer: slower to grow than the broadleaf and hardier in the cold, it lives long, falls when felled and
-       seeds its own kind around it once grown. -->
+  <!-- The conifer: slower to grow than the broadleaf and hardier in the cold, it lives long, falls when felled (leaving
+       its logs when a forester fells it; cleared by anyone else it leaves none) and seeds its own kind around it once
+       grown. -->
   <ComponentDescription updateGroup="3">
     <Description path=":model"/>
     <Description path=":map"/>
@@ -14,7 +15,9 @@
     </ModelSet>
   </ModelDescription>
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
-  <NaturalResourceDescription id="nature" noiseScale="20" noiseThreshold="0.6" density="0.7" minHeight="0.5"
+  <NaturalResourceDescription id="nature" dropTemplate="Game/Goods/Goods.rsc:logs"
+                              requiredProfession="Game/Profession/Profession.rsc:forester"
+                              noiseScale="20" noiseThreshold="0.6" density="0.7" minHeight="0.5"
                               maxHeight="16" minFlatness="0.85" scatterRadius="0.25" animated="true"
                               gatherTime="8" fellTime="4" gatherKind="0"/>
   <GrowthDescription id="growth" lifespan="6" lifespanVariation="1.5" monthsToGrow="48" temperatureSensitive="true"

@@ -10,6 +10,10 @@
     <Profession path=":trader"/>
     <Profession path=":woodsplitter"/>
     <Profession path=":toolmaker"/>
+    <!-- The gatherers: foresters, hunters and fishers. -->
+    <Profession path=":forester"/>
+    <Profession path=":hunter"/>
+    <Profession path=":fisher"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -29,6 +33,13 @@
               description="WoodsplitterDescription" thirdText="WoodsplitterPlural"/>
   <Profession id="toolmaker" stringTable=":texts" spriteSheet=":icons" name="Toolmaker"
               description="ToolmakerDescription" thirdText="ToolmakerPlural"/>
+  <!-- The gatherers, who work the land and water around their lodges and docks. -->
+  <Profession id="forester" stringTable=":texts" spriteSheet=":icons" name="Forester" description="ForesterDescription"
+              thirdText="ForesterPlural"/>
+  <Profession id="hunter" stringTable=":texts" spriteSheet=":icons" name="Hunter" description="HunterDescription"
+              thirdText="HunterPlural"/>
+  <Profession id="fisher" stringTable=":texts" spriteSheet=":icons" name="Fisher" description="FisherDescription"
+              thirdText="FisherPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -52,6 +63,15 @@
     <Entry name="Toolmaker">Toolmaker</Entry>
     <Entry name="ToolmakerDescription">Works at the toolmaker's workshop, fetching iron and logs from the town's storage and forging them into tools.</Entry>
     <Entry name="ToolmakerPlural">Toolmakers</Entry>
+    <Entry name="Forester">Forester</Entry>
+    <Entry name="ForesterDescription">Plants saplings around the forester's lodge and fells the grown trees for logs.</Entry>
+    <Entry name="ForesterPlural">Foresters</Entry>
+    <Entry name="Hunter">Hunter</Entry>
+    <Entry name="HunterDescription">Roams the land around the hunting lodge for game and brings its meat home.</Entry>
+    <Entry name="HunterPlural">Hunters</Entry>
+    <Entry name="Fisher">Fisher</Entry>
+    <Entry name="FisherDescription">Fishes the water before the fishing dock; the catch is larger where there is more water and fewer docks share it.</Entry>
+    <Entry name="FisherPlural">Fishers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -62,5 +82,8 @@
     <Sprite name="Trader" picture="Icons/Trader.png"/>
     <Sprite name="Woodsplitter" picture="Icons/Woodsplitter.png"/>
     <Sprite name="Toolmaker" picture="Icons/Toolmaker.png"/>
+    <Sprite name="Forester" picture="Icons/Forester.png"/>
+    <Sprite name="Hunter" picture="Icons/Hunter.png"/>
+    <Sprite name="Fisher" picture="Icons/Fisher.png"/>
   </SpriteSheet>
 </Resources>

@@ -10,8 +10,13 @@
 #include "economy/ConsumeProduce.h"
 #include "economy/ConsumeProduceComponent.h"
 #include "economy/FishingComponent.h"
+#include "economy/FishingWork.h"
 #include "economy/ForesterComponent.h"
+#include "economy/GatheringWorks.h"
+#include "economy/HerbalistComponent.h"
 #include "economy/HuntComponent.h"
+#include "economy/LocationWork.h"
+#include "system/Random.h"
 #include "entity/ModelComponent.h"
 #include "entity/SpatialIndex.h"
 #include "world/animals/AnimalComponent.h"
@@ -28,12 +33,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 using CitizenFixture::CitizenLife;
 using NatureFixture::Bytes;
+using NatureFixture::NatureMapSize;
 
 namespace
 {
@@ -1230,4 +1238,547 @@ TEST_F(Production, DamagedCopiesOfTheProductionRecordsLoadSoundlyOrNotAtAll)
             EXPECT_GE(damaged.huntInterval, 0.0f) << round;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The gathering, fishing and location works.
+
+namespace
+{
+    std::string GatheringSteps(const TaskSteps::Steps& steps)
+    {
+        std::string all;
+        for (const std::string& step : steps)
+            all += step + "; ";
+        return all;
+    }
+
+    bool GatheringHas(const TaskSteps::Steps& steps, const std::string& part)
+    {
+        return GatheringSteps(steps).find(part) != std::string::npos;
+    }
+
+    constexpr uint32_t GatheringStockFull = 1u << WorkPlaceComponent::StatusStockFull;
+}
+
+// Spots lie within the radius and on the map (a centre on the edge never gives a negative column); r = 0 is the
+// centre itself; the search count is the disc's area's root.
+TEST_F(Production, GatheringSpotsStayInTheDiscAndOnTheMap)
+{
+    System::Random random(7);
+    for (int32_t draw = 0; draw < 400; ++draw)
+    {
+        const int32_t spot = GatheringArea::DrawSpot(random, *map, At(0, 5), 4);
+        const int32_t dx = spot % NatureMapSize;
+        const int32_t dy = spot / NatureMapSize - 5;
+        ASSERT_GE(dx, 0) << draw;
+        EXPECT_LE(dx * dx + dy * dy, 16) << draw;
+    }
+    EXPECT_EQ(At(6, 6), GatheringArea::DrawSpot(random, *map, At(6, 6), 0));
+    // A radius far beyond the map still ends on it.
+    const int32_t farSpot = GatheringArea::DrawSpot(random, *map, At(31, 31), 1000000);
+    EXPECT_TRUE(farSpot >= 0 && farSpot < NatureMapSize * NatureMapSize);
+    const std::pair<int32_t, int32_t> counts[] = {{0, 0}, {1, 1}, {10, 17}, {30, 53}};
+    for (const auto& [radius, count] : counts)
+        EXPECT_EQ(count, GatheringArea::SearchCount(radius)) << radius;
+    // Blocked types and spots beyond twice the radius of travel are not near enough.
+    map->SetTileType(At(3, 3), TileMap::HighLand);
+    EXPECT_FALSE(GatheringArea::IsNearEnough(*map, At(1, 1), At(3, 3), 4));
+    EXPECT_TRUE(GatheringArea::IsNearEnough(*map, At(1, 1), At(5, 1), 2));
+}
+
+namespace
+{
+    struct Gathering : Production
+    {
+        RadiusDescription* Radius(int32_t radius)
+        {
+            RadiusDescription* area = new RadiusDescription();
+            area->radius = radius;
+            Cache(area, UniquePath(L"Production", L"Radius"));
+            return area;
+        }
+
+        HuntDescription* HuntValues()
+        {
+            HuntDescription* values = new HuntDescription();
+            values->huntInterval = 0.5f;
+            Cache(values, UniquePath(L"Production", L"Hunt"));
+            return values;
+        }
+
+        // A tree of the good, grown, on the tile.
+        ComponentEntity* Tree(ComponentDescription* kind, int32_t x, int32_t y)
+        {
+            ComponentEntity* tree = Place(kind, x, y);
+            ResourceOf(tree).amount = 1.0f;
+            return tree;
+        }
+
+        ComponentDescription* TreeKind(ComponentDescription* good)
+        {
+            NaturalResourceDescription* resource = DescribeResource();
+            resource->dropTemplate = Object::ExternalPtr<ComponentDescription>(good);
+            ComponentDescription* kind = Plant(resource, {DescribeGrowth()});
+            reader.goods[kind] = "tree";
+            return kind;
+        }
+
+        // Trees of the kind on every free flat tile within the radius of the centre.
+        void Forest(ComponentDescription* kind, int32_t cx, int32_t cy, int32_t radius)
+        {
+            for (int32_t y = cy - radius; y <= cy + radius; ++y)
+            {
+                for (int32_t x = cx - radius; x <= cx + radius; ++x)
+                {
+                    const int32_t dx = x - cx;
+                    const int32_t dy = y - cy;
+                    if (dx * dx + dy * dy <= radius * radius && map->GetOccupant(At(x, y)) == nullptr &&
+                        map->GetTileType(At(x, y)) == TileMap::FlatGround)
+                        Tree(kind, x, y);
+                }
+            }
+        }
+    };
+}
+
+// A hunter with goods in hand unloads first; while food is at its limit the lodge shows it and sends no one; the
+// worker limit lets limit + 1 hunters out; a hunter walks to a free spot or waits 5 s where it stands, never told 0.
+TEST_F(Gathering, HuntersUnloadRespectTheLimitsAndRoamOrWait)
+{
+    ComponentEntity* store = StorageAt(20, 20, 0xFFFFFFFFu);
+    reader.names[store] = "store";
+    ComponentEntity* lodge = Producer(HuntValues(), 8, 8, {{8, 10}}, {}, 1, {Radius(3)});
+    reader.names[lodge] = "lodge";
+    Operate(lodge);
+    HuntWork* work = dynamic_cast<HuntWork*>(WorkOf(lodge));
+    ASSERT_NE(nullptr, work);
+
+    CitizenComponent* carrier = Worker(4, 4, lodge);
+    carrier->entity->GetComponent<StorageComponent>()->AddAmount(wood, 2);
+    EXPECT_EQ(Work::AssignQueued, work->AssignTask(carrier));
+    EXPECT_TRUE(work->workers.GetCount() == 0);
+    EXPECT_TRUE(GatheringHas(Task(carrier), "store")) << GatheringSteps(Task(carrier));
+
+    town.SetClassLimit(TownManager::ClassFood, 0);
+    CitizenComponent* first = Worker(4, 5, lodge);
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(first));
+    EXPECT_NE(0u, Icons(lodge) & GatheringStockFull);
+    town.SetClassLimit(TownManager::ClassFood, 1000);
+
+    CitizenComponent* second = Worker(4, 6, lodge);
+    CitizenComponent* third = Worker(4, 7, lodge);
+    EXPECT_EQ(Work::AssignQueued, work->AssignTask(first));
+    EXPECT_EQ(0u, Icons(lodge) & GatheringStockFull);
+    EXPECT_EQ(Work::AssignQueued, work->AssignTask(second));
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(third));
+    for (CitizenComponent* hunter : {first, second})
+    {
+        const TaskSteps::Steps steps = Task(hunter);
+        EXPECT_TRUE(GatheringHas(steps, "hunt for lodge")) << GatheringSteps(steps);
+        EXPECT_EQ("complete " + std::to_string(work->id) + " none 0", steps.back());
+    }
+    EXPECT_EQ(2, work->workers.GetCount());
+    Finish(*work, first, 0);
+    EXPECT_EQ(1, work->workers.GetCount());
+
+    // Without room to roam (r = 0: the centre, under the lodge) the hunter waits in place.
+    ComponentEntity* shut = Producer(HuntValues(), 14, 14, {{14, 16}}, {}, 2, {Radius(0)});
+    reader.names[shut] = "lodge";
+    Operate(shut);
+    CitizenComponent* waiting = Worker(14, 17, shut);
+    ASSERT_EQ(Work::AssignQueued, WorkOf(shut)->AssignTask(waiting));
+    EXPECT_TRUE(GatheringHas(Task(waiting), "5s")) << GatheringSteps(Task(waiting));
+
+    // A lodge without its radius is not settled: its work does not apply.
+    ComponentEntity* bare = Producer(HuntValues(), 20, 8, {{20, 10}}, {});
+    Operate(bare);
+    EXPECT_EQ(Work::AssignNone, WorkOf(bare)->AssignTask(Worker(22, 12, bare)));
+}
+
+// A forester plants on empty spots and fells grown trees on occupied ones; with wood at its limit it only plants;
+// fruit trees are never felled; with nothing to do it waits while its failures do not exceed N, then gives up.
+TEST_F(Gathering, ForestersPlantFellAndGiveUp)
+{
+    ComponentDescription* fruit = Good(RawMaterialDescription::FlagFood);
+    ComponentDescription* tree = TreeKind(wood);
+    ForesterDescription* values = new ForesterDescription();
+    values->tree = Object::ExternalPtr<ComponentDescription>(tree);
+    Cache(values, UniquePath(L"Production", L"Forester"));
+    ComponentEntity* forester = Producer(values, 8, 8, {{8, 10}}, {}, 3, {Radius(2)});
+    reader.names[forester] = "forester";
+    Operate(forester);
+    ForesterWork* work = dynamic_cast<ForesterWork*>(WorkOf(forester));
+    ASSERT_NE(nullptr, work);
+    ForesterComponent* options = forester->GetComponent<ForesterComponent>();
+
+    CitizenComponent* planter = Worker(8, 12, forester);
+    work->failedSearches = 1;
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(planter));
+    EXPECT_TRUE(GatheringHas(Task(planter), "plant tree")) << GatheringSteps(Task(planter));
+    EXPECT_EQ(0, work->failedSearches);
+    Finish(*work, planter, 0);
+
+    // Every free tile of the disc carries a grown tree: the forester fells.
+    Forest(tree, 9, 9, 2);
+    CitizenComponent* feller = Worker(8, 12, forester);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(feller));
+    EXPECT_TRUE(GatheringHas(Task(feller), "remove")) << GatheringSteps(Task(feller));
+    Finish(*work, feller, 0);
+
+    // Wood at its limit: nothing to fell, nothing to plant; a wait, counted.
+    town.SetClassLimit(TownManager::ClassWood, 0);
+    CitizenComponent* idle = Worker(8, 12, forester);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(idle));
+    EXPECT_NE(0u, Icons(forester) & GatheringStockFull);
+    EXPECT_TRUE(GatheringHas(Task(idle), "complete")) << GatheringSteps(Task(idle));
+    EXPECT_EQ(1, work->failedSearches);
+    Finish(*work, idle, 0);
+    town.SetClassLimit(TownManager::ClassWood, 1000);
+
+    // Beyond N failures (N = 12 at r = 2) a forester with both options off is told 0.
+    options->plant = false;
+    options->cut = false;
+    work->failedSearches = GatheringArea::SearchCount(2) + 1;
+    EXPECT_EQ(Work::AssignNone, work->AssignTask(Worker(8, 12, forester)));
+
+    // Fruit trees stand: a forester among them finds nothing.
+    ComponentEntity* orchard = Producer(values, 20, 20, {{20, 22}}, {}, 3, {Radius(2)});
+    Operate(orchard);
+    Forest(TreeKind(fruit), 21, 21, 2);
+    ForesterWork* fruitWork = dynamic_cast<ForesterWork*>(WorkOf(orchard));
+    orchard->GetComponent<ForesterComponent>()->plant = false;
+    CitizenComponent* picker = Worker(20, 24, orchard);
+    ASSERT_EQ(Work::AssignQueued, fruitWork->AssignTask(picker));
+    EXPECT_FALSE(GatheringHas(Task(picker), "remove")) << GatheringSteps(Task(picker));
+    EXPECT_EQ(1, fruitWork->failedSearches);
+
+    // r = 0: N = 0, one wait and then 0.
+    ComponentEntity* tiny = Producer(values, 14, 2, {{14, 4}}, {}, 3, {Radius(0)});
+    Operate(tiny);
+    Work* tinyWork = WorkOf(tiny);
+    CitizenComponent* once = Worker(14, 5, tiny);
+    EXPECT_EQ(Work::AssignQueued, tinyWork->AssignTask(once));
+    Finish(*tinyWork, once, 0);
+    EXPECT_EQ(Work::AssignNone, tinyWork->AssignTask(Worker(14, 5, tiny)));
+}
+
+// A herbalist gathers grown, unclaimed plants of its kinds only, from a tile the citizen reaches; its class at the
+// limit stops it.
+TEST_F(Gathering, HerbalistsGatherTheirGrownPlantsOnly)
+{
+    ComponentDescription* herb = TreeKind(Good(RawMaterialDescription::FlagHerbs));
+    ComponentDescription* weed = TreeKind(wood);
+    HerbalistDescription* plants = new HerbalistDescription();
+    plants->resources.Add(Object::ExternalPtr<ComponentDescription>(herb));
+    Cache(plants, UniquePath(L"Production", L"Herbalist"));
+    ComponentEntity* hut = Producer(plants, 8, 8, {{8, 10}}, {}, 3, {Radius(2)});
+    reader.names[hut] = "hut";
+    HerbalistWork work(hut);
+    Forest(weed, 9, 9, 2);
+    CitizenComponent* picker = Worker(8, 12, hut);
+    ASSERT_EQ(Work::AssignQueued, work.AssignTask(picker));
+    EXPECT_FALSE(GatheringHas(Task(picker), "remove")) << GatheringSteps(Task(picker));
+    EXPECT_EQ(1, work.failedSearches);
+    Finish(work, picker, 0);
+
+    // One grown herb among the weeds; an unripe one is passed over.
+    ComponentEntity* weedAt = map->GetOccupant(At(10, 9));
+    ASSERT_NE(nullptr, weedAt);
+    entities->DestroyEntity(weedAt);
+    ComponentEntity* ripe = Tree(herb, 10, 9);
+    reader.names[ripe] = "herb";
+    ResourceOf(ripe).amount = 0.5f;
+    EXPECT_EQ(Work::AssignQueued, work.AssignTask(picker));
+    EXPECT_FALSE(GatheringHas(Task(picker), "remove")) << GatheringSteps(Task(picker));
+    Finish(work, picker, 0);
+    ResourceOf(ripe).amount = 1.0f;
+    for (int32_t attempt = 0; attempt < 20 && !ResourceOf(ripe).IsHeld(); ++attempt)
+    {
+        ASSERT_EQ(Work::AssignQueued, work.AssignTask(picker));
+        Finish(work, picker, 0);
+        work.failedSearches = 0;
+    }
+    EXPECT_TRUE(ResourceOf(ripe).IsHeld());
+
+    town.SetClassLimit(TownManager::ClassHerbs, 0);
+    EXPECT_EQ(Work::AssignLater, work.AssignTask(Worker(8, 12, hut)));
+    EXPECT_NE(0u, Icons(hut) & GatheringStockFull);
+
+    ComponentEntity* bare = Producer(Radius(2), 20, 20, {{20, 22}}, {});
+    HerbalistWork unsettled(bare);
+    EXPECT_EQ(Work::AssignNone, unsettled.AssignTask(Worker(20, 23, bare)));
+}
+
+namespace
+{
+    struct Fishing : Gathering
+    {
+        void SetUp() override
+        {
+            Gathering::SetUp();
+            // Water west of x = 6.
+            std::vector<std::string> rows(NatureMapSize, std::string(6, '~'));
+            Picture(rows);
+            fish = Good(RawMaterialDescription::FlagFood);
+            reader.goods[fish] = "fish";
+        }
+
+        FishingDescription* FishValues()
+        {
+            FishingDescription* values = new FishingDescription();
+            values->fishCatch = Object::ExternalPtr<ComponentDescription>(fish);
+            Cache(values, UniquePath(L"Production", L"Fishing"));
+            return values;
+        }
+
+        ComponentDescription* fish = nullptr;
+    };
+}
+
+// A fishing dock fishes water around it: the yield factor is its water factor over the tile's coverage; the catch
+// goes to the first free create point; without water the worker waits, and after 11 waits in a row the dock sends
+// no one; at the food limit it shows it and sends no one.
+TEST_F(Fishing, ADockFishesItsWaterAndRestsAfterElevenWaits)
+{
+    ComponentEntity* dock = Producer(FishValues(), 6, 10, {{8, 10}, {8, 11}}, {{9, 10}, {9, 11}}, 2, {Radius(3)});
+    reader.names[dock] = "dock";
+    Operate(dock);
+    FishingWork* work = dynamic_cast<FishingWork*>(WorkOf(dock));
+    ASSERT_NE(nullptr, work);
+    ASSERT_EQ(2, work->slots.GetCount());
+    ASSERT_EQ(2, work->createPoints.GetCount());
+    const float factor = dock->GetComponent<FishingComponent>()->waterFactor;
+    ASSERT_GT(factor, 0.0f);
+
+    CitizenComponent* fisher = Worker(10, 12, dock);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(fisher));
+    const std::string alone = GatheringSteps(Task(fisher));
+    EXPECT_NE(std::string::npos, alone.find("fish")) << alone;
+    EXPECT_NE(std::string::npos, alone.find(std::to_string(factor))) << alone;
+    EXPECT_EQ(FishingWork::PointReserved, work->createPoints[0]);
+    EXPECT_EQ(fisher, work->slots[0]);
+    Finish(*work, fisher, FishingWork::PackCatch(0, 0));
+    EXPECT_EQ(FishingWork::PointHolding, work->createPoints[0]);
+    EXPECT_EQ(nullptr, work->slots[0]);
+
+    // A second dock's claim over the same water halves the catch; the held point is free again (nothing lies there).
+    map->AddCoverage(TileMap::FishingCoverage, 7, 11, 6, 1);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(fisher));
+    const std::string shared = GatheringSteps(Task(fisher));
+    EXPECT_NE(std::string::npos, shared.find(std::to_string(factor * 0.5f))) << shared;
+    EXPECT_EQ(FishingWork::PointReserved, work->createPoints[0]);
+    Finish(*work, fisher, FishingWork::PackCatch(0, 0));
+    map->AddCoverage(TileMap::FishingCoverage, 7, 11, 6, -1);
+
+    // No water: waits carrying the slot alone, 11 in a row, then rest.
+    FishingDescription* dry = dock->GetComponent<FishingComponent>() != nullptr
+                                  ? Object::ExternalPtr<FishingDescription>::Cast(
+                                        dock->GetComponent<FishingComponent>()->description)
+                                  : nullptr;
+    ASSERT_NE(nullptr, dry);
+    dry->waterTypes = 0;
+    for (int32_t wait = 0; wait <= FishingWork::MaxIdleWaits; ++wait)
+    {
+        ASSERT_EQ(Work::AssignQueued, work->AssignTask(fisher)) << wait;
+        EXPECT_EQ("complete " + std::to_string(work->id) + " none 0", Task(fisher).back()) << wait;
+        Finish(*work, fisher, 0);
+    }
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(fisher));
+
+    town.SetClassLimit(TownManager::ClassFood, 0);
+    EXPECT_EQ(Work::AssignLater, work->AssignTask(fisher));
+    EXPECT_NE(0u, Icons(dock) & GatheringStockFull);
+}
+
+// A location holds one citizen at a time at its nearest use point; a citizen with goods in hand only unloads.
+TEST_F(Gathering, ALocationHoldsOneCitizenAtATime)
+{
+    ComponentEntity* store = StorageAt(20, 20, 0xFFFFFFFFu);
+    reader.names[store] = "store";
+    ComponentEntity* stall = Producer(Radius(1), 8, 8, {{8, 10}}, {});
+    reader.names[stall] = "stall";
+    LocationWork work(stall);
+    CitizenComponent* carrier = Worker(4, 4);
+    carrier->entity->GetComponent<StorageComponent>()->AddAmount(wood, 2);
+    EXPECT_EQ(Work::AssignQueued, work.AssignTask(carrier));
+    EXPECT_EQ(nullptr, work.worker);
+
+    CitizenComponent* first = Worker(4, 5);
+    CitizenComponent* second = Worker(4, 6);
+    ASSERT_EQ(Work::AssignQueued, work.AssignTask(first));
+    EXPECT_EQ(first, work.worker);
+    EXPECT_TRUE(GatheringHas(Task(first), "8,10")) << GatheringSteps(Task(first));
+    EXPECT_EQ(Work::AssignLater, work.AssignTask(second));
+    Finish(work, first, 0);
+    EXPECT_EQ(nullptr, work.worker);
+    ASSERT_EQ(Work::AssignQueued, work.AssignTask(second));
+    work.AbortWorkers();
+    EXPECT_EQ(nullptr, work.worker);
+
+    ComponentEntity* wall = Producer(Radius(1), 14, 14, {}, {});
+    LocationWork nowhere(wall);
+    EXPECT_EQ(Work::AssignNone, nowhere.AssignTask(Worker(4, 7)));
+}
+
+// The gathering, fishing and location works' blocks and the herbalist's description come back; damaged copies load
+// something sound or nothing, and the description refuses a count beyond its block and a class outside the town's.
+TEST_F(Fishing, TheGatheringRecordsRoundTripAndRefuseDamage)
+{
+    ComponentEntity* lodge = Producer(HuntValues(), 14, 14, {{14, 16}}, {}, 2, {Radius(3)});
+    Operate(lodge);
+    HuntWork* hunt = dynamic_cast<HuntWork*>(WorkOf(lodge));
+    ASSERT_NE(nullptr, hunt);
+    CitizenComponent* hunter = Worker(14, 18, lodge);
+    ASSERT_EQ(Work::AssignQueued, hunt->AssignTask(hunter));
+    ForesterWork forest(lodge);
+    forest.workers.Add(hunter);
+    forest.failedSearches = 3;
+    ComponentEntity* dock = Producer(FishValues(), 6, 10, {{8, 10}, {8, 11}}, {{9, 10}, {9, 11}}, 2, {Radius(3)});
+    Operate(dock);
+    FishingWork* fishing = dynamic_cast<FishingWork*>(WorkOf(dock));
+    ASSERT_NE(nullptr, fishing);
+    fishing->slots[1] = hunter;
+    fishing->createPoints[0] = FishingWork::PointHolding;
+    fishing->idleWaits = 4;
+    LocationWork place(dock);
+    place.worker = hunter;
+
+    struct Case
+    {
+        const char* name;
+        Work* work;
+        std::function<Work*()> make;
+        std::function<void(Work&)> check;
+    };
+    const Case cases[] = {
+        {"hunt", hunt, [] { return new HuntWork(); },
+         [](Work& w) { EXPECT_EQ(1, static_cast<HuntWork&>(w).workers.GetCount()); }},
+        {"forest", &forest, [] { return new ForesterWork(); },
+         [](Work& w) {
+             EXPECT_EQ(1, static_cast<ForesterWork&>(w).workers.GetCount());
+             EXPECT_EQ(3, static_cast<ForesterWork&>(w).failedSearches);
+         }},
+        {"fishing", fishing, [] { return new FishingWork(); },
+         [](Work& w) {
+             const FishingWork& f = static_cast<FishingWork&>(w);
+             ASSERT_EQ(2, f.slots.GetCount());
+             EXPECT_EQ(nullptr, f.slots[0]);
+             EXPECT_NE(nullptr, f.slots[1]);
+             ASSERT_EQ(2, f.createPoints.GetCount());
+             EXPECT_EQ(FishingWork::PointHolding, f.createPoints[0]);
+             EXPECT_EQ(4, f.idleWaits);
+         }},
+        {"place", &place, [] { return new LocationWork(); },
+         [](Work& w) { EXPECT_NE(nullptr, static_cast<LocationWork&>(w).worker); }},
+    };
+    int32_t seed = 10200;
+    std::vector<ComponentEntity*> made;
+    auto keep = [&made](Work& w) {
+        made.push_back(w.workplace);
+        if (auto* g = dynamic_cast<GatheringWork*>(&w))
+            for (int32_t i = 0; i < g->workers.GetCount(); ++i)
+                made.push_back(g->workers[i]->entity);
+        if (auto* f = dynamic_cast<FishingWork*>(&w))
+            for (int32_t i = 0; i < f->slots.GetCount(); ++i)
+                made.push_back(f->slots[i] != nullptr ? f->slots[i]->entity : nullptr);
+        if (auto* l = dynamic_cast<LocationWork*>(&w))
+            made.push_back(l->worker != nullptr ? l->worker->entity : nullptr);
+    };
+    for (const Case& c : cases)
+    {
+        const Bytes bytes = EntityFixture::Save([&](IO::Serializer& s) { c.work->Persist(s.GetStream()); });
+        std::unique_ptr<Work> copy(c.make());
+        ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& s) { copy->Persist(s.GetStream()); })) << c.name;
+        EXPECT_EQ(c.work->id, copy->id) << c.name;
+        c.check(*copy);
+        keep(*copy);
+        Mutations::Damage damage(++seed);
+        int32_t loaded = 0;
+        for (int32_t round = 0; round < 150; ++round)
+        {
+            std::unique_ptr<Work> damaged(c.make());
+            if (EntityFixture::Load(damage.Copy(bytes, round), [&](IO::Serializer& s) { damaged->Persist(s.GetStream()); }))
+            {
+                ++loaded;
+                if (auto* f = dynamic_cast<FishingWork*>(damaged.get()))
+                {
+                    EXPECT_LE(f->slots.GetCount(), FishingWork::MaxPoints) << round;
+                    EXPECT_GE(f->idleWaits, 0) << round;
+                    for (int32_t i = 0; i < f->createPoints.GetCount(); ++i)
+                        EXPECT_TRUE(f->createPoints[i] >= 0 && f->createPoints[i] <= 2) << round;
+                }
+                if (auto* g = dynamic_cast<ForesterWork*>(damaged.get()))
+                    EXPECT_GE(g->failedSearches, 0) << round;
+            }
+            keep(*damaged);
+        }
+        EXPECT_GT(loaded, 0) << c.name;
+        EXPECT_LT(loaded, 150) << c.name;
+    }
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    for (ComponentEntity* copy : made)
+    {
+        if (copy != nullptr && copy != lodge && copy != dock && copy != hunter->entity)
+            delete copy;
+    }
+
+    // The herbalist's plants and class.
+    HerbalistDescription plants;
+    plants.resources.Add(Object::ExternalPtr<ComponentDescription>(TreeKind(wood)));
+    plants.limitClass = TownManager::ClassFood;
+    const Bytes described = EntityFixture::Save([&](IO::Serializer& s) { plants.Serialize(s.GetStream()); });
+    HerbalistDescription read;
+    ASSERT_TRUE(EntityFixture::Load(described, [&](IO::Serializer& s) { read.Serialize(s.GetStream()); }));
+    ASSERT_EQ(1, read.resources.GetCount());
+    EXPECT_EQ(plants.resources[0].Get(), read.resources[0].Get());
+    EXPECT_EQ(static_cast<uint32_t>(TownManager::ClassFood), read.limitClass);
+    for (uint32_t wrong : {10u, 0xFFFFFFFFu})
+    {
+        HerbalistDescription bad;
+        bad.limitClass = wrong;
+        const Bytes stored = EntityFixture::Save([&](IO::Serializer& s) { bad.Serialize(s.GetStream()); });
+        HerbalistDescription refused;
+        EXPECT_FALSE(EntityFixture::Load(stored, [&](IO::Serializer& s) { refused.Serialize(s.GetStream()); }))
+            << wrong;
+    }
+    Mutations::ForEachTruncation(described, [&](const Bytes& cut, size_t length) {
+        HerbalistDescription shortened;
+        EXPECT_FALSE(EntityFixture::Load(cut, [&](IO::Serializer& s) { shortened.Serialize(s.GetStream()); }))
+            << length;
+    });
+    Mutations::Damage damage(10299);
+    for (int32_t round = 0; round < 150; ++round)
+    {
+        HerbalistDescription damaged;
+        if (EntityFixture::Load(damage.Copy(described, round),
+                                [&](IO::Serializer& s) { damaged.Serialize(s.GetStream()); }))
+        {
+            EXPECT_LT(damaged.limitClass, static_cast<uint32_t>(TownManager::ResourceClassCount)) << round;
+        }
+    }
+}
+
+// Only chain heads are saved: a hunt saved during its walk comes back as the walk alone and its completion, so that
+// it ends without a kill.
+TEST_F(Gathering, AHuntSavedDuringItsWalkReturnsAsTheWalkAlone)
+{
+    ComponentEntity* lodge = Producer(HuntValues(), 14, 14, {{14, 16}}, {}, 2, {Radius(3)});
+    reader.names[lodge] = "lodge";
+    Operate(lodge);
+    CitizenComponent* hunter = Worker(14, 18, lodge);
+    CitizenComponent::BuildHuntTask(hunter, 9, lodge->GetComponent<HuntComponent>(), TileCentre(17, 18),
+                                    System::Time(), true);
+    const TaskSteps::Steps walking = {"walk 1 to 17,18 mask e1f + hunt for lodge", "complete 9 none 0"};
+    ASSERT_EQ(walking, Task(hunter));
+
+    ComponentEntity* copy = nullptr;
+    ASSERT_TRUE(EntityFixture::LoadEntity(EntityFixture::SaveEntity(hunter->entity), copy));
+    ASSERT_NE(nullptr, copy);
+    CitizenComponent* restored = copy->GetComponent<CitizenComponent>();
+    ASSERT_NE(nullptr, restored);
+    const TaskSteps::Steps alone = {"walk 1 to 17,18 mask e1f", "complete 9 none 0"};
+    EXPECT_EQ(alone, Task(restored));
+    delete copy;
 }

@@ -138,13 +138,13 @@ namespace
     {L"FireComponent", L"Component", Plain, NoFileVersion},
     {L"FireDescription", L"Description", InPlace, 3},
     {L"FireWork", L"Work", Plain, NoFileVersion},
-    {L"FishingComponent", L"ResourceProduceComponent", Abstract, NoFileVersion},
+    {L"FishingComponent", L"ResourceProduceComponent", Plain, NoFileVersion},
     {L"FishingDescription", L"Description", InPlace, 4},
     {L"FishingWork", L"Work", Plain, NoFileVersion},
     {L"FloorComponent", L"Component", Plain, NoFileVersion},
     {L"FloorDescription", L"Description", InPlace, 1},
     {L"FollowDialog", L"UI::DialogInstance", InPlace, NoFileVersion},
-    {L"ForesterComponent", L"ResourceProduceComponent", Abstract, NoFileVersion},
+    {L"ForesterComponent", L"ResourceProduceComponent", Plain, NoFileVersion},
     {L"ForesterDescription", L"Description", InPlace, 2},
     {L"ForesterWork", L"AutoPickupWork", Plain, NoFileVersion},
     {L"FruitComponent", L"Component", Plain, NoFileVersion},
@@ -171,7 +171,7 @@ namespace
     {L"HighlightDescription", L"Description", InPlace, 2},
     {L"HotKeyToolTipUI", L"UI::DialogController", Plain, NoFileVersion},
     {L"HuntAnimal", L"Action", Plain, NoFileVersion},
-    {L"HuntComponent", L"ResourceProduceComponent", Abstract, NoFileVersion},
+    {L"HuntComponent", L"ResourceProduceComponent", Plain, NoFileVersion},
     {L"HuntDescription", L"Description", InPlace, 3},
     {L"HuntWork", L"AutoPickupWork", Plain, NoFileVersion},
     {L"ImmigrationComponent", L"ControllerComponent", Plain, NoFileVersion},
@@ -450,7 +450,7 @@ TEST(GameTypesTest, TheRegisteredNamesAreUniqueWithDistinctIdsAndKnownParents)
     }
     EXPECT_EQ(403u, names.size());
     EXPECT_EQ(403u, ids.size());
-    EXPECT_EQ(16, abstract);
+    EXPECT_EQ(13, abstract);
     for (const GameType& type : GameTypes)
         EXPECT_TRUE(names.count(Stripped(type.parent)) == 1) << type.name;
 }

@@ -251,12 +251,13 @@ TEST(ToolDescriptionsTest, BoundsBelowOneOrLargestBelowSmallestAreRefused)
         EXPECT_EQ(c.sound, DescriptionRead(fencedRead, DescriptionStored(fenced)));
     }
 
-    for (int32_t value : {0, -30})
+    // A radius of 0 is the building's own tile; a negative one is refused.
+    for (const auto& [value, sound] : {std::pair<int32_t, bool>{0, true}, {-1, false}, {-30, false}})
     {
         RadiusDescription radius;
         radius.radius = value;
         RadiusDescription read;
-        EXPECT_FALSE(DescriptionRead(read, DescriptionStored(radius))) << value;
+        EXPECT_EQ(sound, DescriptionRead(read, DescriptionStored(radius))) << value;
     }
 
     // A count of removable kinds that the block cannot hold fails before anything is sized.
@@ -366,7 +367,7 @@ TEST(ToolDescriptionsTest, DamagedBlocksAreRefusedOrReadSound)
                     EXPECT_TRUE(AreDragBoundsSound(f->minWidth, f->minHeight, f->maxWidth, f->maxHeight));
                 }
                 if (read->Type() == RadiusDescription::TypeId())
-                    EXPECT_GE(static_cast<RadiusDescription*>(read)->radius, 1);
+                    EXPECT_GE(static_cast<RadiusDescription*>(read)->radius, 0);
             }
             delete made;
         }

@@ -14,6 +14,7 @@
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/pathing/PathThread.h"
+#include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
 
 #include "object/ExternalFactory.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 void TownScenario::TearDown()
 {
@@ -272,4 +275,113 @@ ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x,
         }
     }
     return nullptr;
+}
+
+ComponentEntity* TownScenario::PlaceOnRiverBank(const wchar_t* kindPath, bool servesTheTown)
+{
+    const Object::ExternalPtr<ComponentDescription> kind = Kind(kindPath);
+    EXPECT_FALSE(kind.IsNull());
+    const Collection::Array<Collection::Array<Math::Vector2>>& rivers = loop->terrain->GetRiverLines();
+    EXPECT_GT(rivers.GetCount(), 0);
+    if (kind.IsNull() || rivers.GetCount() == 0)
+        return nullptr;
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    const float half = static_cast<float>(size / 2);
+    const Collection::Array<Math::Vector2>& course = rivers[0];
+    std::vector<int32_t> inside;
+    for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
+    {
+        const float x = course[i].X().AsFloat() + half;
+        const float y = course[i].Y().AsFloat() + half;
+        if (x >= 8.0f && y >= 8.0f && x < static_cast<float>(size - 8) && y < static_cast<float>(size - 8))
+            inside.push_back(i);
+    }
+    EXPECT_FALSE(inside.empty());
+    const int32_t yardTile = servesTheTown ? GetEntityTile(Yard()) : -1;
+    // The course points from the middle outwards.
+    std::vector<int32_t> order;
+    for (size_t step = 0; step < inside.size(); ++step)
+    {
+        const size_t middle = inside.size() / 2;
+        const size_t at = step % 2 == 0 ? middle + step / 2 : middle - (step + 1) / 2;
+        if (at < inside.size())
+            order.push_back(inside[at]);
+    }
+    auto landAt = [&](float x, float y) {
+        const int32_t type = map.GetTileType(map.GetTileIndex(Math::Vector3(x, y, 0.0f))) &
+                             TileMap::TypeIndexBits;
+        return type != TileMap::ShallowWater && type != TileMap::DeepWater;
+    };
+    for (const int32_t at : order)
+    {
+        const Math::Vector2 p = course[at];
+        const Math::Vector2 along = course[at + 1] - course[at];
+        // The bank: a side of the river across its flow, snapped to the map's axes, where the first land
+        // lies k units off the course, the nearer side first; the post faces the water with its front row
+        // on it.
+        const float ax = along.X().AsFloat();
+        const float ay = along.Y().AsFloat();
+        const bool flowsAlongX = std::fabs(ax) >= std::fabs(ay);
+        std::vector<std::pair<int32_t, float>> banks;
+        for (const float side : {1.0f, -1.0f})
+        {
+            const float fx = flowsAlongX ? 0.0f : -side;
+            const float fy = flowsAlongX ? -side : 0.0f;
+            for (int32_t k = 1; k <= 24; ++k)
+            {
+                if (!landAt(p.X().AsFloat() - fx * static_cast<float>(k),
+                            p.Y().AsFloat() - fy * static_cast<float>(k)))
+                    continue;
+                banks.emplace_back(k, side);
+                break;
+            }
+        }
+        std::stable_sort(banks.begin(), banks.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [bestK, side] : banks)
+        {
+            const float fx = flowsAlongX ? 0.0f : -side;
+            const float fy = flowsAlongX ? -side : 0.0f;
+            const float back = static_cast<float>(bestK) + 1.0f;
+            // The land just behind the post's back row: the town must reach it on foot.
+            const float bx = p.X().AsFloat() - fx * (back + 3.0f);
+            const float by = p.Y().AsFloat() - fy * (back + 3.0f);
+            if (servesTheTown && (!landAt(bx, by) ||
+                                  !map.IsReachable(TileMap::WalkableTypes, yardTile,
+                                                   map.GetTileIndex(Math::Vector3(bx, by, 0.0f)))))
+                continue;
+            const float yaw = Math::Vector3(fx, fy, 0.0f).Heading();
+            const int32_t rotation = static_cast<int32_t>(std::lround(yaw / 90.0f)) * 90;
+            const CreatePlacedDescription* placed = kind->GetDescription<CreatePlacedDescription>();
+            int32_t w = placed != nullptr ? placed->width : 3;
+            int32_t h = placed != nullptr ? placed->height : 4;
+            if (rotation == 90 || rotation == -90 || rotation == 270)
+                std::swap(w, h);
+            // The footprint's middle a unit behind the bank's edge.
+            const float cx = p.X().AsFloat() - fx * back + half;
+            const float cy = p.Y().AsFloat() - fy * back + half;
+            const int32_t x = static_cast<int32_t>(std::lround(cx - static_cast<float>(w) / 2.0f));
+            const int32_t y = static_cast<int32_t>(std::lround(cy - static_cast<float>(h) / 2.0f));
+            const Math::Vector3 middle(static_cast<float>(x) + static_cast<float>(w) / 2.0f - half,
+                                       static_cast<float>(y) + static_cast<float>(h) / 2.0f - half, 0.0f);
+            ComponentEntity* post = new ComponentEntity(kind.Get());
+            loop->ruleFlags |= GameLoop::RuleZeroCost;
+            post->GetComponent<MapComponent>()->SetRect(x, y, w, h, rotation);
+            post->GetComponent<ModelComponent>()->SetTransform(
+                map.GetGroundPosition(middle, false, nullptr), static_cast<float>(rotation));
+            loop->entityManager->AddEntity(post, kind->updateGroup);
+            loop->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+            return post;
+        }
+    }
+    ADD_FAILURE() << "no bank beside the river's course that the town reaches";
+    return nullptr;
+}
+
+int32_t TownScenario::UnitsProduced(int32_t resourceClass) const
+{
+    const TownManager& town = *loop->townManager;
+    const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 2;
+    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassEntry(resourceClass).produced;
 }

@@ -72,6 +72,13 @@ struct TownScenario : ShippedDataGameLoop
     // (as the start's buildings are), on the first free flat spot its footprint fits with a free tile all round,
     // looked for ring by ring around the tile; null when none is found.
     ComponentEntity* PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y);
+    // A building of the shipped kind standing finished on the main river's bank, halfway along the river's course
+    // over the map on its nearer bank, its front row (+y of its model) on the water; with servesTheTown, as near
+    // there as a bank lies whose land behind the building the town's people walk to from the yard (a bank across the
+    // river from the town, or an island, is out of their reach); null, with the failure recorded, when there is none.
+    ComponentEntity* PlaceOnRiverBank(const wchar_t* kindPath, bool servesTheTown = false);
+    // The units of the resource class the town has produced since the game began, as UnitsUsed counts its use.
+    int32_t UnitsProduced(int32_t resourceClass) const;
 
     Object::ExternalPtr<MapGenerator> generator;
 
