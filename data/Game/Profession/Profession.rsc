@@ -8,6 +8,7 @@
     <Profession path=":child"/>
     <Profession path=":sick"/>
     <Profession path=":trader"/>
+    <Profession path=":farmer"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -21,6 +22,10 @@
 
   <Profession id="trader" stringTable=":texts" spriteSheet=":icons" name="Trader" description="TraderDescription"
               thirdText="TraderPlural"/>
+
+  <!-- The farmer works the crop fields: sows in spring, tends the crops and reaps them in autumn. -->
+  <Profession id="farmer" stringTable=":texts" spriteSheet=":icons" name="Farmer" description="FarmerDescription"
+              thirdText="FarmerPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -38,6 +43,9 @@
     <Entry name="Trader">Trader</Entry>
     <Entry name="TraderDescription">Works at the trade post, carrying the goods the post is to sell into it and what it holds too much of back to the town's storage.</Entry>
     <Entry name="TraderPlural">Traders</Entry>
+    <Entry name="Farmer">Farmer</Entry>
+    <Entry name="FarmerDescription">Works a crop field: sows it in spring, tends the crops while they grow and reaps them when they are ripe.</Entry>
+    <Entry name="FarmerPlural">Farmers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -46,5 +54,6 @@
     <Sprite name="Child" picture="Icons/Child.png"/>
     <Sprite name="Sick" picture="Icons/Sick.png"/>
     <Sprite name="Trader" picture="Icons/Trader.png"/>
+    <Sprite name="Farmer" picture="Icons/Farmer.png"/>
   </SpriteSheet>
 </Resources>
