@@ -16,6 +16,8 @@
   <MapDescription id="map" tileType="3" occupyOnAdd="true"/>
   <NaturalResourceDescription id="nature" dropTemplate="Game/Goods/Goods.rsc:wheat" density="0" gatherTime="2"
                               gatherKind="1"/>
-  <GrowthDescription id="growth" monthsToGrow="6" temperatureSensitive="true" idealTemperature="68"
-                     temperatureRange="40" minScale="0.2"/>
+  <!-- Hardy: it grows from about freezing to hot summers (ideal 60 degrees, 60 either way), so that an early frost
+       does not shrink a ripe crop. -->
+  <GrowthDescription id="growth" monthsToGrow="6" temperatureSensitive="true" idealTemperature="60"
+                     temperatureRange="60" minScale="0.2"/>
 </Resources>
