@@ -30,6 +30,8 @@
   <Resource path="Game/Nature/Conifer.rsc"/>
   <Resource path="Game/Nature/Bush.rsc"/>
   <Resource path="Game/Nature/Stone.rsc"/>
+  <Resource path="Game/Building/CropField.rsc"/>
+  <Resource path="Game/Nature/Crop.rsc"/>
   <Resource path="Environment/Sounds.rsc:river"/>
   <Resource path="Environment/Sounds.rsc:landscape"/>
   <Resource path="Environment/Sounds.rsc:birds"/>

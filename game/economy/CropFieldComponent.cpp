@@ -1,16 +1,31 @@
 #include "economy/CropFieldComponent.h"
 
+#include "application/Calendar.h"
+#include "application/GameLoop.h"
+#include "economy/FieldWorks.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/WorkComponent.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
+#include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
+#include "entity/StateMachine.h"
+#include "entity/StateMachineComponent.h"
 #include "entity/StateTable.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
+#include "system/Random.h"
+#include "system/Time.h"
 #include "world/animals/AnimalArea.h"
+#include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/tilemap/TileMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CropFieldComponent, ControllerComponent);
 REFLECTED_TYPE_DEFINE(CropFieldDescription, Description);
@@ -22,14 +37,8 @@ namespace
     // A stored tile's fewest bytes: tile, state, two absent references, yields.
     constexpr uint32_t FieldTileBytes = 4 + 4 + 1 + 1 + 1;
 
-    // The field's states and messages.
-    constexpr int32_t FieldRemoval = 3;
-    constexpr int32_t FieldPlanting = 9;
-    constexpr int32_t FieldGrowing = 10;
-    constexpr int32_t FieldHarvesting = 11;
-    constexpr int32_t FieldClearing = 21;
-    constexpr int32_t FieldMessagePlantNow = 3;
-    constexpr int32_t FieldMessageHarvestNow = 4;
+    // A yield spacing below this plants every tile with the flag.
+    constexpr int32_t FieldLeastSpacing = 1;
 }
 
 CropFieldComponent::CropFieldComponent() : enabled(false), yields(true), node(this)
@@ -42,38 +51,330 @@ CropFieldComponent::~CropFieldComponent() {}
 int32_t CropFieldComponent::RegisterStates()
 {
     using Table = StateTable<CropFieldComponent>;
-    Table::AddState(InitialState, &CropFieldComponent::OnStateChange, nullptr, &CropFieldComponent::OnStateTick);
-    Table::AddTransition(FieldRemoval);
-    Table::AddTransition(FieldPlanting);
-    Table::AddMessageHandler(FieldMessagePlantNow, &CropFieldComponent::OnStateMessage);
-    Table::AddState(FieldPlanting, &CropFieldComponent::OnStateChange, nullptr, &CropFieldComponent::OnStateTick);
-    Table::AddTransition(FieldRemoval);
-    Table::AddTransition(FieldGrowing);
-    Table::AddState(FieldGrowing, &CropFieldComponent::OnStateChange, nullptr, &CropFieldComponent::OnStateTick,
-                    &CropFieldComponent::OnStateChange);
-    Table::AddTransition(FieldRemoval);
-    Table::AddTransition(FieldClearing);
-    Table::AddTransition(FieldHarvesting);
-    Table::AddMessageHandler(FieldMessageHarvestNow, &CropFieldComponent::OnStateMessage);
-    Table::AddState(FieldHarvesting, &CropFieldComponent::OnStateChange, nullptr, &CropFieldComponent::OnStateTick);
-    Table::AddTransition(FieldRemoval);
-    Table::AddTransition(FieldClearing);
+    Table::AddState(InitialState, &CropFieldComponent::EnterFallow, nullptr, &CropFieldComponent::TickFallow);
+    Table::AddTransition(StateRemoval);
+    Table::AddTransition(StatePlanting);
+    Table::AddMessageHandler(MessagePlantNow, &CropFieldComponent::PlantNow);
+    Table::AddState(StatePlanting, &CropFieldComponent::EnterPlanting, nullptr, &CropFieldComponent::TickPlanting);
+    Table::AddTransition(StateRemoval);
+    Table::AddTransition(StateGrowing);
+    Table::AddTransition(StateClearing);
+    Table::AddState(StateGrowing, &CropFieldComponent::EnterGrowing, nullptr, &CropFieldComponent::TickGrowing,
+                    &CropFieldComponent::ExitGrowing);
+    Table::AddTransition(StateRemoval);
+    Table::AddTransition(StateClearing);
+    Table::AddTransition(StateHarvesting);
+    Table::AddMessageHandler(MessageHarvestNow, &CropFieldComponent::HarvestNow);
+    Table::AddState(StateHarvesting, &CropFieldComponent::EnterHarvesting, nullptr,
+                    &CropFieldComponent::TickHarvesting);
+    Table::AddTransition(StateRemoval);
+    Table::AddTransition(StateClearing);
     return 1;
 }
 
-bool CropFieldComponent::OnStateChange(StateMachine&)
+// ---------------------------------------------------------------------------------------------------------------------
+// States
+
+bool CropFieldComponent::EnterFallow(StateMachine&)
 {
+    UpdateWorkplace();
+    // The work place's own enter of the state runs too.
     return false;
 }
 
-bool CropFieldComponent::OnStateTick(StateMachine&, const System::Time&)
+bool CropFieldComponent::TickFallow(StateMachine& machine, const System::Time&)
 {
-    return false;
+    if (IsSeason(0, LastPlantingMonth) && CanPlant())
+        machine.RequestState(StatePlanting);
+    return true;
 }
 
-bool CropFieldComponent::OnStateMessage(StateMachine&, int32_t, int32_t)
+bool CropFieldComponent::PlantNow(StateMachine& machine, int32_t, int32_t)
 {
-    return false;
+    UpdateWorkplace();
+    if (CanPlant())
+        machine.RequestState(StatePlanting);
+    return true;
+}
+
+bool CropFieldComponent::EnterPlanting(StateMachine&)
+{
+    BuildTiles();
+    if (MapComponent* footprint = entity->GetComponent<MapComponent>())
+        footprint->RemoveFromMap();
+    PublishWork(new PlantArea(entity, crop.Get()));
+    return true;
+}
+
+bool CropFieldComponent::TickPlanting(StateMachine& machine, const System::Time&)
+{
+    int32_t empty = 0;
+    int32_t planted = 0;
+    int32_t done = 0;
+    const int32_t count = CountTiles(empty, planted, done);
+    if (done == count)
+    {
+        ClearWork();
+        machine.RequestState(StateClearing);
+    }
+    else if (empty == 0)
+    {
+        ClearWork();
+        machine.RequestState(StateGrowing);
+    }
+    return true;
+}
+
+bool CropFieldComponent::EnterGrowing(StateMachine&)
+{
+    PublishWork(new TendArea(entity, TendArea::KindCropField));
+    return true;
+}
+
+bool CropFieldComponent::TickGrowing(StateMachine& machine, const System::Time&)
+{
+    int32_t empty = 0;
+    int32_t planted = 0;
+    int32_t done = 0;
+    if (CountTiles(empty, planted, done) == done)
+        machine.RequestState(StateClearing);
+    if (!enabled || !yields)
+        return true;
+    // A harvest asked for here replaces a clearing asked for above: the harvest finds every tile done and moves on.
+    if (IsSeason(FirstHarvestMonth, Calendar::MonthCount - 1) || GetAverageGrowth() > RipeGrowth)
+        machine.RequestState(StateHarvesting);
+    return true;
+}
+
+bool CropFieldComponent::ExitGrowing(StateMachine&)
+{
+    ClearWork();
+    return true;
+}
+
+bool CropFieldComponent::HarvestNow(StateMachine& machine, int32_t, int32_t)
+{
+    machine.RequestState(StateHarvesting);
+    return true;
+}
+
+bool CropFieldComponent::EnterHarvesting(StateMachine&)
+{
+    PublishWork(new HarvestArea(entity));
+    return true;
+}
+
+bool CropFieldComponent::TickHarvesting(StateMachine& machine, const System::Time&)
+{
+    int32_t empty = 0;
+    int32_t planted = 0;
+    int32_t done = 0;
+    if (CountTiles(empty, planted, done) == done)
+    {
+        ClearWork();
+        machine.RequestState(StateClearing);
+    }
+    return true;
+}
+
+void CropFieldComponent::BuildTiles()
+{
+    tiles.Clear();
+    const MapComponent* footprint = entity->GetComponent<MapComponent>();
+    const TileMap* map = RunningGame::GetTileMap();
+    if (!CanPlant() || footprint == nullptr)
+        return;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    footprint->GetRect(x, y, width, height);
+    const int32_t size = map != nullptr ? map->GetSize() : 0;
+    tiles.SetCount(width * height);
+    for (int32_t row = 0; row < height; ++row)
+    {
+        for (int32_t column = 0; column < width; ++column)
+        {
+            FieldTile record;
+            record.tile = (y + row) * size + x + column;
+            tiles[row * width + column] = record;
+        }
+    }
+
+    const ComponentDescription* kind = crop.Get();
+    const NaturalResourceDescription* resource =
+        kind != nullptr ? kind->GetDescription<NaturalResourceDescription>() : nullptr;
+    const ComponentDescription* good = resource != nullptr ? resource->dropTemplate.Get() : nullptr;
+    yields = good != nullptr;
+    const RawMaterialDescription* material = RawMaterialDescription::Of(good);
+    const int32_t spacing = std::max(material != nullptr ? material->spare : FieldLeastSpacing, FieldLeastSpacing);
+    const int32_t count = tiles.GetCount();
+    std::vector<char> flags(static_cast<size_t>(count));
+    for (int32_t m = 0; m < count; ++m)
+        flags[static_cast<size_t>(m)] = yields && m % spacing == 0;
+    if (System::Random* random = RunningGame::GetRandom())
+    {
+        for (int32_t l = 0; l < count; ++l)
+            std::swap(flags[static_cast<size_t>(l)], flags[random->Rand(static_cast<uint32_t>(count))]);
+    }
+    for (int32_t m = 0; m < count; ++m)
+        tiles[m].yields = flags[static_cast<size_t>(m)] != 0;
+}
+
+void CropFieldComponent::PublishWork(Work* work)
+{
+    if (WorkComponent* place = entity->GetComponent<WorkComponent>())
+        place->SetWork(WorkMask, false, work);
+    else
+        delete work;
+}
+
+void CropFieldComponent::ClearWork()
+{
+    if (WorkComponent* place = entity->GetComponent<WorkComponent>())
+        place->ClearWork();
+}
+
+bool CropFieldComponent::IsSeason(int32_t firstMonth, int32_t lastMonth) const
+{
+    const GameLoop* game = GameLoop::Get();
+    float temperature = 0.0f;
+    if (!enabled || game == nullptr || game->calendar == nullptr || !GrowthComponent::GetTemperature(temperature))
+        return false;
+    const int32_t month = game->calendar->GetMonth();
+    return temperature >= SeasonTemperature && month >= firstMonth && month <= lastMonth;
+}
+
+bool CropFieldComponent::CanPlant() const
+{
+    const ComponentDescription* kind = crop.Get();
+    const MapComponent* footprint = entity != nullptr ? entity->GetComponent<MapComponent>() : nullptr;
+    if (kind == nullptr || kind->GetDescription<NaturalResourceDescription>() == nullptr || footprint == nullptr)
+        return false;
+    const int64_t area = static_cast<int64_t>(footprint->width) * footprint->height;
+    return footprint->IsPlaced() && area <= MaxTiles;
+}
+
+int32_t CropFieldComponent::GetFieldState() const
+{
+    const StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
+    return states != nullptr ? states->machine.GetState() : StateMachine::NoState;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Controls and messages
+
+int32_t CropFieldComponent::GetControlState(int32_t control)
+{
+    const bool chosen = crop.Get() != nullptr;
+    switch (control)
+    {
+    case ControlPlant:
+        return chosen && GetFieldState() == InitialState ? 1 : 0;
+    case ControlHarvest:
+        return chosen && GetFieldState() == StateGrowing ? 1 : 0;
+    case ControlEnabled:
+        return (chosen ? ControlHasCrop : 0) | (enabled ? ControlIsEnabled : 0);
+    default:
+        return 0;
+    }
+}
+
+void CropFieldComponent::ToggleControl(int32_t control)
+{
+    StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
+    if (control == ControlPlant && states != nullptr)
+        states->machine.SendMessage(MessagePlantNow);
+    else if (control == ControlHarvest && states != nullptr)
+        states->machine.SendMessage(MessageHarvestNow);
+    else if (control == ControlEnabled)
+    {
+        enabled = !enabled;
+        UpdateWorkplace();
+    }
+}
+
+void CropFieldComponent::UpdateWorkplace()
+{
+    if (WorkPlaceComponent* place = entity != nullptr ? entity->GetComponent<WorkPlaceComponent>() : nullptr)
+        place->SetActive(enabled);
+}
+
+int32_t CropFieldComponent::RecordIndex(int32_t element) const
+{
+    return element >= 0 && element < tiles.GetCount() ? element : -1;
+}
+
+void CropFieldComponent::OnMessage(int32_t message, ComponentEntity*, int32_t first, int32_t)
+{
+    const int32_t index = RecordIndex(first);
+    const TileMap* map = RunningGame::GetTileMap();
+    if (index < 0 || map == nullptr || tiles[index].tile < 0 || tiles[index].tile >= map->GetTileCount())
+        return;
+    FieldTile& record = tiles[index];
+    ComponentEntity* occupant = map->GetOccupant(record.tile);
+    if (message == MessagePlanted)
+    {
+        NaturalResourceComponent* natural =
+            occupant != nullptr ? occupant->GetComponent<NaturalResourceComponent>() : nullptr;
+        if (natural == nullptr)
+            return;
+        record.state = TilePlanted;
+        record.cropEntity = occupant;
+        record.cropResource = natural;
+        natural->dropsMaterial = record.yields;
+    }
+    else if (message == MessageTended)
+    {
+        GrowthComponent* growth = occupant != nullptr ? occupant->GetComponent<GrowthComponent>() : nullptr;
+        const CropFieldDescription* values = Object::ExternalPtr<CropFieldDescription>::Cast(description);
+        if (growth != nullptr && values != nullptr)
+            growth->AdvanceGrowth(values->tendFactor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Tiles
+
+float CropFieldComponent::GetAverageGrowth()
+{
+    if (tiles.GetCount() == 0)
+        return 0.0f;
+    ValidateTiles();
+    float sum = 0.0f;
+    for (int32_t i = 0; i < tiles.GetCount(); ++i)
+    {
+        if (tiles[i].state == TilePlanted && tiles[i].cropResource != nullptr)
+            sum += std::min(tiles[i].cropResource->amount, 1.0f);
+    }
+    return sum / static_cast<float>(tiles.GetCount());
+}
+
+void CropFieldComponent::FinishPlanting()
+{
+    if (GetFieldState() != StatePlanting)
+        return;
+    for (int32_t i = 0; i < tiles.GetCount(); ++i)
+    {
+        if (tiles[i].state == TileEmpty)
+            tiles[i].state = TileDone;
+    }
+}
+
+int32_t CropFieldComponent::CountTiles(int32_t& empty, int32_t& planted, int32_t& done)
+{
+    ValidateTiles();
+    empty = 0;
+    planted = 0;
+    done = 0;
+    for (int32_t i = 0; i < tiles.GetCount(); ++i)
+    {
+        const int32_t state = tiles[i].state;
+        empty += state == TileEmpty ? 1 : 0;
+        planted += state == TilePlanted ? 1 : 0;
+        done += state == TileDone ? 1 : 0;
+    }
+    return tiles.GetCount();
 }
 
 void CropFieldComponent::Initialize()
@@ -152,7 +453,7 @@ bool CropFieldDescription::Serialize(IO::Stream& stream)
 {
     IO::Serializer serializer(stream, CropFieldDescriptionBodyVersion);
     serializer.Serialize(tendFactor);
-    if (serializer.GetDirection() == IO::Stream::DirectionRead && !std::isfinite(tendFactor))
+    if (serializer.GetDirection() == IO::Stream::DirectionRead && !(std::isfinite(tendFactor) && tendFactor >= 0.0f))
         serializer.SetFailed();
     return !serializer.HasFailed();
 }

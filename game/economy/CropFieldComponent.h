@@ -21,10 +21,14 @@ class ComponentDescription;
 class ComponentEntity;
 class NaturalResourceComponent;
 class StateMachine;
+class Work;
 
-// A field on which one chosen crop is planted, tended and harvested, with one record per tile of its footprint. So
-// far it holds what others read of it: the crop chosen, whether the field is switched on, and the tile records with
-// the crops planted on them. Planting, tending, harvesting and the field's window come with the farms.
+// A field on which one chosen crop is planted in spring, tended while it grows and harvested when it is ripe or the
+// season is late, with one record per tile of its footprint. Its states: 2 fallow, 9 planting (a PlantArea), 10
+// growing (a TendArea), 11 harvesting (a HarvestArea); state 3 (removal) and 21 (clearing, back to 2) belong to the
+// entity's other controllers. The citizens' tasks report through messages: 0 a crop planted on the record given,
+// 1 a record tended. The crop window chooses the crop, switches the field on and off and orders planting or
+// harvesting at once (the controls).
 //
 // Stored form: the controller's part, then (tiles validated first) one serializer block of version 0: enabled and
 // yields (bools), the crop (resource reference), the tiles as an i32 count and per tile: i32 tile, i32 state, the
@@ -39,6 +43,35 @@ public:
     static constexpr int32_t BlockVersion = 0;
     // The state a field starts in: fallow.
     static constexpr int32_t InitialState = 2;
+    // The field's states and the state-machine messages that order planting and harvesting at once.
+    static constexpr int32_t StateRemoval = 3;
+    static constexpr int32_t StatePlanting = 9;
+    static constexpr int32_t StateGrowing = 10;
+    static constexpr int32_t StateHarvesting = 11;
+    static constexpr int32_t StateClearing = 21;
+    static constexpr int32_t MessagePlantNow = 3;
+    static constexpr int32_t MessageHarvestNow = 4;
+    // The component messages of the citizens' tasks, with the record's index as first value.
+    static constexpr int32_t MessagePlanted = 0;
+    static constexpr int32_t MessageTended = 1;
+    // The controls: order planting, order harvesting, switch on and off.
+    static constexpr int32_t ControlPlant = 0;
+    static constexpr int32_t ControlHarvest = 1;
+    static constexpr int32_t ControlEnabled = 2;
+    // Bits of the ControlEnabled state.
+    static constexpr int32_t ControlHasCrop = 1;
+    static constexpr int32_t ControlIsEnabled = 2;
+    // The most tiles a field may plant: a work's task names its tiles by 16-bit record indices.
+    static constexpr int32_t MaxTiles = 0xFFFF;
+    // The category mask the field's Works are registered under.
+    static constexpr int32_t WorkMask = 1;
+    // Where spring and autumn lie: planting starts in months FirstPlantingMonth to LastPlantingMonth, harvesting
+    // from FirstHarvestMonth on, each only at a temperature of at least SeasonTemperature.
+    static constexpr int32_t LastPlantingMonth = 2;
+    static constexpr int32_t FirstHarvestMonth = 6;
+    static constexpr float SeasonTemperature = 33.0f;
+    // The mean growth above which a field is ripe.
+    static constexpr float RipeGrowth = 0.99f;
 
     // What has become of one tile of the field.
     enum TileState : int32_t
@@ -67,10 +100,34 @@ public:
     void Initialize() override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
-    // The field's states: 2 fallow (enter, tick; message 3) to 3 and 9; 9 planting (enter, tick) to 3 and 10;
-    // 10 growing (enter, tick, exit; message 4) to 3, 21 and 11; 11 harvesting (enter, tick) to 3 and 21. Their work
-    // comes with the farms: so far each callback leaves the state to the entity's other controllers.
+    // Control 0: 1 with a crop in state 2; control 1: 1 with a crop in state 10; control 2: ControlHasCrop and
+    // ControlIsEnabled as they hold; others 0. The state read is the pending one when a change is pending.
+    int32_t GetControlState(int32_t control) override;
+    // Control 0 sends message 3 and control 1 message 4 to the entity's state machine; control 2 switches the field
+    // on or off and opens or closes the work place by it.
+    void ToggleControl(int32_t control) override;
+    // Message 0: the record (index first) becomes planted with the occupant of its tile and that occupant's natural
+    // resource, whose yields-on-removal flag takes the record's. Message 1: the occupant of the record's tile grows
+    // by the tend factor's share of its growing time. Other messages, and indices outside the records, are ignored.
+    void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) override;
+    // The field's states: 2 fallow (enter, tick; message 3) to 3 and 9; 9 planting (enter, tick) to 3, 10 and 21;
+    // 10 growing (enter, tick, exit; message 4) to 3, 21 and 11; 11 harvesting (enter, tick) to 3 and 21.
     static int32_t RegisterStates();
+
+    // 0 without tiles; else (tiles validated) the sum of min(growth, 1) over the planted tiles divided by the number
+    // of all tiles.
+    float GetAverageGrowth();
+    // In state 9 (pending, else current) every tile still empty becomes done; nothing in other states.
+    void FinishPlanting();
+    // The number of tiles (validated first), with the counts of empty, planted and done ones.
+    int32_t CountTiles(int32_t& empty, int32_t& planted, int32_t& done);
+    // Opens or closes the entity's work place by the enabled flag.
+    void UpdateWorkplace();
+    // Whether planting may start: a crop with a natural resource, and a footprint of at least one and at most
+    // MaxTiles tiles.
+    bool CanPlant() const;
+    // The state of the entity's state machine (pending, else current); StateMachine::NoState without one.
+    int32_t GetFieldState() const;
 
     // Every planted tile whose crop is no longer the occupant of its map tile, or whose occupant is no natural
     // resource, becomes done with no crop. Nothing without a running tile map.
@@ -82,9 +139,27 @@ public:
     Collection::Array<FieldTile> tiles;
 
 private:
-    bool OnStateChange(StateMachine& machine);
-    bool OnStateTick(StateMachine& machine, const System::Time& elapsed);
-    bool OnStateMessage(StateMachine& machine, int32_t position, int32_t message);
+    bool EnterFallow(StateMachine& machine);
+    bool TickFallow(StateMachine& machine, const System::Time& elapsed);
+    bool PlantNow(StateMachine& machine, int32_t position, int32_t message);
+    bool EnterPlanting(StateMachine& machine);
+    bool TickPlanting(StateMachine& machine, const System::Time& elapsed);
+    bool EnterGrowing(StateMachine& machine);
+    bool TickGrowing(StateMachine& machine, const System::Time& elapsed);
+    bool ExitGrowing(StateMachine& machine);
+    bool HarvestNow(StateMachine& machine, int32_t position, int32_t message);
+    bool EnterHarvesting(StateMachine& machine);
+    bool TickHarvesting(StateMachine& machine, const System::Time& elapsed);
+
+    // The records of the footprint, their yields flags spaced by the crop's good and shuffled.
+    void BuildTiles();
+    // Registers the work through the entity's WorkComponent under WorkMask with a new priority.
+    void PublishWork(Work* work);
+    void ClearWork();
+    // The season test: enabled, the temperature at least SeasonTemperature and the month within [first, last].
+    bool IsSeason(int32_t firstMonth, int32_t lastMonth) const;
+    // The record's index when it names one, else -1.
+    int32_t RecordIndex(int32_t element) const;
 
     StateDispatch<CropFieldComponent> node;
 };
@@ -92,7 +167,7 @@ private:
 // The description of a crop field's entity kind. Its entities get a CropFieldComponent.
 //
 // Body: one serializer block of version 0: the tend factor (float, the fraction of a crop's full growth time that
-// one tending adds). A factor that is no finite number is refused.
+// one tending adds). A factor that is negative or no finite number is refused.
 class CropFieldDescription : public Description
 {
     REFLECTED_TYPE(CropFieldDescription);

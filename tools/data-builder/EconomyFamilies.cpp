@@ -20,6 +20,7 @@
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ConsumeProduceComponent.h"
+#include "economy/CropFieldComponent.h"
 #include "economy/DestroyComponent.h"
 #include "economy/FishingComponent.h"
 #include "economy/ForesterComponent.h"
@@ -780,6 +781,33 @@ namespace DataBuilder
         }
     }
 
+    // The crop field's tend factor: a factor that is negative or no number is refused as the game refuses it.
+    namespace
+    {
+        class CropFieldFamily : public Family
+        {
+        public:
+            CropFieldFamily() : Family(CropFieldDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<CropFieldDescription>>();
+                CropFieldDescription& field = *recipe->resource;
+                field.tendFactor = element.Float(L"tendFactor", field.tendFactor);
+                if (!std::isfinite(field.tendFactor) || field.tendFactor < 0.0f)
+                    element.FailAttribute(L"tendFactor", L"must be a share of the growing time of at least 0");
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        void AddFieldFamilies(std::vector<const Family*>& families)
+        {
+            static const CropFieldFamily cropFields;
+            families.push_back(&cropFields);
+        }
+    }
+
     void AddEconomyFamilies(std::vector<const Family*>& families)
     {
         static const StorageLocationFamily storageLocations;
@@ -821,5 +849,6 @@ namespace DataBuilder
         static const ConsumeProduceFamily workshops;
         families.push_back(&workshops);
         AddGatheringFamilies(families);
+        AddFieldFamilies(families);
     }
 }

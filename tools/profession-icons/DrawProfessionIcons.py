@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
-ball for the child, a capsule for the sick, two coins for the trader, a tree for the forester, an arrow for the
-hunter and a fish for the fisher. The pictures are committed under data/Game/Profession/Icons/ as
+ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
+over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher and an ear of
+grain for the farmer. The pictures are committed under data/Game/Profession/Icons/ as
 sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
@@ -36,6 +37,8 @@ CAPSULE_RED = (214, 76, 70, 255)
 CAPSULE_WHITE = (240, 240, 236, 255)
 GOLD = (232, 188, 64, 255)
 GOLD_DARK = (176, 132, 36, 255)
+GRAIN = (226, 190, 96, 255)
+GRAIN_STALK = (150, 168, 72, 255)
 
 
 def circle(cx, cy, radius):
@@ -103,6 +106,15 @@ SIGNS = {
         (circle(12.5, 18.5, 4.6), GOLD),
         (circle(19.5, 12.5, 6.0), GOLD_DARK),
         (circle(19.5, 12.5, 4.6), GOLD),
+    ],
+    # The farmer: an ear of grain on its stalk.
+    "Farmer": [
+        (bar(16.0, 26.0, 16.0, 15.0, 0.9), GRAIN_STALK),
+        (bar(16.0, 7.5, 16.0, 15.5, 2.4), GRAIN),
+        (bar(12.5, 12.0, 14.8, 14.2, 1.5), GRAIN),
+        (bar(19.5, 12.0, 17.2, 14.2, 1.5), GRAIN),
+        (bar(12.5, 16.5, 14.8, 18.5, 1.5), GRAIN),
+        (bar(19.5, 16.5, 17.2, 18.5, 1.5), GRAIN),
     ],
 }
 

@@ -110,7 +110,7 @@
     </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="wheatMaterial" icon=":icons" stringTable=":texts" name="Wheat" secondName="WheatPlural"
-                          flags="food foodGroup1"/>
+                          flags="food foodGroup1" spare="3"/>
   <ValueDescription id="wheatValue" spriteSheet=":icons" sprite="Wheat" stringTable=":texts" text="Wheat" value="2"
                     lotSize="120" minimumLot="20"/>
 

@@ -14,6 +14,7 @@
     <Profession path=":forester"/>
     <Profession path=":hunter"/>
     <Profession path=":fisher"/>
+    <Profession path=":farmer"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -40,6 +41,9 @@
               thirdText="HunterPlural"/>
   <Profession id="fisher" stringTable=":texts" spriteSheet=":icons" name="Fisher" description="FisherDescription"
               thirdText="FisherPlural"/>
+  <!-- The farmer works the crop fields: sows in spring, tends the crops and reaps them in autumn. -->
+  <Profession id="farmer" stringTable=":texts" spriteSheet=":icons" name="Farmer" description="FarmerDescription"
+              thirdText="FarmerPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -72,6 +76,9 @@
     <Entry name="Fisher">Fisher</Entry>
     <Entry name="FisherDescription">Fishes the water before the fishing dock; the catch is larger where there is more water and fewer docks share it.</Entry>
     <Entry name="FisherPlural">Fishers</Entry>
+    <Entry name="Farmer">Farmer</Entry>
+    <Entry name="FarmerDescription">Works a crop field: sows it in spring, tends the crops while they grow and reaps them when they are ripe.</Entry>
+    <Entry name="FarmerPlural">Farmers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -85,5 +92,6 @@
     <Sprite name="Forester" picture="Icons/Forester.png"/>
     <Sprite name="Hunter" picture="Icons/Hunter.png"/>
     <Sprite name="Fisher" picture="Icons/Fisher.png"/>
+    <Sprite name="Farmer" picture="Icons/Farmer.png"/>
   </SpriteSheet>
 </Resources>

@@ -27,4 +27,8 @@
   <MaterialInstance id="scorched" material=":material">
     <Texture name="diffuse" image="Material/Terrain/Textures.rsc:earth"/>
   </MaterialInstance>
+  <!-- The tilled ground of crop fields. -->
+  <MaterialInstance id="tilled" material=":material">
+    <Texture name="diffuse" image="Material/Terrain/Textures.rsc:earth"/>
+  </MaterialInstance>
 </Resources>

@@ -54,7 +54,7 @@ namespace
          "0 (enter, tick, exit) to 1, 3; 21 (enter, tick, exit) to 1, 3; 1 (enter) to 2, 3; 2 (enter) to 3"},
         {L"ClearResourceComponent", 2, "2 (enter) to 3"},
         {L"CropFieldComponent", 2,
-         "2 (enter, tick) to 3, 9; messages 3; 9 (enter, tick) to 3, 10; 10 (enter, tick, exit) to 3, 21, 11; "
+         "2 (enter, tick) to 3, 9; messages 3; 9 (enter, tick) to 3, 10, 21; 10 (enter, tick, exit) to 3, 21, 11; "
          "messages 4; 11 (enter, tick) to 3, 21"},
         {L"DestroyComponent", 4,
          "3 (enter) to 4, 6; 6 (enter, tick, exit) to 7; messages 2; 7 (no callbacks) to 0, 8, 5; messages 0, 1; "

@@ -1,0 +1,39 @@
+<Resources>
+  <!-- The crop field: a dragged area of 2 x 2 to 12 x 12 tiles of flat ground, worked by farmers. Its ground is first
+       cleared (trees and stones removed, piles picked up); then it lies fallow until the player chooses its crop and
+       switches it on, is sown in spring (months 0 to 2, at 33 degrees or more), tended while the crops grow (each
+       tending adds a twentieth of a crop's growing time) and reaped when the crops are ripe or autumn comes (months
+       6 to 11); then its ground is cleared again and it lies fallow until the next spring. Two farmers work it (up to
+       three at once). Its ground is tilled earth (Material/Terrain/Decal.rsc:tilled), its model
+       Models/Building/CropField.rsc, its status icons the buildings'. -->
+  <ComponentDescription updateGroup="2">
+    <Description path=":clear"/>
+    <Description path=":workplace"/>
+    <Description path=":field"/>
+    <Description path=":work"/>
+    <Description path=":map"/>
+    <Description path=":model"/>
+    <Description path=":zone"/>
+    <Description path=":drag"/>
+    <Description path="Game/Icons/Icons.rsc:building"/>
+    <Description path=":decal"/>
+    <Description path=":machine"/>
+  </ComponentDescription>
+  <!-- Clearing, before the first season and after each harvest: trees, stones and crops removed, piles picked up. -->
+  <ClearAreaDescription id="clear" clearResources="true" pickUpPiles="true"/>
+  <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:farmer"/>
+  <CropFieldDescription id="field" tendFactor="0.05"/>
+  <WorkDescription id="work" defaultWorkers="2" minWorkers="1" maxWorkers="4"/>
+  <ModelDescription id="model" defaultMeshVariant="0">
+    <ModelSet>
+      <Mesh path="Models/Building/CropField.rsc:finished"/>
+    </ModelSet>
+  </ModelDescription>
+  <MapDescription id="map" tileType="3" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF7A8C3C"/>
+  <ZoneDescription id="zone"/>
+  <CreateDragDescription id="drag" tileMask="0x4" minWidth="2" minHeight="2" maxWidth="12" maxHeight="12"/>
+  <DecalDescription id="decal">
+    <Material path="Material/Terrain/Decal.rsc:tilled"/>
+  </DecalDescription>
+  <StateMachineDescription id="machine"/>
+</Resources>
