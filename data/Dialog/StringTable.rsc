@@ -14,7 +14,7 @@
     <Entry name="birth">@0, year @1: @2 was born.</Entry>
     <Entry name="cameOfAge">@0, year @1: @2 has grown up and joined the town's workers.</Entry>
     <Entry name="becameStudent">@0, year @1: @2 has grown up and gone to school.</Entry>
-    <Entry name="citizenAlarm">@0, year @1: @2 needs the town's attention.</Entry>
+    <Entry name="outbreak">@0: An outbreak of @2 has struck the town!</Entry>
     <Entry name="disease">@0, year @1: Blight has struck the @2!</Entry>
     <Entry name="trade">@0, year @1: A trading boat has docked at the trade post.</Entry>
     <Entry name="nomads">@0, year @1: Wanderers have come to town, hoping to settle.</Entry>

@@ -89,7 +89,7 @@ uint32_t EventLog::GetColour(int32_t kind)
 
 bool EventLog::SlowsGame(int32_t type)
 {
-    return type == EventCitizenAlarm || type == EventDisease || type == EventTornado || type == EventFire;
+    return type == EventOutbreak || type == EventDisease || type == EventTornado || type == EventFire;
 }
 
 void EventLog::SetStringTables(UI::StringTable* eventTexts, UI::StringTable* monthNames)
@@ -163,6 +163,24 @@ void EventLog::AddEvent(int32_t type, int32_t kind, const ComponentEntity* entit
 }
 
 void EventLog::AddEntry(const Entry& entry) { entries.Add(entry); }
+
+void EventLog::AddOutbreak(const System::String& diseaseName)
+{
+    Collection::Array<System::String> parameters;
+    parameters.Add(GetMonthText());
+    parameters.Add(System::String());
+    parameters.Add(diseaseName);
+    Entry entry;
+    entry.colour = ColourAlarm;
+    entry.text = System::String::FormatParamList(events.IsNull() ? System::String() : events->GetText(EventOutbreak),
+                                                 parameters);
+    entry.type = EventOutbreak;
+    entry.kind = KindAlarm;
+    entry.category = GetCategory(EventOutbreak);
+    entry.resultWindow = NoWindow;
+    entries.Add(entry);
+    ApplyAutoSlow(EventOutbreak);
+}
 
 void EventLog::ApplyAutoSlow(int32_t type)
 {

@@ -34,7 +34,7 @@ public:
         EventDeathLast = 7,
         EventCitizenQuiet = 8,
         EventCitizenQuietLast = 9,
-        EventCitizenAlarm = 11,
+        EventOutbreak = 11,  // the first case of an illness in a healthy town
         EventDisease = 12,
         EventTrade = 13,
         EventNomads = 14,
@@ -128,6 +128,9 @@ public:
                   const System::String& text2, const System::String& text3);
     // Appends the entry as it stands.
     void AddEntry(const Entry& entry);
+    // The first case of an illness in a healthy town: the outbreak text formatted with the month's name, an empty
+    // text and the disease's name, in the alarm colour, without a tile; the game slows down as for any alarm.
+    void AddOutbreak(const System::String& diseaseName);
     // The game speed drops to 1 when the type asks for it and the option AutoSlow is on.
     static void ApplyAutoSlow(int32_t type);
 

@@ -24,6 +24,7 @@
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
+#include "entity/SpatialIndex.h"
 #include "entity/StatusIconComponent.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/Scene.h"
@@ -1330,12 +1331,135 @@ void CitizenComponent::LeaveAttendance(AttendanceComponent* building)
     if (building == SocialPlace.Get())
         SocialPlace = nullptr;
     if (student)
-        LeaveSchool(true);
+    {
+        School = nullptr;
+        EnrolInSchool(building);
+    }
 }
 
-bool CitizenComponent::UpdateDisease(const System::Time&)
+// ---------------------------------------------------------------------------------------------------------------------
+// Illness
+
+bool CitizenComponent::UpdateDisease(const System::Time& elapsed)
 {
+    const CitizenDescription& values = GetValues();
+    if (IsSick())
+    {
+        IllnessTimer -= elapsed;
+        SpreadTimer -= elapsed;
+        if (!(SpreadTimer > System::Time()))
+        {
+            SpreadDisease();
+            SpreadTimer = CitizenMonths(Disease->SpreadInterval);
+        }
+        if (!(IllnessTimer > System::Time()))
+            return ResolveDisease();
+        return true;
+    }
+
+    IllnessTimer -= elapsed;
+    if (IllnessTimer < System::Time())
+        IllnessTimer = System::Time();
+    const float h = values.MaxHealth > 0.0f ? 1.0f - Health / values.MaxHealth : 0.0f;
+    const TownManager* town = RunningGame::GetTownManager();
+    const float e = town != nullptr ? town->GetDiseaseExposure() : 0.0f;
+    const float y = values.DiseaseYearsHealthy + (values.DiseaseYearsUnhealthy - values.DiseaseYearsHealthy) * h;
+    const float f = values.DiseaseFactorHealthy + (values.DiseaseFactorUnhealthy - values.DiseaseFactorHealthy) * h;
+    const float years = y + (values.DiseaseYearsOutbreak - y) * e;
+    const float factor = f + (values.DiseaseFactorOutbreak - f) * e;
+    const float seconds = DiseaseTimer.AsSeconds();
+    DiseaseTimer = System::Time();
+    // No years make no draw either: a chance over nothing would strike on every roll.
+    System::Random* random = RunningGame::GetRandom();
+    if (factor <= 0.0f || years <= 0.0f || random == nullptr)
+        return true;
+    if (random->RandFloat() < seconds / (years * 12.0f * MonthSeconds * factor))
+        CatchRandomDisease();
     return true;
+}
+
+void CitizenComponent::CatchRandomDisease()
+{
+    const TownManager* town = RunningGame::GetTownManager();
+    const GameLoop* game = GameLoop::Get();
+    System::Random* random = RunningGame::GetRandom();
+    if (town == nullptr || town->HasDiseasedCitizen() || game == nullptr || random == nullptr)
+        return;
+    const Object::ExternalList* list = game->diseases.Get();
+    if (::Disease* chosen = ::Disease::PickByWeight(list, random->RandFloat()))
+        Infect(chosen);
+}
+
+void CitizenComponent::Infect(::Disease* disease)
+{
+    if (disease == nullptr || IsSick() || IllnessTimer > System::Time())
+        return;
+    // A profession that keeps its holders healthy at work.
+    if (Profession.IsValid() && Profession->secondFlag && Workplace.Get() != nullptr)
+        return;
+    const TownManager* town = RunningGame::GetTownManager();
+    if (town != nullptr && !town->HasDiseasedCitizen())
+    {
+        if (GameLoop* game = GameLoop::Get(); game != nullptr && game->eventLog != nullptr)
+            game->eventLog->AddOutbreak(disease->GetName());
+    }
+    const CitizenDescription& values = GetValues();
+    System::Random* random = RunningGame::GetRandom();
+    const float tolerance = random != nullptr ? random->RandFloatTol() : 0.0f;
+    Disease = Object::ExternalPtr<::Disease>(disease);
+    IllnessTimer = CitizenMonths(tolerance * values.IllnessDurationTolerance + values.IllnessDurationBase);
+    SpreadTimer = CitizenMonths(disease->SpreadInterval);
+    JoinHospital();
+}
+
+void CitizenComponent::SpreadDisease()
+{
+    ::Disease* disease = Disease.Get();
+    System::Random* random = RunningGame::GetRandom();
+    const SpatialIndex* index = RunningGame::GetSpatialIndex();
+    const ModelComponent* model = entity != nullptr ? entity->GetComponent<ModelComponent>() : nullptr;
+    if (disease == nullptr || random == nullptr || random->RandFloat() > disease->SpreadChance || index == nullptr ||
+        model == nullptr)
+        return;
+    const float radius = disease->SpreadRadius;
+    Collection::Array<CharacterComponent*> found;
+    index->FindInRange(model->transform.Offset(), Math::Vector3(radius, radius, radius), TypeId(), found);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+    {
+        CitizenComponent* other =
+            found[i]->entity != nullptr ? found[i]->entity->GetComponent<CitizenComponent>() : nullptr;
+        if (other == nullptr || other == this || other->IsSick())
+            continue;
+        other->Infect(disease);
+        return;
+    }
+}
+
+bool CitizenComponent::ResolveDisease()
+{
+    const CitizenDescription& values = GetValues();
+    const ::Disease* disease = Disease.Get();
+    const float b = Hospital.Get() != nullptr ? values.HospitalSurvivalFactor : 1.0f;
+    System::Random* random = RunningGame::GetRandom();
+    const float draw = random != nullptr ? random->RandFloat() : 1.0f;
+    const float survival = disease != nullptr ? disease->Survival : 0.0f;
+    if (draw <= 1.0f / survival / b)
+    {
+        LeaveHospital();
+        return false;
+    }
+    SpreadTimer = System::Time();
+    IllnessTimer = CitizenMonths(values.ImmunityDuration);
+    Disease = Object::ExternalPtr<::Disease>();
+    LeaveHospital();
+    return true;
+}
+
+void CitizenComponent::LeaveHospital()
+{
+    if (AttendanceComponent* hospital = Hospital.Get())
+        hospital->RemoveAttendee(this);
+    Hospital = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -289,10 +289,27 @@ public:
     void AttendLesson();
     // Leaves the school; with enrolAgain enrols in the nearest school that admits it.
     void LeaveSchool(bool enrolAgain);
-    // The building lets the citizen go: a student leaves its school and enrols again, a patient or guest leaves.
+    // The building lets the citizen go: a student leaves its school and enrols in another, a patient or guest leaves.
     void LeaveAttendance(AttendanceComponent* building);
-    // The illness of one tick; false when it has turned fatal. Nothing happens yet.
+    // Illness. UpdateDisease is the illness of one tick, false when it has just turned fatal: while sick both
+    // timers fall, a due spread tries SpreadDisease and waits the disease's interval again, and the illness resolves
+    // once its time is out; while healthy the immunity runs out and the time since the last roll, against the chance
+    // the citizen's health and the town's exposure give (none for years or factor of 0 or less), may catch a disease.
     bool UpdateDisease(const System::Time& elapsed);
+    // A kind of the game's disease list drawn by weight, unless someone in town is sick already.
+    void CatchRandomDisease();
+    // Makes the citizen ill unless it is sick, immune, or at work in a profession immune there. The first case of a
+    // healthy town is announced in the event log; then the illness and spread timers start and the citizen looks for
+    // a hospital.
+    void Infect(::Disease* disease);
+    // With the disease's spread chance, the first citizen within its radius other than this one and not sick is
+    // infected (an immune one ends the attempt).
+    void SpreadDisease();
+    // The illness ends: false when it kills (survived against 1 / Survival, in a hospital divided by its factor
+    // again), else the citizen is immune for ImmunityDuration months. Either way it leaves its hospital.
+    bool ResolveDisease();
+    // Leaves the hospital it is registered with, if any.
+    void LeaveHospital();
     // The adult step of an adult with nothing queued (workplace, home, moving out, marriage) and a woman's
     // pregnancy step of the tick's seconds (losing, giving birth, the pause, conception).
     void AdultStep();

@@ -25,3 +25,28 @@ System::String Disease::GetName() const
 {
     return Strings.IsValid() ? Strings->GetText(NameKey) : System::String();
 }
+
+Disease* Disease::PickByWeight(const Object::ExternalList* list, float draw)
+{
+    if (list == nullptr)
+        return nullptr;
+    float total = 0.0f;
+    for (int32_t i = 0; i < list->GetResourceCount(); ++i)
+    {
+        if (const Disease* kind = list->GetResource<Disease>(i).Get())
+            total += kind->Weight;
+    }
+    const float r = draw * total;
+    float previous = 0.0f;
+    for (int32_t i = 0; i < list->GetResourceCount(); ++i)
+    {
+        Disease* kind = list->GetResource<Disease>(i).Get();
+        if (kind == nullptr)
+            continue;
+        const float sum = previous + kind->Weight;
+        if (r >= previous && r < sum)
+            return kind;
+        previous = sum;
+    }
+    return nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "object/External.h"
+#include "object/ExternalList.h"
 #include "object/ExternalPtr.h"
 #include "object/InPlaceResource.h"
 #include "system/String.h"
@@ -31,6 +32,10 @@ public:
 
     // The name's text in the table; empty without one.
     System::String GetName() const;
+    // The disease of the list chosen by weight with the draw (in [0, 1)): the first whose range [sum before it, sum
+    // with it) of the running weights holds draw x total. Entries of other classes are passed over; null for no
+    // list, no weight, or a draw no range holds.
+    static Disease* PickByWeight(const Object::ExternalList* list, float draw);
 
     Object::ExternalPtr<UI::StringTable> Strings;
     System::String NameKey;

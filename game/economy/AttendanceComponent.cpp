@@ -1,6 +1,10 @@
 #include "economy/AttendanceComponent.h"
 
 #include "citizen/CitizenComponent.h"
+#include "economy/LocationWork.h"
+#include "economy/OperatingStates.h"
+#include "economy/TownManager.h"
+#include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/InteractComponent.h"
@@ -12,39 +16,120 @@
 #include "world/tilemap/TileMap.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(AttendanceComponent, ControllerComponent);
+REFLECTED_TYPE_DEFINE(AttendanceDescription, Description);
 STATE_TABLE_DEFINE(AttendanceComponent);
 
 namespace
 {
     // The fewest bytes a stored citizen reference takes.
     constexpr uint32_t StoredAttendeeSize = 4;
-    // The status icon that shows every building of the kind full.
-    constexpr int32_t KindFullIcon = 2;
 }
 
-AttendanceComponent::AttendanceComponent() : capacity(DefaultCapacity), node(this) {}
+AttendanceComponent::AttendanceComponent() : capacity(DefaultCapacity), node(this)
+{
+    ChangeFlags(Flags, 0);
+}
 
 AttendanceComponent::~AttendanceComponent() {}
 
 int32_t AttendanceComponent::RegisterStates()
 {
-    using Table = StateTable<AttendanceComponent>;
-    Table::AddState(InitialState, &AttendanceComponent::OnStateChange, nullptr, &AttendanceComponent::OnStateTick);
-    Table::AddTransition(StateRemovalOrdered);
-    Table::AddState(StateRemovalOrdered, &AttendanceComponent::OnStateChange);
-    for (int32_t target : Later)
-        Table::AddTransition(target);
+    OperatingStates::Declare<AttendanceComponent>(&AttendanceComponent::OnEnterOperating,
+                                                  &AttendanceComponent::OnTickOperating,
+                                                  &AttendanceComponent::OnEnterRemovalOrdered);
     return 1;
 }
 
-bool AttendanceComponent::OnStateChange(StateMachine&)
+void AttendanceComponent::Initialize()
 {
+    if (const AttendanceDescription* values = Object::ExternalPtr<AttendanceDescription>::Cast(description))
+        capacity = values->capacity;
+}
+
+bool AttendanceComponent::OnEnterOperating(StateMachine&)
+{
+    OperatingStates::TellTown<Component>(&TownManager::AddAttendance, this);
+    WorkComponent* work = entity != nullptr ? entity->GetComponent<WorkComponent>() : nullptr;
+    if (work != nullptr && RunningGame::GetWorkManager() != nullptr)
+        work->SetWork(WorkMask, false, new LocationWork(entity));
+    if (WorkPlaceComponent* staff = GetStaff())
+        staff->SetActive(true);
     return false;
 }
 
-bool AttendanceComponent::OnStateTick(StateMachine&, const System::Time&)
+bool AttendanceComponent::OnTickOperating(StateMachine&, const System::Time&)
 {
+    StatusIconComponent* icons = entity != nullptr ? entity->GetComponent<StatusIconComponent>() : nullptr;
+    if (icons != nullptr)
+        icons->SetStatus(StatusKindFull, IsKindFull());
     return false;
+}
+
+bool AttendanceComponent::OnEnterRemovalOrdered(StateMachine&)
+{
+    RemoveFromWorld();
+    ReleaseAll();
+    if (WorkPlaceComponent* staff = GetStaff())
+        staff->SetActive(false);
+    return false;
+}
+
+void AttendanceComponent::RemoveFromWorld()
+{
+    OperatingStates::TellTown<Component>(&TownManager::RemoveAttendance, this);
+}
+
+void AttendanceComponent::Tick(const System::Time&)
+{
+    const WorkPlaceComponent* staff = GetStaff();
+    if (attendees.GetCount() > 0 && (staff == nullptr || staff->GetWorkerCount() == 0))
+        ReleaseAll();
+}
+
+int32_t AttendanceComponent::GetControlState(int32_t)
+{
+    const WorkPlaceComponent* staff = GetStaff();
+    return staff != nullptr && staff->IsActive() ? ControlAvailable | ControlOn : ControlAvailable;
+}
+
+void AttendanceComponent::ToggleControl(int32_t)
+{
+    WorkPlaceComponent* staff = GetStaff();
+    if (staff == nullptr)
+        return;
+    staff->SetActive(!staff->IsActive());
+    if (!staff->IsActive())
+        ReleaseAll();
+}
+
+WorkPlaceComponent* AttendanceComponent::GetStaff() const
+{
+    return entity != nullptr ? entity->GetComponent<WorkPlaceComponent>() : nullptr;
+}
+
+Profession* AttendanceComponent::GetProfession() const
+{
+    const WorkPlaceComponent* staff = GetStaff();
+    return staff != nullptr ? staff->GetProfession() : nullptr;
+}
+
+bool AttendanceComponent::IsKindFull() const
+{
+    const TownManager* town = RunningGame::GetTownManager();
+    for (int32_t i = 0; town != nullptr && i < town->GetAttendanceCount(); ++i)
+    {
+        const AttendanceComponent* other = Object::InternalPtr<AttendanceComponent>::Cast(town->GetAttendance(i));
+        if (other != nullptr && other->description == description && !other->IsFull())
+            return false;
+    }
+    return true;
+}
+
+void AttendanceComponent::ReleaseAll()
+{
+    // LeaveAttendance takes the citizen off the list whatever its links say, and a student enrols elsewhere only.
+    while (attendees.GetCount() > 0)
+        attendees[0]->LeaveAttendance(this);
 }
 
 void AttendanceComponent::Persist(IO::Stream& stream)
@@ -102,7 +187,7 @@ void AttendanceComponent::RemoveAttendee(const CitizenComponent* citizen)
     }
     StatusIconComponent* icons = entity != nullptr ? entity->GetComponent<StatusIconComponent>() : nullptr;
     if (icons != nullptr)
-        icons->SetStatus(KindFullIcon, false);
+        icons->SetStatus(StatusKindFull, false);
 }
 
 bool AttendanceComponent::HasAttendee(const CitizenComponent* citizen) const
@@ -113,4 +198,22 @@ bool AttendanceComponent::HasAttendee(const CitizenComponent* citizen) const
             return true;
     }
     return false;
+}
+
+AttendanceDescription::AttendanceDescription() : capacity(AttendanceComponent::DefaultCapacity) {}
+
+AttendanceDescription::~AttendanceDescription() {}
+
+bool AttendanceDescription::Serialize(IO::Stream& stream)
+{
+    IO::Serializer serializer(stream, BlockVersion);
+    serializer.Serialize(capacity);
+    if (serializer.GetDirection() == IO::Stream::DirectionRead && !serializer.HasFailed() && capacity < 0)
+        serializer.SetFailed();
+    return !serializer.HasFailed();
+}
+
+uint32_t AttendanceDescription::GetComponentType() const
+{
+    return AttendanceComponent::TypeId();
 }

@@ -17,11 +17,17 @@ namespace System
     class Time;
 }
 
+class ComponentEntity;
+class HappinessDescription;
+class RadiusDescription;
 class StateMachine;
 
-// The controller of a source of happiness (a tavern, a chapel, a well-kept square): while it provides, citizens may
-// visit it in their leisure. So far whether it provides is set by whoever builds it; providing by its staff and
-// goods, the coverage of the tiles and the registration with the town come with the happiness buildings.
+// The controller of a source of happiness (a tavern, a chapel, a well-kept square): while it can provide (a kind that
+// only counts on the tiles always can; otherwise staffed and open when its kind needs staff, holding goods of its
+// flags when it needs goods) it is registered with the town and raises the coverage counter of its kind on the tiles
+// within its radius of the footprint's centre; the two always change together. Citizens visit the kinds 0 to 4 in
+// their leisure, each visit using up one unit of its goods when it needs goods. Without a footprint or a
+// RadiusDescription it never provides.
 //
 // Stored form: the controller's part, then one serializer block of version 0: bool providing.
 class HappinessComponent : public ControllerComponent
@@ -29,30 +35,48 @@ class HappinessComponent : public ControllerComponent
     REFLECTED_TYPE(HappinessComponent);
 
 public:
+    static constexpr uint32_t Flags = FlagRemoveFromWorld;
     static constexpr int32_t BlockVersion = 0;
     static constexpr int32_t InitialState = 2;
     static constexpr int32_t StateProducing = 13;
+    // A citizen's visit.
+    static constexpr int32_t MessageVisit = 0;
 
     // Not providing.
     HappinessComponent();
     ~HappinessComponent() override;
 
     void Persist(IO::Stream& stream) override;
+    // Stops providing.
+    void RemoveFromWorld() override;
+    // A visit (MessageVisit) of a kind that needs goods: one unit of the first entry of its flags that is not all
+    // reserved is used up and counted as used by the town; nothing without one.
+    void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
-    // Operating (2, to 3), producing (13, to 3) and removal ordered (3, to 6, 4 and 5); each callback leaves the
-    // state to the entity's other controllers.
+    // Operating (2, to 3) and producing (13, to 3) start providing on entering when it can, and on each tick start or
+    // stop to follow CanProvide; removal ordered (3, to 6, 4 and 5) stops. Each callback leaves the state to the
+    // entity's other controllers.
     static int32_t RegisterStates();
 
     // Whether citizens may visit: the kind of its HappinessDescription (the tiles-only kind without one) is a
     // visited kind, and it provides.
     bool IsAvailable() const;
+    bool CanProvide() const;
+    // Adds the delta to the coverage counter of its kind (kinds beyond 4 share one) within its radius.
+    void SetCoverage(int32_t delta);
+    void StartProviding();
+    void StopProviding();
 
     bool providing;
 
 private:
-    bool OnStateChange(StateMachine& machine);
-    bool OnStateTick(StateMachine& machine, const System::Time& elapsed);
+    bool OnEnterProviding(StateMachine& machine);
+    bool OnTickProviding(StateMachine& machine, const System::Time& elapsed);
+    bool OnEnterRemovalOrdered(StateMachine& machine);
+    const HappinessDescription* GetValues() const;
+    uint32_t GetKind() const;
+    const RadiusDescription* GetRadius() const;
 
     StateDispatch<HappinessComponent> node;
 };

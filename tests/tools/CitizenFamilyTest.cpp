@@ -7,9 +7,11 @@
 #include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/Disease.h"
 #include "citizen/ImmigrationComponent.h"
 #include "citizen/NomadComponent.h"
 #include "citizen/ResidenceComponent.h"
+#include "economy/AttendanceComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -321,5 +323,48 @@ TEST_F(CitizenSources, ImmigrationAndNomadDescriptionsLoadAsTheGameReadsThem)
         ClearFolders();
         Put(L"E.rsc", c.source);
         BuildRefused(c.message);
+    }
+}
+
+// A disease arrives with its name's table and values; an attendance building with its places. Values the game could
+// not run are refused at their line.
+TEST_F(CitizenSources, DiseasesAndAttendanceLoadAsTheGameReadsThem)
+{
+    Put(L"Game/Ills.rsc",
+        "<Resources>\n"
+        "  <Disease Strings=\":names\" NameKey=\"Ague\" SpreadInterval=\"0.5\" SpreadChance=\"0.3\" SpreadRadius=\"3\"\n"
+        "           Weight=\"4\" Survival=\"12\"/>\n"
+        "  <AttendanceDescription id=\"school\" capacity=\"20\"/>\n"
+        "  <StringTable id=\"names\">\n"
+        "    <Entry name=\"Ague\">ague</Entry>\n"
+        "  </StringTable>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const Disease* ague = LoadBuilt<Disease>(L"Game/Ills.rsc");
+    const AttendanceDescription* school = LoadBuilt<AttendanceDescription>(L"Game/Ills.rsc:school");
+    ASSERT_NE(nullptr, ague);
+    ASSERT_NE(nullptr, school);
+    EXPECT_EQ(System::String(L"ague"), ague->GetName());
+    EXPECT_EQ(0.5f, ague->SpreadInterval);
+    EXPECT_EQ(0.3f, ague->SpreadChance);
+    EXPECT_EQ(3.0f, ague->SpreadRadius);
+    EXPECT_EQ(4.0f, ague->Weight);
+    EXPECT_EQ(12.0f, ague->Survival);
+    EXPECT_EQ(20, school->capacity);
+    EXPECT_EQ(AttendanceComponent::TypeId(), school->GetComponentType());
+
+    const std::pair<std::string, std::wstring> refused[] = {
+        {"<Disease\n SpreadInterval=\"0\"/>", L"src/E.rsc(2): bad value of \"SpreadInterval\""},
+        {"<Disease\n SpreadChance=\"1.5\"/>", L"src/E.rsc(2): bad value of \"SpreadChance\""},
+        {"<Disease\n Weight=\"-1\"/>", L"src/E.rsc(2): bad value of \"Weight\""},
+        {"<AttendanceDescription\n capacity=\"-1\"/>", L"src/E.rsc(2): bad value of \"capacity\""},
+    };
+    for (const auto& [source, message] : refused)
+    {
+        ClearFolders();
+        Put(L"E.rsc", source);
+        BuildRefused(message);
     }
 }

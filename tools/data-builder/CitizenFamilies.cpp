@@ -1,8 +1,8 @@
-// The walking characters', the citizens', the dwellings', the immigration buildings' and the nomads' descriptions,
-// written by the game's own classes with their own Save. Values the game could not run (a radius that is not positive,
-// a turn damping outside 0 to 1, a citizen's health or happiness period or maximum that is not positive, a dwelling of
-// no slot or capacity or whose fuel burns no time, an immigration month outside 0 to 11) are refused here as the game
-// refuses them.
+// The walking characters', the citizens', the dwellings', the immigration buildings', the nomads' and the attendance
+// buildings' descriptions and the diseases, written by the game's own classes with their own Save. Values the game
+// could not run (a radius that is not positive, a turn damping outside 0 to 1, a citizen's health or happiness period
+// or maximum that is not positive, a dwelling of no slot or capacity or whose fuel burns no time, an immigration month
+// outside 0 to 11, a negative attendance capacity) are refused here as the game refuses them.
 #include "data-builder/Families.h"
 #include "data-builder/FieldlessFamily.h"
 #include "data-builder/Report.h"
@@ -12,9 +12,11 @@
 #include "citizen/CharacterDescription.h"
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/Disease.h"
 #include "citizen/ImmigrationComponent.h"
 #include "citizen/NomadComponent.h"
 #include "citizen/ResidenceComponent.h"
+#include "economy/AttendanceComponent.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/MaterialInstance.h"
 
@@ -308,10 +310,72 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        class DiseaseRecipe : public SavedRecipe<Disease>
+        {
+        public:
+            int32_t strings = -1;
+
+        protected:
+            void SetPointers() override { resource->Strings = GetTargetAs<UI::StringTable>(strings); }
+        };
+
+        // A kind of illness: its name in a string table, how it spreads, its weight and survival. A spread interval or
+        // radius that is not positive, a chance outside 0 to 1 or a negative weight or survival is refused.
+        class DiseaseFamily : public Family
+        {
+        public:
+            DiseaseFamily() : Family(Disease::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<DiseaseRecipe>();
+                Disease& disease = *recipe->resource;
+                recipe->strings = element.Pointer(L"Strings", UI::StringTable::TypeId(), *recipe);
+                disease.NameKey = System::String(element.Text(L"NameKey").c_str());
+                disease.SpreadInterval = element.Float(L"SpreadInterval", disease.SpreadInterval);
+                disease.SpreadChance = element.Float(L"SpreadChance", disease.SpreadChance);
+                disease.SpreadRadius = element.Float(L"SpreadRadius", disease.SpreadRadius);
+                disease.Weight = element.Float(L"Weight", disease.Weight);
+                disease.Survival = element.Float(L"Survival", disease.Survival);
+                if (!(disease.SpreadInterval > 0.0f))
+                    element.FailAttribute(L"SpreadInterval", L"must be above 0");
+                if (!(disease.SpreadRadius > 0.0f))
+                    element.FailAttribute(L"SpreadRadius", L"must be above 0");
+                if (!(disease.SpreadChance >= 0.0f && disease.SpreadChance <= 1.0f))
+                    element.FailAttribute(L"SpreadChance", L"must be from 0 to 1");
+                if (!(disease.Weight >= 0.0f))
+                    element.FailAttribute(L"Weight", L"must not be negative");
+                if (!(disease.Survival >= 0.0f))
+                    element.FailAttribute(L"Survival", L"must not be negative");
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        // The places of a school, a hospital or a social place.
+        class AttendanceFamily : public Family
+        {
+        public:
+            AttendanceFamily() : Family(AttendanceDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<AttendanceDescription>>();
+                AttendanceDescription& places = *recipe->resource;
+                places.capacity = element.Int(L"capacity", places.capacity, 0, INT_MAX);
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddCitizenFamilies(std::vector<const Family*>& families)
     {
+        static const DiseaseFamily diseases;
+        static const AttendanceFamily attendance;
+        families.push_back(&diseases);
+        families.push_back(&attendance);
         static const CharacterFamily characters;
         static const CitizenFamily citizens;
         static const FieldlessFamily<CitizenAIDescription> minds;

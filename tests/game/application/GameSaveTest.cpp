@@ -32,6 +32,7 @@
 #include "economy/BuildComponent.h"
 #include "economy/BoatComponent.h"
 #include "economy/BuildRoad.h"
+#include "economy/CemeteryComponent.h"
 #include "economy/ClearArea.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/ClearStorage.h"
@@ -1271,7 +1272,7 @@ namespace GameSaveFixture
             Cache(work, UniquePath(L"Trade", L"Work"));
             ComponentDescription* kind =
                 Kind(L"TradePost", {model, footprint, shelves, interact, work, machine,
-                                    Describe("Opened", AttendanceComponent::TypeId()),
+                                    Describe("Opened", CemeteryComponent::TypeId()),
                                     Describe("Traders", WorkPlaceComponent::TypeId()), trade});
 
             ComponentEntity* post = Build(kind);

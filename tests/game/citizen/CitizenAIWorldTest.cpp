@@ -145,17 +145,17 @@ TEST_F(CitizenAIWorld, TenCitizensEatFetchToolsWorkRunTheHomeErrandAndStrollAlik
 
     // The same choices on both architectures.
     const std::vector<std::string> expected = {
-        "eat leisure leisure leisure leisure",
         "eat leisure leisure leisure leisure leisure",
-        "tools leisure leisure leisure leisure",
+        "eat leisure leisure leisure leisure leisure",
         "tools leisure leisure leisure leisure leisure",
-        "leisure leisure leisure leisure leisure leisure",
-        "food food leisure leisure",
+        "tools leisure leisure leisure leisure",
+        "leisure leisure leisure leisure leisure",
+        "food food leisure leisure leisure",
         "job job job job job job job job job job job job",
         "job job job job job job job job job job job job",
         "leisure leisure leisure leisure leisure",
-        "leisure leisure leisure leisure leisure leisure",
+        "leisure leisure leisure leisure leisure",
     };
     EXPECT_EQ(expected, lists);
-    EXPECT_EQ(2653423286u, digest.value);
+    EXPECT_EQ(2633427795u, digest.value);
 }

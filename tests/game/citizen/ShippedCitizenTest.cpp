@@ -4,6 +4,7 @@
 // with the animations, held items and start goods its tasks use.
 #include "game/application/ShippedDataGameLoop.h"
 
+#include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "application/Profession.h"
 #include "citizen/CharacterDescription.h"
@@ -11,6 +12,7 @@
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/Disease.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -235,4 +238,50 @@ TEST_F(ShippedDataGameLoop, TheShippedCitizenDecidesForItselfWithTheAnimationsIt
             stocked += (MapGenerator::StartGoodsMasks[g] & flag) != 0 ? generator->startGoods[g] : 0;
         EXPECT_GT(stocked, 0) << flag;
     }
+}
+
+TEST_F(ShippedDataGameLoop, TheShippedDiseasesAreNamedAndTheFirstCaseLogsOneOutbreak)
+{
+    Object::ExternalPtr<TerrainGenerator> terrain;
+    int32_t sizeIndex = -1;
+    FindShippedTerrain(128, terrain, sizeIndex);
+    ASSERT_FALSE(terrain.IsNull());
+    const TestLoadBit testLoadBit;
+    const Object::ExternalPtr<MapGenerator> generator = ShippedStartCondition();
+    Object::ExternalFactory::Get()->SetLoadBit(0);
+    ASSERT_FALSE(generator.IsNull());
+    GameLoop& game = Run(new GameLoop(nullptr, -1, System::String(L"Lifeford"), CitizenSeed, sizeIndex, true,
+                                      generator.Get(), terrain.Get()));
+
+    // Two diseases, each named and drawn with a weight.
+    ASSERT_TRUE(game.diseases.IsValid());
+    std::vector<Disease*> kinds;
+    for (int32_t i = 0; i < game.diseases->GetResourceCount(); ++i)
+    {
+        if (Disease* kind = game.diseases->GetResource<Disease>(i).Get())
+            kinds.push_back(kind);
+    }
+    ASSERT_EQ(2u, kinds.size());
+    for (const Disease* kind : kinds)
+    {
+        EXPECT_FALSE(kind->GetName().IsEmpty());
+        EXPECT_GT(kind->Weight, 0.0f);
+        EXPECT_GT(kind->Survival, 0.0f);
+    }
+
+    // The first case of a healthy town is announced once, with the disease's name; a second case is not.
+    const auto citizens = CitizensOf(game);
+    ASSERT_GE(citizens.size(), 2u);
+    for (const auto& [index, citizen] : citizens)
+        citizen->IllnessTimer = System::Time();
+    const int32_t logged = game.eventLog->GetEntryCount();
+    citizens[0].second->Infect(kinds[0]);
+    citizens[1].second->Infect(kinds[0]);
+    EXPECT_TRUE(citizens[0].second->IsSick());
+    EXPECT_TRUE(citizens[1].second->IsSick());
+    ASSERT_EQ(logged + 1, game.eventLog->GetEntryCount());
+    const EventLog::Entry& outbreak = game.eventLog->GetEntry(logged);
+    EXPECT_EQ(EventLog::EventOutbreak, outbreak.type);
+    const System::String name = kinds[0]->GetName();
+    EXPECT_NE(nullptr, wcsstr(static_cast<const wchar_t*>(outbreak.text), static_cast<const wchar_t*>(name)));
 }

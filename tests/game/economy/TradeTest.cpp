@@ -6,6 +6,7 @@
 #include "citizen/CompleteTask.h"
 #include "citizen/RawMaterialActions.h"
 #include "economy/BoatComponent.h"
+#include "economy/CemeteryComponent.h"
 #include "economy/TradeComponent.h"
 #include "economy/TradeWork.h"
 #include "economy/WorkManager.h"
@@ -170,7 +171,7 @@ namespace
             Cache(employer, UniquePath(L"Trade", L"Employer"));
             ComponentDescription* kind =
                 Kind(L"TradePost", {footprint, shelves, PostPoints(dockYaw), work, machine,
-                                    Describe("first", AttendanceComponent::TypeId()), employer,
+                                    Describe("first", CemeteryComponent::TypeId()), employer,
                                     description != nullptr ? description : trade});
             ComponentEntity* post = new ComponentEntity(kind);
             post->GetComponent<MapComponent>()->SetRect(PostX, PostY, 1, 1, 0);
