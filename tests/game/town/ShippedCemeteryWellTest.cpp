@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -158,7 +159,11 @@ TEST_F(TownScenario, ABurningHouseBesideAWellDrawsItsBucketsFromTheWell)
     Math::Vector3 standing;
     Math::Vector3 water;
     ASSERT_TRUE(game->townManager->FindNearestWell(from, standing, water));
-    EXPECT_EQ(GetEntityTile(well), game->tileMap->GetTileIndex(water));
+    // The water is drawn at one of the well's use points (an entity's tile is one of them, drawn at random).
+    std::vector<int32_t> wellTiles;
+    for (int32_t p = 0; p < wellPoints->GetUsePointCount(); ++p)
+        wellTiles.push_back(game->tileMap->GetTileIndex(wellPoints->GetPoint(InteractDescription::UsePoint, p, nullptr)));
+    EXPECT_NE(wellTiles.end(), std::find(wellTiles.begin(), wellTiles.end(), game->tileMap->GetTileIndex(water)));
 
     FireComponent* fire = house->GetComponent<FireComponent>();
     ASSERT_NE(nullptr, fire);
