@@ -10,6 +10,8 @@
     <Profession path=":trader"/>
     <Profession path=":woodsplitter"/>
     <Profession path=":toolmaker"/>
+    <Profession path=":quarryworker"/>
+    <Profession path=":miner"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -29,6 +31,12 @@
               description="WoodsplitterDescription" thirdText="WoodsplitterPlural"/>
   <Profession id="toolmaker" stringTable=":texts" spriteSheet=":icons" name="Toolmaker"
               description="ToolmakerDescription" thirdText="ToolmakerPlural"/>
+
+  <!-- The diggers: the quarry's quarry workers and the mine's miners. -->
+  <Profession id="quarryworker" stringTable=":texts" spriteSheet=":icons" name="Quarryworker"
+              description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
+  <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
+              description="MinerDescription" thirdText="MinerPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -52,6 +60,12 @@
     <Entry name="Toolmaker">Toolmaker</Entry>
     <Entry name="ToolmakerDescription">Works at the toolmaker's workshop, fetching iron and logs from the town's storage and forging them into tools.</Entry>
     <Entry name="ToolmakerPlural">Toolmakers</Entry>
+    <Entry name="Quarryworker">Quarry worker</Entry>
+    <Entry name="QuarryworkerDescription">Works at the quarry, cutting stone from the ground and digging its pit deeper with every block.</Entry>
+    <Entry name="QuarryworkerPlural">Quarry workers</Entry>
+    <Entry name="Miner">Miner</Entry>
+    <Entry name="MinerDescription">Works at the mine, digging iron ore out of the hillside.</Entry>
+    <Entry name="MinerPlural">Miners</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -62,5 +76,7 @@
     <Sprite name="Trader" picture="Icons/Trader.png"/>
     <Sprite name="Woodsplitter" picture="Icons/Woodsplitter.png"/>
     <Sprite name="Toolmaker" picture="Icons/Toolmaker.png"/>
+    <Sprite name="Quarryworker" picture="Icons/Quarryworker.png"/>
+    <Sprite name="Miner" picture="Icons/Miner.png"/>
   </SpriteSheet>
 </Resources>
