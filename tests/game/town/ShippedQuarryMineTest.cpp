@@ -72,15 +72,6 @@ namespace
             return units;
         }
 
-        // The units of the resource class the town has produced since the game began: its statistics samples and
-        // the count since the last one.
-        int32_t QuarryUnitsProduced(int32_t resourceClass) const
-        {
-            const TownManager& town = *loop->townManager;
-            const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 2;
-            return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassProduced(resourceClass);
-        }
-
         ConsumeProduceDescription* limited = nullptr;
         int32_t keptMaximum = ConsumeProduceDescription::NoMaximum;
     };
@@ -178,7 +169,7 @@ TEST_F(QuarryTown, AWorkedQuarryDeepensItsPitAsItMakesStone)
         adults[static_cast<size_t>(i)]->ToolUses = QuarryWorkerToolUses;
     }
     const Object::ExternalPtr<ComponentDescription> stone = Good(L"stone");
-    const int32_t stoneMade = QuarryUnitsProduced(TownManager::ClassStone);
+    const int32_t stoneMade = UnitsProduced(TownManager::ClassStone);
     const float halfway = 0.5f * (pit.startDepth + pit.finalDepth);
     float floorAtHalf = 0.0f;
     ASSERT_TRUE(RunUntil(QuarryPhaseSeconds, [&] {
@@ -195,5 +186,5 @@ TEST_F(QuarryTown, AWorkedQuarryDeepensItsPitAsItMakesStone)
     }));
     EXPECT_EQ(QuarryScenarioMaximum, producer.productsMade);
     EXPECT_NEAR(pit.finalDepth, PitFloor(quarry), QuarryHeightStep);
-    EXPECT_EQ(stoneMade + QuarryScenarioMaximum, QuarryUnitsProduced(TownManager::ClassStone));
+    EXPECT_EQ(stoneMade + QuarryScenarioMaximum, UnitsProduced(TownManager::ClassStone));
 }
