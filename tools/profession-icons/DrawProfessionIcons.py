@@ -160,6 +160,25 @@ SIGNS.update({
     ],
 })
 
+# The diggers: a pick over a block of stone for the quarry worker, a pick over a lump of iron ore for the miner.
+STONE_GREY = (168, 164, 156, 255)
+STONE_SHADE = (116, 112, 106, 255)
+ORE = (92, 84, 80, 255)
+ORE_RUST = (176, 96, 60, 255)
+PICK = [
+    (bar(9.0, 22.0, 21.0, 9.0, 1.3), WOOD),
+    (polygon(rotated([(9.5, 9.0), (16.0, 6.5), (22.5, 9.0), (16.0, 8.2)], 45.0)), STEEL),
+]
+SIGNS["Quarryworker"] = [
+    (polygon([(13.0, 18.0), (25.0, 18.0), (25.0, 25.0), (13.0, 25.0)]), STONE_GREY),
+    (polygon([(13.0, 23.0), (25.0, 23.0), (25.0, 25.0), (13.0, 25.0)]), STONE_SHADE),
+] + PICK
+SIGNS["Miner"] = [
+    (circle(19.5, 21.0, 5.0), ORE),
+    (circle(18.0, 20.0, 1.4), ORE_RUST),
+    (circle(21.5, 22.5, 1.2), ORE_RUST),
+] + PICK
+
 
 def icon(layers):
     badge = circle(CENTER, CENTER, BADGE_RADIUS)

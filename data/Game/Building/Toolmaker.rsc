@@ -23,6 +23,7 @@
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":highlight"/>
+    <Description path=":tracker"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":produce"/>
@@ -64,6 +65,7 @@
        its second construction stage; it has no ground decal to change. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
+  <TrackerDescription id="tracker"/>
   <!-- The points, in the model's space (its origin at the footprint's middle, +y its front), each on a tile's
        middle outside the footprint: the use points on the two left tiles before the door, facing it; the build
        points at the sides, facing the building; the create points behind its two outer tiles. -->

@@ -15,6 +15,8 @@
     <Profession path=":hunter"/>
     <Profession path=":fisher"/>
     <Profession path=":farmer"/>
+    <Profession path=":quarryworker"/>
+    <Profession path=":miner"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -44,6 +46,12 @@
   <!-- The farmer works the crop fields: sows in spring, tends the crops and reaps them in autumn. -->
   <Profession id="farmer" stringTable=":texts" spriteSheet=":icons" name="Farmer" description="FarmerDescription"
               thirdText="FarmerPlural"/>
+
+  <!-- The diggers: the quarry's quarry workers and the mine's miners. -->
+  <Profession id="quarryworker" stringTable=":texts" spriteSheet=":icons" name="Quarryworker"
+              description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
+  <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
+              description="MinerDescription" thirdText="MinerPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -79,6 +87,12 @@
     <Entry name="Farmer">Farmer</Entry>
     <Entry name="FarmerDescription">Works a crop field: sows it in spring, tends the crops while they grow and reaps them when they are ripe.</Entry>
     <Entry name="FarmerPlural">Farmers</Entry>
+    <Entry name="Quarryworker">Quarry worker</Entry>
+    <Entry name="QuarryworkerDescription">Works at the quarry, cutting stone from the ground and digging its pit deeper with every block.</Entry>
+    <Entry name="QuarryworkerPlural">Quarry workers</Entry>
+    <Entry name="Miner">Miner</Entry>
+    <Entry name="MinerDescription">Works at the mine, digging iron ore out of the hillside.</Entry>
+    <Entry name="MinerPlural">Miners</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -93,5 +107,7 @@
     <Sprite name="Hunter" picture="Icons/Hunter.png"/>
     <Sprite name="Fisher" picture="Icons/Fisher.png"/>
     <Sprite name="Farmer" picture="Icons/Farmer.png"/>
+    <Sprite name="Quarryworker" picture="Icons/Quarryworker.png"/>
+    <Sprite name="Miner" picture="Icons/Miner.png"/>
   </SpriteSheet>
 </Resources>

@@ -80,14 +80,6 @@ namespace
             }
         }
 
-        // The units of the resource class the town has produced since the game began.
-        int32_t UnitsProduced(int32_t resourceClass) const
-        {
-            const TownManager& town = *loop->townManager;
-            const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 2;
-            return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassProduced(resourceClass);
-        }
-
         // The piles of the good lying on the workshop's create points.
         int32_t PilesOnCreatePoints(ComponentEntity* workshop, const ComponentDescription* good) const
         {

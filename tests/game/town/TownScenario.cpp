@@ -240,6 +240,13 @@ int32_t TownScenario::UnitsUsed(int32_t resourceClass) const
     return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassUsed(resourceClass);
 }
 
+int32_t TownScenario::UnitsProduced(int32_t resourceClass) const
+{
+    const TownManager& town = *loop->townManager;
+    const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 2;
+    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassProduced(resourceClass);
+}
+
 ComponentEntity* TownScenario::PlaceFinished(const wchar_t* kindPath, int32_t x, int32_t y)
 {
     const Object::ExternalPtr<ComponentDescription> kind = Kind(kindPath);

@@ -68,6 +68,9 @@ struct TownScenario : ShippedDataGameLoop
     // The units of the resource class (TownManager::ClassWood) the town has used since the game began: its count of
     // used units in its statistics samples and since the last one.
     int32_t UnitsUsed(int32_t resourceClass) const;
+    // The units of the resource class the town has produced since the game began: its count of produced units in its
+    // statistics samples and since the last one.
+    int32_t UnitsProduced(int32_t resourceClass) const;
     // A building of the shipped kind standing finished, placed as PlaceBuilding places it under the zero-cost rule
     // (as the start's buildings are), on the first free flat spot its footprint fits with a free tile all round,
     // looked for ring by ring around the tile; null when none is found.
