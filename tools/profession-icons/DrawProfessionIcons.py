@@ -2,9 +2,10 @@
 """Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
 ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
-over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher and an ear of
-grain for the farmer. The pictures are committed under data/Game/Profession/Icons/ as
-sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again after changing an icon:
+over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
+grain for the farmer, a pick over a stone block for the quarry worker and a pick over iron ore for the miner. The
+pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
+data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
 
