@@ -385,10 +385,3 @@ ComponentEntity* TownScenario::PlaceOnRiverBank(const wchar_t* kindPath, bool se
     ADD_FAILURE() << "no bank beside the river's course that the town reaches";
     return nullptr;
 }
-
-int32_t TownScenario::UnitsProduced(int32_t resourceClass) const
-{
-    const TownManager& town = *loop->townManager;
-    const int32_t series = TownManager::SeriesClassFirst + 3 * resourceClass + 2;
-    return town.SumStatistic(series, 0, town.GetStatisticLength() - 1) + town.GetClassEntry(resourceClass).produced;
-}

@@ -80,8 +80,6 @@ struct TownScenario : ShippedDataGameLoop
     // there as a bank lies whose land behind the building the town's people walk to from the yard (a bank across the
     // river from the town, or an island, is out of their reach); null, with the failure recorded, when there is none.
     ComponentEntity* PlaceOnRiverBank(const wchar_t* kindPath, bool servesTheTown = false);
-    // The units of the resource class the town has produced since the game began, as UnitsUsed counts its use.
-    int32_t UnitsProduced(int32_t resourceClass) const;
 
     Object::ExternalPtr<MapGenerator> generator;
 
