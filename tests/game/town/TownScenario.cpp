@@ -2,6 +2,7 @@
 
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/CitizenDescription.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "entity/ComponentEntity.h"
@@ -29,8 +30,20 @@
 #include <utility>
 #include <vector>
 
+namespace
+{
+    constexpr const wchar_t* ShippedCitizenPath = L"Game/Citizen/Citizen.rsc";
+}
+
 void TownScenario::TearDown()
 {
+    if (citizenValues != nullptr)
+    {
+        citizenValues->DiseaseFactorHealthy = keptDiseaseFactors[0];
+        citizenValues->DiseaseFactorUnhealthy = keptDiseaseFactors[1];
+        citizenValues->DiseaseFactorOutbreak = keptDiseaseFactors[2];
+        citizenValues = nullptr;
+    }
     if (loop != nullptr && loop->tileMap != nullptr)
         loop->tileMap->GetPathThread()->SetSynchronous(false);
     generator = Object::ExternalPtr<MapGenerator>();
@@ -64,6 +77,20 @@ GameLoop* TownScenario::StartTown()
     game.toolController->speed = SubStepsPerUpdate;
     // Paths are found as they are asked for, so that a run repeats exactly however busy the machine is.
     game.tileMap->GetPathThread()->SetSynchronous(true);
+    // The town runs without illness: a citizen who died of one would leave the scenario's hands, and illness has
+    // tests of its own.
+    const Object::ExternalPtr<ComponentDescription> citizenKind = Kind(ShippedCitizenPath);
+    citizenValues = citizenKind.IsNull() ? nullptr : citizenKind->GetDescription<CitizenDescription>();
+    if (citizenValues != nullptr)
+    {
+        float* factors[] = {&citizenValues->DiseaseFactorHealthy, &citizenValues->DiseaseFactorUnhealthy,
+                            &citizenValues->DiseaseFactorOutbreak};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            keptDiseaseFactors[i] = *factors[i];
+            *factors[i] = 0.0f;
+        }
+    }
     return &game;
 }
 

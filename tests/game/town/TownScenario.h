@@ -15,6 +15,7 @@
 #include <vector>
 
 class CitizenComponent;
+class CitizenDescription;
 class ComponentDescription;
 class ComponentEntity;
 class MapGenerator;
@@ -85,4 +86,7 @@ struct TownScenario : ShippedDataGameLoop
 
 private:
     std::unique_ptr<TestLoadBit> loadBit;
+    // The shipped citizens' chances of falling ill, kept while the scenario's town runs without illness.
+    CitizenDescription* citizenValues = nullptr;
+    float keptDiseaseFactors[3] = {};
 };
