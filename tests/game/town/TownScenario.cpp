@@ -37,12 +37,20 @@ namespace
 
 void TownScenario::TearDown()
 {
-    if (citizenValues != nullptr)
+    // The shipped citizen kind as the cache holds it now: a save and restore may have read it anew (with its own
+    // chances), and the one changed at the start may be gone.
+    if (keptDiseaseFactors.has_value())
     {
-        citizenValues->DiseaseFactorHealthy = keptDiseaseFactors[0];
-        citizenValues->DiseaseFactorUnhealthy = keptDiseaseFactors[1];
-        citizenValues->DiseaseFactorOutbreak = keptDiseaseFactors[2];
-        citizenValues = nullptr;
+        const ComponentDescription* citizenKind = Object::ExternalPtr<ComponentDescription>::Cast(
+            Object::ExternalFactory::Get()->Find(System::Filename(ShippedCitizenPath)));
+        if (CitizenDescription* values =
+                citizenKind != nullptr ? citizenKind->GetDescription<CitizenDescription>() : nullptr)
+        {
+            values->DiseaseFactorHealthy = (*keptDiseaseFactors)[0];
+            values->DiseaseFactorUnhealthy = (*keptDiseaseFactors)[1];
+            values->DiseaseFactorOutbreak = (*keptDiseaseFactors)[2];
+        }
+        keptDiseaseFactors.reset();
     }
     if (loop != nullptr && loop->tileMap != nullptr)
         loop->tileMap->GetPathThread()->SetSynchronous(false);
@@ -80,16 +88,13 @@ GameLoop* TownScenario::StartTown()
     // The town runs without illness: a citizen who died of one would leave the scenario's hands, and illness has
     // tests of its own.
     const Object::ExternalPtr<ComponentDescription> citizenKind = Kind(ShippedCitizenPath);
-    citizenValues = citizenKind.IsNull() ? nullptr : citizenKind->GetDescription<CitizenDescription>();
-    if (citizenValues != nullptr)
+    if (CitizenDescription* values = citizenKind.IsNull() ? nullptr : citizenKind->GetDescription<CitizenDescription>())
     {
-        float* factors[] = {&citizenValues->DiseaseFactorHealthy, &citizenValues->DiseaseFactorUnhealthy,
-                            &citizenValues->DiseaseFactorOutbreak};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            keptDiseaseFactors[i] = *factors[i];
-            *factors[i] = 0.0f;
-        }
+        keptDiseaseFactors = {values->DiseaseFactorHealthy, values->DiseaseFactorUnhealthy,
+                              values->DiseaseFactorOutbreak};
+        values->DiseaseFactorHealthy = 0.0f;
+        values->DiseaseFactorUnhealthy = 0.0f;
+        values->DiseaseFactorOutbreak = 0.0f;
     }
     return &game;
 }

@@ -9,13 +9,14 @@
 
 #include "object/ExternalPtr.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CitizenComponent;
-class CitizenDescription;
 class ComponentDescription;
 class ComponentEntity;
 class MapGenerator;
@@ -86,7 +87,7 @@ struct TownScenario : ShippedDataGameLoop
 
 private:
     std::unique_ptr<TestLoadBit> loadBit;
-    // The shipped citizens' chances of falling ill, kept while the scenario's town runs without illness.
-    CitizenDescription* citizenValues = nullptr;
-    float keptDiseaseFactors[3] = {};
+    // The shipped citizens' chances of falling ill (healthy, unhealthy, in an outbreak), kept while the scenario's
+    // town runs without illness.
+    std::optional<std::array<float, 3>> keptDiseaseFactors;
 };
