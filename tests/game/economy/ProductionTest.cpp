@@ -1709,7 +1709,9 @@ TEST_F(Fishing, TheGatheringRecordsRoundTripAndRefuseDamage)
                         EXPECT_TRUE(f->createPoints[i] >= 0 && f->createPoints[i] <= 2) << round;
                 }
                 if (auto* g = dynamic_cast<ForesterWork*>(damaged.get()))
+                {
                     EXPECT_GE(g->failedSearches, 0) << round;
+                }
             }
             keep(*damaged);
         }
