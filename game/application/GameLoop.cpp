@@ -18,6 +18,8 @@
 #include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
 #include "interface/AutoSaveDialog.h"
+#include "interface/Toolbar.h"
+#include "interface/ToolbarDialog.h"
 #include "interface/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -356,6 +358,11 @@ void GameLoop::Startup()
     const Object::ExternalPtr<UI::Dialog> autoSave{System::Filename(AutoSaveDialog::DialogPath)};
     if (autoSave.IsValid())
         userInterface->AddDialog(new AutoSaveDialog(userInterface, autoSave.Get()));
+    // The root toolbar lives as long as the game's interface too.
+    const Object::ExternalPtr<UI::Dialog> toolbarDialog{System::Filename(ToolbarDialog::DialogPath)};
+    const Object::ExternalPtr<Toolbar> toolbar{System::Filename(ToolbarDialog::GameToolbarPath)};
+    if (toolbarDialog.IsValid() && toolbar.IsValid())
+        userInterface->AddDialog(new ToolbarDialog(userInterface, toolbarDialog.Get(), nullptr, toolbar.Get()));
 }
 
 bool GameLoop::InterfacePausesGame() const { return userInterface != nullptr && userInterface->PausesGame(); }

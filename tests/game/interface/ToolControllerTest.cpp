@@ -17,6 +17,7 @@
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
+#include "object/Factory.h"
 #include "resource-writer/DialogWriter.h"
 #include "resource-writer/ElementDescriptionWriter.h"
 #include "system/Application.h"
