@@ -41,6 +41,7 @@ namespace DataBuilder
             AddCitizenFamilies(all);
             AddDisasterFamilies(all);
             AddTownServiceFamilies(all);
+            AddToolbarFamilies(all);
             return all;
         }();
         return families;

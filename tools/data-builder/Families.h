@@ -59,4 +59,5 @@ namespace DataBuilder
     void AddCitizenFamilies(std::vector<const Family*>& families);
     void AddDisasterFamilies(std::vector<const Family*>& families);
     void AddTownServiceFamilies(std::vector<const Family*>& families);
+    void AddToolbarFamilies(std::vector<const Family*>& families);
 }

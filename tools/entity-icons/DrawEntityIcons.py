@@ -7,7 +7,8 @@ status bit i, go to <folder>/Status:
     buildings  0 closed while being built, 1 closed, 2 stock at its limit, 3 inputs missing, 4 no workers,
                5 being taken down, 6 no food, 7 no fuel
 
-The toolbar's buttons of the building kinds (green) go to <folder>/Toolbar. The pictures are committed under
+The toolbar's buttons of the building kinds (green) and its own buttons (slate: the building categories, the camera
+bookmarks, the pause menu, pause, resume, slower and faster) go to <folder>/Toolbar. The pictures are committed under
 data/Game/Icons/ as sources of the sprite sheets in data/Game/Icons/Icons.rsc; run this again after changing an icon:
 
     python3 tools/entity-icons/DrawEntityIcons.py data/Game/Icons
@@ -32,6 +33,8 @@ BUILDING_FILL = (70, 96, 140, 240)
 BUILDING_EDGE = (24, 34, 56, 255)
 TOOLBAR_FILL = (84, 132, 72, 240)
 TOOLBAR_EDGE = (30, 52, 26, 255)
+CONTROL_FILL = (88, 100, 118, 240)
+CONTROL_EDGE = (30, 36, 46, 255)
 
 INK = (40, 30, 24, 255)
 WHITE = (248, 248, 244, 255)
@@ -120,6 +123,22 @@ TOOLBAR = [
      [(bar(x1 + 0.5, y1 + 0.5, x1 + 8.5, y1 + 7.5, 0.7), INK) for x1, y1 in ((6.0, 16.0), (17.0, 16.0), (11.5, 8.0))]),
 ]
 
+CONTROLS = [
+    ("Homes", HOUSE),
+    ("Food", LOAF),
+    ("Industry", HAMMER),
+    ("Town", CRATE),
+    ("Bookmarks", [(bar(10.0, 6.0, 10.0, 26.0, 1.2), WHITE), (polygon([(11.0, 6.0), (24.0, 10.0), (11.0, 15.0)]), RED)]),
+    ("Bookmark", [(polygon([(10.0, 6.0), (22.0, 6.0), (22.0, 26.0), (16.0, 20.0), (10.0, 26.0)]), WHITE)]),
+    ("Menu", [(box(8.0, y, 24.0, y + 2.5), WHITE) for y in (9.0, 14.75, 20.5)]),
+    ("Pause", [(box(10.0, 8.0, 14.0, 24.0), WHITE), (box(18.0, 8.0, 22.0, 24.0), WHITE)]),
+    ("Resume", [(polygon([(11.0, 7.0), (24.0, 16.0), (11.0, 25.0)]), WHITE)]),
+    ("Slower", [(polygon([(16.0, 9.0), (16.0, 23.0), (6.0, 16.0)]), WHITE),
+                (polygon([(26.0, 9.0), (26.0, 23.0), (16.0, 16.0)]), WHITE)]),
+    ("Faster", [(polygon([(6.0, 9.0), (16.0, 16.0), (6.0, 23.0)]), WHITE),
+                (polygon([(16.0, 9.0), (26.0, 16.0), (16.0, 23.0)]), WHITE)]),
+]
+
 
 def icon(layers, fill, edge):
     badge = lambda x, y: pieces.inside_rounded(x, y, SIZE, SIZE, RADIUS)
@@ -142,7 +161,8 @@ def main():
     folder = sys.argv[1]
     sets = (("Status", "Citizen%d", CITIZEN, CITIZEN_FILL, CITIZEN_EDGE),
             ("Status", "Building%d", BUILDING, BUILDING_FILL, BUILDING_EDGE),
-            ("Toolbar", "", TOOLBAR, TOOLBAR_FILL, TOOLBAR_EDGE))
+            ("Toolbar", "", TOOLBAR, TOOLBAR_FILL, TOOLBAR_EDGE),
+            ("Toolbar", "", CONTROLS, CONTROL_FILL, CONTROL_EDGE))
     for subfolder, prefix, icons, fill, edge in sets:
         os.makedirs(os.path.join(folder, subfolder), exist_ok=True)
         for index, (name, layers) in enumerate(icons):

@@ -1,7 +1,8 @@
 <Resources>
   <!-- The icons of the town's entities, drawn by tools/entity-icons/DrawEntityIcons.py. Status icons float over
        citizens and buildings, sprite i of a sheet showing status bit i (see the script for their meanings), drawn
-       with the status icon material; the toolbar's icons of the building kinds are drawn with the interface's. -->
+       with the status icon material; the toolbar's icons of the building kinds and of its own
+       buttons are drawn with the interface's. -->
   <SpriteSheet id="citizenSheet" material="Material/StatusIcon/StatusIcon.rsc:material">
     <Sprite name="Homeless" picture="Status/Citizen0Homeless.png"/>
     <Sprite name="Hungry" picture="Status/Citizen1Hungry.png"/>
@@ -22,6 +23,17 @@
   </SpriteSheet>
   <SpriteSheet id="toolbarSheet" material="Material/UI/UIMaterial.rsc">
     <Sprite name="StorageYard" picture="Toolbar/StorageYard.png"/>
+    <Sprite name="Homes" picture="Toolbar/Homes.png"/>
+    <Sprite name="Food" picture="Toolbar/Food.png"/>
+    <Sprite name="Industry" picture="Toolbar/Industry.png"/>
+    <Sprite name="Town" picture="Toolbar/Town.png"/>
+    <Sprite name="Bookmarks" picture="Toolbar/Bookmarks.png"/>
+    <Sprite name="Bookmark" picture="Toolbar/Bookmark.png"/>
+    <Sprite name="Menu" picture="Toolbar/Menu.png"/>
+    <Sprite name="Pause" picture="Toolbar/Pause.png"/>
+    <Sprite name="Resume" picture="Toolbar/Resume.png"/>
+    <Sprite name="Slower" picture="Toolbar/Slower.png"/>
+    <Sprite name="Faster" picture="Toolbar/Faster.png"/>
   </SpriteSheet>
 
   <!-- What the entity kinds name: a citizen's icons, half a unit across; a building's, three quarters. -->
