@@ -144,14 +144,6 @@ namespace
             return planted;
         }
 
-        int32_t CountOutbreaks() const
-        {
-            int32_t outbreaks = 0;
-            for (int32_t i = 0; i < loop->eventLog->GetEntryCount(); ++i)
-                outbreaks += loop->eventLog->GetEntry(i).type == EventLog::EventOutbreak ? 1 : 0;
-            return outbreaks;
-        }
-
         // The coverage totals of the happiness counters against the providing buildings of each kind; a message
         // for every counter that differs.
         std::string CoverageMismatch() const
@@ -260,7 +252,7 @@ TEST_F(ServiceTown, TheSickAreTreatedChildrenLearnVisitsEatTheTavernsFoodAndCove
     CitizenComponent* patient = adults[8];
     patient->Infect(fever);
     ASSERT_TRUE(patient->IsSick());
-    EXPECT_EQ(1, CountOutbreaks());
+    EXPECT_EQ(1, CountEvents(EventLog::EventOutbreak));
     AttendanceComponent& ward = *hospital->GetComponent<AttendanceComponent>();
     EXPECT_EQ(&ward, patient->Hospital.Get());
     EXPECT_TRUE(ward.HasAttendee(patient));
@@ -286,7 +278,7 @@ TEST_F(ServiceTown, TheSickAreTreatedChildrenLearnVisitsEatTheTavernsFoodAndCove
     }
 
     // Further cases spread from the first are not announced again.
-    EXPECT_EQ(1, CountOutbreaks());
+    EXPECT_EQ(1, CountEvents(EventLog::EventOutbreak));
     EXPECT_TRUE(patientAtHospital);
     // The child came of age into the school, went there and had lessons.
     EXPECT_TRUE(child->WentToSchool);
