@@ -3,11 +3,13 @@
 // a garden, a pillory) stand finished beside the storage yard, each staffed with its profession where it has one.
 // Over one game month at speed 10 (18,000 sub-steps) one forced infection logs one outbreak and the sick go to the
 // hospital, a child coming of age attends school, leisure visits eat the tavern's food, the herbalists pick herbs,
-// the coverage totals of the tiles match the providing buildings at every second and no stock turns negative.
+// the tavern stops providing while its innkeeper is away, the coverage totals of the tiles match the providing
+// buildings at every second and no stock turns negative.
 #include "game/town/TownScenario.h"
 
 #include "application/Calendar.h"
 #include "application/EventLog.h"
+#include "application/Profession.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenComponent.h"
@@ -49,7 +51,7 @@ namespace
     constexpr int32_t ServiceTownPopulation = 20;
     constexpr int32_t ServiceHerbCount = 4;
     // Tavern food put into its cellar by hand: the haulers stock it in a running town.
-    constexpr int32_t ServiceTavernFood = 30;
+    constexpr int32_t ServiceTavernFood = 60;
     // A citizen this near a building's use point is there.
     constexpr float ServiceAtDoor = 2.0f;
     // Leisure pressing for everyone: longer than the longest wait without it.
@@ -57,6 +59,9 @@ namespace
     // The child comes of age this many seconds into the month.
     constexpr float ServiceComingOfAgeSeconds = 20.0f;
     constexpr float ServiceYearSeconds = 3600.0f;
+    // The seconds into the month the innkeeper leaves the tavern and comes back.
+    constexpr int32_t ServiceInnkeeperLeaves = 30;
+    constexpr int32_t ServiceInnkeeperReturns = 60;
 
     struct ServiceTown : TownScenario
     {
@@ -264,9 +269,21 @@ TEST_F(ServiceTown, TheSickAreTreatedChildrenLearnVisitsEatTheTavernsFoodAndCove
     bool studentAtSchool = false;
     std::string coverage;
     std::string negative;
+    // The innkeeper leaves for a while: the tavern stops providing and starts again when he or she is back.
+    const HappinessComponent& inn = *tavern->GetComponent<HappinessComponent>();
+    bool innClosed = false;
+    bool innReopened = false;
     for (int32_t second = 0; second < ServiceMonthSeconds; ++second)
     {
+        if (second == ServiceInnkeeperLeaves)
+            adults[5]->SetProfession(game->professions->laborer.Get(), nullptr);
+        if (second == ServiceInnkeeperReturns)
+        {
+            innClosed = !inn.providing;
+            Employ(adults[5], tavern);
+        }
         RunSecond();
+        innReopened = innReopened || (second > ServiceInnkeeperReturns && inn.providing);
         patientAtHospital = patientAtHospital ||
                             (patient->IsSick() && patient->Hospital.Get() == &ward &&
                              FlatDistance(patient, wardDoor) < ServiceAtDoor);
@@ -290,6 +307,8 @@ TEST_F(ServiceTown, TheSickAreTreatedChildrenLearnVisitsEatTheTavernsFoodAndCove
     EXPECT_EQ(eaten, UnitsUsed(TownManager::ClassFood) - foodUsedBefore);
     // The herbalists picked herbs.
     EXPECT_GT(UnitsProduced(TownManager::ClassHerbs), 0);
+    EXPECT_TRUE(innClosed);
+    EXPECT_TRUE(innReopened);
     EXPECT_EQ("", coverage);
     EXPECT_EQ("", negative);
 }
