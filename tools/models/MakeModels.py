@@ -716,6 +716,21 @@ def storage_extra(s, progress):
     s.box(0.6, 0.08, 1.1, 1.5, 0.35, 1.6, STONE)
 
 
+def garden_extra(s, progress):
+    fence_ring(s, 1.3, 1.3, STONE)
+    for x in (-0.65, 0.65):
+        for z in (-0.65, 0.65):
+            s.box(x - 0.4, 0.0, z - 0.4, x + 0.4, 0.1 + 0.1 * progress, z + 0.4, SOIL)
+            if progress >= 1.0:
+                s.cone(x, z, 0.2, 0.55, 0.3, 5, FLAG if x * z > 0 else LEAVES)
+
+
+def pillory_extra(s, progress):
+    s.box(-0.08, 0.0, -0.08, 0.08, 0.4 + 0.9 * progress, 0.08, TIMBER)
+    if progress >= 1.0:
+        s.box(-0.45, 0.95, -0.06, 0.45, 1.2, 0.06, PLANK)
+
+
 def grid_points(name, half, count, facing=math.pi):
     points = []
     for i in range(count):
@@ -774,6 +789,11 @@ BUILDINGS = [
              extra=lambda s, p: s.box(-0.05, 3.4, -0.05, 0.05, 4.4, 0.05, FLAG) if p >= 1.0 else None),
     Building("Camp", 2.0, 2.0, 0.9, CLOTH, CLOTH, roof_kind="pyramid", stages=2, ruin=False,
              points=[("use", 0.0, 1.5, math.pi), ("create", 1.5, 0.0, -math.pi / 2)]),
+    # The walled garden and the pillory of the town square: happiness places without a house.
+    Building("Garden", 2.6, 2.6, 0.1, GRASS, GRASS, roof_kind="none", extra=garden_extra,
+             points=door_points(2.6, 2.6)),
+    Building("Pillory", 0.8, 0.8, 0.1, STONE, STONE, roof_kind="none", extra=pillory_extra,
+             points=door_points(0.8, 0.8)),
 ]
 
 
