@@ -46,4 +46,5 @@
   <Resource path="Game/Building/Forester.rsc"/>
   <Resource path="Game/Building/HuntingLodge.rsc"/>
   <Resource path="Game/Building/FishingDock.rsc"/>
+  <Resource path="Game/Building/Pasture.rsc"/>
 </ExternalList>

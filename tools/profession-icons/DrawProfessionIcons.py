@@ -3,7 +3,8 @@
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
 ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
-grain for the farmer, a pick over a stone block for the quarry worker and a pick over iron ore for the miner. The
+grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner and a
+shepherd's crook for the herder. The
 pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
 data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
@@ -179,6 +180,14 @@ SIGNS["Miner"] = [
     (circle(18.0, 20.0, 1.4), ORE_RUST),
     (circle(21.5, 22.5, 1.2), ORE_RUST),
 ] + PICK
+
+# The herder: a shepherd's crook, its hook to the upper right.
+CROOK_BEND = circle(20.0, 10.0, 4.0)
+SIGNS["Herder"] = [
+    (both(CROOK_BEND, lambda x, y: not circle(20.0, 10.0, 2.2)(x, y) and y <= 10.5), WOOD),
+    (bar(24.0, 10.0, 24.0, 13.0, 1.0), WOOD),
+    (bar(16.5, 10.0, 12.0, 25.0, 1.1), WOOD),
+]
 
 
 def icon(layers):

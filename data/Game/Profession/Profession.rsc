@@ -17,6 +17,7 @@
     <Profession path=":farmer"/>
     <Profession path=":quarryworker"/>
     <Profession path=":miner"/>
+    <Profession path=":herder"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -52,6 +53,9 @@
               description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
   <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
               description="MinerDescription" thirdText="MinerPlural"/>
+  <!-- The herder keeps a pasture: tends the herd, carries its products away and butchers when it is overfull. -->
+  <Profession id="herder" stringTable=":texts" spriteSheet=":icons" name="Herder" description="HerderDescription"
+              thirdText="HerderPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -93,6 +97,9 @@
     <Entry name="Miner">Miner</Entry>
     <Entry name="MinerDescription">Works at the mine, digging iron ore out of the hillside.</Entry>
     <Entry name="MinerPlural">Miners</Entry>
+    <Entry name="Herder">Herder</Entry>
+    <Entry name="HerderDescription">Keeps a pasture: tends the animals so that they breed, carries their products to the town's storage and butchers the oldest when the pasture is overfull.</Entry>
+    <Entry name="HerderPlural">Herders</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -109,5 +116,6 @@
     <Sprite name="Farmer" picture="Icons/Farmer.png"/>
     <Sprite name="Quarryworker" picture="Icons/Quarryworker.png"/>
     <Sprite name="Miner" picture="Icons/Miner.png"/>
+    <Sprite name="Herder" picture="Icons/Herder.png"/>
   </SpriteSheet>
 </Resources>
