@@ -318,7 +318,13 @@ void PastureComponent::MoveAnimals(int32_t target)
     }
     auto moveTo = [this, target](PastureComponent* receiver) {
         while (animals.GetCount() > target && receiver->GetAnimalCount() < receiver->capacity)
+        {
+            // An animal listed here that counts itself the receiver's (a damaged save) would never leave.
+            const int32_t before = animals.GetCount();
             animals[0]->SetPasture(receiver);
+            if (animals.GetCount() >= before)
+                break;
+        }
     };
     if (emptiest != nullptr)
         moveTo(emptiest);

@@ -16,6 +16,7 @@
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/LivestockComponent.h"
@@ -70,10 +71,14 @@ TEST_F(TownScenario, APastureBreedsPastItsRoomIsButcheredBackAndItsMilkAndMeatRe
         << state();
     PastureComponent* pasture = entity->GetComponent<PastureComponent>();
     ASSERT_EQ(2, pasture->GetGateCount());
+    const MapComponent& footprint = *entity->GetComponent<MapComponent>();
     for (int32_t i = 0; i < pasture->GetGateCount(); ++i)
     {
+        // Columns 2 and 3 of the front row, its fence opened there.
         const int32_t gate = pasture->GetGateTile(i);
         ASSERT_GE(gate, 0);
+        EXPECT_EQ(footprint.x + 2 + i, game->tileMap->GetTileX(gate)) << i;
+        EXPECT_EQ(footprint.y + footprint.height - 1, game->tileMap->GetTileY(gate)) << i;
         EXPECT_EQ(TileMap::FlatGround, game->tileMap->GetTileType(gate)) << i;
         EXPECT_EQ(nullptr, game->tileMap->GetOccupant(gate)) << i;
     }
