@@ -200,15 +200,15 @@ void PastureComponent::AdoptLivestock()
     TownManager* town = RunningGame::GetTownManager();
     if (town == nullptr || town->GetLivestockCount() == 0 || animals.GetCount() >= capacity || kind.Get() == nullptr)
         return;
-    std::vector<LivestockComponent*> free;
+    std::vector<LivestockComponent*> waiting;
     for (int32_t i = 0; i < town->GetLivestockCount(); ++i)
     {
         LivestockComponent* animal = town->GetLivestock(i);
         const ComponentEntity* body = animal != nullptr ? animal->entity : nullptr;
         if (body != nullptr && body->componentDescription.Get() == kind.Get())
-            free.push_back(animal);
+            waiting.push_back(animal);
     }
-    for (LivestockComponent* animal : free)
+    for (LivestockComponent* animal : waiting)
     {
         if (animals.GetCount() >= capacity)
             break;

@@ -464,6 +464,13 @@ TEST_F(Pastures, TheControlsMoveAnimalsToOtherPasturesAndOpenThePasture)
     EXPECT_EQ(5, PastureOf(other).GetAnimalCount());
     EXPECT_EQ(6, PastureOf(large).GetAnimalCount());
 
+    // An animal listed here that counts itself another's (as a damaged save may have it) stops the move.
+    std::vector<LivestockComponent*> stray = Herd(home, {1.0f});
+    stray[0]->pasture = &PastureOf(large);
+    pasture.MoveAnimals(0);
+    EXPECT_EQ(1, pasture.GetAnimalCount());
+    stray[0]->pasture = &pasture;
+
     // Open and close.
     home->GetComponent<WorkComponent>()->keptPriority = 12;
     pasture.ToggleControl(PastureComponent::ControlOpen);
