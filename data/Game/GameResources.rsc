@@ -56,4 +56,5 @@
   <Resource path="Game/Building/Garden.rsc"/>
   <Resource path="Game/Building/Pillory.rsc"/>
   <Resource path="Game/Nature/Herb.rsc"/>
+  <Resource path="Game/Building/Pasture.rsc"/>
 </ExternalList>

@@ -1,8 +1,9 @@
-// The data builder's family of the crop field's description, made with the game's class and read back through the
-// engine's cache.
+// The data builder's families of the crop field's and the pasture's descriptions, made with the game's classes and
+// read back through the engine's cache.
 #include "tools/BuilderFixture.h"
 
 #include "economy/CropFieldComponent.h"
+#include "economy/PastureComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +42,16 @@ TEST_F(FieldSources, TheCropFieldsTendFactorLoadsAndBadOnesAreRefused)
         Put(L"E.rsc", std::string("<Resources><CropFieldDescription\n tendFactor=\"") + factor + "\"/></Resources>");
         BuildRefused(L"src/E.rsc(2): bad value of \"tendFactor\"");
     }
+}
+
+// The pasture's description has no values: it builds and makes the pasture's component.
+TEST_F(FieldSources, ThePasturesDescriptionBuilds)
+{
+    Put(L"Game/Pasture.rsc", "<PastureDescription id=\"pasture\"/>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const PastureDescription* pasture = LoadBuilt<PastureDescription>(L"Game/Pasture.rsc:pasture");
+    ASSERT_NE(nullptr, pasture);
+    EXPECT_EQ(PastureComponent::TypeId(), pasture->GetComponentType());
 }

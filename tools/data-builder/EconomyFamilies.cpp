@@ -29,6 +29,7 @@
 #include "economy/HerbalistComponent.h"
 #include "economy/HuntComponent.h"
 #include "economy/MarketLocationComponent.h"
+#include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
@@ -805,6 +806,8 @@ namespace DataBuilder
         {
             static const CropFieldFamily cropFields;
             families.push_back(&cropFields);
+            static const FieldlessFamily<PastureDescription> pastures;
+            families.push_back(&pastures);
         }
     }
 

@@ -5,8 +5,7 @@ ball for the child, a capsule for the sick, two coins for the trader, a log and 
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
 grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an open
 book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a sprig
-for the herbalist and a mug for the innkeeper. The
-pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
+for the herbalist, a mug for the innkeeper and a shepherd's crook for the herder. The pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
 data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
@@ -225,6 +224,13 @@ SIGNS.update({
         (circle(19.0, 8.5, 2.2), FOAM),
     ],
 })
+# The herder: a shepherd's crook, its hook to the upper right.
+CROOK_BEND = circle(20.0, 10.0, 4.0)
+SIGNS["Herder"] = [
+    (both(CROOK_BEND, lambda x, y: not circle(20.0, 10.0, 2.2)(x, y) and y <= 10.5), WOOD),
+    (bar(24.0, 10.0, 24.0, 13.0, 1.0), WOOD),
+    (bar(16.5, 10.0, 12.0, 25.0, 1.1), WOOD),
+]
 
 
 def icon(layers):

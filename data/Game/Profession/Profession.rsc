@@ -24,6 +24,7 @@
     <Profession path=":healer"/>
     <Profession path=":herbalist"/>
     <Profession path=":innkeeper"/>
+    <Profession path=":herder"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -59,6 +60,9 @@
               description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
   <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
               description="MinerDescription" thirdText="MinerPlural"/>
+  <!-- The herder keeps a pasture: tends the herd, carries its products away and butchers when it is overfull. -->
+  <Profession id="herder" stringTable=":texts" spriteSheet=":icons" name="Herder" description="HerderDescription"
+              thirdText="HerderPlural"/>
 
   <!-- The town's services: the school's teachers, the hospital's doctors (who catch nothing while at work there), the
        chapel's priest (the citizen description's school, hospital and social professions), the healer, the
@@ -134,6 +138,9 @@
     <Entry name="Innkeeper">Innkeeper</Entry>
     <Entry name="InnkeeperDescription">Keeps the tavern open, serving its food to the citizens who spend their leisure there.</Entry>
     <Entry name="InnkeeperPlural">Innkeepers</Entry>
+    <Entry name="Herder">Herder</Entry>
+    <Entry name="HerderDescription">Keeps a pasture: tends the animals so that they breed, carries their products to the town's storage and butchers the oldest when the pasture is overfull.</Entry>
+    <Entry name="HerderPlural">Herders</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -156,5 +163,6 @@
     <Sprite name="Healer" picture="Icons/Healer.png"/>
     <Sprite name="Herbalist" picture="Icons/Herbalist.png"/>
     <Sprite name="Innkeeper" picture="Icons/Innkeeper.png"/>
+    <Sprite name="Herder" picture="Icons/Herder.png"/>
   </SpriteSheet>
 </Resources>
