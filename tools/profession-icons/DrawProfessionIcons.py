@@ -5,8 +5,8 @@ ball for the child, a capsule for the sick, two coins for the trader, a log and 
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
 grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an open
 book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a sprig
-for the herbalist, a mug for the innkeeper and a shepherd's crook for the herder. The pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
-data/Game/Profession/Profession.rsc; run this again after changing an icon:
+for the herbalist, a mug for the innkeeper and a shepherd's crook for the herder. The pictures are committed under
+data/Game/Profession/Icons/ as sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
 
