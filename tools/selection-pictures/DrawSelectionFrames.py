@@ -13,26 +13,23 @@ PNG picture of 512 x 64, white with alpha (the overlay tints it with each mark's
 
 The picture is committed as data/Terrain/Selection.png; run this again after changing a frame:
 
-    python3 tools/selection-pictures/DrawSelectionFrames.py data/Terrain"""
+    python3 tools/selection-pictures/DrawSelectionFrames.py data/Terrain
+
+The PNG writing is that of tools/weather-pictures/DrawWeatherPictures.py."""
+import importlib.util
 import math
 import os
-import struct
 import sys
-import zlib
+
+_spec = importlib.util.spec_from_file_location(
+    "DrawWeatherPictures",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "weather-pictures", "DrawWeatherPictures.py"))
+_weather = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_weather)
+png = _weather.png
 
 SIZE = 64
 FRAMES = 8
-
-
-def png(width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def clamp(value):
