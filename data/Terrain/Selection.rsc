@@ -1,7 +1,8 @@
 <Resources>
   <!-- The tools' marks on the terrain (footprints, drag areas, roads, removals, paths): the 24-byte overlay vertex
        (x, y, z as floats at 0, the texture coordinates as floats at 12, the colour at 20), drawn blended over the
-       ground without writing depth. Its texture holds eight frames of 64 x 64 side by side (Selection.png, drawn by
+       ground without writing depth, pulled a little towards the eye so that it never sinks into the ground it lies
+       on. Its texture holds eight frames of 64 x 64 side by side (Selection.png, drawn by
        tools/selection-pictures/DrawSelectionFrames.py): 0 a tile, 1 a road or an open cell, 2 an oriented entrance,
        3 a removal, 4 a path tile, 5 a path line. -->
   <VertexLayout id="layout">
@@ -17,7 +18,7 @@
     <Texture name="diffuse" destination="0"/>
   </PixelProgram>
   <RenderState id="state" blendEnabled="true" blendSource="SourceAlpha" blendDestination="InverseSourceAlpha"
-               depthTest="true" depthWrite="false" depthCompare="LessEqual" cullMode="None"/>
+               depthTest="true" depthWrite="false" depthCompare="LessEqual" depthBias="-0.0002" cullMode="None"/>
   <Material id="material" type="1">
     <Pass vertexLayout=":layout" vertexProgram=":vertex" pixelProgram=":pixel" renderState=":state"/>
   </Material>
