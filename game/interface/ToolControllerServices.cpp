@@ -37,21 +37,21 @@ static_assert(sizeof(ToolController::SelectionVertex) == 24, "the overlay vertex
 namespace
 {
     // The six corners of a mark as cell coordinates (0 or 1 on each axis), in the order its vertices are written.
-    struct SelectionCorners
+    struct ServicesMarkCorners
     {
         float u[ToolController::MarkVertexCount];
         float v[ToolController::MarkVertexCount];
     };
 
     // A band's corners: P0 + N, P1 - N, P0 - N, P0 + N, P1 + N, P1 - N.
-    constexpr SelectionCorners LineMarkCorners = {{0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+    constexpr ServicesMarkCorners ServicesLineCorners = {{0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
                                                   {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}};
 
     // The corners of a tile's two triangles as the terrain draws them: its diagonal goes by the parity of x + y.
-    SelectionCorners TileMarkCorners(int32_t x, int32_t y)
+    ServicesMarkCorners ServicesTileCorners(int32_t x, int32_t y)
     {
         const uint8_t* order = TerrainCell::DrawnTriangles(x, y);
-        SelectionCorners corners;
+        ServicesMarkCorners corners;
         for (int32_t i = 0; i < ToolController::MarkVertexCount; ++i)
         {
             corners.u[i] = static_cast<float>(TerrainCell::CornerX(order[i]));
@@ -62,8 +62,8 @@ namespace
 
     // Writes a mark's six vertices: each position with its cell coordinates turned by the angle about the cell's
     // middle and moved to the frame's eighth of the texture.
-    void AddSelectionMark(Video::Context& context, const Math::Vector3 (&positions)[ToolController::MarkVertexCount],
-                          const SelectionCorners& corners, int32_t frame, uint32_t colour, int32_t angle)
+    void ServicesAddMark(Video::Context& context, const Math::Vector3 (&positions)[ToolController::MarkVertexCount],
+                          const ServicesMarkCorners& corners, int32_t frame, uint32_t colour, int32_t angle)
     {
         constexpr float FrameWidth = 1.0f / static_cast<float>(ToolController::SelectionFrameCount);
         Math::Scalar sine;
@@ -83,7 +83,7 @@ namespace
         }
     }
 
-    void PlayInterfaceSound(int32_t index)
+    void ServicesPlaySound(int32_t index)
     {
         const GameLoop* game = GameLoop::Get();
         const GlobalResources* resources = GlobalResources::Get();
@@ -98,7 +98,7 @@ namespace
     }
 
     // The eight corners of the box, each cut at the height and moved by the transform.
-    void BoxCornersMoved(const Volume::Box& box, float cap, const Math::Transform& transform,
+    void ServicesBoxCorners(const Volume::Box& box, float cap, const Math::Transform& transform,
                          Math::Vector3 (&corners)[8])
     {
         const float* low = box.MinCorner().AsFloat3();
@@ -116,15 +116,15 @@ namespace
 // ---------------------------------------------------------------------------------------------------------------------
 // Sounds
 
-void ToolController::PlayErrorSound() { PlayInterfaceSound(GlobalResources::PlacementErrorSound); }
+void ToolController::PlayErrorSound() { ServicesPlaySound(GlobalResources::PlacementErrorSound); }
 
-void ToolController::PlayPlaceSound() { PlayInterfaceSound(GlobalResources::PlacementThunkSound); }
+void ToolController::PlayPlaceSound() { ServicesPlaySound(GlobalResources::PlacementThunkSound); }
 
 void ToolController::PlayMoveSound()
 {
     if (moveSoundDelay > System::Time())
         return;
-    PlayInterfaceSound(GlobalResources::PlacementMoveSound);
+    ServicesPlaySound(GlobalResources::PlacementMoveSound);
     moveSoundDelay = System::Time(MoveSoundInterval);
 }
 
@@ -260,7 +260,7 @@ bool ToolController::GetEntityScreenRect(const ComponentEntity* entity, Volume::
     if (model != nullptr && model->IsInScene())
     {
         Math::Vector3 corners[8];
-        BoxCornersMoved(model->meshInstance.LocalAABB(), BarBoxCap, model->meshInstance.GetTransform(), corners);
+        ServicesBoxCorners(model->meshInstance.LocalAABB(), BarBoxCap, model->meshInstance.GetTransform(), corners);
         return GetScreenRect(8, corners, rect);
     }
     const MapComponent* map = entity->GetComponent<MapComponent>();
@@ -333,7 +333,7 @@ void ToolController::UpdateCreateBar(int32_t width, int32_t height, const System
     int32_t count = 0;
     if (onBox)
     {
-        BoxCornersMoved(box, BarBoxCap, transform, points);
+        ServicesBoxCorners(box, BarBoxCap, transform, points);
         for (Math::Vector3& point : points)
         {
             const float* p = point.AsFloat3();
@@ -396,7 +396,7 @@ void ToolController::DrawSelection(Video::Context& context, const Collection::Ar
     material->Bind(context, 0);
     context.SetTransform(0, Math::Matrix::Identity());
 
-    const SelectionCorners line = LineMarkCorners;
+    const ServicesMarkCorners line = ServicesLineCorners;
     int32_t next = 0;
     while (next < total)
     {
@@ -417,13 +417,13 @@ void ToolController::DrawSelection(Video::Context& context, const Collection::Ar
                 const Math::Vector3 band[MarkVertexCount] = {p0 + side, p1 - side, p0 - side,
                                                              p0 + side, p1 + side, p1 - side};
                 std::copy(band, band + MarkVertexCount, positions);
-                AddSelectionMark(context, positions, line, mark.frame, mark.colour, mark.angle);
+                ServicesAddMark(context, positions, line, mark.frame, mark.colour, mark.angle);
             }
             else
             {
                 const TileMark& mark = tiles[next - lines.GetCount()];
                 terrain->GetCellTriangles(mark.x, mark.y, positions);
-                AddSelectionMark(context, positions, TileMarkCorners(mark.x, mark.y), mark.frame, mark.colour,
+                ServicesAddMark(context, positions, ServicesTileCorners(mark.x, mark.y), mark.frame, mark.colour,
                                  mark.angle);
             }
         }

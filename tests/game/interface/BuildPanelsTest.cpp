@@ -38,7 +38,7 @@ using namespace ToolControllerFixture;
 
 namespace
 {
-    bool PanelHidden(const UI::Element* element) { return (element->GetElementFlags() & UI::Element::FlagHidden) != 0; }
+    bool BuildPanelHidden(const UI::Element* element) { return (element->GetElementFlags() & UI::Element::FlagHidden) != 0; }
 
     struct BuildPanelsTest : ControllerTest
     {
@@ -137,10 +137,10 @@ TEST_F(BuildPanelsTest, TheBarShowsOneLabelPerCostAndMultipliesThem)
                                   BarElement<UI::LabelElement>(L"labelBuild2")};
     EXPECT_EQ(System::String(L"16"), labels[0]->GetDisplayText());
     EXPECT_EQ(System::String(L"6"), labels[1]->GetDisplayText());
-    EXPECT_FALSE(PanelHidden(labels[0]));
-    EXPECT_FALSE(PanelHidden(labels[1]));
-    EXPECT_TRUE(PanelHidden(labels[2]));
-    EXPECT_TRUE(PanelHidden(BarElement<UI::Element>(L"labelBuildMulti")));
+    EXPECT_FALSE(BuildPanelHidden(labels[0]));
+    EXPECT_FALSE(BuildPanelHidden(labels[1]));
+    EXPECT_TRUE(BuildPanelHidden(labels[2]));
+    EXPECT_TRUE(BuildPanelHidden(BarElement<UI::Element>(L"labelBuildMulti")));
     controller->SetCostMultiplier(5);
     EXPECT_EQ(System::String(L"80"), labels[0]->GetDisplayText());
     EXPECT_EQ(System::String(L"30"), labels[1]->GetDisplayText());
@@ -148,12 +148,12 @@ TEST_F(BuildPanelsTest, TheBarShowsOneLabelPerCostAndMultipliesThem)
 
     // The multiplier mark by the flag.
     OpenBar(Building({1}, true));
-    EXPECT_FALSE(PanelHidden(BarElement<UI::Element>(L"labelBuildMulti")));
+    EXPECT_FALSE(BuildPanelHidden(BarElement<UI::Element>(L"labelBuildMulti")));
     // No costs at all: every label hidden.
     ToolbarDescription* toolbar = Cached<ToolbarDescription>();
     controller = OpenBar(KindOf({toolbar}));
     for (const wchar_t* name : {L"labelBuild0", L"labelBuild1", L"labelBuild2"})
-        EXPECT_TRUE(PanelHidden(BarElement<UI::Element>(name)));
+        EXPECT_TRUE(BuildPanelHidden(BarElement<UI::Element>(name)));
     controller->SetCostMultiplier(3);
 }
 
@@ -179,19 +179,19 @@ TEST_F(BuildPanelsTest, SizeAndStatusHideForEmptyTexts)
     BuildRequirementUI* controller = OpenBar(Building({1}));
     UI::TextElement* size = BarElement<UI::TextElement>(L"textSize");
     controller->SetSizeText(System::String(L"3x2"));
-    EXPECT_FALSE(PanelHidden(size));
+    EXPECT_FALSE(BuildPanelHidden(size));
     EXPECT_EQ(System::String(L"3x2"), size->GetDisplayText());
     controller->SetSizeText(System::String());
-    EXPECT_TRUE(PanelHidden(size));
+    EXPECT_TRUE(BuildPanelHidden(size));
 
     UI::TextElement* status = BarElement<UI::TextElement>(L"textStatus");
     controller->SetStatus(System::String(L"fits"));
-    EXPECT_FALSE(PanelHidden(status));
+    EXPECT_FALSE(BuildPanelHidden(status));
     EXPECT_EQ(System::String(L"Hut fits here"), status->GetDisplayText());
     for (const wchar_t* key : {L"empty", L"", L"unknown"})
     {
         controller->SetStatus(System::String(key));
-        EXPECT_TRUE(PanelHidden(status)) << std::wstring(key);
+        EXPECT_TRUE(BuildPanelHidden(status)) << std::wstring(key);
     }
     controller->SetIconColor(0xFFFF0000u);
     EXPECT_EQ(0xFFFF0000u, BarElement<UI::Element>(L"imageIcon")->GetColor());

@@ -41,7 +41,7 @@ namespace
         return Math::Vector3(static_cast<float>(x) - ServicesHalf, static_cast<float>(y) - ServicesHalf, z);
     }
 
-    void ExpectNear(const Math::Vector3& expected, const Math::Vector3& actual, const char* what)
+    void ServicesExpectNear(const Math::Vector3& expected, const Math::Vector3& actual, const char* what)
     {
         const float* e = expected.AsFloat3();
         const float* a = actual.AsFloat3();
@@ -169,7 +169,7 @@ TEST_F(ToolServicesTest, TheMouseRayCoversEveryPixelAndFindsTheTileUnderIt)
     MoveMouse(width / 2, height / 2);
     Step();
     ASSERT_TRUE(ToolController::GetMouseRay(origin, direction));
-    ExpectNear(Eye(), origin, "origin");
+    ServicesExpectNear(Eye(), origin, "origin");
     const Math::Vector3 toTarget = (ServicesCentre(32, 32, 0.0f) - origin).Normalize();
     EXPECT_GT(direction.Dot(toTarget).AsFloat(), 0.9999f);
     EXPECT_EQ(32 + 32 * MapSize, ToolController::GetTileUnderMouse());
@@ -212,10 +212,10 @@ TEST_F(ToolServicesTest, CornersAndAverageHeightsStandOnDecksAboveTheTerrain)
 
     Math::Vector3 corners[ToolController::TileCornerCount];
     EXPECT_EQ(4, ToolController::GetTileCorners(5, 9, 7, 12, corners));
-    ExpectNear(ServicesCentre(5, 9, 1.0f), corners[0], "x0 y0");
-    ExpectNear(ServicesCentre(5, 12, 0.0f), corners[1], "x0 y1");
-    ExpectNear(ServicesCentre(7, 9, 0.0f), corners[2], "x1 y0");
-    ExpectNear(ServicesCentre(7, 12, 0.0f), corners[3], "x1 y1");
+    ServicesExpectNear(ServicesCentre(5, 9, 1.0f), corners[0], "x0 y0");
+    ServicesExpectNear(ServicesCentre(5, 12, 0.0f), corners[1], "x0 y1");
+    ServicesExpectNear(ServicesCentre(7, 9, 0.0f), corners[2], "x1 y0");
+    ServicesExpectNear(ServicesCentre(7, 12, 0.0f), corners[3], "x1 y1");
 
     EXPECT_FLOAT_EQ(1.0f, ToolController::GetAverageHeight(10, 10, 11, 11));  // two of four tiles at 2
     EXPECT_FLOAT_EQ(2.0f, ToolController::GetAverageHeight(10, 10, 11, 10));
@@ -301,7 +301,7 @@ TEST_F(ToolServicesTest, MoveSoundsComeAtMostEveryTwentiethOfASecond)
 
 namespace
 {
-    struct BarTest : ToolServicesTest
+    struct CreateBarTest : ToolServicesTest
     {
         void SetUp() override
         {
@@ -326,7 +326,7 @@ namespace
     };
 }
 
-TEST_F(BarTest, OpeningTheBarClosesTheOldOneAndStartsItUnplaced)
+TEST_F(CreateBarTest, OpeningTheBarClosesTheOldOneAndStartsItUnplaced)
 {
     UI::DialogInstance* first = controller->CreateBar(building);
     ASSERT_NE(nullptr, first);
@@ -346,7 +346,7 @@ TEST_F(BarTest, OpeningTheBarClosesTheOldOneAndStartsItUnplaced)
     Update(0, 0);
 }
 
-TEST_F(BarTest, TheBarJumpsToItsAnchorThenFollowsAQuarterOfTheWay)
+TEST_F(CreateBarTest, TheBarJumpsToItsAnchorThenFollowsAQuarterOfTheWay)
 {
     for (int32_t scale : {100, 75, 150})
     {
@@ -384,7 +384,7 @@ TEST_F(BarTest, TheBarJumpsToItsAnchorThenFollowsAQuarterOfTheWay)
     }
 }
 
-TEST_F(BarTest, ABoxAnchorsTheBarAtItsTopAndOffTheScreenTheBarStays)
+TEST_F(CreateBarTest, ABoxAnchorsTheBarAtItsTopAndOffTheScreenTheBarStays)
 {
     ASSERT_NE(nullptr, controller->CreateBar(building));
     ui.Update(System::Time());
@@ -411,7 +411,7 @@ TEST_F(BarTest, ABoxAnchorsTheBarAtItsTopAndOffTheScreenTheBarStays)
     EXPECT_EQ(y, controller->barY);
 }
 
-TEST_F(BarTest, HidingTheSizeKeepsTheMultiplier)
+TEST_F(CreateBarTest, HidingTheSizeKeepsTheMultiplier)
 {
     ASSERT_NE(nullptr, controller->CreateBar(building));
     const int32_t tile = 32 + 32 * MapSize;
@@ -469,7 +469,7 @@ TEST_F(ToolServicesTest, MarksAreSixVerticesOnTheTerrainWithTheFramesUVs)
     const float lineV[6] = {0, 1, 0, 0, 1, 1};
     for (int32_t i = 0; i < 6; ++i)
     {
-        ExpectNear(band[i], Math::Vector3(vertices[i].x, vertices[i].y, vertices[i].z), "line");
+        ServicesExpectNear(band[i], Math::Vector3(vertices[i].x, vertices[i].y, vertices[i].z), "line");
         EXPECT_FLOAT_EQ(lineU[i] * 0.125f + 5 * 0.125f, vertices[i].u) << i;
         EXPECT_FLOAT_EQ(lineV[i], vertices[i].v) << i;
         EXPECT_EQ(0x80FFFFFFu, vertices[i].colour);
@@ -489,7 +489,7 @@ TEST_F(ToolServicesTest, MarksAreSixVerticesOnTheTerrainWithTheFramesUVs)
         for (int32_t i = 0; i < 6; ++i)
         {
             const ToolController::SelectionVertex& v = vertices[6 + 6 * mark + i];
-            ExpectNear(corners[i], Math::Vector3(v.x, v.y, v.z), "tile");
+            ServicesExpectNear(corners[i], Math::Vector3(v.x, v.y, v.z), "tile");
             const float a = (odd ? oddU[i] : evenU[i]) - 0.5f;
             const float b = (odd ? oddV[i] : evenV[i]) - 0.5f;
             const float radians = static_cast<float>(tile.angle) * 0.017453292f;
@@ -519,7 +519,7 @@ TEST_F(ToolServicesTest, ManyMarksAreDrawnInSeveralBatches)
     ASSERT_EQ(static_cast<size_t>(count) * 6, vertices.size());
     Math::Vector3 corners[6];
     terrain->GetCellTriangles((count - 1) % MapSize, ((count - 1) / MapSize) % MapSize, corners);
-    ExpectNear(corners[5], Math::Vector3(vertices.back().x, vertices.back().y, vertices.back().z), "last");
+    ServicesExpectNear(corners[5], Math::Vector3(vertices.back().x, vertices.back().y, vertices.back().z), "last");
 }
 
 TEST_F(ToolServicesTest, AFootprintIsColouredByTheTestOfEachCell)
