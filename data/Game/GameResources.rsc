@@ -46,4 +46,6 @@
   <Resource path="Game/Building/Forester.rsc"/>
   <Resource path="Game/Building/HuntingLodge.rsc"/>
   <Resource path="Game/Building/FishingDock.rsc"/>
+  <!-- The market. -->
+  <Resource path="Game/Building/Market.rsc"/>
 </ExternalList>

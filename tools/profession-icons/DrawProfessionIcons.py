@@ -3,7 +3,8 @@
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
 ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
-grain for the farmer, a pick over a stone block for the quarry worker and a pick over iron ore for the miner. The
+grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner and a
+striped awning over a counter for the vendor. The
 pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
 data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
@@ -179,6 +180,19 @@ SIGNS["Miner"] = [
     (circle(18.0, 20.0, 1.4), ORE_RUST),
     (circle(21.5, 22.5, 1.2), ORE_RUST),
 ] + PICK
+
+# The market's vendor: a striped awning on two posts over a counter.
+AWNING_RED = (214, 76, 70, 255)
+AWNING_WHITE = (240, 240, 236, 255)
+SIGNS["Vendor"] = [
+    (bar(9.5, 14.0, 9.5, 20.0, 0.9), WOOD),
+    (bar(22.5, 14.0, 22.5, 20.0, 0.9), WOOD),
+    (polygon([(7.0, 19.5), (25.0, 19.5), (25.0, 24.5), (7.0, 24.5)]), WOOD),
+    (polygon([(10.0, 8.0), (22.0, 8.0), (25.5, 14.5), (6.5, 14.5)]), AWNING_WHITE),
+    (polygon([(10.0, 8.0), (13.0, 8.0), (11.2, 14.5), (6.5, 14.5)]), AWNING_RED),
+    (polygon([(15.0, 8.0), (17.0, 8.0), (17.5, 14.5), (14.5, 14.5)]), AWNING_RED),
+    (polygon([(19.0, 8.0), (22.0, 8.0), (25.5, 14.5), (20.8, 14.5)]), AWNING_RED),
+]
 
 
 def icon(layers):

@@ -17,6 +17,7 @@
     <Profession path=":farmer"/>
     <Profession path=":quarryworker"/>
     <Profession path=":miner"/>
+    <Profession path=":vendor"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -52,6 +53,9 @@
               description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
   <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
               description="MinerDescription" thirdText="MinerPlural"/>
+  <!-- The market's vendors. -->
+  <Profession id="vendor" stringTable=":texts" spriteSheet=":icons" name="Vendor" description="VendorDescription"
+              thirdText="VendorPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -93,6 +97,9 @@
     <Entry name="Miner">Miner</Entry>
     <Entry name="MinerDescription">Works at the mine, digging iron ore out of the hillside.</Entry>
     <Entry name="MinerPlural">Miners</Entry>
+    <Entry name="Vendor">Vendor</Entry>
+    <Entry name="VendorDescription">Works at the market, stocking it with food, fuel, clothes and tools from the town's storage and carrying back what it holds too much of.</Entry>
+    <Entry name="VendorPlural">Vendors</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -109,5 +116,6 @@
     <Sprite name="Farmer" picture="Icons/Farmer.png"/>
     <Sprite name="Quarryworker" picture="Icons/Quarryworker.png"/>
     <Sprite name="Miner" picture="Icons/Miner.png"/>
+    <Sprite name="Vendor" picture="Icons/Vendor.png"/>
   </SpriteSheet>
 </Resources>
