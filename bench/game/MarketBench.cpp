@@ -3,8 +3,9 @@
 // MarketWork::AssignTask for a vendor of a market keeping four kinds, in a town of 80 storage locations holding 20
 // goods each out of 100 goods the town knows, against the same in a town of 40 storages and 50 goods (goal: at most
 // 2.3 times the cost, ratio at least 0.43: the cost grows with the storages and the goods and no faster). Every call
-// tallies the market, scores every storage, picks the candidates and plans the load; the vendor has no character,
-// so no task is queued and every call does the same work.
+// tallies the market, scores every storage, picks the candidates of the source (the storage beside the market in
+// both towns) and plans the load; the vendor has no character, so no task is queued and every call does the same
+// work.
 #include "BenchComparison.h"
 
 #include "citizen/CitizenComponent.h"
@@ -48,6 +49,8 @@ namespace
     constexpr int32_t CallsPerRound = 50;
     constexpr int32_t MarketX = 128;
     constexpr int32_t MarketY = 128;
+    constexpr int32_t SourceX = 133;
+    constexpr int32_t SourceY = 131;
     constexpr uint32_t PlaceSeed = 2031;
     constexpr uint32_t DrawSeed = 31;
     // The flags the goods take in turn, and the market's kinds of them.
@@ -83,7 +86,11 @@ namespace
             {
                 entities.emplace_back(new ComponentEntity(&storeKind));
                 ComponentEntity& entity = *entities.back();
-                entity.GetComponent<MapComponent>()->SetRect(place(random), place(random), 2, 2, 0);
+                // The first storage lies by the market in both towns: the vendors' source, whose drop point is
+                // asked of each call alike.
+                const int32_t x = place(random);
+                const int32_t y = place(random);
+                entity.GetComponent<MapComponent>()->SetRect(s == 0 ? SourceX : x, s == 0 ? SourceY : y, 2, 2, 0);
                 StorageComponent& stock = *entity.GetComponent<StorageComponent>();
                 stock.Reset(0xFFFFFFFFu, 100000);
                 for (int32_t k = 0; k < EntriesPerStorage; ++k)
@@ -170,6 +177,11 @@ int RunBenchmark(int, char**)
         MarketBenchTown small(SmallStorages, SmallGoods);
         // Both warm the route cache.
         printf("MarketWork::AssignTask answers %d\n", static_cast<int>(large.Offers() / CallsPerRound));
+        int32_t reachable = 0;
+        const int32_t from = large.vendor->GetTile();
+        for (int32_t s = 0; s < large.town.GetStorageLocationCount(); ++s)
+            reachable += map.IsReachable(TileMap::WalkableTypes, from, GetEntityTile(large.town.GetStorageLocation(s)));
+        printf("Storages the vendor reaches: %d of %d\n", reachable, LargeStorages);
         Bench::Consume(small.Offers());
         Bench::Comparison("MarketWork::AssignTask over 80 storages and 100 goods (goal: ratio >= 0.43)",
                           Bench::Unit::MicrosecondsPer(CallsPerRound))
