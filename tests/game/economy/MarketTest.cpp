@@ -524,6 +524,22 @@ TEST_F(MarketVendors, TheMarketAndItsWorkRoundTripAndDamagedRecordsLoadSoundOrNo
     }
     made.push_back(old.workplace);
 
+    // A vendor reference to an object of another class fails the block.
+    const Bytes strayBytes = EntityFixture::Save([&](IO::Serializer& s) {
+        work.Work::Persist(s.GetStream());
+        IO::Serializer block(s.GetStream(), MarketWork::BlockVersion);
+        int32_t count = 1;
+        block.Serialize(count);
+        Object::InternalPtr<WorkComponent> stray(market->GetComponent<WorkComponent>());
+        stray.Serialize(block);
+        int32_t items = 0;
+        block.Serialize(items);
+    });
+    MarketWork strayCopy;
+    EXPECT_FALSE(EntityFixture::Load(strayBytes, [&](IO::Serializer& s) { strayCopy.Persist(s.GetStream()); }));
+    if (strayCopy.workplace != nullptr)
+        made.push_back(strayCopy.workplace);
+
     // Damaged copies load sound (every vendor a citizen, met once) or not at all.
     int32_t sound = EntityFixture::ForEachDamagedEntity(marketBytes, 10032, 200,
                                                         [](ComponentEntity* damaged, bool, int32_t) { delete damaged; });
