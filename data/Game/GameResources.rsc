@@ -57,4 +57,6 @@
   <Resource path="Game/Building/Pillory.rsc"/>
   <Resource path="Game/Nature/Herb.rsc"/>
   <Resource path="Game/Building/Pasture.rsc"/>
+  <!-- The market. -->
+  <Resource path="Game/Building/Market.rsc"/>
 </ExternalList>

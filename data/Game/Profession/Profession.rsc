@@ -25,6 +25,7 @@
     <Profession path=":herbalist"/>
     <Profession path=":innkeeper"/>
     <Profession path=":herder"/>
+    <Profession path=":vendor"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -79,6 +80,9 @@
               description="HerbalistDescription" thirdText="HerbalistPlural"/>
   <Profession id="innkeeper" stringTable=":texts" spriteSheet=":icons" name="Innkeeper"
               description="InnkeeperDescription" thirdText="InnkeeperPlural"/>
+  <!-- The market's vendors. -->
+  <Profession id="vendor" stringTable=":texts" spriteSheet=":icons" name="Vendor" description="VendorDescription"
+              thirdText="VendorPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -141,6 +145,9 @@
     <Entry name="Herder">Herder</Entry>
     <Entry name="HerderDescription">Keeps a pasture: tends the animals so that they breed, carries their products to the town's storage and butchers the oldest when the pasture is overfull.</Entry>
     <Entry name="HerderPlural">Herders</Entry>
+    <Entry name="Vendor">Vendor</Entry>
+    <Entry name="VendorDescription">Works at the market, stocking it with food, fuel, clothes and tools from the town's storage and carrying back what it holds too much of.</Entry>
+    <Entry name="VendorPlural">Vendors</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -164,5 +171,6 @@
     <Sprite name="Herbalist" picture="Icons/Herbalist.png"/>
     <Sprite name="Innkeeper" picture="Icons/Innkeeper.png"/>
     <Sprite name="Herder" picture="Icons/Herder.png"/>
+    <Sprite name="Vendor" picture="Icons/Vendor.png"/>
   </SpriteSheet>
 </Resources>
