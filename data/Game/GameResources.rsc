@@ -46,4 +46,7 @@
   <Resource path="Game/Building/Forester.rsc"/>
   <Resource path="Game/Building/HuntingLodge.rsc"/>
   <Resource path="Game/Building/FishingDock.rsc"/>
+  <!-- The orchard and its fruit tree. -->
+  <Resource path="Game/Building/Orchard.rsc"/>
+  <Resource path="Game/Nature/FruitTree.rsc"/>
 </ExternalList>

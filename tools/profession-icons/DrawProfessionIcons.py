@@ -3,7 +3,8 @@
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
 ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
-grain for the farmer, a pick over a stone block for the quarry worker and a pick over iron ore for the miner. The
+grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner and an
+apple with its leaf for the orchard keeper. The
 pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
 data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
@@ -179,6 +180,16 @@ SIGNS["Miner"] = [
     (circle(18.0, 20.0, 1.4), ORE_RUST),
     (circle(21.5, 22.5, 1.2), ORE_RUST),
 ] + PICK
+
+# The orchard keeper: an apple on its stem with a leaf.
+APPLE = (206, 64, 52, 255)
+APPLE_LIGHT = (236, 120, 100, 255)
+SIGNS["Orchardkeeper"] = [
+    (circle(16.0, 18.5, 7.0), APPLE),
+    (circle(13.5, 16.0, 1.8), APPLE_LIGHT),
+    (bar(16.0, 11.5, 17.0, 7.5, 0.8), WOOD),
+    (polygon([(17.5, 9.0), (22.0, 6.5), (24.0, 8.5), (19.5, 10.5)]), LEAF),
+]
 
 
 def icon(layers):

@@ -17,6 +17,7 @@
     <Profession path=":farmer"/>
     <Profession path=":quarryworker"/>
     <Profession path=":miner"/>
+    <Profession path=":orchardkeeper"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -52,6 +53,9 @@
               description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
   <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
               description="MinerDescription" thirdText="MinerPlural"/>
+  <!-- The orchard keeper plants the orchards' fruit trees, tends them and picks their fruit. -->
+  <Profession id="orchardkeeper" stringTable=":texts" spriteSheet=":icons" name="Orchardkeeper"
+              description="OrchardkeeperDescription" thirdText="OrchardkeeperPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -93,6 +97,9 @@
     <Entry name="Miner">Miner</Entry>
     <Entry name="MinerDescription">Works at the mine, digging iron ore out of the hillside.</Entry>
     <Entry name="MinerPlural">Miners</Entry>
+    <Entry name="Orchardkeeper">Orchard keeper</Entry>
+    <Entry name="OrchardkeeperDescription">Works an orchard: plants its fruit trees, tends them while the fruit ripens and picks it once a year.</Entry>
+    <Entry name="OrchardkeeperPlural">Orchard keepers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -109,5 +116,6 @@
     <Sprite name="Farmer" picture="Icons/Farmer.png"/>
     <Sprite name="Quarryworker" picture="Icons/Quarryworker.png"/>
     <Sprite name="Miner" picture="Icons/Miner.png"/>
+    <Sprite name="Orchardkeeper" picture="Icons/Orchardkeeper.png"/>
   </SpriteSheet>
 </Resources>
