@@ -1,9 +1,10 @@
-// The data builder's families of the crop field's and the orchard's descriptions, made with the game's classes and read
-// back through the engine's cache.
+// The data builder's families of the crop field's, the orchard's and the pasture's descriptions, made with the game's
+// classes and read back through the engine's cache.
 #include "tools/BuilderFixture.h"
 
 #include "economy/CropFieldComponent.h"
 #include "economy/OrchardComponent.h"
+#include "economy/PastureComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,16 @@ TEST_F(FieldSources, TheOrchardsGridLoadsAndBadOnesAreRefused)
                      std::wstring(attribute.begin(), attribute.begin() + static_cast<std::ptrdiff_t>(attribute.find('='))) +
                      L"\"");
     }
+}
+
+// The pasture's description has no values: it builds and makes the pasture's component.
+TEST_F(FieldSources, ThePasturesDescriptionBuilds)
+{
+    Put(L"Game/Pasture.rsc", "<PastureDescription id=\"pasture\"/>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const PastureDescription* pasture = LoadBuilt<PastureDescription>(L"Game/Pasture.rsc:pasture");
+    ASSERT_NE(nullptr, pasture);
+    EXPECT_EQ(PastureComponent::TypeId(), pasture->GetComponentType());
 }

@@ -30,6 +30,7 @@
 #include "economy/HuntComponent.h"
 #include "economy/MarketLocationComponent.h"
 #include "economy/OrchardComponent.h"
+#include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
@@ -828,6 +829,8 @@ namespace DataBuilder
             static const OrchardFamily orchards;
             families.push_back(&cropFields);
             families.push_back(&orchards);
+            static const FieldlessFamily<PastureDescription> pastures;
+            families.push_back(&pastures);
         }
     }
 

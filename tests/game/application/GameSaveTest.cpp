@@ -832,7 +832,7 @@ namespace GameSaveFixture
         }
 
         // A population of one region whose herd has two animals (made before it, as it enters the world), a pasture
-        // keeping a cow, and a cow roaming free.
+        // keeping a cow (its kind chosen, products waiting), and a cow roaming free.
         void PopulateAnimals(GameLoop& game)
         {
             AnimalDescription* animal = new AnimalDescription();
@@ -871,6 +871,8 @@ namespace GameSaveFixture
             ComponentEntity* pasture = Build(Kind(L"Pasture", {fence, pastureDescription}));
             Forget(pasture);
             pasture->GetComponent<MapComponent>()->SetRect(20, 20, 4, 5, 0);
+            pasture->GetComponent<PastureComponent>()->SetKind(cows);
+            pasture->GetComponent<PastureComponent>()->produce = 3;
             game.entityManager->AddEntity(pasture, ComponentDescription::NoUpdateGroup);
             const Math::Vector3 inside = game.tileMap->GetTileGroundPosition(21 + GameSaveMapSize * 22, false, nullptr);
             const Math::Vector3 outside = game.tileMap->GetTileGroundPosition(30 + GameSaveMapSize * 12, false, nullptr);

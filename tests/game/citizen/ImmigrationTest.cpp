@@ -774,7 +774,9 @@ TEST_F(ImmigrationTown, TheBuildingAndItsNomadsRoundTripAndDamagedRecordsLoadSou
     sound = EntityFixture::ForEachDamagedEntity(nomadAlone, 10103, 200, [](ComponentEntity* copy, bool read, int32_t round) {
         const NomadComponent* part = copy->GetComponent<NomadComponent>();
         if (read && part != nullptr)
+        {
             EXPECT_TRUE(part->variant == 0 || part->variant == 1) << round;
+        }
         delete copy;
     });
     EXPECT_GT(sound, 0);

@@ -213,7 +213,7 @@ TEST_F(ShippedDataGameLoop, TheShippedCitizenDecidesForItselfWithTheAnimationsIt
         ASSERT_NE(nullptr, bodies) << set;
         ASSERT_TRUE(bodies->animationGroup.IsValid()) << set;
         EXPECT_GE(bodies->animationGroup->GetAnimationCount(),
-                  CitizenComponent::FirstToolWorkAnimation + CitizenComponent::LoadedCartItem + 1)
+                  static_cast<int32_t>(CitizenComponent::FirstToolWorkAnimation) + CitizenComponent::LoadedCartItem + 1)
             << set;
     }
     ASSERT_EQ(CitizenComponent::LoadedCartItem + 1, values->HeldItemMeshes.GetCount());

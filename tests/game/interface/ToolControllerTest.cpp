@@ -526,7 +526,9 @@ TEST_F(ToolControllerTest, EarlierVersionsKeepTheDefaultsAndAnyBookmarkCountKeep
         {
             EXPECT_EQ(i < stored, controller.bookmarks[i].set) << i;
             if (i < stored)
+            {
                 EXPECT_FLOAT_EQ(static_cast<float>(i), controller.bookmarks[i].target.X().AsFloat());
+            }
         }
     }
 }
@@ -605,7 +607,9 @@ TEST_F(ToolControllerTest, DamagedBlocksAreRefusedOrReadSound)
         EXPECT_EQ(ToolController::BookmarkCount, read.bookmarks.GetCount());
         EXPECT_LE(read.descriptionWindows.GetCount(), 1);
         if (read.descriptionWindows.GetCount() == 1)
+        {
             EXPECT_EQ(house, read.descriptionWindows.GetFirst()->key);
+        }
         EXPECT_EQ(0, read.entityWindows.GetCount());
     }
 }

@@ -367,7 +367,9 @@ TEST(ToolDescriptionsTest, DamagedBlocksAreRefusedOrReadSound)
                     EXPECT_TRUE(AreDragBoundsSound(f->minWidth, f->minHeight, f->maxWidth, f->maxHeight));
                 }
                 if (read->Type() == RadiusDescription::TypeId())
+                {
                     EXPECT_GE(static_cast<RadiusDescription*>(read)->radius, 0);
+                }
             }
             delete made;
         }

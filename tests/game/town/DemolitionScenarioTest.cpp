@@ -183,7 +183,9 @@ TEST_F(LifeCycleTown, EveryShippedBuildingCarriesItsLifeCycleAndACharredSkin)
             EXPECT_GT(mesh->GetSkinCount(), life->damagedMaterialSet) << m;
         }
         if (const DecalDescription* ground = kind->GetDescription<DecalDescription>())
+        {
             EXPECT_LT(life->ruinDecalVariant, ground->materials.GetCount());
+        }
     }
     ComponentEntity* yard = Yard();
     ASSERT_NE(nullptr, yard);

@@ -232,7 +232,9 @@ TEST_F(MapGeneratorTest, FamiliesAreCouplesWithChildrenOfAlternatingSexOnTheMoth
             EXPECT_LT(child.Age, ages.AdultAge);
             EXPECT_FALSE(child.WentToSchool);
             if (previous != nullptr)
+            {
                 EXPECT_EQ(previous, child.PrevSibling.Get());
+            }
             previous = &child;
             ++children;
         }
@@ -395,6 +397,8 @@ TEST_F(MapGeneratorTest, TheStoredFormReadsBackAndRefusesGeneratorsThatCannotRun
     {
         MapGenerator mutated;
         if (LoadBody(mutated, damage.Copy(stored, round)))
+        {
             EXPECT_TRUE(mutated.IsSound()) << "round " << round;
+        }
     }
 }

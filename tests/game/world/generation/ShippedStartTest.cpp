@@ -185,7 +185,9 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         EXPECT_EQ((size / 16) * (size / 16), counts.at(L"Environment/Sounds.rsc:landscape"));
         EXPECT_EQ(1, counts.at(L"Environment/Sounds.rsc:birds"));
         if (game.terrain->GetRiverLines().GetCount() > 0)
+        {
             EXPECT_GT(counts.at(L"Environment/Sounds.rsc:river"), 0);
+        }
         // The deer's herds in every region of the map, and the start's cows beside the start, of both sexes in turn.
         EXPECT_EQ(1, counts.at(L"Game/Animals/DeerPopulation.rsc"));
         EXPECT_EQ((size / 32) * (size / 32), counts.at(L"Game/Animals/DeerHerd.rsc"));
@@ -199,7 +201,9 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
                 continue;
             const AnimalComponent& cow = *entity->GetComponent<AnimalComponent>();
             if (cows > 0)
+            {
                 EXPECT_NE(lastFemale, cow.female);
+            }
             lastFemale = cow.female;
             ++cows;
             const float* at = entity->GetComponent<ModelComponent>()->transform.Offset().AsFloat3();
