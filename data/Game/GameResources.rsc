@@ -59,4 +59,7 @@
   <Resource path="Game/Building/Pasture.rsc"/>
   <!-- The market. -->
   <Resource path="Game/Building/Market.rsc"/>
+  <!-- The orchard and its fruit tree. -->
+  <Resource path="Game/Building/Orchard.rsc"/>
+  <Resource path="Game/Nature/FruitTree.rsc"/>
 </ExternalList>

@@ -30,6 +30,7 @@
 #include "economy/HuntComponent.h"
 #include "economy/MarketComponent.h"
 #include "economy/MarketLocationComponent.h"
+#include "economy/OrchardComponent.h"
 #include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -803,10 +804,32 @@ namespace DataBuilder
             }
         };
 
+        // The orchard's grid and tend factor: a spacing below 1 or a factor that is negative or no number is refused.
+        class OrchardFamily : public Family
+        {
+        public:
+            OrchardFamily() : Family(OrchardDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<OrchardDescription>>();
+                OrchardDescription& orchard = *recipe->resource;
+                orchard.columnSpacing = element.Int(L"columnSpacing", orchard.columnSpacing, 1, INT_MAX);
+                orchard.rowSpacing = element.Int(L"rowSpacing", orchard.rowSpacing, 1, INT_MAX);
+                orchard.tendFactor = element.Float(L"tendFactor", orchard.tendFactor);
+                if (!std::isfinite(orchard.tendFactor) || orchard.tendFactor < 0.0f)
+                    element.FailAttribute(L"tendFactor", L"must be a share of the ripening time of at least 0");
+                element.Finish();
+                return recipe;
+            }
+        };
+
         void AddFieldFamilies(std::vector<const Family*>& families)
         {
             static const CropFieldFamily cropFields;
+            static const OrchardFamily orchards;
             families.push_back(&cropFields);
+            families.push_back(&orchards);
             static const FieldlessFamily<PastureDescription> pastures;
             families.push_back(&pastures);
         }

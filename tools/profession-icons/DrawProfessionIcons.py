@@ -5,8 +5,9 @@ ball for the child, a capsule for the sick, two coins for the trader, a log and 
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
 grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an open
 book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a sprig
-for the herbalist, a mug for the innkeeper, a shepherd's crook for the herder and a striped awning over a counter for
-the vendor. The pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
+for the herbalist, a mug for the innkeeper, a shepherd's crook for the herder, a striped awning over a counter for
+the vendor and an apple with its leaf for the orchard keeper. The pictures are committed under
+data/Game/Profession/Icons/ as sources of the sprite sheet in
 data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
@@ -225,12 +226,15 @@ SIGNS.update({
         (circle(19.0, 8.5, 2.2), FOAM),
     ],
 })
+
 # The herder: a shepherd's crook, its hook to the upper right.
 CROOK_BEND = circle(20.0, 10.0, 4.0)
 SIGNS["Herder"] = [
     (both(CROOK_BEND, lambda x, y: not circle(20.0, 10.0, 2.2)(x, y) and y <= 10.5), WOOD),
     (bar(24.0, 10.0, 24.0, 13.0, 1.0), WOOD),
     (bar(16.5, 10.0, 12.0, 25.0, 1.1), WOOD),
+]
+
 # The market's vendor: a striped awning on two posts over a counter.
 AWNING_RED = (214, 76, 70, 255)
 AWNING_WHITE = (240, 240, 236, 255)
@@ -242,6 +246,16 @@ SIGNS["Vendor"] = [
     (polygon([(10.0, 8.0), (13.0, 8.0), (11.2, 14.5), (6.5, 14.5)]), AWNING_RED),
     (polygon([(15.0, 8.0), (17.0, 8.0), (17.5, 14.5), (14.5, 14.5)]), AWNING_RED),
     (polygon([(19.0, 8.0), (22.0, 8.0), (25.5, 14.5), (20.8, 14.5)]), AWNING_RED),
+]
+
+# The orchard keeper: an apple on its stem with a leaf.
+APPLE = (206, 64, 52, 255)
+APPLE_LIGHT = (236, 120, 100, 255)
+SIGNS["Orchardkeeper"] = [
+    (circle(16.0, 18.5, 7.0), APPLE),
+    (circle(13.5, 16.0, 1.8), APPLE_LIGHT),
+    (bar(16.0, 11.5, 17.0, 7.5, 0.8), WOOD),
+    (polygon([(17.5, 9.0), (22.0, 6.5), (24.0, 8.5), (19.5, 10.5)]), LEAF),
 ]
 
 

@@ -26,6 +26,7 @@
     <Profession path=":innkeeper"/>
     <Profession path=":herder"/>
     <Profession path=":vendor"/>
+    <Profession path=":orchardkeeper"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -83,6 +84,10 @@
   <!-- The market's vendors. -->
   <Profession id="vendor" stringTable=":texts" spriteSheet=":icons" name="Vendor" description="VendorDescription"
               thirdText="VendorPlural"/>
+
+  <!-- The orchard keeper plants the orchards' fruit trees, tends them and picks their fruit. -->
+  <Profession id="orchardkeeper" stringTable=":texts" spriteSheet=":icons" name="Orchardkeeper"
+              description="OrchardkeeperDescription" thirdText="OrchardkeeperPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -148,6 +153,9 @@
     <Entry name="Vendor">Vendor</Entry>
     <Entry name="VendorDescription">Works at the market, stocking it with food, fuel, clothes and tools from the town's storage and carrying back what it holds too much of.</Entry>
     <Entry name="VendorPlural">Vendors</Entry>
+    <Entry name="Orchardkeeper">Orchard keeper</Entry>
+    <Entry name="OrchardkeeperDescription">Works an orchard: plants its fruit trees, tends them while the fruit ripens and picks it once a year.</Entry>
+    <Entry name="OrchardkeeperPlural">Orchard keepers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -172,5 +180,6 @@
     <Sprite name="Innkeeper" picture="Icons/Innkeeper.png"/>
     <Sprite name="Herder" picture="Icons/Herder.png"/>
     <Sprite name="Vendor" picture="Icons/Vendor.png"/>
+    <Sprite name="Orchardkeeper" picture="Icons/Orchardkeeper.png"/>
   </SpriteSheet>
 </Resources>
