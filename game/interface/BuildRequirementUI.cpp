@@ -11,7 +11,7 @@
 #include "ui/LabelElement.h"
 #include "ui/TextElement.h"
 
-REFLECTED_TYPE_DEFINE(BuildRequirementUI, UI::DialogController);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(BuildRequirementUI, UI::DialogController);
 
 namespace
 {
