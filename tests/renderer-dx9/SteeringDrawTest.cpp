@@ -97,23 +97,6 @@ namespace
             void Load() override {}
         };
 
-        // The game loaded as the loader thread loads it, handed to the main loop and run until it has faded in.
-        static GameLoop* StartGame(MenuRun::MenuRunLoop& run, GameLoop* game)
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(game->GetLoadBit());
-            game->Load();
-            cache->SetLoadBit(0);
-            run.mainLoop->SetNextLoop(game);
-            for (int32_t frame = 0; frame < MenuRun::MenuRunFrameLimit; ++frame)
-            {
-                run.Frame(frame % MenuRun::MenuRunDrawnStepsWhileLoading == 0);
-                if (CurrentGame(run) == game && !game->userInterface->IsFading())
-                    return game;
-            }
-            return nullptr;
-        }
-
         Input::Device* device = nullptr;
         ScriptedInput::Source source;
     };
@@ -157,7 +140,7 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         terrain->sizes[smallest].erosionDrops = std::min(terrain->sizes[smallest].erosionDrops, LightErosionDrops);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = StartGame(
+        GameLoop* game = MenuRun::StartLoadedGame(
             run, new GameLoop(nullptr, -1, System::String(L"Steerford"), 20261216, smallest, true, nullptr, terrain));
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
@@ -222,7 +205,8 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         run.mainLoop->SetNextLoop(new BlankLoop());
         run.Frame(false);
         ASSERT_EQ(nullptr, CurrentGame(run));
-        GameLoop* restored = StartGame(run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+        GameLoop* restored =
+            MenuRun::StartLoadedGame(run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
         ASSERT_NE(nullptr, restored) << "the saved game came back";
         ASSERT_FALSE(restored->HasRestoreFailed());
         const ToolController& back = *restored->toolController;

@@ -12,6 +12,7 @@
     <Description path=":build"/>
     <Description path=":work"/>
     <Description path=":map"/>
+    <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
@@ -33,6 +34,8 @@
   </BuildDescription>
   <WorkDescription id="work" defaultWorkers="2" minWorkers="0" maxWorkers="4" adjustable="true"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF7A8C4C"/>
+  <!-- From the moment it is placed its footprint is an obstacle no other building takes, and the town counts it. -->
+  <ZoneDescription id="zone"/>
   <!-- Its door faces the footprint's front (+y), the entrance's marks turned with it. -->
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2" entranceAngle="0"/>
   <!-- The model's one set: the two construction stages, then the finished building. -->

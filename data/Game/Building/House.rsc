@@ -18,6 +18,7 @@
     <Description path=":residence"/>
     <Description path=":hearth"/>
     <Description path=":map"/>
+    <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
@@ -44,6 +45,8 @@
     <Sound path="Audio/Ambient/Hearth.rsc"/>
   </AmbientEmitterDescription>
   <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
+  <!-- From the moment it is placed its footprint is an obstacle no other building takes, and the town counts it. -->
+  <ZoneDescription id="zone"/>
   <!-- Its door faces the footprint's front (+y), the entrance's marks turned with it. -->
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2" entranceAngle="0"/>
   <!-- The model's two sets, the house's two looks (whitewashed under red tiles, grey stone under slate), each the

@@ -220,6 +220,18 @@ namespace MenuRun
         return nullptr;
     }
 
+    // The game loaded as the loader thread loads it, handed to the main loop and run until it has faded in; null
+    // when it has not within the frame limit.
+    inline GameLoop* StartLoadedGame(MenuRunLoop& run, GameLoop* game)
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        cache->SetLoadBit(game->GetLoadBit());
+        game->Load();
+        cache->SetLoadBit(0);
+        run.mainLoop->SetNextLoop(game);
+        return WaitForTheGame(run) == game ? game : nullptr;
+    }
+
     // The focus to the window given; the program's window hears of it at once (no window manager runs on the test
     // display, and other programs' windows come and go). Through the focus hold in force, when there is one.
     inline void GiveFocus(HWND program, HWND to)
