@@ -176,6 +176,13 @@ bool PlacementTool::Footprint(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1
     return true;
 }
 
+PlacementTool::MouseFootprint PlacementTool::FootprintUnderMouse() const
+{
+    MouseFootprint at{};
+    at.found = Footprint(at.x0, at.y0, at.x1, at.y1, at.position, at.angle);
+    return at;
+}
+
 bool PlacementTool::IsPlaceable(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rotation) const
 {
     const GameLoop* game = GameLoop::Get();
@@ -232,15 +239,12 @@ bool PlacementTool::HandleInput(bool mouseFree)
     else if (keys->Pressed(0, GlobalResources::ActionStructureType))
         NextVariant();
 
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    Math::Vector3 position;
-    float angle = 0.0f;
-    if (mouseFree && keys->Pressed(0, GlobalResources::ActionMouseLeft) && Footprint(x0, y0, x1, y1, position, angle))
+    if (!mouseFree || !keys->Pressed(0, GlobalResources::ActionMouseLeft))
+        return true;
+    const MouseFootprint at = FootprintUnderMouse();
+    if (at.found)
     {
-        if (Place(x0, y0, x1, y1, position, angle))
+        if (Place(at.x0, at.y0, at.x1, at.y1, at.position, at.angle))
             controller->PlayPlaceSound();
         else
             controller->PlayErrorSound();
@@ -250,13 +254,8 @@ bool PlacementTool::HandleInput(bool mouseFree)
 
 void PlacementTool::Update(const System::Time&, bool mouseFree)
 {
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    Math::Vector3 position;
-    float angle = 0.0f;
-    if (!mouseFree || !Footprint(x0, y0, x1, y1, position, angle))
+    const MouseFootprint at = mouseFree ? FootprintUnderMouse() : MouseFootprint{};
+    if (!at.found)
     {
         RemoveGhostFromScene();
         RemoveRing();
@@ -266,7 +265,7 @@ void PlacementTool::Update(const System::Time&, bool mouseFree)
     const int32_t n = PlacementToolMapSize();
     if (radiusDescription != nullptr)
     {
-        const int32_t centre = (x0 + (x1 - x0) / 2) + (y0 + (y1 - y0) / 2) * n;
+        const int32_t centre = (at.x0 + (at.x1 - at.x0) / 2) + (at.y0 + (at.y1 - at.y0) / 2) * n;
         if (centre != radiusTile)
         {
             RemoveRing();
@@ -277,14 +276,14 @@ void PlacementTool::Update(const System::Time&, bool mouseFree)
     if (ghostHandle < 0 && ghost != nullptr && game != nullptr && game->scene != nullptr)
         ghostHandle = static_cast<int32_t>(game->scene->AddObject(ghost));
     const Math::Transform transform =
-        Math::Transform::FromYawPitchOffset(Math::Scalar(angle), Math::Scalar(0.0f), position);
+        Math::Transform::FromYawPitchOffset(Math::Scalar(at.angle), Math::Scalar(0.0f), at.position);
     if (ghost != nullptr)
     {
         ghost->Graphics::Geometry::SetTransform(transform);
         ghost->UpdateHierarchy();
     }
 
-    const bool placeable = IsPlaceable(x0, y0, x1, y1, static_cast<int32_t>(angle));
+    const bool placeable = IsPlaceable(at.x0, at.y0, at.x1, at.y1, static_cast<int32_t>(at.angle));
     const int32_t status = placeable ? StatusPlaceable : StatusRefused;
     const ToolbarDescription* toolbar =
         description != nullptr ? description->GetDescription<ToolbarDescription>() : nullptr;
@@ -295,10 +294,10 @@ void PlacementTool::Update(const System::Time&, bool mouseFree)
     if (ghost != nullptr)
         controller->UpdateCreateBar(0, 0, key, placeable, true, false, 1, -1, -1, ghost->LocalAABB(), transform);
 
-    if (x0 != lastX || y0 != lastY)
+    if (at.x0 != lastX || at.y0 != lastY)
     {
-        lastX = x0;
-        lastY = y0;
+        lastX = at.x0;
+        lastY = at.y0;
         controller->PlayMoveSound();
     }
 }
@@ -308,27 +307,24 @@ void PlacementTool::Draw(Video::Context& context, bool interfaceBusy)
     const GameLoop* game = GameLoop::Get();
     if (placedDescription == nullptr || controller == nullptr || game == nullptr || game->tileMap == nullptr)
         return;
-    const System::String noFootprint;
-    const System::String& footprint = mapDescription != nullptr ? mapDescription->footprint : noFootprint;
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    Math::Vector3 position;
-    float angle = 0.0f;
-    if (!interfaceBusy && Footprint(x0, y0, x1, y1, position, angle))
-        controller->DrawFootprint(context, x0, y0, x1, y1, placedDescription->tileMask, placedDescription->layoutMasks,
-                                  placedDescription->layout, MinNormalZ, HeightTolerance, BaseHeight, false, footprint,
-                                  static_cast<int32_t>(angle), placedDescription->entranceAngle, false,
-                                  placedDescription->replaceable.Get());
+    const MouseFootprint at = interfaceBusy ? MouseFootprint{} : FootprintUnderMouse();
+    if (at.found)
+        DrawFootprintOf(context, at.x0, at.y0, at.x1, at.y1, static_cast<int32_t>(at.angle), false);
     if (!controller->restricted || controller->requiredStart < 0 || controller->requiredEnd < 0)
         return;
     const int32_t n = game->tileMap->GetSize();
-    controller->DrawFootprint(context, controller->requiredStart % n, controller->requiredStart / n,
-                              controller->requiredEnd % n, controller->requiredEnd / n, placedDescription->tileMask,
-                              placedDescription->layoutMasks, placedDescription->layout, MinNormalZ, HeightTolerance,
-                              BaseHeight, false, footprint, controller->requiredRotation,
-                              placedDescription->entranceAngle, true, placedDescription->replaceable.Get());
+    DrawFootprintOf(context, controller->requiredStart % n, controller->requiredStart / n,
+                    controller->requiredEnd % n, controller->requiredEnd / n, controller->requiredRotation, true);
+}
+
+void PlacementTool::DrawFootprintOf(Video::Context& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                    int32_t rotation, bool highlight) const
+{
+    const System::String noFootprint;
+    ToolController::DrawFootprint(context, x0, y0, x1, y1, placedDescription->tileMask, placedDescription->layoutMasks,
+                                  placedDescription->layout, MinNormalZ, HeightTolerance, BaseHeight, false,
+                                  mapDescription != nullptr ? mapDescription->footprint : noFootprint, rotation,
+                                  placedDescription->entranceAngle, highlight, placedDescription->replaceable.Get());
 }
 
 bool PlacementTool::Place(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Math::Vector3& position, float angle)

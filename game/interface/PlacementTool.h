@@ -83,6 +83,19 @@ public:
     Graphics::MeshInstance* ghost;
 
 private:
+    // The footprint under the mouse as Footprint finds it; found false when there is none.
+    struct MouseFootprint
+    {
+        bool found;
+        int32_t x0;
+        int32_t y0;
+        int32_t x1;
+        int32_t y1;
+        Math::Vector3 position;
+        float angle;
+    };
+
+    MouseFootprint FootprintUnderMouse() const;
     int32_t GetQuarterTurns() const;
     int32_t GetModelSetCount() const;
     // Binds the finished look (the last mesh) of the current model set to the ghost.
@@ -92,6 +105,10 @@ private:
     // The tiles may take the building at the rotation (degrees) and, while the restriction is on, they and the
     // rotation are the required ones.
     bool IsPlaceable(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rotation) const;
+    // The building's footprint over the tiles at the rotation (degrees), coloured by the placement test or, with
+    // highlight, yellow.
+    void DrawFootprintOf(Video::Context& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rotation,
+                         bool highlight) const;
     // The town holds as many buildings of the type as its toolbar description's limit allows.
     bool IsLimitReached() const;
 };

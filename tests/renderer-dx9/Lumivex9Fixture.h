@@ -4,6 +4,7 @@
 // Direct3D reports for them.
 
 #include "D3D9DeviceData.h"
+#include "engine/input/ScriptedInput.h"
 
 #include "object/ExternalFactory.h"
 #include "video/Configuration.h"
@@ -249,5 +250,32 @@ namespace Lumivex9Test
             cache->SetLoadBit(0);
             ShownWindow::TearDown();
         }
+    };
+
+    // A shown window over the cache whose input device reads the scripted source: keys, pointer and buttons.
+    class ShownWindowWithScriptedInput : public ShownWindowOverCache
+    {
+    protected:
+        void SetUp() override
+        {
+            ShownWindowOverCache::SetUp();
+            device = Input::Device::Get();
+            ASSERT_NE(nullptr, device);
+            device->ResetState();
+            device->SetRawInputSource(&source);
+        }
+
+        void TearDown() override
+        {
+            if (device != nullptr)
+            {
+                device->SetRawInputSource(nullptr);
+                device->ResetState();
+            }
+            ShownWindowOverCache::TearDown();
+        }
+
+        Input::Device* device = nullptr;
+        ScriptedInput::Source source;
     };
 }

@@ -50,28 +50,9 @@ namespace
     constexpr int32_t PlacementGreen = 8;
     constexpr int32_t PlacementLeastTinted = 8;
 
-    class PlacementDrawTest : public Lumivex9Test::ShownWindowOverCache
+    class PlacementDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
     {
     protected:
-        void SetUp() override
-        {
-            ShownWindowOverCache::SetUp();
-            device = Input::Device::Get();
-            ASSERT_NE(nullptr, device);
-            device->ResetState();
-            device->SetRawInputSource(&source);
-        }
-
-        void TearDown() override
-        {
-            if (device != nullptr)
-            {
-                device->SetRawInputSource(nullptr);
-                device->ResetState();
-            }
-            ShownWindowOverCache::TearDown();
-        }
-
         // The ground under the centre of the tile.
         static Math::Vector3 TileGround(const GameLoop& game, int32_t x, int32_t y)
         {
@@ -152,9 +133,6 @@ namespace
             source.mouse.buttons[0] = 0;
             run.Frame(false);
         }
-
-        Input::Device* device = nullptr;
-        ScriptedInput::Source source;
     };
 }
 

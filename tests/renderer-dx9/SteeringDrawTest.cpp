@@ -31,28 +31,9 @@ namespace
 {
     constexpr int32_t LightErosionDrops = 5000;
 
-    class SteeringDrawTest : public Lumivex9Test::ShownWindowOverCache
+    class SteeringDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
     {
     protected:
-        void SetUp() override
-        {
-            ShownWindowOverCache::SetUp();
-            device = Input::Device::Get();
-            ASSERT_NE(nullptr, device);
-            device->ResetState();
-            device->SetRawInputSource(&source);
-        }
-
-        void TearDown() override
-        {
-            if (device != nullptr)
-            {
-                device->SetRawInputSource(nullptr);
-                device->ResetState();
-            }
-            ShownWindowOverCache::TearDown();
-        }
-
         // The key of the action's first binding held down or let go from the next frame on.
         void HoldKey(int32_t action, bool down)
         {
@@ -96,9 +77,6 @@ namespace
             void Draw(float) override {}
             void Load() override {}
         };
-
-        Input::Device* device = nullptr;
-        ScriptedInput::Source source;
     };
 }
 
