@@ -107,15 +107,10 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
             cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
         cache->SetLoadBit(0);
         ASSERT_FALSE(terrains.IsNull());
-        TerrainGenerator* terrain = nullptr;
-        for (int32_t i = 0; i < terrains->GetResourceCount() && terrain == nullptr; ++i)
-            terrain = terrains->GetResource<TerrainGenerator>(i).Get();
-        ASSERT_NE(nullptr, terrain);
-        int32_t smallest = 0;
-        for (int32_t i = 1; i < terrain->sizes.GetCount(); ++i)
-            smallest = terrain->sizes[i].mapSize < terrain->sizes[smallest].mapSize ? i : smallest;
         // The ground's shape is not what this test looks at: a lighter erosion spares time while the world is made.
-        terrain->sizes[smallest].erosionDrops = std::min(terrain->sizes[smallest].erosionDrops, LightErosionDrops);
+        int32_t smallest = 0;
+        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, LightErosionDrops, smallest);
+        ASSERT_NE(nullptr, terrain);
 
         MenuRun::MenuRunLoop run;
         GameLoop* game = MenuRun::StartLoadedGame(
