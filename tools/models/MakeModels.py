@@ -749,6 +749,8 @@ BUILDINGS = [
     Building("StorageYard", 2.8, 2.0, 1.0, WALL_WARM, ROOF_THATCH, extra=storage_extra,
              points=door_points(2.8, 2.0) + [("create", -1.1, 1.9, math.pi), ("create", 1.0, 1.9, math.pi)]),
     Building("House", 2.0, 1.6, 1.2, WALL, ROOF_RED, chimney=True, points=door_points(2.0, 1.6)),
+    # The house's second look, of the same size and points: grey stone under slate.
+    Building("HouseStone", 2.0, 1.6, 1.2, WALL_GREY, ROOF_SLATE, chimney=True, points=door_points(2.0, 1.6)),
     Building("RowHouse", 3.2, 1.6, 1.8, WALL_WARM, ROOF_SLATE, chimney=True, points=door_points(3.2, 1.6, 3)),
     Building("FirewoodWorkshop", 2.2, 1.8, 1.1, WALL_WARM, ROOF_THATCH, chimney=True,
              extra=lambda s, p: s.box(1.2, 0.08, 0.9, 1.6, 0.4, 1.5, TIMBER), points=door_points(2.2, 1.8)),

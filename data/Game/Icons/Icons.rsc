@@ -22,6 +22,8 @@
   </SpriteSheet>
   <SpriteSheet id="toolbarSheet" material="Material/UI/UIMaterial.rsc">
     <Sprite name="StorageYard" picture="Toolbar/StorageYard.png"/>
+    <Sprite name="House" picture="Toolbar/House.png"/>
+    <Sprite name="Forester" picture="Toolbar/Forester.png"/>
   </SpriteSheet>
 
   <!-- What the entity kinds name: a citizen's icons, half a unit across; a building's, three quarters. -->
