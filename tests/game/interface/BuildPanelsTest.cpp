@@ -371,7 +371,9 @@ TEST_F(ConstructionTest, ShortTablesAndMissingElementsShowWhatTheyCan)
         page->OnUpdateLayout();
         EXPECT_EQ(c.furtherRows, page->rows.GetCount()) << c.what;
         if (c.furtherRows > 0)
+        {
             EXPECT_EQ(System::String(L"2 / 2"), Total(1)->GetDisplayText()) << c.what;
+        }
         // Only the rows shown count: 2 delivered of 2 x rows shown, work 0 of 4.
         const int32_t shown = c.furtherRows < 3 ? c.furtherRows : 3;
         EXPECT_FLOAT_EQ(shown > 0 ? 2.0f / static_cast<float>(4 + 2 * shown) : 0.0f, Progress()->GetCurrentValue())
@@ -438,7 +440,9 @@ TEST_F(BuildPanelsTest, AnUpgradeConfigurationKeepsItsTargetAndRefusesOtherClass
     {
         UpgradeUIConfig damaged;
         if (UpgradeRead(damaged, damage.Copy(bytes, round)) && !damaged.upgradeTarget.IsNull())
+        {
             EXPECT_TRUE(damaged.upgradeTarget->IsDerivedFrom(ComponentDescription::TypeId())) << round;
+        }
     }
 }
 
