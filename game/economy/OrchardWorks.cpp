@@ -255,14 +255,9 @@ int32_t HarvestOrchard::AssignTask(CitizenComponent* citizen)
     const int32_t citizenTile = citizen != nullptr ? citizen->GetTile() : -1;
     if (orchard == nullptr || map == nullptr || town == nullptr || citizenTile < 0)
         return AssignNone;
-    if (OfferPickups(citizen) == AssignQueued)
-        return AssignQueued;
-    if (IsOverWorkerLimit(workers.GetCount()))
-        return AssignLater;
-    const bool full = town->IsClassAtLimit(TownManager::ClassFood);
-    SetWorkplaceStatus(WorkPlaceComponent::StatusStockFull, full);
-    if (full)
-        return AssignLater;
+    if (const int32_t opening = OfferPickupsWithinLimits(citizen, workers.GetCount(), TownManager::ClassFood);
+        opening != AssignNone)
+        return opening;
     const int32_t count = CountSlots(*orchard, pending);
     for (int32_t k = 0; k < count; ++k)
     {

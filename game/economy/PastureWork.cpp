@@ -51,14 +51,9 @@ int32_t PastureWork::AssignTask(CitizenComponent* citizen)
     const int32_t citizenTile = citizen != nullptr ? citizen->GetTile() : -1;
     if (pasture == nullptr || map == nullptr || town == nullptr || citizenTile < 0)
         return AssignNone;
-    if (OfferPickups(citizen) == AssignQueued)
-        return AssignQueued;
-    if (IsOverWorkerLimit(workers.GetCount()))
-        return AssignLater;
-    const bool full = town->IsClassAtLimit(TownManager::ClassFood);
-    SetWorkplaceStatus(WorkPlaceComponent::StatusStockFull, full);
-    if (full)
-        return AssignLater;
+    if (const int32_t opening = OfferPickupsWithinLimits(citizen, workers.GetCount(), TownManager::ClassFood);
+        opening != AssignNone)
+        return opening;
     if (pasture->GetAnimalCount() <= pasture->capacity)
         return Tend(citizen, *pasture, *map, citizenTile);
     return Butcher(citizen, *pasture, *map, citizenTile);
