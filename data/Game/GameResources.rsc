@@ -46,4 +46,20 @@
   <Resource path="Game/Building/Forester.rsc"/>
   <Resource path="Game/Building/HuntingLodge.rsc"/>
   <Resource path="Game/Building/FishingDock.rsc"/>
+  <!-- The town's services and the herb. -->
+  <Resource path="Game/Building/School.rsc"/>
+  <Resource path="Game/Building/Hospital.rsc"/>
+  <Resource path="Game/Building/Chapel.rsc"/>
+  <Resource path="Game/Building/Healer.rsc"/>
+  <Resource path="Game/Building/Herbalist.rsc"/>
+  <Resource path="Game/Building/Tavern.rsc"/>
+  <Resource path="Game/Building/Garden.rsc"/>
+  <Resource path="Game/Building/Pillory.rsc"/>
+  <Resource path="Game/Nature/Herb.rsc"/>
+  <Resource path="Game/Building/Pasture.rsc"/>
+  <!-- The market. -->
+  <Resource path="Game/Building/Market.rsc"/>
+  <!-- The orchard and its fruit tree. -->
+  <Resource path="Game/Building/Orchard.rsc"/>
+  <Resource path="Game/Nature/FruitTree.rsc"/>
 </ExternalList>

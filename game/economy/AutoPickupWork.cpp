@@ -1,7 +1,9 @@
 #include "economy/AutoPickupWork.h"
 
 #include "economy/AutoPickupComponent.h"
+#include "economy/TownManager.h"
 #include "economy/WorkManager.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
@@ -48,4 +50,16 @@ int32_t AutoPickupWork::OfferPickups(CitizenComponent* citizen)
         ++index;
     }
     return AssignNone;
+}
+
+int32_t AutoPickupWork::OfferPickupsWithinLimits(CitizenComponent* citizen, int32_t workerCount, int32_t resourceClass)
+{
+    if (OfferPickups(citizen) == AssignQueued)
+        return AssignQueued;
+    if (IsOverWorkerLimit(workerCount))
+        return AssignLater;
+    const TownManager* town = RunningGame::GetTownManager();
+    const bool full = town != nullptr && town->IsClassAtLimit(resourceClass);
+    SetWorkplaceStatus(WorkPlaceComponent::StatusStockFull, full);
+    return full ? AssignLater : AssignNone;
 }

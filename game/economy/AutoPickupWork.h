@@ -27,4 +27,9 @@ public:
     // Offers the remembered pickups in order, allowing a take-over: AssignQueued at the first taken, else
     // AssignNone (also while automatic pickup is off). Ids the work manager no longer holds leave the list.
     int32_t OfferPickups(CitizenComponent* citizen);
+    // The opening of a trip the herders and pickers share: the remembered pickups (AssignQueued at the first taken),
+    // then AssignLater over the worker limit for workerCount workers, then the town's limit of the resource class
+    // (TownManager::ClassFood) shown as the work place's stock-full status, AssignLater at the limit. AssignNone when
+    // the citizen may be given a task of the work's own.
+    int32_t OfferPickupsWithinLimits(CitizenComponent* citizen, int32_t workerCount, int32_t resourceClass);
 };

@@ -135,6 +135,12 @@ void FieldTileLedger::Forget(CitizenComponent* citizen)
 
 void FieldTileLedger::Serialize(IO::Serializer& serializer)
 {
+    SerializeEntries(serializer, workers, pending, CropFieldComponent::MaxTiles);
+}
+
+void FieldTileLedger::SerializeEntries(IO::Serializer& serializer, Collection::Map<int32_t, CitizenComponent*>& workers,
+                                       Collection::Array<uint8_t>& pending, int32_t maxCount)
+{
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
     int32_t count = workers.GetCount();
     if (!serializer.SerializeCount(count, StoredWorkerSize, sizeof(int32_t) + sizeof(CitizenComponent*)))
@@ -161,7 +167,7 @@ void FieldTileLedger::Serialize(IO::Serializer& serializer)
         serializer.Serialize(pending[i]);
     if (!reading || serializer.HasFailed())
         return;
-    bool sound = pendingCount <= CropFieldComponent::MaxTiles;
+    bool sound = pendingCount <= maxCount;
     for (int32_t i = 0; i < pendingCount; ++i)
         sound = sound && pending[i] <= 1;
     workers.Clear();

@@ -54,6 +54,10 @@ public:
     // count by the indices a task can name; a worker's index outside the records, a pending byte other than 0 or 1
     // or a reference of another class fails the block, and entries without a citizen are dropped.
     void Serialize(IO::Serializer& serializer);
+    // The same stored form for any map of record indices to citizens and one byte of 0 or 1 per record, the byte
+    // count at most maxCount (the orchard's Works keep theirs so).
+    static void SerializeEntries(IO::Serializer& serializer, Collection::Map<int32_t, CitizenComponent*>& workers,
+                                 Collection::Array<uint8_t>& bytes, int32_t maxCount);
 
     Collection::Map<int32_t, CitizenComponent*> workers;  // record index -> the citizen holding it; not owned
     Collection::Array<uint8_t> pending;                   // 1 while the record is to do and not handed out

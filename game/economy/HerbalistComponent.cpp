@@ -1,14 +1,31 @@
 #include "economy/HerbalistComponent.h"
 
+#include "economy/GatheringWorks.h"
 #include "economy/TownManager.h"
 #include "io/Serializer.h"
 
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(HerbalistComponent, ResourceProduceComponent);
 REFLECTED_TYPE_DEFINE(HerbalistDescription, Description);
 
 namespace
 {
     // The fewest bytes a stored plant reference takes: an absent one's presence flag.
     constexpr uint32_t StoredPlantBytes = 1;
+}
+
+HerbalistComponent::HerbalistComponent() {}
+
+HerbalistComponent::~HerbalistComponent() {}
+
+void HerbalistComponent::Persist(IO::Stream& stream)
+{
+    ResourceProduceComponent::Persist(stream);
+    IO::Serializer serializer(stream, BlockVersion);
+}
+
+Work* HerbalistComponent::CreateWork()
+{
+    return new HerbalistWork(entity);
 }
 
 HerbalistDescription::HerbalistDescription() : limitClass(DefaultLimitClass) {}
@@ -40,4 +57,9 @@ bool HerbalistDescription::IsPlant(const ComponentDescription* kind) const
             return true;
     }
     return false;
+}
+
+uint32_t HerbalistDescription::GetComponentType() const
+{
+    return HerbalistComponent::TypeId();
 }

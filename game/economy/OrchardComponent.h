@@ -21,11 +21,18 @@ class ComponentDescription;
 class ComponentEntity;
 class FruitComponent;
 class NaturalResourceComponent;
+class OrchardDescription;
 class StateMachine;
+class Work;
 
-// An orchard of fruit trees planted on a grid of slots. So far it holds what others read of it: the tree chosen,
-// whether the orchard is switched on, the year of its last harvest and the slots with the trees planted on them.
-// Planting, tending, picking, cutting down and the orchard's window come with the farms.
+// An orchard of fruit trees planted on a grid of slots: the citizens plant the chosen tree on every slot, tend the
+// trees in months 1 to 8, pick their fruit once a year, replant the trees that were lost, and on the player's order
+// cut the whole orchard down and plant it anew. One Work at a time goes through the entity's WorkComponent: a
+// PlantOrchard, a TendArea of kind orchard, a HarvestOrchard or the cutting down's ClearArea. Its states: 2 idle,
+// 9 planting, 10 growing, 12 replanting, 11 harvesting, 20 cutting down; state 3 (removal) belongs to the entity's
+// other controllers. The citizens' tasks report through messages: 0 a tree planted on the slot given, 1 its fruit
+// picked, 2 it was tended. The orchard window chooses the tree, switches the orchard on and off and orders planting,
+// harvesting or cutting down (the controls).
 //
 // Stored form: the controller's part, then (slots validated first) one serializer block of version 0: enabled (bool),
 // i32 last harvest year, the slots as an i32 count and per slot: i32 tile, i32 state, the tree entity, the tree
@@ -42,6 +49,41 @@ public:
     static constexpr int32_t InitialState = 2;
     // The last harvest year of an orchard never harvested.
     static constexpr int32_t NeverHarvested = -1;
+    // The orchard's states.
+    static constexpr int32_t StateRemoval = 3;
+    static constexpr int32_t StatePlanting = 9;
+    static constexpr int32_t StateGrowing = 10;
+    static constexpr int32_t StateHarvesting = 11;
+    static constexpr int32_t StateReplanting = 12;
+    static constexpr int32_t StateCuttingDown = 20;
+    // The state-machine messages of the orders: plant, harvest, cut down.
+    static constexpr int32_t MessagePlantNow = 3;
+    static constexpr int32_t MessageHarvestNow = 4;
+    static constexpr int32_t MessageCutDown = 5;
+    // The component messages of the citizens' tasks, with the slot's index as the first value.
+    static constexpr int32_t MessagePlanted = 0;
+    static constexpr int32_t MessagePicked = 1;
+    static constexpr int32_t MessageTended = 2;
+    // The controls: order planting, order harvesting, switch on and off, order cutting down.
+    static constexpr int32_t ControlPlant = 0;
+    static constexpr int32_t ControlHarvest = 1;
+    static constexpr int32_t ControlEnabled = 2;
+    static constexpr int32_t ControlCutDown = 3;
+    // Bits of the ControlEnabled state.
+    static constexpr int32_t ControlHasTree = 1;
+    static constexpr int32_t ControlIsEnabled = 2;
+    // The category mask of the planting, tending and picking Works, and of the cutting down's ClearArea.
+    static constexpr int32_t WorkMask = 1;
+    static constexpr int32_t CuttingDownMask = 0x401;
+    // The tending season: months FirstTendingMonth to LastTendingMonth.
+    static constexpr int32_t FirstTendingMonth = 1;
+    static constexpr int32_t LastTendingMonth = 8;
+    // The picking season: months FirstPickingMonth to LastPickingMonth at a temperature of at least
+    // SeasonTemperature, with any fruit on the trees; at any time, a mean ripeness above RipeFruit.
+    static constexpr int32_t FirstPickingMonth = 7;
+    static constexpr int32_t LastPickingMonth = 11;
+    static constexpr float SeasonTemperature = 33.0f;
+    static constexpr float RipeFruit = 0.99f;
 
     // What has become of one slot.
     enum SlotState : int32_t
@@ -70,15 +112,43 @@ public:
     void Initialize() override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
+    // Control 0: 1 with a tree when there are no slots yet, or no Work is registered and fewer slots are planted than
+    // exist; control 1: 1 with a tree in state 10 when this year had no harvest; control 2: ControlHasTree and
+    // ControlIsEnabled as they hold; control 3: 1 with a planted slot outside state 20; others 0. The state read is
+    // the pending one when a change is pending.
+    int32_t GetControlState(int32_t control) override;
+    // Controls 0, 1 and 3 send the messages 3, 4 and 5 to the entity's state machine; control 2 switches the orchard
+    // on or off and opens or closes the work place by it.
+    void ToggleControl(int32_t control) override;
+    // Message 0: the slot (index first) becomes planted with the occupant of its tile and that occupant's natural
+    // resource and fruit. Message 1: the slot is picked, its tree's fruit emptied and marked picked, then tended as
+    // by message 2. Message 2: the fruit on the slot's tile ripens by the tend factor's share of its ripening time.
+    // Other messages, indices outside the slots and tiles without the expected occupant are ignored.
+    void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) override;
     // The orchard's states: 2 idle (enter, tick; message 3) to 3 and 9; 9 planting (enter, tick; message 5) to 3, 10
     // and 20; 10 growing and 12 replanting (enter, tick, exit; messages 5 and 4) to 3, 12 or 10, 11 and 20;
-    // 11 harvesting (enter, tick; message 5) to 3, 10 and 20; 20 cutting down (enter, tick, exit) to 3 and 9. Their
-    // work comes with the farms: so far each callback leaves the state to the entity's other controllers.
+    // 11 harvesting (enter, tick; message 5) to 3, 10 and 20; 20 cutting down (enter, tick, exit) to 3 and 9.
     static int32_t RegisterStates();
 
     // Every planted slot whose tree is no longer the occupant of its map tile, or whose occupant is no natural
     // resource, becomes lost with no tree, resource or fruit. Nothing without a running tile map.
     void ValidateSlots();
+    // 0 without slots; else (slots validated) the sum of the fruit's ripeness, each capped at 1, over the planted
+    // slots divided by the number of all slots.
+    float GetAverageFruit();
+    // The number of slots (validated first), with the counts of empty, planted and lost ones.
+    int32_t CountSlots(int32_t& empty, int32_t& planted, int32_t& lost);
+    // Not when switched off or already harvested this calendar year; else, at the season's temperature in months 7
+    // to 11 with any fruit, or with a mean ripeness above RipeFruit, the harvest starts: true.
+    bool CheckHarvest();
+    // State 11 requested, every slot's picked flag cleared, the calendar's year stored as the last harvest's.
+    void StartHarvest();
+    // The state of the entity's state machine (pending, else current); StateMachine::NoState without one.
+    int32_t GetOrchardState() const;
+    // The slot's index when it names one, else -1.
+    int32_t SlotIndex(int32_t element) const;
+    // The description's values, the defaults without one.
+    const OrchardDescription& GetValues() const;
 
     bool enabled;
     int32_t lastHarvestYear;
@@ -86,9 +156,33 @@ public:
     Object::ExternalPtr<ComponentDescription> tree;
 
 private:
-    bool OnStateChange(StateMachine& machine);
-    bool OnStateTick(StateMachine& machine, const System::Time& elapsed);
-    bool OnStateMessage(StateMachine& machine, int32_t position, int32_t message);
+    bool EnterIdle(StateMachine& machine);
+    bool TickIdle(StateMachine& machine, const System::Time& elapsed);
+    bool PlantNow(StateMachine& machine, int32_t position, int32_t message);
+    bool EnterPlanting(StateMachine& machine);
+    bool TickPlanting(StateMachine& machine, const System::Time& elapsed);
+    bool EnterGrowing(StateMachine& machine);
+    bool TickGrowing(StateMachine& machine, const System::Time& elapsed);
+    bool EnterReplanting(StateMachine& machine);
+    bool TickReplanting(StateMachine& machine, const System::Time& elapsed);
+    bool EnterHarvesting(StateMachine& machine);
+    bool TickHarvesting(StateMachine& machine, const System::Time& elapsed);
+    bool EnterCuttingDown(StateMachine& machine);
+    bool TickCuttingDown(StateMachine& machine, const System::Time& elapsed);
+    // The exit of the states whose Work goes with them.
+    bool LeaveWork(StateMachine& machine);
+    bool CutDownNow(StateMachine& machine, int32_t position, int32_t message);
+    bool HarvestNow(StateMachine& machine, int32_t position, int32_t message);
+
+    // One slot every column spacing and row spacing of the footprint, row by row from its first corner, all empty.
+    void BuildSlots();
+    // Registers the work through the entity's WorkComponent under the mask with a new priority.
+    void PublishWork(Work* work, int32_t mask = WorkMask);
+    void ClearWork();
+    bool HasWork() const;
+    // Opens or closes the entity's work place by the enabled flag.
+    void UpdateWorkplace();
+    bool HasLostSlot();
 
     StateDispatch<OrchardComponent> node;
 };
@@ -97,7 +191,7 @@ private:
 //
 // Body: one serializer block of version 0: i32 column spacing, i32 row spacing (tiles between two slots), the tend
 // factor (float, the fraction of the fruit's ripening time that one tending adds). A spacing below 1 or a factor
-// that is no finite number is refused.
+// that is negative or no finite number is refused.
 class OrchardDescription : public Description
 {
     REFLECTED_TYPE(OrchardDescription);
@@ -117,7 +211,7 @@ public:
     Object::External* Construct();
     uint32_t GetComponentType() const override;
 
-    // Both spacings at least 1 and a finite tend factor.
+    // Both spacings at least 1 and a finite tend factor of at least 0.
     bool IsValid() const;
 
     int32_t columnSpacing;

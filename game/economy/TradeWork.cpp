@@ -7,11 +7,9 @@
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
-#include "entity/InteractComponent.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
-#include "system/Random.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,18 +103,6 @@ void TradeWork::Forget(CitizenComponent* citizen)
         deliveries.RemoveAt(at);
 }
 
-bool TradeWork::PickUsePoint(Math::Vector3& point) const
-{
-    const InteractComponent* points = workplace != nullptr ? workplace->GetComponent<InteractComponent>() : nullptr;
-    System::Random* random = RunningGame::GetRandom();
-    const int32_t count = points != nullptr ? points->GetUsePointCount() : 0;
-    if (count == 0 || random == nullptr)
-        return false;
-    const int32_t index = static_cast<int32_t>(random->Rand(static_cast<uint32_t>(count)));
-    point = points->GetPoint(InteractDescription::UsePoint, index, nullptr);
-    return true;
-}
-
 int32_t TradeWork::AssignTask(CitizenComponent* citizen)
 {
     TownManager* town = RunningGame::GetTownManager();
@@ -157,7 +143,7 @@ int32_t TradeWork::AssignTask(CitizenComponent* citizen)
         ComponentEntity* destination =
             town->FindNearestStorage(from, surplus.material, amount, true, workplace, destinationPosition);
         Math::Vector3 pickupPoint;
-        if (destination == nullptr || !PickUsePoint(pickupPoint))
+        if (destination == nullptr || !PickWorkplaceUsePoint(pickupPoint))
             continue;
         CitizenComponent::BuildCarryTask(citizen, id, destination, destinationPosition, workplace, pickupPoint,
                                          surplus.material, amount, ValueOut, false, true, false, true);
@@ -175,7 +161,7 @@ int32_t TradeWork::AssignTask(CitizenComponent* citizen)
         const int32_t size = std::max(StorageComponent::StorageSizeOf(shortage.material), 1);
         const int32_t amount = std::min({held->GetAvailable(shortage.material), shortage.units, room / size});
         Math::Vector3 dropPoint;
-        if (amount <= 0 || !stock->CanStore(shortage.material, amount) || !PickUsePoint(dropPoint))
+        if (amount <= 0 || !stock->CanStore(shortage.material, amount) || !PickWorkplaceUsePoint(dropPoint))
             continue;
         CitizenComponent::BuildCarryTask(citizen, id, workplace, dropPoint, source, sourcePosition, shortage.material,
                                          amount, ValueInto, false, false, false, true);

@@ -70,6 +70,4 @@ private:
     // Appends the citizen's delivery unless it has one.
     void AddDelivery(CitizenComponent* citizen, ComponentDescription* material, int32_t amount);
     void Forget(CitizenComponent* citizen);
-    // The post's use point drawn with the game's generator; false without one.
-    bool PickUsePoint(Math::Vector3& point) const;
 };

@@ -9,8 +9,10 @@
 #include "economy/WorkPlaceComponent.h"
 #include "entity/StatusIconComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/InteractComponent.h"
 #include "entity/MapComponent.h"
 #include "io/Serializer.h"
+#include "system/Random.h"
 #include "object/InternalPtr.h"
 #include "world/tilemap/TileMap.h"
 #include "entity/RunningGame.h"
@@ -120,6 +122,18 @@ Profession* Work::GetWorkplaceProfession() const
 {
     const WorkPlaceComponent* place = workplace != nullptr ? workplace->GetComponent<WorkPlaceComponent>() : nullptr;
     return place != nullptr ? place->GetProfession() : nullptr;
+}
+
+bool Work::PickWorkplaceUsePoint(Math::Vector3& point) const
+{
+    const InteractComponent* points = workplace != nullptr ? workplace->GetComponent<InteractComponent>() : nullptr;
+    System::Random* random = RunningGame::GetRandom();
+    const int32_t count = points != nullptr ? points->GetUsePointCount() : 0;
+    if (count == 0 || random == nullptr)
+        return false;
+    const int32_t index = static_cast<int32_t>(random->Rand(static_cast<uint32_t>(count)));
+    point = points->GetPoint(InteractDescription::UsePoint, index, nullptr);
+    return true;
 }
 
 void Work::SetWorkplaceStatus(int32_t bit, bool on) const

@@ -11,6 +11,11 @@ namespace IO
     class Stream;
 }
 
+namespace Math
+{
+    class Vector3;
+}
+
 class Action;
 class CitizenComponent;
 class ComponentEntity;
@@ -105,6 +110,9 @@ protected:
     bool IsOverWorkerLimit(int32_t workerCount) const;
     // The profession of the workplace's WorkPlaceComponent, null without one.
     Profession* GetWorkplaceProfession() const;
+    // One of the workplace's use points (counted over its interaction component and that one's children), drawn with
+    // the running game's generator; false without one or without a generator.
+    bool PickWorkplaceUsePoint(Math::Vector3& point) const;
     // Shows or hides a status icon of the workplace (its StatusIconComponent), nothing without one.
     void SetWorkplaceStatus(int32_t bit, bool on) const;
     // Records the work on the citizen (CitizenComponent::SetCurrentWork with the id and the profession): the last

@@ -2,8 +2,12 @@
 
 #include "collection/Array.h"
 #include "collection/Map.h"
+#include "math/Transform.h"
 #include "math/Vector3.h"
+#include "system/String.h"
 #include "system/Time.h"
+#include "volume/Box.h"
+#include "volume/Rectangle.h"
 
 #include <cstdint>
 
@@ -84,6 +88,78 @@ public:
     static constexpr float GlideKeep = 0.8f;
     static constexpr float GlideEnd = 0.1f;
 
+    // Tool services.
+    static constexpr const wchar_t* CreateBarPath = L"Dialog/CreateBar.rsc";
+    static constexpr const wchar_t* SelectionMaterialPath = L"Terrain/Selection.rsc";
+    // Move sounds come at most this often, in seconds.
+    static constexpr float MoveSoundInterval = 0.05f;
+    // Tiles are picked on the terrain within this distance of the eye.
+    static constexpr float PickDistance = 400.0f;
+    static constexpr int32_t TileCornerCount = 4;
+    // Screen rectangles start from these corners before the points extend them.
+    static constexpr float ScreenRectStart = 1e6f;
+    // The bar's anchor: a model's box is cut at this height, then the moved corners at the second.
+    static constexpr float BarBoxCap = 2.5f;
+    static constexpr float BarAnchorCap = 3.0f;
+    // Each frame the bar moves this share of the way to where it should be.
+    static constexpr float BarFollow = 0.25f;
+    static constexpr uint32_t PlaceableIconColour = 0xFFFFFFFF;
+    static constexpr uint32_t RefusedIconColour = 0xFFFF0000;
+    // Overlay colours: an action possible, not possible, the area the tutorial requires.
+    static constexpr uint32_t OverlayGreen = 0xFF00FF00;
+    static constexpr uint32_t OverlayRed = 0xFFFF0000;
+    static constexpr uint32_t OverlayYellow = 0xFFFFFF00;
+    // The frames of the selection texture, eight side by side.
+    enum SelectionFrame : int32_t
+    {
+        FrameTile = 0,
+        FrameOpenCell = 1,  // a road, or a footprint's open cell
+        FrameEntrance = 2,  // an open cell turned by the entrance angle
+        FrameRemoval = 3,
+        FramePathTile = 4,
+        FramePathLine = 5,
+        SelectionFrameCount = 8,
+    };
+    // Six vertices draw a mark: two triangles.
+    static constexpr int32_t MarkVertexCount = 6;
+    // Marks drawn in one vertex batch; more are drawn in further batches, so that a large area fits the dynamic
+    // buffer.
+    static constexpr int32_t MarksPerBatch = 4096;
+
+    // A mark on one tile: the frame of the selection texture, its colour (0xAARRGGBB) and its turn in degrees.
+    struct TileMark
+    {
+        int32_t x;
+        int32_t y;
+        int32_t frame;
+        uint32_t colour;
+        int32_t angle;
+    };
+
+    // A band from the centre of tile (x0, y0) to the centre of tile (x1, y1), halfWidth to each side.
+    struct LineMark
+    {
+        int32_t x0;
+        int32_t y0;
+        int32_t frame;
+        uint32_t colour;
+        int32_t angle;
+        int32_t x1;
+        int32_t y1;
+        float halfWidth;
+    };
+
+    // The vertex of the overlays: position, texture coordinates, colour.
+    struct SelectionVertex
+    {
+        float x;
+        float y;
+        float z;
+        float u;
+        float v;
+        uint32_t colour;
+    };
+
     // The remembered place of a window: its upper-left corner in interface units and whether it was open.
     struct WindowPlace
     {
@@ -156,6 +232,57 @@ public:
     void SetBookmark(int32_t slot);
     void StartCameraGlide(int32_t tileA, int32_t tileB);
 
+    // Services for the tools.
+    // Sounds of the interface: an action refused, something placed, the mouse moved onto another tile (at most once
+    // in MoveSoundInterval; the camera step counts the delay down).
+    static void PlayErrorSound();
+    static void PlayPlaceSound();
+    void PlayMoveSound();
+    // The ray under the mouse from the camera's position; false while the mouse is outside the screen's pixels.
+    static bool GetMouseRay(Math::Vector3& origin, Math::Vector3& direction);
+    // The map tile under the mouse (index x + y * n): the terrain hit within PickDistance, its coordinates clamped to
+    // the map; -1 without a hit. Only the terrain is hit.
+    static int32_t GetTileUnderMouse();
+    static int32_t GetTileOnRay(const Math::Vector3& origin, const Math::Vector3& direction);
+    // The ground positions of the centres of tiles (x0, y0), (x0, y1), (x1, y0), (x1, y1), in that order; returns
+    // TileCornerCount.
+    static int32_t GetTileCorners(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                  Math::Vector3 (&corners)[TileCornerCount]);
+    // The mean ground height (bridges and floors above the terrain included) of the tiles' centres; 0 when y1 < y0.
+    static float GetAverageHeight(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // The rectangle of the points on the screen, in interface units (pixels times the UIScale option / 100): points
+    // behind the eye are skipped; false when none is left or the rectangle lies wholly off the screen, otherwise it
+    // is cut to the screen.
+    static bool GetScreenRect(int32_t count, const Math::Vector3* points, Volume::Rectangle& rect);
+    // The screen rectangle of the entity's model box (cut at BarBoxCap) while its model is in the scene, else of its
+    // footprint's corner tiles.
+    static bool GetEntityScreenRect(const ComponentEntity* entity, Volume::Rectangle& rect);
+
+    // The build requirement bar. Opens "Dialog/CreateBar.rsc" for the building type (the old bar closed first);
+    // null when the dialog or the interface is missing.
+    UI::DialogInstance* CreateBar(ComponentDescription* building);
+    void CloseBar();
+    // Fills the bar (size text, cost multiplier, status, icon colour) and moves it over the placement: above a
+    // model's box when startTile or endTile is negative, else centred on the tiles' corners; at once after opening,
+    // then a quarter of the way each frame. Off the screen it stays where it is.
+    void UpdateCreateBar(int32_t width, int32_t height, const System::String& status, bool placeable, bool hideSize,
+                         bool singleNumber, int32_t costMultiplier, int32_t startTile, int32_t endTile,
+                         const Volume::Box& box, const Math::Transform& transform);
+
+    // Draws the marks on the terrain with "Terrain/Selection.rsc", line marks first; nothing without marks.
+    static void DrawSelection(Video::Context& context, const Collection::Array<TileMark>& tiles,
+                              const Collection::Array<LineMark>& lines);
+    // Draws the footprint's tiles (x0..x1 by y0..y1) coloured by the placement test of each cell: yellow with
+    // highlight, else green where the cell may stand and red where not; open cells show their own frame, turned by
+    // rotation + entranceAngle.
+    static void DrawFootprint(Video::Context& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                              uint32_t tileMask, const Collection::Array<uint32_t>& layoutMasks,
+                              const System::String& layout, float minNormalZ, float maxHeightDiff, float baseHeight,
+                              bool ignoreBlocking, const System::String& footprint, int32_t rotation,
+                              int32_t entranceAngle, bool highlight, const ComponentDescription* replaceable);
+    // Destroys every blocking entity of the building type on the tiles (inclusive); nothing for a null type.
+    static void ClearReplaceable(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const ComponentDescription* building);
+
     // The controller of the running game, while one exists; the entity manager reports leaving entities to it.
     static ToolController* GetCurrent() { return _current; }
 
@@ -189,6 +316,8 @@ public:
     int32_t glideTileB;
 
 private:
+    // The ground position (terrain only, or with bridges and floors) of the centre of tile (x, y).
+    static Math::Vector3 TileGround(int32_t x, int32_t y, bool terrainOnly);
     // The ground position of the centre of the tile, z 0.
     static Math::Vector3 TileCentreOnGround(int32_t tile);
     // The midpoint of the ground positions of two map points, z 0.

@@ -4,6 +4,7 @@
 // Direct3D reports for them.
 
 #include "D3D9DeviceData.h"
+#include "engine/input/ScriptedInput.h"
 
 #include "object/ExternalFactory.h"
 #include "video/Configuration.h"
@@ -146,14 +147,7 @@ namespace Lumivex9Test
         {
             Video::ImageBuffer color;
             Video::ImageBuffer depth;
-            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
-                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
-                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
-                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
-            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
-                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
-                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
-                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            CreateTargets(width, height, color, depth);
             std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
             Video::ImageBuffer* deviceColor = _context->GetDefaultColorBuffer();
             Video::ImageBuffer* deviceDepth = _context->GetDefaultDepthBuffer();
@@ -176,6 +170,39 @@ namespace Lumivex9Test
             _context->SetDefaultRenderTarget(deviceColor, deviceDepth);
             _context->SetRenderTarget(deviceColor, deviceDepth);
             return pixels;
+        }
+
+        // A whole frame of another context (a main loop's, whose Draw begins, ends and presents it) drawn into colour
+        // and depth targets of the device's size that stand in for the context's own while `frame` runs; the colour
+        // target's pixels.
+        std::vector<uint32_t> CaptureFrame(Video::Context& context, const std::function<void()>& frame)
+        {
+            const int32_t width = _device->GetWidth();
+            const int32_t height = _device->GetHeight();
+            Video::ImageBuffer color;
+            Video::ImageBuffer depth;
+            CreateTargets(width, height, color, depth);
+            Video::ImageBuffer* deviceColor = context.GetDefaultColorBuffer();
+            Video::ImageBuffer* deviceDepth = context.GetDefaultDepthBuffer();
+            context.SetDefaultRenderTarget(&color, &depth);
+            frame();
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+            EXPECT_TRUE(color.CopyFromTexture(pixels.data(), width, height));
+            context.SetDefaultRenderTarget(deviceColor, deviceDepth);
+            return pixels;
+        }
+
+        // Colour and depth targets of the size.
+        static void CreateTargets(int32_t width, int32_t height, Video::ImageBuffer& color, Video::ImageBuffer& depth)
+        {
+            EXPECT_TRUE(color.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageColorTarget,
+                                     Video::ImageBuffer::FormatA8R8G8B8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
+            EXPECT_TRUE(depth.Create(Video::ImageBuffer::ImageType2D, Video::ImageBuffer::UsageDepthTarget,
+                                     Video::ImageBuffer::FormatD24S8, 0, width, height,
+                                     Video::ImageBuffer::FilterNearest, Video::ImageBuffer::AddressClamp,
+                                     Video::ImageBuffer::AddressClamp, Video::ImageBuffer::AddressClamp, nullptr));
         }
 
         // Switches the device to the smallest display mode it offers, for tests that draw whole scenes frame after
@@ -223,5 +250,32 @@ namespace Lumivex9Test
             cache->SetLoadBit(0);
             ShownWindow::TearDown();
         }
+    };
+
+    // A shown window over the cache whose input device reads the scripted source: keys, pointer and buttons.
+    class ShownWindowWithScriptedInput : public ShownWindowOverCache
+    {
+    protected:
+        void SetUp() override
+        {
+            ShownWindowOverCache::SetUp();
+            device = Input::Device::Get();
+            ASSERT_NE(nullptr, device);
+            device->ResetState();
+            device->SetRawInputSource(&source);
+        }
+
+        void TearDown() override
+        {
+            if (device != nullptr)
+            {
+                device->SetRawInputSource(nullptr);
+                device->ResetState();
+            }
+            ShownWindowOverCache::TearDown();
+        }
+
+        Input::Device* device = nullptr;
+        ScriptedInput::Source source;
     };
 }

@@ -31,28 +31,9 @@ namespace
 {
     constexpr int32_t LightErosionDrops = 5000;
 
-    class SteeringDrawTest : public Lumivex9Test::ShownWindowOverCache
+    class SteeringDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
     {
     protected:
-        void SetUp() override
-        {
-            ShownWindowOverCache::SetUp();
-            device = Input::Device::Get();
-            ASSERT_NE(nullptr, device);
-            device->ResetState();
-            device->SetRawInputSource(&source);
-        }
-
-        void TearDown() override
-        {
-            if (device != nullptr)
-            {
-                device->SetRawInputSource(nullptr);
-                device->ResetState();
-            }
-            ShownWindowOverCache::TearDown();
-        }
-
         // The key of the action's first binding held down or let go from the next frame on.
         void HoldKey(int32_t action, bool down)
         {
@@ -96,26 +77,6 @@ namespace
             void Draw(float) override {}
             void Load() override {}
         };
-
-        // The game loaded as the loader thread loads it, handed to the main loop and run until it has faded in.
-        static GameLoop* StartGame(MenuRun::MenuRunLoop& run, GameLoop* game)
-        {
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            cache->SetLoadBit(game->GetLoadBit());
-            game->Load();
-            cache->SetLoadBit(0);
-            run.mainLoop->SetNextLoop(game);
-            for (int32_t frame = 0; frame < MenuRun::MenuRunFrameLimit; ++frame)
-            {
-                run.Frame(frame % MenuRun::MenuRunDrawnStepsWhileLoading == 0);
-                if (CurrentGame(run) == game && !game->userInterface->IsFading())
-                    return game;
-            }
-            return nullptr;
-        }
-
-        Input::Device* device = nullptr;
-        ScriptedInput::Source source;
     };
 }
 
@@ -146,18 +107,13 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
             cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
         cache->SetLoadBit(0);
         ASSERT_FALSE(terrains.IsNull());
-        TerrainGenerator* terrain = nullptr;
-        for (int32_t i = 0; i < terrains->GetResourceCount() && terrain == nullptr; ++i)
-            terrain = terrains->GetResource<TerrainGenerator>(i).Get();
-        ASSERT_NE(nullptr, terrain);
-        int32_t smallest = 0;
-        for (int32_t i = 1; i < terrain->sizes.GetCount(); ++i)
-            smallest = terrain->sizes[i].mapSize < terrain->sizes[smallest].mapSize ? i : smallest;
         // The ground's shape is not what this test looks at: a lighter erosion spares time while the world is made.
-        terrain->sizes[smallest].erosionDrops = std::min(terrain->sizes[smallest].erosionDrops, LightErosionDrops);
+        int32_t smallest = 0;
+        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, LightErosionDrops, smallest);
+        ASSERT_NE(nullptr, terrain);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = StartGame(
+        GameLoop* game = MenuRun::StartLoadedGame(
             run, new GameLoop(nullptr, -1, System::String(L"Steerford"), 20261216, smallest, true, nullptr, terrain));
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
@@ -222,7 +178,8 @@ TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
         run.mainLoop->SetNextLoop(new BlankLoop());
         run.Frame(false);
         ASSERT_EQ(nullptr, CurrentGame(run));
-        GameLoop* restored = StartGame(run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+        GameLoop* restored =
+            MenuRun::StartLoadedGame(run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
         ASSERT_NE(nullptr, restored) << "the saved game came back";
         ASSERT_FALSE(restored->HasRestoreFailed());
         const ToolController& back = *restored->toolController;

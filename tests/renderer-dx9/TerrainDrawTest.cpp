@@ -1,4 +1,5 @@
 #include "Lumivex9Fixture.h"
+#include "TerrainBlock.h"
 
 #include "graphics/Camera.h"
 #include "io/MemoryStream.h"
@@ -54,33 +55,7 @@ namespace
                 colors[static_cast<size_t>(b * extent + a)] = ChunkColor(a / 32, b / 32);
         }
 
-        IO::MemoryStream written;
-        written.Create(static_cast<int32_t>(heights.size() * 2 + colors.size() * 4) + 1024);
-        {
-            IO::Serializer serializer(written, Terrain::BlockVersion);
-            int32_t header[6] = {extent, mapSize, 32, 33, grid, 1089};
-            serializer.Serialize(6, header);
-            int32_t count = static_cast<int32_t>(heights.size());
-            serializer.Serialize(count);
-            serializer.Serialize(count, heights.data());
-            bool noMaterial = false;
-            serializer.Serialize(noMaterial);
-            serializer.SerializeBytes(static_cast<int32_t>(colors.size() * 4), colors.data());
-            // Water vertices and indices, the river and lake materials, river parts, lake parts, river lines, road
-            // meshes and road tile counts: none.
-            int32_t none[9] = {};
-            serializer.Serialize(2, none);
-            serializer.Serialize(noMaterial);
-            serializer.Serialize(noMaterial);
-            serializer.Serialize(5, none);
-            EXPECT_FALSE(serializer.HasFailed());
-        }
-        IO::MemoryStream reading;
-        reading.Open(static_cast<int32_t>(written.GetCurrentPos()));
-        std::memcpy(reading.GetData(), written.GetData(), written.GetCurrentPos());
-        std::unique_ptr<Terrain> terrain(new Terrain());
-        EXPECT_TRUE(terrain->Persist(reading));
-        return terrain;
+        return Lumivex9Test::ReadTerrainBlock(mapSize, heights, colors);
     }
 
     // Each of red, green, blue and alpha within 2 of the expected value.

@@ -13,6 +13,7 @@
 #include "economy/HealerComponent.h"
 #include "economy/HerbalistComponent.h"
 #include "economy/HuntComponent.h"
+#include "economy/MarketComponent.h"
 #include "economy/MarketLocationComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -497,6 +498,56 @@ TEST_F(EconomySources, GatheringDescriptionsLoadAndKindsWithoutTheirRadiusAreRef
         SCOPED_TRACE(c.source);
         ClearFolders();
         Put(L"E.rsc", "<Resources>\n" + c.source + "\n" + parts + "</Resources>\n");
+        BuildRefused(c.message);
+    }
+}
+
+// A market's fill limit and its supply kinds in order; a fill limit that is no number and a target share not above 0
+// stop the build at their line.
+TEST_F(EconomySources, MarketDescriptionsLoadAsTheGameReadsThemAndBadOnesAreRefused)
+{
+    Put(L"Game/Market.rsc",
+        "<Resources>\n"
+        "  <MarketDescription id=\"market\" fillLimit=\"0.9\">\n"
+        "    <Supply flagMask=\"food\" targetFraction=\"0.5\"/>\n"
+        "    <Supply flagMask=\"fuel 0x8000\" targetFraction=\"0.25\"/>\n"
+        "  </MarketDescription>\n"
+        "  <MarketDescription id=\"plain\"/>\n"
+        "</Resources>\n");
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const MarketDescription* market = LoadBuilt<MarketDescription>(L"Game/Market.rsc:market");
+    const MarketDescription* plain = LoadBuilt<MarketDescription>(L"Game/Market.rsc:plain");
+    ASSERT_TRUE(market != nullptr && plain != nullptr);
+    EXPECT_EQ(0.9f, market->fillLimit);
+    ASSERT_EQ(2, market->supplyKinds.GetCount());
+    EXPECT_EQ(static_cast<uint32_t>(RawMaterialDescription::FlagFood), market->supplyKinds[0].flagMask);
+    EXPECT_EQ(0.5f, market->supplyKinds[0].targetFraction);
+    EXPECT_EQ(RawMaterialDescription::FlagFuel | 0x8000u, market->supplyKinds[1].flagMask);
+    EXPECT_EQ(0.25f, market->supplyKinds[1].targetFraction);
+    EXPECT_EQ(MarketComponent::TypeId(), market->GetComponentType());
+    EXPECT_EQ(MarketDescription::DefaultFillLimit, plain->fillLimit);
+    EXPECT_EQ(0, plain->supplyKinds.GetCount());
+
+    struct Case
+    {
+        std::string source;
+        std::wstring message;  // the start of the first message
+    };
+    const Case cases[] = {
+        {"<MarketDescription\n fillLimit=\"nan\"/>", L"src/E.rsc(3): bad value of \"fillLimit\""},
+        {"<MarketDescription>\n<Supply flagMask=\"food\" targetFraction=\"0\"/></MarketDescription>",
+         L"src/E.rsc(3): bad value of \"targetFraction\""},
+        {"<MarketDescription>\n<Supply flagMask=\"food\"/></MarketDescription>",
+         L"src/E.rsc(3): bad value of \"targetFraction\""},
+        {"<MarketDescription>\n<Stall/></MarketDescription>", L"src/E.rsc(3): "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        ClearFolders();
+        Put(L"E.rsc", "<Resources>\n" + c.source + "\n</Resources>\n");
         BuildRefused(c.message);
     }
 }

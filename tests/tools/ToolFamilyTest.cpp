@@ -5,6 +5,7 @@
 #include "entity/ComponentDescription.h"
 #include "graphics/MaterialInstance.h"
 #include "interface/ToolDescriptions.h"
+#include "interface/UpgradeUI.h"
 #include "io/FileSystem.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
@@ -121,6 +122,10 @@ TEST_F(ToolSources, EveryToolDescriptionLoadsAsItsBuildingTypeListsIt)
     ASSERT_NE(nullptr, radius);
     EXPECT_EQ(12, radius->radius);
     EXPECT_EQ(LoadBuilt<Graphics::MaterialInstance>(L"Game/Look.rsc:ring"), radius->material.Get());
+
+    const UpgradeUIConfig* upgrade = LoadBuilt<UpgradeUIConfig>(L"Game/ToolDescriptions.rsc:wellUpgrade");
+    ASSERT_NE(nullptr, upgrade);
+    EXPECT_EQ(LoadBuilt<ComponentDescription>(L"Game/ToolDescriptions.rsc:pasture"), upgrade->upgradeTarget.Get());
 }
 
 // Values the game refuses, unknown fields and too many pieces stop the build at their file and line.
@@ -150,6 +155,8 @@ TEST_F(ToolSources, BadToolSourcesFailWithTheirFileAndLine)
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a ComponentDescription"},
         {"<CreatePathDescription\n tileMask=\"1\"/>", L"src/P.rsc(2): unknown attribute \"tileMask\""},
         {"<RadiusDescription\n radius=\"-1\"/>", L"src/P.rsc(2): bad value of \"radius\""},
+        {"<UpgradeUIConfig\n upgradeTarget=\"Game/Look.rsc:texts\"/>",
+         L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a ComponentDescription"},
         {"<SelectDescription\n iconSheet=\"Game/Look.rsc:texts\"/>",
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a SpriteSheet"},
     };

@@ -28,7 +28,10 @@
 #include "economy/HealerComponent.h"
 #include "economy/HerbalistComponent.h"
 #include "economy/HuntComponent.h"
+#include "economy/MarketComponent.h"
 #include "economy/MarketLocationComponent.h"
+#include "economy/OrchardComponent.h"
+#include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
@@ -801,11 +804,72 @@ namespace DataBuilder
             }
         };
 
+        // The orchard's grid and tend factor: a spacing below 1 or a factor that is negative or no number is refused.
+        class OrchardFamily : public Family
+        {
+        public:
+            OrchardFamily() : Family(OrchardDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<OrchardDescription>>();
+                OrchardDescription& orchard = *recipe->resource;
+                orchard.columnSpacing = element.Int(L"columnSpacing", orchard.columnSpacing, 1, INT_MAX);
+                orchard.rowSpacing = element.Int(L"rowSpacing", orchard.rowSpacing, 1, INT_MAX);
+                orchard.tendFactor = element.Float(L"tendFactor", orchard.tendFactor);
+                if (!std::isfinite(orchard.tendFactor) || orchard.tendFactor < 0.0f)
+                    element.FailAttribute(L"tendFactor", L"must be a share of the ripening time of at least 0");
+                element.Finish();
+                return recipe;
+            }
+        };
+
         void AddFieldFamilies(std::vector<const Family*>& families)
         {
             static const CropFieldFamily cropFields;
+            static const OrchardFamily orchards;
             families.push_back(&cropFields);
+            families.push_back(&orchards);
+            static const FieldlessFamily<PastureDescription> pastures;
+            families.push_back(&pastures);
         }
+    }
+
+    // The market's fill limit and supply kinds, <Supply flagMask="..." targetFraction="..."/> children in priority
+    // order: a fill limit that is no number or a target share not above 0 is refused as the game refuses it.
+    namespace
+    {
+        class MarketFamily : public Family
+        {
+        public:
+            MarketFamily() : Family(MarketDescription::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<MarketDescription>>();
+                MarketDescription& market = *recipe->resource;
+                market.fillLimit = element.Float(L"fillLimit", market.fillLimit);
+                if (std::isnan(market.fillLimit))
+                    element.FailAttribute(L"fillLimit", L"must be a share of the market's capacity");
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Supply")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    MarketDescription::SupplyKind kind;
+                    kind.flagMask = child.Flags(L"flagMask", GoodFlags, 0);
+                    kind.targetFraction = child.Float(L"targetFraction", 0.0f);
+                    if (!(kind.targetFraction > 0.0f))
+                        child.FailAttribute(L"targetFraction", L"must be a share of the capacity above 0");
+                    market.supplyKinds.Add(kind);
+                    child.Finish();
+                }
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddEconomyFamilies(std::vector<const Family*>& families)
@@ -850,5 +914,7 @@ namespace DataBuilder
         families.push_back(&workshops);
         AddGatheringFamilies(families);
         AddFieldFamilies(families);
+        static const MarketFamily markets;
+        families.push_back(&markets);
     }
 }

@@ -1,12 +1,14 @@
 // The descriptions that pick and parameterise a building type's tool, and the selection entry and work radius of an
 // entity kind, written by the game's own classes with their own Save. Each is an element beside the entity kind
-// that lists it.
+// that lists it. Also the upgrade button's configuration (UpgradeUIConfig: upgradeTarget, an entity kind), which a
+// panel's controller entry names.
 #include "data-builder/Families.h"
 #include "data-builder/SavedRecipe.h"
 
 #include "entity/ComponentDescription.h"
 #include "graphics/MaterialInstance.h"
 #include "interface/ToolDescriptions.h"
+#include "interface/UpgradeUI.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 
@@ -268,6 +270,20 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        class UpgradeConfigFamily : public Family
+        {
+        public:
+            UpgradeConfigFamily() : Family(UpgradeUIConfig::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<ToolRecipe<UpgradeUIConfig>>();
+                ToolFamilyKind(element, L"upgradeTarget", recipe->resource->upgradeTarget, *recipe);
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddToolFamilies(std::vector<const Family*>& families)
@@ -280,6 +296,7 @@ namespace DataBuilder
         static const CreateFencedFamily fenced;
         static const SelectFamily select;
         static const RadiusFamily radius;
+        static const UpgradeConfigFamily upgrade;
         families.push_back(&drag);
         families.push_back(&road);
         families.push_back(&removal);
@@ -288,5 +305,6 @@ namespace DataBuilder
         families.push_back(&fenced);
         families.push_back(&select);
         families.push_back(&radius);
+        families.push_back(&upgrade);
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the icons of the town's goods as 32 x 32 PNG pictures with alpha, on the same round badge as the
-professions' icons: logs, stone, iron, firewood, the five foods, tools, herbs and the two kinds of clothes. The
-pictures are committed under data/Game/Goods/Icons/ as sources of the sprite sheet in data/Game/Goods/Goods.rsc; run
+professions' icons: logs, stone, iron, firewood, the five foods, tools, herbs, the two kinds of clothes and milk.
+The pictures are committed under data/Game/Goods/Icons/ as sources of the sprite sheet in data/Game/Goods/Goods.rsc; run
 this again after changing an icon:
 
     python3 tools/goods-icons/DrawGoodsIcons.py data/Game/Goods/Icons
@@ -76,6 +76,10 @@ SIGNS = {
         (polygon([(11.0, 9.0), (21.0, 9.0), (26.0, 14.0), (23.0, 16.0), (21.0, 14.5), (21.0, 24.0), (11.0, 24.0),
                   (11.0, 14.5), (9.0, 16.0), (6.0, 14.0)]), WOOL),
         (bar(11.0, 9.5, 21.0, 9.5, 2.0), FUR), (bar(11.0, 24.0, 21.0, 24.0, 1.6), FUR),
+    ],
+    "Milk": [
+        (polygon([(11.0, 12.0), (21.0, 12.0), (22.0, 25.0), (10.0, 25.0)]), BONE),
+        (polygon([(12.5, 8.0), (19.5, 8.0), (21.0, 12.0), (11.0, 12.0)]), FUR), (bar(11.0, 18.0, 21.5, 18.0, 0.8), BARK),
     ],
 }
 

@@ -700,7 +700,11 @@ def mine_extra(s, progress):
 
 
 def pasture_extra(s, progress):
-    fence_ring(s, 2.0, 2.0)
+    fence_ring(s, 2.8, 2.3)
+    if progress >= 1.0:
+        # The gate's two wings, standing open inward.
+        for x in (-0.9, 0.9):
+            s.box(x - 0.05, 0.0, 1.5, x + 0.05, 0.55, 2.3, PLANK)
 
 
 def orchard_extra(s, progress):
@@ -714,6 +718,21 @@ def orchard_extra(s, progress):
 def storage_extra(s, progress):
     s.box(-1.5, 0.08, 1.0, -0.7, 0.5, 1.6, PLANK)
     s.box(0.6, 0.08, 1.1, 1.5, 0.35, 1.6, STONE)
+
+
+def garden_extra(s, progress):
+    fence_ring(s, 1.3, 1.3, STONE)
+    for x in (-0.65, 0.65):
+        for z in (-0.65, 0.65):
+            s.box(x - 0.4, 0.0, z - 0.4, x + 0.4, 0.1 + 0.1 * progress, z + 0.4, SOIL)
+            if progress >= 1.0:
+                s.cone(x, z, 0.2, 0.55, 0.3, 5, FLAG if x * z > 0 else LEAVES)
+
+
+def pillory_extra(s, progress):
+    s.box(-0.08, 0.0, -0.08, 0.08, 0.4 + 0.9 * progress, 0.08, TIMBER)
+    if progress >= 1.0:
+        s.box(-0.45, 0.95, -0.06, 0.45, 1.2, 0.06, PLANK)
 
 
 def grid_points(name, half, count, facing=math.pi):
@@ -730,6 +749,8 @@ BUILDINGS = [
     Building("StorageYard", 2.8, 2.0, 1.0, WALL_WARM, ROOF_THATCH, extra=storage_extra,
              points=door_points(2.8, 2.0) + [("create", -1.1, 1.9, math.pi), ("create", 1.0, 1.9, math.pi)]),
     Building("House", 2.0, 1.6, 1.2, WALL, ROOF_RED, chimney=True, points=door_points(2.0, 1.6)),
+    # The house's second look, of the same size and points: grey stone under slate.
+    Building("HouseStone", 2.0, 1.6, 1.2, WALL_GREY, ROOF_SLATE, chimney=True, points=door_points(2.0, 1.6)),
     Building("RowHouse", 3.2, 1.6, 1.8, WALL_WARM, ROOF_SLATE, chimney=True, points=door_points(3.2, 1.6, 3)),
     Building("FirewoodWorkshop", 2.2, 1.8, 1.1, WALL_WARM, ROOF_THATCH, chimney=True,
              extra=lambda s, p: s.box(1.2, 0.08, 0.9, 1.6, 0.4, 1.5, TIMBER), points=door_points(2.2, 1.8)),
@@ -745,8 +766,10 @@ BUILDINGS = [
              points=grid_points("create", 1.6, 4) + [("use", 0.0, 2.3, math.pi)]),
     Building("Orchard", 3.6, 3.6, 0.1, GRASS, GRASS, roof_kind="none", extra=orchard_extra,
              points=grid_points("create", 1.2, 3) + [("use", 0.0, 2.1, math.pi)]),
-    Building("Pasture", 4.0, 4.0, 0.1, GRASS, GRASS, roof_kind="none", extra=pasture_extra,
-             points=grid_points("create", 1.5, 2) + [("use", 0.0, 2.3, math.pi)]),
+    # The pasture's two gates are the "create" points on its front row, where its products are laid.
+    Building("Pasture", 5.6, 4.6, 0.1, GRASS, GRASS, roof_kind="none", extra=pasture_extra,
+             points=[("create", 0.5, 2.0, math.pi), ("create", -0.5, 2.0, math.pi), ("use", 0.0, 2.9, math.pi),
+                     ("build", 3.3, 0.0, -math.pi / 2), ("build", -3.3, 0.0, math.pi / 2)]),
     Building("School", 3.0, 2.0, 1.6, WALL, ROOF_SLATE, points=door_points(3.0, 2.0, 3),
              extra=lambda s, p: s.box(-0.1, 2.4, -0.1, 0.1, 3.0, 0.1, FLAG) if p >= 1.0 else None),
     Building("Hospital", 3.4, 2.2, 1.8, WALL, ROOF_RED, chimney=True, points=door_points(3.4, 2.2, 3)),
@@ -774,6 +797,11 @@ BUILDINGS = [
              extra=lambda s, p: s.box(-0.05, 3.4, -0.05, 0.05, 4.4, 0.05, FLAG) if p >= 1.0 else None),
     Building("Camp", 2.0, 2.0, 0.9, CLOTH, CLOTH, roof_kind="pyramid", stages=2, ruin=False,
              points=[("use", 0.0, 1.5, math.pi), ("create", 1.5, 0.0, -math.pi / 2)]),
+    # The walled garden and the pillory of the town square: happiness places without a house.
+    Building("Garden", 2.6, 2.6, 0.1, GRASS, GRASS, roof_kind="none", extra=garden_extra,
+             points=door_points(2.6, 2.6)),
+    Building("Pillory", 0.8, 0.8, 0.1, STONE, STONE, roof_kind="none", extra=pillory_extra,
+             points=door_points(0.8, 0.8)),
 ]
 
 
@@ -976,7 +1004,8 @@ def boat():
 GOODS = [("Logs", TRUNK, "logs"), ("Firewood", PLANK, "crates"), ("Stone", STONE, "blocks"),
          ("Iron", IRON, "blocks"), ("Food", CROP, "sacks"), ("Meat", FRUIT, "crates"), ("Fish", WATER, "crates"),
          ("Fruit", FRUIT, "sacks"), ("Herbs", GRASS, "sacks"), ("Tools", DARK_STONE, "crates"),
-         ("Clothing", CLOTH, "sacks"), ("Hides", HIDE, "sacks"), ("Wool", WOOL, "sacks"), ("Goods", PLANK, "crates")]
+         ("Clothing", CLOTH, "sacks"), ("Hides", HIDE, "sacks"), ("Wool", WOOL, "sacks"), ("Goods", PLANK, "crates"),
+         ("Milk", WOOL, "crates")]
 
 
 def pile(kind, color, count):

@@ -3,8 +3,11 @@
 interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
 ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
 over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
-grain for the farmer, a pick over a stone block for the quarry worker and a pick over iron ore for the miner. The
-pictures are committed under data/Game/Profession/Icons/ as sources of the sprite sheet in
+grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an open
+book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a sprig
+for the herbalist, a mug for the innkeeper, a shepherd's crook for the herder, a striped awning over a counter for
+the vendor and an apple with its leaf for the orchard keeper. The pictures are committed under
+data/Game/Profession/Icons/ as sources of the sprite sheet in
 data/Game/Profession/Profession.rsc; run this again after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
@@ -179,6 +182,81 @@ SIGNS["Miner"] = [
     (circle(18.0, 20.0, 1.4), ORE_RUST),
     (circle(21.5, 22.5, 1.2), ORE_RUST),
 ] + PICK
+
+# The town's services: an open book for the teacher, a red cross for the doctor, a bell for the priest, a mortar
+# and pestle for the healer, a sprig of leaves for the herbalist, a foaming mug for the innkeeper.
+PAGE = (240, 236, 222, 255)
+BELL = (214, 168, 64, 255)
+MORTAR = (176, 170, 160, 255)
+FOAM = (246, 244, 236, 255)
+SIGNS.update({
+    "Teacher": [
+        (polygon([(6.5, 10.0), (15.5, 12.0), (15.5, 24.0), (6.5, 22.0)]), PAGE),
+        (polygon([(16.5, 12.0), (25.5, 10.0), (25.5, 22.0), (16.5, 24.0)]), PAGE),
+        (bar(16.0, 12.0, 16.0, 24.0, 0.6), WOOD),
+        (bar(8.5, 14.5, 13.5, 15.5, 0.5), STEEL_DARK),
+        (bar(18.5, 15.5, 23.5, 14.5, 0.5), STEEL_DARK),
+    ],
+    "Doctor": [
+        (polygon([(13.0, 7.0), (19.0, 7.0), (19.0, 25.0), (13.0, 25.0)]), CAPSULE_RED),
+        (polygon([(7.0, 13.0), (25.0, 13.0), (25.0, 19.0), (7.0, 19.0)]), CAPSULE_RED),
+    ],
+    "Priest": [
+        (polygon([(11.0, 21.0), (12.5, 11.0), (16.0, 8.0), (19.5, 11.0), (21.0, 21.0), (23.0, 23.0), (9.0, 23.0)]),
+         BELL),
+        (circle(16.0, 7.0, 1.6), BELL),
+        (circle(16.0, 24.5, 1.8), GOLD_DARK),
+    ],
+    "Healer": [
+        (bar(15.0, 17.0, 22.0, 6.5, 1.4), WOOD),
+        (polygon([(8.0, 16.0), (24.0, 16.0), (21.0, 23.0), (18.5, 25.0), (13.5, 25.0), (11.0, 23.0)]), MORTAR),
+    ],
+    "Herbalist": [
+        (bar(10.0, 25.0, 20.0, 8.0, 0.8), GRAIN_STALK),
+        (polygon([(14.0, 17.0), (8.0, 13.5), (9.0, 18.5)]), LEAF),
+        (polygon([(16.5, 13.0), (22.5, 12.0), (20.0, 16.5)]), LEAF_DARK),
+        (polygon([(18.0, 10.0), (15.0, 5.0), (13.5, 9.5)]), LEAF),
+    ],
+    "Innkeeper": [
+        (bar(21.0, 15.0, 21.0, 20.0, 2.6), WOOD),
+        (bar(21.0, 15.0, 21.0, 20.0, 1.2), BADGE_FILL),
+        (polygon([(9.0, 11.0), (20.0, 11.0), (20.0, 25.0), (9.0, 25.0)]), WOOD),
+        (polygon([(9.0, 8.0), (20.0, 8.0), (20.0, 12.0), (9.0, 12.0)]), FOAM),
+        (circle(10.0, 8.5, 2.2), FOAM),
+        (circle(19.0, 8.5, 2.2), FOAM),
+    ],
+})
+
+# The herder: a shepherd's crook, its hook to the upper right.
+CROOK_BEND = circle(20.0, 10.0, 4.0)
+SIGNS["Herder"] = [
+    (both(CROOK_BEND, lambda x, y: not circle(20.0, 10.0, 2.2)(x, y) and y <= 10.5), WOOD),
+    (bar(24.0, 10.0, 24.0, 13.0, 1.0), WOOD),
+    (bar(16.5, 10.0, 12.0, 25.0, 1.1), WOOD),
+]
+
+# The market's vendor: a striped awning on two posts over a counter.
+AWNING_RED = (214, 76, 70, 255)
+AWNING_WHITE = (240, 240, 236, 255)
+SIGNS["Vendor"] = [
+    (bar(9.5, 14.0, 9.5, 20.0, 0.9), WOOD),
+    (bar(22.5, 14.0, 22.5, 20.0, 0.9), WOOD),
+    (polygon([(7.0, 19.5), (25.0, 19.5), (25.0, 24.5), (7.0, 24.5)]), WOOD),
+    (polygon([(10.0, 8.0), (22.0, 8.0), (25.5, 14.5), (6.5, 14.5)]), AWNING_WHITE),
+    (polygon([(10.0, 8.0), (13.0, 8.0), (11.2, 14.5), (6.5, 14.5)]), AWNING_RED),
+    (polygon([(15.0, 8.0), (17.0, 8.0), (17.5, 14.5), (14.5, 14.5)]), AWNING_RED),
+    (polygon([(19.0, 8.0), (22.0, 8.0), (25.5, 14.5), (20.8, 14.5)]), AWNING_RED),
+]
+
+# The orchard keeper: an apple on its stem with a leaf.
+APPLE = (206, 64, 52, 255)
+APPLE_LIGHT = (236, 120, 100, 255)
+SIGNS["Orchardkeeper"] = [
+    (circle(16.0, 18.5, 7.0), APPLE),
+    (circle(13.5, 16.0, 1.8), APPLE_LIGHT),
+    (bar(16.0, 11.5, 17.0, 7.5, 0.8), WOOD),
+    (polygon([(17.5, 9.0), (22.0, 6.5), (24.0, 8.5), (19.5, 10.5)]), LEAF),
+]
 
 
 def icon(layers):

@@ -1,6 +1,7 @@
 <Resources>
   <!-- The cow, the kept animal: a bull (mesh 0) or a cow (mesh 1) of one model set, kept in a pasture of four tiles
-       per animal or roaming free where it was left. What it gives its pasture comes with the farms' goods. -->
+       per animal or roaming free where it was left. Grown in two years, it gives its pasture a unit of milk every two
+       months and, butchered, a pile of meat. -->
   <ComponentDescription updateGroup="1">
     <Description path=":model"/>
     <Description path=":character"/>
@@ -15,6 +16,8 @@
   </ModelDescription>
   <CharacterDescription id="character" Radius="0.4" TurnDamping="0.9"/>
   <AnimalDescription id="animal" roamSize="5" pastureArea="4" lifespan="12" lifespanVariation="2" adultAge="2"
-                     breedInterval="1"/>
-  <LivestockDescription id="livestock" productInterval="2"/>
+                     breedInterval="1">
+    <Drop template="Game/Goods/Goods.rsc:meat"/>
+  </AnimalDescription>
+  <LivestockDescription id="livestock" productTemplate="Game/Goods/Goods.rsc:milk" productInterval="2"/>
 </Resources>

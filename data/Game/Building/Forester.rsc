@@ -3,7 +3,8 @@
        stages, then the finished lodge; a "use" point before its door and two "build" points at its sides). It is
        raised as a construction site: its ground cleared, 8 logs and 2 stones brought and 12 steps of work by builders.
        It employs two foresters (up to four), who plant broadleaf saplings on free flat ground within 10 tiles and fell
-       the grown trees there, leaving their logs for the lodge's own workers to carry to storage. The forester's
+       the grown trees there, leaving their logs for the lodge's own workers to carry to storage; while it is placed
+       a ring of trodden earth marks that radius. Its toolbar button, name and placement messages are its own. The forester's
        options are its last controller, so that its production follows operating. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
@@ -11,11 +12,13 @@
     <Description path=":build"/>
     <Description path=":work"/>
     <Description path=":map"/>
+    <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":pickup"/>
@@ -31,7 +34,10 @@
   </BuildDescription>
   <WorkDescription id="work" defaultWorkers="2" minWorkers="0" maxWorkers="4" adjustable="true"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF7A8C4C"/>
-  <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>
+  <!-- From the moment it is placed its footprint is an obstacle no other building takes, and the town counts it. -->
+  <ZoneDescription id="zone"/>
+  <!-- Its door faces the footprint's front (+y), the entrance's marks turned with it. -->
+  <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2" entranceAngle="0"/>
   <!-- The model's one set: the two construction stages, then the finished building. -->
   <ModelDescription id="model" defaultMeshVariant="2">
     <ModelSet>
@@ -56,11 +62,24 @@
     </ModelSet>
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/Forester.rsc:finishedPoints"/>
-  <RadiusDescription id="radius" radius="10"/>
+  <RadiusDescription id="radius" radius="10" material="Material/Terrain/Decal.rsc:radius"/>
   <AutoPickupDescription id="pickup"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
        its second construction stage. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <ForesterDescription id="producer" tree="Game/Nature/Broadleaf.rsc"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Forester"
+                      textTable=":texts" nameKey="Forester" secondTextKey="ForesterStatus" tooltipKey="ForesterTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Forester">Forester's Lodge</Entry>
+    <Entry name="ForesterStatus">@0 foresters at work.</Entry>
+    <Entry name="ForesterTip">Forester's Lodge: foresters plant trees around it and fell the grown ones.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

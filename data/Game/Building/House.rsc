@@ -1,7 +1,7 @@
 <Resources>
-  <!-- The house: a family's 2 x 2 home on flat ground, with a larder for food, firewood and clothes. Its model is
-       Models/Building/House.rsc, whose "use" point is before the door and whose two "build" points are at the
-       sides. It is raised as a construction site: its ground cleared, 16 logs and 6 stones brought and 24 steps of
+  <!-- The house: a family's 2 x 2 home on flat ground, with a larder for food, firewood and clothes. Its models are
+       Models/Building/House.rsc and HouseStone.rsc (two looks of one size), whose "use" point is before the door and
+       whose two "build" points are at the sides; its toolbar button, name and placement messages are its own. It is raised as a construction site: its ground cleared, 16 logs and 6 stones brought and 24 steps of
        work by builders at its two build points, showing the house's two construction stages before the finished
        house. Its footprint is taken on the map once the clearing is done. It employs nobody; its status icons are the
        buildings' (Game/Icons/Icons.rsc:building), of which the home shows 6 (no food) and 7 (no fuel). Standing, it
@@ -18,12 +18,14 @@
     <Description path=":residence"/>
     <Description path=":hearth"/>
     <Description path=":map"/>
+    <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
     <Description path=":fire"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
@@ -43,13 +45,22 @@
     <Sound path="Audio/Ambient/Hearth.rsc"/>
   </AmbientEmitterDescription>
   <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
-  <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>
-  <!-- The model's one set: the two construction stages, then the finished house. -->
+  <!-- From the moment it is placed its footprint is an obstacle no other building takes, and the town counts it. -->
+  <ZoneDescription id="zone"/>
+  <!-- Its door faces the footprint's front (+y), the entrance's marks turned with it. -->
+  <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2" entranceAngle="0"/>
+  <!-- The model's two sets, the house's two looks (whitewashed under red tiles, grey stone under slate), each the
+       two construction stages, then the finished house; the placement tool places them in turn. -->
   <ModelDescription id="model" defaultMeshVariant="2">
     <ModelSet>
       <Mesh path="Models/Building/House.rsc:stage0"/>
       <Mesh path="Models/Building/House.rsc:stage1"/>
       <Mesh path="Models/Building/House.rsc:finished"/>
+    </ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Building/HouseStone.rsc:stage0"/>
+      <Mesh path="Models/Building/HouseStone.rsc:stage1"/>
+      <Mesh path="Models/Building/HouseStone.rsc:finished"/>
     </ModelSet>
   </ModelDescription>
   <PickingDescription id="picking">
@@ -57,6 +68,11 @@
       <Variant mesh="Models/Building/House.rsc:stage0Picking"/>
       <Variant mesh="Models/Building/House.rsc:stage1Picking"/>
       <Variant mesh="Models/Building/House.rsc:finishedPicking"/>
+    </ModelSet>
+    <ModelSet>
+      <Variant mesh="Models/Building/HouseStone.rsc:stage0Picking"/>
+      <Variant mesh="Models/Building/HouseStone.rsc:stage1Picking"/>
+      <Variant mesh="Models/Building/HouseStone.rsc:finishedPicking"/>
     </ModelSet>
   </PickingDescription>
   <HighlightDescription id="highlight" outlineMaterial="Material/Outline/Outline.rsc:mask"
@@ -66,6 +82,11 @@
       <Variant mesh="Models/Building/House.rsc:stage1Edges"/>
       <Variant mesh="Models/Building/House.rsc:finishedEdges"/>
     </ModelSet>
+    <ModelSet>
+      <Variant mesh="Models/Building/HouseStone.rsc:stage0Edges"/>
+      <Variant mesh="Models/Building/HouseStone.rsc:stage1Edges"/>
+      <Variant mesh="Models/Building/HouseStone.rsc:finishedEdges"/>
+    </ModelSet>
   </HighlightDescription>
   <FireDescription id="fire" burnSeconds="0" burnMonths="1" spreadInterval="0.25" spreadChance="0.5"
                    fightSteps="10" ignitionYears="20"/>
@@ -74,4 +95,17 @@
        second construction stage; it has no ground decal to change. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="House"
+                      textTable=":texts" nameKey="House" secondTextKey="HouseStatus" tooltipKey="HouseTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="House">House</Entry>
+    <Entry name="HouseStatus">Home of @0 people.</Entry>
+    <Entry name="HouseTip">House: the home of one family, warm while it has firewood.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

@@ -30,7 +30,8 @@
   <StorageDescription id="storage" acceptedMask="0xFFFFFFFF" capacity="100" setUpOnEntry="true"/>
   <!-- The citizen values. Ages are in years (3600 s), periods in months (300 s), rates per year (hunger) or month
        (cold); the held items are the models' item0 to item10 (road tool, knife, axe, hoe, hammer, rod, bucket, saw,
-       pick, cart, loaded cart). -->
+       pick, cart, loaded cart). The school's teachers, the chapel's priest and the hospital's doctors are the
+       professions of the town's school, social place and hospital. -->
   <CitizenDescription id="citizen" LifeSpanBase="15" LifeSpanTolerance="2" AgingRate="0.000277778" AdultAge="2"
                       MarriageAge="2" MarriageAgeDifference="3" FertileAgeMin="2" FertileAgeMax="8"
                       PregnancyDuration="900" BirthPauseBase="1800" BirthPauseRandom="5400"
@@ -43,7 +44,10 @@
                       HungerThreshold="75" HungerMax="100" FuelPerFamily="8" ErrandRetryDelay="0.1"
                       ColdRate="10 7 4" ColdWarn="50" ColdThreshold="75" ColdMax="100" ColdTemperature="48"
                       StandardToolGrade="100" NoToolWorkFactor="5" FullEducation="200" MaxSchoolYears="4"
-                      SchoolStay="5" HospitalStay="5" HospitalSurvivalFactor="2" ClothingLifetime="60">
+                      SchoolStay="5" HospitalStay="5" HospitalSurvivalFactor="2" ClothingLifetime="60"
+                      SchoolProfession="Game/Profession/Profession.rsc:teacher"
+                      SocialProfession="Game/Profession/Profession.rsc:priest"
+                      HospitalProfession="Game/Profession/Profession.rsc:doctor">
     <HeldItem mesh="Models/Citizen/Citizen.rsc:item0"/>
     <HeldItem mesh="Models/Citizen/Citizen.rsc:item1"/>
     <HeldItem mesh="Models/Citizen/Citizen.rsc:item2"/>

@@ -284,6 +284,28 @@
   <ValueDescription id="warmClothesValue" spriteSheet=":icons" sprite="WarmClothes" stringTable=":texts" text="WarmClothes" value="16"
                     lotSize="20" minimumLot="5"/>
 
+  <!-- Milk, the cows' product: a pasture lays it at its gate in crates of five units. -->
+  <ComponentDescription id="milk" updateGroup="4">
+    <Description path=":milkModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":milkMaterial"/>
+    <Description path=":milkValue"/>
+  </ComponentDescription>
+  <ModelDescription id="milkModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:milk2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:milk0"/>
+      <Mesh path="Models/Goods/Piles.rsc:milk1"/>
+      <Mesh path="Models/Goods/Piles.rsc:milk2"/>
+      <Mesh path="Models/Goods/Piles.rsc:milk3"/>
+    </ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="milkMaterial" icon=":icons" stringTable=":texts" name="Milk" secondName="MilkPlural"
+                          flags="food foodGroup3" yield="5" educatedYield="5"/>
+  <ValueDescription id="milkValue" spriteSheet=":icons" sprite="Milk" stringTable=":texts" text="Milk" value="3"
+                    lotSize="80" minimumLot="10"/>
+
   <StringTable id="texts">
     <Entry name="Logs">Logs</Entry>
     <Entry name="LogsPlural">Logs</Entry>
@@ -311,6 +333,8 @@
     <Entry name="ClothesPlural">Clothes</Entry>
     <Entry name="WarmClothes">Warm clothes</Entry>
     <Entry name="WarmClothesPlural">Warm clothes</Entry>
+    <Entry name="Milk">Milk</Entry>
+    <Entry name="MilkPlural">Milk</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -327,5 +351,6 @@
     <Sprite name="Herbs" picture="Icons/Herbs.png"/>
     <Sprite name="Clothes" picture="Icons/Clothes.png"/>
     <Sprite name="WarmClothes" picture="Icons/WarmClothes.png"/>
+    <Sprite name="Milk" picture="Icons/Milk.png"/>
   </SpriteSheet>
 </Resources>

@@ -23,6 +23,8 @@
   </SpriteSheet>
   <SpriteSheet id="toolbarSheet" material="Material/UI/UIMaterial.rsc">
     <Sprite name="StorageYard" picture="Toolbar/StorageYard.png"/>
+    <Sprite name="House" picture="Toolbar/House.png"/>
+    <Sprite name="Forester" picture="Toolbar/Forester.png"/>
     <Sprite name="Homes" picture="Toolbar/Homes.png"/>
     <Sprite name="Food" picture="Toolbar/Food.png"/>
     <Sprite name="Industry" picture="Toolbar/Industry.png"/>

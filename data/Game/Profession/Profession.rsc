@@ -17,6 +17,16 @@
     <Profession path=":farmer"/>
     <Profession path=":quarryworker"/>
     <Profession path=":miner"/>
+    <!-- The town's services: school, hospital, chapel, healer, herbalist and tavern. -->
+    <Profession path=":teacher"/>
+    <Profession path=":doctor"/>
+    <Profession path=":priest"/>
+    <Profession path=":healer"/>
+    <Profession path=":herbalist"/>
+    <Profession path=":innkeeper"/>
+    <Profession path=":herder"/>
+    <Profession path=":vendor"/>
+    <Profession path=":orchardkeeper"/>
   </ProfessionList>
 
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
@@ -52,6 +62,32 @@
               description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
   <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
               description="MinerDescription" thirdText="MinerPlural"/>
+  <!-- The herder keeps a pasture: tends the herd, carries its products away and butchers when it is overfull. -->
+  <Profession id="herder" stringTable=":texts" spriteSheet=":icons" name="Herder" description="HerderDescription"
+              thirdText="HerderPlural"/>
+
+  <!-- The town's services: the school's teachers, the hospital's doctors (who catch nothing while at work there), the
+       chapel's priest (the citizen description's school, hospital and social professions), the healer, the
+       herbalist and the tavern's innkeeper. -->
+  <Profession id="teacher" stringTable=":texts" spriteSheet=":icons" name="Teacher"
+              description="TeacherDescription" thirdText="TeacherPlural"/>
+  <Profession id="doctor" stringTable=":texts" spriteSheet=":icons" name="Doctor"
+              description="DoctorDescription" thirdText="DoctorPlural" secondFlag="true"/>
+  <Profession id="priest" stringTable=":texts" spriteSheet=":icons" name="Priest"
+              description="PriestDescription" thirdText="PriestPlural"/>
+  <Profession id="healer" stringTable=":texts" spriteSheet=":icons" name="Healer"
+              description="HealerDescription" thirdText="HealerPlural"/>
+  <Profession id="herbalist" stringTable=":texts" spriteSheet=":icons" name="Herbalist"
+              description="HerbalistDescription" thirdText="HerbalistPlural"/>
+  <Profession id="innkeeper" stringTable=":texts" spriteSheet=":icons" name="Innkeeper"
+              description="InnkeeperDescription" thirdText="InnkeeperPlural"/>
+  <!-- The market's vendors. -->
+  <Profession id="vendor" stringTable=":texts" spriteSheet=":icons" name="Vendor" description="VendorDescription"
+              thirdText="VendorPlural"/>
+
+  <!-- The orchard keeper plants the orchards' fruit trees, tends them and picks their fruit. -->
+  <Profession id="orchardkeeper" stringTable=":texts" spriteSheet=":icons" name="Orchardkeeper"
+              description="OrchardkeeperDescription" thirdText="OrchardkeeperPlural"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -93,6 +129,33 @@
     <Entry name="Miner">Miner</Entry>
     <Entry name="MinerDescription">Works at the mine, digging iron ore out of the hillside.</Entry>
     <Entry name="MinerPlural">Miners</Entry>
+    <Entry name="Teacher">Teacher</Entry>
+    <Entry name="TeacherDescription">Keeps the school open and teaches the young who come of age until they graduate.</Entry>
+    <Entry name="TeacherPlural">Teachers</Entry>
+    <Entry name="Doctor">Doctor</Entry>
+    <Entry name="DoctorDescription">Keeps the hospital open and treats the sick who stay there; catches nothing while at work.</Entry>
+    <Entry name="DoctorPlural">Doctors</Entry>
+    <Entry name="Priest">Priest</Entry>
+    <Entry name="PriestDescription">Keeps the chapel open, where the town's people gather and find one another.</Entry>
+    <Entry name="PriestPlural">Priests</Entry>
+    <Entry name="Healer">Healer</Entry>
+    <Entry name="HealerDescription">Works at the healer's house, where citizens in poor health bring herbs as remedies.</Entry>
+    <Entry name="HealerPlural">Healers</Entry>
+    <Entry name="Herbalist">Herbalist</Entry>
+    <Entry name="HerbalistDescription">Picks the grown herbs around the herbalist's hut and brings them to storage.</Entry>
+    <Entry name="HerbalistPlural">Herbalists</Entry>
+    <Entry name="Innkeeper">Innkeeper</Entry>
+    <Entry name="InnkeeperDescription">Keeps the tavern open, serving its food to the citizens who spend their leisure there.</Entry>
+    <Entry name="InnkeeperPlural">Innkeepers</Entry>
+    <Entry name="Herder">Herder</Entry>
+    <Entry name="HerderDescription">Keeps a pasture: tends the animals so that they breed, carries their products to the town's storage and butchers the oldest when the pasture is overfull.</Entry>
+    <Entry name="HerderPlural">Herders</Entry>
+    <Entry name="Vendor">Vendor</Entry>
+    <Entry name="VendorDescription">Works at the market, stocking it with food, fuel, clothes and tools from the town's storage and carrying back what it holds too much of.</Entry>
+    <Entry name="VendorPlural">Vendors</Entry>
+    <Entry name="Orchardkeeper">Orchard keeper</Entry>
+    <Entry name="OrchardkeeperDescription">Works an orchard: plants its fruit trees, tends them while the fruit ripens and picks it once a year.</Entry>
+    <Entry name="OrchardkeeperPlural">Orchard keepers</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -109,5 +172,14 @@
     <Sprite name="Farmer" picture="Icons/Farmer.png"/>
     <Sprite name="Quarryworker" picture="Icons/Quarryworker.png"/>
     <Sprite name="Miner" picture="Icons/Miner.png"/>
+    <Sprite name="Teacher" picture="Icons/Teacher.png"/>
+    <Sprite name="Doctor" picture="Icons/Doctor.png"/>
+    <Sprite name="Priest" picture="Icons/Priest.png"/>
+    <Sprite name="Healer" picture="Icons/Healer.png"/>
+    <Sprite name="Herbalist" picture="Icons/Herbalist.png"/>
+    <Sprite name="Innkeeper" picture="Icons/Innkeeper.png"/>
+    <Sprite name="Herder" picture="Icons/Herder.png"/>
+    <Sprite name="Vendor" picture="Icons/Vendor.png"/>
+    <Sprite name="Orchardkeeper" picture="Icons/Orchardkeeper.png"/>
   </SpriteSheet>
 </Resources>

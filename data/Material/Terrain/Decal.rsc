@@ -27,6 +27,10 @@
   <MaterialInstance id="scorched" material=":material">
     <Texture name="diffuse" image="Material/Terrain/Textures.rsc:earth"/>
   </MaterialInstance>
+  <!-- The ring of a work radius shown while a building is placed (the forester's lodge): trodden earth. -->
+  <MaterialInstance id="radius" material=":material">
+    <Texture name="diffuse" image="Material/Terrain/Textures.rsc:yard"/>
+  </MaterialInstance>
   <!-- The tilled ground of crop fields. -->
   <MaterialInstance id="tilled" material=":material">
     <Texture name="diffuse" image="Material/Terrain/Textures.rsc:earth"/>

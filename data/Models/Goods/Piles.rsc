@@ -168,4 +168,16 @@
   <Model id="goods3" file="Piles.gltf" scene="goods3" picking="true">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>
+  <Model id="milk0" file="Piles.gltf" scene="milk0" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="milk1" file="Piles.gltf" scene="milk1" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="milk2" file="Piles.gltf" scene="milk2" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
+  <Model id="milk3" file="Piles.gltf" scene="milk3" picking="true">
+    <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
+  </Model>
 </Resources>

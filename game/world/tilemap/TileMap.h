@@ -279,6 +279,11 @@ public:
     // The index of cell (dx, dy) of a width x height rectangle in a footprint text of the rotation: rows of width + 1
     // characters at 0 and 180, of height + 1 at 90 and 270; any other rotation reads as 0.
     static int32_t FootprintCharIndex(int32_t dx, int32_t dy, int32_t width, int32_t height, int32_t rotation);
+    // The tile mask of cell (dx, dy): with a mask list and a mask text, the list's mask its digit in the text picks;
+    // typeMask for a cell without a digit that names one, and without a list or a text.
+    static uint32_t GetFootprintCellMask(uint32_t typeMask, const Collection::Array<uint32_t>& maskList,
+                                         const System::String& maskText, int32_t dx, int32_t dy, int32_t width,
+                                         int32_t height, int32_t rotation);
     // What cell (dx, dy) of the footprint does to its tile.
     static FootprintCell GetFootprintCell(const System::String& footprint, int32_t dx, int32_t dy, int32_t width,
                                           int32_t height, int32_t rotation);

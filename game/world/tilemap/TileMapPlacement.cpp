@@ -135,25 +135,28 @@ bool TileMap::IsTilePlaceable(int32_t x, int32_t y, uint32_t typeMask, float min
     return std::fabs(ground.AsFloat3()[2] - refHeight) <= maxHeightDiff;
 }
 
+uint32_t TileMap::GetFootprintCellMask(uint32_t typeMask, const Collection::Array<uint32_t>& maskList,
+                                       const System::String& maskText, int32_t dx, int32_t dy, int32_t width,
+                                       int32_t height, int32_t rotation)
+{
+    if (maskList.GetCount() == 0 || maskText.IsEmpty())
+        return typeMask;
+    const int32_t index = FootprintCharIndex(dx, dy, width, height, rotation);
+    const int32_t digit = index >= 0 && index < maskText.GetLength() ? maskText.Get()[index] - L'0' : -1;
+    return digit >= 0 && digit <= 9 && digit < maskList.GetCount() ? maskList[digit] : typeMask;
+}
+
 bool TileMap::IsFootprintPlaceable(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t typeMask,
                                    const Collection::Array<uint32_t>& maskList, const System::String& maskText,
                                    float minNormalZ, float maxHeightDiff, float refHeight, bool allowBlocked,
                                    const System::String& footprint, int32_t rotation,
                                    const ComponentDescription* description) const
 {
-    const bool masked = maskList.GetCount() > 0 && !maskText.IsEmpty();
     for (int32_t dy = 0; dy < height; ++dy)
     {
         for (int32_t dx = 0; dx < width; ++dx)
         {
-            uint32_t mask = typeMask;
-            if (masked)
-            {
-                const int32_t index = FootprintCharIndex(dx, dy, width, height, rotation);
-                const int32_t digit = index >= 0 && index < maskText.GetLength() ? maskText.Get()[index] - L'0' : -1;
-                if (digit >= 0 && digit <= 9 && digit < maskList.GetCount())
-                    mask = maskList[digit];
-            }
+            const uint32_t mask = GetFootprintCellMask(typeMask, maskList, maskText, dx, dy, width, height, rotation);
             const bool open = GetFootprintCell(footprint, dx, dy, width, height, rotation) == OpenFootprintCell;
             if (!IsTilePlaceable(x + dx, y + dy, mask, minNormalZ, maxHeightDiff, refHeight, allowBlocked, open,
                                  description))

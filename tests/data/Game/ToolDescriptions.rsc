@@ -1,7 +1,7 @@
 <Resources>
   <!-- The tool descriptions as building types list them: a field dragged over flat ground, a road, a removal that
        clears trees and rocks, a bridge with its five pieces, the paths of a building, a fenced pasture with its gate
-       and fence parts, and a well's selection entry and work radius. The data builder's tests build this source. -->
+       and fence parts, a well's selection entry and work radius, and an upgrade button's configuration. The data builder's tests build this source. -->
   <ComponentDescription id="field">
     <Description path=":fieldDrag"/>
     <Description path=":fieldSelect"/>
@@ -53,6 +53,9 @@
     <Description path=":wellRadius"/>
   </ComponentDescription>
   <RadiusDescription id="wellRadius" radius="12" material="Game/Look.rsc:ring"/>
+
+  <!-- The upgrade button's configuration of a panel: the well becomes the pasture. -->
+  <UpgradeUIConfig id="wellUpgrade" upgradeTarget=":pasture"/>
 
   <ComponentDescription id="tree"/>
   <ComponentDescription id="stone"/>

@@ -41,6 +41,8 @@
 #include "economy/DestroyComponent.h"
 #include "economy/ConstructionWorks.h"
 #include "economy/FireWork.h"
+#include "economy/OrchardComponent.h"
+#include "economy/OrchardWorks.h"
 #include "economy/Pickup.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -830,7 +832,7 @@ namespace GameSaveFixture
         }
 
         // A population of one region whose herd has two animals (made before it, as it enters the world), a pasture
-        // keeping a cow, and a cow roaming free.
+        // keeping a cow (its kind chosen, products waiting), and a cow roaming free.
         void PopulateAnimals(GameLoop& game)
         {
             AnimalDescription* animal = new AnimalDescription();
@@ -869,6 +871,8 @@ namespace GameSaveFixture
             ComponentEntity* pasture = Build(Kind(L"Pasture", {fence, pastureDescription}));
             Forget(pasture);
             pasture->GetComponent<MapComponent>()->SetRect(20, 20, 4, 5, 0);
+            pasture->GetComponent<PastureComponent>()->SetKind(cows);
+            pasture->GetComponent<PastureComponent>()->produce = 3;
             game.entityManager->AddEntity(pasture, ComponentDescription::NoUpdateGroup);
             const Math::Vector3 inside = game.tileMap->GetTileGroundPosition(21 + GameSaveMapSize * 22, false, nullptr);
             const Math::Vector3 outside = game.tileMap->GetTileGroundPosition(30 + GameSaveMapSize * 12, false, nullptr);
@@ -3058,4 +3062,168 @@ TEST_F(GameSaveFuzzProduction, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
     constexpr int32_t FirstRound = 210000;
     constexpr int32_t Rounds = 240;
     GameSaveFuzz::RestoreOrRefuseDamagedCopies(*this, ProductionGame(), FirstRound, Rounds);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Orchards saved while planting and while picking
+
+namespace
+{
+    struct GameSaveOrchard : GameSaveTest
+    {
+        // The played game and two 3 x 3 orchards of four slots: one planting, a tree on slot 0 and a hand on slot 1;
+        // one picking its four trees, slot 0 picked and a hand on slot 2.
+        GameLoop& OrchardGame()
+        {
+            GameLoop& game = PlayedGame();
+            MapDescription* plot = new MapDescription();
+            plot->occupyOnAdd = true;
+            Cache(plot, UniquePath(L"Orchards", L"Plot"));
+            NaturalResourceDescription* resource = new NaturalResourceDescription();
+            Cache(resource, UniquePath(L"Orchards", L"Resource"));
+            GrowthDescription* growth = new GrowthDescription();
+            Cache(growth, UniquePath(L"Orchards", L"Growth"));
+            FruitDescription* fruit = new FruitDescription();
+            fruit->temperatureRange = 40.0f;
+            Cache(fruit, UniquePath(L"Orchards", L"Fruit"));
+            tree = Kind(L"FruitTree", {model, plot, resource, growth, fruit}, 1);
+            WorkDescription* work = new WorkDescription();
+            work->defaultWorkers = 2;
+            Cache(work, UniquePath(L"Orchards", L"Work"));
+            WorkPlaceDescription* employer = new WorkPlaceDescription();
+            Cache(employer, UniquePath(L"Orchards", L"Employer"));
+            ClearAreaDescription* area = new ClearAreaDescription();
+            Cache(area, UniquePath(L"Orchards", L"Area"));
+            OrchardDescription* grid = new OrchardDescription();
+            Cache(grid, UniquePath(L"Orchards", L"Grid"));
+            orchardKind = Kind(L"Orchard", {model, plot, work, machine, area, employer, grid});
+
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                ComponentEntity* orchard = Build(orchardKind);
+                Forget(orchard);
+                orchard->GetComponent<MapComponent>()->SetRect(24 + 4 * i, 20, 3, 3, 0);
+                game.entityManager->AddEntity(orchard, ComponentDescription::NoUpdateGroup);
+                OrchardComponent* values = orchard->GetComponent<OrchardComponent>();
+                values->tree = Object::ExternalPtr<ComponentDescription>(tree);
+                values->enabled = true;
+                StateMachine& states = orchard->GetComponent<StateMachineComponent>()->machine;
+                states.pendingState = OrchardComponent::StatePlanting;
+                states.pendingTransition = -1;
+                states.ApplyPending();
+                EXPECT_EQ(4, values->slots.GetCount());
+                for (int32_t k = 0; k < (i == 0 ? 1 : values->slots.GetCount()); ++k)
+                {
+                    ComponentEntity* planted = Build(tree);
+                    Forget(planted);
+                    planted->GetComponent<NaturalResourceComponent>()->PlaceOnTile(values->slots[k].tile);
+                    game.entityManager->AddEntity(planted, tree->updateGroup);
+                    values->OnMessage(OrchardComponent::MessagePlanted, nullptr, k, 0);
+                }
+                if (i == 0)
+                {
+                    PlantOrchard* planting =
+                        Object::InternalPtr<PlantOrchard>::Cast(orchard->GetComponent<WorkComponent>()->GetWork());
+                    EXPECT_NE(nullptr, planting);
+                    if (planting == nullptr)
+                        return game;
+                    planting->workers.Insert(1, Hand(game, planting, nullptr, 1));
+                    planting->taken[1] = 1;
+                    continue;
+                }
+                states.Process(System::Time(0.1f), true, true);
+                values->StartHarvest();
+                states.Process(System::Time(0.1f), true, true);
+                EXPECT_EQ(OrchardComponent::StateHarvesting, states.GetState());
+                HarvestOrchard* picking =
+                    Object::InternalPtr<HarvestOrchard>::Cast(orchard->GetComponent<WorkComponent>()->GetWork());
+                EXPECT_NE(nullptr, picking);
+                if (picking == nullptr)
+                    return game;
+                values->OnMessage(OrchardComponent::MessagePicked, nullptr, 0, 0);
+                picking->pending[0] = 0;
+                picking->pending[2] = 0;
+                picking->workers.Insert(2, Hand(game, picking, nullptr, 2));
+            }
+            return game;
+        }
+
+        std::vector<ComponentEntity*> Orchards(GameLoop& game) const
+        {
+            std::vector<ComponentEntity*> found;
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(i);
+                if (!entity->IsRemoved() && entity->componentDescription.Get() == orchardKind)
+                    found.push_back(entity);
+            }
+            return found;
+        }
+
+        ComponentDescription* tree = nullptr;
+        ComponentDescription* orchardKind = nullptr;
+    };
+}
+
+// The restored orchards keep their slots with their trees and the Works the work manager restored, with their hands
+// and bytes; a hand's completion gives its slot back.
+TEST_F(GameSaveOrchard, OrchardsSavedWhilePlantingAndPickingComeBackWithTheirWorks)
+{
+    GameLoop& original = OrchardGame();
+    const int32_t works = original.workManager->GetWorkCount();
+    GameLoop& restored = Restore(*Save(original));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    EXPECT_EQ(works, restored.workManager->GetWorkCount());
+    const std::vector<ComponentEntity*> orchards = Orchards(restored);
+    ASSERT_EQ(2u, orchards.size());
+
+    OrchardComponent& planted = *orchards[0]->GetComponent<OrchardComponent>();
+    EXPECT_EQ(OrchardComponent::StatePlanting, orchards[0]->GetComponent<StateMachineComponent>()->machine.GetState());
+    ASSERT_EQ(4, planted.slots.GetCount());
+    EXPECT_EQ(OrchardComponent::SlotPlanted, planted.slots[0].state);
+    EXPECT_EQ(restored.tileMap->GetOccupant(planted.slots[0].tile), planted.slots[0].treeEntity);
+    EXPECT_NE(nullptr, planted.slots[0].fruit);
+    EXPECT_EQ(OrchardComponent::SlotEmpty, planted.slots[1].state);
+    EXPECT_EQ(tree, planted.tree.Get());
+    PlantOrchard* planting = Object::InternalPtr<PlantOrchard>::Cast(orchards[0]->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, planting);
+    EXPECT_EQ(tree, planting->tree.Get());
+    ASSERT_EQ(4, planting->taken.GetCount());
+    EXPECT_EQ(1, planting->taken[1]);
+    auto planter = planting->workers.Find(1);
+    ASSERT_TRUE(planter.IsValid());
+    restored.workManager->NotifyTaskComplete(planting->id, planter->value, nullptr, 1);
+    EXPECT_EQ(0, planting->taken[1]);
+    EXPECT_FALSE(planting->HasWorkers());
+
+    OrchardComponent& picked = *orchards[1]->GetComponent<OrchardComponent>();
+    EXPECT_EQ(OrchardComponent::StateHarvesting,
+              orchards[1]->GetComponent<StateMachineComponent>()->machine.GetState());
+    EXPECT_EQ(restored.calendar->GetYear(), picked.lastHarvestYear);
+    ASSERT_EQ(4, picked.slots.GetCount());
+    EXPECT_TRUE(picked.slots[0].picked);
+    EXPECT_FALSE(picked.slots[1].picked);
+    HarvestOrchard* picking = Object::InternalPtr<HarvestOrchard>::Cast(orchards[1]->GetComponent<WorkComponent>()->GetWork());
+    ASSERT_NE(nullptr, picking);
+    ASSERT_EQ(4, picking->pending.GetCount());
+    EXPECT_EQ(0, picking->pending[0]);
+    EXPECT_EQ(1, picking->pending[1]);
+    auto picker = picking->workers.Find(2);
+    ASSERT_TRUE(picker.IsValid());
+    restored.workManager->NotifyTaskAbort(picking->id, picker->value, nullptr, 2);
+    EXPECT_EQ(1, picking->pending[2]);
+}
+
+// Damaged copies of the body with the two orchards are restored or refused, without crash or hang, and leave nothing
+// in the registry behind them.
+struct GameSaveFuzzOrchard : GameSaveOrchard
+{
+};
+
+TEST_F(GameSaveFuzzOrchard, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
+{
+    // Rounds of the whole run's numbering that the other suites do not take.
+    constexpr int32_t FirstRound = 220000;
+    constexpr int32_t Rounds = 240;
+    GameSaveFuzz::RestoreOrRefuseDamagedCopies(*this, OrchardGame(), FirstRound, Rounds);
 }

@@ -149,7 +149,7 @@ TEST_F(ShippedDataGameLoop, EveryGoodShipsAsAPileKindWithItsFlagsNameAndIcon)
         {L"logs", 0x400},    {L"stone", 0x800},      {L"iron", 0x1000},       {L"firewood", 0xc0},
         {L"wheat", 0x21},    {L"vegetables", 0x22},  {L"fruit", 0x22},        {L"meat", 0x24},
         {L"fish", 0x30},     {L"tools", 0x200},      {L"herbs", 0x2000},      {L"clothes", 0x4000},
-        {L"warmClothes", 0xc000},
+        {L"warmClothes", 0xc000}, {L"milk", 0x24},
     };
     for (const auto& good : goods)
     {

@@ -36,12 +36,14 @@
 #include "interface/SaveLoadDialog.h"
 #include "interface/ToolController.h"
 #include "world/generation/MapGenerator.h"
+#include "world/terrain/TerrainGenerator.h"
 
 #include "audio/Scene.h"
 #include "audio/SoundEffect.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
 #include "save/SaveLoad.h"
 #include "system/Application.h"
 #include "input/Device.h"
@@ -54,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -218,6 +221,35 @@ namespace MenuRun
                 return game;
         }
         return nullptr;
+    }
+
+    // The first terrain generator of the terrain list and the index of its smallest map, its erosion lightened to
+    // the drops given at most (for runs that do not look at the ground's shape); null without a generator.
+    inline TerrainGenerator* SmallestListedTerrain(const Object::ExternalList& terrains, int32_t erosionDrops,
+                                                   int32_t& sizeIndex)
+    {
+        TerrainGenerator* terrain = nullptr;
+        for (int32_t i = 0; i < terrains.GetResourceCount() && terrain == nullptr; ++i)
+            terrain = terrains.GetResource<TerrainGenerator>(i).Get();
+        sizeIndex = 0;
+        if (terrain == nullptr || terrain->sizes.GetCount() == 0)
+            return nullptr;
+        for (int32_t i = 1; i < terrain->sizes.GetCount(); ++i)
+            sizeIndex = terrain->sizes[i].mapSize < terrain->sizes[sizeIndex].mapSize ? i : sizeIndex;
+        terrain->sizes[sizeIndex].erosionDrops = std::min(terrain->sizes[sizeIndex].erosionDrops, erosionDrops);
+        return terrain;
+    }
+
+    // The game loaded as the loader thread loads it, handed to the main loop and run until it has faded in; null
+    // when it has not within the frame limit.
+    inline GameLoop* StartLoadedGame(MenuRunLoop& run, GameLoop* game)
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        cache->SetLoadBit(game->GetLoadBit());
+        game->Load();
+        cache->SetLoadBit(0);
+        run.mainLoop->SetNextLoop(game);
+        return WaitForTheGame(run) == game ? game : nullptr;
     }
 
     // The focus to the window given; the program's window hears of it at once (no window manager runs on the test

@@ -1508,6 +1508,22 @@ TEST_F(Gathering, HerbalistsGatherTheirGrownPlantsOnly)
     ComponentEntity* bare = Producer(Radius(2), 20, 20, {{20, 22}}, {});
     HerbalistWork unsettled(bare);
     EXPECT_EQ(Work::AssignNone, unsettled.AssignTask(Worker(20, 23, bare)));
+
+    // The description makes the hut's producer, whose Work is a HerbalistWork and whose record round-trips.
+    HerbalistComponent* producer = hut->GetComponent<HerbalistComponent>();
+    ASSERT_NE(nullptr, producer);
+    Work* made = producer->CreateWork();
+    EXPECT_NE(nullptr, dynamic_cast<HerbalistWork*>(made));
+    delete made;
+    producer->stopped = true;
+    const Bytes bytes =
+        EntityFixture::Save([&](IO::Serializer& serializer) { producer->Persist(serializer.GetStream()); });
+    HerbalistComponent copy;
+    ASSERT_TRUE(EntityFixture::Load(bytes, [&](IO::Serializer& serializer) { copy.Persist(serializer.GetStream()); }));
+    EXPECT_TRUE(copy.stopped);
+    if (copy.entity != nullptr && copy.entity != hut)
+        delete copy.entity;
+    copy.entity = nullptr;
 }
 
 namespace

@@ -70,21 +70,25 @@ TEST_F(TownScenario, ShippedBuildingsAreConstructionSitesAndTheStartYardStandsFi
         }
         EXPECT_EQ(RawMaterialDescription::FlagWood | RawMaterialDescription::FlagStone, materialFlags);
 
-        // Stages before the finished model, every one pickable.
+        // In each look (model set; the house has two), stages before the finished model, every one pickable.
         const ModelDescription* look = kind->GetDescription<ModelDescription>();
         ASSERT_NE(nullptr, look);
-        ASSERT_EQ(1, look->modelSets.GetCount());
-        const int32_t meshes = look->modelSets[0].meshes.GetCount();
-        EXPECT_GE(meshes, 3);
-        EXPECT_EQ(meshes - 1, look->defaultMeshVariant);
-        for (int32_t m = 0; m < meshes; ++m)
-            EXPECT_FALSE(look->modelSets[0].meshes[m].IsNull()) << m;
+        ASSERT_GE(look->modelSets.GetCount(), 1);
         const PickingDescription* picking = kind->GetDescription<PickingDescription>();
         ASSERT_NE(nullptr, picking);
-        ASSERT_EQ(1, picking->pickingMeshes.GetCount());
-        ASSERT_EQ(meshes, picking->pickingMeshes[0].GetCount());
-        for (int32_t m = 0; m < meshes; ++m)
-            EXPECT_FALSE(picking->GetMesh(0, m).IsNull()) << m;
+        ASSERT_EQ(look->modelSets.GetCount(), picking->pickingMeshes.GetCount());
+        for (int32_t set = 0; set < look->modelSets.GetCount(); ++set)
+        {
+            const int32_t meshes = look->modelSets[set].meshes.GetCount();
+            EXPECT_GE(meshes, 3);
+            EXPECT_EQ(meshes - 1, look->defaultMeshVariant);
+            ASSERT_EQ(meshes, picking->pickingMeshes[set].GetCount());
+            for (int32_t m = 0; m < meshes; ++m)
+            {
+                EXPECT_FALSE(look->modelSets[set].meshes[m].IsNull()) << set << " " << m;
+                EXPECT_FALSE(picking->GetMesh(set, m).IsNull()) << set << " " << m;
+            }
+        }
 
         const InteractDescription* points = kind->GetDescription<InteractDescription>();
         ASSERT_NE(nullptr, points);

@@ -84,14 +84,6 @@ namespace
             return nomads;
         }
 
-        int32_t CountNomadEvents() const
-        {
-            int32_t events = 0;
-            for (int32_t i = 0; i < loop->eventLog->GetEntryCount(); ++i)
-                events += loop->eventLog->GetEntry(i).type == EventLog::EventNomads ? 1 : 0;
-            return events;
-        }
-
         // The game's immigration building: the first entity with an ImmigrationComponent.
         ComponentEntity* FindHall() const
         {
@@ -142,9 +134,9 @@ TEST_F(ShippedImmigration, NomadsWalkInAreLoggedSettleAsFamiliesAndADeniedGroupW
         const int32_t edge = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
         EXPECT_LE(edge, 20) << i;
     }
-    const int32_t events = CountNomadEvents();
+    const int32_t events = CountEvents(EventLog::EventNomads);
     ASSERT_TRUE(RunUntil([&] { return hall.IsAwaitingDecision(); }));
-    EXPECT_EQ(events + 1, CountNomadEvents());
+    EXPECT_EQ(events + 1, CountEvents(EventLog::EventNomads));
     EXPECT_EQ(EventLog::GetEventTile(building), loop->eventLog->GetEntry(loop->eventLog->GetEntryCount() - 1).tile);
     EXPECT_EQ(groupSize, hall.arrivals);
     for (int32_t i = 0; i < groupSize; ++i)
@@ -169,7 +161,7 @@ TEST_F(ShippedImmigration, NomadsWalkInAreLoggedSettleAsFamiliesAndADeniedGroupW
     ASSERT_TRUE(RunUntil([&] { return hall.IsAwaitingDecision(); }));
     const int32_t denied = hall.GetNomadCount();
     ASSERT_GT(denied, 0);
-    EXPECT_EQ(events + 2, CountNomadEvents());
+    EXPECT_EQ(events + 2, CountEvents(EventLog::EventNomads));
 
     // Saved and loaded while the group waits, the hall and its nomads know each other again.
     const System::Time timer = hall.timer;

@@ -1,5 +1,6 @@
 #include "game/town/TownScenario.h"
 
+#include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
@@ -168,6 +169,14 @@ int32_t TownScenario::AddGoods(uint32_t mask, int32_t units)
 int32_t TownScenario::FoodEaten() const
 {
     return UnitsUsed(TownManager::ClassFood);
+}
+
+int32_t TownScenario::CountEvents(int32_t type) const
+{
+    int32_t events = 0;
+    for (int32_t i = 0; i < loop->eventLog->GetEntryCount(); ++i)
+        events += loop->eventLog->GetEntry(i).type == type ? 1 : 0;
+    return events;
 }
 
 int32_t TownScenario::ReservedUnits() const

@@ -50,6 +50,8 @@ struct TownScenario : ShippedDataGameLoop
     int32_t YardUnits(uint32_t mask) const;
     // Units of the goods of the mask put into the town's storage locations as a new game's start goods are.
     int32_t AddGoods(uint32_t mask, int32_t units);
+    // The entries of the type (EventLog::EventOutbreak) in the game's event log.
+    int32_t CountEvents(int32_t type) const;
     // The units reserved in every storage of the game: storage buildings and citizens alike.
     int32_t ReservedUnits() const;
     // The units of food the town's citizens have eaten since the game began: the town's count of food used, in its
