@@ -1,8 +1,9 @@
 <Resources>
-  <!-- The pause menu of a running game: a panel in the middle of the screen that pauses the game while it is open,
-       with a title and the buttons Back to the town (also pressed by the Cancel key), Save, Load, Town (the map's
-       parameters and the town's name), Main menu and Quit. The window looks its buttons up by their names; the
-       faces and colours are the main menu's. -->
+  <!-- The pause menu of a running game: a panel in the middle of the screen that pauses the game while it is open
+       and keeps keys and clicks from the windows behind it (the toolbar's menu button shares its Cancel key), with a
+       title and the buttons Back to the town (also pressed by the Cancel key), Save, Load, Town (the map's parameters
+       and the town's name), Main menu and Quit. The window looks its buttons up by their names; the faces and colours
+       are the main menu's. -->
   <StringTable id="texts">
     <Entry name="title">Paused</Entry>
     <Entry name="resume">Back to the town</Entry>
@@ -13,7 +14,7 @@
     <Entry name="quit">Quit</Entry>
   </StringTable>
 
-  <Dialog flags="pausesGame">
+  <Dialog flags="modal pausesGame">
     <Root>
       <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="350">
         <Border>

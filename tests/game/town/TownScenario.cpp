@@ -103,6 +103,8 @@ GameLoop* TownScenario::StartTown()
 void TownScenario::Run(float seconds)
 {
     const int32_t updates = static_cast<int32_t>(std::ceil(seconds / (SubStep * SubStepsPerUpdate)));
+    // A restored game starts at a speed of its own (the toolbar takes only its listed speeds).
+    loop->toolController->speed = SubStepsPerUpdate;
     for (int32_t update = 0; update < updates; ++update)
     {
         loop->tileMap->GetPathThread()->WaitForIdle();

@@ -36,7 +36,8 @@ struct TownScenario : ShippedDataGameLoop
 
     // The new game; null (with the failure recorded) when the shipped data lacks the terrain or the start condition.
     GameLoop* StartTown();
-    // Runs the game for the seconds of game time, in whole updates, the path thread answering before each.
+    // Runs the game for the seconds of game time, in whole updates at the scenario's speed, the path thread answering
+    // before each.
     void Run(float seconds);
     // Runs in whole seconds until the condition holds or the seconds are up; whether it holds.
     bool RunUntil(float seconds, const std::function<bool()>& condition);
