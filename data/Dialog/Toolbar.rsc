@@ -3,7 +3,9 @@
        "toolbarContent" (twelve) with its entries, made from the templates by kind: 0 the speed label (a face and the
        text "@0", the speed), 1 a nested bar's check button, 2 a building tool's check button, 3 any other button.
        The check buttons sit in the radio group "toolBar": one at a time is checked. A nested bar is this dialog
-       again, padded so that it stands above the button that opened it. Every button's icon goes to its image. -->
+       again, padded so that it stands above the button that opened it. Every button's icon goes to its image. A
+       building tool's tool tip shows the type's costs ("Dialog/BuildToolTip.rsc"), the others' their text
+       (":toolTip"). -->
   <StringTable id="texts">
     <Entry name="parameter">@0</Entry>
   </StringTable>
@@ -40,7 +42,8 @@
       hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" toolTipDialog=":toolTip"/>
   <CheckDescription id="toolButton" normal=":face" hover=":hoverFace" pressed=":pressedFace"
       disabled=":disabledFace" checkMark=":pressedFace" label=":icon" normalColor="0xFFFFFFFF"
-      hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" toolTipDialog=":toolTip"/>
+      hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+      toolTipDialog="Dialog/BuildToolTip.rsc"/>
   <ButtonDescription id="button" normal=":face" hover=":hoverFace" pressed=":pressedFace" disabled=":disabledFace"
       label=":icon" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
       disabledColor="0x80FFFFFF" toolTipDialog=":toolTip"/>
