@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 #include <optional>
 
@@ -56,5 +57,13 @@ int main(int argc, char** argv)
     // Interface 1 (tried first by default) refused to start and left its message; tests begin with an empty text.
     System::Error::Clear();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+
+    // The verdicts and the report are written: end here. The engine is never shut down in a test run, so a normal
+    // exit stops its threads (sound, loader) wherever they are and then runs the modules' detach code, which can
+    // wait for a lock a stopped thread held: the process would outlive its shard's time-out with every test passed.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
 }
