@@ -9,7 +9,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/Description.h"
 #include "entity/EntityManager.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "object/ExternalFactory.h"

@@ -18,7 +18,7 @@
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "system/Random.h"
 #include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"

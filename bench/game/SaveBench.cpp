@@ -14,7 +14,7 @@
 #include "entity/ModelDescription.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StateTable.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "io/CompressedMemoryStream.h"

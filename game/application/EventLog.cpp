@@ -5,7 +5,7 @@
 #include "application/GameOptions.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/tilemap/TileMap.h"
 
 #include "io/Serializer.h"

@@ -10,7 +10,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/SpatialIndex.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
 #include "world/generation/MapGenerator.h"

@@ -1,7 +1,7 @@
 #include "application/LoadingLoop.h"
 
 #include "application/GlobalResources.h"
-#include "interface/LoaderDialog.h"
+#include "interface/menus/LoaderDialog.h"
 #include "ui/DialogInstance.h"
 #include "ui/String.h"
 #include "ui/StringTable.h"

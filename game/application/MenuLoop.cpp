@@ -4,7 +4,7 @@
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/MenuScene.h"
-#include "interface/MainMenuDialog.h"
+#include "interface/menus/MainMenuDialog.h"
 #include "world/environment/WeatherGeometry.h"
 #include "world/terrain/Terrain.h"
 

@@ -28,7 +28,7 @@
 #include "entity/StatusIconComponent.h"
 #include "graphics/GraphicsMesh.h"
 #include "graphics/Scene.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "io/Serializer.h"
 #include "math/Vector4.h"
 #include "system/Random.h"

@@ -15,7 +15,7 @@
 #include "entity/StateMachineComponent.h"
 #include "entity/StateTable.h"
 #include "graphics/MaterialInstance.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
 #include "system/Random.h"

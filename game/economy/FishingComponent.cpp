@@ -4,7 +4,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "io/Serializer.h"
 #include "system/Time.h"
 #include "world/tilemap/TileMap.h"

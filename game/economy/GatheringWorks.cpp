@@ -10,7 +10,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/ReferenceList.h"
 #include "entity/RunningGame.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "io/Serializer.h"
 #include "system/Random.h"
 #include "system/Time.h"

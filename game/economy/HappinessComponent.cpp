@@ -6,7 +6,7 @@
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "io/Serializer.h"
 #include "world/tilemap/TileMap.h"
 #include "io/Stream.h"

@@ -21,7 +21,7 @@
 #include "entity/InteractComponent.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "math/Vector3.h"
 #include "system/Random.h"
 #include "world/tilemap/TileMap.h"

@@ -2,7 +2,7 @@
 
 #include "entity/Component.h"
 #include "entity/ComponentEntity.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "io/Serializer.h"
 #include "io/Stream.h"
 #include "object/InternalPtr.h"

@@ -5,7 +5,7 @@
 
 #include "entity/RunningGame.h"
 #include "graphics/Camera.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "volume/Frustum.h"
 #include "world/terrain/Terrain.h"
 

@@ -9,8 +9,8 @@
 #include "application/Calendar.h"
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
-#include "interface/MainMenuDialog.h"
-#include "interface/ToolController.h"
+#include "interface/menus/MainMenuDialog.h"
+#include "interface/tools/ToolController.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "input/Configuration.h"

@@ -2,7 +2,7 @@
 // list is there, of the class it is read as, and the professions have their texts and icons.
 #include "application/GameLoop.h"
 #include "application/Profession.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/terrain/TerrainGenerator.h"
 
 #include "graphics/GraphicsMesh.h"

@@ -5,7 +5,7 @@
 #include "application/NameDatabase.h"
 #include "application/Profession.h"
 #include "entity/ComponentDescription.h"
-#include "interface/CreatePlacedDescription.h"
+#include "interface/tools/CreatePlacedDescription.h"
 #include "world/generation/MapGenerator.h"
 
 #include "ui/SpriteSheet.h"

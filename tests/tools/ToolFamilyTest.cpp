@@ -4,8 +4,8 @@
 
 #include "entity/ComponentDescription.h"
 #include "graphics/MaterialInstance.h"
-#include "interface/ToolDescriptions.h"
-#include "interface/UpgradeUI.h"
+#include "interface/tools/ToolDescriptions.h"
+#include "interface/hud/UpgradeUI.h"
 #include "io/FileSystem.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"

@@ -3,7 +3,7 @@
 #include "tools/BuilderFixture.h"
 
 #include "entity/ComponentDescription.h"
-#include "interface/Toolbar.h"
+#include "interface/hud/Toolbar.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 

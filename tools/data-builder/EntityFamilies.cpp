@@ -37,8 +37,8 @@
 #include "entity/TerraformComponent.h"
 #include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
-#include "interface/CreatePlacedDescription.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/ToolDescriptions.h"
 
 #include "audio/SoundEffect.h"
 #include "graphics/AnimationGroup.h"

@@ -7,8 +7,8 @@
 
 #include "entity/ComponentDescription.h"
 #include "graphics/MaterialInstance.h"
-#include "interface/ToolDescriptions.h"
-#include "interface/UpgradeUI.h"
+#include "interface/tools/ToolDescriptions.h"
+#include "interface/hud/UpgradeUI.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 

@@ -12,7 +12,7 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
-#include "interface/CreatePlacedDescription.h"
+#include "interface/tools/CreatePlacedDescription.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"

@@ -37,7 +37,7 @@
 #include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
 #include "entity/ZoneComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
 #include "world/environment/EnvironmentDescription.h"

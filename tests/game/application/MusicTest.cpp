@@ -7,7 +7,7 @@
 #include "application/GameLoop.h"
 #include "application/Music.h"
 #include "economy/TownManager.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 
 #include "audio/Scene.h"
 #include "audio/SoundEffect.h"

@@ -4,9 +4,9 @@
 
 #include "application/Calendar.h"
 #include "application/GameLoop.h"
-#include "interface/Toolbar.h"
-#include "interface/ToolbarDialog.h"
-#include "interface/ToolController.h"
+#include "interface/hud/Toolbar.h"
+#include "interface/hud/ToolbarDialog.h"
+#include "interface/tools/ToolController.h"
 
 #include "object/ExternalFactory.h"
 #include "system/Time.h"

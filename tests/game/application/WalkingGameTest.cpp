@@ -8,7 +8,7 @@
 #include "entity/EntityManager.h"
 #include "entity/ModelComponent.h"
 #include "entity/PickingComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "save/SavedState.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"

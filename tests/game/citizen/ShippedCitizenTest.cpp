@@ -20,7 +20,7 @@
 #include "entity/EntityManager.h"
 #include "entity/ModelDescription.h"
 #include "entity/StatusIconComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"

@@ -9,7 +9,7 @@
 #include "economy/WorkManager.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "Mutations.h"
 
 #include <gtest/gtest.h>

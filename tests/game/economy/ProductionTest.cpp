@@ -26,7 +26,7 @@
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
 #include "game/entity/EntityFixture.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "Mutations.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "application/GameLoop.h"
 #include "economy/TownManager.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"

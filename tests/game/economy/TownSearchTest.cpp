@@ -26,7 +26,7 @@
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "io/MemoryStream.h"
 #include "object/ExternalFactory.h"
 #include "object/Factory.h"

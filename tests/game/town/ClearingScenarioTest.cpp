@@ -16,7 +16,7 @@
 #include "economy/WorkManager.h"
 #include "entity/ComponentEntity.h"
 #include "entity/StateMachineComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/disasters/FireComponent.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"

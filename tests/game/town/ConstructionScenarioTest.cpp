@@ -18,7 +18,7 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/terrain/TerrainOverlay.h"
 #include "world/tilemap/TileMap.h"

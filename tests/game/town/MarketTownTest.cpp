@@ -26,7 +26,7 @@
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 

@@ -27,7 +27,7 @@
 #include "entity/InteractDescription.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "object/ExternalList.h"
 #include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"

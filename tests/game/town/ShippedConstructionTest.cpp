@@ -21,7 +21,7 @@
 #include "entity/PickingDescription.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
-#include "interface/ToolDescriptions.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"

@@ -23,7 +23,7 @@
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
 #include "graphics/AnimationGroup.h"
-#include "interface/CreatePlacedDescription.h"
+#include "interface/tools/CreatePlacedDescription.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 

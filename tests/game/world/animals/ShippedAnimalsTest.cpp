@@ -8,7 +8,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/ModelComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/HerdComponent.h"
 #include "world/animals/PopulationComponent.h"

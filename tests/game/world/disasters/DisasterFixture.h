@@ -11,7 +11,7 @@
 #include "entity/MultiObjectComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "economy/FireWork.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "resource-writer/InterfaceResourceWriter.h"
 #include "ui/StringTable.h"
 #include "world/disasters/FireComponent.h"

@@ -18,7 +18,7 @@
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ParticleComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/disasters/FireComponent.h"
 #include "world/tilemap/TileMap.h"
 

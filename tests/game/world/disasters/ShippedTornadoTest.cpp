@@ -11,7 +11,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/ParticleComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/disasters/TornadoComponent.h"
 #include "world/environment/EnvironmentDescription.h"
 #include "world/nature/NaturalResourceComponent.h"

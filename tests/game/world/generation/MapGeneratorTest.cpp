@@ -9,7 +9,7 @@
 #include "citizen/CitizenDescription.h"
 #include "entity/AmbientEmitterComponent.h"
 #include "entity/AmbientEnvironmentComponent.h"
-#include "interface/CreatePlacedDescription.h"
+#include "interface/tools/CreatePlacedDescription.h"
 #include "world/generation/MapGenerator.h"
 
 #include <gtest/gtest.h>

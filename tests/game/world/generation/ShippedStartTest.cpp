@@ -22,7 +22,7 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/generation/MapGenerator.h"
 #include "world/nature/GrowthComponent.h"

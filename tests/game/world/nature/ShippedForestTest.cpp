@@ -10,7 +10,7 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
-#include "interface/ToolController.h"
+#include "interface/tools/ToolController.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/terrain/TerrainGenerator.h"
