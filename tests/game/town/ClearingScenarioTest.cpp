@@ -106,12 +106,22 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
     }
     EXPECT_FALSE(standing());
     ASSERT_EQ(BuildComponent::StatePlanned, ClearedMachineOf(house).GetState());
-    const GatherRawMaterials* gathering =
-        Object::InternalPtr<GatherRawMaterials>::Cast(house->GetComponent<WorkComponent>()->GetWork());
-    ASSERT_NE(nullptr, gathering);
-    for (; seconds < ClearedHouseSeconds && gathering->delivered[0] + gathering->delivered[1] == 0; seconds += 5)
+    // The gathering Work is looked up each time: once everything is delivered the building moves on and the
+    // Work is replaced.
+    const auto gathering = [&]() {
+        return Object::InternalPtr<GatherRawMaterials>::Cast(house->GetComponent<WorkComponent>()->GetWork());
+    };
+    ASSERT_NE(nullptr, gathering());
+    const auto delivered = [&]() {
+        const GatherRawMaterials* work = gathering();
+        return work == nullptr ? 0 : work->delivered[0] + work->delivered[1];
+    };
+    for (; seconds < ClearedHouseSeconds && gathering() != nullptr && delivered() == 0; seconds += 5)
         Run(5.0f);
-    EXPECT_GT(gathering->delivered[0] + gathering->delivered[1], 0);
+    if (gathering() != nullptr)
+        EXPECT_GT(delivered(), 0);
+    else
+        EXPECT_NE(BuildComponent::StatePlanned, ClearedMachineOf(house).GetState());
 }
 
 TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
