@@ -37,6 +37,11 @@
 #include <string>
 #include <vector>
 
+// A unit of the same unity batch may have brought in <windows.h>.
+#ifdef FindWindow
+#undef FindWindow
+#endif
+
 using namespace ToolControllerFixture;
 
 namespace
@@ -336,6 +341,28 @@ TEST_F(ToolbarDialogTest, ToolButtonsFollowTheToolAndTheTown)
     ui.Update(ToolbarFrame);
     EXPECT_TRUE(bar->GetEntryElement(0)->IsEnabled());
     EXPECT_FALSE(bar->GetEntryElement(3)->IsEnabled());
+}
+
+// A window entry opens its building type's window and, pressed again, closes it.
+TEST_F(ToolbarDialogTest, AWindowEntryTogglesTheTypesWindow)
+{
+    controller->Startup();
+    ToolbarDescription* look = Titled();
+    look->iconSheet = sheet;
+    look->iconName = System::String(L"Hammer");
+    ComponentDescription* hall = KindOf({Panel(FrameWindowPath), look});
+    Toolbar* entry = Node(L"hallWindow", ToolbarDescriptionWindow);
+    entry->targetDescription = hall;
+    ToolbarDialog* bar = Open(Node(L"root", ToolbarSubToolbar, {entry}));
+    Press(bar, 0);
+    ui.Update(ToolbarFrame);
+    EXPECT_NE(nullptr, controller->FindWindow(hall));
+    ASSERT_TRUE(controller->descriptionWindows.Find(hall).IsValid());
+    EXPECT_TRUE(controller->descriptionWindows.Find(hall)->value.open);
+    Press(bar, 0);
+    ui.Update(ToolbarFrame);
+    EXPECT_EQ(nullptr, controller->FindWindow(hall));
+    EXPECT_FALSE(controller->descriptionWindows.Find(hall)->value.open);
 }
 
 // A nested-bar button opens its bar above itself, the same button closes it, another replaces it; a tool check
