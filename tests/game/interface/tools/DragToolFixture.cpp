@@ -91,12 +91,12 @@ namespace DragToolFixture
         Frame(leftDown);
     }
 
-    void DragScenario::RightClick()
+    void DragScenario::RightClick(bool leftDown)
     {
         source.mouse.buttons[1] = Input::RawInputSource::DownBit;
-        Frame(false);
+        Frame(leftDown);
         source.mouse.buttons[1] = 0;
-        Frame(false);
+        Frame(leftDown);
     }
 
     void DragScenario::HoldKey(int32_t action, bool down)

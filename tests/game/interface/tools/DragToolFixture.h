@@ -44,8 +44,8 @@ namespace DragToolFixture
         void Frame(bool leftDown, bool mouseFree = true);
         // One frame with the pointer on the tile (-1: off the map) and the left button held or not.
         void FrameAt(int32_t tile, bool leftDown);
-        // A right click over the map: pressed in one frame, let go in the next.
-        void RightClick();
+        // A right click over the map, the left button held or not: pressed in one frame, let go in the next.
+        void RightClick(bool leftDown);
         // Holds the keyboard key of the action down, or lets it go, from the next frame on.
         void HoldKey(int32_t action, bool down);
         // A press on one tile, a frame on the other and the release there; on one tile, a click and a second click.

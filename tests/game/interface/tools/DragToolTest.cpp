@@ -172,6 +172,7 @@ TEST_F(DragToolTest, TheSpanFollowsTheInputSequences)
     for (const DragSequence& sequence : DragSequences)
     {
         SCOPED_TRACE(sequence.name);
+        Frame(false, false);
         tools->SetTool(nullptr);
         ProbeDragTool* tool = Choose<ProbeDragTool>(field.Get());
         ASSERT_NE(nullptr, tool);
@@ -238,21 +239,21 @@ TEST_F(DragToolTest, RightClicksDropTheSpanThenTheTool)
     FrameAt(ProbeDragTool::tileA, true);
     FrameAt(ProbeDragTool::tileB, true);
     ASSERT_TRUE(tool->dragging);
-    RightClick();
+    RightClick(true);
     EXPECT_EQ(tool, tools->tool);
     EXPECT_FALSE(tool->dragging);
     EXPECT_EQ(nullptr, tools->createBar);
     FrameAt(ProbeDragTool::tileB, false);
     EXPECT_TRUE(ProbeDragTool::applied.empty()) << "the dropped span is not carried out";
-    RightClick();
-    EXPECT_NE(tool, tools->tool) << "the tool is dropped";
+    RightClick(false);
+    EXPECT_EQ(nullptr, dynamic_cast<ProbeDragTool*>(tools->tool)) << "the tool is dropped";
 
     tool = Choose<ProbeDragTool>(field.Get());
     ASSERT_NE(nullptr, tool);
     tools->SetRestriction(true, field.Get(), nullptr, ProbeDragTool::tileA, ProbeDragTool::tileB, -1);
     FrameAt(ProbeDragTool::tileA, true);
     FrameAt(ProbeDragTool::tileB, true);
-    RightClick();
+    RightClick(true);
     EXPECT_EQ(tool, tools->tool);
     EXPECT_TRUE(tool->dragging) << "the restriction withholds the right click";
     tools->SetRestriction(false, nullptr, nullptr, -1, -1, -1);

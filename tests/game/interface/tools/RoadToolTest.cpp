@@ -111,6 +111,8 @@ TEST_F(RoadToolTest, ARoadDraggedOverMeadowIsPlanned)
     ASSERT_NE(nullptr, tool);
     const int32_t a = TileAt(x, y);
     const int32_t b = TileAt(x + 5, y + 2);
+    FrameAt(a, false);
+    ASSERT_TRUE(tool->pathMethod) << "read from the key after the first frame";
     EXPECT_EQ(8, Count(*tool, a, b)) << "5 + 2 steps: 8 tiles";
     std::vector<uint32_t> colours;
     const std::vector<int32_t> route = DrawnRoute(*tool, a, b, &colours);
