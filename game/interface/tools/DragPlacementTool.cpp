@@ -24,16 +24,10 @@ bool DragPlacementTool::IsTileFree(const TileMap& map, int32_t x, int32_t y) con
 int32_t DragPlacementTool::Evaluate(int32_t start, int32_t end, int32_t& labelMode, int32_t& width, int32_t& height,
                                     int32_t& count)
 {
-    const TileMap* map = GetTileMap();
-    labelMode = LabelSize;
-    count = 1;
-    width = 0;
-    height = 0;
-    if (map == nullptr || dragDescription == nullptr || start < 0 || end < 0)
+    Span span{};
+    if (!SizeRect(start, end, labelMode, width, height, count, span) || dragDescription == nullptr)
         return StatusRefused;
-    const Span span = SpanOf(start, end, map->GetSize());
-    width = span.Width();
-    height = span.Height();
+    const TileMap* map = GetTileMap();
     if (width < dragDescription->minWidth || height < dragDescription->minHeight)
         return StatusTooSmall;
     if (width > dragDescription->maxWidth || height > dragDescription->maxHeight)

@@ -17,10 +17,6 @@ class DragPlacementTool : public DragTool
     REFLECTED_TYPE(DragPlacementTool);
 
 public:
-    // The placement test's ground arguments: any slope, within this height of the ground level.
-    static constexpr float MinNormalZ = 0.0f;
-    static constexpr float HeightTolerance = 100.0f;
-    static constexpr float BaseHeight = 0.0f;
     // The entity's rotation in degrees: lying along x when wider than high, else turned.
     static constexpr int32_t RotationWide = 0;
     static constexpr int32_t RotationTall = 90;

@@ -68,6 +68,22 @@ bool DragTool::IsRequiredRect(const Span& span) const
            span.x1 == controller->requiredEnd % n && span.y1 == controller->requiredEnd / n;
 }
 
+bool DragTool::SizeRect(int32_t start, int32_t end, int32_t& labelMode, int32_t& width, int32_t& height,
+                        int32_t& count, Span& span)
+{
+    const TileMap* map = GetTileMap();
+    labelMode = LabelSize;
+    count = 1;
+    width = 0;
+    height = 0;
+    if (map == nullptr || start < 0 || end < 0)
+        return false;
+    span = SpanOf(start, end, map->GetSize());
+    width = span.Width();
+    height = span.Height();
+    return true;
+}
+
 bool DragTool::GetShownSpan(int32_t& start, int32_t& end) const
 {
     if (dragging)

@@ -35,6 +35,10 @@ public:
     static constexpr int32_t StatusTooSmall = 1;
     static constexpr int32_t StatusTooLarge = 2;
     static constexpr int32_t StatusRefused = 3;
+    // The tile test's ground arguments for the areas: any slope, within this height of the ground level.
+    static constexpr float MinNormalZ = 0.0f;
+    static constexpr float HeightTolerance = 100.0f;
+    static constexpr float BaseHeight = 0.0f;
 
     // The inclusive rectangle a span covers.
     struct Span
@@ -85,6 +89,10 @@ protected:
     bool IsRestricted() const;
     // Whether the rectangle runs exactly from the restriction's start tile to its end tile.
     bool IsRequiredRect(const Span& span) const;
+    // A rectangle's outputs of Evaluate: its size as "%ix%i" at the costs of one. False (a size of 0) without a map
+    // or with a tile missing.
+    static bool SizeRect(int32_t start, int32_t end, int32_t& labelMode, int32_t& width, int32_t& height,
+                         int32_t& count, Span& span);
     // The span while one is marked, else the tile under the pointer (both ends); false when there is none.
     bool GetShownSpan(int32_t& start, int32_t& end) const;
     // Each tile of the rectangle, row by row, as a mark of the frame and colour.

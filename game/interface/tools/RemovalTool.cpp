@@ -112,16 +112,9 @@ bool RemovalTool::IsAffected(const TileMap& map, int32_t x, int32_t y) const
 int32_t RemovalTool::Evaluate(int32_t start, int32_t end, int32_t& labelMode, int32_t& width, int32_t& height,
                               int32_t& count)
 {
-    const TileMap* map = GetTileMap();
-    labelMode = LabelSize;
-    count = 1;
-    width = 0;
-    height = 0;
-    if (map == nullptr || start < 0 || end < 0)
+    Span span{};
+    if (!SizeRect(start, end, labelMode, width, height, count, span))
         return StatusRefused;
-    const Span span = SpanOf(start, end, map->GetSize());
-    width = span.Width();
-    height = span.Height();
     if (IsRestricted() && !IsRequiredRect(span))
         return StatusRefused;
     return StatusPossible;

@@ -20,10 +20,6 @@ class RemovalTool : public DragTool
     REFLECTED_TYPE(RemovalTool);
 
 public:
-    // The marker test's ground arguments: any slope and height.
-    static constexpr float MinNormalZ = 0.0f;
-    static constexpr float HeightTolerance = 100.0f;
-    static constexpr float BaseHeight = 0.0f;
     static constexpr uint32_t UnaffectedColour = 0x8000FF00;
 
     RemovalTool();
