@@ -280,3 +280,25 @@ TEST_F(RemovalToolTest, TheRestrictionAndAMissingMarkerRefuse)
     EXPECT_TRUE(ApplyRect(*tool, 0, 0, 1, 1));
     EXPECT_EQ(1u, Markers().size());
 }
+
+// The town's laborers clear a marked tree and a marked road tile; each marker then goes.
+TEST_F(RemovalToolTest, MarkedTreesAndRoadsAreCleared)
+{
+    RemovalTool* clearing = StartRemoval(RemovalClearPath);
+    ASSERT_NE(nullptr, clearing);
+    ComponentEntity* tree = Tree(RemovalConiferPath, 0, 0);
+    ASSERT_NE(nullptr, tree);
+    ASSERT_TRUE(ApplyRect(*clearing, 0, 0, 0, 0));
+    TileMap& map = *loop->tileMap;
+    const int32_t road = TileAt(x + 2, y);
+    map.PlanRoad(road, 0, TileMap::RoadSurface, Good(L"stone"));
+    loop->workManager->RemoveWork(loop->workManager->FindWorkAtTile(road)->id);
+    map.CompleteRoad(road, 0, TileMap::RoadSurface);
+    RemovalTool* roads = Use(RemovalRoadsPath);
+    ASSERT_NE(nullptr, roads);
+    ASSERT_TRUE(roads->Apply(road, road));
+    ASSERT_EQ(2u, Markers().size());
+    EXPECT_TRUE(RunUntil(300.0f, [&]() { return Markers().empty(); })) << "the markers go once their tiles are clear";
+    EXPECT_EQ(nullptr, map.GetEntityAt(TileAt(x, y))) << "the tree is cleared";
+    EXPECT_FALSE(map.HasRoad(road)) << "the road is taken up";
+}
