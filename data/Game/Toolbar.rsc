@@ -4,7 +4,10 @@
        above itself. Tool entries take their text and icon from their building type's ToolbarDescription, the others
        from the table ":texts" and the sheet Game/Icons/Icons.rsc:toolbarSheet. Key ids are the game's actions:
        24-28 the keys F1-F5 of the bar's categories, 35 on the digits 1-0 of a category's tools, 0xFFFFFFFF none.
-       The pause menu's entry is always on Cancel (Esc). -->
+       The pause menu's entry is always on Cancel (Esc). The town bar's removal tools are building types of their own, below:
+       each a CreateRemovalDescription of what it does to the tiles of a dragged rectangle, naming the removal marker
+       Game/Building/RemovalMarker.rsc, and a ToolbarDescription of its button and its message (status 0, and 3 for
+       a rectangle the tutorial does not ask for). -->
   <StringTable id="texts">
     <Entry name="homes">Homes and care</Entry>
     <Entry name="food">Food</Entry>
@@ -22,6 +25,18 @@
     <Entry name="pause">Pause</Entry>
     <Entry name="resume">Resume</Entry>
     <Entry name="speed">Game speed</Entry>
+    <Entry name="Clear">Clear Land</Entry>
+    <Entry name="ClearTip">Clear Land: drag over trees, bushes and stones to have laborers clear them.</Entry>
+    <Entry name="RemoveRoad">Remove Roads</Entry>
+    <Entry name="RemoveRoadTip">Remove Roads: drag over roads; planned ones go at once, built ones are taken up by laborers.</Entry>
+    <Entry name="Demolish">Demolish</Entry>
+    <Entry name="DemolishTip">Demolish: drag over buildings to have them emptied and taken down.</Entry>
+    <Entry name="CancelRemoval">Cancel Removal</Entry>
+    <Entry name="CancelRemovalTip">Cancel Removal: drag over marked tiles and buildings being taken down to call it off.</Entry>
+    <Entry name="Prioritize">Hurry</Entry>
+    <Entry name="PrioritizeTip">Hurry: drag over buildings and marked tiles to have their work done before any other.</Entry>
+    <Entry name="RemovalHere">Release to mark the area.</Entry>
+    <Entry name="RemovalNot">Mark the area that is asked for.</Entry>
   </StringTable>
 
   <Toolbar>
@@ -80,11 +95,82 @@
     <Entry path=":buildRoad"/>
     <Entry path=":buildTradePost"/>
     <Entry path=":buildTownHall"/>
+    <Entry path=":clearing"/>
+    <Entry path=":removeRoads"/>
+    <Entry path=":demolition"/>
+    <Entry path=":cancelRemoval"/>
+    <Entry path=":priority"/>
   </Toolbar>
   <Toolbar id="buildStorageYard" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/StorageYard.rsc"/>
   <Toolbar id="buildRoad" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Road.rsc"/>
   <Toolbar id="buildTradePost" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/TradePost.rsc"/>
   <Toolbar id="buildTownHall" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/TownHall.rsc"/>
+
+  <Toolbar id="clearing" entryKind="BuildTool" keyId="39" targetDescription=":clearingTool"/>
+  <Toolbar id="removeRoads" entryKind="BuildTool" keyId="40" targetDescription=":removeRoadsTool"/>
+  <Toolbar id="demolition" entryKind="BuildTool" keyId="41" targetDescription=":demolitionTool"/>
+  <Toolbar id="cancelRemoval" entryKind="BuildTool" keyId="42" targetDescription=":cancelRemovalTool"/>
+  <Toolbar id="priority" entryKind="BuildTool" keyId="43" targetDescription=":priorityTool"/>
+  <ComponentDescription id="clearingTool">
+    <Description path=":clearingRemoval"/>
+    <Description path=":clearingToolbar"/>
+  </ComponentDescription>
+  <CreateRemovalDescription id="clearingRemoval" clearResources="true" marker="Game/Building/RemovalMarker.rsc"/>
+  <ToolbarDescription id="clearingToolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Clear" textTable=":texts"
+                      nameKey="Clear" secondTextKey="Clear" tooltipKey="ClearTip">
+    <Message key="RemovalHere"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+  </ToolbarDescription>
+  <ComponentDescription id="removeRoadsTool">
+    <Description path=":removeRoadsRemoval"/>
+    <Description path=":removeRoadsToolbar"/>
+  </ComponentDescription>
+  <CreateRemovalDescription id="removeRoadsRemoval" removeRoads="true" marker="Game/Building/RemovalMarker.rsc"/>
+  <ToolbarDescription id="removeRoadsToolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="RemoveRoad" textTable=":texts"
+                      nameKey="RemoveRoad" secondTextKey="RemoveRoad" tooltipKey="RemoveRoadTip">
+    <Message key="RemovalHere"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+  </ToolbarDescription>
+  <ComponentDescription id="demolitionTool">
+    <Description path=":demolitionRemoval"/>
+    <Description path=":demolitionToolbar"/>
+  </ComponentDescription>
+  <CreateRemovalDescription id="demolitionRemoval" demolish="true" marker="Game/Building/RemovalMarker.rsc"/>
+  <ToolbarDescription id="demolitionToolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Demolish" textTable=":texts"
+                      nameKey="Demolish" secondTextKey="Demolish" tooltipKey="DemolishTip">
+    <Message key="RemovalHere"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+  </ToolbarDescription>
+  <ComponentDescription id="cancelRemovalTool">
+    <Description path=":cancelRemovalRemoval"/>
+    <Description path=":cancelRemovalToolbar"/>
+  </ComponentDescription>
+  <CreateRemovalDescription id="cancelRemovalRemoval" cancelRemoval="true" marker="Game/Building/RemovalMarker.rsc"/>
+  <ToolbarDescription id="cancelRemovalToolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="CancelRemoval" textTable=":texts"
+                      nameKey="CancelRemoval" secondTextKey="CancelRemoval" tooltipKey="CancelRemovalTip">
+    <Message key="RemovalHere"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+  </ToolbarDescription>
+  <ComponentDescription id="priorityTool">
+    <Description path=":priorityRemoval"/>
+    <Description path=":priorityToolbar"/>
+  </ComponentDescription>
+  <CreateRemovalDescription id="priorityRemoval" prioritize="true" marker="Game/Building/RemovalMarker.rsc"/>
+  <ToolbarDescription id="priorityToolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Prioritize" textTable=":texts"
+                      nameKey="Prioritize" secondTextKey="Prioritize" tooltipKey="PrioritizeTip">
+    <Message key="RemovalHere"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+    <Message key="RemovalNot"/>
+  </ToolbarDescription>
 
   <Toolbar id="bookmarks" entryKind="SubToolbar" keyId="28" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="bookmarks"
            iconName="Bookmarks">

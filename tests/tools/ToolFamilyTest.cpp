@@ -174,8 +174,15 @@ TEST_F(ToolSources, BadToolSourcesFailWithTheirFileAndLine)
         {"<CreateBridgeDescription>\n<Span/></CreateBridgeDescription>",
          L"src/P.rsc(2): unknown element <Span> in <CreateBridgeDescription>"},
         {"<CreateRoadDescription\n roadType=\"256\"/>", L"src/P.rsc(2): bad value of \"roadType\""},
-        {"<CreateRemovalDescription>\n<Removable path=\"Game/Look.rsc:texts\"/></CreateRemovalDescription>",
+        {"<CreateRemovalDescription marker=\"Game/ToolDescriptions.rsc:marker\">\n"
+         "<Removable path=\"Game/Look.rsc:texts\"/></CreateRemovalDescription>",
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a ComponentDescription"},
+        {"<Resources>\n<CreateRemovalDescription clearResources=\"true\"/></Resources>",
+         L"src/P.rsc(2): a CreateRemovalDescription without its \"marker\""},
+        {"<Resources>\n<ComponentDescription>\n<Description path=\":road\"/>\n"
+         "<Description path=\"Game/ToolDescriptions.rsc:roadDecal\"/></ComponentDescription>\n"
+         "<CreateRoadDescription id=\"road\" roadType=\"1\"/></Resources>",
+         L"src/P.rsc(3): the road \":road\" belongs to a kind without a DecalDescription"},
         {"<CreatePathDescription\n tileMask=\"1\"/>", L"src/P.rsc(2): unknown attribute \"tileMask\""},
         {"<RadiusDescription\n radius=\"-1\"/>", L"src/P.rsc(2): bad value of \"radius\""},
         {"<UpgradeUIConfig\n upgradeTarget=\"Game/Look.rsc:texts\"/>",

@@ -112,6 +112,9 @@ namespace DataBuilder
                 const PointerField* interact = nullptr;
                 const PointerField* mind = nullptr;
                 const PointerField* gathering = nullptr;
+                const PointerField* road = nullptr;
+                bool decal = false;
+                bool map = false;
                 bool radius = false;
                 bool storage = false;
                 bool character = false;
@@ -133,12 +136,21 @@ namespace DataBuilder
                     if (visited == nullptr && IsVisitedBuilding(static_cast<const Description*>(target)))
                         visited = &pointer;
                     radius = radius || target->IsDerivedFrom(RadiusDescription::TypeId());
+                    decal = decal || target->IsDerivedFrom(DecalDescription::TypeId());
+                    map = map || target->IsDerivedFrom(MapDescription::TypeId());
+                    if (target->IsDerivedFrom(CreateRoadDescription::TypeId()))
+                        road = &pointer;
                     if (gathering == nullptr && IsGatheringBuilding(target))
                         gathering = &pointer;
                 }
                 if (gathering != nullptr && !radius)
                     report.Fail(source, gathering->line,
                                 L"the kind of \"" + gathering->written + L"\" has no RadiusDescription for its work's area");
+                if (road != nullptr && !(decal && map))
+                    report.Fail(source, road->line,
+                                L"the road \"" + road->written +
+                                    L"\" belongs to a kind without a DecalDescription for its surface and a "
+                                    L"MapDescription for its tile type");
                 if (location != nullptr && !storage)
                     report.Fail(source, location->line,
                                 L"the storage location \"" + location->written + L"\" belongs to a kind without a storage");

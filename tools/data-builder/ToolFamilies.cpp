@@ -164,6 +164,9 @@ namespace DataBuilder
                 removal.demolish = element.Bool(L"demolish", removal.demolish);
                 removal.cancelRemoval = element.Bool(L"cancelRemoval", removal.cancelRemoval);
                 removal.prioritize = element.Bool(L"prioritize", removal.prioritize);
+                // Every rule needs the marker: it is placed, deleted, or kept from being demolished.
+                if (!element.Has(L"marker"))
+                    element.Fail(element.GetLine(), L"a CreateRemovalDescription without its \"marker\"");
                 ToolFamilyKind(element, L"marker", removal.markerDescription, *recipe);
                 recipe->listed = ToolFamilyKinds(element, L"Removable", -1, *recipe);
                 recipe->list = &removal.removableKinds;

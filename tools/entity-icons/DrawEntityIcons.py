@@ -7,7 +7,7 @@ status bit i, go to <folder>/Status:
     buildings  0 closed while being built, 1 closed, 2 stock at its limit, 3 inputs missing, 4 no workers,
                5 being taken down, 6 no food, 7 no fuel
 
-The toolbar's buttons of the building kinds (green) and its own buttons (slate: the building categories, the camera
+The toolbar's buttons of the building kinds and the area tools (green) and its own buttons (slate: the building categories, the camera
 bookmarks, the pause menu, pause, resume, slower and faster) go to <folder>/Toolbar. The pictures are committed under
 data/Game/Icons/ as sources of the sprite sheets in data/Game/Icons/Icons.rsc; run this again after changing an icon:
 
@@ -95,6 +95,10 @@ CRATE = [(box(8.0, 11.0, 24.0, 25.0), WOOD), (bar(8.5, 11.5, 23.5, 24.5, 0.9), I
 LOGS = [(circle(11.0, 21.0, 4.0), WOOD), (circle(21.0, 21.0, 4.0), WOOD), (circle(16.0, 13.0, 4.0), WOOD),
         (circle(11.0, 21.0, 1.5), BREAD), (circle(21.0, 21.0, 1.5), BREAD), (circle(16.0, 13.0, 1.5), BREAD)]
 
+ROAD = [(polygon([(12.0, 5.0), (20.0, 5.0), (26.0, 27.0), (6.0, 27.0)]), INK)] + \
+       [(box(15.0, y, 17.0, y + 3.0), WHITE) for y in (8.0, 15.0, 22.0)]
+TREE = [(box(11.0, 18.0, 13.0, 26.0), WOOD), (polygon([(12.0, 5.0), (19.0, 20.0), (5.0, 20.0)]), GREEN)]
+
 CITIZEN = [
     ("Homeless", HOUSE + cross(RED)),
     ("Hungry", LOAF + cross(RED)),
@@ -124,6 +128,16 @@ TOOLBAR = [
     ("House", HOUSE),
     ("Forester", [(box(15.0, 17.0, 17.0, 26.0), WOOD), (polygon([(16.0, 5.0), (23.0, 19.0), (9.0, 19.0)]), GREEN),
                   (bar(6.0, 26.0, 26.0, 26.0, 1.0), WOOD)]),
+    ("CropField", [(box(6.0, 8.0, 26.0, 25.0), WOOD)] +
+     [(bar(x, 10.0, x, 23.0, 1.0), BREAD) for x in (9.5, 14.0, 18.5, 23.0)]),
+    ("Road", ROAD),
+    ("Clear", TREE + [(bar(24.0, 6.0, 24.0, 24.0, 0.9), WHITE), (polygon([(24.5, 6.0), (29.0, 8.5), (24.5, 11.0)]),
+                                                                 RED)]),
+    ("RemoveRoad", ROAD + cross(RED)),
+    ("Demolish", HOUSE + cross(RED)),
+    ("CancelRemoval", [(ring(16.0, 16.0, 10.0, 7.5), WHITE), (polygon([(4.0, 12.0), (12.0, 12.0), (8.0, 19.0)]),
+                                                              WHITE)]),
+    ("Prioritize", [(polygon([(16.0, 5.0), (25.0, 15.0), (7.0, 15.0)]), FLAME), (box(13.0, 15.0, 19.0, 26.0), FLAME)]),
 ]
 
 CONTROLS = [

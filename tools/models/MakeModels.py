@@ -1083,6 +1083,12 @@ def structures():
     simple_models("Structure", "Fence", "the gate and the fence pieces of the fenced tool: a post, a rail over a tile "
                   "and a corner.", [("gate", gate), ("post", post), ("rail", rail), ("corner", corner)])
 
+    flag = Shape()
+    flag.box(-0.03, 0.0, -0.03, 0.03, 1.0, 0.03, TIMBER)
+    flag.box(0.03, 0.65, -0.01, 0.4, 0.95, 0.01, FLAG)
+    simple_models("Structure", "Marker", "the removal marker: a small flag on a pole over the tile to be cleared.",
+                  [("flag", flag)])
+
 
 # The ground a quarry digs: a plate over the 4 x 4 footprint with a vertex on every tile corner, the rim at the
 # model's base and the inner corners below the deepest pit, so that each dig lowers them to its depth.

@@ -5,7 +5,8 @@
        tending adds a twentieth of a crop's growing time) and reaped when the crops are ripe or autumn comes (months
        6 to 11); then its ground is cleared again and it lies fallow until the next spring. Two farmers work it (up to
        three at once). Its ground is tilled earth (Material/Terrain/Decal.rsc:tilled), its model
-       Models/Building/CropField.rsc, its status icons the buildings'. -->
+       Models/Building/CropField.rsc, its status icons the buildings'. Its toolbar button, name and messages are its
+       own: the dragging tool's status 0 (it may lie here), 1 (too small), 2 (too large), 3 (the ground refuses it). -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
@@ -18,6 +19,7 @@
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":decal"/>
     <Description path=":machine"/>
+    <Description path=":toolbar"/>
   </ComponentDescription>
   <!-- Clearing, before the first season and after each harvest: trees, stones and crops removed, piles picked up. -->
   <ClearAreaDescription id="clear" clearResources="true" pickUpPiles="true"/>
@@ -36,4 +38,19 @@
     <Material path="Material/Terrain/Decal.rsc:tilled"/>
   </DecalDescription>
   <StateMachineDescription id="machine"/>
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="CropField"
+                      textTable=":texts" nameKey="CropField" secondTextKey="CropField" tooltipKey="CropFieldTip">
+    <Message key="FieldHere"/>
+    <Message key="FieldSmall"/>
+    <Message key="FieldLarge"/>
+    <Message key="FieldNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="CropField">Crop Field</Entry>
+    <Entry name="CropFieldTip">Crop Field: drag out 2 x 2 to 12 x 12 tiles of flat ground for farmers to sow and reap.</Entry>
+    <Entry name="FieldHere">Release to lay out the field.</Entry>
+    <Entry name="FieldSmall">A field is at least 2 x 2 tiles.</Entry>
+    <Entry name="FieldLarge">A field is at most 12 x 12 tiles.</Entry>
+    <Entry name="FieldNot">The field cannot lie here.</Entry>
+  </StringTable>
 </Resources>

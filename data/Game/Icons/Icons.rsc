@@ -25,6 +25,13 @@
     <Sprite name="StorageYard" picture="Toolbar/StorageYard.png"/>
     <Sprite name="House" picture="Toolbar/House.png"/>
     <Sprite name="Forester" picture="Toolbar/Forester.png"/>
+    <Sprite name="CropField" picture="Toolbar/CropField.png"/>
+    <Sprite name="Road" picture="Toolbar/Road.png"/>
+    <Sprite name="Clear" picture="Toolbar/Clear.png"/>
+    <Sprite name="RemoveRoad" picture="Toolbar/RemoveRoad.png"/>
+    <Sprite name="Demolish" picture="Toolbar/Demolish.png"/>
+    <Sprite name="CancelRemoval" picture="Toolbar/CancelRemoval.png"/>
+    <Sprite name="Prioritize" picture="Toolbar/Prioritize.png"/>
     <Sprite name="Homes" picture="Toolbar/Homes.png"/>
     <Sprite name="Food" picture="Toolbar/Food.png"/>
     <Sprite name="Industry" picture="Toolbar/Industry.png"/>

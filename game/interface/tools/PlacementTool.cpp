@@ -1,7 +1,6 @@
 #include "interface/tools/PlacementTool.h"
 
 #include "application/GameLoop.h"
-#include "economy/TownManager.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -203,16 +202,6 @@ bool PlacementTool::IsPlaceable(int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
            y1 == controller->requiredEnd / n && rotation == controller->requiredRotation;
 }
 
-bool PlacementTool::IsLimitReached() const
-{
-    const ToolbarDescription* toolbar =
-        description != nullptr ? description->GetDescription<ToolbarDescription>() : nullptr;
-    const GameLoop* game = GameLoop::Get();
-    if (toolbar == nullptr || toolbar->buildLimit < 0 || game == nullptr || game->townManager == nullptr)
-        return false;
-    return game->townManager->CountBuildingsOfType(description) >= toolbar->buildLimit;
-}
-
 bool PlacementTool::HandleInput(bool mouseFree)
 {
     if (controller == nullptr)
@@ -333,7 +322,7 @@ bool PlacementTool::Place(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const 
     if (description == nullptr || controller == nullptr || game == nullptr || game->entityManager == nullptr)
         return false;
     int32_t rotation = static_cast<int32_t>(angle);
-    if (!IsPlaceable(x0, y0, x1, y1, rotation) || IsLimitReached())
+    if (!IsPlaceable(x0, y0, x1, y1, rotation) || IsBuildLimitReached())
         return false;
     ToolController::ClearReplaceable(x0, y0, x1, y1,
                                      placedDescription != nullptr ? placedDescription->replaceable.Get() : nullptr);

@@ -109,6 +109,4 @@ private:
     // highlight, yellow.
     void DrawFootprintOf(Video::Context& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rotation,
                          bool highlight) const;
-    // The town holds as many buildings of the type as its toolbar description's limit allows.
-    bool IsLimitReached() const;
 };

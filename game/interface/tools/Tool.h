@@ -90,4 +90,8 @@ public:
     ToolController* controller;
     ToolSetting* setting;
     ComponentDescription* description;
+
+protected:
+    // The town holds as many buildings of the building type as its toolbar description's limit allows.
+    bool IsBuildLimitReached() const;
 };

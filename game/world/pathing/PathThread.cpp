@@ -63,6 +63,26 @@ void PathThread::SetOptions(bool diagonals, bool manhattan, bool avoidBlocked)
     Enqueue({PathCommand::SetOptions, diagonals ? 1 : 0, manhattan ? 1 : 0, avoidBlocked ? 1 : 0});
 }
 
+PathThread::Settings PathThread::GetSettings() const
+{
+    Settings settings{};
+    for (int32_t type = 0; type < PathGrid::TypeCount; ++type)
+        settings.costs[type] = _costShadows[type];
+    settings.passableMask = _passableMaskShadow;
+    settings.diagonals = _diagonalsShadow;
+    settings.manhattan = _manhattanShadow;
+    settings.avoidBlocked = _avoidBlockedShadow;
+    return settings;
+}
+
+void PathThread::RestoreSettings(const Settings& settings)
+{
+    for (int32_t type = 0; type < PathGrid::TypeCount; ++type)
+        SetTypeCost(type, settings.costs[type]);
+    SetPassableMask(settings.passableMask);
+    SetOptions(settings.diagonals, settings.manhattan, settings.avoidBlocked);
+}
+
 void PathThread::SetCellType(int32_t cell, int32_t type)
 {
     if (_grid.IsInside(cell))

@@ -81,6 +81,16 @@ public:
     // the worker and frees the grid and the slots.
     ~PathThread();
 
+    // The search settings last sent: every type's cost, the passable mask and the options.
+    struct Settings
+    {
+        int32_t costs[PathGrid::TypeCount];
+        uint32_t passableMask;
+        bool diagonals;
+        bool manhattan;
+        bool avoidBlocked;
+    };
+
     // Each setter queues its command only when the value differs from the last one sent.
     void SetPassableMask(uint32_t mask);
     // Types 0-31; others are ignored.
@@ -89,6 +99,9 @@ public:
     void SetTypeCosts(int32_t cost0, int32_t cost1, int32_t cost2, int32_t cost3, int32_t cost4, int32_t cost5,
                       int32_t cost6, int32_t cost7, int32_t cost8, int32_t cost9, int32_t cost10);
     void SetOptions(bool diagonals, bool manhattan, bool avoidBlocked);
+    Settings GetSettings() const;
+    // Sends the settings again, so that a search of its own kind leaves the next request's settings as they were.
+    void RestoreSettings(const Settings& settings);
     // Always queued; a cell outside the grid is ignored.
     void SetCellType(int32_t cell, int32_t type);
     void SetCellBlocked(int32_t cell, bool blocked);

@@ -706,9 +706,12 @@ int32_t TileMap::FindUniformPath(uint32_t mask, int32_t from, int32_t to, int32_
 {
     if (pathThread == nullptr)
         return 0;
+    const PathThread::Settings kept = pathThread->GetSettings();
     SetTileMapCosts(*pathThread, TileMapProfiles[UniformProfile].costs);
     pathThread->SetOptions(false, manhattan, avoidBlocked);
-    return pathThread->FindPathBlocking(from, to, mask, cells, UniformPathCells);
+    const int32_t count = pathThread->FindPathBlocking(from, to, mask, cells, UniformPathCells);
+    pathThread->RestoreSettings(kept);
+    return count;
 }
 
 void TileMap::SortByDistance(Collection::Array<TileEntityEntry>& list, int32_t tile) const

@@ -384,7 +384,8 @@ public:
     void SetPathProfile(int32_t profile);
     // Through water and boat footprints, blocking until the answer is there; at most 4096 cells.
     int32_t FindBoatPath(int32_t from, int32_t to, int32_t* cells);
-    // Every type costs 1, steps along the axes only; blocks until the answer is there; at most 2048 cells.
+    // Every type costs 1, steps along the axes only; blocks until the answer is there; at most 2048 cells. The path
+    // thread's costs, mask and options are put back as they were afterwards.
     int32_t FindUniformPath(uint32_t mask, int32_t from, int32_t to, int32_t* cells, bool manhattan,
                             bool avoidBlocked);
 

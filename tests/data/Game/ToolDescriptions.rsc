@@ -14,8 +14,14 @@
 
   <ComponentDescription id="road">
     <Description path=":roadCreate"/>
+    <Description path=":roadDecal"/>
+    <Description path=":roadMap"/>
   </ComponentDescription>
   <CreateRoadDescription id="roadCreate" roadType="3" buildMaterial=":stone"/>
+  <DecalDescription id="roadDecal">
+    <Material path="Game/Look.rsc:ring"/>
+  </DecalDescription>
+  <MapDescription id="roadMap" tileType="0"/>
 
   <ComponentDescription id="clear">
     <Description path=":clearCreate"/>

@@ -328,16 +328,25 @@ TEST_F(TileMapTest, BoatAndUniformPathsBlockUntilTheirAnswer)
     EXPECT_EQ(TileMap::BoatTypes, SettledGrid().GetPassableMask());
     EXPECT_EQ(0, map->FindBoatPath(At(0, 1), At(10, 1), cells.data()));
 
-    // Steps along the axes only, every tile alike: a path from corner to corner of a 4 x 4 square.
+    // Steps along the axes only, every tile alike: a path from corner to corner of a 4 x 4 square, whereas with the
+    // default profile's diagonals it would take 4 tiles. The grid's costs, mask and options are as they were after.
     PictureMap(16, {});
+    map->SetPathProfile(0);
+    map->RequestPath(TileMap::WalkableTypes, At(0, 0), At(3, 3));
+    const PathGrid& before = SettledGrid();
+    const uint32_t mask = before.GetPassableMask();
+    int32_t costs[11];
+    for (int32_t type = 0; type < 11; ++type)
+        costs[type] = before.GetTypeCost(type);
     const int32_t count =
         map->FindUniformPath(TileMap::WalkableTypes, At(0, 0), At(3, 3), cells.data(), true, false);
     EXPECT_EQ(7, count);
     const PathGrid& grid = SettledGrid();
-    EXPECT_FALSE(grid.GetDiagonals());
-    EXPECT_TRUE(grid.GetManhattan());
+    EXPECT_TRUE(grid.GetDiagonals());
+    EXPECT_FALSE(grid.GetManhattan());
+    EXPECT_EQ(mask, grid.GetPassableMask());
     for (int32_t type = 0; type < 11; ++type)
-        EXPECT_EQ(1, grid.GetTypeCost(type));
+        EXPECT_EQ(costs[type], grid.GetTypeCost(type)) << type;
 }
 
 TEST_F(TileMapTest, PathDistancesComeFromRegionsAndTheCache)
