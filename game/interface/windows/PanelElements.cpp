@@ -1,0 +1,39 @@
+#include "interface/windows/PanelElements.h"
+
+#include "entity/ComponentEntity.h"
+#include "ui/ProgressElement.h"
+
+ComponentEntity* PanelElements::EntityOf(Object::Base* owner)
+{
+    return owner != nullptr && owner->IsDerivedFrom(ComponentEntity::TypeId()) ? static_cast<ComponentEntity*>(owner)
+                                                                                : nullptr;
+}
+
+void PanelElements::Show(UI::Element* element, bool shown)
+{
+    if (element != nullptr)
+        element->SetFlagsOnOff(shown ? 0 : UI::Element::FlagHidden, shown ? UI::Element::FlagHidden : 0);
+}
+
+void PanelElements::Enable(UI::Element* element, bool enabled)
+{
+    if (element != nullptr)
+        element->Enable(enabled);
+}
+
+System::String PanelElements::Number(int32_t value) { return System::String::Format(L"%i", value); }
+
+int32_t PanelElements::Percentage(float fraction) { return static_cast<int32_t>(fraction * 100.0f + 0.5f); }
+
+void PanelElements::ShowFraction(UI::ProgressElement* bar, float fraction)
+{
+    if (bar == nullptr)
+        return;
+    bar->SetCurrentValue(fraction);
+    bar->SetProgressTextParameter(0, Number(Percentage(fraction)));
+}
+
+float PanelElements::Fraction(int32_t used, int32_t total)
+{
+    return total > 0 ? static_cast<float>(used) / static_cast<float>(total) : 0.0f;
+}
