@@ -1,0 +1,287 @@
+// The player clicking through a new game of the built data on the real plug-in, input through the scripted input
+// source: the toolbar at the bottom right, the homes category opening its bar above it, the house's button and a
+// click on the meadow placing a site, a right click dropping the tool and unchecking the button, Esc opening the
+// pause menu and the faster button doubling the calendar's pace.
+#include "Lumivex9Fixture.h"
+
+#include "engine/input/ScriptedInput.h"
+#include "game/application/MenuRunScenario.h"
+
+#include "application/Calendar.h"
+#include "application/GameCamera.h"
+#include "application/GameOptions.h"
+#include "application/GlobalResources.h"
+#include "entity/ComponentEntity.h"
+#include "interface/hud/ToolbarDialog.h"
+#include "interface/menus/MainMenuDialog.h"
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/EditTool.h"
+#include "interface/tools/PlacementTool.h"
+#include "interface/tools/ToolController.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
+
+#include "input/Configuration.h"
+#include "input/InputCodes.h"
+#include "input/KeyMap.h"
+#include "math/Vector2.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "system/Application.h"
+#include "ui/CheckElement.h"
+#include "ui/Element.h"
+#include "ui/TextElement.h"
+#include "ui/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <windows.h>
+
+namespace
+{
+    constexpr int32_t ClickRunErosionDrops = 5000;
+    constexpr const wchar_t* ClickRunHousePath = L"Game/Building/House.rsc";
+    // Frames the camera takes to come to its wanted distance, and the pointer rests before a click on the world.
+    constexpr int32_t ClickRunCameraFrames = 120;
+    constexpr int32_t ClickRunSettleFrames = 4;
+    // Frames over which the calendar's pace is measured.
+    constexpr int32_t ClickRunPaceFrames = 10;
+    // The scripted mouse's buttons.
+    constexpr int32_t ClickRunLeft = 0;
+    constexpr int32_t ClickRunRight = 1;
+
+    class ToolbarClickDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
+    {
+    protected:
+        // The pointer on the pixel, a frame, the button down for a frame and up again for two. None is drawn.
+        void ClickAt(MenuRun::MenuRunLoop& run, int32_t x, int32_t y, int32_t button = ClickRunLeft)
+        {
+            source.mouse.cursorX = x;
+            source.mouse.cursorY = y;
+            run.Frame(false);
+            source.mouse.buttons[button] = Input::RawInputSource::DownBit;
+            run.Frame(false);
+            source.mouse.buttons[button] = 0;
+            run.Frame(false);
+            run.Frame(false);
+        }
+
+        // A click on the middle of the element, at the interface's scale.
+        void ClickOn(MenuRun::MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui)
+        {
+            const float scale = ui.UIScaled(1000) / 1000.0f;
+            ClickAt(run, static_cast<int32_t>((element.GetLayoutLeft() + element.GetLayoutRight()) / 2 * scale),
+                    static_cast<int32_t>((element.GetLayoutTop() + element.GetLayoutBottom()) / 2 * scale));
+        }
+
+        // The key of the action's first binding, one frame down and one up.
+        void PressAction(MenuRun::MenuRunLoop& run, int32_t action)
+        {
+            const Input::KeyMap* keys = Input::Configuration::Get()->GetKeyMap();
+            ASSERT_EQ(Input::Device::Keyboard, keys->GetDeviceForId(action, 0));
+            const int32_t input = keys->GetInputForId(action, 0);
+            int32_t scan = 0;
+            while (scan < Input::ScanCodeCount && Input::KeyboardInputForScanCode(scan) != input)
+                ++scan;
+            ASSERT_LT(scan, Input::ScanCodeCount) << "no scan code for the action " << action;
+            source.keys[scan] = Input::RawInputSource::DownBit;
+            run.Frame(false);
+            source.keys[scan] = 0;
+            run.Frame(false);
+        }
+
+        // The pixel the ground under the middle of the tile rectangle shows at; false off the screen.
+        bool ScreenOfTiles(const GameLoop& game, int32_t x, int32_t y, int32_t width, int32_t height, int32_t& px,
+                           int32_t& py) const
+        {
+            const float offset = static_cast<float>(game.tileMap->GetSize() / 2);
+            const Math::Vector3 ground = game.tileMap->GetGroundPosition(
+                Math::Vector3(static_cast<float>(x) + 0.5f * static_cast<float>(width - 1) - offset + 0.5f,
+                              static_cast<float>(y) + 0.5f * static_cast<float>(height - 1) - offset + 0.5f, 0.0f),
+                false, nullptr);
+            Math::Vector2 screen;
+            if (!game.camera->WorldToScreen(ground, screen))
+                return false;
+            px = static_cast<int32_t>(screen.X().AsFloat());
+            py = static_cast<int32_t>(screen.Y().AsFloat());
+            return px >= 0 && py >= 0 && px < _device->GetWidth() && py < _device->GetHeight();
+        }
+
+        // The root bar: the toolbar without a parent.
+        static ToolbarDialog* RootBar(const UI::UserInterface& ui)
+        {
+            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            {
+                auto* bar = dynamic_cast<ToolbarDialog*>(*it);
+                if (bar != nullptr && bar->GetParent() == nullptr)
+                    return bar;
+            }
+            return nullptr;
+        }
+
+        // The bar's entry element of the name; null when none.
+        static UI::Element* Entry(const ToolbarDialog& bar, const wchar_t* name)
+        {
+            return bar.FindElement(System::String(name)).Get();
+        }
+
+        // The calendar's time of year gone by over a few undrawn frames.
+        static int64_t CalendarPace(MenuRun::MenuRunLoop& run, const GameLoop& game)
+        {
+            const System::Time before = game.calendar->GetTimeOfYear();
+            for (int32_t frame = 0; frame < ClickRunPaceFrames; ++frame)
+                run.Frame(false);
+            return (game.calendar->GetTimeOfYear() - before).AsTicks();
+        }
+    };
+}
+
+TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsUp)
+{
+    ASSERT_TRUE(UseSmallestDisplayMode());
+    HWND window = System::Application::Get()->GetWindow();
+    FocusHold focus(window);
+    focus.Give(window);
+    source.mouse.cursorX = _device->GetWidth() / 2;
+    source.mouse.cursorY = _device->GetHeight() / 2;
+
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const int32_t bit = cache->AquireLoadBit();
+    {
+        GlobalResources global;
+        cache->SetLoadBit(bit);
+        global.Load();
+        GameOptions options;
+        options.autoPause = false;
+        options.edgeScroll = false;
+        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
+            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+        const Object::ExternalPtr<ComponentDescription> house(Object::ExternalPtr<ComponentDescription>::Cast(
+            cache->FindOrLoad(System::Filename(ClickRunHousePath))));
+        cache->SetLoadBit(0);
+        ASSERT_FALSE(terrains.IsNull());
+        ASSERT_FALSE(house.IsNull());
+        int32_t smallest = 0;
+        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, ClickRunErosionDrops, smallest);
+        ASSERT_NE(nullptr, terrain);
+
+        MenuRun::MenuRunLoop run;
+        GameLoop* game = MenuRun::StartLoadedGame(
+            run, new GameLoop(nullptr, -1, System::String(L"Clickford"), 20261216, smallest, true, nullptr, terrain));
+        ASSERT_NE(nullptr, game) << "the game started";
+        ToolController& tools = *game->toolController;
+        UI::UserInterface& ui = *game->userInterface;
+        const TileMap& map = *game->tileMap;
+        const int32_t n = map.GetSize();
+
+        // The toolbar stands at the bottom right of the screen.
+        run.Frame(true);
+        ToolbarDialog* bar = RootBar(ui);
+        ASSERT_NE(nullptr, bar) << "the game shows the toolbar";
+        const UI::Element& barRoot = *bar->GetRoot();
+        const float scale = ui.UIScaled(1000) / 1000.0f;
+        const int32_t screenWidth = _device->GetWidth();
+        const int32_t screenHeight = _device->GetHeight();
+        EXPECT_GE(static_cast<int32_t>(barRoot.GetLayoutRight() * scale), screenWidth - 8);
+        EXPECT_GE(static_cast<int32_t>(barRoot.GetLayoutBottom() * scale), screenHeight - 8);
+        EXPECT_GT(static_cast<int32_t>(barRoot.GetLayoutLeft() * scale), screenWidth / 4);
+
+        // The homes category opens its bar above the root bar.
+        UI::Element* homes = Entry(*bar, L"homes");
+        ASSERT_NE(nullptr, homes);
+        ClickOn(run, *homes, ui);
+        ToolbarDialog* homesBar = bar->GetOpenSubToolbar();
+        ASSERT_NE(nullptr, homesBar) << "the homes bar opened";
+        run.Frame(true);
+        UI::Element* houseButton = Entry(*homesBar, L"buildHouse");
+        ASSERT_NE(nullptr, houseButton);
+        ASSERT_TRUE(houseButton->IsDerivedFrom(UI::CheckElement::TypeId()));
+        EXPECT_LE(homesBar->GetRoot()->GetLayoutBottom(), barRoot.GetLayoutTop() + 8) << "above the root bar";
+
+        // The nearest meadow to the map's middle that takes the house, in view as near as the camera goes.
+        const CreatePlacedDescription& placed = *house->GetDescription<CreatePlacedDescription>();
+        int32_t siteX = -1;
+        int32_t siteY = -1;
+        for (int32_t ring = 0; ring < n / 2 - 2 && siteX < 0; ++ring)
+        {
+            for (int32_t dy = -ring; dy <= ring && siteX < 0; ++dy)
+            {
+                for (int32_t dx = -ring; dx <= ring && siteX < 0; ++dx)
+                {
+                    const int32_t x = n / 2 + dx;
+                    const int32_t y = n / 2 + dy;
+                    if (std::max(std::abs(dx), std::abs(dy)) == ring &&
+                        map.IsFootprintPlaceable(x, y, placed.width, placed.height, placed.tileMask,
+                                                 placed.layoutMasks, placed.layout, PlacementTool::MinNormalZ,
+                                                 PlacementTool::HeightTolerance, PlacementTool::BaseHeight, false,
+                                                 System::String(), 0, nullptr))
+                    {
+                        siteX = x;
+                        siteY = y;
+                    }
+                }
+            }
+        }
+        ASSERT_GE(siteX, 0) << "a meadow for the house";
+        const float offset = static_cast<float>(n / 2);
+        game->camera->SetTarget(map.GetGroundPosition(
+            Math::Vector3(static_cast<float>(siteX) + 1.0f - offset, static_cast<float>(siteY) + 1.0f - offset, 0.0f),
+            false, nullptr));
+        tools.zoom = ToolController::ZoomNear;
+        for (int32_t frame = 0; frame < ClickRunCameraFrames; ++frame)
+            run.Frame(false);
+
+        // The house's button takes the placement tool and stays checked; a click on the meadow places a site.
+        ClickOn(run, *houseButton, ui);
+        auto* placing = dynamic_cast<PlacementTool*>(tools.tool);
+        ASSERT_NE(nullptr, placing) << "the house's button took the placement tool";
+        EXPECT_EQ(house.Get(), placing->description);
+        EXPECT_TRUE(static_cast<UI::CheckElement*>(houseButton)->IsChecked());
+        int32_t px = 0;
+        int32_t py = 0;
+        ASSERT_TRUE(ScreenOfTiles(*game, siteX, siteY, placed.width, placed.height, px, py));
+        source.mouse.cursorX = px;
+        source.mouse.cursorY = py;
+        for (int32_t frame = 0; frame < ClickRunSettleFrames; ++frame)
+            run.Frame(false);
+        ClickAt(run, px, py);
+        ComponentEntity* site = map.GetBlocking(siteX + siteY * n);
+        ASSERT_NE(nullptr, site) << "the click placed a site";
+        EXPECT_EQ(house.Get(), site->componentDescription.Get());
+
+        // A right click drops the tool for the edit tool, and the button is no longer checked.
+        ClickAt(run, px, py, ClickRunRight);
+        EXPECT_NE(nullptr, dynamic_cast<EditTool*>(tools.tool)) << "back to the edit tool";
+        EXPECT_FALSE(static_cast<UI::CheckElement*>(houseButton)->IsChecked()) << "the button unchecked";
+
+        // Esc opens the pause menu, which pauses the game; Esc again closes it.
+        PressAction(run, GlobalResources::ActionCancel);
+        run.Frame(true);
+        EXPECT_NE(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu opened";
+        EXPECT_TRUE(ui.PausesGame());
+        PressAction(run, GlobalResources::ActionCancel);
+        run.Frame(false);
+        EXPECT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu closed";
+        EXPECT_FALSE(ui.PausesGame());
+
+        // The faster button doubles the calendar's pace, and the label says so.
+        ASSERT_EQ(1, tools.speed);
+        const int64_t normalPace = CalendarPace(run, *game);
+        EXPECT_GT(normalPace, 0);
+        UI::Element* faster = Entry(*bar, L"faster");
+        ASSERT_NE(nullptr, faster);
+        ClickOn(run, *faster, ui);
+        EXPECT_EQ(2, tools.speed);
+        EXPECT_EQ(2 * normalPace, CalendarPace(run, *game)) << "twice the pace";
+        run.Frame(true);
+        UI::Element* label = Entry(*bar, L"speed");
+        ASSERT_NE(nullptr, label);
+        const UI::Element* text = label->FindElementType(UI::TextElement::TypeId());
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(System::String(L"2x"), static_cast<const UI::TextElement*>(text)->GetDisplayText());
+        EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
+    }
+    cache->ReleaseLoadBit(bit);
+}
