@@ -115,8 +115,8 @@ TEST_F(BuildingPanels, TheBarsShowFillPlotsAndAttendance)
     root = new UI::GroupElement();
     UI::ProgressElement* pupils = AddBar(root, L"pupils");
     AttendanceUI* attendance = Open<AttendanceUI>(school->entity, root);
-    school->attendees.Add(CitizenAt(3, 3, 1.0f));
-    school->attendees.Add(CitizenAt(3, 3, 1.0f));
+    ASSERT_TRUE(school->AddAttendee(CitizenAt(3, 3, 1.0f)));
+    ASSERT_TRUE(school->AddAttendee(CitizenAt(3, 3, 1.0f)));
     attendance->OnUpdateLayout();
     EXPECT_EQ(5.0f, pupils->GetMaximumValue());
     EXPECT_EQ(2.0f, pupils->GetCurrentValue());
@@ -190,8 +190,9 @@ TEST_F(ProductionPanel, RowsShowThisYearAndLastAndMoveOnAtANewYear)
     EXPECT_EQ(std::wstring(L"Hut"), std::wstring(first.label->GetDisplayText().Get()));
     EXPECT_EQ(0, first.label->GetSprite().Index());
     // Last year is blank: empty labels, hidden numbers.
-    for (const ProductionUI::Row& row : panel->rows[ProductionUI::LastYear])
+    for (int32_t k = 0; k < panel->rows[ProductionUI::LastYear].GetCount(); ++k)
     {
+        const ProductionUI::Row& row = panel->rows[ProductionUI::LastYear][k];
         EXPECT_FALSE(IsHidden(row.label));
         EXPECT_TRUE(row.label->GetDisplayText().IsEmpty());
         EXPECT_TRUE(IsHidden(row.number));

@@ -79,7 +79,11 @@ namespace WindowPanelFixture
             return bar;
         }
 
-        static std::wstring BarText(const UI::ProgressElement* bar) { return bar->GetTextChild()->GetDisplayText().Get(); }
+        // The bar's text (its child 0).
+        static std::wstring BarText(const UI::ProgressElement* bar)
+        {
+            return static_cast<const UI::TextElement*>(bar->Child(UI::ProgressElement::SlotText))->GetDisplayText().Get();
+        }
 
         // A window over the root (a group made when none is given) for the owner, with the panel on the container
         // (the root when none is given).

@@ -3,14 +3,15 @@
 // and the button that walks through the workers' windows.
 #include "WindowPanelFixture.h"
 
+#include "application/GameCamera.h"
 #include "economy/BuildComponent.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/InteractDescription.h"
-#include "interface/tools/EditTool.h"
 #include "interface/tools/ToolController.h"
 #include "interface/windows/WorkPlaceUI.h"
 #include "ui/LabelElement.h"
+#include "volume/Frustum.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,10 @@ TEST_F(WorkPlacePanel, HiddenWithoutAProfessionAndBackOnceItHasOne)
 TEST_F(WorkPlacePanel, TheWorkerButtonWalksThroughTheWorkersFromTheSecond)
 {
     ToolController tools;
+    GameCamera camera(Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f), Math::Scalar(45.0f)),
+                      GameLoop::CameraYaw, GameLoop::CameraPitch, GameLoop::CameraDistance);
     game->toolController = &tools;
+    game->camera = &camera;
     ComponentEntity* forge = Place(smith, true, 1, 4);
     forge->GetComponent<WorkComponent>()->workerLimit = 3;
     WorkPlaceUI* panel = OpenPanel(forge);
@@ -209,15 +213,14 @@ TEST_F(WorkPlacePanel, TheWorkerButtonWalksThroughTheWorkersFromTheSecond)
     Press(panel, WorkPlaceUI::NextWorkerId);
     EXPECT_EQ(0, panel->nextWorker);
 
-    CitizenComponent* a = Person(smith, forge);
-    CitizenComponent* b = Person(smith, forge);
-    CitizenComponent* c = Person(smith, forge);
-    for (CitizenComponent* expected : {b, c, a, b})
+    // Workers A, B, C on tiles of their own: the camera is brought to B, C, A, B.
+    for (int32_t x = 1; x <= 3; ++x)
+        CitizenAt(x, 1, 6.0f)->SetProfession(smith, forge);
+    for (int32_t expected : {2, 3, 1, 2})
     {
         Press(panel, WorkPlaceUI::NextWorkerId);
-        ASSERT_NE(nullptr, tools.tool);
-        ASSERT_TRUE(tools.tool->IsDerivedFrom(EditTool::TypeId()));
-        EXPECT_EQ(expected->entity, static_cast<EditTool*>(tools.tool)->GetSelectedEntity());
+        EXPECT_FLOAT_EQ(TileCentre(expected, 1).X().AsFloat(), camera.GetTarget().X().AsFloat()) << expected;
     }
+    game->camera = nullptr;
     game->toolController = nullptr;
 }
