@@ -35,7 +35,7 @@
     <Controller class="ToolUI"/>
     <Controller class="EntityUI"/>
     <Root>
-      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="264" minHeight="300">
+      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="264" minHeight="266">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -69,11 +69,11 @@
         <Child><GroupDescription id="statusIcons" alignment="TopLeft" paddingLeft="10" paddingTop="36" minWidth="244"
             minHeight="20"/></Child>
         <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingTop="58" minWidth="240"
-            minHeight="230" initialPage="0">
-          <Child><GroupDescription id="pageMain" minWidth="240" minHeight="230"/></Child>
-          <Child><GroupDescription id="pageUnused" minWidth="240" minHeight="230"/></Child>
-          <Child><GroupDescription id="pageConstruction" minWidth="240" minHeight="230"/></Child>
-          <Child><GroupDescription id="pageRemoval" minWidth="240" minHeight="230">
+            minHeight="200" initialPage="0">
+          <Child><GroupDescription id="pageMain" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageUnused" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageConstruction" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageRemoval" minWidth="240" minHeight="200">
             <Child><TextDescription id="removalText" font="Font/Body.rsc" stringTable=":texts" textName="removal"
                 alignment="TopLeft" paddingLeft="10" paddingTop="10"/></Child>
           </GroupDescription></Child>
