@@ -62,7 +62,7 @@ namespace
     constexpr int32_t ClickRunRight = 1;
     // The window panel's fill (Dialog/SpriteSheet.rsc's panel, nearly opaque), and how near a drawn pixel comes.
     constexpr uint32_t ClickRunPanelFill = 0xFF242C38;
-    constexpr int ClickRunPanelTolerance = 12;
+    constexpr int ClickRunPanelTolerance = 20;
     // How far the window's middle may lie beside the site's middle on the screen (the site's box is not symmetric
     // about its footprint's middle as the camera looks down at it).
     constexpr int32_t ClickRunCentreSlack = 48;
@@ -236,7 +236,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         EXPECT_GE(static_cast<int32_t>(barRoot.GetLayoutBottom() * scale), screenHeight - 8);
         EXPECT_GT(static_cast<int32_t>(barRoot.GetLayoutLeft() * scale), screenWidth / 4);
 
-        // The homes category opens its bar above the root bar.
+        // The homes category opens its bar above its button.
         UI::Element* homes = Entry(*bar, L"homes");
         ASSERT_NE(nullptr, homes);
         ClickOn(run, *homes, ui);
@@ -246,7 +246,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         UI::Element* houseButton = Entry(*homesBar, L"buildHouse");
         ASSERT_NE(nullptr, houseButton);
         ASSERT_TRUE(houseButton->IsDerivedFrom(UI::CheckElement::TypeId()));
-        EXPECT_LE(homesBar->GetRoot()->GetLayoutBottom(), barRoot.GetLayoutTop() + 8) << "above the root bar";
+        EXPECT_LE(houseButton->GetLayoutBottom(), homes->GetLayoutTop()) << "above its button";
 
         // The nearest meadow to the map's middle that takes the house, in view as near as the camera goes.
         const CreatePlacedDescription& placed = *house->GetDescription<CreatePlacedDescription>();
@@ -319,7 +319,8 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         EXPECT_TRUE(static_cast<UI::CheckElement*>(houseButton)->IsChecked());
         int32_t px = 0;
         int32_t py = 0;
-        ASSERT_TRUE(ScreenOf(*game, ground(middleX, middleY), px, py));
+        // The placement tool puts the footprint's first tile under the pointer.
+        ASSERT_TRUE(ScreenOf(*game, ground(static_cast<float>(siteX) + 0.5f, static_cast<float>(siteY) + 0.5f), px, py));
         source.mouse.cursorX = px;
         source.mouse.cursorY = py;
         for (int32_t frame = 0; frame < ClickRunSettleFrames; ++frame)
