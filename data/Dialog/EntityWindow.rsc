@@ -35,45 +35,46 @@
     <Controller class="ToolUI"/>
     <Controller class="EntityUI"/>
     <Root>
-      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="264" minHeight="300">
+      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="264" minHeight="266">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
-        <Child><BorderDescription id="borderTitle" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonDisabledTopLeft"
-            top="ButtonDisabledTop" topRight="ButtonDisabledTopRight" left="ButtonDisabledLeft"
-            center="ButtonDisabledCenter" right="ButtonDisabledRight" bottomLeft="ButtonDisabledBottomLeft"
-            bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight" minWidth="256" minHeight="28"
-            alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
+        <Child><ImageDescription id="borderTitle" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonDisabledCenter"
+            width="256" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
         <Child><TextDescription id="labelTitle" font="Font/Body.rsc" stringTable=":texts" textName="title"
             alignment="TopLeft" paddingLeft="12" paddingTop="11" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" normal=":titleFace" hover=":titleHoverFace"
             pressed=":titlePressedFace" disabled=":titleDisabledFace" alignment="TopRight" paddingRight="7"
-            paddingTop="7" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="closeTip">
-          <Label><ImageDescription id="closeMark" sheet="Dialog/SpriteSheet.rsc" sprite="CloseMark"
-              alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+            paddingTop="7" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
+            disabledColor="0x80FFFFFF" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="closeTip">
+          <Label><ImageDescription id="closeMark" sheet="Dialog/SpriteSheet.rsc" sprite="CloseMark" width="16"
+              height="16" alignment="MiddleCenter" flags="mouseTransparent"/></Label>
         </ButtonDescription></Child>
         <Child><CheckDescription id="checkPin" normal=":titleFace" hover=":titleHoverFace" pressed=":titlePressedFace"
             disabled=":titleDisabledFace" checkMark=":titlePressedFace" alignment="TopRight" paddingRight="31"
-            paddingTop="7" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="pinTip">
-          <Label><ImageDescription id="pinMark" sheet="Dialog/SpriteSheet.rsc" sprite="PinMark"
-              alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+            paddingTop="7" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
+            disabledColor="0x80FFFFFF" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="pinTip">
+          <Label><ImageDescription id="pinMark" sheet="Dialog/SpriteSheet.rsc" sprite="PinMark" width="16"
+              height="16" alignment="MiddleCenter" flags="mouseTransparent"/></Label>
         </CheckDescription></Child>
         <Child><ButtonDescription id="buttonCenter" normal=":titleFace" hover=":titleHoverFace"
             pressed=":titlePressedFace" disabled=":titleDisabledFace" alignment="TopRight" paddingRight="55"
-            paddingTop="7" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="centerTip">
-          <Label><ImageDescription id="centerMark" sheet="Dialog/SpriteSheet.rsc" sprite="CenterMark"
-              alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+            paddingTop="7" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
+            disabledColor="0x80FFFFFF" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="centerTip">
+          <Label><ImageDescription id="centerMark" sheet="Dialog/SpriteSheet.rsc" sprite="CenterMark" width="16"
+              height="16" alignment="MiddleCenter" flags="mouseTransparent"/></Label>
         </ButtonDescription></Child>
         <Child><GroupDescription id="statusIcons" alignment="TopLeft" paddingLeft="10" paddingTop="36" minWidth="244"
             minHeight="20"/></Child>
-        <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingTop="58" minWidth="240"
-            minHeight="230" initialPage="0">
-          <Child><GroupDescription id="pageMain" minWidth="240" minHeight="230"/></Child>
-          <Child><GroupDescription id="pageUnused" minWidth="240" minHeight="230"/></Child>
-          <Child><GroupDescription id="pageConstruction" minWidth="240" minHeight="230"/></Child>
-          <Child><GroupDescription id="pageRemoval" minWidth="240" minHeight="230">
+        <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingRight="12" paddingTop="58"
+            paddingBottom="6" minWidth="240"
+            minHeight="200" initialPage="0">
+          <Child><GroupDescription id="pageMain" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageUnused" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageConstruction" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageRemoval" minWidth="240" minHeight="200">
             <Child><TextDescription id="removalText" font="Font/Body.rsc" stringTable=":texts" textName="removal"
                 alignment="TopLeft" paddingLeft="10" paddingTop="10"/></Child>
           </GroupDescription></Child>

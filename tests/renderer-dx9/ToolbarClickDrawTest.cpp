@@ -1,7 +1,9 @@
 // The player clicking through a new game of the built data on the real plug-in, input through the scripted input
 // source: the toolbar at the bottom right, the homes category opening its bar above it, the house's button and a
-// click on the meadow placing a site, a right click dropping the tool and unchecking the button, Esc opening the
-// pause menu and the faster button doubling the calendar's pace.
+// click on the meadow placing a site, a right click dropping the tool and unchecking the button, a click on the site
+// opening its window above it on the construction page, the window pinned and back at its place after a save and a
+// load, Esc opening the pause menu and the faster button doubling the calendar's pace.
+#include "InterfaceDraw.h"
 #include "Lumivex9Fixture.h"
 
 #include "engine/input/ScriptedInput.h"
@@ -12,6 +14,8 @@
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "entity/ComponentEntity.h"
+#include "interface/hud/EntityUI.h"
+#include "interface/hud/ToolUI.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/menus/MainMenuDialog.h"
 #include "interface/tools/CreatePlacedDescription.h"
@@ -27,8 +31,10 @@
 #include "math/Vector2.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "save/SavedState.h"
 #include "system/Application.h"
 #include "ui/CheckElement.h"
+#include "ui/DialogInstance.h"
 #include "ui/Element.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
@@ -46,11 +52,31 @@ namespace
     // Frames the camera takes to come to its wanted distance, and the pointer rests before a click on the world.
     constexpr int32_t ClickRunCameraFrames = 120;
     constexpr int32_t ClickRunSettleFrames = 4;
+    // The four directions along the map's axes, and how many tiles the view moves away from the site at most.
+    constexpr float ClickRunSteps[4][2] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
+    constexpr int32_t ClickRunMostTilesAway = 16;
     // Frames over which the calendar's pace is measured.
     constexpr int32_t ClickRunPaceFrames = 10;
     // The scripted mouse's buttons.
     constexpr int32_t ClickRunLeft = 0;
     constexpr int32_t ClickRunRight = 1;
+    // The window panel's fill (Dialog/SpriteSheet.rsc's panel, nearly opaque), and how near a drawn pixel comes.
+    constexpr uint32_t ClickRunPanelFill = 0xFF242C38;
+    constexpr int ClickRunPanelTolerance = 20;
+    // How far the window's middle may lie beside the site's middle on the screen (the site's box is not symmetric
+    // about its footprint's middle as the camera looks down at it).
+    constexpr int32_t ClickRunCentreSlack = 48;
+
+    // A loop that holds nothing: what runs between one game's end and the next one's start.
+    class ClickRunBlankLoop : public Engine::UpdateLoop
+    {
+    public:
+        void Startup() override {}
+        void Shutdown() override {}
+        bool Update(const System::Time&) override { return true; }
+        void Draw(float) override {}
+        void Load() override {}
+    };
 
     class ToolbarClickDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
     {
@@ -92,17 +118,11 @@ namespace
             run.Frame(false);
         }
 
-        // The pixel the ground under the middle of the tile rectangle shows at; false off the screen.
-        bool ScreenOfTiles(const GameLoop& game, int32_t x, int32_t y, int32_t width, int32_t height, int32_t& px,
-                           int32_t& py) const
+        // The pixel the point shows at; false off the screen.
+        bool ScreenOf(const GameLoop& game, const Math::Vector3& point, int32_t& px, int32_t& py) const
         {
-            const float offset = static_cast<float>(game.tileMap->GetSize() / 2);
-            const Math::Vector3 ground = game.tileMap->GetGroundPosition(
-                Math::Vector3(static_cast<float>(x) + 0.5f * static_cast<float>(width - 1) - offset + 0.5f,
-                              static_cast<float>(y) + 0.5f * static_cast<float>(height - 1) - offset + 0.5f, 0.0f),
-                false, nullptr);
             Math::Vector2 screen;
-            if (!game.camera->WorldToScreen(ground, screen))
+            if (!game.camera->WorldToScreen(point, screen))
                 return false;
             px = static_cast<int32_t>(screen.X().AsFloat());
             py = static_cast<int32_t>(screen.Y().AsFloat());
@@ -127,6 +147,34 @@ namespace
             return bar.FindElement(System::String(name)).Get();
         }
 
+        // A drawn frame, read back.
+        InterfaceDraw::Pixels DrawnFrame(MenuRun::MenuRunLoop& run)
+        {
+            InterfaceDraw::Pixels pixels;
+            pixels.width = _device->GetWidth();
+            pixels.height = _device->GetHeight();
+            pixels.values = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
+            return pixels;
+        }
+
+        // The element's rectangle in pixels.
+        static InterfaceDraw::Area PixelsOf(const UI::Element& element, const UI::UserInterface& ui)
+        {
+            const float scale = ui.UIScaled(1000) / 1000.0f;
+            const InterfaceDraw::Area area = InterfaceDraw::AreaOf(element);
+            return InterfaceDraw::Area{static_cast<int32_t>(area.left * scale), static_cast<int32_t>(area.top * scale),
+                                       static_cast<int32_t>(area.right * scale),
+                                       static_cast<int32_t>(area.bottom * scale)};
+        }
+
+        // The pixels of the area the window panel's fill covers.
+        static int32_t PanelPixels(const InterfaceDraw::Pixels& pixels, const InterfaceDraw::Area& area)
+        {
+            return pixels.CountIn(area, [](uint32_t colour) {
+                return InterfaceDraw::Near(colour, ClickRunPanelFill, ClickRunPanelTolerance);
+            });
+        }
+
         // The calendar's time of year gone by over a few undrawn frames.
         static int64_t CalendarPace(MenuRun::MenuRunLoop& run, const GameLoop& game)
         {
@@ -138,7 +186,7 @@ namespace
     };
 }
 
-TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsUp)
+TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAndSpeedsUp)
 {
     ASSERT_TRUE(UseSmallestDisplayMode());
     HWND window = System::Application::Get()->GetWindow();
@@ -188,7 +236,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsU
         EXPECT_GE(static_cast<int32_t>(barRoot.GetLayoutBottom() * scale), screenHeight - 8);
         EXPECT_GT(static_cast<int32_t>(barRoot.GetLayoutLeft() * scale), screenWidth / 4);
 
-        // The homes category opens its bar above the root bar.
+        // The homes category opens its bar above its button.
         UI::Element* homes = Entry(*bar, L"homes");
         ASSERT_NE(nullptr, homes);
         ClickOn(run, *homes, ui);
@@ -198,7 +246,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsU
         UI::Element* houseButton = Entry(*homesBar, L"buildHouse");
         ASSERT_NE(nullptr, houseButton);
         ASSERT_TRUE(houseButton->IsDerivedFrom(UI::CheckElement::TypeId()));
-        EXPECT_LE(homesBar->GetRoot()->GetLayoutBottom(), barRoot.GetLayoutTop() + 8) << "above the root bar";
+        EXPECT_LE(houseButton->GetLayoutBottom(), homes->GetLayoutTop()) << "above its button";
 
         // The nearest meadow to the map's middle that takes the house, in view as near as the camera goes.
         const CreatePlacedDescription& placed = *house->GetDescription<CreatePlacedDescription>();
@@ -226,11 +274,41 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsU
         }
         ASSERT_GE(siteX, 0) << "a meadow for the house";
         const float offset = static_cast<float>(n / 2);
-        game->camera->SetTarget(map.GetGroundPosition(
-            Math::Vector3(static_cast<float>(siteX) + 1.0f - offset, static_cast<float>(siteY) + 1.0f - offset, 0.0f),
-            false, nullptr));
+        auto ground = [&](float x, float y) {
+            return map.GetGroundPosition(Math::Vector3(x - offset, y - offset, 0.0f), false, nullptr);
+        };
+        const float middleX = static_cast<float>(siteX) + 0.5f * static_cast<float>(placed.width);
+        const float middleY = static_cast<float>(siteY) + 0.5f * static_cast<float>(placed.height);
+        game->camera->SetTarget(ground(middleX, middleY));
         tools.zoom = ToolController::ZoomNear;
         for (int32_t frame = 0; frame < ClickRunCameraFrames; ++frame)
+            run.Frame(false);
+        // Then the view moves away from the camera, so that the site stands low on the screen with room above it
+        // for its window: the target becomes the point up the screen from the site that shows a quarter of the
+        // screen above it.
+        Math::Vector2 siteOnScreen;
+        ASSERT_TRUE(game->camera->WorldToScreen(ground(middleX, middleY), siteOnScreen));
+        Math::Vector3 lowTarget = ground(middleX, middleY);
+        float bestRise = 0.0f;
+        for (const auto& step : ClickRunSteps)
+        {
+            for (int32_t tiles = 1; tiles <= ClickRunMostTilesAway; ++tiles)
+            {
+                const Math::Vector3 point =
+                    ground(middleX + step[0] * static_cast<float>(tiles), middleY + step[1] * static_cast<float>(tiles));
+                Math::Vector2 onScreen;
+                if (!game->camera->WorldToScreen(point, onScreen))
+                    break;
+                const float rise = siteOnScreen.Y().AsFloat() - onScreen.Y().AsFloat();
+                if (rise > bestRise && rise <= static_cast<float>(_device->GetHeight() / 4))
+                {
+                    bestRise = rise;
+                    lowTarget = point;
+                }
+            }
+        }
+        game->camera->SetTarget(lowTarget);
+        for (int32_t frame = 0; frame < ClickRunSettleFrames; ++frame)
             run.Frame(false);
 
         // The house's button takes the placement tool and stays checked; a click on the meadow places a site.
@@ -241,7 +319,8 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsU
         EXPECT_TRUE(static_cast<UI::CheckElement*>(houseButton)->IsChecked());
         int32_t px = 0;
         int32_t py = 0;
-        ASSERT_TRUE(ScreenOfTiles(*game, siteX, siteY, placed.width, placed.height, px, py));
+        // The placement tool puts the footprint's first tile under the pointer.
+        ASSERT_TRUE(ScreenOf(*game, ground(static_cast<float>(siteX) + 0.5f, static_cast<float>(siteY) + 0.5f), px, py));
         source.mouse.cursorX = px;
         source.mouse.cursorY = py;
         for (int32_t frame = 0; frame < ClickRunSettleFrames; ++frame)
@@ -256,24 +335,81 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseFromTheToolbarPausesAndSpeedsU
         EXPECT_NE(nullptr, dynamic_cast<EditTool*>(tools.tool)) << "back to the edit tool";
         EXPECT_FALSE(static_cast<UI::CheckElement*>(houseButton)->IsChecked()) << "the button unchecked";
 
+        // A click on the site opens its window over it, on the construction page: the panel drawn there, the site's
+        // costs on it.
+        const InterfaceDraw::Pixels before = DrawnFrame(run);
+        ClickAt(run, px, py);
+        auto* edit = dynamic_cast<EditTool*>(tools.tool);
+        ASSERT_NE(nullptr, edit);
+        EXPECT_EQ(site, edit->selected) << "the click selected the site";
+        UI::DialogInstance* siteWindow = tools.FindEntityWindow(site);
+        ASSERT_NE(nullptr, siteWindow) << "the site's window opened";
+        EntityUI* host = EntityUI::Of(siteWindow);
+        ASSERT_NE(nullptr, host);
+        const InterfaceDraw::Pixels opened = DrawnFrame(run);
+        EXPECT_EQ(EntityUI::PageConstruction, host->GetActivePage());
+        const InterfaceDraw::Area windowArea = PixelsOf(*siteWindow->GetRoot(), ui);
+        ASSERT_GT(windowArea.Size(), 0);
+        EXPECT_LE(windowArea.bottom, py) << "above the site";
+        EXPECT_GE(windowArea.top, 0) << "on the screen";
+        EXPECT_NEAR((windowArea.left + windowArea.right) / 2, px, ClickRunCentreSlack) << "centred over the site";
+        EXPECT_GT(PanelPixels(opened, windowArea), windowArea.Size() / 2) << "the window's panel is drawn";
+        EXPECT_LT(PanelPixels(before, windowArea), windowArea.Size() / 10) << "where the world showed before";
+        const UI::Element* costs = siteWindow->FindElement(System::String(L"storageTable")).Get();
+        ASSERT_NE(nullptr, costs) << "the construction page's panel";
+        const int32_t lit = opened.CountIn(PixelsOf(*costs, ui), [](uint32_t colour) {
+            return ((colour >> 16) & 0xFF) > 160 && ((colour >> 8) & 0xFF) > 160 && (colour & 0xFF) > 160;
+        });
+        EXPECT_GT(lit, 40) << "its rows' texts are drawn";
+
+        // Pinned, the window goes through a save into the loaded game, pinned at its place.
+        UI::Element* pin = siteWindow->FindElement(System::String(EntityUI::PinName)).Get();
+        ASSERT_NE(nullptr, pin);
+        ClickOn(run, *pin, ui);
+        ASSERT_TRUE(host->IsPinned()) << "the pin check pinned it";
+        EXPECT_TRUE(tools.entityWindows.Find(site).IsValid()) << "the controller remembers it";
+        const int32_t pinnedLeft = siteWindow->GetLeftCorner();
+        const int32_t pinnedTop = siteWindow->GetTopCorner();
+        Save::SavedState* saved = new Save::SavedState(1);
+        game->SaveRestore(true, saved);
+        run.mainLoop->SetNextLoop(new ClickRunBlankLoop());
+        run.Frame(false);
+        game = MenuRun::StartLoadedGame(
+            run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+        ASSERT_NE(nullptr, game) << "the saved game came back";
+        ASSERT_FALSE(game->HasRestoreFailed());
+        ComponentEntity* loadedSite = game->tileMap->GetBlocking(siteX + siteY * n);
+        ASSERT_NE(nullptr, loadedSite) << "the site came back";
+        UI::DialogInstance* loadedWindow = game->toolController->FindEntityWindow(loadedSite);
+        ASSERT_NE(nullptr, loadedWindow) << "its window reopened";
+        ASSERT_NE(nullptr, EntityUI::Of(loadedWindow));
+        EXPECT_TRUE(EntityUI::Of(loadedWindow)->IsPinned());
+        EXPECT_EQ(pinnedLeft, loadedWindow->GetLeftCorner());
+        EXPECT_EQ(pinnedTop, loadedWindow->GetTopCorner());
+        const InterfaceDraw::Pixels loaded = DrawnFrame(run);
+        const InterfaceDraw::Area loadedArea = PixelsOf(*loadedWindow->GetRoot(), *game->userInterface);
+        EXPECT_GT(PanelPixels(loaded, loadedArea), loadedArea.Size() / 2) << "drawn at its place";
+
         // Esc opens the pause menu, which pauses the game; Esc again closes it.
         PressAction(run, GlobalResources::ActionCancel);
-        run.Frame(true);
-        EXPECT_NE(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu opened";
-        EXPECT_TRUE(ui.PausesGame());
+        run.Frame(false);
+        EXPECT_NE(nullptr, MenuRun::OpenWindow<MainMenuDialog>(*game->userInterface)) << "the pause menu opened";
+        EXPECT_TRUE(game->userInterface->PausesGame());
         PressAction(run, GlobalResources::ActionCancel);
         run.Frame(false);
-        EXPECT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu closed";
-        EXPECT_FALSE(ui.PausesGame());
+        EXPECT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(*game->userInterface)) << "the pause menu closed";
+        EXPECT_FALSE(game->userInterface->PausesGame());
 
         // The faster button doubles the calendar's pace, and the label says so.
-        ASSERT_EQ(1, tools.speed);
+        ASSERT_EQ(1, game->toolController->speed);
         const int64_t normalPace = CalendarPace(run, *game);
         EXPECT_GT(normalPace, 0);
+        bar = RootBar(*game->userInterface);
+        ASSERT_NE(nullptr, bar) << "the loaded game shows the toolbar";
         UI::Element* faster = Entry(*bar, L"faster");
         ASSERT_NE(nullptr, faster);
-        ClickOn(run, *faster, ui);
-        EXPECT_EQ(2, tools.speed);
+        ClickOn(run, *faster, *game->userInterface);
+        EXPECT_EQ(2, game->toolController->speed);
         EXPECT_EQ(2 * normalPace, CalendarPace(run, *game)) << "twice the pace";
         run.Frame(true);
         UI::Element* label = Entry(*bar, L"speed");

@@ -5,6 +5,8 @@
 #include "entity/ComponentDescription.h"
 #include "entity/UIComponent.h"
 #include "interface/hud/BuildUI.h"
+#include "interface/hud/EntityUI.h"
+#include "interface/hud/ToolUI.h"
 #include "ui/ButtonElement.h"
 #include "ui/CheckElement.h"
 #include "ui/Dialog.h"
@@ -13,8 +15,6 @@
 #include "ui/PageElement.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
-
-#include "object/Factory.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +57,10 @@ namespace
 TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPanels)
 {
     const TestLoadBit testLoadBit;
-    const uint32_t toolUI = Object::Factory::GetTypeIdFromName(L"ToolUI");
-    const uint32_t entityUI = Object::Factory::GetTypeIdFromName(L"EntityUI");
     const ShippedWindowElement named[] = {
-        {L"labelTitle", UI::TextElement::TypeId()},   {L"buttonClose", UI::ButtonElement::TypeId()},
-        {L"borderTitle", UI::Element::TypeId()},      {L"checkPin", UI::CheckElement::TypeId()},
-        {L"buttonCenter", UI::ButtonElement::TypeId()}, {L"pages", UI::PageElement::TypeId()},
+        {ToolUI::TitleName, UI::TextElement::TypeId()},   {ToolUI::CloseName, UI::ButtonElement::TypeId()},
+        {ToolUI::BorderName, UI::Element::TypeId()},      {EntityUI::PinName, UI::CheckElement::TypeId()},
+        {EntityUI::CenterName, UI::ButtonElement::TypeId()}, {EntityUI::PagesName, UI::PageElement::TypeId()},
     };
     UI::UserInterface ui;
     for (const ShippedWindowKind& kind : ShippedWindowKinds)
@@ -75,11 +73,18 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         ASSERT_NE(nullptr, panel) << "the kind has a window";
         ASSERT_TRUE(panel->panelDialog.IsValid());
 
-        // A window of the kind (as the toolbar's and the tutorial's windows of a type are).
-        UI::DialogInstance window(&ui, panel->panelDialog.Get(), nullptr, type.Get(), nullptr, 0);
-        ASSERT_GE(window.GetControllerCount(), 2);
-        EXPECT_EQ(toolUI, window.GetControllerAt(0)->Type()) << "the frame first";
-        EXPECT_EQ(entityUI, window.GetControllerAt(1)->Type()) << "then the host";
+        // The dialog lists the frame, then the host.
+        const UI::Dialog& dialog = *panel->panelDialog.Get();
+        ASSERT_EQ(2, dialog.GetControllerCount());
+        EXPECT_EQ(ToolUI::TypeId(), dialog.GetController(0).typeId);
+        EXPECT_EQ(EntityUI::TypeId(), dialog.GetController(1).typeId);
+
+        // A window of the kind (as the toolbar's and the tutorial's windows of a type are) holds both, and the
+        // kind's panels, which the frame adds as it is created.
+        UI::DialogInstance window(&ui, &dialog, nullptr, type.Get(), nullptr, 0);
+        EXPECT_NE(nullptr, ToolUI::Of(&window));
+        EXPECT_NE(nullptr, EntityUI::Of(&window));
+        EXPECT_EQ(2 + panel->controllers.GetCount(), window.GetControllerCount());
         for (const ShippedWindowElement& element : named)
         {
             const UI::Element* found = window.FindElement(System::String(element.name)).Get();
@@ -90,8 +95,7 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         const UI::Element* pages = window.FindElement(System::String(L"pages")).Get();
         EXPECT_GE(pages->ChildCount(), 4);
 
-        // The kind's panels, after the frame and the host.
-        EXPECT_EQ(window.GetControllerCount(), 2 + panel->controllers.GetCount());
+        // The construction page's panel.
         const BuildUI* build = static_cast<const BuildUI*>(window.GetController(BuildUI::TypeId()));
         EXPECT_EQ(kind.constructionPanel, build != nullptr);
         if (build != nullptr)
