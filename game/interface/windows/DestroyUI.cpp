@@ -36,16 +36,9 @@ void DestroyUI::OnCreated()
         if (bar != nullptr)
             bar->SetMaximumValue(1.0f);
     }
-    const struct
-    {
-        UI::ButtonElement* button;
-        int32_t id;
-    } buttons[] = {{buttonReclaim, ReclaimId}, {buttonRebuild, RebuildId}, {buttonDestroy, DestroyId}};
-    for (const auto& entry : buttons)
-    {
-        if (entry.button != nullptr)
-            entry.button->SetElementId(entry.id);
-    }
+    PanelElements::SetId(buttonReclaim, ReclaimId);
+    PanelElements::SetId(buttonRebuild, RebuildId);
+    PanelElements::SetId(buttonDestroy, DestroyId);
     const DestroyComponent* destroy = GetDestroy();
     if (destroy != nullptr && (destroy->IsDamaged() || destroy->damaged))
         PanelElements::Show(buttonReclaim, false);

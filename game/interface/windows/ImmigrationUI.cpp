@@ -19,10 +19,8 @@ void ImmigrationUI::OnCreated()
     textNomad = PanelElements::Find<UI::TextElement>(_container, L"textNomad");
     buttonAllow = PanelElements::Find<UI::ButtonElement>(_container, L"buttonAllow");
     buttonDeny = PanelElements::Find<UI::ButtonElement>(_container, L"buttonDeny");
-    if (buttonAllow != nullptr)
-        buttonAllow->SetElementId(AllowId);
-    if (buttonDeny != nullptr)
-        buttonDeny->SetElementId(DenyId);
+    PanelElements::SetId(buttonAllow, AllowId);
+    PanelElements::SetId(buttonDeny, DenyId);
 }
 
 ImmigrationComponent* ImmigrationUI::GetImmigration() const

@@ -21,6 +21,12 @@ void PanelElements::Enable(UI::Element* element, bool enabled)
         element->Enable(enabled);
 }
 
+void PanelElements::SetId(UI::Element* element, int32_t id)
+{
+    if (element != nullptr)
+        element->SetElementId(id);
+}
+
 System::String PanelElements::Number(int32_t value) { return System::String::Format(L"%i", value); }
 
 int32_t PanelElements::Percentage(float fraction) { return static_cast<int32_t>(fraction * 100.0f + 0.5f); }

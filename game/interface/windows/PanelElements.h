@@ -44,6 +44,8 @@ struct PanelElements
     // Clears or sets the hidden flag; nothing for null.
     static void Show(UI::Element* element, bool shown);
     static void Enable(UI::Element* element, bool enabled);
+    // Gives the element its id; nothing for null.
+    static void SetId(UI::Element* element, int32_t id);
     static System::String Number(int32_t value);
     // The integer part of fraction x 100 + 0.5.
     static int32_t Percentage(float fraction);

@@ -114,8 +114,7 @@ void SelectResourceUI::Refill()
 void SelectResourceUI::OnCreated()
 {
     combo = PanelElements::FindInWindow<UI::ComboElement>(_dialog, L"selectResource");
-    if (combo != nullptr)
-        combo->SetElementId(ComboId);
+    PanelElements::SetId(combo, ComboId);
     Refill();
 }
 
@@ -209,8 +208,7 @@ void PastureUI::OnCreated()
 {
     SelectResourceUI::OnCreated();
     slider = PanelElements::Find<UI::SliderElement>(_container, L"slider");
-    if (slider != nullptr)
-        slider->SetElementId(SliderId);
+    PanelElements::SetId(slider, SliderId);
     RefreshSlider();
 }
 

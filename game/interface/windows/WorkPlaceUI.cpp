@@ -35,14 +35,11 @@ void WorkPlaceUI::OnCreated()
     workerDown = PanelElements::Find<UI::ButtonElement>(_container, L"workerCountDown");
     jobUp = PanelElements::Find<UI::ButtonElement>(_container, L"jobCountUp");
     jobDown = PanelElements::Find<UI::ButtonElement>(_container, L"jobCountDown");
-    UI::ButtonElement* next = PanelElements::Find<UI::ButtonElement>(_container, L"workPlaceButton");
-    UI::ButtonElement* buttons[] = {workerUp, workerDown, jobUp, jobDown, next};
-    const int32_t ids[] = {WorkerUpId, WorkerDownId, JobUpId, JobDownId, NextWorkerId};
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        if (buttons[i] != nullptr)
-            buttons[i]->SetElementId(ids[i]);
-    }
+    PanelElements::SetId(workerUp, WorkerUpId);
+    PanelElements::SetId(workerDown, WorkerDownId);
+    PanelElements::SetId(jobUp, JobUpId);
+    PanelElements::SetId(jobDown, JobDownId);
+    PanelElements::SetId(PanelElements::Find<UI::ButtonElement>(_container, L"workPlaceButton"), NextWorkerId);
     WorkComponent* work = nullptr;
     if (GetWorkPlace(work) == nullptr)
     {
