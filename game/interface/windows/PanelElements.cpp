@@ -11,8 +11,9 @@ ComponentEntity* PanelElements::EntityOf(Object::Base* owner)
 
 void PanelElements::Show(UI::Element* element, bool shown)
 {
+    const uint32_t hidden = UI::Element::FlagHidden;
     if (element != nullptr)
-        element->SetFlagsOnOff(shown ? 0 : UI::Element::FlagHidden, shown ? UI::Element::FlagHidden : 0);
+        element->SetFlagsOnOff(shown ? 0u : hidden, shown ? hidden : 0u);
 }
 
 void PanelElements::Enable(UI::Element* element, bool enabled)
