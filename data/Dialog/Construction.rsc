@@ -50,10 +50,14 @@
       <Text><TextDescription id="progressText" font="Font/Body.rsc" stringTable=":texts" textName="percent"
           alignment="MiddleCenter"/></Text>
     </ProgressDescription></Child>
-    <Child><CheckDescription id="buttonPause" alignment="BottomLeft" paddingLeft="10" paddingBottom="10">
-      <CheckMark><ImageDescription id="pauseMark" sheet="Dialog/SpriteSheet.rsc" sprite="CheckMark"/></CheckMark>
+    <Child><CheckDescription id="buttonPause" alignment="BottomLeft" paddingLeft="10" paddingBottom="10"
+        normal="Dialog/EntityWindow.rsc:titleFace" hover="Dialog/EntityWindow.rsc:titleHoverFace"
+        pressed="Dialog/EntityWindow.rsc:titlePressedFace" disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF">
+      <CheckMark><ImageDescription id="pauseMark" sheet="Dialog/SpriteSheet.rsc" sprite="CheckMark" width="16"
+          height="16" alignment="MiddleCenter"/></CheckMark>
       <Label><TextDescription id="pauseLabel" font="Font/Body.rsc" stringTable=":texts" textName="pause"
-          paddingLeft="22"/></Label>
+          paddingLeft="28"/></Label>
     </CheckDescription></Child>
   </GroupDescription>
 

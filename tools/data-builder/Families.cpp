@@ -32,6 +32,7 @@ namespace DataBuilder
             AddGameFamilies(all);
             AddEntityFamilies(all);
             AddToolFamilies(all);
+            AddWindowFamilies(all);
             AddMusicFamilies(all);
             AddModelFamilies(all);
             AddInteractionFamilies(all);

@@ -50,6 +50,7 @@ namespace DataBuilder
     void AddGameFamilies(std::vector<const Family*>& families);
     void AddEntityFamilies(std::vector<const Family*>& families);
     void AddToolFamilies(std::vector<const Family*>& families);
+    void AddWindowFamilies(std::vector<const Family*>& families);
     void AddMusicFamilies(std::vector<const Family*>& families);
     void AddModelFamilies(std::vector<const Family*>& families);
     void AddInteractionFamilies(std::vector<const Family*>& families);

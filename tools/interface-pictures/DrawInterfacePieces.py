@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pieces of the interface's first sprite sheet as PNG pictures with alpha: nine-piece frames for panels
 and the four button states, a check mark, the track and bar of a scroll bar, a white square for fades and lines, the
-picture of a new save (whose size is the size of saved thumbnails) and the mark of an unreadable save.
+picture of a new save (whose size is the size of saved thumbnails), the mark of an unreadable save and the marks of
+an entity window's buttons (close, pin, centre the camera).
 The pictures are committed under data/Dialog/SpriteSheet/ as sources of data/Dialog/SpriteSheet.rsc; run this again
 after changing a piece:
 
@@ -57,6 +58,18 @@ CORRUPT_DISC = (196, 40, 36, 255)
 CORRUPT_CROSS = (245, 235, 230, 255)
 CORRUPT_CROSS_ARM = 7.0
 CORRUPT_CROSS_HALF_WIDTH = 1.8
+# The marks of a window's title buttons, light on the button's face: a cross (close), a pin seen from the side (pin)
+# and a ring with a dot and four ticks (centre the camera on the entity).
+MARK = 16
+MARK_COLOR = (235, 240, 245, 255)
+CLOSE_ARM = 5.5
+CLOSE_HALF_WIDTH = 1.2
+PIN_HEAD = [(4, 2), (12, 2), (11, 4), (10.5, 8), (13, 10), (3, 10), (5.5, 8), (5, 4)]
+PIN_NEEDLE_HALF_WIDTH = 0.8
+PIN_NEEDLE_END = 15.0
+CENTER_RING = (5.0, 6.3)
+CENTER_DOT = 1.8
+CENTER_TICK_HALF_WIDTH = 0.8
 
 
 def inside_polygon(polygon, x, y):
@@ -144,6 +157,47 @@ def corrupt_mark():
     return render(CORRUPT, CORRUPT, colour_at)
 
 
+def close_mark():
+    centre = MARK / 2.0
+
+    def colour_at(x, y):
+        dx, dy = x - centre, y - centre
+        along, across = (dx + dy) / 2 ** 0.5, (dx - dy) / 2 ** 0.5
+        if (abs(across) <= CLOSE_HALF_WIDTH and abs(along) <= CLOSE_ARM) or \
+                (abs(along) <= CLOSE_HALF_WIDTH and abs(across) <= CLOSE_ARM):
+            return MARK_COLOR
+        return None
+    return render(MARK, MARK, colour_at)
+
+
+def pin_mark():
+    centre = MARK / 2.0
+
+    def colour_at(x, y):
+        if inside_polygon(PIN_HEAD, x, y):
+            return MARK_COLOR
+        if abs(x - centre) <= PIN_NEEDLE_HALF_WIDTH and 10 <= y <= PIN_NEEDLE_END:
+            return MARK_COLOR
+        return None
+    return render(MARK, MARK, colour_at)
+
+
+def center_mark():
+    centre = MARK / 2.0
+
+    def colour_at(x, y):
+        dx, dy = x - centre, y - centre
+        distance = (dx * dx + dy * dy) ** 0.5
+        if CENTER_RING[0] <= distance <= CENTER_RING[1] or distance <= CENTER_DOT:
+            return MARK_COLOR
+        # The ticks from the ring out to the picture's edge.
+        if (abs(dx) <= CENTER_TICK_HALF_WIDTH and abs(dy) >= CENTER_RING[1]) or \
+                (abs(dy) <= CENTER_TICK_HALF_WIDTH and abs(dx) >= CENTER_RING[1]):
+            return MARK_COLOR
+        return None
+    return render(MARK, MARK, colour_at)
+
+
 def cut(rows, left, top, width, height):
     return [row[left:left + width] for row in rows[top:top + height]]
 
@@ -175,6 +229,9 @@ def pieces():
     yield "White", [[(255, 255, 255, 255)] * 4 for _ in range(4)]
     yield "SaveLoadEmpty", new_save()
     yield "SaveCorrupt", corrupt_mark()
+    yield "CloseMark", close_mark()
+    yield "PinMark", pin_mark()
+    yield "CenterMark", center_mark()
 
 
 def main():

@@ -25,6 +25,7 @@
     <Description path=":composite"/>
     <Description path=":cemetery"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

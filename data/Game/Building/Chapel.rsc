@@ -19,6 +19,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":attendance"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:priest"/>

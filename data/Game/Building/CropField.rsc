@@ -20,6 +20,7 @@
     <Description path=":decal"/>
     <Description path=":machine"/>
     <Description path=":toolbar"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <!-- Clearing, before the first season and after each harvest: trees, stones and crops removed, piles picked up. -->
   <ClearAreaDescription id="clear" clearResources="true" pickUpPiles="true"/>

@@ -23,6 +23,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":producer"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:fisher"/>

@@ -18,6 +18,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":healer"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:healer"/>

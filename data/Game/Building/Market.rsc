@@ -27,6 +27,7 @@
     <Description path=":machine"/>
     <Description path=":stall"/>
     <Description path=":market"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:vendor"/>

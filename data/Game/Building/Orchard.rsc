@@ -17,6 +17,7 @@
     <Description path=":drag"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <!-- Clearing before the first planting: trees, stones and crops removed, piles picked up. -->
   <ClearAreaDescription id="clear" clearResources="true" pickUpPiles="true"/>

@@ -31,6 +31,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":produce"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:quarryworker"/>

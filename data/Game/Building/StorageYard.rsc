@@ -29,6 +29,7 @@
     <Description path=":location"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <!-- The construction: trees and stones on the footprint removed, piles picked up and the ground levelled first;
        then the materials and the steps. -->

@@ -24,6 +24,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":trade"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:trader"/>

@@ -21,6 +21,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":well"/>
+    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

@@ -12,6 +12,7 @@
     <Description path="Game/Icons/Icons.rsc:citizen"/>
     <Description path=":citizen"/>
     <Description path=":mind"/>
+    <Description path="Game/Presentation/Windows.rsc:citizen"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet animationGroup="Models/Citizen/Citizen.rsc:maleAnimations">

@@ -10,6 +10,7 @@
     <Description path=":character"/>
     <Description path=":machine"/>
     <Description path=":nomad"/>
+    <Description path="Game/Presentation/Windows.rsc:citizen"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet animationGroup="Models/Citizen/Citizen.rsc:maleAnimations">
