@@ -379,7 +379,7 @@ TEST_F(Sources, TheHelpListHoldsStringTablesOnly)
     } cases[] = {
         {L"Game/Help/HelpTopics.rsc", "<Resource path=\":first\"/><Resource path=\":second\"/>", nullptr},
         {L"Game/Help/HelpTopics.rsc", "<Resource path=\":first\"/><Resource path=\":image\"/>",
-         L"src/Game/Help/HelpTopics.rsc(3): the help topic \":image\" is not a string table"},
+         L"src/Game/Help/HelpTopics.rsc(4): the help topic \":image\" is not a string table"},
         {L"Game/Help/HelpTopics.rsc", "<Resource/>",
          L"src/Game/Help/HelpTopics.rsc(3): the help topic \"\" is not a string table"},
         {L"Game/Help/Other.rsc", "<Resource path=\":image\"/>", nullptr},

@@ -120,10 +120,12 @@ namespace
             return static_cast<int32_t>(reinterpret_cast<intptr_t>(list->GetItemData(list->GetCurrentItem())));
         }
 
-        // Clicks the shown page's first link to the target (laid out first); false when the page has none.
-        bool FollowLink(HelpUI& help, const wchar_t* target)
+        // Clicks the shown page's first link to the target (laid out first, then scrolled that far); false when
+        // the page has none.
+        bool FollowLink(HelpUI& help, const wchar_t* target, float scroll = 0.0f)
         {
             ui.Update(HelpFrame);
+            help.GetScrollBar()->SetCurrentValue(scroll);
             UI::DocumentTextElement* page = help.GetPage();
             for (int32_t link = 0; link < page->GetLinks().GetCount(); ++link)
             {
@@ -216,8 +218,7 @@ TEST_F(HelpUITest, LinksBackAndForwardKeepEachPagesScroll)
     help.ShowTopics(shipped);
     const int32_t building = help.FindTopic(System::String(L"building"));
     ASSERT_GE(building, 0);
-    help.GetPageArea()->SetOffsets(0, 30);
-    ASSERT_TRUE(FollowLink(help, L"building"));
+    ASSERT_TRUE(FollowLink(help, L"building", 30.0f));
     EXPECT_EQ(1, help.GetPosition());
     ASSERT_EQ(2, help.GetHistory().GetCount());
     EXPECT_EQ(30.0f, help.GetHistory()[0].scroll);
@@ -226,7 +227,7 @@ TEST_F(HelpUITest, LinksBackAndForwardKeepEachPagesScroll)
     EXPECT_EQ(0.0f, help.GetScrollBar()->GetCurrentValue()) << "a new page starts at the top";
     ExpectButtons(help, true, false);
 
-    help.GetPageArea()->SetOffsets(0, 12);
+    help.GetScrollBar()->SetCurrentValue(12.0f);
     Button(HelpUI::BackId);
     EXPECT_EQ(0, help.GetPosition());
     EXPECT_EQ(30.0f, help.GetScrollBar()->GetCurrentValue());

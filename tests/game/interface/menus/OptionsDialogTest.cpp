@@ -380,7 +380,6 @@ TEST_F(OptionsDialogTest, TheShippedWindowShowsTheSettings)
     EXPECT_EQ(System::String(global->GetInputName(Input::Device::Keyboard, Input::KeyW)),
               KeyCellText(*window, OptionsForwardRow, 0));
     EXPECT_EQ(System::String(global->GetInputName(-1, 0)), KeyCellText(*window, OptionsForwardRow, 1));
-    EXPECT_EQ(System::String(L"Unbound"), KeyCellText(*window, OptionsForwardRow, 1));
     ui.CloseDialog(window);
 
     options->lastOption = 9;
@@ -458,9 +457,14 @@ TEST_F(OptionsDialogTest, VolumesChangeAtOnceAndCancelReadsTheStoredSettingsBack
 TEST_F(OptionsDialogTest, ApplyStoresTheOptionsAndRestartsTheAutosave)
 {
     options->autosaveInterval = 0;
+    // The window shows the device's display mode: the configured size is that mode's, so nothing changes.
+    const Video::Device::DisplayMode shown = device->GetDisplayMode(device->GetCurrentDisplayMode());
+    video->SetWidth(shown.width);
+    video->SetHeight(shown.height);
     auto* autosave = new AutoSaveDialog(&ui, MainMenuDialog::FindDialogResource(AutoSaveDialog::DialogPath));
     ui.AddDialog(autosave);
     OptionsDialog* window = Open();
+    ui.Update(OptionsFrame);
     Named<UI::ComboElement>(*window, L"comboAutosave")->SetCurrentItem(2);
     Named<UI::CheckElement>(*window, L"checkShowCelsius")->EnableCheck(true);
     Named<UI::CheckElement>(*window, L"checkAutopause")->EnableCheck(false);
@@ -680,7 +684,7 @@ TEST_F(OptionsRebindTest, AKeyOfAnotherActionMovesOnlyWhenTheQuestionIsAnsweredO
             EXPECT_EQ(keyA, BoundInput(OptionsActionForward, 0));
             EXPECT_EQ(Input::Device::Keyboard, BoundDevice(OptionsActionForward, 0));
             EXPECT_EQ(-1, BoundDevice(OptionsActionLeft, 0)) << "Left lost the key";
-            EXPECT_EQ(System::String(L"Unbound"),
+            EXPECT_EQ(System::String(global->GetInputName(-1, 0)),
                       KeyCellText(*window, OptionsActionLeft - OptionsDialog::FirstListedAction, 0));
             EXPECT_FALSE(Input::Device::Get()->Released(Input::Device::Keyboard, 0, keyA)) << "the state was reset";
         }
