@@ -9,6 +9,9 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/MultiObjectComponent.h"
+#include "entity/UIComponent.h"
+#include "interface/hud/EntityUI.h"
+#include "interface/hud/ToolUI.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "interface/tools/EditTool.h"
 #include "interface/menus/MainMenuDialog.h"
@@ -23,8 +26,14 @@
 #include "object/InternalPtr.h"
 #include "system/Application.h"
 #include "ui/Dialog.h"
+#include "ui/DialogInstance.h"
 #include "ui/UserInterface.h"
 #include "world/tilemap/TileMap.h"
+
+// A unit of the same unity batch may have brought in <windows.h> after the header's own guard ran.
+#ifdef FindWindow
+#undef FindWindow
+#endif
 
 ToolController* ToolController::_current = nullptr;
 
@@ -116,6 +125,32 @@ void ToolController::Startup()
 {
     for (const ToolControllerTool& entry : ToolControllerTools)
         toolMap.Insert(entry.key(), ToolEntry{Object::Factory::GetTypeIdFromName(entry.toolName), nullptr});
+    // Each remembered window is closed now, so toggling opens it. The keys are gathered first: opening a window
+    // may change the maps.
+    Collection::Array<ComponentDescription*> openTypes;
+    for (auto entry = descriptionWindows.GetFirst(); entry.IsValid(); entry.Next())
+    {
+        if (entry->value.open)
+            openTypes.Add(entry->key);
+    }
+    for (int32_t i = 0; i < openTypes.GetCount(); ++i)
+        ToggleDescriptionWindow(openTypes[i]);
+    Collection::Array<ComponentEntity*> pinned;
+    Collection::Array<WindowPlace> places;
+    for (auto entry = entityWindows.GetFirst(); entry.IsValid(); entry.Next())
+    {
+        pinned.Add(entry->key);
+        places.Add(entry->value);
+    }
+    for (int32_t i = 0; i < pinned.GetCount(); ++i)
+    {
+        UI::DialogInstance* window = OpenEntityWindow(pinned[i]);
+        if (window == nullptr)
+            continue;
+        window->SetUpperLeft(places[i].x, places[i].y, false);
+        if (EntityUI* host = EntityUI::Of(window))
+            host->Pin();
+    }
     SetTool(nullptr);
 }
 
@@ -244,35 +279,46 @@ void ToolController::RememberEntityWindow(ComponentEntity* entity, int32_t x, in
     entry->value = WindowPlace{x, y, true};
 }
 
-void ToolController::FocusEntity(UI::DialogInstance*, ComponentEntity* entity)
+bool ToolController::GetFocusPoint(const ComponentEntity* entity, Math::Vector3& focus)
+{
+    if (entity == nullptr)
+        return false;
+    const GameLoop* game = GameLoop::Get();
+    const ModelComponent* model = entity->GetComponent<ModelComponent>();
+    const MapComponent* map = entity->GetComponent<MapComponent>();
+    if (model != nullptr && entity->GetComponent<MultiObjectComponent>() == nullptr)
+    {
+        const Math::Vector3 place = model->transform.Offset();
+        focus = Math::Vector3(place.X().AsFloat(), place.Y().AsFloat(), 0.0f);
+        return true;
+    }
+    if (map == nullptr || game == nullptr || game->tileMap == nullptr)
+        return false;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    map->GetRect(x, y, width, height);
+    const int32_t half = game->tileMap->GetSize() / 2;
+    focus = GroundMidpoint(Math::Vector3(static_cast<float>(x - half), static_cast<float>(y - half), 0.0f),
+                           Math::Vector3(static_cast<float>(x + width - half), static_cast<float>(y + height - half),
+                                         0.0f));
+    return true;
+}
+
+void ToolController::FocusEntity(UI::DialogInstance* window, ComponentEntity* entity)
 {
     if (entity == nullptr)
         return;
+    EntityUI* host = EntityUI::Of(window);
+    if (host != nullptr && !host->IsPinned())
+        host->Pin();
     GameLoop* game = GameLoop::Get();
     GameCamera* camera = game != nullptr ? game->camera : nullptr;
-    const ModelComponent* model = entity->GetComponent<ModelComponent>();
-    const MapComponent* map = entity->GetComponent<MapComponent>();
-    bool found = true;
     Math::Vector3 focus;
-    if (model != nullptr && entity->GetComponent<MultiObjectComponent>() == nullptr)
-        focus = model->transform.Offset();
-    else if (map != nullptr && game != nullptr && game->tileMap != nullptr)
+    if (GetFocusPoint(entity, focus) && camera != nullptr)
     {
-        int32_t x = 0;
-        int32_t y = 0;
-        int32_t width = 0;
-        int32_t height = 0;
-        map->GetRect(x, y, width, height);
-        const int32_t half = game->tileMap->GetSize() / 2;
-        focus = GroundMidpoint(Math::Vector3(static_cast<float>(x - half), static_cast<float>(y - half), 0.0f),
-                               Math::Vector3(static_cast<float>(x + width - half),
-                                             static_cast<float>(y + height - half), 0.0f));
-    }
-    else
-        found = false;
-    if (found && camera != nullptr)
-    {
-        camera->SetTarget(Math::Vector3(focus.X().AsFloat(), focus.Y().AsFloat(), 0.0f));
+        camera->SetTarget(focus);
         camera->Update();
     }
     if (tool == nullptr || !tool->IsDerivedFrom(EditTool::TypeId()))
@@ -286,6 +332,82 @@ void ToolController::ForgetEntity(ComponentEntity* entity)
     if (tool != nullptr && tool->RefersTo(entity))
         SetTool(nullptr);
     entityWindows.RemoveKey(entity);
+    const GameLoop* game = GameLoop::Get();
+    UI::DialogInstance* window = FindEntityWindow(entity);
+    if (window != nullptr && game != nullptr && game->userInterface != nullptr)
+        game->userInterface->CloseDialog(window);
+}
+
+UI::DialogInstance* ToolController::ToggleDescriptionWindow(ComponentDescription* building)
+{
+    const GameLoop* game = GameLoop::Get();
+    UI::UserInterface* ui = game != nullptr ? game->userInterface : nullptr;
+    if (building == nullptr || ui == nullptr)
+        return nullptr;
+    if (UI::DialogInstance* open = FindWindow(building))
+    {
+        ui->CloseDialog(open);
+        auto entry = descriptionWindows.Find(building);
+        if (entry.IsValid())
+            entry->value.open = false;
+        return nullptr;
+    }
+    const UIDescription* panels = building->GetDescription<UIDescription>();
+    if (panels == nullptr || !panels->panelDialog.IsValid())
+        return nullptr;
+    UI::DialogInstance* window = new UI::DialogInstance(ui, panels->panelDialog.Get(), nullptr, building, nullptr, 0);
+    auto entry = descriptionWindows.Find(building);
+    if (!entry.IsValid())
+        entry = descriptionWindows.Insert(building, WindowPlace{0, 0, true});
+    entry->value.open = true;
+    window->SetUpperLeft(entry->value.x, entry->value.y, false);
+    ui->AddDialog(window);
+    return window;
+}
+
+UI::DialogInstance* ToolController::FindWindow(const Object::Base* owner) const
+{
+    const GameLoop* game = GameLoop::Get();
+    if (owner == nullptr || game == nullptr || game->userInterface == nullptr)
+        return nullptr;
+    for (auto it = game->userInterface->GetFirstDialog(); it.IsValid(); it.Next())
+    {
+        const ToolUI* frame = ToolUI::Of(*it);
+        if (frame != nullptr && frame->GetOwner() == owner)
+            return *it;
+    }
+    return nullptr;
+}
+
+UI::DialogInstance* ToolController::FindEntityWindow(const ComponentEntity* entity) const
+{
+    const GameLoop* game = GameLoop::Get();
+    if (entity == nullptr || game == nullptr || game->userInterface == nullptr)
+        return nullptr;
+    for (auto it = game->userInterface->GetFirstDialog(); it.IsValid(); it.Next())
+    {
+        const EntityUI* host = EntityUI::Of(*it);
+        if (host != nullptr && host->entity == entity)
+            return *it;
+    }
+    return nullptr;
+}
+
+UI::DialogInstance* ToolController::OpenEntityWindow(ComponentEntity* entity)
+{
+    const GameLoop* game = GameLoop::Get();
+    UI::UserInterface* ui = game != nullptr ? game->userInterface : nullptr;
+    const ComponentDescription* kind = entity != nullptr ? entity->componentDescription.Get() : nullptr;
+    const UIDescription* panels = kind != nullptr ? kind->GetDescription<UIDescription>() : nullptr;
+    if (ui == nullptr || panels == nullptr || !panels->panelDialog.IsValid())
+        return nullptr;
+    UIComponent* controls = entity->GetComponent<UIComponent>();
+    void* data = controls != nullptr && controls->controlStates.GetCount() > 0 ? controls->controlStates.GetData()
+                                                                               : nullptr;
+    const int32_t size = data != nullptr ? controls->controlStates.GetCount() : 0;
+    UI::DialogInstance* window = new UI::DialogInstance(ui, panels->panelDialog.Get(), nullptr, entity, data, size);
+    ui->AddDialog(window);
+    return window;
 }
 
 void ToolController::OpenPauseMenu()

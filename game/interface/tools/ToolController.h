@@ -1,5 +1,11 @@
 #pragma once
 
+// <windows.h> defines FindWindow as a macro: a unit that includes it before this header (a unity batch, say) would
+// otherwise declare and call the controller's method under the platform's name.
+#ifdef FindWindow
+#undef FindWindow
+#endif
+
 #include "collection/Array.h"
 #include "collection/Map.h"
 #include "math/Transform.h"
@@ -15,6 +21,11 @@ namespace IO
 {
     class Serializer;
     class Stream;
+}
+
+namespace Object
+{
+    class Base;
 }
 
 namespace UI
@@ -192,7 +203,8 @@ public:
     ToolController(const ToolController&) = delete;
     ToolController& operator=(const ToolController&) = delete;
 
-    // The game starts: the tool map, then the default tool.
+    // The game starts: the tool map, the remembered windows (open description windows, pinned entity windows at
+    // their places), then the default tool.
     void Startup();
     // Back to the default tool; the game loop calls it before it deletes the controller.
     void Shutdown();
@@ -215,9 +227,24 @@ public:
     void RememberDescriptionWindow(ComponentDescription* building, int32_t x);
     // Records the entity's window as pinned and open at (x, y).
     void RememberEntityWindow(ComponentEntity* entity, int32_t x, int32_t y);
-    // Centres the camera on the entity and selects it with the default tool.
+    // Opens the building type's window (at its remembered place, recorded as open), or closes it when it is open
+    // and returns null. Null without a panel description of the type or an interface.
+    UI::DialogInstance* ToggleDescriptionWindow(ComponentDescription* building);
+    // The first open dialog of the interface, bottom to front, whose frame (ToolUI) belongs to the owner; null when
+    // none does.
+    UI::DialogInstance* FindWindow(const Object::Base* owner) const;
+    // The first open dialog whose EntityUI shows the entity; null when none does.
+    UI::DialogInstance* FindEntityWindow(const ComponentEntity* entity) const;
+    // A new window of the entity's panel description (its control states as the window's data) added to the
+    // interface; null without a panel description or an interface.
+    static UI::DialogInstance* OpenEntityWindow(ComponentEntity* entity);
+    // Pins the window when it is given and shows an unpinned entity, centres the camera on the entity and selects
+    // it with the default tool.
     void FocusEntity(UI::DialogInstance* window, ComponentEntity* entity);
-    // The entity leaves the game: a tool that refers to it goes, and so does its window entry.
+    // The point the camera centres on for the entity: its model's place when it has a model and is no composite,
+    // else the middle of its footprint on the ground (z 0). False when it has neither.
+    static bool GetFocusPoint(const ComponentEntity* entity, Math::Vector3& focus);
+    // The entity leaves the game: a tool that refers to it goes, and so do its window entry and its window.
     void ForgetEntity(ComponentEntity* entity);
     // Ends the active tool and opens the pause menu.
     void OpenPauseMenu();
