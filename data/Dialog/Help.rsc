@@ -1,12 +1,14 @@
 <Resources>
-  <!-- The help window: a panel with the list of help topics (a combo of their titles), the shown topic's page in a
-       scrolling container (a document text whose links name other topics), and Back and Forward over the pages
-       visited. HelpUI finds the combo, the page, its container and scroll bar by class and the two buttons by
-       name, and fills the list from the running game's help topics. -->
+  <!-- The help window, opened by the toolbar's help button (Game/Help/HelpWindow.rsc): a frame (ToolUI: the title,
+       the close button "X", dragged by its title border) with the list of help topics (a combo of their titles),
+       the shown topic's page in a scrolling container (a document text whose links name other topics), and Back
+       and Forward over the pages visited. HelpUI finds the combo, the page, its container and scroll bar by class
+       and the two buttons by name, and fills the list from the running game's help topics. -->
   <StringTable id="texts">
     <Entry name="title">Help</Entry>
     <Entry name="back">Back</Entry>
     <Entry name="forward">Forward</Entry>
+    <Entry name="close">X</Entry>
     <Entry name="parameter">@0</Entry>
   </StringTable>
 
@@ -24,6 +26,7 @@
   </ButtonDescription>
 
   <Dialog>
+    <Controller class="ToolUI"/>
     <Controller class="HelpUI"/>
     <Root>
       <GroupDescription id="helpRoot" alignment="MiddleCenter" minWidth="520" minHeight="480">
@@ -32,8 +35,14 @@
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
-        <Child><TextDescription font="Font/Heading.rsc" stringTable=":texts" textName="title" alignment="TopCenter"
-            paddingTop="14"/></Child>
+        <Child><GroupDescription id="borderTitle" alignment="TopLeft" minWidth="520" minHeight="44"/></Child>
+        <Child><TextDescription id="labelTitle" font="Font/Heading.rsc" stringTable=":texts" textName="title"
+            alignment="TopCenter" paddingTop="14" flags="mouseTransparent"/></Child>
+        <Child><ButtonDescription id="buttonClose" minWidth="26" minHeight="26" normalColor="0xFFEEF2F6"
+            hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" alignment="TopRight" paddingRight="12" paddingTop="12">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
         <Child><ComboDescription id="comboTopics" normal="Dialog/NewGame.rsc:comboFace"
             hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace"
             disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"

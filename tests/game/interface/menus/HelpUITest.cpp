@@ -6,7 +6,13 @@
 #include "engine/io/FileSystemFixture.h"
 
 #include "application/GameLoop.h"
+#include "entity/ComponentDescription.h"
+#include "entity/UIComponent.h"
+#include "interface/hud/Toolbar.h"
+#include "interface/hud/ToolUI.h"
+#include "interface/hud/ToolbarDialog.h"
 #include "interface/menus/HelpUI.h"
+#include "ui/TextElement.h"
 
 #include "io/FileSystem.h"
 #include "object/ExternalFactory.h"
@@ -44,7 +50,8 @@ namespace
             cache->SetLoadBit(bit);
             dialog = Object::ExternalPtr<UI::Dialog>(System::Filename(HelpDialogPath));
             shipped = Object::ExternalPtr<Object::ExternalList>(System::Filename(GameLoop::HelpTopicsPath));
-            ASSERT_TRUE(dialog.IsValid() && shipped.IsValid());
+            toolbar = Object::ExternalPtr<Toolbar>(System::Filename(ToolbarDialog::GameToolbarPath));
+            ASSERT_TRUE(dialog.IsValid() && shipped.IsValid() && toolbar.IsValid());
 
             std::error_code error;
             scratch = (std::filesystem::temp_directory_path(error) /
@@ -65,6 +72,7 @@ namespace
             ui.Update(HelpFrame);
             dialog = Object::ExternalPtr<UI::Dialog>();
             shipped = Object::ExternalPtr<Object::ExternalList>();
+            toolbar = Object::ExternalPtr<Toolbar>();
             cache->SetLoadBit(-1);
             cache->Clean();
             cache->SetLoadBit(0);
@@ -153,6 +161,7 @@ namespace
         int32_t bit = 0;
         Object::ExternalPtr<UI::Dialog> dialog;
         Object::ExternalPtr<Object::ExternalList> shipped;
+        Object::ExternalPtr<Toolbar> toolbar;
         UI::UserInterface ui;
         UI::DialogInstance* window = nullptr;
         std::wstring scratch;
@@ -180,6 +189,43 @@ TEST_F(HelpUITest, TheShippedWindowFindsItsPartsAndShowsNothingWithoutTopics)
     ExpectButtons(help, false, false);
     Button(HelpUI::BackId);
     EXPECT_EQ(-1, help.GetPosition());
+}
+
+// The root toolbar's help entry toggles the window of a type whose panel dialog is the help window: framed (its
+// title the type's name) and browsing the topics.
+TEST_F(HelpUITest, TheToolbarsHelpEntryOpensTheFramedHelpWindow)
+{
+    const Toolbar* entry = nullptr;
+    for (int32_t i = 0; i < toolbar->childEntries.GetCount(); ++i)
+    {
+        const Toolbar* child = toolbar->childEntries[i].Get();
+        if (child != nullptr && child->entryKind == ToolbarDescriptionWindow)
+            entry = child;
+    }
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(0xFFFFFFFFu, static_cast<uint32_t>(entry->keyId)) << "no key";
+    ComponentDescription* type = entry->targetDescription.Get();
+    ASSERT_NE(nullptr, type);
+    const UIDescription* panels = type->GetDescription<UIDescription>();
+    ASSERT_NE(nullptr, panels);
+    EXPECT_EQ(dialog.Get(), panels->panelDialog.Get());
+    const ToolbarDescription* look = type->GetDescription<ToolbarDescription>();
+    ASSERT_NE(nullptr, look);
+
+    // As the tool controller opens a type's window: owned by the type.
+    window = new UI::DialogInstance(&ui, panels->panelDialog.Get(), nullptr, type, nullptr, 0);
+    ui.AddDialog(window);
+    const ToolUI* frame = ToolUI::Of(window);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, frame->title);
+    EXPECT_EQ(System::String(UI::String(look->textTable, look->nameKey)), frame->title->GetDisplayText());
+    EXPECT_TRUE(frame->IsMovable());
+    auto* help = static_cast<HelpUI*>(window->GetController(HelpUI::TypeId()));
+    ASSERT_NE(nullptr, help);
+    help->ShowTopics(shipped);
+    EXPECT_EQ(0, help->GetPosition());
+    ASSERT_TRUE(FollowLink(*help, L"building"));
+    EXPECT_EQ(help->FindTopic(System::String(L"building")), SelectedTopic(*help));
 }
 
 // The shipped topics: one item each with its title, the first shown at the top, and every link of every page names
