@@ -10,6 +10,7 @@
 #include "application/GlobalResources.h"
 #include "interface/menus/AutoSaveDialog.h"
 #include "interface/menus/MainMenuDialog.h"
+#include "interface/menus/MenuWindowElements.h"
 #include "interface/menus/MessageDialog.h"
 #include "interface/menus/OptionInputBindDialog.h"
 #include "interface/menus/OptionsDialog.h"
@@ -232,13 +233,6 @@ namespace
             return window;
         }
 
-        template <typename T>
-        static T* Named(const UI::DialogInstance& window, const wchar_t* name)
-        {
-            UI::Element* element = window.FindElement(System::String(name)).Get();
-            return element != nullptr && element->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(element) : nullptr;
-        }
-
         static void Press(UI::DialogInstance& window, int32_t id, UI::Element* element = nullptr)
         {
             window.OnElementEvent(element, UI::ElementEvent::ButtonActivated, id, 0, 0, 0, nullptr);
@@ -273,14 +267,6 @@ namespace
         int32_t savedDevice[4] = {};
         bool savedRestart = false;
     };
-
-    std::string OptionsNarrow(const System::String& text)
-    {
-        std::string narrow;
-        for (const wchar_t* unit = text.Get(); unit != nullptr && *unit != 0; ++unit)
-            narrow += *unit < 0x80 ? static_cast<char>(*unit) : '?';
-        return narrow;
-    }
 }
 
 // The shipped window holds every control by name and class; opening gives the ids, the ranges and the lists the
@@ -321,12 +307,12 @@ TEST_F(OptionsDialogTest, TheShippedWindowShowsTheSettings)
     for (const auto& control : controls)
     {
         UI::Element* element = window->FindElement(System::String(control.name)).Get();
-        ASSERT_NE(nullptr, element) << OptionsNarrow(System::String(control.name));
-        EXPECT_TRUE(element->IsDerivedFrom(control.type)) << OptionsNarrow(System::String(control.name));
+        ASSERT_NE(nullptr, element) << control.name;
+        EXPECT_TRUE(element->IsDerivedFrom(control.type)) << control.name;
     }
-    EXPECT_EQ(OptionsDialog::ButtonOkId, Named<UI::ButtonElement>(*window, L"buttonOk")->GetElementId());
-    EXPECT_EQ(OptionsDialog::ButtonApplyId, Named<UI::ButtonElement>(*window, L"buttonApply")->GetElementId());
-    const UI::ButtonElement* cancel = Named<UI::ButtonElement>(*window, L"buttonCancel");
+    EXPECT_EQ(OptionsDialog::ButtonOkId, MenuWindowElements::Find<UI::ButtonElement>(*window, L"buttonOk")->GetElementId());
+    EXPECT_EQ(OptionsDialog::ButtonApplyId, MenuWindowElements::Find<UI::ButtonElement>(*window, L"buttonApply")->GetElementId());
+    const UI::ButtonElement* cancel = MenuWindowElements::Find<UI::ButtonElement>(*window, L"buttonCancel");
     EXPECT_EQ(OptionsDialog::ButtonCancelId, cancel->GetElementId());
     EXPECT_EQ(GlobalResources::ActionCancel, cancel->GetKeyId());
     const int32_t volumes[] = {10, 20, 30, 40};
@@ -337,32 +323,32 @@ TEST_F(OptionsDialogTest, TheShippedWindowShowsTheSettings)
         EXPECT_EQ(static_cast<float>(volumes[id]), slider->GetCurrentValue());
         EXPECT_EQ(100.0f, slider->GetMaximumValue());
     }
-    EXPECT_EQ(120.0f, Named<UI::SliderElement>(*window, L"sliderUIScale")->GetCurrentValue());
-    EXPECT_EQ(75.0f, Named<UI::SliderElement>(*window, L"sliderUIScale")->GetMinimumValue());
+    EXPECT_EQ(120.0f, MenuWindowElements::Find<UI::SliderElement>(*window, L"sliderUIScale")->GetCurrentValue());
+    EXPECT_EQ(75.0f, MenuWindowElements::Find<UI::SliderElement>(*window, L"sliderUIScale")->GetMinimumValue());
 
-    const UI::ComboElement* renderer = Named<UI::ComboElement>(*window, L"comboRenderer");
+    const UI::ComboElement* renderer = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboRenderer");
     int32_t interfaces = 0;
     for (int32_t index = 0; index < 2; ++index)
         interfaces += device->IsInterfaceAvailable(index) ? 1 : 0;
     EXPECT_EQ(interfaces, renderer->GetItemCount());
     EXPECT_EQ(device->GetInterfaceIndex(), ItemValue(*renderer, renderer->GetCurrentItem()));
-    const UI::ComboElement* modes = Named<UI::ComboElement>(*window, L"comboResolution");
+    const UI::ComboElement* modes = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboResolution");
     ASSERT_EQ(device->GetDisplayModeCount(), modes->GetItemCount());
     ASSERT_GT(modes->GetItemCount(), 0);
     const Video::Device::DisplayMode first = device->GetDisplayMode(0);
     EXPECT_EQ(System::String::Format(L"%ix%i", first.width, first.height), modes->GetItemText(0));
     EXPECT_EQ(device->GetCurrentDisplayMode(), modes->GetCurrentItem());
-    const UI::ComboElement* antialias = Named<UI::ComboElement>(*window, L"comboAntialias");
+    const UI::ComboElement* antialias = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboAntialias");
     int32_t supported = 0;
     for (int32_t level = 0; level < device->GetMultisampleModeCount(); ++level)
         supported += device->IsMultisampleModeSupported(level) ? 1 : 0;
     EXPECT_EQ(supported, antialias->GetItemCount());
     EXPECT_EQ(System::String(L"Off"), antialias->GetItemText(0));
 
-    const UI::ComboElement* autosave = Named<UI::ComboElement>(*window, L"comboAutosave");
+    const UI::ComboElement* autosave = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboAutosave");
     EXPECT_EQ(OptionsDialog::AutosaveItemCount, autosave->GetItemCount());
     EXPECT_EQ(8, autosave->GetCurrentItem()) << "12 is past the list: the last item";
-    EXPECT_EQ(2, Named<UI::TabElement>(*window, L"tabOptions")->GetActiveTab());
+    EXPECT_EQ(2, MenuWindowElements::Find<UI::TabElement>(*window, L"tabOptions")->GetActiveTab());
 
     // 42 rows from action 8 on, names from the action table, the cells' ids and key names.
     ASSERT_EQ(42 * OptionsDialog::KeyRowCells, window->GetInputList()->ChildCount());
@@ -384,7 +370,7 @@ TEST_F(OptionsDialogTest, TheShippedWindowShowsTheSettings)
 
     options->lastOption = 9;
     OptionsDialog* past = Open();
-    EXPECT_EQ(0, Named<UI::TabElement>(*past, L"tabOptions")->GetActiveTab());
+    EXPECT_EQ(0, MenuWindowElements::Find<UI::TabElement>(*past, L"tabOptions")->GetActiveTab());
     ui.CloseDialog(past);
     ui.Update(OptionsFrame);
 }
@@ -408,7 +394,7 @@ TEST_F(OptionsDialogTest, TheFilterListFollowsTheDevicesAnisotropy)
         device->_maxAnisotropy = c.maximum;
         video->SetTextureFilter(c.stored);
         OptionsDialog* window = Open();
-        const UI::ComboElement* filter = Named<UI::ComboElement>(*window, L"comboFilter");
+        const UI::ComboElement* filter = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboFilter");
         ASSERT_EQ(c.items, filter->GetItemCount()) << c.maximum;
         EXPECT_EQ(c.selected, filter->GetCurrentItem()) << c.maximum << " " << c.stored;
         EXPECT_EQ(-1, ItemValue(*filter, 0));
@@ -438,9 +424,9 @@ TEST_F(OptionsDialogTest, VolumesChangeAtOnceAndCancelReadsTheStoredSettingsBack
     window->OnElementEvent(effect, UI::ElementEvent::SliderChanged, OptionsDialog::SliderEffectId, 0, 0, 0, nullptr);
     EXPECT_EQ(12, audio->GetEffectVolume());
     keys->ClearInput(OptionsActionForward, Input::KeyMap::PrimarySlot);
-    Named<UI::CheckElement>(*window, L"checkShowCelsius")->EnableCheck(true);
+    MenuWindowElements::Find<UI::CheckElement>(*window, L"checkShowCelsius")->EnableCheck(true);
     options->showCelsius = true;
-    Named<UI::TabElement>(*window, L"tabOptions")->SetActiveTab(3);
+    MenuWindowElements::Find<UI::TabElement>(*window, L"tabOptions")->SetActiveTab(3);
 
     Press(*window, OptionsDialog::ButtonCancelId);
     EXPECT_EQ(50, audio->GetEffectVolume());
@@ -465,12 +451,12 @@ TEST_F(OptionsDialogTest, ApplyStoresTheOptionsAndRestartsTheAutosave)
     ui.AddDialog(autosave);
     OptionsDialog* window = Open();
     ui.Update(OptionsFrame);
-    Named<UI::ComboElement>(*window, L"comboAutosave")->SetCurrentItem(2);
-    Named<UI::CheckElement>(*window, L"checkShowCelsius")->EnableCheck(true);
-    Named<UI::CheckElement>(*window, L"checkAutopause")->EnableCheck(false);
-    Named<UI::SliderElement>(*window, L"sliderUIScale")->SetCurrentValue(120.6f);
-    Named<UI::SliderElement>(*window, L"sliderStatusIcon")->SetCurrentValue(33.9f);
-    Named<UI::TabElement>(*window, L"tabOptions")->SetActiveTab(1);
+    MenuWindowElements::Find<UI::ComboElement>(*window, L"comboAutosave")->SetCurrentItem(2);
+    MenuWindowElements::Find<UI::CheckElement>(*window, L"checkShowCelsius")->EnableCheck(true);
+    MenuWindowElements::Find<UI::CheckElement>(*window, L"checkAutopause")->EnableCheck(false);
+    MenuWindowElements::Find<UI::SliderElement>(*window, L"sliderUIScale")->SetCurrentValue(120.6f);
+    MenuWindowElements::Find<UI::SliderElement>(*window, L"sliderStatusIcon")->SetCurrentValue(33.9f);
+    MenuWindowElements::Find<UI::TabElement>(*window, L"tabOptions")->SetActiveTab(1);
 
     Press(*window, OptionsDialog::ButtonApplyId);
     EXPECT_TRUE(ui.IsDialogOpen(window));
@@ -518,11 +504,11 @@ TEST_F(OptionsDialogTest, ChangedVideoSettingsAreTakenByTheDeviceAndStored)
 {
     OptionsDialog* window = Open();
     const bool vsync = video->IsVSync();
-    Named<UI::CheckElement>(*window, L"checkVSync")->EnableCheck(!vsync);
-    UI::ComboElement* modes = Named<UI::ComboElement>(*window, L"comboResolution");
+    MenuWindowElements::Find<UI::CheckElement>(*window, L"checkVSync")->EnableCheck(!vsync);
+    UI::ComboElement* modes = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboResolution");
     const int32_t mode = modes->GetItemCount() - 1;
     modes->SetCurrentItem(mode);
-    Named<UI::ComboElement>(*window, L"comboShadowQuality")->SetCurrentItem(1);
+    MenuWindowElements::Find<UI::ComboElement>(*window, L"comboShadowQuality")->SetCurrentItem(1);
     device->_needsRestart = false;
 
     EXPECT_TRUE(window->ApplyVideo());
@@ -690,7 +676,7 @@ TEST_F(OptionsRebindTest, AKeyOfAnotherActionMovesOnlyWhenTheQuestionIsAnsweredO
         }
         else
         {
-            EXPECT_EQ(Input::KeyW, BoundInput(OptionsActionForward, 0)) << OptionsNarrow(System::String(c.answer));
+            EXPECT_EQ(Input::KeyW, BoundInput(OptionsActionForward, 0)) << c.answer;
             EXPECT_EQ(keyA, BoundInput(OptionsActionLeft, 0));
         }
         EXPECT_EQ(System::String(global->GetInputName(BoundDevice(OptionsActionForward, 0), BoundInput(OptionsActionForward, 0))),
