@@ -51,6 +51,7 @@
     <Entry path=":faster"/>
     <Entry path=":pause"/>
     <Entry path=":resume"/>
+    <Entry path=":help"/>
   </Toolbar>
 
   <Toolbar id="homes" entryKind="SubToolbar" keyId="24" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="homes"
@@ -202,4 +203,7 @@
   <Toolbar id="resume" entryKind="Resume" keyId="0xFFFFFFFF" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="resume"
            iconName="Resume"/>
   <Toolbar id="speed" entryKind="SpeedLabel" keyId="0xFFFFFFFF" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="speed"/>
+
+  <!-- The help window (Game/Help/HelpWindow.rsc), its text and icon from that type; no key. -->
+  <Toolbar id="help" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Help/HelpWindow.rsc"/>
 </Resources>

@@ -367,6 +367,42 @@ TEST_F(Sources, ALoadingScreenNeedsAFirstLineAndAHint)
     }
 }
 
+// The game's help list holds string tables only: an entry of another class or an empty entry fails the run; other
+// lists take any resource.
+TEST_F(Sources, TheHelpListHoldsStringTablesOnly)
+{
+    const struct
+    {
+        const wchar_t* path;
+        const char* entries;
+        const wchar_t* message;  // null: read
+    } cases[] = {
+        {L"Game/Help/HelpTopics.rsc", "<Resource path=\":first\"/><Resource path=\":second\"/>", nullptr},
+        {L"Game/Help/HelpTopics.rsc", "<Resource path=\":first\"/><Resource path=\":image\"/>",
+         L"src/Game/Help/HelpTopics.rsc(4): the help topic \":image\" is not a string table"},
+        {L"Game/Help/HelpTopics.rsc", "<Resource/>",
+         L"src/Game/Help/HelpTopics.rsc(3): the help topic \"\" is not a string table"},
+        {L"Game/Help/Other.rsc", "<Resource path=\":image\"/>", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        ClearFolders();
+        Put(c.path, std::string("<Resources>\n<StringTable id=\"first\"><Entry name=\"link\">first</Entry></StringTable>\n") +
+                        "<ExternalList>\n" + c.entries + "</ExternalList>\n" +
+                        "<StringTable id=\"second\"/><ImageDescription id=\"image\"/>\n</Resources>");
+        const BuilderFixture::BuildRun run = Build(true);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(run.read) << c.entries << "\n" << run.Text();
+            continue;
+        }
+        EXPECT_FALSE(run.read) << c.entries;
+        ASSERT_FALSE(run.messages.empty()) << c.entries;
+        const std::wstring message(c.message);
+        EXPECT_EQ(message, run.messages[0].substr(0, message.size())) << run.Text();
+    }
+}
+
 // Pictures that are empty, too large or broken fail the run where the source names them.
 TEST_F(Sources, PicturesOfNoOrHugeSizeFail)
 {

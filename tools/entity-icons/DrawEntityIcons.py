@@ -154,6 +154,9 @@ CONTROLS = [
                 (polygon([(26.0, 9.0), (26.0, 23.0), (16.0, 16.0)]), WHITE)]),
     ("Faster", [(polygon([(6.0, 9.0), (16.0, 16.0), (6.0, 23.0)]), WHITE),
                 (polygon([(16.0, 9.0), (26.0, 16.0), (16.0, 23.0)]), WHITE)]),
+    # A question mark: the hook (its arc open to the lower left), the stem and the dot.
+    ("Help", [(lambda x, y: ring(16.0, 11.5, 6.5, 3.5)(x, y) and not (x < 16.0 and y > 11.5), WHITE),
+              (box(14.25, 15.0, 17.75, 20.0), WHITE), (circle(16.0, 24.0, 2.0), WHITE)]),
 ]
 
 

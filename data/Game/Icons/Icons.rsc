@@ -43,6 +43,7 @@
     <Sprite name="Resume" picture="Toolbar/Resume.png"/>
     <Sprite name="Slower" picture="Toolbar/Slower.png"/>
     <Sprite name="Faster" picture="Toolbar/Faster.png"/>
+    <Sprite name="Help" picture="Toolbar/Help.png"/>
   </SpriteSheet>
 
   <!-- What the entity kinds name: a citizen's icons, half a unit across; a building's, three quarters. -->

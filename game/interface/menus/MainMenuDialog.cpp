@@ -6,6 +6,7 @@
 #include "application/MenuLoop.h"
 #include "interface/menus/MapParamsDialog.h"
 #include "interface/menus/NewGameDialog.h"
+#include "interface/menus/OptionsDialog.h"
 #include "interface/menus/SaveLoadDialog.h"
 #include "interface/menus/ScenarioDialog.h"
 
@@ -178,6 +179,9 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
     case ButtonTutorial:
         OpenTutorialDialog();
         break;
+    case ButtonOptions:
+        OpenOptionsDialog();
+        break;
     default:
         break;
     }
@@ -263,6 +267,11 @@ void MainMenuDialog::OpenMapParamsDialog() { MainMenuOpen<MapParamsDialog>(GetUs
 void MainMenuDialog::OpenTutorialDialog()
 {
     MainMenuOpen<ScenarioDialog>(GetUserInterface(), TutorialDialogPath, this, true);
+}
+
+void MainMenuDialog::OpenOptionsDialog()
+{
+    MainMenuOpen<OptionsDialog>(GetUserInterface(), OptionsDialog::DialogPath);
 }
 
 void MainMenuDialog::OpenLoadDialog()

@@ -110,6 +110,7 @@ public:
     void OpenScenarioDialog();
     void OpenMapParamsDialog();
     void OpenTutorialDialog();
+    void OpenOptionsDialog();
 
     // True once the loop this menu belongs to was given its next loop: the fade towards it runs or is over.
     bool IsLeaving() const;
