@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -195,6 +196,32 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
     return false;
 }
 
+bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
+                             const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y) const
+{
+    const int32_t size = loop->tileMap->GetSize();
+    for (int32_t ring = 0; ring < rings; ++ring)
+    {
+        for (int32_t sy = step.y - ring; sy <= step.y + ring; ++sy)
+        {
+            for (int32_t sx = step.x - ring; sx <= step.x + ring; ++sx)
+            {
+                const bool onRing = sy == step.y - ring || sy == step.y + ring || sx == step.x - ring ||
+                                    sx == step.x + ring;
+                // A free tile all round, inside the map, so that the town stays open.
+                if (!onRing || sx < 1 || sy < 1 || sx + w + 1 >= size || sy + h + 1 >= size ||
+                    !loop->tileMap->IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2) ||
+                    !loop->tileMap->IsRectFreeOfRoads(sx, sy, w, h) || !fits(sx, sy))
+                    continue;
+                x = sx;
+                y = sy;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool TownAutopilot::PlaceAround(const TownPlanStep& step)
 {
     ComponentDescription* kind = step.kind.Get();
@@ -211,46 +238,35 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     int32_t yardY = 0;
     if (yardMap != nullptr)
         yardMap->GetPosition(yardX, yardY);
-    for (int32_t ring = 0; ring < size; ++ring)
-    {
-        for (int32_t sy = step.y - ring; sy <= step.y + ring; ++sy)
-        {
-            for (int32_t sx = step.x - ring; sx <= step.x + ring; ++sx)
-            {
-                const bool onRing = sy == step.y - ring || sy == step.y + ring || sx == step.x - ring ||
-                                    sx == step.x + ring;
-                if (!onRing || sx < 1 || sy < 1 || sx + w + 1 >= size || sy + h + 1 >= size)
-                    continue;
-                // The tool's own test of the footprint, and a free tile all round so that the town stays open.
-                if (!map.IsFootprintPlaceable(sx, sy, w, h, placed.tileMask, placed.layoutMasks, placed.layout,
-                                              PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
-                                              PlacementTool::BaseHeight, false,
-                                              footprint != nullptr ? footprint->footprint : noFootprint, 0,
-                                              placed.replaceable.Get()) ||
-                    !map.IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2) ||
-                    !map.IsRectFreeOfRoads(sx, sy, w, h) ||
-                    (yardMap != nullptr &&
-                     !map.IsReachable(TileMap::WalkableTypes, yardX + size * yardY, sx - 1 + size * (sy - 1))))
-                    continue;
-                // As the placement tool places it: what it replaces cleared, the footprint, the model at the middle
-                // of the footprint's corner tiles.
-                const int32_t x1 = sx + w - 1;
-                const int32_t y1 = sy + h - 1;
-                ToolController::ClearReplaceable(sx, sy, x1, y1, placed.replaceable.Get());
-                Math::Vector3 corners[4];
-                ToolController::GetTileCorners(sx, sy, x1, y1, corners);
-                const Math::Vector3 middle = (corners[0] + corners[3]) * Math::Scalar(0.5f);
-                ComponentEntity* building = new ComponentEntity(kind);
-                if (MapComponent* rect = building->GetComponent<MapComponent>())
-                    rect->SetRect(sx, sy, w, h, 0);
-                if (ModelComponent* model = building->GetComponent<ModelComponent>())
-                    model->SetTransform(Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
-                loop->entityManager->AddEntity(building, kind->updateGroup);
-                return true;
-            }
-        }
-    }
-    return false;
+    // The tool's own test of the footprint, and a walk from the yard.
+    auto fits = [&](int32_t sx, int32_t sy) {
+        return map.IsFootprintPlaceable(sx, sy, w, h, placed.tileMask, placed.layoutMasks, placed.layout,
+                                        PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
+                                        PlacementTool::BaseHeight, false,
+                                        footprint != nullptr ? footprint->footprint : noFootprint, 0,
+                                        placed.replaceable.Get()) &&
+               (yardMap == nullptr ||
+                map.IsReachable(TileMap::WalkableTypes, yardX + size * yardY, sx - 1 + size * (sy - 1)));
+    };
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (!FindSpot(step, w, h, size, fits, sx, sy))
+        return false;
+    // As the placement tool places it: what it replaces cleared, the footprint, the model at the middle of the
+    // footprint's corner tiles.
+    const int32_t x1 = sx + w - 1;
+    const int32_t y1 = sy + h - 1;
+    ToolController::ClearReplaceable(sx, sy, x1, y1, placed.replaceable.Get());
+    Math::Vector3 corners[4];
+    ToolController::GetTileCorners(sx, sy, x1, y1, corners);
+    const Math::Vector3 middle = (corners[0] + corners[3]) * Math::Scalar(0.5f);
+    ComponentEntity* building = new ComponentEntity(kind);
+    if (MapComponent* rect = building->GetComponent<MapComponent>())
+        rect->SetRect(sx, sy, w, h, 0);
+    if (ModelComponent* model = building->GetComponent<ModelComponent>())
+        model->SetTransform(Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
+    loop->entityManager->AddEntity(building, kind->updateGroup);
+    return true;
 }
 
 bool TownAutopilot::PlaceArea(const TownPlanStep& step)
@@ -258,36 +274,24 @@ bool TownAutopilot::PlaceArea(const TownPlanStep& step)
     ComponentDescription* kind = step.kind.Get();
     const CreateDragDescription& drag = *kind->GetDescription<CreateDragDescription>();
     TileMap& map = *loop->tileMap;
-    const int32_t size = map.GetSize();
     const Collection::Array<uint32_t> noMasks;
     const System::String none;
-    for (int32_t ring = 0; ring < size / 4; ++ring)
-    {
-        for (int32_t sy = step.y - ring; sy <= step.y + ring; ++sy)
-        {
-            for (int32_t sx = step.x - ring; sx <= step.x + ring; ++sx)
-            {
-                const bool onRing = sy == step.y - ring || sy == step.y + ring || sx == step.x - ring ||
-                                    sx == step.x + ring;
-                if (!onRing || sx < 1 || sy < 1 || sx + step.a + 1 >= size || sy + step.b + 1 >= size)
-                    continue;
-                if (!map.IsFootprintPlaceable(sx, sy, step.a, step.b, drag.tileMask, noMasks, none,
-                                              PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
-                                              PlacementTool::BaseHeight, drag.ignoreBlocking, none, 0,
-                                              drag.replaceable.Get()) ||
-                    !map.IsRectUnoccupied(sx - 1, sy - 1, step.a + 2, step.b + 2) ||
-                    !map.IsRectFreeOfRoads(sx, sy, step.a, step.b))
-                    continue;
-                ToolController::ClearReplaceable(sx, sy, sx + step.a - 1, sy + step.b - 1, drag.replaceable.Get());
-                ComponentEntity* area = new ComponentEntity(kind);
-                if (MapComponent* rect = area->GetComponent<MapComponent>())
-                    rect->SetRect(sx, sy, step.a, step.b, 0);
-                loop->entityManager->AddEntity(area, kind->updateGroup);
-                return true;
-            }
-        }
-    }
-    return false;
+    auto fits = [&](int32_t sx, int32_t sy) {
+        return map.IsFootprintPlaceable(sx, sy, step.a, step.b, drag.tileMask, noMasks, none,
+                                        PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
+                                        PlacementTool::BaseHeight, drag.ignoreBlocking, none, 0,
+                                        drag.replaceable.Get());
+    };
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (!FindSpot(step, step.a, step.b, map.GetSize() / 4, fits, sx, sy))
+        return false;
+    ToolController::ClearReplaceable(sx, sy, sx + step.a - 1, sy + step.b - 1, drag.replaceable.Get());
+    ComponentEntity* area = new ComponentEntity(kind);
+    if (MapComponent* rect = area->GetComponent<MapComponent>())
+        rect->SetRect(sx, sy, step.a, step.b, 0);
+    loop->entityManager->AddEntity(area, kind->updateGroup);
+    return true;
 }
 
 bool TownAutopilot::PlaceRoad(const TownPlanStep& step)

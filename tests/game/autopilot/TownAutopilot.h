@@ -10,6 +10,7 @@
 #include "game/town/TownScenario.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,10 @@ struct TownAutopilot : TownScenario
 
 private:
     bool CarryOut(const TownPlanStep& step);
+    // The first spot of w x h tiles, ring by ring around the step's tile up to the rings, inside the map with a free
+    // tile all round, no road under it, that fits; false when none does.
+    bool FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
+                  const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y) const;
     bool PlaceAround(const TownPlanStep& step);
     bool PlaceArea(const TownPlanStep& step);
     bool PlaceRoad(const TownPlanStep& step);
