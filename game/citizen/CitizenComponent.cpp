@@ -108,9 +108,8 @@ namespace
     }
 
     // A stored timer longer than a year is cut to a year, so that no tick catches up for ages.
-    void BoundStoredTimer(System::Time& timer)
+    void BoundStoredTimer(System::Time& timer, const System::Time& longest)
     {
-        const System::Time longest(CitizenComponent::LongestStoredTimerSeconds);
         if (timer > longest)
             timer = longest;
     }
@@ -331,9 +330,11 @@ void CitizenComponent::Persist(IO::Stream& stream)
         serializer.SetFailed();
     if (serializer.HasFailed())
         return;
-    for (System::Time* timer : {&HealthTimer, &DiseaseTimer, &IllnessTimer, &SpreadTimer, &HappinessTimer,
-                                &ClothingTimer, &SchoolTime})
-        BoundStoredTimer(*timer);
+    for (System::Time* timer : {&HealthTimer, &DiseaseTimer, &IllnessTimer, &SpreadTimer, &HappinessTimer, &SchoolTime})
+        BoundStoredTimer(*timer, System::Time(LongestStoredTimerSeconds));
+    // Clothing lasts its lifetime, which may be longer than a year.
+    BoundStoredTimer(ClothingTimer, std::max(System::Time(LongestStoredTimerSeconds),
+                                             CitizenMonths(GetValues().ClothingLifetime)));
     Gender = Gender == Female ? Female : Male;
     ClothingLevel = std::clamp(ClothingLevel, 0, CitizenDescription::ClothingLevelCount - 1);
     ClothingVariant &= ClothingVariantMask;

@@ -49,7 +49,8 @@ namespace Math
 // EducationPoints, SchoolTime (from version 3), WentToSchool, Hospital, SocialPlace, Character, StatusIcon,
 // Description, ClothingVariant. AccidentTimer is not stored. A diet count beyond the bytes left, a link to an object
 // of another class, a Home without a residence or a FamilySlot outside its residence's slots fails the read; timers
-// read beyond one year are cut to one year.
+// read beyond one year are cut to one year, the clothing timer beyond the longer of a year and the clothing's
+// lifetime to that.
 class CitizenComponent : public Component
 {
     REFLECTED_TYPE(CitizenComponent);

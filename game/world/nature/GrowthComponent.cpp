@@ -237,7 +237,10 @@ void GrowthComponent::UpdateFrame()
 void GrowthComponent::AfterLoad()
 {
     growth = Object::ExternalPtr<GrowthDescription>::Cast(description);
-    UpdateFrame();
+    // The model shows the scale that was saved; the easing goes on from it at the next frame, as it would have gone
+    // on in the game that was saved, so that a loaded game plays on as that one does.
+    if (resource != nullptr)
+        ApplyScale(displayedScale);
 }
 
 void GrowthComponent::RemoveFromWorld()

@@ -71,7 +71,7 @@ public:
     void Tick(const System::Time& elapsed) override;
     // Eases the shown scale towards max(minScale, min(amount, 1)); FlagUpdateFrame off once it has settled.
     void UpdateFrame() override;
-    // The description read again, and UpdateFrame once.
+    // The description read again and the saved scale shown (not eased: a loaded game goes on as the saved one).
     void AfterLoad() override;
 
     // The amount becomes fraction x the death amount (x 1 for a plant without lifespan), the model's scale follows it

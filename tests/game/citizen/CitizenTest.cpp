@@ -501,7 +501,11 @@ TEST_F(CitizenLife, TheSavedRecordComesBackAndOlderOrDamagedRecordsReadSafely)
     CitizenComponent* citizen = Citizen(4.0f, CitizenComponent::Female);
     citizen->Diet.Add(Object::ExternalPtr<ComponentDescription>(bread));
     citizen->ToolGrade = 0x3C3C3C3C;
+    // Clothes that last five years keep their time whole.
+    values->ClothingLifetime = 60.0f;
     citizen->GiveClothing(false);
+    const System::Time clothed = citizen->ClothingTimer;
+    ASSERT_GT(clothed, System::Time(CitizenComponent::LongestStoredTimerSeconds));
     citizen->ClothingKind = 0x2D2D2D2D;
     citizen->SchoolTime = System::Time(static_cast<int64_t>(0x5A5A5A5A));
     citizen->HappinessTimer = System::Time(static_cast<int64_t>(0x0123456789AB));  // longer than a year
@@ -518,6 +522,7 @@ TEST_F(CitizenLife, TheSavedRecordComesBackAndOlderOrDamagedRecordsReadSafely)
     EXPECT_EQ(0x2D2D2D2D, back->ClothingKind);
     EXPECT_EQ(System::Time(static_cast<int64_t>(0x5A5A5A5A)), back->SchoolTime);
     EXPECT_EQ(System::Time(CitizenComponent::LongestStoredTimerSeconds), back->HappinessTimer);
+    EXPECT_EQ(clothed, back->ClothingTimer);
     EXPECT_EQ(System::Time(), back->AccidentTimer);
     ASSERT_EQ(1, back->Diet.GetCount());
     EXPECT_EQ(bread, back->Diet[0].Get());

@@ -60,7 +60,7 @@ void TownScenario::TearDown()
     ShippedDataGameLoop::TearDown();
 }
 
-GameLoop* TownScenario::StartTown()
+GameLoop* TownScenario::StartTown(bool illness)
 {
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
@@ -89,7 +89,9 @@ GameLoop* TownScenario::StartTown()
     // The town runs without illness: a citizen who died of one would leave the scenario's hands, and illness has
     // tests of its own.
     const Object::ExternalPtr<ComponentDescription> citizenKind = Kind(ShippedCitizenPath);
-    if (CitizenDescription* values = citizenKind.IsNull() ? nullptr : citizenKind->GetDescription<CitizenDescription>())
+    if (CitizenDescription* values = citizenKind.IsNull() || illness
+                                         ? nullptr
+                                         : citizenKind->GetDescription<CitizenDescription>())
     {
         keptDiseaseFactors = {values->DiseaseFactorHealthy, values->DiseaseFactorUnhealthy,
                               values->DiseaseFactorOutbreak};

@@ -35,7 +35,8 @@ struct TownScenario : ShippedDataGameLoop
     void TearDown() override;
 
     // The new game; null (with the failure recorded) when the shipped data lacks the terrain or the start condition.
-    GameLoop* StartTown();
+    // Its citizens fall ill only with illness (the scenarios' towns run without it, illness having tests of its own).
+    GameLoop* StartTown(bool illness = false);
     // Runs the game for the seconds of game time, in whole updates at the scenario's speed, the path thread answering
     // before each.
     void Run(float seconds);

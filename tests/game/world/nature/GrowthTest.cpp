@@ -292,7 +292,7 @@ TEST_F(NatureTest, PlantsDieOfFrostAndAgeUnlessHeld)
 }
 
 // The shown scale eases towards max(minScale, min(amount, 1)) by 0.99 and 0.00999999 a frame and snaps within 0.001,
-// which turns the per-frame update off; after a load it runs once.
+// which turns the per-frame update off; a load shows the saved scale.
 TEST_F(NatureTest, TheShownScaleEasesAndSettles)
 {
     GrowthDescription* growth = DescribeGrowth();
@@ -315,10 +315,12 @@ TEST_F(NatureTest, TheShownScaleEasesAndSettles)
     EXPECT_LT(frames, 2000);
     ExpectScale(plant, 0.3f, 0.3f, 0.3f, 0.3f);
 
-    // A settled plant does nothing per frame; AfterLoad runs the easing once.
+    // After a load the model shows the saved scale, not eased: the loaded game goes on as the saved one would.
     ResourceOf(plant).amount = 0.8f;
+    grows.displayedScale = 0.5f;
     grows.AfterLoad();
-    EXPECT_FLOAT_EQ(0.3f * 0.99f + 0.8f * 0.00999999f, grows.displayedScale);
+    EXPECT_EQ(0.5f, grows.displayedScale);
+    ExpectScale(plant, 0.5f, 0.5f, 0.5f, 0.5f);
 }
 
 // A plant that leaves the world with an amount changes its tile's fertility by its same-kind factor when the tile

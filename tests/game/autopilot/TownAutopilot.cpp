@@ -1,0 +1,555 @@
+#include "game/autopilot/TownAutopilot.h"
+
+#include "application/EventLog.h"
+#include "application/GameLoop.h"
+#include "citizen/CitizenComponent.h"
+#include "economy/AttendanceComponent.h"
+#include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
+#include "economy/TownManager.h"
+#include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
+#include "entity/ModelComponent.h"
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/PlacementTool.h"
+#include "interface/tools/ToolController.h"
+#include "interface/tools/ToolDescriptions.h"
+#include "world/pathing/PathThread.h"
+#include "world/tilemap/TileMap.h"
+
+#include "io/CompressedMemoryStream.h"
+#include "io/FileSystem.h"
+#include "io/MemoryStream.h"
+#include "object/Factory.h"
+#include "save/SavedState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace
+{
+    // A serializer block's frame: the head's marker, size and version, the tail's marker.
+    constexpr uint32_t AutopilotBlockHead = 0xAAAAAAAAu;
+    constexpr uint32_t AutopilotBlockTail = 0xBBBBBBBBu;
+    constexpr size_t AutopilotBlockHeadSize = 12;
+    constexpr size_t AutopilotBlockTailSize = 4;
+    // The bytes shown on each side of a first difference.
+    constexpr size_t AutopilotShownBytes = 8;
+
+    uint32_t AutopilotWord(const std::vector<uint8_t>& bytes, size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    }
+
+    // The end (past the tail) of the well-framed block at the offset, within the limit; 0 when none starts there.
+    size_t AutopilotBlockEnd(const std::vector<uint8_t>& bytes, size_t at, size_t limit)
+    {
+        if (at + AutopilotBlockHeadSize + AutopilotBlockTailSize > limit || AutopilotWord(bytes, at) != AutopilotBlockHead)
+            return 0;
+        const size_t size = AutopilotWord(bytes, at + 4);
+        const size_t end = at + 8 + size + AutopilotBlockTailSize;
+        if (size < 4 || end > limit || AutopilotWord(bytes, end - AutopilotBlockTailSize) != AutopilotBlockTail)
+            return 0;
+        return end;
+    }
+
+    std::vector<uint8_t> AutopilotUncompressed(const std::vector<uint8_t>& save)
+    {
+        std::vector<uint8_t> bytes;
+        IO::CompressedMemoryStream stream;
+        std::vector<uint8_t> container(save);
+        if (container.empty() || !stream.Open(container.data(), static_cast<int32_t>(container.size())))
+            return bytes;
+        bytes.resize(stream.GetSize());
+        if (!bytes.empty() && !stream.Read(static_cast<int32_t>(bytes.size()), bytes.data()))
+            bytes.clear();
+        stream.Close();
+        return bytes;
+    }
+
+    std::string AutopilotNarrow(const wchar_t* text)
+    {
+        std::string narrow;
+        for (; text != nullptr && *text != 0; ++text)
+            narrow += static_cast<char>(*text);
+        return narrow;
+    }
+
+    // Where the differing byte at i (and j, the same place of the other save) lies in the registry index or the
+    // persistent id of an object reference {1, i32 index, u32 id, u32 type} whose type is a registered one and equal
+    // in both: the bytes from i to the reference's end; 0 otherwise.
+    size_t AutopilotReferenceAround(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t i, size_t j,
+                                    size_t limitA, size_t limitB)
+    {
+        const Object::Factory* types = Object::Factory::Get();
+        constexpr size_t ReferenceSize = 13;
+        for (size_t back = 1; back <= 8 && back <= i && back <= j; ++back)
+        {
+            const size_t sa = i - back;
+            const size_t sb = j - back;
+            if (sa + ReferenceSize > limitA || sb + ReferenceSize > limitB || a[sa] != 1 || b[sb] != 1)
+                continue;
+            const uint32_t type = AutopilotWord(a, sa + 9);
+            if (type != AutopilotWord(b, sb + 9) || types == nullptr || !types->IsTypeValid(type))
+                continue;
+            return ReferenceSize - back;
+        }
+        return 0;
+    }
+
+    std::string AutopilotHex(const std::vector<uint8_t>& bytes, size_t from, size_t to)
+    {
+        std::string text;
+        char digits[4];
+        for (size_t i = from; i < std::min(to, bytes.size()); ++i)
+        {
+            std::snprintf(digits, sizeof(digits), "%02x ", bytes[i]);
+            text += digits;
+        }
+        return text;
+    }
+}
+
+std::wstring TownAutopilot::RepositoryFolder()
+{
+    return std::wstring(IO::FileSystem::GetRootDirectory().Get()) + L"..\\..\\..\\";
+}
+
+std::wstring TownAutopilot::SaveFolder(bool otherArchitecture)
+{
+    const bool x64 = sizeof(void*) == 8;
+    return std::wstring(IO::FileSystem::GetRootDirectory().Get()) + L"..\\..\\" +
+           ((x64 != otherArchitecture) ? L"x64" : L"x32") + L"\\autopilot\\";
+}
+
+std::string TownAutopilot::ReadText(const std::wstring& path)
+{
+    std::ifstream file{std::filesystem::path(path), std::ios::binary};
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool TownAutopilot::StartAutopilot(const std::string& planText)
+{
+    if (StartTown(true) == nullptr)
+        return false;
+    std::string error;
+    if (!ReadTownPlan(planText, loop->tileMap->GetSize(), steps, error))
+    {
+        ADD_FAILURE() << "the plan: " << error;
+        return false;
+    }
+    done.assign(steps.size(), false);
+    TakeRegister();
+    heldAtStart = GoodsHeld();
+    bookedAtStart = GoodsBooked();
+    return true;
+}
+
+void TownAutopilot::Play(float seconds)
+{
+    for (float run = 0.0f; run < seconds; run += 1.0f)
+    {
+        const int32_t people = static_cast<int32_t>(Citizens().size());
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            const TownPlanStep& step = steps[i];
+            const bool due = step.trigger == TownPlanStep::TriggerDay
+                                 ? playedSeconds >= static_cast<float>(step.value) * DaySeconds
+                                 : people >= step.value;
+            if (done[i] || !due)
+                continue;
+            done[i] = true;
+            if (CarryOut(step))
+                ++placed;
+            else
+                unplaced.push_back(step.line);
+        }
+        Run(1.0f);
+        playedSeconds += 1.0f;
+        KeepBooks();
+    }
+}
+
+bool TownAutopilot::CarryOut(const TownPlanStep& step)
+{
+    switch (step.tool)
+    {
+    case TownPlanStep::ToolPlace:
+        return PlaceAround(step);
+    case TownPlanStep::ToolArea:
+        return PlaceArea(step);
+    case TownPlanStep::ToolRoad:
+        return PlaceRoad(step);
+    }
+    return false;
+}
+
+bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
+                             const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y) const
+{
+    const int32_t size = loop->tileMap->GetSize();
+    for (int32_t ring = 0; ring < rings; ++ring)
+    {
+        for (int32_t sy = step.y - ring; sy <= step.y + ring; ++sy)
+        {
+            for (int32_t sx = step.x - ring; sx <= step.x + ring; ++sx)
+            {
+                const bool onRing = sy == step.y - ring || sy == step.y + ring || sx == step.x - ring ||
+                                    sx == step.x + ring;
+                // A free tile all round, inside the map, so that the town stays open.
+                if (!onRing || sx < 1 || sy < 1 || sx + w + 1 >= size || sy + h + 1 >= size ||
+                    !loop->tileMap->IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2) ||
+                    !loop->tileMap->IsRectFreeOfRoads(sx, sy, w, h) || !fits(sx, sy))
+                    continue;
+                x = sx;
+                y = sy;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TownAutopilot::PlaceAround(const TownPlanStep& step)
+{
+    ComponentDescription* kind = step.kind.Get();
+    const CreatePlacedDescription& placed = *kind->GetDescription<CreatePlacedDescription>();
+    const MapDescription* footprint = kind->GetDescription<MapDescription>();
+    const System::String noFootprint;
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    const int32_t w = placed.width;
+    const int32_t h = placed.height;
+    const ComponentEntity* yard = Yard();
+    const MapComponent* yardMap = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
+    int32_t yardX = 0;
+    int32_t yardY = 0;
+    if (yardMap != nullptr)
+        yardMap->GetPosition(yardX, yardY);
+    // The tool's own test of the footprint, and a walk from the yard.
+    auto fits = [&](int32_t sx, int32_t sy) {
+        return map.IsFootprintPlaceable(sx, sy, w, h, placed.tileMask, placed.layoutMasks, placed.layout,
+                                        PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
+                                        PlacementTool::BaseHeight, false,
+                                        footprint != nullptr ? footprint->footprint : noFootprint, 0,
+                                        placed.replaceable.Get()) &&
+               (yardMap == nullptr ||
+                map.IsReachable(TileMap::WalkableTypes, yardX + size * yardY, sx - 1 + size * (sy - 1)));
+    };
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (!FindSpot(step, w, h, size, fits, sx, sy))
+        return false;
+    // As the placement tool places it: what it replaces cleared, the footprint, the model at the middle of the
+    // footprint's corner tiles.
+    const int32_t x1 = sx + w - 1;
+    const int32_t y1 = sy + h - 1;
+    ToolController::ClearReplaceable(sx, sy, x1, y1, placed.replaceable.Get());
+    Math::Vector3 corners[4];
+    ToolController::GetTileCorners(sx, sy, x1, y1, corners);
+    const Math::Vector3 middle = (corners[0] + corners[3]) * Math::Scalar(0.5f);
+    ComponentEntity* building = new ComponentEntity(kind);
+    if (MapComponent* rect = building->GetComponent<MapComponent>())
+        rect->SetRect(sx, sy, w, h, 0);
+    if (ModelComponent* model = building->GetComponent<ModelComponent>())
+        model->SetTransform(Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
+    loop->entityManager->AddEntity(building, kind->updateGroup);
+    return true;
+}
+
+bool TownAutopilot::PlaceArea(const TownPlanStep& step)
+{
+    ComponentDescription* kind = step.kind.Get();
+    const CreateDragDescription& drag = *kind->GetDescription<CreateDragDescription>();
+    TileMap& map = *loop->tileMap;
+    const Collection::Array<uint32_t> noMasks;
+    const System::String none;
+    auto fits = [&](int32_t sx, int32_t sy) {
+        return map.IsFootprintPlaceable(sx, sy, step.a, step.b, drag.tileMask, noMasks, none,
+                                        PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
+                                        PlacementTool::BaseHeight, drag.ignoreBlocking, none, 0,
+                                        drag.replaceable.Get());
+    };
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (!FindSpot(step, step.a, step.b, map.GetSize() / 4, fits, sx, sy))
+        return false;
+    ToolController::ClearReplaceable(sx, sy, sx + step.a - 1, sy + step.b - 1, drag.replaceable.Get());
+    ComponentEntity* area = new ComponentEntity(kind);
+    if (MapComponent* rect = area->GetComponent<MapComponent>())
+        rect->SetRect(sx, sy, step.a, step.b, 0);
+    loop->entityManager->AddEntity(area, kind->updateGroup);
+    return true;
+}
+
+bool TownAutopilot::PlaceRoad(const TownPlanStep& step)
+{
+    const CreateRoadDescription& road = *step.kind->GetDescription<CreateRoadDescription>();
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    int32_t planned = 0;
+    auto plan = [&](int32_t x, int32_t y) {
+        const int32_t tile = x + size * y;
+        if (!map.IsRectUnoccupied(x, y, 1, 1) || !map.IsWalkable(tile))
+            return;
+        map.PlanRoad(tile, road.roadType, road.roadType, road.buildMaterial);
+        ++planned;
+    };
+    const int32_t dx = step.a >= step.x ? 1 : -1;
+    const int32_t dy = step.b >= step.y ? 1 : -1;
+    for (int32_t x = step.x; x != step.a + dx; x += dx)
+        plan(x, step.y);
+    for (int32_t y = step.y + dy; y != step.b + dy; y += dy)
+        plan(step.a, y);
+    return planned > 0;
+}
+
+void TownAutopilot::TakeRegister()
+{
+    register_.clear();
+    for (const CitizenComponent* citizen : Citizens())
+        register_.emplace_back(citizen, std::wstring(citizen->Name.Get()));
+    logLength = loop->eventLog->GetEntryCount();
+}
+
+void TownAutopilot::KeepBooks()
+{
+    const std::vector<std::pair<const CitizenComponent*, std::wstring>> before = register_;
+    const int32_t logged = logLength;
+    TakeRegister();
+    for (const auto& citizen : before)
+    {
+        if (std::find(register_.begin(), register_.end(), citizen) == register_.end())
+            ++leavers;
+    }
+    for (const auto& citizen : register_)
+    {
+        if (std::find(before.begin(), before.end(), citizen) == before.end() && citizen.first->Age < 1.0f)
+            ++births;
+    }
+    const EventLog& log = *loop->eventLog;
+    for (int32_t i = logged; i < log.GetEntryCount(); ++i)
+    {
+        const int32_t type = log.GetEntry(i).type;
+        deathEvents += type >= EventLog::EventDeathFirst && type <= EventLog::EventDeathLast ? 1 : 0;
+    }
+}
+
+std::vector<std::string> TownAutopilot::Check() const
+{
+    std::vector<std::string> broken;
+    const std::vector<CitizenComponent*> citizens = Citizens();
+    if (citizens.empty())
+        broken.push_back("the town has no citizen left");
+    if (leavers != deathEvents)
+        broken.push_back(std::to_string(leavers) + " citizens left the register, " + std::to_string(deathEvents) +
+                         " deaths were logged");
+    const std::vector<int32_t> held = GoodsHeld();
+    const std::vector<int32_t> booked = GoodsBooked();
+    for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+    {
+        if (held[c] - heldAtStart[c] != booked[c] - bookedAtStart[c])
+            broken.push_back("class " + std::to_string(c) + " holds " + std::to_string(held[c] - heldAtStart[c]) +
+                             " units more than at the start, its books explain " +
+                             std::to_string(booked[c] - bookedAtStart[c]));
+    }
+    std::set<const ComponentEntity*> entities;
+    std::set<const Component*> places;
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        if (entity == nullptr || entity->IsRemoved())
+            continue;
+        entities.insert(entity);
+        if (const AttendanceComponent* place = entity->GetComponent<AttendanceComponent>())
+            places.insert(place);
+    }
+    const std::set<const Component*> people(citizens.begin(), citizens.end());
+    for (const CitizenComponent* citizen : citizens)
+    {
+        const std::string name = AutopilotNarrow(citizen->Name.Get());
+        auto refersTo = [&](const char* what, bool sound) {
+            if (!sound)
+                broken.push_back(std::string("the ") + what + " of " + name + " is an entity the game deleted");
+        };
+        refersTo("home", citizen->Home.IsNull() || entities.count(citizen->Home.Get()) != 0);
+        refersTo("workplace", citizen->Workplace.IsNull() || entities.count(citizen->Workplace.Get()) != 0);
+        refersTo("school", citizen->School.IsNull() || places.count(citizen->School.Get()) != 0);
+        refersTo("hospital", citizen->Hospital.IsNull() || places.count(citizen->Hospital.Get()) != 0);
+        refersTo("social place", citizen->SocialPlace.IsNull() || places.count(citizen->SocialPlace.Get()) != 0);
+        for (const auto& [what, relative] :
+             {std::pair<const char*, const CitizenComponent*>{"spouse", citizen->Spouse.Get()},
+              {"parent", citizen->Parent.Get()},
+              {"first dependant", citizen->FirstDependant.Get()},
+              {"next sibling", citizen->NextSibling.Get()},
+              {"previous sibling", citizen->PrevSibling.Get()}})
+        {
+            // A parent may have died: the link is cleared then; any other link is to a live citizen.
+            refersTo(what, relative == nullptr || people.count(relative) != 0);
+        }
+    }
+    return broken;
+}
+
+std::vector<int32_t> TownAutopilot::GoodsHeld() const
+{
+    std::vector<int32_t> held(TownManager::ResourceClassCount, 0);
+    auto add = [&held](const ComponentDescription* good, int32_t units) {
+        const int32_t resourceClass = GetResourceClass(good);
+        if (resourceClass >= 0 && resourceClass < TownManager::ResourceClassCount)
+            held[resourceClass] += units;
+    };
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        if (entity == nullptr || entity->IsRemoved())
+            continue;
+        if (const StorageComponent* stock = entity->GetComponent<StorageComponent>())
+        {
+            for (int32_t e = 0; e < stock->GetEntryCount(); ++e)
+                add(stock->GetEntry(e).good.Get(), stock->GetEntry(e).amount);
+        }
+        if (const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>())
+            add(entity->componentDescription.Get(), pile->amount);
+    }
+    return held;
+}
+
+std::vector<int32_t> TownAutopilot::GoodsBooked() const
+{
+    std::vector<int32_t> booked(TownManager::ResourceClassCount, 0);
+    for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+        booked[c] = UnitsProduced(c) - UnitsUsed(c);
+    return booked;
+}
+
+std::vector<uint8_t> TownAutopilot::SaveBytes()
+{
+    Save::SavedState saved(1);
+    loop->SaveRestore(true, &saved);
+    return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
+}
+
+void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
+{
+    IO::MemoryStream stream;
+    Save::SavedState* saved = new Save::SavedState(1);
+    if (stream.Create(static_cast<int32_t>(bytes.size())) &&
+        stream.Write(static_cast<int32_t>(bytes.size()), bytes.data()))
+        saved->Store(stream);
+    loop->Shutdown();
+    GameLoop& game = ShippedDataGameLoop::Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+    ASSERT_FALSE(game.HasRestoreFailed());
+    game.tileMap->GetPathThread()->SetSynchronous(true);
+    TakeRegister();
+}
+
+std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, const std::vector<uint8_t>& theirs,
+                                           bool passReferences)
+{
+    int32_t references = 0;
+    if (mine == theirs)
+        return std::string();
+    const std::vector<uint8_t> a = AutopilotUncompressed(mine);
+    const std::vector<uint8_t> b = AutopilotUncompressed(theirs);
+    if (a.empty() || b.empty())
+        return "a save does not unpack";
+    // Both saves walked side by side: equal bytes passed, a block at the same place in both passed whole when its
+    // bytes are equal and entered otherwise (left again when both its payloads end together); the first unequal
+    // byte outside a block head is the field.
+    struct Level
+    {
+        size_t limitA;
+        size_t limitB;
+        size_t payloadA;
+        int32_t ordinal;
+        std::string owner;
+        size_t pathLength;
+    };
+    std::string path = "block";
+    size_t i = 0;
+    size_t j = 0;
+    Level level{a.size(), b.size(), 0, 0, std::string(), path.size()};
+    std::vector<Level> outer;
+    const Object::Factory* types = Object::Factory::Get();
+    while (true)
+    {
+        if (i >= level.limitA || j >= level.limitB)
+        {
+            if (i != level.limitA || j != level.limitB || outer.empty())
+                break;
+            // The block's payloads ended together: back to the block around it, past the tails.
+            path.resize(level.pathLength);
+            level = outer.back();
+            outer.pop_back();
+            i += AutopilotBlockTailSize;
+            j += AutopilotBlockTailSize;
+            ++level.ordinal;
+            continue;
+        }
+        const size_t endA = AutopilotBlockEnd(a, i, level.limitA);
+        const size_t endB = AutopilotBlockEnd(b, j, level.limitB);
+        if (endA != 0 && endB != 0)
+        {
+            // A persisted object's first block follows its type id; the blocks after it are the object's too.
+            const wchar_t* type = i >= 4 && types != nullptr ? types->GetTypeName(AutopilotWord(a, i - 4)) : nullptr;
+            if (type != nullptr)
+                level.owner = AutopilotNarrow(type);
+            if (endA - i == endB - j && std::equal(a.begin() + i, a.begin() + endA, b.begin() + j))
+            {
+                i = endA;
+                j = endB;
+                ++level.ordinal;
+                continue;
+            }
+            const size_t pathLength = path.size();
+            path += " " + std::to_string(level.ordinal) + (level.owner.empty() ? "" : " " + level.owner) +
+                    " (version " + std::to_string(AutopilotWord(a, i + 8)) + " | " +
+                    std::to_string(AutopilotWord(b, j + 8)) + ", " + std::to_string(endA - i) + " | " +
+                    std::to_string(endB - j) + " bytes)";
+            outer.push_back(level);
+            i += AutopilotBlockHeadSize;
+            j += AutopilotBlockHeadSize;
+            level = Level{endA - AutopilotBlockTailSize, endB - AutopilotBlockTailSize, i, 0, std::string(),
+                          pathLength};
+            continue;
+        }
+        if (a[i] != b[j])
+        {
+            const size_t reference =
+                passReferences ? AutopilotReferenceAround(a, b, i, j, level.limitA, level.limitB) : 0;
+            if (reference == 0)
+                break;
+            // The object reference's registry index and persistent id differ, the rest is equal: passed over.
+            ++references;
+            i += reference;
+            j += reference;
+            continue;
+        }
+        ++i;
+        ++j;
+    }
+    if (i >= a.size() && j >= b.size())
+        return std::string();
+    const size_t at = i;
+    std::ostringstream text;
+    const size_t shownFrom = at >= AutopilotShownBytes ? at - AutopilotShownBytes : 0;
+    text << path << (references > 0 ? ", past " + std::to_string(references) + " renumbered references" : "")
+         << ", payload byte " << (at - level.payloadA) << " after its " << level.ordinal
+         << " nested blocks before (game block byte " << at << " of " << a.size() << " and " << b.size()
+         << "): " << AutopilotHex(a, shownFrom, at + AutopilotShownBytes) << "| "
+         << AutopilotHex(b, j >= AutopilotShownBytes ? j - AutopilotShownBytes : 0, j + AutopilotShownBytes);
+    return text.str();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The scripted player: the town scenario's new game on the shipped data (the fixed seed, the first start condition,
+// illness left on), played from a plan (TownPlan.h) without the interface. Each second of game time it carries out
+// the steps whose moment has come through the calls the placement, area and road tools make, and it keeps the
+// town's books between checks: who left the register and which deaths the event log told. Check names every broken
+// rule of the town as it stands; the save helpers give a save's bytes and name where two saves first differ.
+
+#include "game/autopilot/TownPlan.h"
+#include "game/town/TownScenario.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TownAutopilot : TownScenario
+{
+    // A day of the plan: a thirtieth of a month of game time.
+    static constexpr float DaySeconds = 10.0f;
+    static constexpr const wchar_t* PlanFile = L"tests\\game\\autopilot\\TownPlan.txt";
+
+    // The repository's folder (bin\ is build\<arch>\bin\) and the folder the scripted runs write their saves to
+    // (build\<arch>\autopilot\); the other architecture's of the latter.
+    static std::wstring RepositoryFolder();
+    static std::wstring SaveFolder(bool otherArchitecture = false);
+    static std::string ReadText(const std::wstring& path);
+
+    // The new game and the plan's steps; false (with the failure recorded) when either fails.
+    bool StartAutopilot(const std::string& planText);
+    // Plays the seconds of game time, second by second, carrying out the steps whose moment came.
+    void Play(float seconds);
+    // The rules the town keeps, each broken one named: the town lives, every citizen who left the register died with
+    // its event logged, no citizen refers to an entity the game deleted.
+    std::vector<std::string> Check() const;
+    // The units of each resource class the town holds: in every storage (buildings, larders, hands) and pile.
+    std::vector<int32_t> GoodsHeld() const;
+    // The units of each class the town's books explain since the start: produced less used.
+    std::vector<int32_t> GoodsBooked() const;
+
+    // The bytes of a save of the running game, as a save file's game block holds them.
+    std::vector<uint8_t> SaveBytes();
+    // The game of the save's bytes in place of the running one, as a player's load makes it.
+    void Restore(const std::vector<uint8_t>& bytes);
+    // Where two saves first differ: the path of serializer blocks down to the innermost one holding the first
+    // differing byte of the uncompressed game block (each named by the persisted object it belongs to), and the
+    // byte's place in that block's payload; empty when equal. With passReferences, object references that differ
+    // only in their registry index and persistent id count as equal: a game's objects draw their ids from a
+    // generator seeded with the calendar time and take registry places in the order they were made, neither of
+    // which a run repeats.
+    static std::string FirstDifference(const std::vector<uint8_t>& mine, const std::vector<uint8_t>& theirs,
+                                       bool passReferences = false);
+
+    std::vector<TownPlanStep> steps;
+    // Whether each step's moment has come (what the player did is in the game and its saves).
+    std::vector<bool> done;
+    // The steps placed, and those whose moment came but found no ground.
+    int32_t placed = 0;
+    std::vector<int32_t> unplaced;
+    // The books kept since the start.
+    int32_t births = 0;
+    int32_t leavers = 0;
+    int32_t deathEvents = 0;
+    // The game time the player has played.
+    float playedSeconds = 0.0f;
+    // The goods held and booked at the start.
+    std::vector<int32_t> heldAtStart;
+    std::vector<int32_t> bookedAtStart;
+
+private:
+    bool CarryOut(const TownPlanStep& step);
+    // The first spot of w x h tiles, ring by ring around the step's tile up to the rings, inside the map with a free
+    // tile all round, no road under it, that fits; false when none does.
+    bool FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
+                  const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y) const;
+    bool PlaceAround(const TownPlanStep& step);
+    bool PlaceArea(const TownPlanStep& step);
+    bool PlaceRoad(const TownPlanStep& step);
+    // The register as it stands (a citizen by its component and its name) and the log's length.
+    void TakeRegister();
+    void KeepBooks();
+
+    std::vector<std::pair<const CitizenComponent*, std::wstring>> register_;
+    int32_t logLength = 0;
+};

@@ -1,0 +1,222 @@
+// The scripted player on the shipped data: its plan refuses a bad line by number and the scripted town's first month
+// keeps the town's rules; its save is to equal the other architecture's, and a save, load and continue to end where
+// the unbroken run does (both off until the game plays alike).
+#include "game/autopilot/TownAutopilot.h"
+
+#include "application/EventLog.h"
+#include "application/GameLoop.h"
+#include "world/tilemap/TileMap.h"
+
+#include "io/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // The first month of the scripted town: 18,000 sub-steps.
+    constexpr float AutopilotMonthSeconds = 300.0f;
+    constexpr const wchar_t* AutopilotMonthSave = L"FirstMonth.sav";
+    // The years the soak plays when scripts/soak names none, and the years whose saves it keeps.
+    constexpr int32_t AutopilotSoakYears = 10;
+    constexpr int32_t AutopilotSoakMidYear = 5;
+    constexpr float AutopilotYearSeconds = 3600.0f;
+
+    void AutopilotWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream file{std::filesystem::path(path), std::ios::binary | std::ios::trunc};
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // The other architecture's save of the name, when its run wrote it later than both test programs were built;
+    // empty when there is none such.
+    std::vector<uint8_t> AutopilotOtherSave(const std::wstring& name)
+    {
+        const std::filesystem::path root(IO::FileSystem::GetRootDirectory().Get());
+        const std::filesystem::path other(TownAutopilot::SaveFolder(true) + name);
+        const std::filesystem::path otherProgram =
+            root / L".." / L".." /
+            (sizeof(void*) == 8 ? L"x32\\bin\\VelmoraTests-x32.exe" : L"x64\\bin\\VelmoraTests-x64.exe");
+        const std::filesystem::path myProgram =
+            root / (sizeof(void*) == 8 ? L"VelmoraTests-x64.exe" : L"VelmoraTests-x32.exe");
+        std::error_code failed;
+        if (!std::filesystem::exists(other, failed) || !std::filesystem::exists(otherProgram, failed))
+            return std::vector<uint8_t>();
+        const auto written = std::filesystem::last_write_time(other, failed);
+        if (written <= std::filesystem::last_write_time(otherProgram, failed) ||
+            written <= std::filesystem::last_write_time(myProgram, failed))
+            return std::vector<uint8_t>();
+        const std::string text = TownAutopilot::ReadText(other.wstring());
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+
+    // Writes the save into the architecture's folder and compares it with the other architecture's of the name.
+    void AutopilotKeepSave(const std::wstring& name, const std::vector<uint8_t>& bytes)
+    {
+        AutopilotWriteBytes(TownAutopilot::SaveFolder() + name, bytes);
+        const std::vector<uint8_t> theirs = AutopilotOtherSave(name);
+        if (!theirs.empty())
+        {
+            EXPECT_EQ("", TownAutopilot::FirstDifference(bytes, theirs, true))
+                << "the other architecture's " << std::string(name.begin(), name.end()) << " differs";
+        }
+    }
+
+    std::string AutopilotJoin(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += "\n  " + line;
+        return text;
+    }
+}
+
+TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
+{
+    const TestLoadBit bit;
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"day 0 Game/Building/Nothing.rsc 10 10", "line 1: unknown description Game/Building/Nothing.rsc"},
+        {"# a comment\n\nday 0 Game/Building/House.rsc 128 10", "line 3: the place lies outside the map of 128 tiles"},
+        {"day 0 Game/Building/House.rsc 10 -1", "line 1: the place lies outside the map of 128 tiles"},
+        {"day 0 Game/Building/House.rsc 10 10\nday 0 Game/Building/CropField.rsc 124 10 6 5",
+         "line 2: the place lies outside the map of 128 tiles"},
+        {"day 0 Game/Building/Road.rsc 10 10 10 200", "line 1: the place lies outside the map of 128 tiles"},
+        {"day 0 Game/Building/CropField.rsc 10 10 0 5",
+         "line 1: the area of Game/Building/CropField.rsc lies outside its tool's bounds"},
+        {"day 0 Game/Building/CropField.rsc 10 10 13 5",
+         "line 1: the area of Game/Building/CropField.rsc lies outside its tool's bounds"},
+        {"week 1 Game/Building/House.rsc 10 10", "line 1: unknown moment \"week\" (day or people)"},
+        {"day x Game/Building/House.rsc 10 10", "line 1: \"x\" is not a count"},
+        {"day 0 Game/Building/House.rsc 10 ten", "line 1: \"ten\" is not a number"},
+        {"day 0 Game/Building/House.rsc 10 10 4 4", "line 1: Game/Building/House.rsc takes 2 numbers"},
+        {"day 0 Game/Building/Road.rsc 10 10", "line 1: Game/Building/Road.rsc takes 4 numbers"},
+        {"people 5 Game/Citizen/Citizen.rsc 10 10", "line 1: Game/Citizen/Citizen.rsc is placed by no tool"},
+        {"people 5 Game/Building/House.rsc", "line 1: a step needs its moment, a kind and a tile"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<TownPlanStep> read;
+        std::string error;
+        EXPECT_FALSE(ReadTownPlan(c.text, MapSize, read, error)) << c.text;
+        EXPECT_EQ(c.error, error) << c.text;
+        EXPECT_TRUE(read.empty());
+    }
+
+    // The shipped plan reads, each of the three tools among its steps.
+    std::vector<TownPlanStep> plan;
+    std::string error;
+    ASSERT_TRUE(ReadTownPlan(ReadText(RepositoryFolder() + PlanFile), MapSize, plan, error)) << error;
+    bool tools[3] = {};
+    for (const TownPlanStep& step : plan)
+        tools[step.tool] = true;
+    EXPECT_TRUE(tools[TownPlanStep::ToolPlace] && tools[TownPlanStep::ToolArea] && tools[TownPlanStep::ToolRoad]);
+}
+
+TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
+{
+    ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
+    const auto started = std::chrono::steady_clock::now();
+    Play(AutopilotMonthSeconds);
+    RecordProperty("MonthMilliseconds", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                               std::chrono::steady_clock::now() - started)
+                                                               .count()));
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+    EXPECT_GT(placed, 0);
+    EXPECT_TRUE(unplaced.empty()) << "the first unplaced step is on line " << unplaced.front();
+    const std::vector<uint8_t> month = SaveBytes();
+    ASSERT_FALSE(month.empty());
+    AutopilotWriteBytes(SaveFolder() + AutopilotMonthSave, month);
+}
+
+// The month's save of this architecture's run equals the other's (object references compared without their registry
+// places and persistent ids), as the test program of each wrote it above. Off until both play alike: the x32 month
+// draws more from the game's generator than the x64 one.
+TEST_F(TownAutopilot, DISABLED_TheFirstMonthsSaveEqualsTheOtherArchitectures)
+{
+    const TestLoadBit bit;
+    const std::string mine = ReadText(SaveFolder() + AutopilotMonthSave);
+    const std::vector<uint8_t> theirs = AutopilotOtherSave(AutopilotMonthSave);
+    if (mine.empty() || theirs.empty())
+        GTEST_SKIP() << "the month of both architectures is not saved";
+    EXPECT_EQ("", FirstDifference(std::vector<uint8_t>(mine.begin(), mine.end()), theirs, true));
+}
+
+// The month played on from the save of its halfway ends in the unbroken month's bytes (object references compared
+// without their registry places and persistent ids). Off until a loaded town saves as it was saved: after a load the
+// town manager's block still differs near its end.
+TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsBytes)
+{
+    ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
+    Play(AutopilotMonthSeconds / 2.0f);
+    const std::vector<uint8_t> halfway = SaveBytes();
+    const std::vector<bool> doneHalfway = done;
+    Play(AutopilotMonthSeconds / 2.0f);
+    const std::vector<uint8_t> month = SaveBytes();
+    const std::vector<bool> doneAtTheEnd = done;
+
+    done = doneHalfway;
+    playedSeconds = AutopilotMonthSeconds / 2.0f;
+    Restore(halfway);
+    EXPECT_EQ("", FirstDifference(SaveBytes(), halfway, true)) << "a save read back saves otherwise";
+    Play(AutopilotMonthSeconds / 2.0f);
+    EXPECT_EQ(doneAtTheEnd, done);
+    EXPECT_EQ("", FirstDifference(SaveBytes(), month, true)) << "the month played on from a load differs";
+}
+
+// The long run scripts/soak starts (SOAK_YEARS years, ten without it): the rules checked at every year's end, the
+// saves of years 1, 5 and 10 kept and compared with the other architecture's, and the second half played again from
+// the year-5 save to the same bytes.
+TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
+{
+    const char* named = std::getenv("SOAK_YEARS");
+    const int32_t years = named != nullptr && std::atoi(named) > 0 ? std::atoi(named) : AutopilotSoakYears;
+    ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
+    const int32_t midYear = years >= AutopilotSoakMidYear * 2 ? AutopilotSoakMidYear : years / 2;
+    std::vector<uint8_t> midSave;
+    std::vector<bool> doneMid;
+    std::vector<uint8_t> lastSave;
+    for (int32_t year = 1; year <= years; ++year)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        Play(AutopilotYearSeconds);
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const std::vector<std::string> broken = Check();
+        std::printf("year %d: %d citizens, %d born, %d died (%d logged), %d steps placed, %d log entries, "
+                    "%.0f game seconds a real second\n",
+                    year, static_cast<int>(Citizens().size()), births, leavers, deathEvents, placed,
+                    loop->eventLog->GetEntryCount(), AutopilotYearSeconds / real);
+        std::fflush(stdout);
+        EXPECT_TRUE(broken.empty()) << "year " << year << ":" << AutopilotJoin(broken);
+        lastSave = SaveBytes();
+        if (year == 1 || year == AutopilotSoakMidYear || year == AutopilotSoakYears)
+            AutopilotKeepSave(L"Year" + std::to_wstring(year) + L".sav", lastSave);
+        if (year == midYear)
+        {
+            midSave = lastSave;
+            doneMid = done;
+        }
+    }
+    EXPECT_GT(births, 0) << "the town did not grow from births";
+    if (midSave.empty())
+        return;
+    // The second half again from the middle year's save.
+    done = doneMid;
+    playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
+    Restore(midSave);
+    Play(static_cast<float>(years - midYear) * AutopilotYearSeconds);
+    EXPECT_EQ("", FirstDifference(SaveBytes(), lastSave, true)) << "the years played on from a load differ";
+}
+

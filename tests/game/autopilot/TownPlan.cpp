@@ -1,0 +1,140 @@
+#include "game/autopilot/TownPlan.h"
+
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/ToolDescriptions.h"
+
+#include "object/ExternalFactory.h"
+
+#include <sstream>
+
+namespace
+{
+    bool TownPlanNumber(const std::string& word, int32_t& value)
+    {
+        if (word.empty() || word.size() > 9)
+            return false;
+        for (size_t i = 0; i < word.size(); ++i)
+        {
+            if ((word[i] < '0' || word[i] > '9') && !(i == 0 && word[i] == '-' && word.size() > 1))
+                return false;
+        }
+        value = std::stoi(word);
+        return true;
+    }
+
+    bool TownPlanStepOf(const std::vector<std::string>& words, int32_t mapSize, TownPlanStep& step,
+                        std::string& problem)
+    {
+        if (words.size() < 5)
+        {
+            problem = "a step needs its moment, a kind and a tile";
+            return false;
+        }
+        if (words[0] == "day")
+            step.trigger = TownPlanStep::TriggerDay;
+        else if (words[0] == "people")
+            step.trigger = TownPlanStep::TriggerPeople;
+        else
+        {
+            problem = "unknown moment \"" + words[0] + "\" (day or people)";
+            return false;
+        }
+        if (!TownPlanNumber(words[1], step.value) || step.value < 0)
+        {
+            problem = "\"" + words[1] + "\" is not a count";
+            return false;
+        }
+        step.kindPath = std::wstring(words[2].begin(), words[2].end());
+        step.kind = Object::ExternalPtr<ComponentDescription>::Cast(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(step.kindPath.c_str())));
+        if (step.kind.IsNull())
+        {
+            problem = "unknown description " + words[2];
+            return false;
+        }
+        size_t values = 2;
+        if (step.kind->GetDescription<CreatePlacedDescription>() != nullptr)
+            step.tool = TownPlanStep::ToolPlace;
+        else if (step.kind->GetDescription<CreateDragDescription>() != nullptr)
+        {
+            step.tool = TownPlanStep::ToolArea;
+            values = 4;
+        }
+        else if (step.kind->GetDescription<CreateRoadDescription>() != nullptr)
+        {
+            step.tool = TownPlanStep::ToolRoad;
+            values = 4;
+        }
+        else
+        {
+            problem = words[2] + " is placed by no tool";
+            return false;
+        }
+        if (words.size() != 3 + values)
+        {
+            problem = words[2] + " takes " + std::to_string(values) + " numbers";
+            return false;
+        }
+        int32_t numbers[4] = {};
+        for (size_t i = 0; i < values; ++i)
+        {
+            if (!TownPlanNumber(words[3 + i], numbers[i]))
+            {
+                problem = "\"" + words[3 + i] + "\" is not a number";
+                return false;
+            }
+        }
+        const CreateDragDescription* drag = step.kind->GetDescription<CreateDragDescription>();
+        if (drag != nullptr && step.tool == TownPlanStep::ToolArea &&
+            (numbers[2] < drag->minWidth || numbers[2] > drag->maxWidth || numbers[3] < drag->minHeight ||
+             numbers[3] > drag->maxHeight))
+        {
+            problem = "the area of " + words[2] + " lies outside its tool's bounds";
+            return false;
+        }
+        step.x = numbers[0];
+        step.y = numbers[1];
+        step.a = numbers[2];
+        step.b = numbers[3];
+        auto inside = [mapSize](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < mapSize && y < mapSize; };
+        const bool areaInside = step.tool != TownPlanStep::ToolArea ||
+                                (step.a > 0 && step.b > 0 && inside(step.x + step.a - 1, step.y + step.b - 1));
+        if (!inside(step.x, step.y) || (step.tool == TownPlanStep::ToolRoad && !inside(step.a, step.b)) ||
+            !areaInside)
+        {
+            problem = "the place lies outside the map of " + std::to_string(mapSize) + " tiles";
+            return false;
+        }
+        return true;
+    }
+}
+
+bool ReadTownPlan(const std::string& text, int32_t mapSize, std::vector<TownPlanStep>& steps, std::string& error)
+{
+    steps.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int32_t number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos)
+            line.erase(comment);
+        std::istringstream wordsOf(line);
+        std::vector<std::string> words;
+        for (std::string word; wordsOf >> word;)
+            words.push_back(word);
+        if (words.empty())
+            continue;
+        TownPlanStep step;
+        step.line = number;
+        std::string problem;
+        if (!TownPlanStepOf(words, mapSize, step, problem))
+        {
+            error = "line " + std::to_string(number) + ": " + problem;
+            steps.clear();
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The scripted player's plan: a small text file of steps, one a line, each a building placed through the calls the
+// placement, area and road tools make once the step's moment has come. '#' starts a comment; blank lines are passed
+// over. A step reads
+//
+//     <when> <value> <kind> <x> <y> [<a> <b>]
+//
+// when "day" (the value a day of game time, a thirtieth of a month, since the game began) or "people" (the value a
+// number of live citizens the town has reached); kind the path of a shipped entity kind (Game/Building/House.rsc);
+// x y a tile of the map. What follows depends on the kind's tool: a placed building goes on the first free spot
+// ring by ring around the tile (no a b); a dragged area covers a x b tiles from the tile (both given); a road runs
+// from the tile to the tile (a, b), first along x, then along y.
+
+#include "entity/ComponentDescription.h"
+#include "object/ExternalPtr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TownPlanStep
+{
+    enum Trigger : int32_t
+    {
+        TriggerDay = 0,
+        TriggerPeople = 1,
+    };
+    enum Tool : int32_t
+    {
+        ToolPlace = 0,
+        ToolArea = 1,
+        ToolRoad = 2,
+    };
+
+    int32_t line = 0;
+    Trigger trigger = TriggerDay;
+    int32_t value = 0;
+    std::wstring kindPath;
+    Object::ExternalPtr<ComponentDescription> kind;
+    Tool tool = ToolPlace;
+    int32_t x = 0;
+    int32_t y = 0;
+    // An area's width and height; a road's end tile.
+    int32_t a = 0;
+    int32_t b = 0;
+};
+
+// The steps of the plan's text for a map of the size, the kinds loaded; false with the message ("line 4: ...") at
+// the first line that does not read: an unknown trigger, a number that is not one, a kind that does not load or
+// that no tool places, a tile outside the map, an area outside its tool's bounds or the wrong count of values for the
+// kind's tool.
+bool ReadTownPlan(const std::string& text, int32_t mapSize, std::vector<TownPlanStep>& steps, std::string& error);
