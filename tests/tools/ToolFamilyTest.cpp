@@ -5,6 +5,9 @@
 #include "entity/ComponentDescription.h"
 #include "graphics/MaterialInstance.h"
 #include "interface/tools/ToolDescriptions.h"
+#include "economy/WellComponent.h"
+#include "interface/hud/ControlUI.h"
+#include "interface/hud/StatusIconUI.h"
 #include "interface/hud/UpgradeUI.h"
 #include "io/FileSystem.h"
 #include "ui/SpriteSheet.h"
@@ -128,6 +131,26 @@ TEST_F(ToolSources, EveryToolDescriptionLoadsAsItsBuildingTypeListsIt)
     EXPECT_EQ(LoadBuilt<ComponentDescription>(L"Game/ToolDescriptions.rsc:pasture"), upgrade->upgradeTarget.Get());
 }
 
+// The panel configurations a window's controllers name read back as written, and absent fields as the defaults.
+TEST_F(ToolSources, PanelConfigurationsLoadAsWritten)
+{
+    PutSources();
+    const BuilderFixture::BuildRun run = Build();
+    ASSERT_TRUE(run.built) << run.Text();
+    BuilderFixture::CacheOnOutput cache(Output(L""));
+    const ControlUIConfig* control = LoadBuilt<ControlUIConfig>(L"Game/ToolDescriptions.rsc:wellControl");
+    ASSERT_NE(nullptr, control);
+    EXPECT_EQ(2, control->controlIndex);
+    EXPECT_EQ(WellComponent::TypeId(), static_cast<uint32_t>(control->componentType));
+    const ControlUIConfig* none = LoadBuilt<ControlUIConfig>(L"Game/ToolDescriptions.rsc:noControl");
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, none->controlIndex);
+    EXPECT_EQ(0u, static_cast<uint32_t>(none->componentType));
+    const StatusIconUIConfig* icons = LoadBuilt<StatusIconUIConfig>(L"Game/ToolDescriptions.rsc:wellIcons");
+    ASSERT_NE(nullptr, icons);
+    EXPECT_TRUE(icons->alwaysShow);
+}
+
 // Values the game refuses, unknown fields and too many pieces stop the build at their file and line.
 TEST_F(ToolSources, BadToolSourcesFailWithTheirFileAndLine)
 {
@@ -157,6 +180,12 @@ TEST_F(ToolSources, BadToolSourcesFailWithTheirFileAndLine)
         {"<RadiusDescription\n radius=\"-1\"/>", L"src/P.rsc(2): bad value of \"radius\""},
         {"<UpgradeUIConfig\n upgradeTarget=\"Game/Look.rsc:texts\"/>",
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a ComponentDescription"},
+        {"<ControlUIConfig\n componentType=\"ComponentDescription\"/>",
+         L"src/P.rsc(2): bad value of \"componentType\" on <ControlUIConfig>: \"ComponentDescription\" is not a"},
+        {"<ControlUIConfig\n componentType=\"NoSuchClass\"/>",
+         L"src/P.rsc(2): bad value of \"componentType\" on <ControlUIConfig>: \"NoSuchClass\" is not a"},
+        {"<ControlUIConfig\n controlIndex=\"-1\"/>", L"src/P.rsc(2): bad value of \"controlIndex\""},
+        {"<StatusIconUIConfig\n alwaysShow=\"sometimes\"/>", L"src/P.rsc(2): bad value of \"alwaysShow\""},
         {"<SelectDescription\n iconSheet=\"Game/Look.rsc:texts\"/>",
          L"src/P.rsc(2): the resource \"Game/Look.rsc:texts\" is a StringTable, not a SpriteSheet"},
     };

@@ -1,14 +1,19 @@
 // The descriptions that pick and parameterise a building type's tool, and the selection entry and work radius of an
 // entity kind, written by the game's own classes with their own Save. Each is an element beside the entity kind
-// that lists it. Also the upgrade button's configuration (UpgradeUIConfig: upgradeTarget, an entity kind), which a
-// panel's controller entry names.
+// that lists it. Also the configurations a panel's controller entry names: the upgrade button's (UpgradeUIConfig:
+// upgradeTarget, an entity kind), a control button's (ControlUIConfig: controlIndex, componentType, a component
+// class by its type name) and the status icons' (StatusIconUIConfig: alwaysShow).
 #include "data-builder/Families.h"
 #include "data-builder/SavedRecipe.h"
 
+#include "entity/Component.h"
 #include "entity/ComponentDescription.h"
 #include "graphics/MaterialInstance.h"
-#include "interface/tools/ToolDescriptions.h"
+#include "interface/hud/ControlUI.h"
+#include "interface/hud/StatusIconUI.h"
 #include "interface/hud/UpgradeUI.h"
+#include "interface/tools/ToolDescriptions.h"
+#include "object/Factory.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 
@@ -284,6 +289,50 @@ namespace DataBuilder
                 return recipe;
             }
         };
+
+        // The component class named by the attribute (none when it is absent); anything but a registered component
+        // class stops the build.
+        uint32_t ToolFamilyComponentClass(SourceElement& element, const wchar_t* name)
+        {
+            if (!element.Has(name))
+                return 0;
+            const std::wstring className = element.Text(name);
+            const uint32_t type = Object::Factory::GetTypeIdFromName(className.c_str());
+            const Object::Factory* factory = Object::Factory::Get();
+            if (factory == nullptr || !factory->IsTypeValid(type) || !factory->IsDerivedFrom(type, Component::TypeId()))
+                element.FailAttribute(name, L"\"" + className + L"\" is not a component class");
+            return type;
+        }
+
+        class ControlConfigFamily : public Family
+        {
+        public:
+            ControlConfigFamily() : Family(ControlUIConfig::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<ControlUIConfig>>();
+                ControlUIConfig& control = *recipe->resource;
+                control.controlIndex = element.Int(L"controlIndex", control.controlIndex, 0, INT_MAX);
+                control.componentType = ToolFamilyComponentClass(element, L"componentType");
+                element.Finish();
+                return recipe;
+            }
+        };
+
+        class StatusIconConfigFamily : public Family
+        {
+        public:
+            StatusIconConfigFamily() : Family(StatusIconUIConfig::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<SavedRecipe<StatusIconUIConfig>>();
+                recipe->resource->alwaysShow = element.Bool(L"alwaysShow", recipe->resource->alwaysShow);
+                element.Finish();
+                return recipe;
+            }
+        };
     }
 
     void AddToolFamilies(std::vector<const Family*>& families)
@@ -297,6 +346,8 @@ namespace DataBuilder
         static const SelectFamily select;
         static const RadiusFamily radius;
         static const UpgradeConfigFamily upgrade;
+        static const ControlConfigFamily control;
+        static const StatusIconConfigFamily statusIcons;
         families.push_back(&drag);
         families.push_back(&road);
         families.push_back(&removal);
@@ -306,5 +357,7 @@ namespace DataBuilder
         families.push_back(&select);
         families.push_back(&radius);
         families.push_back(&upgrade);
+        families.push_back(&control);
+        families.push_back(&statusIcons);
     }
 }

@@ -1,7 +1,8 @@
 <Resources>
   <!-- The tool descriptions as building types list them: a field dragged over flat ground, a road, a removal that
        clears trees and rocks, a bridge with its five pieces, the paths of a building, a fenced pasture with its gate
-       and fence parts, a well's selection entry and work radius, and an upgrade button's configuration. The data builder's tests build this source. -->
+       and fence parts, a well's selection entry and work radius, an upgrade button's configuration, and the
+       configurations of a control button and of status icons. The data builder's tests build this source. -->
   <ComponentDescription id="field">
     <Description path=":fieldDrag"/>
     <Description path=":fieldSelect"/>
@@ -56,6 +57,10 @@
 
   <!-- The upgrade button's configuration of a panel: the well becomes the pasture. -->
   <UpgradeUIConfig id="wellUpgrade" upgradeTarget=":pasture"/>
+  <!-- A control button bound to control 2 of the well's component; status icons shown on every page. -->
+  <ControlUIConfig id="wellControl" controlIndex="2" componentType="WellComponent"/>
+  <StatusIconUIConfig id="wellIcons" alwaysShow="true"/>
+  <ControlUIConfig id="noControl"/>
 
   <ComponentDescription id="tree"/>
   <ComponentDescription id="stone"/>
