@@ -22,7 +22,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":producer"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:hunter"/>

@@ -27,7 +27,7 @@
     <Description path=":machine"/>
     <Description path=":stall"/>
     <Description path=":market"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:vendor"/>

@@ -20,7 +20,7 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":happiness"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>
