@@ -123,6 +123,10 @@ namespace UI
                 delete dialog;
             _ownsToolTip = false;
         }
+        // Handed to the interface and never joined: deleted at the next cleaning like a closed open one (events
+        // still queued for it are dropped then), unless kept.
+        else if (dialog->DeleteOnClose())
+            _removed.Add(dialog);
     }
 
     int32_t UserInterface::ShowDialog(DialogInstance* dialog)

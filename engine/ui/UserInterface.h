@@ -92,7 +92,8 @@ namespace UI
         // Closes the dialog's children first, then the tool tip it shows. A dialog on the stack gets OnClosed, ends
         // a drag it is the source of, leaves its parent, has the queued events delivered, and is taken off and
         // deleted (unless kept) at the next cleaning; sound 1 plays. A queued dialog gets OnClosed, leaves its
-        // parent and the queue, and is not deleted (only a tool tip the interface made itself is).
+        // parent and the queue, and is deleted (unless kept) at the next cleaning too; a queued tool tip is deleted
+        // at once when the interface made it itself.
         void CloseDialog(DialogInstance* dialog);
         // Moves a dialog of the stack to the front; nothing for a dialog not on it.
         void BringDialogToFront(DialogInstance* dialog);

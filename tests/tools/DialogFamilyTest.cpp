@@ -92,6 +92,10 @@ TEST_F(DialogSources, BadDialogsFailWithTheirLine)
         {"<Dialog>\n<Override name=\"a\" description=\"Look.rsc\"/></Dialog>",
          L"src/F.rsc(2): the resource \"Look.rsc\" is a Material, not a ElementDescription"},
         {"<Dialog>\n<Window/></Dialog>", L"src/F.rsc(2): unknown element <Window> in <Dialog>"},
+        {"<Dialog>\n<Controller class=\"EntityUI\"/>\n<Controller class=\"ToolUI\"/></Dialog>",
+         L"src/F.rsc(2): bad value of \"class\" on <Controller>: EntityUI needs a ToolUI listed before it"},
+        {"<Dialog>\n<Controller class=\"EntityUI\"/></Dialog>",
+         L"src/F.rsc(2): bad value of \"class\" on <Controller>: EntityUI needs a ToolUI listed before it"},
     };
     for (const auto& c : cases)
     {

@@ -423,6 +423,9 @@ TEST_F(EntitySources, BadEntitySourcesFailWithTheirFileAndLine)
         {"<UIDescription\n controlCount=\"1025\"/>", L"src/E.rsc(2): bad value of \"controlCount\""},
         {"<UIDescription>\n<Controller class=\"ComponentEntity\"/></UIDescription>",
          L"src/E.rsc(2): bad value of \"class\" on <Controller>: \"ComponentEntity\" is not a dialog controller class"},
+        {"<UIDescription>\n<Controller class=\"ToolUI\"/></UIDescription>",
+         L"src/E.rsc(2): bad value of \"class\" on <Controller>: a window's ToolUI belongs to its dialog, not to its "
+         L"panels"},
         {"<UIDescription>\n<Controller class=\"NoSuchController\"/></UIDescription>",
          L"src/E.rsc(2): bad value of \"class\" on <Controller>: \"NoSuchController\" is not a dialog controller"},
         {"<ToolbarDescription\n buildLimit=\"-2\"/>", L"src/E.rsc(2): bad value of \"buildLimit\""},

@@ -11,6 +11,7 @@
 //   <Controller class="..." group="..." description="..." configuration="..."/>   the controller class by its
 //                      type name (none: only the element is added), the group element receiving the element made
 //                      from the description (which may be written inline)
+//                      EntityUI only after a ToolUI
 //   <Reference path="..."/>                    a resource of any class loaded and held with the dialog
 //
 // Descriptions written inline are resources of their own in the same source, under their "id" or the dialog's
@@ -22,6 +23,8 @@
 #include "data-builder/Report.h"
 #include "data-builder/SourcePaths.h"
 #include "application/LoadingLoop.h"
+#include "interface/hud/EntityUI.h"
+#include "interface/hud/ToolUI.h"
 #include "object/Factory.h"
 #include "resource-writer/DialogWriter.h"
 #include "ui/Dialog.h"
@@ -202,6 +205,15 @@ namespace DataBuilder
                         if (!className.empty() && !IsIdentifier(className))
                             child.FailAttribute(L"class", L"\"" + className + L"\" is not a class name");
                         entry.typeId = Object::Factory::GetTypeIdFromName(className.c_str());
+                        // A controller is set up as it is added: the entity host takes over the frame listed before.
+                        if (className == EntityUI::_TypeName())
+                        {
+                            bool framed = false;
+                            for (const DialogRecipe::Entry& listed : recipe->controllers)
+                                framed = framed || listed.typeId == ToolUI::TypeId();
+                            if (!framed)
+                                child.FailAttribute(L"class", L"EntityUI needs a ToolUI listed before it");
+                        }
                         entry.name = DialogSourceText(child, L"group");
                         entry.configuration =
                             child.Pointer(L"configuration", UI::DialogControllerConfig::TypeId(), *recipe);

@@ -37,6 +37,7 @@
 #include "entity/TerraformComponent.h"
 #include "entity/UIComponent.h"
 #include "entity/ZoneComponent.h"
+#include "interface/hud/ToolUI.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "interface/tools/ToolDescriptions.h"
 
@@ -896,7 +897,8 @@ namespace DataBuilder
         };
 
         // <UIDescription panelDialog defaultPage controlCount> with a <Controller class element content config
-        // tabButton/> per controller, in order: the class by its type name, a registered dialog controller.
+        // tabButton/> per controller, in order: the class by its type name, a registered dialog controller other than
+        // ToolUI.
         class UIFamily : public Family
         {
         public:
@@ -923,6 +925,9 @@ namespace DataBuilder
                     if (factory == nullptr || !factory->IsTypeValid(entry.controllerType) ||
                         !factory->IsDerivedFrom(entry.controllerType, UI::DialogController::TypeId()))
                         child.FailAttribute(L"class", L"\"" + className + L"\" is not a dialog controller class");
+                    // The frame adds these panels: a frame among them would add them again without end.
+                    else if (entry.controllerType == ToolUI::TypeId())
+                        child.FailAttribute(L"class", L"a window's ToolUI belongs to its dialog, not to its panels");
                     entry.elementName = System::String(child.Text(L"element").c_str());
                     UIControllerPointers pointers;
                     pointers.content = child.Pointer(L"content", UI::ElementDescription::TypeId(), *recipe);

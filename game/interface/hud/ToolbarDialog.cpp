@@ -317,7 +317,8 @@ void ToolbarDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t i
         }
         break;
     case ToolbarDescriptionWindow:
-        // The building type's window comes with the entity windows.
+        if (controller != nullptr)
+            controller->ToggleDescriptionWindow(entry->targetDescription.Get());
         break;
     case ToolbarPauseMenu:
         if (controller != nullptr)

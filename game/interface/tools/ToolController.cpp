@@ -30,6 +30,11 @@
 #include "ui/UserInterface.h"
 #include "world/tilemap/TileMap.h"
 
+// A unit of the same unity batch may have brought in <windows.h> after the header's own guard ran.
+#ifdef FindWindow
+#undef FindWindow
+#endif
+
 ToolController* ToolController::_current = nullptr;
 
 namespace

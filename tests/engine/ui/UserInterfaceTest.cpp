@@ -718,3 +718,66 @@ TEST_F(UserInterfaceInput, ClosedAgainWhileClosingIsClosedOnce)
     UserInterfaceCloseAll(ui);
     scene.StopAll();
 }
+
+// A dialog handed to the interface and closed before it joined is the interface's to delete, like a closed open one:
+// two windows opened and replaced in one frame leave nothing behind. Closed by one of its own events while the queue
+// is being delivered, it lives until the pass is over (the rest of the pass still reaches it, as it reaches a closed
+// open dialog) and is deleted once. A kept dialog stays the caller's.
+TEST_F(UserInterfaceInput, QueuedDialogClosedIsDeletedUnlessKept)
+{
+    Mouse(5000, 5000, false);
+    UI::UserInterface ui;
+    struct QueuedCountedDialog : StackDialog
+    {
+        QueuedCountedDialog(UI::UserInterface* ui, int* deleted) : StackDialog(ui, "d", 10, 10), _deleted(deleted)
+        {
+            SetFlagsOnOff(0, UI::Dialog::FlagKeep);
+        }
+        ~QueuedCountedDialog() override { ++*_deleted; }
+        int* _deleted;
+    };
+    int deleted = 0;
+    ui.AddDialog(new QueuedCountedDialog(&ui, &deleted));
+    ui.Update(userInterfaceStep);
+    ASSERT_EQ(1, ui.GetDialogCount());
+
+    // Opened and replaced within one frame, twice over.
+    QueuedCountedDialog* first = new QueuedCountedDialog(&ui, &deleted);
+    ui.AddDialog(first);
+    ui.CloseDialog(first);
+    ui.CloseDialog(first);
+    QueuedCountedDialog* second = new QueuedCountedDialog(&ui, &deleted);
+    ui.AddDialog(second);
+    ui.CloseDialog(second);
+    EXPECT_EQ(0, ui.GetAddDialogCount());
+    EXPECT_EQ(0, deleted) << "deleted at the next cleaning, not under the caller";
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ(2, deleted);
+    EXPECT_EQ(1, ui.GetDialogCount());
+
+    // Closed by its own event during the delivery, a second event for it still queued.
+    int delivered = 0;
+    QueuedCountedDialog* closing = new QueuedCountedDialog(&ui, &deleted);
+    closing->onEvent = [&](int32_t) {
+        ++delivered;
+        ui.CloseDialog(closing);
+    };
+    UI::DialogInstance& front = **ui.GetFirstDialog();
+    static_cast<StackDialog&>(front).onEvent = [&](int32_t) { ui.AddDialog(closing); };
+    ui.PostEvent(&front, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.PostEvent(closing, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.PostEvent(closing, nullptr, UI::ElementEvent::ButtonActivated, 0, 0, 0, 0, nullptr);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ(2, delivered);
+    EXPECT_EQ(3, deleted);
+    EXPECT_EQ(0, ui.GetAddDialogCount());
+
+    StackDialog kept(&ui, "k", 10, 10);
+    ui.AddDialog(&kept);
+    ui.CloseDialog(&kept);
+    ui.Update(userInterfaceStep);
+    EXPECT_EQ(3, deleted);
+    EXPECT_EQ(1, ui.GetDialogCount());
+    UserInterfaceCloseAll(ui);
+    EXPECT_EQ(4, deleted);
+}

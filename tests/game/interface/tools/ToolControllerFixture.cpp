@@ -1,11 +1,20 @@
 #include "ToolControllerFixture.h"
 
 #include "application/GlobalResources.h"
+#include "interface/hud/EntityUI.h"
+#include "interface/hud/ToolUI.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "input/Configuration.h"
 #include "input/InputCodes.h"
 #include "input/KeyMap.h"
+#include "object/ExternalFactory.h"
 #include "object/Factory.h"
+#include "resource-writer/ButtonDescriptionWriter.h"
+#include "resource-writer/ChoiceDescriptionWriter.h"
+#include "resource-writer/ContainerDescriptionWriter.h"
+#include "resource-writer/DialogWriter.h"
+#include "resource-writer/InterfaceResourceWriter.h"
+#include "resource-writer/TextDescriptionWriter.h"
 #include "system/Application.h"
 #include "volume/Frustum.h"
 
@@ -181,5 +190,104 @@ namespace ToolControllerFixture
     {
         ++kinds;
         return Kind(System::String::Format(L"Kind%i", kinds).Get(), descriptions);
+    }
+
+    namespace
+    {
+        System::Filename WindowFileOf(const wchar_t* path)
+        {
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            return Object::ExternalFactory::GetCompiledPath(cache->ExpandRelativePath(System::Filename(path), true));
+        }
+
+        System::Filename WindowPart(const wchar_t* name)
+        {
+            return System::Filename((std::wstring(L"Win\\Parts.rsc:") + name).c_str());
+        }
+
+        constexpr const wchar_t* WindowTextsPath = L"Win\\Texts.rsc";
+    }
+
+    void ControllerTest::WriteWindows()
+    {
+        if (windowsWritten)
+            return;
+        Collection::Array<UI::StringTable::Entry> entries;
+        entries.Add(UI::StringTable::Entry{System::String(L"title"), System::String(L"Hut")});
+        ASSERT_TRUE(ResourceWriter::WriteStringTable(WindowFileOf(WindowTextsPath), entries));
+        ResourceWriter::TextFields title;
+        title.table = System::Filename(WindowTextsPath);
+        title.textName = System::String(L"title");
+        ASSERT_TRUE(ResourceWriter::WriteTextDescription(WindowFileOf(L"Win\\Parts.rsc:labelTitle"), title));
+        ResourceWriter::ButtonFields button;
+        button.element.minWidth = 8;
+        button.element.minHeight = 8;
+        ASSERT_TRUE(ResourceWriter::WriteButtonDescription(WindowFileOf(L"Win\\Parts.rsc:buttonClose"), button));
+        ASSERT_TRUE(ResourceWriter::WriteButtonDescription(WindowFileOf(L"Win\\Parts.rsc:buttonCenter"), button));
+        ResourceWriter::CheckFields check;
+        check.button = button;
+        ASSERT_TRUE(ResourceWriter::WriteCheckDescription(WindowFileOf(L"Win\\Parts.rsc:checkPin"), check));
+        ResourceWriter::GroupFields border;
+        border.element.minWidth = WindowWidth;
+        border.element.minHeight = 10;
+        ASSERT_TRUE(ResourceWriter::WriteGroupDescription(WindowFileOf(L"Win\\Parts.rsc:borderTitle"), border));
+        ResourceWriter::GroupFields page;
+        ASSERT_TRUE(ResourceWriter::WriteGroupDescription(WindowFileOf(L"Win\\Parts.rsc:page"), page));
+        ResourceWriter::PageFields pages;
+        for (int32_t i = 0; i <= EntityUI::PageAlternative; ++i)
+            pages.group.children.Add(WindowPart(L"page"));
+        ASSERT_TRUE(ResourceWriter::WritePageDescription(WindowFileOf(L"Win\\Parts.rsc:pages"), pages));
+
+        ResourceWriter::GroupFields root;
+        root.element.minWidth = WindowWidth;
+        root.element.minHeight = WindowHeight;
+        root.element.alignment = 0;
+        for (const wchar_t* name : {L"borderTitle", L"labelTitle", L"buttonClose", L"checkPin", L"buttonCenter", L"pages"})
+            root.children.Add(WindowPart(name));
+        ASSERT_TRUE(ResourceWriter::WriteGroupDescription(WindowFileOf(L"Win\\Parts.rsc:root"), root));
+        root.children.Clear();
+        ASSERT_TRUE(ResourceWriter::WriteGroupDescription(WindowFileOf(L"Win\\Parts.rsc:bareRoot"), root));
+
+        ResourceWriter::DialogFields dialog;
+        for (uint32_t type : {ToolUI::TypeId(), EntityUI::TypeId()})
+        {
+            ResourceWriter::DialogControllerFields controllerFields;
+            controllerFields.typeId = type;
+            dialog.controllers.Add(controllerFields);
+        }
+        dialog.root = WindowPart(L"root");
+        ASSERT_TRUE(ResourceWriter::WriteDialog(WindowFileOf(FullWindowPath), dialog));
+        dialog.root = WindowPart(L"bareRoot");
+        ASSERT_TRUE(ResourceWriter::WriteDialog(WindowFileOf(BareWindowPath), dialog));
+        dialog.root = WindowPart(L"root");
+        dialog.controllers.SetCount(1);
+        ASSERT_TRUE(ResourceWriter::WriteDialog(WindowFileOf(FrameWindowPath), dialog));
+        windowsWritten = true;
+    }
+
+    UIDescription* ControllerTest::Panel(const wchar_t* window, int32_t defaultPage)
+    {
+        WriteWindows();
+        UIDescription* panel = Cached<UIDescription>();
+        panel->panelDialog = Object::ExternalPtr<UI::Dialog>(System::Filename(window));
+        panel->defaultPage = defaultPage;
+        return panel;
+    }
+
+    ToolbarDescription* ControllerTest::Titled()
+    {
+        ToolbarDescription* toolbar = Cached<ToolbarDescription>();
+        toolbar->textTable = Object::ExternalPtr<UI::StringTable>(System::Filename(WindowTextsPath));
+        toolbar->nameKey = System::String(L"title");
+        return toolbar;
+    }
+
+    ComponentDescription* ControllerTest::WindowKind(std::initializer_list<Description*> descriptions,
+                                                     const wchar_t* window)
+    {
+        ComponentDescription* kind = KindOf(descriptions);
+        kind->descriptions.Add(Object::ExternalPtr<Description>(Panel(window)));
+        kind->descriptions.Add(Object::ExternalPtr<Description>(Titled()));
+        return kind;
     }
 }

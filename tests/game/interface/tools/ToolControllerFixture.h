@@ -2,7 +2,7 @@
 
 // The tool controller's tests: a game loop shell holding a camera, a tile map and a user interface of the test's
 // own (no world is loaded), the game's key bindings read through scripted input, the game options, and probe tools
-// and settings whose calls are logged.
+// and settings whose calls are logged. Entity windows come from dialogs the fixture writes on demand.
 
 #include "engine/input/ScriptedInput.h"
 #include "game/entity/EntityFixture.h"
@@ -10,6 +10,7 @@
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
+#include "entity/UIComponent.h"
 #include "interface/tools/Tool.h"
 #include "interface/tools/ToolController.h"
 #include "ui/UserInterface.h"
@@ -22,6 +23,16 @@
 namespace ToolControllerFixture
 {
     constexpr int32_t MapSize = 64;
+    // The windows' size in interface units.
+    constexpr int32_t WindowWidth = 100;
+    constexpr int32_t WindowHeight = 60;
+    // A window with every element of the frame and the host: "labelTitle" (its text "Hut"), "buttonClose",
+    // "borderTitle", "checkPin", "buttonCenter" and "pages" (pages 0 to 4).
+    constexpr const wchar_t* FullWindowPath = L"Win\\Window.rsc:resource";
+    // The root alone.
+    constexpr const wchar_t* BareWindowPath = L"Win\\Bare.rsc:resource";
+    // The full window with the frame alone (a building type's window).
+    constexpr const wchar_t* FrameWindowPath = L"Win\\Frame.rsc:resource";
 
     // A setting the probe tools keep.
     class ProbeToolSetting : public ToolSetting
@@ -78,6 +89,14 @@ namespace ToolControllerFixture
         void StartWithProbeTool();
         // A kind holding a description of each class, cached.
         ComponentDescription* KindOf(std::initializer_list<Description*> descriptions);
+        // Writes the windows (ToolUI then EntityUI on the first two) and their texts; once per test.
+        void WriteWindows();
+        // A panel description of the window (its default page given) and the title texts, cached.
+        UIDescription* Panel(const wchar_t* window = FullWindowPath, int32_t defaultPage = 0);
+        ToolbarDescription* Titled();
+        // A kind with a window: the panel, the title texts and the descriptions.
+        ComponentDescription* WindowKind(std::initializer_list<Description*> descriptions,
+                                         const wchar_t* window = FullWindowPath);
         template <typename T>
         T* Cached()
         {
@@ -95,5 +114,6 @@ namespace ToolControllerFixture
         std::unique_ptr<GameLoop> game;
         std::unique_ptr<ToolController> controller;
         int32_t kinds = 0;
+        bool windowsWritten = false;
     };
 }

@@ -356,8 +356,9 @@ TEST_F(ToolControllerTest, FocusTakesTheModelOrTheFootprintCentreAndSelectsTheEn
     controller->Startup();
     ModelDescription* model = Cached<ModelDescription>();
     MapDescription* map = Cached<MapDescription>();
-    ComponentEntity* statue = Build(KindOf({model}));
-    ComponentEntity* field = Build(KindOf({map}));
+    // Kinds with windows: the edit tool selects only what it can show.
+    ComponentEntity* statue = Build(WindowKind({model}));
+    ComponentEntity* field = Build(WindowKind({map}));
     ASSERT_NE(nullptr, statue->GetComponent<ModelComponent>());
     ASSERT_NE(nullptr, field->GetComponent<MapComponent>());
     statue->GetComponent<ModelComponent>()->transform =
@@ -386,8 +387,8 @@ TEST_F(ToolControllerTest, AnEntityLeavingTheGameIsForgottenOnceThroughTheEntity
 {
     controller->Startup();
     EntityManager manager;
-    ComponentEntity* kept = new ComponentEntity(KindOf({}));
-    ComponentEntity* gone = new ComponentEntity(KindOf({}));
+    ComponentEntity* kept = new ComponentEntity(WindowKind({}));
+    ComponentEntity* gone = new ComponentEntity(WindowKind({}));
     manager.AddEntity(kept, ComponentDescription::NoUpdateGroup);
     manager.AddEntity(gone, ComponentDescription::NoUpdateGroup);
     controller->RememberEntityWindow(kept, 10, 20);
