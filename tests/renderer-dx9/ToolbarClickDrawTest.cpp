@@ -294,8 +294,8 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         {
             for (int32_t tiles = 1; tiles <= ClickRunMostTilesAway; ++tiles)
             {
-                const Math::Vector3 point =
-                    ground(middleX + step[0] * static_cast<float>(tiles), middleY + step[1] * static_cast<float>(tiles));
+                const float away = static_cast<float>(tiles);
+                const Math::Vector3 point = ground(middleX + step[0] * away, middleY + step[1] * away);
                 Math::Vector2 onScreen;
                 if (!game->camera->WorldToScreen(point, onScreen))
                     break;
@@ -320,7 +320,8 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         int32_t px = 0;
         int32_t py = 0;
         // The placement tool puts the footprint's first tile under the pointer.
-        ASSERT_TRUE(ScreenOf(*game, ground(static_cast<float>(siteX) + 0.5f, static_cast<float>(siteY) + 0.5f), px, py));
+        const Math::Vector3 firstTile = ground(static_cast<float>(siteX) + 0.5f, static_cast<float>(siteY) + 0.5f);
+        ASSERT_TRUE(ScreenOf(*game, firstTile, px, py));
         source.mouse.cursorX = px;
         source.mouse.cursorY = py;
         for (int32_t frame = 0; frame < ClickRunSettleFrames; ++frame)
@@ -374,8 +375,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         game->SaveRestore(true, saved);
         run.mainLoop->SetNextLoop(new ClickRunBlankLoop());
         run.Frame(false);
-        game = MenuRun::StartLoadedGame(
-            run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
+        game = MenuRun::StartLoadedGame(run, new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
         ASSERT_NE(nullptr, game) << "the saved game came back";
         ASSERT_FALSE(game->HasRestoreFailed());
         ComponentEntity* loadedSite = game->tileMap->GetBlocking(siteX + siteY * n);

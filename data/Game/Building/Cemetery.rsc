@@ -24,8 +24,8 @@
     <Description path=":destroy"/>
     <Description path=":composite"/>
     <Description path=":cemetery"/>
-    <Description path=":machine"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

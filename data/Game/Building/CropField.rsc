@@ -18,9 +18,9 @@
     <Description path=":drag"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":decal"/>
-    <Description path=":machine"/>
     <Description path=":toolbar"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":machine"/>
   </ComponentDescription>
   <!-- Clearing, before the first season and after each harvest: trees, stones and crops removed, piles picked up. -->
   <ClearAreaDescription id="clear" clearResources="true" pickUpPiles="true"/>

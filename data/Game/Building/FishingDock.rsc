@@ -22,8 +22,8 @@
     <Description path=":pickup"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
     <Description path=":producer"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:fisher"/>

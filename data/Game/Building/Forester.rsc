@@ -24,8 +24,8 @@
     <Description path=":pickup"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:forester"/>
     <Description path=":producer"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:forester"/>

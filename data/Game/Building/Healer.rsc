@@ -17,8 +17,8 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":healer"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":healer"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:healer"/>

@@ -28,8 +28,8 @@
     <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
-    <Description path=":machine"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

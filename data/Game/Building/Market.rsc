@@ -26,8 +26,8 @@
     <Description path=":destroy"/>
     <Description path=":machine"/>
     <Description path=":stall"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
     <Description path=":market"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:vendor"/>

@@ -16,8 +16,8 @@
     <Description path=":zone"/>
     <Description path=":drag"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
-    <Description path=":machine"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":machine"/>
   </ComponentDescription>
   <!-- Clearing before the first planting: trees, stones and crops removed, piles picked up. -->
   <ClearAreaDescription id="clear" clearResources="true" pickUpPiles="true"/>

@@ -23,8 +23,8 @@
     <Description path=":tracker"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":pasture"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":pasture"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:herder"/>

@@ -19,8 +19,8 @@
     <Description path=":radius"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
     <Description path=":happiness"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

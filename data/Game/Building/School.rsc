@@ -18,8 +18,8 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":attendance"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":attendance"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:teacher"/>

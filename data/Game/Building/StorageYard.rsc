@@ -28,8 +28,8 @@
     <Description path=":terraform"/>
     <Description path=":location"/>
     <Description path=":destroy"/>
-    <Description path=":machine"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":machine"/>
   </ComponentDescription>
   <!-- The construction: trees and stones on the footprint removed, piles picked up and the ground levelled first;
        then the materials and the steps. -->

@@ -22,8 +22,8 @@
     <Description path=":location"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
+    <Description path="Game/Presentation/Windows.rsc:radiusBuilding"/>
     <Description path=":happiness"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:innkeeper"/>

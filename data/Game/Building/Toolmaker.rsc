@@ -26,8 +26,8 @@
     <Description path=":tracker"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":produce"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":produce"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:toolmaker"/>

@@ -21,8 +21,8 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":immigration"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":immigration"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

@@ -23,8 +23,8 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":trade"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":trade"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:trader"/>

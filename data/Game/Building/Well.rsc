@@ -20,8 +20,8 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path=":well"/>
     <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path=":well"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace"/>

@@ -11,8 +11,8 @@
     <Description path=":storage"/>
     <Description path="Game/Icons/Icons.rsc:citizen"/>
     <Description path=":citizen"/>
-    <Description path=":mind"/>
     <Description path="Game/Presentation/Windows.rsc:citizen"/>
+    <Description path=":mind"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet animationGroup="Models/Citizen/Citizen.rsc:maleAnimations">

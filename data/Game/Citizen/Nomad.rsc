@@ -9,8 +9,8 @@
     <Description path=":picking"/>
     <Description path=":character"/>
     <Description path=":machine"/>
-    <Description path=":nomad"/>
     <Description path="Game/Presentation/Windows.rsc:citizen"/>
+    <Description path=":nomad"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet animationGroup="Models/Citizen/Citizen.rsc:maleAnimations">

@@ -1,11 +1,15 @@
 // The entity windows as the build made them from data/ (bin\WinData): every entity kind with a window opens it, with
-// the window's frame and host controllers first, its named elements and the panels its kind puts into it.
+// the window's frame and host controllers listed in that order, its named elements and the panels its kind puts into
+// it; a kind with a toolbar button titles its window with its name.
 #include "game/application/ShippedDataGameLoop.h"
 
 #include "entity/ComponentDescription.h"
 #include "entity/UIComponent.h"
 #include "interface/hud/BuildUI.h"
+#include "interface/hud/ControlUI.h"
 #include "interface/hud/EntityUI.h"
+#include "interface/hud/RadiusUI.h"
+#include "interface/hud/StatusIconUI.h"
 #include "interface/hud/ToolUI.h"
 #include "ui/ButtonElement.h"
 #include "ui/CheckElement.h"
@@ -22,29 +26,58 @@ namespace
 {
     using ShippedEntityWindow = ShippedDataGameLoop;
 
-    // The kinds whose entities the player inspects, and whether their window holds the construction page's panel.
+    // The kinds whose entities the player inspects, and the panels their windows hold: the construction page's, the
+    // status icons (one per status bit of the kind's icon sheet), the work radius' ring and the control buttons.
     struct ShippedWindowKind
     {
         const wchar_t* path;
         bool constructionPanel;
+        int32_t statusIcons;
+        bool radius;
+        int32_t controls;
     };
 
+    constexpr int32_t ShippedBuildingIcons = 8;
+    constexpr int32_t ShippedCitizenIcons = 6;
     constexpr ShippedWindowKind ShippedWindowKinds[] = {
-        {L"Game/Building/Cemetery.rsc", true},    {L"Game/Building/Chapel.rsc", true},
-        {L"Game/Building/CropField.rsc", true},   {L"Game/Building/FirewoodWorkshop.rsc", true},
-        {L"Game/Building/FishingDock.rsc", true}, {L"Game/Building/Forester.rsc", true},
-        {L"Game/Building/Garden.rsc", true},      {L"Game/Building/Healer.rsc", true},
-        {L"Game/Building/Herbalist.rsc", true},   {L"Game/Building/Hospital.rsc", true},
-        {L"Game/Building/House.rsc", true},       {L"Game/Building/HuntingLodge.rsc", true},
-        {L"Game/Building/Longhouse.rsc", true},   {L"Game/Building/Market.rsc", true},
-        {L"Game/Building/Mine.rsc", true},        {L"Game/Building/Orchard.rsc", true},
-        {L"Game/Building/Pasture.rsc", true},     {L"Game/Building/Pillory.rsc", true},
-        {L"Game/Building/Quarry.rsc", true},      {L"Game/Building/School.rsc", true},
-        {L"Game/Building/StorageYard.rsc", true}, {L"Game/Building/Tavern.rsc", true},
-        {L"Game/Building/Toolmaker.rsc", true},   {L"Game/Building/TownHall.rsc", true},
-        {L"Game/Building/TradePost.rsc", true},   {L"Game/Building/Well.rsc", true},
-        {L"Game/Citizen/Citizen.rsc", false},     {L"Game/Citizen/Nomad.rsc", false},
+        {L"Game/Building/Cemetery.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Chapel.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/CropField.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/FirewoodWorkshop.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/FishingDock.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Forester.rsc", true, ShippedBuildingIcons, true, 2},
+        {L"Game/Building/Garden.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Healer.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Herbalist.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Hospital.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/House.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/HuntingLodge.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Longhouse.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Market.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Mine.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Orchard.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Pasture.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Pillory.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Quarry.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/School.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Tavern.rsc", true, ShippedBuildingIcons, true, 0},
+        {L"Game/Building/Toolmaker.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/TownHall.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/TradePost.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Building/Well.rsc", true, ShippedBuildingIcons, false, 0},
+        {L"Game/Citizen/Citizen.rsc", false, ShippedCitizenIcons, false, 0},
+        {L"Game/Citizen/Nomad.rsc", false, ShippedCitizenIcons, false, 0},
     };
+
+    // The window's controllers of the type.
+    int32_t ShippedWindowControllers(const UI::DialogInstance& window, uint32_t type)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < window.GetControllerCount(); ++i)
+            count += window.GetControllerAt(i)->Type() == type ? 1 : 0;
+        return count;
+    }
 
     // The window's elements by name, each of its class.
     struct ShippedWindowElement
@@ -95,11 +128,25 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         const UI::Element* pages = window.FindElement(System::String(L"pages")).Get();
         EXPECT_GE(pages->ChildCount(), 4);
 
-        // The construction page's panel.
+        // The kind's panels.
         const BuildUI* build = static_cast<const BuildUI*>(window.GetController(BuildUI::TypeId()));
         EXPECT_EQ(kind.constructionPanel, build != nullptr);
         if (build != nullptr)
             EXPECT_NE(nullptr, build->progress) << "the construction page's panel is whole";
+        const StatusIconUI* status = static_cast<const StatusIconUI*>(window.GetController(StatusIconUI::TypeId()));
+        ASSERT_NE(nullptr, status);
+        EXPECT_EQ(kind.statusIcons, status->icons.GetCount());
+        EXPECT_EQ(kind.radius ? 1 : 0, ShippedWindowControllers(window, RadiusUI::TypeId()));
+        EXPECT_EQ(kind.controls, ShippedWindowControllers(window, ControlUI::TypeId()));
+        for (int32_t i = 0; i < window.GetControllerCount(); ++i)
+        {
+            if (window.GetControllerAt(i)->Type() == ControlUI::TypeId())
+            {
+                const ControlUI* control = static_cast<const ControlUI*>(window.GetControllerAt(i));
+                ASSERT_NE(nullptr, control->button);
+                EXPECT_TRUE(control->button->IsA(UI::CheckElement::TypeId())) << "a check box";
+            }
+        }
     }
 }
 
