@@ -93,11 +93,12 @@ namespace UI
         dropDown->Abandon();
         UserInterface* ui = dropDown->GetUserInterface();
         const bool shown = ui != nullptr && ui->IsDialogOpen(dropDown);
+        const bool queued = ui != nullptr && ui->IsDialogQueued(dropDown);
         if (ui != nullptr)
             ui->CloseDialog(dropDown);
-        // On the stack the interface deletes it at its next cleaning; a drop-down still waiting in the add queue
-        // is taken out of it by the closing and stays the combo's to delete.
-        if (!shown)
+        // On the stack the interface deletes it at its next cleaning, and so it does with one closed while still
+        // waiting in the add queue unless it is kept; any other drop-down stays the combo's to delete.
+        if (!shown && !(queued && dropDown->DeleteOnClose()))
             delete dropDown;
     }
 

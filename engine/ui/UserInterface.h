@@ -102,6 +102,8 @@ namespace UI
         // The dialog is kept (the caller deletes it); returns its result.
         int32_t ShowDialog(DialogInstance* dialog);
         bool IsDialogOpen(const DialogInstance* dialog) const;
+        // Added and waiting to join the stack at the next update.
+        bool IsDialogQueued(const DialogInstance* dialog) const { return FindQueued(dialog) >= 0; }
         // Some open dialog pauses the game.
         bool PausesGame() const;
         // Every open dialog, bottom to front, writes its settings blob.

@@ -12,7 +12,7 @@
 #include "ui/String.h"
 #include "ui/StringTable.h"
 
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(HelpUI, UI::DialogController);
+REFLECTED_TYPE_DEFINE(HelpUI, UI::DialogController);
 
 namespace
 {

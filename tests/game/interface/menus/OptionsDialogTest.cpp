@@ -40,6 +40,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,8 +194,9 @@ namespace
             device = Video::Device::Get();
             ASSERT_TRUE(audio != nullptr && input != nullptr && video != nullptr && device != nullptr);
             keys = input->GetKeyMap();
-            savedAudio = *audio;
-            savedVideo = *video;
+            // Copies: constructing a configuration afresh would make it the one the program finds.
+            savedAudio.emplace(*audio);
+            savedVideo.emplace(*video);
             savedClipping = input->GetMouseClipping();
             savedDevice[0] = device->_width;
             savedDevice[1] = device->_height;
@@ -205,8 +207,8 @@ namespace
 
         void TearDown() override
         {
-            *audio = savedAudio;
-            *video = savedVideo;
+            *audio = *savedAudio;
+            *video = *savedVideo;
             input->SetMouseClipping(savedClipping);
             if (Input::Device* reader = Input::Device::Get())
                 reader->EnableMouseClipping(savedClipping);
@@ -261,8 +263,8 @@ namespace
         Input::KeyMap* keys = nullptr;
         Video::Configuration* video = nullptr;
         Video::Device* device = nullptr;
-        Audio::Configuration savedAudio;
-        Video::Configuration savedVideo;
+        std::optional<Audio::Configuration> savedAudio;
+        std::optional<Video::Configuration> savedVideo;
         bool savedClipping = false;
         int32_t savedDevice[4] = {};
         bool savedRestart = false;
