@@ -453,6 +453,8 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
     GameLoop& game = ShippedDataGameLoop::Run(new GameLoop(saved, -1, System::String(), 0, 0, false, nullptr, nullptr));
     ASSERT_FALSE(game.HasRestoreFailed());
     game.tileMap->GetPathThread()->SetSynchronous(true);
+    // A restored game starts at a speed of its own (the toolbar takes only its listed speeds): the run's speed again.
+    game.toolController->speed = SubStepsPerUpdate;
     TakeRegister();
 }
 

@@ -155,8 +155,9 @@ TEST_F(TownAutopilot, DISABLED_TheFirstMonthsSaveEqualsTheOtherArchitectures)
 }
 
 // The month played on from the save of its halfway ends in the unbroken month's bytes (object references compared
-// without their registry places and persistent ids). Off until a loaded town saves as it was saved: after a load the
-// town manager's block still differs near its end.
+// without their registry places and persistent ids). A loaded town saves as it was saved; off until the month played
+// on from the load ends alike: its save's object count (block 1) differs from the unbroken month's, and from run to
+// run.
 TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsBytes)
 {
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));

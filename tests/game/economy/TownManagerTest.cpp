@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -874,9 +875,25 @@ TEST_F(SavedTownTest, ASavedTownReadsBackWhole)
     // Saved again, it reads back the same once more.
     std::vector<ComponentEntity*> owned = owners;
     owners = read;
+    const Bytes savedAgain = SaveTown(restored, read);
+    // The block's end past its last reference, byte for byte (the references name the copies by ids of their own):
+    // the shore tiles, the class and usage records (five figures or two and a timer each), the exposure and its
+    // time, the trade value and the immigrants, then the end marks of the block and of the pass. Nothing there is
+    // recomputed on the way in.
+    constexpr size_t SavedTownClassSize = 5 * 4 + 8;
+    constexpr size_t SavedTownUsageSize = 2 * 4 + 8;
+    const size_t tail = 4 + TownManager::ShoreTile::StoredSize * static_cast<size_t>(restored.GetShoreTileCount()) +
+                        4 + SavedTownClassSize * TownManager::ResourceClassCount + 4 +
+                        SavedTownUsageSize * TownManager::StorageKindCount + 4 + 8 + 4 + 4 + 2 * 4;
+    ASSERT_GT(bytes.size(), tail);
+    ASSERT_GT(savedAgain.size(), tail);
+    EXPECT_EQ(Bytes(bytes.end() - tail, bytes.end()), Bytes(savedAgain.end() - tail, savedAgain.end()));
+    int32_t shoreCount = 0;
+    std::memcpy(&shoreCount, &*(savedAgain.end() - tail), sizeof(shoreCount));
+    EXPECT_EQ(restored.GetShoreTileCount(), shoreCount) << "the tail starts at the shore tiles";
     TownManager again;
     std::vector<ComponentEntity*> readAgain;
-    ASSERT_TRUE(LoadTown(SaveTown(restored, read), again, readAgain));
+    ASSERT_TRUE(LoadTown(savedAgain, again, readAgain));
     owners = owned;
     const std::vector<const ComponentDescription*> againKinds = {storeKind,
                                                                  readAgain[11]->componentDescription.Get()};
