@@ -209,9 +209,8 @@ namespace
             return pixels;
         }
 
-        // The share of the window's rectangle (in pixels) the panel's fill covers, in per cent.
-        static int32_t PanelShare(const InterfaceDraw::Pixels& pixels, const UI::DialogInstance& window,
-                                  const UI::UserInterface& ui)
+        // The window's rectangle in pixels.
+        static InterfaceDraw::Area PixelArea(const UI::DialogInstance& window, const UI::UserInterface& ui)
         {
             const float scale = ui.UIScaled(1000) / 1000.0f;
             const InterfaceDraw::Area layout = InterfaceDraw::AreaOf(*window.GetRoot());
@@ -219,6 +218,14 @@ namespace
                                            static_cast<int32_t>(layout.top * scale),
                                            static_cast<int32_t>(layout.right * scale),
                                            static_cast<int32_t>(layout.bottom * scale)};
+            return area;
+        }
+
+        // The share of the window's rectangle (in pixels) the panel's fill covers, in per cent.
+        static int32_t PanelShare(const InterfaceDraw::Pixels& pixels, const UI::DialogInstance& window,
+                                  const UI::UserInterface& ui)
+        {
+            const InterfaceDraw::Area area = PixelArea(window, ui);
             if (area.Size() == 0)
                 return 0;
             const int32_t fill = pixels.CountIn(area, [](uint32_t colour) {
@@ -231,12 +238,7 @@ namespace
         static int32_t ChangedShare(const InterfaceDraw::Pixels& before, const InterfaceDraw::Pixels& after,
                                     const UI::DialogInstance& window, const UI::UserInterface& ui)
         {
-            const float scale = ui.UIScaled(1000) / 1000.0f;
-            const InterfaceDraw::Area layout = InterfaceDraw::AreaOf(*window.GetRoot());
-            const InterfaceDraw::Area area{static_cast<int32_t>(layout.left * scale),
-                                           static_cast<int32_t>(layout.top * scale),
-                                           static_cast<int32_t>(layout.right * scale),
-                                           static_cast<int32_t>(layout.bottom * scale)};
+            const InterfaceDraw::Area area = PixelArea(window, ui);
             int32_t changed = 0;
             for (int32_t y = std::max(0, area.top); y < std::min(after.height, area.bottom); ++y)
             {
