@@ -15,8 +15,7 @@
        (CemeteryUI), the plots taken; "attendance" (AttendanceUI), the places taken; "growingChoice" (CropUI,
        OrchardUI), the crop or tree grown ("selectResource") and the growth of the plants ("yield"); "pastureChoice"
        (PastureUI), the animal kept ("selectResource") and the herd's size wanted ("slider", the animals there and
-       wanted); "limitWood", "limitStone", "limitFirewood" (ResourceLimitUI), the town's limit of a class
-       ("editLimit"). -->
+       wanted); "limitWood" (ResourceLimitUI), the town's limit of wood ("editLimit"). -->
   <StringTable id="texts">
     <Entry name="workers">@0 / @1</Entry>
     <Entry name="inTown">In town: @0</Entry>
@@ -41,13 +40,11 @@
     <Entry name="deny">Send away</Entry>
     <Entry name="herd">@0 / @1</Entry>
     <Entry name="wood">Wood limit</Entry>
-    <Entry name="stone">Stone limit</Entry>
-    <Entry name="firewood">Firewood limit</Entry>
   </StringTable>
 
   <ProgressDescription id="bar" sheet="Dialog/SpriteSheet.rsc" fillLeft="White" fillMiddle="White" fillRight="White"
       backgroundLeft="ButtonDisabledLeft" backgroundMiddle="ButtonDisabledCenter" backgroundRight="ButtonDisabledRight"
-      minWidth="220" minHeight="16" color="0xFF6A9A4A">
+      minWidth="220" minHeight="16" color="0xFF6A9A4A" alignment="TopLeft">
     <Text><TextDescription id="barText" font="Font/Body.rsc" stringTable=":texts" textName="percent"
         alignment="MiddleCenter"/></Text>
   </ProgressDescription>
@@ -243,19 +240,9 @@
           bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight"/></Border>
     </NumberEditDescription></NumberEdit>
   </SpinnerDescription>
-  <GroupDescription id="limitWood" alignment="TopLeft" paddingTop="124" minWidth="240" minHeight="24">
-    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="wood" alignment="MiddleLeft"
-        paddingLeft="10"/></Child>
-    <Child description=":editLimit"/>
-  </GroupDescription>
-  <GroupDescription id="limitStone" alignment="TopLeft" paddingTop="150" minWidth="240" minHeight="24">
-    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="stone" alignment="MiddleLeft"
-        paddingLeft="10"/></Child>
-    <Child description=":editLimit"/>
-  </GroupDescription>
-  <GroupDescription id="limitFirewood" alignment="TopLeft" paddingTop="176" minWidth="240" minHeight="24">
-    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="firewood" alignment="MiddleLeft"
-        paddingLeft="10"/></Child>
+  <GroupDescription id="limitWood" alignment="TopLeft" paddingTop="124" minWidth="240" minHeight="44">
+    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="wood" alignment="TopLeft"
+        paddingLeft="10" paddingTop="14"/></Child>
     <Child description=":editLimit"/>
   </GroupDescription>
 </Resources>

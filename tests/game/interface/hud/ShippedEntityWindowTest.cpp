@@ -16,11 +16,16 @@
 #include "ui/Dialog.h"
 #include "ui/DialogController.h"
 #include "ui/DialogInstance.h"
+#include "ui/GroupElement.h"
 #include "ui/PageElement.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -65,7 +70,7 @@ namespace
         {L"Game/Building/Pillory.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Quarry.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/School.rsc", true, ShippedBuildingIcons, false, 0, 1},
-        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 3},
+        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 1},
         {L"Game/Building/Tavern.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Toolmaker.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/TownHall.rsc", true, ShippedBuildingIcons, false, 0, 1},
@@ -174,18 +179,35 @@ TEST_F(ShippedEntityWindow, ThePanelsOfTheNormalPageNeitherOverlapNorLeaveIt)
         ASSERT_NE(nullptr, page);
         page->ComputeSize();
         page->ComputeLayout(0, 0, page->GetMinWidth(), page->GetMinHeight());
+        // The pieces of each panel: a group's children (texts of one panel shown in turn may share a place), or the
+        // panel's element itself.
+        std::vector<std::pair<int32_t, const UI::Element*>> pieces;
         for (int32_t i = 0; i < page->ChildCount(); ++i)
         {
-            const UI::Element* a = page->Child(i);
-            EXPECT_LE(a->GetLayoutBottom(), page->GetMinHeight()) << std::wstring(a->GetName().Get());
-            EXPECT_LE(a->GetLayoutRight(), page->GetMinWidth()) << std::wstring(a->GetName().Get());
-            for (int32_t j = i + 1; j < page->ChildCount(); ++j)
+            const UI::Element* panelElement = page->Child(i);
+            if (!panelElement->IsA(UI::GroupElement::TypeId()))
+                pieces.emplace_back(i, panelElement);
+            for (int32_t k = 0; panelElement->IsA(UI::GroupElement::TypeId()) && k < panelElement->ChildCount(); ++k)
+                pieces.emplace_back(i, panelElement->Child(k));
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            const UI::Element* a = pieces[i].second;
+            const std::wstring aName(a->GetName().Get());
+            EXPECT_GE(a->GetLayoutTop(), 0) << aName;
+            EXPECT_LE(a->GetLayoutBottom(), page->GetMinHeight()) << aName;
+            EXPECT_LE(a->GetLayoutRight(), page->GetMinWidth()) << aName;
+            for (size_t j = i + 1; j < pieces.size(); ++j)
             {
-                const UI::Element* b = page->Child(j);
-                const bool apart = a->GetLayoutBottom() <= b->GetLayoutTop() ||
-                                   b->GetLayoutBottom() <= a->GetLayoutTop() ||
-                                   a->GetLayoutRight() <= b->GetLayoutLeft() || b->GetLayoutRight() <= a->GetLayoutLeft();
-                EXPECT_TRUE(apart) << std::wstring(a->GetName().Get()) << " and " << std::wstring(b->GetName().Get());
+                const UI::Element* b = pieces[j].second;
+                if (pieces[i].first == pieces[j].first)
+                    continue;
+                const bool apart =
+                    a->GetLayoutBottom() <= b->GetLayoutTop() || b->GetLayoutBottom() <= a->GetLayoutTop() ||
+                    a->GetLayoutRight() <= b->GetLayoutLeft() || b->GetLayoutRight() <= a->GetLayoutLeft();
+                EXPECT_TRUE(apart) << aName << " " << a->GetLayoutTop() << "-" << a->GetLayoutBottom() << " and "
+                                   << std::wstring(b->GetName().Get()) << " " << b->GetLayoutTop() << "-"
+                                   << b->GetLayoutBottom();
             }
         }
     }

@@ -78,13 +78,20 @@ namespace
         if (type == AttendanceUI::TypeId())
             return static_cast<const AttendanceUI*>(panel)->bar != nullptr;
         if (type == CropUI::TypeId())
-            return static_cast<const CropUI*>(panel)->combo != nullptr && static_cast<const CropUI*>(panel)->yield != nullptr;
+        {
+            const auto* crop = static_cast<const CropUI*>(panel);
+            return crop->combo != nullptr && crop->yield != nullptr;
+        }
         if (type == OrchardUI::TypeId())
-            return static_cast<const OrchardUI*>(panel)->combo != nullptr &&
-                   static_cast<const OrchardUI*>(panel)->yield != nullptr;
+        {
+            const auto* orchard = static_cast<const OrchardUI*>(panel);
+            return orchard->combo != nullptr && orchard->yield != nullptr;
+        }
         if (type == PastureUI::TypeId())
-            return static_cast<const PastureUI*>(panel)->combo != nullptr &&
-                   static_cast<const PastureUI*>(panel)->slider != nullptr;
+        {
+            const auto* pasture = static_cast<const PastureUI*>(panel);
+            return pasture->combo != nullptr && pasture->slider != nullptr;
+        }
         if (type == ResourceLimitUI::TypeId())
             return static_cast<const ResourceLimitUI*>(panel)->spinner != nullptr;
         return false;
@@ -159,7 +166,7 @@ TEST_F(ShippedPanels, KindsWithPanelsOfTheirOwnHoldThemWhole)
         {L"Game/Building/CropField.rsc", CropUI::TypeId, 1},
         {L"Game/Building/Orchard.rsc", OrchardUI::TypeId, 1},
         {L"Game/Building/Pasture.rsc", PastureUI::TypeId, 1},
-        {L"Game/Building/StorageYard.rsc", ResourceLimitUI::TypeId, 3},
+        {L"Game/Building/StorageYard.rsc", ResourceLimitUI::TypeId, 1},
     };
     UI::UserInterface ui;
     for (const ShippedOwnPanels& kind : kinds)
@@ -176,15 +183,13 @@ TEST_F(ShippedPanels, KindsWithPanelsOfTheirOwnHoldThemWhole)
             EXPECT_TRUE(ShippedPanelWhole(own[i])) << i;
     }
 
-    // The storage's limits are the town's wood, stone and firewood.
+    // The storage's limit is the town's wood.
     const Object::ExternalPtr<ComponentDescription> yard = ShippedPanelKind(L"Game/Building/StorageYard.rsc");
     UI::DialogInstance window(&ui, yard->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, yard.Get(),
                               nullptr, 0);
     const std::vector<const UI::DialogController*> limits = ShippedPanelsOf(window, ResourceLimitUI::TypeId());
-    ASSERT_EQ(3, static_cast<int32_t>(limits.size()));
-    const int32_t classes[] = {TownManager::ClassWood, TownManager::ClassStone, TownManager::ClassFirewood};
-    for (int32_t i = 0; i < static_cast<int32_t>(limits.size()); ++i)
-        EXPECT_EQ(classes[i], static_cast<const ResourceLimitUI*>(limits[i])->GetResourceClass());
+    ASSERT_EQ(1, static_cast<int32_t>(limits.size()));
+    EXPECT_EQ(TownManager::ClassWood, static_cast<const ResourceLimitUI*>(limits[0])->GetResourceClass());
 }
 
 TEST_F(ShippedPanels, SelectionPanelsListTheShippedCropTreeAndAnimal)
