@@ -6,7 +6,16 @@
        the next worker's window. "storageFill" (StorageCapacityUI): the fill of the storage ("@0%"). "removal"
        (DestroyUI): the stock still inside ("progressRemove") or the dismantling done ("progressDestruct"), what
        follows the removal ("textRemove", "textUpgrade", "textFixing") or the damage ("textDamage"), and the buttons
-       "buttonReclaim" (cancel), "buttonRebuild" and "buttonDestroy" (a ruin rebuilt or cleared). -->
+       "buttonReclaim" (cancel), "buttonRebuild" and "buttonDestroy" (a ruin rebuilt or cleared).
+       The panels of some kinds only, each on page 0 from 124 px down, below the workers and the storage's fill:
+       "product" (ConsumeProduceUI), the workshop's product ("comboProduct") and the share of its run still to make
+       ("progressRemaining"); "production" (ProductionUI), the goods made this year and last year, a section each
+       (child 0 a heading, then the rows "productionRow" of "labelStorage" and "numberCount"); "immigration"
+       (ImmigrationUI), the nomads waiting ("textNone", "textNomad") and "buttonAllow" and "buttonDeny"; "cemetery"
+       (CemeteryUI), the plots taken; "attendance" (AttendanceUI), the places taken; "growingChoice" (CropUI,
+       OrchardUI), the crop or tree grown ("selectResource") and the growth of the plants ("yield"); "pastureChoice"
+       (PastureUI), the animal kept ("selectResource") and the herd's size wanted ("slider", the animals there and
+       wanted); "limitWood" (ResourceLimitUI), the town's limit of wood ("editLimit"). -->
   <StringTable id="texts">
     <Entry name="workers">@0 / @1</Entry>
     <Entry name="inTown">In town: @0</Entry>
@@ -22,11 +31,20 @@
     <Entry name="reclaim">Keep it</Entry>
     <Entry name="rebuild">Rebuild</Entry>
     <Entry name="destroy">Clear</Entry>
+    <Entry name="parameter">@0</Entry>
+    <Entry name="thisYear">This year</Entry>
+    <Entry name="lastYear">Last year</Entry>
+    <Entry name="none">No nomads are waiting.</Entry>
+    <Entry name="nomads">@0 nomads wish to live in @1.</Entry>
+    <Entry name="allow">Let them in</Entry>
+    <Entry name="deny">Send away</Entry>
+    <Entry name="herd">@0 / @1</Entry>
+    <Entry name="wood">Wood limit</Entry>
   </StringTable>
 
   <ProgressDescription id="bar" sheet="Dialog/SpriteSheet.rsc" fillLeft="White" fillMiddle="White" fillRight="White"
       backgroundLeft="ButtonDisabledLeft" backgroundMiddle="ButtonDisabledCenter" backgroundRight="ButtonDisabledRight"
-      minWidth="220" minHeight="16" color="0xFF6A9A4A">
+      minWidth="220" minHeight="16" color="0xFF6A9A4A" alignment="TopLeft">
     <Text><TextDescription id="barText" font="Font/Body.rsc" stringTable=":texts" textName="percent"
         alignment="MiddleCenter"/></Text>
   </ProgressDescription>
@@ -108,5 +126,123 @@
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="destroy" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
+  </GroupDescription>
+
+  <TextDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+      alignment="MiddleLeft" paddingLeft="8"/>
+
+  <GroupDescription id="product" alignment="TopLeft" paddingTop="124" minWidth="240" minHeight="24">
+    <Child><ComboDescription id="comboProduct" normal="Dialog/NewGame.rsc:comboFace"
+        hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace"
+        disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+        pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item"
+        label=":comboLabel" alignment="TopLeft" paddingLeft="10" minWidth="110" minHeight="22"/></Child>
+    <Child><ProgressDescription id="progressRemaining" sheet="Dialog/SpriteSheet.rsc" fillLeft="White"
+        fillMiddle="White" fillRight="White" backgroundLeft="ButtonDisabledLeft"
+        backgroundMiddle="ButtonDisabledCenter" backgroundRight="ButtonDisabledRight" minWidth="104" minHeight="16"
+        color="0xFF4A7A9A" alignment="TopLeft" paddingLeft="126" paddingTop="3">
+      <Text><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="percent" alignment="MiddleCenter"/></Text>
+    </ProgressDescription></Child>
+  </GroupDescription>
+
+  <LabelDescription id="labelStorage" font="Font/Body.rsc" stringTable=":texts" textName="parameter" iconWidth="16"
+      iconHeight="16" alignment="TopLeft" minWidth="70"/>
+  <NumberDescription id="numberCount" font="Font/Body.rsc" numberType="Integer" alignment="TopRight"/>
+  <GroupDescription id="productionRow" minWidth="110" minHeight="16">
+    <Child description=":labelStorage"/>
+    <Child description=":numberCount"/>
+  </GroupDescription>
+  <TextDescription id="thisYear" font="Font/Body.rsc" stringTable=":texts" textName="thisYear" minHeight="16"/>
+  <TextDescription id="lastYear" font="Font/Body.rsc" stringTable=":texts" textName="lastYear" minHeight="16"/>
+  <GroupDescription id="production" alignment="TopLeft" paddingTop="150" minWidth="240" minHeight="48">
+    <Child><RibbonDescription id="productionThisYear" vertical="true" alignment="TopLeft" paddingLeft="10">
+      <Item description=":thisYear"/>
+      <Item description=":productionRow"/>
+      <Item description=":productionRow"/>
+    </RibbonDescription></Child>
+    <Child><RibbonDescription id="productionLastYear" vertical="true" alignment="TopLeft" paddingLeft="126">
+      <Item description=":lastYear"/>
+      <Item description=":productionRow"/>
+      <Item description=":productionRow"/>
+    </RibbonDescription></Child>
+  </GroupDescription>
+
+  <GroupDescription id="immigration" alignment="TopLeft" paddingTop="126" minWidth="240" minHeight="48">
+    <Child><TextDescription id="textNone" font="Font/Body.rsc" stringTable=":texts" textName="none"
+        alignment="TopLeft" paddingLeft="10"/></Child>
+    <Child><TextDescription id="textNomad" font="Font/Body.rsc" stringTable=":texts" textName="nomads"
+        alignment="TopLeft" paddingLeft="10"/></Child>
+    <Child><ButtonDescription id="buttonAllow" normal="Dialog/EntityWindow.rsc:titleFace"
+        hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="24"
+        minWidth="100">
+      <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="allow" alignment="MiddleCenter"/></Label>
+    </ButtonDescription></Child>
+    <Child><ButtonDescription id="buttonDeny" normal="Dialog/EntityWindow.rsc:titleFace"
+        hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="24"
+        minWidth="100">
+      <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="deny" alignment="MiddleCenter"/></Label>
+    </ButtonDescription></Child>
+  </GroupDescription>
+
+  <GroupDescription id="cemetery" alignment="TopLeft" paddingLeft="10" paddingTop="126" minWidth="220"
+      minHeight="20">
+    <Child description=":bar"/>
+  </GroupDescription>
+  <GroupDescription id="attendance" alignment="TopLeft" paddingLeft="10" paddingTop="126" minWidth="220"
+      minHeight="20">
+    <Child description=":bar"/>
+  </GroupDescription>
+
+  <ComboDescription id="selectResource" normal="Dialog/NewGame.rsc:comboFace"
+      hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace"
+      disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item"
+      label=":comboLabel" alignment="TopLeft" paddingLeft="10" minWidth="220" minHeight="22"/>
+  <GroupDescription id="growingChoice" alignment="TopLeft" paddingTop="126" minWidth="240" minHeight="50">
+    <Child description=":selectResource"/>
+    <Child><ProgressDescription id="yield" sheet="Dialog/SpriteSheet.rsc" fillLeft="White" fillMiddle="White"
+        fillRight="White" backgroundLeft="ButtonDisabledLeft" backgroundMiddle="ButtonDisabledCenter"
+        backgroundRight="ButtonDisabledRight" minWidth="220" minHeight="16" color="0xFF6A9A4A" alignment="TopLeft"
+        paddingLeft="10" paddingTop="30">
+      <Text><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="percent" alignment="MiddleCenter"/></Text>
+    </ProgressDescription></Child>
+  </GroupDescription>
+  <GroupDescription id="pastureChoice" alignment="TopLeft" paddingTop="126" minWidth="240" minHeight="54">
+    <Child description=":selectResource"/>
+    <Child><SliderDescription id="slider" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
+        trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter"
+        thumbHover="ButtonHoverCenter" trackOffset="6" minWidth="160" minHeight="20" alignment="TopLeft"
+        paddingLeft="10" paddingTop="30" minimum="0" maximum="1">
+      <ValueDisplay><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="herd"
+          alignment="MiddleLeft"/></ValueDisplay>
+    </SliderDescription></Child>
+  </GroupDescription>
+
+  <ButtonDescription id="limitUp" normal="Dialog/EntityWindow.rsc:titleFace"
+      hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
+      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="22" minHeight="22">
+    <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
+  </ButtonDescription>
+  <ButtonDescription id="limitDown" normal="Dialog/EntityWindow.rsc:titleFace"
+      hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
+      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="22" minHeight="22">
+    <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
+  </ButtonDescription>
+  <SpinnerDescription id="editLimit" incrementButton=":limitUp" decrementButton=":limitDown" increment="10"
+      alignment="TopLeft" paddingLeft="120" minWidth="110" minHeight="22">
+    <NumberEdit><NumberEditDescription font="Font/Body.rsc" maxLength="6" minimum="0" maximum="999999"
+        allowNegative="false" minWidth="60" minHeight="22">
+      <Border><BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonDisabledTopLeft"
+          top="ButtonDisabledTop" topRight="ButtonDisabledTopRight" left="ButtonDisabledLeft"
+          center="ButtonDisabledCenter" right="ButtonDisabledRight" bottomLeft="ButtonDisabledBottomLeft"
+          bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight"/></Border>
+    </NumberEditDescription></NumberEdit>
+  </SpinnerDescription>
+  <GroupDescription id="limitWood" alignment="TopLeft" paddingTop="124" minWidth="240" minHeight="44">
+    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="wood" alignment="TopLeft"
+        paddingLeft="10" paddingTop="14"/></Child>
+    <Child description=":editLimit"/>
   </GroupDescription>
 </Resources>

@@ -7,6 +7,7 @@
     <Description path=":character"/>
     <Description path=":animal"/>
     <Description path=":livestock"/>
+    <Description path=":select"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet animationGroup="Models/Animal/Animals.rsc:cowAnimations">
@@ -20,4 +21,10 @@
     <Drop template="Game/Goods/Goods.rsc:meat"/>
   </AnimalDescription>
   <LivestockDescription id="livestock" productTemplate="Game/Goods/Goods.rsc:milk" productInterval="2"/>
+  <!-- How the kind is offered in a selection panel's list (category 2), with the icon of its good. -->
+  <SelectDescription id="select" iconSheet="Game/Goods/Goods.rsc:icons" iconName="Milk" textTable=":texts"
+                     textKey="name" category="2"/>
+  <StringTable id="texts">
+    <Entry name="name">Cow</Entry>
+  </StringTable>
 </Resources>

@@ -24,7 +24,7 @@
     <Description path=":destroy"/>
     <Description path=":composite"/>
     <Description path=":cemetery"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:cemetery"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

@@ -19,7 +19,7 @@
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":decal"/>
     <Description path=":toolbar"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:cropField"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <!-- Clearing, before the first season and after each harvest: trees, stones and crops removed, piles picked up. -->

@@ -26,7 +26,7 @@
     <Description path=":tracker"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:production"/>
     <Description path=":produce"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

@@ -18,7 +18,7 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:attendance"/>
     <Description path=":attendance"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

@@ -16,7 +16,7 @@
     <Description path=":zone"/>
     <Description path=":drag"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:orchard"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <!-- Clearing before the first planting: trees, stones and crops removed, piles picked up. -->

@@ -23,7 +23,7 @@
     <Description path=":tracker"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:pasture"/>
     <Description path=":pasture"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

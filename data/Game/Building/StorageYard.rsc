@@ -28,7 +28,7 @@
     <Description path=":terraform"/>
     <Description path=":location"/>
     <Description path=":destroy"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:storage"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <!-- The construction: trees and stones on the footprint removed, piles picked up and the ground levelled first;

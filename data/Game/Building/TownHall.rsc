@@ -21,7 +21,7 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:townHall"/>
     <Description path=":immigration"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

@@ -7,6 +7,7 @@
     <Description path=":map"/>
     <Description path=":nature"/>
     <Description path=":growth"/>
+    <Description path=":select"/>
   </ComponentDescription>
   <ModelDescription id="model">
     <ModelSet>
@@ -20,4 +21,10 @@
        does not shrink a ripe crop. -->
   <GrowthDescription id="growth" monthsToGrow="6" temperatureSensitive="true" idealTemperature="60"
                      temperatureRange="60" minScale="0.2"/>
+  <!-- How the kind is offered in a selection panel's list (category 0), with the icon of its good. -->
+  <SelectDescription id="select" iconSheet="Game/Goods/Goods.rsc:icons" iconName="Wheat" textTable=":texts"
+                     textKey="name" category="0"/>
+  <StringTable id="texts">
+    <Entry name="name">Wheat</Entry>
+  </StringTable>
 </Resources>

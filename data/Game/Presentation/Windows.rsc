@@ -6,10 +6,16 @@
        building without what it reads). "building" is a building's or a field's window, "radiusBuilding" one whose
        kind works within a radius (RadiusUI: the ring on the ground while the window is open), "forester" the
        forester's lodge's, with its two options on the normal page below the workers (ControlUI on the controls 1,
-       plant, and 2, fell, of its ForesterComponent), "citizen" a citizen's or a nomad's window. -->
+       plant, and 2, fell, of its ForesterComponent), "citizen" a citizen's or a nomad's window. The kinds with panels
+       of their own add them on page 0 below the storage's fill: "production" a workshop's (its product,
+       ConsumeProduceUI, and the goods made this year and last, ProductionUI), "townHall" the nomads waiting
+       (ImmigrationUI), "cemetery" the plots taken (CemeteryUI), "attendance" a school's, chapel's or hospital's
+       places taken (AttendanceUI), "cropField", "orchard" and "pasture" the crop, tree or animal kept (CropUI,
+       OrchardUI, PastureUI), "storage" the town's limit of wood (ResourceLimitUI on the class 0). -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
+  <ResourceLimitUIConfig id="woodLimit" resourceClass="0"/>
 
   <UIDescription id="building" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
@@ -38,6 +44,80 @@
     <Controller class="RadiusUI"/>
     <Controller class="ControlUI" element="pageMain" content="Dialog/ForesterControls.rsc:plantCheck" config=":plant"/>
     <Controller class="ControlUI" element="pageMain" content="Dialog/ForesterControls.rsc:cutCheck" config=":cut"/>
+  </UIDescription>
+  <UIDescription id="production" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="ConsumeProduceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:product"/>
+    <Controller class="ProductionUI" element="pageMain" content="Dialog/BuildingPanels.rsc:production"/>
+  </UIDescription>
+  <UIDescription id="townHall" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="ImmigrationUI" element="pageMain" content="Dialog/BuildingPanels.rsc:immigration"/>
+  </UIDescription>
+  <UIDescription id="cemetery" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="CemeteryUI" element="pageMain" content="Dialog/BuildingPanels.rsc:cemetery"/>
+  </UIDescription>
+  <UIDescription id="attendance" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="AttendanceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:attendance"/>
+  </UIDescription>
+  <UIDescription id="cropField" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="CropUI" element="pageMain" content="Dialog/BuildingPanels.rsc:growingChoice"/>
+  </UIDescription>
+  <UIDescription id="orchard" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="OrchardUI" element="pageMain" content="Dialog/BuildingPanels.rsc:growingChoice"/>
+  </UIDescription>
+  <UIDescription id="pasture" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="PastureUI" element="pageMain" content="Dialog/BuildingPanels.rsc:pastureChoice"/>
+  </UIDescription>
+  <UIDescription id="storage" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitWood"
+        config=":woodLimit"/>
   </UIDescription>
   <UIDescription id="citizen" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/CitizenStatus.rsc:statusPanel"

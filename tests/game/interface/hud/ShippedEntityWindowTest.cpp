@@ -16,18 +16,24 @@
 #include "ui/Dialog.h"
 #include "ui/DialogController.h"
 #include "ui/DialogInstance.h"
+#include "ui/GroupElement.h"
 #include "ui/PageElement.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
     using ShippedEntityWindow = ShippedDataGameLoop;
 
     // The kinds whose entities the player inspects, and the panels their windows hold: the construction page's, the
-    // status icons (one per status bit of the kind's icon sheet), the work radius' ring and the control buttons.
+    // status icons (one per status bit of the kind's icon sheet), the work radius' ring, the control buttons and the
+    // panels of the kind's own (production, nomads, plots, attendance, the crop, tree or animal kept, limits).
     struct ShippedWindowKind
     {
         const wchar_t* path;
@@ -35,39 +41,43 @@ namespace
         int32_t statusIcons;
         bool radius;
         int32_t controls;
+        int32_t ownPanels;
     };
+
+    // The panels every building's window holds.
+    constexpr int32_t ShippedCommonBuildingPanels = 5;
 
     constexpr int32_t ShippedBuildingIcons = 8;
     constexpr int32_t ShippedCitizenIcons = 6;
     constexpr ShippedWindowKind ShippedWindowKinds[] = {
-        {L"Game/Building/Cemetery.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Chapel.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/CropField.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/FirewoodWorkshop.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/FishingDock.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Forester.rsc", true, ShippedBuildingIcons, true, 2},
-        {L"Game/Building/Garden.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Healer.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Herbalist.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Hospital.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/House.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/HuntingLodge.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Longhouse.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Market.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Mine.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Orchard.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Pasture.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Pillory.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Quarry.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/School.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Tavern.rsc", true, ShippedBuildingIcons, true, 0},
-        {L"Game/Building/Toolmaker.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/TownHall.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/TradePost.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Building/Well.rsc", true, ShippedBuildingIcons, false, 0},
-        {L"Game/Citizen/Citizen.rsc", false, ShippedCitizenIcons, false, 0},
-        {L"Game/Citizen/Nomad.rsc", false, ShippedCitizenIcons, false, 0},
+        {L"Game/Building/Cemetery.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/Chapel.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/CropField.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/FirewoodWorkshop.rsc", true, ShippedBuildingIcons, false, 0, 2},
+        {L"Game/Building/FishingDock.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Forester.rsc", true, ShippedBuildingIcons, true, 2, 0},
+        {L"Game/Building/Garden.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Healer.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Building/Herbalist.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Hospital.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/House.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Building/HuntingLodge.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Longhouse.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Building/Market.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Mine.rsc", true, ShippedBuildingIcons, false, 0, 2},
+        {L"Game/Building/Orchard.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/Pasture.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/Pillory.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Quarry.rsc", true, ShippedBuildingIcons, false, 0, 2},
+        {L"Game/Building/School.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/Tavern.rsc", true, ShippedBuildingIcons, true, 0, 0},
+        {L"Game/Building/Toolmaker.rsc", true, ShippedBuildingIcons, false, 0, 2},
+        {L"Game/Building/TownHall.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/TradePost.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Building/Well.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Citizen/Citizen.rsc", false, ShippedCitizenIcons, false, 0, 0},
+        {L"Game/Citizen/Nomad.rsc", false, ShippedCitizenIcons, false, 0, 0},
     };
 
     // The window's controllers of the type.
@@ -138,6 +148,9 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         EXPECT_EQ(kind.statusIcons, status->icons.GetCount());
         EXPECT_EQ(kind.radius ? 1 : 0, ShippedWindowControllers(window, RadiusUI::TypeId()));
         EXPECT_EQ(kind.controls, ShippedWindowControllers(window, ControlUI::TypeId()));
+        if (kind.constructionPanel)
+            EXPECT_EQ(ShippedCommonBuildingPanels + (kind.radius ? 1 : 0) + kind.controls + kind.ownPanels,
+                      panel->controllers.GetCount());
         for (int32_t i = 0; i < window.GetControllerCount(); ++i)
         {
             if (window.GetControllerAt(i)->Type() == ControlUI::TypeId())
@@ -145,6 +158,56 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
                 const ControlUI* control = static_cast<const ControlUI*>(window.GetControllerAt(i));
                 ASSERT_NE(nullptr, control->button);
                 EXPECT_TRUE(control->button->IsA(UI::CheckElement::TypeId())) << "a check box";
+            }
+        }
+    }
+}
+
+TEST_F(ShippedEntityWindow, ThePanelsOfTheNormalPageNeitherOverlapNorLeaveIt)
+{
+    const TestLoadBit testLoadBit;
+    UI::UserInterface ui;
+    for (const ShippedWindowKind& kind : ShippedWindowKinds)
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(kind.path));
+        const Object::ExternalPtr<ComponentDescription> type(Object::ExternalPtr<ComponentDescription>::Cast(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(kind.path))));
+        ASSERT_FALSE(type.IsNull());
+        UI::DialogInstance window(&ui, type->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, type.Get(),
+                                  nullptr, 0);
+        UI::Element* page = window.FindElement(System::String(L"pageMain")).Get();
+        ASSERT_NE(nullptr, page);
+        page->ComputeSize();
+        page->ComputeLayout(0, 0, page->GetMinWidth(), page->GetMinHeight());
+        // The pieces of each panel: a group's children (texts of one panel shown in turn may share a place), or the
+        // panel's element itself.
+        std::vector<std::pair<int32_t, const UI::Element*>> pieces;
+        for (int32_t i = 0; i < page->ChildCount(); ++i)
+        {
+            const UI::Element* panelElement = page->Child(i);
+            if (!panelElement->IsA(UI::GroupElement::TypeId()))
+                pieces.emplace_back(i, panelElement);
+            for (int32_t k = 0; panelElement->IsA(UI::GroupElement::TypeId()) && k < panelElement->ChildCount(); ++k)
+                pieces.emplace_back(i, panelElement->Child(k));
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            const UI::Element* a = pieces[i].second;
+            const std::wstring aName(a->GetName().Get());
+            EXPECT_GE(a->GetLayoutTop(), 0) << aName;
+            EXPECT_LE(a->GetLayoutBottom(), page->GetMinHeight()) << aName;
+            EXPECT_LE(a->GetLayoutRight(), page->GetMinWidth()) << aName;
+            for (size_t j = i + 1; j < pieces.size(); ++j)
+            {
+                const UI::Element* b = pieces[j].second;
+                if (pieces[i].first == pieces[j].first)
+                    continue;
+                const bool apart =
+                    a->GetLayoutBottom() <= b->GetLayoutTop() || b->GetLayoutBottom() <= a->GetLayoutTop() ||
+                    a->GetLayoutRight() <= b->GetLayoutLeft() || b->GetLayoutRight() <= a->GetLayoutLeft();
+                EXPECT_TRUE(apart) << aName << " " << a->GetLayoutTop() << "-" << a->GetLayoutBottom() << " and "
+                                   << std::wstring(b->GetName().Get()) << " " << b->GetLayoutTop() << "-"
+                                   << b->GetLayoutBottom();
             }
         }
     }
