@@ -31,7 +31,7 @@ cmake_policy(VERSION 3.25)
 set(SHARD_TIMES ${SHARD_FOLDER}/shard-times)
 set(SHARD_DEFAULT_STARTUP_MS 3000)
 # A shard's time-out: this many times its estimated length, and never less than the least time-out; a program with no
-# times at all runs whole under the time-out for the unmeasured. The program itself stops a little earlier (the
+# times at all runs whole under the time-out for the unmeasured, which the shard running the unlisted tests also gets. The program itself stops a little earlier (the
 # margin), naming the test it was running (tests/TestTimeLimit.h).
 set(SHARD_TIMEOUT_FACTOR 3)
 set(SHARD_LEAST_TIMEOUT_S 300)
@@ -218,8 +218,8 @@ function(estimate_run result slowest_result)
 endfunction()
 
 # Adds shard INDEX of the program, running the tests FILTER selects (all when empty), with its estimated cost in
-# milliseconds (0: not measured).
-function(add_shard index filter cost_ms)
+# milliseconds (0: not measured). OPEN is true for the shard that also runs the tests no other shard lists.
+function(add_shard index filter cost_ms open)
     set(name ${SHARD_PROGRAM}.shard${index})
     add_test(${name} ${SHARD_COMMAND} --gtest_output=xml:shard-times/${name}.xml)
     math(EXPR seconds "(${cost_ms} + 999) / 1000")
@@ -230,6 +230,11 @@ function(add_shard index filter cost_ms)
         if(timeout LESS SHARD_LEAST_TIMEOUT_S)
             set(timeout ${SHARD_LEAST_TIMEOUT_S})
         endif()
+    endif()
+    # Tests added since the times were measured run in the open shard, and nothing tells how long they take: it gets
+    # the time-out of the unmeasured.
+    if(open AND timeout LESS SHARD_UNMEASURED_TIMEOUT_S)
+        set(timeout ${SHARD_UNMEASURED_TIMEOUT_S})
     endif()
     math(EXPR limit "${timeout} - ${SHARD_LIMIT_MARGIN_S}")
     set(environment "WINEDEBUG=-all" "DUSKHOLD_TEST_TIME_LIMIT=${limit}")
@@ -302,7 +307,7 @@ endforeach()
 
 read_times(${SHARD_PROGRAM})
 if(NOT SHARD_PROGRAM IN_LIST measured)
-    add_shard(0 "" 0)
+    add_shard(0 "" 0 TRUE)
     write_times(${SHARD_PROGRAM} "${startup_ms}" 1 "${suites}")
     return()
 endif()
@@ -323,7 +328,7 @@ set(count ${shards_${SHARD_PROGRAM}})
 
 if(count EQUAL 1)
     math(EXPR cost "${work_${SHARD_PROGRAM}} + ${startup_${SHARD_PROGRAM}}")
-    add_shard(0 "" ${cost})
+    add_shard(0 "" ${cost} TRUE)
     write_times(${SHARD_PROGRAM} "${startup_ms}" 1 "${suites}")
     return()
 endif()
@@ -403,6 +408,10 @@ foreach(shard RANGE ${last})
         string(JOIN ":" filter ${patterns_${shard}})
     endif()
     math(EXPR cost "${load_${shard}} + ${startup_${SHARD_PROGRAM}}")
-    add_shard(${shard} "${filter}" ${cost})
+    set(open FALSE)
+    if(shard EQUAL rest)
+        set(open TRUE)
+    endif()
+    add_shard(${shard} "${filter}" ${cost} ${open})
 endforeach()
 write_times(${SHARD_PROGRAM} "${startup_ms}" ${count} "${suites}")
