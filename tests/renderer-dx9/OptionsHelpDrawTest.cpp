@@ -5,7 +5,7 @@
 // the volume as applied. The toolbar's help entry opens the help window (its panel drawn) and a link of its first
 // page shows the linked topic.
 #include "InterfaceDraw.h"
-#include "../SharedTestLock.h"
+#include "../SettingsKeyGuard.h"
 #include "Lumivex9Fixture.h"
 
 #include "engine/input/ScriptedInput.h"
@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <windows.h>
 
@@ -301,8 +302,6 @@ namespace
 
 TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindowOpensFromTheToolbar)
 {
-    // Ok writes the settings store, which other test programs read.
-    SharedTestLock settingsLock(SharedTestLock::SettingsKey);
     ASSERT_TRUE(UseSmallestDisplayMode());
     HWND programWindow = System::Application::Get()->GetWindow();
     FocusHold focus(programWindow);
@@ -397,6 +396,10 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         // Ok applies and closes; Esc closes the pause menu, and the new key pauses the game.
         UI::Element* ok = window->FindElement(System::String(L"buttonOk")).Get();
         ASSERT_NE(nullptr, ok);
+        // Ok writes the settings key, which other test programs read, and Cancel reads it back: the key is theirs
+        // again once Cancel has been seen to work.
+        std::optional<SettingsKeyGuard> storedSettings;
+        storedSettings.emplace();
         ClickOn(run, *ok, ui);
         run.Frame(false);
         EXPECT_EQ(nullptr, MenuRun::OpenWindow<OptionsDialog>(ui)) << "Ok closed the window";
@@ -430,6 +433,7 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         EXPECT_EQ(nullptr, MenuRun::OpenWindow<OptionsDialog>(ui)) << "Cancel closed the window";
         EXPECT_EQ(lowered, audio->GetEffectVolume()) << "Cancel restored the applied volume";
         EXPECT_EQ(freeInput, keys->GetInputForId(GlobalResources::ActionTogglePause, pauseSlot));
+        storedSettings.reset();
         PressScanCode(run, EscapeScanCode());
         run.Frame(false);
         ASSERT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu closed";
@@ -471,7 +475,7 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
     }
     cache->ReleaseLoadBit(bit);
 
-    // The settings go back to what the tests after this one expect.
+    // The settings go back to what the tests after this one expect; the key already holds them.
     audio->SetEffectVolume(storedEffectVolume);
     audio->Save();
     if (storedPauseDevice < 0)
@@ -479,6 +483,6 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
     else
         keys->SetInput(GlobalResources::ActionTogglePause, pauseSlot, storedPauseDevice, storedPauseInput);
     input->Save();
-    if (const IO::Persistence* store = IO::Persistence::Get())
-        store->WriteSettings();
+    if (IO::Persistence* store = IO::Persistence::Get())
+        store->ReadSettings();
 }
