@@ -166,7 +166,8 @@ TEST_F(ShippedPanels, KindsWithPanelsOfTheirOwnHoldThemWhole)
         {L"Game/Building/CropField.rsc", CropUI::TypeId, 1},
         {L"Game/Building/Orchard.rsc", OrchardUI::TypeId, 1},
         {L"Game/Building/Pasture.rsc", PastureUI::TypeId, 1},
-        {L"Game/Building/StorageYard.rsc", ResourceLimitUI::TypeId, 1},
+        {L"Game/Building/Pasture.rsc", ProductionUI::TypeId, 1},
+        {L"Game/Building/StorageYard.rsc", ResourceLimitUI::TypeId, 3},
     };
     UI::UserInterface ui;
     for (const ShippedOwnPanels& kind : kinds)
@@ -183,13 +184,15 @@ TEST_F(ShippedPanels, KindsWithPanelsOfTheirOwnHoldThemWhole)
             EXPECT_TRUE(ShippedPanelWhole(own[i])) << i;
     }
 
-    // The storage's limit is the town's wood.
+    // The storage's limits are the town's wood, stone and firewood.
     const Object::ExternalPtr<ComponentDescription> yard = ShippedPanelKind(L"Game/Building/StorageYard.rsc");
     UI::DialogInstance window(&ui, yard->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, yard.Get(),
                               nullptr, 0);
     const std::vector<const UI::DialogController*> limits = ShippedPanelsOf(window, ResourceLimitUI::TypeId());
-    ASSERT_EQ(1, static_cast<int32_t>(limits.size()));
-    EXPECT_EQ(TownManager::ClassWood, static_cast<const ResourceLimitUI*>(limits[0])->GetResourceClass());
+    ASSERT_EQ(3, static_cast<int32_t>(limits.size()));
+    const int32_t classes[] = {TownManager::ClassWood, TownManager::ClassStone, TownManager::ClassFirewood};
+    for (int32_t i = 0; i < static_cast<int32_t>(limits.size()); ++i)
+        EXPECT_EQ(classes[i], static_cast<const ResourceLimitUI*>(limits[i])->GetResourceClass());
 }
 
 TEST_F(ShippedPanels, SelectionPanelsListTheShippedCropTreeAndAnimal)
