@@ -59,29 +59,39 @@
         iconWidth="20" iconHeight="20" alignment="TopLeft" paddingLeft="10" paddingTop="4" minWidth="100"/></Child>
     <Child><ButtonDescription id="workerCountDown" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="120" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="workerCountUp" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="146" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="146" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><TextDescription id="maxCount" font="Font/Body.rsc" stringTable=":texts" textName="inTown"
         alignment="TopLeft" paddingLeft="10" paddingTop="30"/></Child>
     <Child><ButtonDescription id="jobCountDown" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="172" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="172" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="jobCountUp" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="198" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="198" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="workPlaceButton" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="54"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="54"
         minWidth="120">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="next" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
@@ -115,19 +125,25 @@
         alignment="TopLeft" paddingLeft="10" paddingTop="24"/></Child>
     <Child><ButtonDescription id="buttonReclaim" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="50"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="50"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="reclaim" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonRebuild" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="50"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="50"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="rebuild" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonDestroy" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="50"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="120" paddingTop="50"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="destroy" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
@@ -179,13 +195,17 @@
         alignment="TopLeft" paddingLeft="10"/></Child>
     <Child><ButtonDescription id="buttonAllow" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="24"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="24"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="allow" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonDeny" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="24"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="120" paddingTop="24"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="deny" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
@@ -244,11 +264,15 @@
       center="ButtonDisabledCenter" right="ButtonDisabledRight" bottomLeft="ButtonDisabledBottomLeft"
       bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight" minWidth="22" minHeight="16"/>
   <ButtonDescription id="limitUp" normal=":limitFace" hover=":limitHoverFace" pressed=":limitPressedFace"
-      disabled=":limitDisabledFace" minWidth="22" minHeight="16">
+      disabled=":limitDisabledFace"
+      normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+      minWidth="22" minHeight="16">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="limitDown" normal=":limitFace" hover=":limitHoverFace" pressed=":limitPressedFace"
-      disabled=":limitDisabledFace" minWidth="22" minHeight="16">
+      disabled=":limitDisabledFace"
+      normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+      minWidth="22" minHeight="16">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <SpinnerDescription id="editLimit" incrementButton=":limitUp" decrementButton=":limitDown" increment="10"

@@ -16,6 +16,7 @@
 #include "interface/windows/ResourceLimitUI.h"
 #include "interface/windows/SelectResourceUI.h"
 #include "interface/windows/WorkPlaceUI.h"
+#include "ui/ButtonElement.h"
 #include "ui/ComboElement.h"
 #include "ui/DialogInstance.h"
 #include "ui/SpriteSheet.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -147,6 +149,48 @@ TEST_F(ShippedPanels, EveryBuildingsWindowHoldsItsPanelsWhole)
               static_cast<const void*>(removal->buttonReclaim), static_cast<const void*>(removal->buttonRebuild),
               static_cast<const void*>(removal->buttonDestroy)})
             EXPECT_NE(nullptr, element);
+    }
+}
+
+namespace
+{
+    // The window's buttons whose label shows in no colour, by name, below the element.
+    void ShippedPanelsUnlabelled(const UI::Element& element, std::vector<std::wstring>& unlabelled)
+    {
+        if (element.IsDerivedFrom(UI::ButtonElement::TypeId()) &&
+            (static_cast<const UI::ButtonElement&>(element).GetStateColor(UI::ButtonElement::StateNormal) >> 24) == 0)
+            unlabelled.emplace_back(element.GetName().Get());
+        for (int32_t i = 0; i < element.ChildCount(); ++i)
+        {
+            if (element.Child(i) != nullptr)
+                ShippedPanelsUnlabelled(*element.Child(i), unlabelled);
+        }
+    }
+}
+
+// Every button of the panels on the normal and the removal page shows its label: a button's label takes its state's
+// colour, none by default.
+TEST_F(ShippedPanels, TheirButtonsShowTheirLabels)
+{
+    const TestLoadBit testLoadBit;
+    UI::UserInterface ui;
+    for (const wchar_t* path : {L"Game/Building/StorageYard.rsc", L"Game/Building/TownHall.rsc",
+                                L"Game/Building/Forester.rsc", L"Game/Building/Toolmaker.rsc"})
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(path));
+        const Object::ExternalPtr<ComponentDescription> type = ShippedPanelKind(path);
+        ASSERT_FALSE(type.IsNull());
+        UI::DialogInstance window(&ui, type->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, type.Get(),
+                                  nullptr, 0);
+        std::vector<std::wstring> unlabelled;
+        for (const wchar_t* page : {L"pageMain", L"pageRemoval"})
+        {
+            const UI::Element* panels = window.FindElement(System::String(page)).Get();
+            ASSERT_NE(nullptr, panels) << std::wstring(page);
+            ShippedPanelsUnlabelled(*panels, unlabelled);
+        }
+        for (const std::wstring& name : unlabelled)
+            ADD_FAILURE() << "the button " << name << " shows no label";
     }
 }
 
