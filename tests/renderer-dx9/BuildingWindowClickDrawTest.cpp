@@ -29,7 +29,6 @@
 
 #include "input/InputCodes.h"
 #include "object/ExternalList.h"
-#include "system/Application.h"
 #include "ui/ClipRegionElement.h"
 #include "ui/ComboDialog.h"
 #include "ui/ComboElement.h"
@@ -43,7 +42,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <windows.h>
 
 namespace
 {
@@ -158,12 +156,7 @@ namespace
 
 TEST_F(BuildingWindowClickDrawTest, AFieldTakesItsCropAndFarmersAndTheYardShowsItsFillAndItsLimitsEverywhere)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND programWindow = System::Application::Get()->GetWindow();
-    FocusHold focus(programWindow);
-    focus.Give(programWindow);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
+    ASSERT_TRUE(ShowWithFocus());
 
     ClickedGame::Session session;
     const Object::ExternalPtr<Object::ExternalList> starts = session.Load<Object::ExternalList>(WindowRunStartsPath);

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the plug-in's clicked running-game tests share: a game of the built data started on the first listed
-// terrain's smallest map as the loader starts one (ClickedGame::Session), and a fixture whose scripted input source
-// clicks on pixels and elements and presses keys, and whose drawn frames are read back with the pixel rectangles of
-// elements and the count of pixels showing a window's panel.
+// terrain's smallest map as the loader starts one (ClickedGame::Session), and a fixture that shows the program's
+// window in the smallest mode with the focus, whose scripted input source clicks on pixels and elements and presses
+// keys, and whose drawn frames are read back with the pixel rectangles of elements and the count of pixels showing a
+// window's panel.
 
 #include "InterfaceDraw.h"
 #include "Lumivex9Fixture.h"
 
+#include "FocusHold.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/application/MenuRunScenario.h"
 
@@ -22,11 +24,13 @@
 #include "object/ExternalList.h"
 #include "object/ExternalPtr.h"
 #include "system/Filename.h"
+#include "system/Application.h"
 #include "system/String.h"
 #include "ui/Element.h"
 #include "ui/UserInterface.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ClickedGame
 {
@@ -103,6 +107,26 @@ namespace ClickedGame
     class Test : public Lumivex9Test::ShownWindowWithScriptedInput
     {
     protected:
+        void TearDown() override
+        {
+            focus.reset();
+            ShownWindowWithScriptedInput::TearDown();
+        }
+
+        // The smallest display mode, the program's window holding the focus until the test ends (no window manager
+        // runs on the test display) and the pointer in the screen's middle; false when the mode did not come.
+        bool ShowWithFocus()
+        {
+            if (!UseSmallestDisplayMode())
+                return false;
+            auto* window = System::Application::Get()->GetWindow();
+            focus = std::make_unique<FocusHold>(window);
+            focus->Give(window);
+            source.mouse.cursorX = _device->GetWidth() / 2;
+            source.mouse.cursorY = _device->GetHeight() / 2;
+            return true;
+        }
+
         // The element's middle in pixels, at the interface's scale.
         static void MiddleOf(const UI::Element& element, const UI::UserInterface& ui, int32_t& x, int32_t& y)
         {
@@ -178,5 +202,7 @@ namespace ClickedGame
         {
             return pixels.CountIn(area, [](uint32_t colour) { return InterfaceDraw::Near(colour, PanelFill, PanelTolerance); });
         }
+
+        std::unique_ptr<FocusHold> focus;
     };
 }

@@ -218,12 +218,7 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
 {
     // Ok writes the settings store, which other test programs read.
     SharedTestLock settingsLock(SharedTestLock::SettingsKey);
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND programWindow = System::Application::Get()->GetWindow();
-    FocusHold focus(programWindow);
-    focus.Give(programWindow);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
+    ASSERT_TRUE(ShowWithFocus());
 
     Audio::Configuration* audio = Audio::Configuration::Get();
     Input::Configuration* input = Input::Configuration::Get();

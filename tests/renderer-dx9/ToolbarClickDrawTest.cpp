@@ -119,12 +119,7 @@ namespace
 
 TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAndSpeedsUp)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
+    ASSERT_TRUE(ShowWithFocus());
 
     {
         ClickedGame::Session session;
