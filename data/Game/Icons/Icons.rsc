@@ -46,6 +46,14 @@
     <Sprite name="Help" picture="Toolbar/Help.png"/>
   </SpriteSheet>
 
+  <!-- The icons of the kinds a field, an orchard or a pasture works with, as their selection entries show them,
+       drawn by tools/kind-icons/DrawKindIcons.py with the interface's material. -->
+  <SpriteSheet id="kindSheet" material="Material/UI/UIMaterial.rsc">
+    <Sprite name="Wheat" picture="Kinds/Wheat.png"/>
+    <Sprite name="FruitTree" picture="Kinds/FruitTree.png"/>
+    <Sprite name="Cow" picture="Kinds/Cow.png"/>
+  </SpriteSheet>
+
   <!-- What the entity kinds name: a citizen's icons, half a unit across; a building's, three quarters. -->
   <StatusIconDescription id="citizen" iconSheet=":citizenSheet" iconSize="0.5"/>
   <StatusIconDescription id="building" iconSheet=":buildingSheet" iconSize="0.75"/>
