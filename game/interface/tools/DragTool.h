@@ -3,6 +3,7 @@
 #include "collection/Array.h"
 #include "interface/tools/Tool.h"
 #include "interface/tools/ToolController.h"
+#include "object/ExternalPtr.h"
 #include "system/String.h"
 
 #include <cstdint>
@@ -103,6 +104,13 @@ protected:
     // A new entity of the building type over the rectangle at the rotation (degrees), its model standing at the
     // middle of the rectangle's ground, added to the game in the type's update group; null without a game.
     ComponentEntity* AddEntityOver(ComponentDescription* kind, const Span& span, int32_t rotation) const;
+    // The composite tools' pieces: every kind of the list is there with its footprint and its model.
+    static bool ArePieceKindsSound(const Object::ExternalPtr<ComponentDescription>* kinds, int32_t count);
+    // A piece of the kind over the tiles, turned by the yaw in degrees (its footprint's turn brought into 0 to 359),
+    // its model at the middle of its first and last tiles' centres at height 0; picking it picks the composite, which
+    // lists it; added to the game in its kind's update group. Null without a game.
+    static ComponentEntity* AddPiece(ComponentDescription* kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                                     int32_t yaw, ComponentEntity* composite);
 
 private:
     // Evaluates the span and fills the bar with the result.
