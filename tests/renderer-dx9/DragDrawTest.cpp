@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <windows.h>
 
@@ -137,6 +138,58 @@ namespace
 
         static int32_t DragChannel(uint32_t pixel, int32_t shift) { return static_cast<int32_t>((pixel >> shift) & 0xFF); }
 
+        using DragKinds = std::vector<Object::ExternalPtr<ComponentDescription>>;
+
+        // A new game of the smallest listed terrain on the built data in the smallest display mode, the window
+        // focused and the pointer scripted: the kinds of the paths are loaded beside the global resources under a load
+        // bit of the test's own, then the body plays the game.
+        void PlayDragGame(const wchar_t* town, std::initializer_list<const wchar_t*> paths,
+                          const std::function<void(MenuRun::MenuRunLoop&, GameLoop&, const DragKinds&)>& body)
+        {
+            ASSERT_TRUE(UseSmallestDisplayMode());
+            HWND window = System::Application::Get()->GetWindow();
+            FocusHold focus(window);
+            focus.Give(window);
+            source.mouse.cursorX = _device->GetWidth() / 2;
+            source.mouse.cursorY = _device->GetHeight() / 2;
+
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            const int32_t bit = cache->AquireLoadBit();
+            {
+                GlobalResources global;
+                cache->SetLoadBit(bit);
+                global.Load();
+                GameOptions options;
+                options.autoPause = false;
+                options.edgeScroll = false;
+                const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
+                    cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+                DragKinds kinds;
+                for (const wchar_t* path : paths)
+                    kinds.push_back(
+                        Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path))));
+                cache->SetLoadBit(0);
+                bool loaded = !terrains.IsNull();
+                for (const auto& kind : kinds)
+                    loaded = loaded && !kind.IsNull();
+                EXPECT_TRUE(loaded) << "the terrains and the kinds";
+                int32_t smallest = 0;
+                TerrainGenerator* terrain =
+                    loaded ? MenuRun::SmallestListedTerrain(*terrains, DragErosionDrops, smallest) : nullptr;
+                EXPECT_TRUE(!loaded || terrain != nullptr);
+                if (terrain != nullptr)
+                {
+                    MenuRun::MenuRunLoop run;
+                    GameLoop* game = MenuRun::StartLoadedGame(
+                        run, new GameLoop(nullptr, -1, System::String(town), 20261216, smallest, true, nullptr, terrain));
+                    EXPECT_NE(nullptr, game) << "the game started";
+                    if (game != nullptr)
+                        body(run, *game, kinds);
+                }
+            }
+            cache->ReleaseLoadBit(bit);
+        }
+
         // The first rectangle of free flat ground of the size, ring by ring around the map's middle; -1 for none.
         static int32_t FindMeadow(const TileMap& map, int32_t width, int32_t height)
         {
@@ -169,45 +222,17 @@ namespace
 
 TEST_F(DragDrawTest, RoadsFieldsAndRemovalsAreDraggedWithThePointer)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
-
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
-    {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        auto load = [&](const wchar_t* path) {
-            return Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path)));
-        };
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> road = load(L"Game/Building/Road.rsc");
-        const Object::ExternalPtr<ComponentDescription> field = load(L"Game/Building/CropField.rsc");
-        const Object::ExternalPtr<ComponentDescription> removeRoads = load(L"Game/Toolbar.rsc:removeRoadsTool");
-        const Object::ExternalPtr<ComponentDescription> clearing = load(L"Game/Toolbar.rsc:clearingTool");
-        const Object::ExternalPtr<ComponentDescription> marker = load(L"Game/Building/RemovalMarker.rsc");
-        const Object::ExternalPtr<ComponentDescription> conifer = load(L"Game/Nature/Conifer.rsc");
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
-        for (const auto* kind : {&road, &field, &removeRoads, &clearing, &marker, &conifer})
-            ASSERT_FALSE(kind->IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, DragErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
-
-        MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Dragford"), 20261216, smallest, true, nullptr, terrain));
-        ASSERT_NE(nullptr, game) << "the game started";
+    PlayDragGame(L"Dragford",
+                 {L"Game/Building/Road.rsc", L"Game/Building/CropField.rsc", L"Game/Toolbar.rsc:removeRoadsTool",
+                  L"Game/Toolbar.rsc:clearingTool", L"Game/Building/RemovalMarker.rsc", L"Game/Nature/Conifer.rsc"},
+                 [&](MenuRun::MenuRunLoop& run, GameLoop& played, const DragKinds& kinds) {
+        GameLoop* game = &played;
+        const Object::ExternalPtr<ComponentDescription>& road = kinds[0];
+        const Object::ExternalPtr<ComponentDescription>& field = kinds[1];
+        const Object::ExternalPtr<ComponentDescription>& removeRoads = kinds[2];
+        const Object::ExternalPtr<ComponentDescription>& clearing = kinds[3];
+        const Object::ExternalPtr<ComponentDescription>& marker = kinds[4];
+        const Object::ExternalPtr<ComponentDescription>& conifer = kinds[5];
         ToolController& tools = *game->toolController;
         TileMap& map = *game->tileMap;
         const int32_t n = map.GetSize();
@@ -303,47 +328,16 @@ TEST_F(DragDrawTest, RoadsFieldsAndRemovalsAreDraggedWithThePointer)
         Drag(run, *game, from, from + 8 + 8 * n);
         EXPECT_EQ(markers + clearable, countMarkers()) << "one marker per tree";
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
-    }
-    cache->ReleaseLoadBit(bit);
+    });
 }
 
 TEST_F(DragDrawTest, ABridgeSpanAndARouteAreDrawn)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
-
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
-    {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        auto load = [&](const wchar_t* path) {
-            return Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path)));
-        };
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> bridge = load(L"Game/Building/Bridge.rsc");
-        const Object::ExternalPtr<ComponentDescription> routes = load(L"Game/Building/Routes.rsc");
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
-        ASSERT_FALSE(bridge.IsNull());
-        ASSERT_FALSE(routes.IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, DragErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
-
-        MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Bridgeford"), 20261216, smallest, true, nullptr, terrain));
-        ASSERT_NE(nullptr, game) << "the game started";
+    PlayDragGame(L"Bridgeford", {L"Game/Building/Bridge.rsc", L"Game/Building/Routes.rsc"},
+                 [&](MenuRun::MenuRunLoop& run, GameLoop& played, const DragKinds& kinds) {
+        GameLoop* game = &played;
+        const Object::ExternalPtr<ComponentDescription>& bridge = kinds[0];
+        const Object::ExternalPtr<ComponentDescription>& routes = kinds[1];
         ToolController& tools = *game->toolController;
         TileMap& map = *game->tileMap;
         const int32_t n = map.GetSize();
@@ -408,6 +402,5 @@ TEST_F(DragDrawTest, ABridgeSpanAndARouteAreDrawn)
                             : 0;
         EXPECT_GE(2 * coloured, Length) << "the route drawn";
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
-    }
-    cache->ReleaseLoadBit(bit);
+    });
 }

@@ -96,6 +96,38 @@ protected:
                          int32_t& count, Span& span);
     // The span while one is marked, else the tile under the pointer (both ends); false when there is none.
     bool GetShownSpan(int32_t& start, int32_t& end) const;
+    // Whether every tile (x, y) of the rectangle, row by row, passes the test.
+    template <typename Test>
+    static bool EveryTile(const Span& span, Test test)
+    {
+        for (int32_t y = span.y0; y <= span.y1; ++y)
+        {
+            for (int32_t x = span.x0; x <= span.x1; ++x)
+            {
+                if (!test(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Draws the rectangle's tiles, row by row, green where the test passes and red where not; wholly red when it is
+    // oversize.
+    template <typename Test>
+    static void DrawTestedRect(Video::Context& context, const Span& span, bool oversize, Test test)
+    {
+        Collection::Array<ToolController::TileMark> marks;
+        for (int32_t y = span.y0; y <= span.y1; ++y)
+        {
+            for (int32_t x = span.x0; x <= span.x1; ++x)
+            {
+                const bool free = !oversize && test(x, y);
+                marks.Add(ToolController::TileMark{x, y, ToolController::FrameTile,
+                                                   free ? ToolController::OverlayGreen : ToolController::OverlayRed,
+                                                   0});
+            }
+        }
+        ToolController::DrawSelection(context, marks, Collection::Array<ToolController::LineMark>());
+    }
     // Each tile of the rectangle, row by row, as a mark of the frame and colour.
     static void AddRectMarks(const Span& span, int32_t frame, uint32_t colour,
                              Collection::Array<ToolController::TileMark>& marks);

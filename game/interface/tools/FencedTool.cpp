@@ -219,14 +219,8 @@ int32_t FencedTool::Evaluate(int32_t start, int32_t end, int32_t& labelMode, int
     if (width > fenced.maxWidth || height > fenced.maxHeight)
         return StatusTooLarge;
     const TileMap* map = GetTileMap();
-    for (int32_t y = span.y0; y <= span.y1; ++y)
-    {
-        for (int32_t x = span.x0; x <= span.x1; ++x)
-        {
-            if (!IsTileFree(*map, x, y))
-                return StatusRefused;
-        }
-    }
+    if (!EveryTile(span, [&](int32_t x, int32_t y) { return IsTileFree(*map, x, y); }))
+        return StatusRefused;
     Gate gate{};
     if (!PlaceGate(span, gate) || !ArePiecesSound())
         return StatusRefused;
@@ -353,15 +347,5 @@ void FencedTool::Draw(Video::Context& context, bool interfaceBusy)
     const Span span = SpanOf(start, end, map->GetSize());
     const bool oversize =
         span.Width() > fencedDescription->maxWidth || span.Height() > fencedDescription->maxHeight;
-    Collection::Array<ToolController::TileMark> marks;
-    for (int32_t y = span.y0; y <= span.y1; ++y)
-    {
-        for (int32_t x = span.x0; x <= span.x1; ++x)
-        {
-            const bool free = !oversize && IsTileFree(*map, x, y);
-            marks.Add(ToolController::TileMark{x, y, ToolController::FrameTile,
-                                               free ? ToolController::OverlayGreen : ToolController::OverlayRed, 0});
-        }
-    }
-    ToolController::DrawSelection(context, marks, Collection::Array<ToolController::LineMark>());
+    DrawTestedRect(context, span, oversize, [&](int32_t x, int32_t y) { return IsTileFree(*map, x, y); });
 }
