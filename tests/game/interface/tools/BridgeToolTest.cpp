@@ -287,6 +287,11 @@ TEST_F(BridgeToolTest, EvaluateCountsTheWaterOfTheSnappedSpan)
         << "a piece without a model";
     bridge->pieces[3] = kept;
     EXPECT_EQ(DragTool::StatusPossible, tool->Evaluate(Tile(20, 30), Tile(24, 30), label, width, height, count));
+
+    // Bridges ignore the tutorial's restriction.
+    controller->SetRestriction(true, kind, nullptr, Tile(1, 1), Tile(2, 2), -1);
+    EXPECT_EQ(DragTool::StatusPossible, tool->Evaluate(Tile(20, 30), Tile(24, 30), label, width, height, count));
+    controller->SetRestriction(false, nullptr, nullptr, -1, -1, -1);
 }
 
 // Along x the bridge covers the water and one tile to each side; its pieces run from the first water tile, the first
