@@ -32,6 +32,9 @@
     <Sprite name="Demolish" picture="Toolbar/Demolish.png"/>
     <Sprite name="CancelRemoval" picture="Toolbar/CancelRemoval.png"/>
     <Sprite name="Prioritize" picture="Toolbar/Prioritize.png"/>
+    <Sprite name="Bridge" picture="Toolbar/Bridge.png"/>
+    <Sprite name="Pen" picture="Toolbar/Pen.png"/>
+    <Sprite name="Routes" picture="Toolbar/Routes.png"/>
     <Sprite name="Homes" picture="Toolbar/Homes.png"/>
     <Sprite name="Food" picture="Toolbar/Food.png"/>
     <Sprite name="Industry" picture="Toolbar/Industry.png"/>
