@@ -11,7 +11,9 @@
        ConsumeProduceUI, and the goods made this year and last, ProductionUI), "townHall" the nomads waiting
        (ImmigrationUI), "cemetery" the plots taken (CemeteryUI), "attendance" a school's, chapel's or hospital's
        places taken (AttendanceUI), "cropField", "orchard" and "pasture" the crop, tree or animal kept (CropUI,
-       OrchardUI, PastureUI), "storage" the town's limit of wood (ResourceLimitUI on the class 0). -->
+       OrchardUI, PastureUI), "storage" the town's limit of wood (ResourceLimitUI on the class 0). "tradePost" is the
+       trade post's: its own wider window Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a
+       building's panels. -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
@@ -118,6 +120,14 @@
         config=":alwaysShow"/>
     <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitWood"
         config=":woodLimit"/>
+  </UIDescription>
+  <UIDescription id="tradePost" panelDialog="Dialog/TradePost.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
   </UIDescription>
   <UIDescription id="citizen" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/CitizenStatus.rsc:statusPanel"
