@@ -124,7 +124,9 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         EXPECT_EQ(ToolUI::TypeId(), dialog.GetController(0).typeId);
         EXPECT_EQ(EntityUI::TypeId(), dialog.GetController(1).typeId);
         if (tradeWindow)
+        {
             EXPECT_EQ(TradeUI::TypeId(), dialog.GetController(2).typeId);
+        }
 
         // A window of the kind (as the toolbar's and the tutorial's windows of a type are) holds both, and the
         // kind's panels, which the frame adds as it is created.

@@ -314,7 +314,7 @@ TEST_F(TradeWindow, CreationCollectsTheRowsByTheirCellsAndGivesTheIds)
     EXPECT_TRUE(panel->stockCells[0].spinner->IsEnabled());
 }
 
-TEST_F(TradeWindow, StockRowsPastTheTemplatesAndSellRowsWithoutATargetAreEmptiedAndDisabled)
+TEST_F(TradeWindow, TheSellRowsShowTheStockedGoodsAndRowsPastThemAreEmptiedAndDisabled)
 {
     ComponentEntity* post = Post();
     TradeOf(post).SetOrderAmount(wood, 40);
@@ -456,7 +456,9 @@ TEST_F(TradeWindow, TheWarningsAndTheTradeButtonFollowTheTotalsAndTheRoom)
             const bool expected = c.shown != nullptr && std::wstring(name) == c.shown;
             EXPECT_EQ(!expected, IsHidden(text)) << std::wstring(name);
             if (expected && c.parameter != nullptr)
+            {
                 EXPECT_EQ(std::wstring(c.parameter), Shown(text));
+            }
         }
         EXPECT_EQ(c.tradeEnabled, panel->buttonTrade->IsEnabled());
         window.reset();
