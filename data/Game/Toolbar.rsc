@@ -115,8 +115,8 @@
   <Toolbar id="cancelRemoval" entryKind="BuildTool" keyId="42" targetDescription=":cancelRemovalTool"/>
   <Toolbar id="priority" entryKind="BuildTool" keyId="43" targetDescription=":priorityTool"/>
   <!-- The first trade post's window, its button enabled while the town has one; its icon is the post's wares
-       category. -->
-  <Toolbar id="openTradePost" entryKind="OpenBuilding" keyId="44" textTable=":texts" textKey="tradeWindow"
+       category. The digits are the tools' keys: it has none. -->
+  <Toolbar id="openTradePost" entryKind="OpenBuilding" keyId="0xFFFFFFFF" textTable=":texts" textKey="tradeWindow"
            iconSheet="Game/Building/TradePost.rsc:orderIcons" iconName="OrderWares"
            targetDescription="Game/Building/TradePost.rsc"/>
   <ComponentDescription id="clearingTool">
