@@ -25,6 +25,7 @@
     <Entry name="pause">Pause</Entry>
     <Entry name="resume">Resume</Entry>
     <Entry name="speed">Game speed</Entry>
+    <Entry name="tradeWindow">Trade: the trade post's window</Entry>
     <Entry name="Clear">Clear Land</Entry>
     <Entry name="ClearTip">Clear Land: drag over trees, bushes and stones to have laborers clear them.</Entry>
     <Entry name="RemoveRoad">Remove Roads</Entry>
@@ -106,6 +107,7 @@
     <Entry path=":cancelRemoval"/>
     <Entry path=":priority"/>
     <Entry path=":buildBridge"/>
+    <Entry path=":openTradePost"/>
   </Toolbar>
   <Toolbar id="buildStorageYard" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/StorageYard.rsc"/>
   <Toolbar id="buildRoad" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Road.rsc"/>
@@ -118,6 +120,11 @@
   <Toolbar id="demolition" entryKind="BuildTool" keyId="41" targetDescription=":demolitionTool"/>
   <Toolbar id="cancelRemoval" entryKind="BuildTool" keyId="42" targetDescription=":cancelRemovalTool"/>
   <Toolbar id="priority" entryKind="BuildTool" keyId="43" targetDescription=":priorityTool"/>
+  <!-- The first trade post's window, its button enabled while the town has one; its icon is the post's wares
+       category. The digits are the tools' keys: it has none. -->
+  <Toolbar id="openTradePost" entryKind="OpenBuilding" keyId="0xFFFFFFFF" textTable=":texts" textKey="tradeWindow"
+           iconSheet="Game/Building/TradePost.rsc:orderIcons" iconName="OrderWares"
+           targetDescription="Game/Building/TradePost.rsc"/>
   <ComponentDescription id="clearingTool">
     <Description path=":clearingRemoval"/>
     <Description path=":clearingToolbar"/>

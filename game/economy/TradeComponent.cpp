@@ -329,6 +329,12 @@ void TradeComponent::ScheduleNextTrader()
     timer = System::Time(months * TradeMonthSeconds);
 }
 
+System::String TradeComponent::GetMerchantName() const
+{
+    return merchantIndex >= 0 && merchantIndex < merchants.GetCount() ? merchants[merchantIndex].name
+                                                                      : System::String();
+}
+
 void TradeComponent::GetMerchantGoods(Collection::Array<ComponentDescription*>& goods) const
 {
     goods.Clear();

@@ -169,6 +169,8 @@ public:
     void ScheduleNextTrader();
     // A new trader: a random merchant kind and what it brings.
     void GenerateOffers();
+    // The present merchant kind's generated name; empty without a trader.
+    System::String GetMerchantName() const;
     // The present merchant kind's goods, then every loaded kind whose raw-material flags share a bit with its offer
     // flags; nothing without a trader.
     void GetMerchantGoods(Collection::Array<ComponentDescription*>& goods) const;

@@ -6,7 +6,8 @@
        ground cleared, 20 logs and 6 stones brought and 24 steps of work by builders, showing its two construction
        stages before the finished post. It employs two traders, who fill its storage of 300 units of any good towards
        the amounts the player orders and take what it holds beyond them back to the town's storage. Its status icons
-       are the buildings' (Game/Icons/Icons.rsc:building). The trade description is the kind's last controller, so
+       are the buildings' (Game/Icons/Icons.rsc:building); its window is the trade window
+       (Game/Presentation/Windows.rsc:tradePost). The trade description is the kind's last controller, so
        that the post's own states follow operating. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
@@ -23,7 +24,7 @@
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:tradePost"/>
     <Description path=":trade"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

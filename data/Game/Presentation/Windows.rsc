@@ -13,7 +13,8 @@
        places taken (AttendanceUI), "cropField", "orchard" and "pasture" the crop, tree or animal kept (CropUI,
        OrchardUI, PastureUI; the pasture, which stores nothing, shows the goods its herd gave this year and last,
        ProductionUI, in place of the storage's fill), "storage" the town's limits of wood, stone and firewood
-       (ResourceLimitUI on the classes 0, 1 and 3). -->
+       (ResourceLimitUI on the classes 0, 1 and 3). "tradePost" is the trade post's: its own wider window
+       Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels. -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
@@ -126,6 +127,14 @@
         config=":stoneLimit"/>
     <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitFirewood"
         config=":firewoodLimit"/>
+  </UIDescription>
+  <UIDescription id="tradePost" panelDialog="Dialog/TradePost.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
   </UIDescription>
   <UIDescription id="citizen" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/CitizenStatus.rsc:statusPanel"

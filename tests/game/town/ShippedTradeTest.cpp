@@ -2,7 +2,8 @@
 // river's bank with goods in the town and its arrival timer run out, it receives a boat that sails in along the
 // river, docks, is logged, offers its goods and has a standing order carried out; at the end of the visit the boat
 // sails off and leaves the map. The post's traders fill its storage towards its order amounts. A game saved while the
-// trader is docked reloads and lets it leave. The game runs at speed 10, each phase within about 20,000 sub-steps.
+// trader is docked reloads and lets it leave. The player trades through the post's window, which, pinned, comes back
+// with a saved game. The game runs at speed 10, each phase within about 20,000 sub-steps.
 #include "game/town/TownScenario.h"
 
 #include "application/EventLog.h"
@@ -18,8 +19,16 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
+#include "interface/hud/EntityUI.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "interface/tools/ToolController.h"
+#include "interface/windows/TradeUI.h"
+#include "ui/ButtonElement.h"
+#include "ui/DialogInstance.h"
+#include "ui/LabelElement.h"
+#include "ui/NumberEditElement.h"
+#include "ui/SpinnerElement.h"
+#include "ui/TextElement.h"
 #include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
@@ -90,6 +99,27 @@ namespace
             for (int32_t i = 0; i < loop->eventLog->GetEntryCount(); ++i)
                 events += loop->eventLog->GetEntry(i).type == EventLog::EventTrade ? 1 : 0;
             return events;
+        }
+
+        // A frame of the trade window as the interface runs it: its update, then its layout pass.
+        static void WindowFrame(TradeUI* panel)
+        {
+            panel->OnUpdate(System::Time());
+            panel->OnUpdateLayout();
+        }
+
+        // The spinner's edit typed into and left, as the player does it.
+        static void TypeInto(TradeUI* panel, UI::SpinnerElement* spinner, int32_t value)
+        {
+            auto* edit = static_cast<UI::NumberEditElement*>(spinner->Child(UI::SpinnerElement::SlotNumberEdit));
+            edit->SetText(System::String::Format(L"%i", value));
+            panel->OnElementEvent(edit, UI::ElementEvent::ValueChanged, spinner->GetElementId(), 0, 0, 0, nullptr);
+        }
+
+        static void PressOn(TradeUI* panel, UI::ButtonElement* button)
+        {
+            ASSERT_TRUE(button->IsEnabled());
+            panel->OnElementEvent(button, UI::ElementEvent::ButtonActivated, button->GetElementId(), 0, 0, 0, nullptr);
         }
 
         // Every merchant kind brings wheat on its next visit, so that whichever comes offers food.
@@ -224,4 +254,107 @@ TEST_F(ShippedTrade, TheTradersFillThePostTowardsItsOrderAmounts)
         adults[i]->SetProfession(employer.GetProfession(), post);
     const StorageComponent& stock = *post->GetComponent<StorageComponent>();
     EXPECT_TRUE(RunUntil([&] { return stock.GetAmount(stone.Get()) >= 12; }));
+}
+
+// The player trades through the post's window: it opens as a click on the post opens it, sees the merchant come,
+// sells a good he values for wheat (the post's storage and his offers change by the amounts picked) and sends him
+// away.
+TEST_F(ShippedTrade, ThePlayerSellsBuysAndSendsTheMerchantAwayThroughThePostsWindow)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    ComponentEntity* post = PlacePost();
+    ASSERT_NE(nullptr, post);
+    TradeComponent& trading = *post->GetComponent<TradeComponent>();
+    StorageComponent& stock = *post->GetComponent<StorageComponent>();
+    // Logs and fish in store, valued by one merchant kind or another; whichever kind comes brings wheat.
+    const Object::ExternalPtr<ComponentDescription> logs = Good(L"logs");
+    const Object::ExternalPtr<ComponentDescription> fish = Good(L"fish");
+    const Object::ExternalPtr<ComponentDescription> wheat = Good(L"wheat");
+    stock.AddAmount(logs.Get(), 100);
+    stock.AddAmount(fish.Get(), 60);
+    trading.SetOrderAmount(logs.Get(), 100);
+    trading.SetOrderAmount(fish.Get(), 60);
+    loop->townManager->AddRawMaterialTemplate(fish.Get());
+    AskForWheat(trading);
+
+    // The post's window opens as a click on the post opens it, before the merchant comes; it joins the interface at
+    // its next update.
+    UI::DialogInstance* window = ToolController::OpenEntityWindow(post);
+    ASSERT_NE(nullptr, window) << "the post's window opened";
+    TradeUI* panel = static_cast<TradeUI*>(window->GetController(TradeUI::TypeId()));
+    ASSERT_NE(nullptr, panel);
+    loop->Update(System::Time(SubStep));
+    EXPECT_TRUE(trading.windowOpen);
+    WindowFrame(panel);
+    EXPECT_FALSE(panel->buttonDismiss->IsEnabled());
+    EXPECT_FALSE(panel->sellCells[0].spinner->IsEnabled());
+
+    trading.timer = System::Time();
+    ASSERT_TRUE(RunUntil([&] { return Machine(post).GetState() == TradeComponent::StateDocked; }))
+        << "the boat docked";
+    ASSERT_NE(nullptr, trading.boat);
+    WindowFrame(panel);
+    ASSERT_EQ(trading.offers.GetCount(), panel->buyRows.GetCount()) << "the window saw him come";
+    ASSERT_GT(panel->buyRows.GetCount(), 0);
+    EXPECT_EQ(wheat.Get(), panel->buyRows[0].goods);
+    EXPECT_TRUE(panel->buttonDismiss->IsEnabled());
+
+    // A good he values is sold; the goods worth nothing to him are grey.
+    int32_t sold = -1;
+    for (int32_t row = 0; row < panel->sellRows.GetCount(); ++row)
+    {
+        const bool worthless = trading.GetValue(panel->sellRows[row].resource) <= 0;
+        EXPECT_EQ(worthless ? TradeUI::WorthlessColor : TradeUI::PlainColor, panel->sellCells[row].label->GetColor());
+        if (!worthless && sold < 0)
+            sold = row;
+    }
+    ASSERT_GE(sold, 0) << "a good of the post's he takes";
+    ComponentDescription* soldGood = panel->sellRows[sold].resource;
+    const int32_t value = trading.GetValue(soldGood);
+    const int32_t price = trading.offers[0].price;
+    const int32_t offered = trading.offers[0].amount;
+    // Wheat worth as much as the good sold, or nearly: never more than is offered or the good pays for.
+    const int32_t soldUnits = std::min(stock.GetAmount(soldGood), 40);
+    const int32_t bought = std::min(offered, soldUnits * value / price);
+    ASSERT_GT(bought, 0);
+    const int32_t soldBefore = stock.GetAmount(soldGood);
+    const int32_t wheatBefore = stock.GetAmount(wheat.Get());
+
+    // Picking the wheat first shows "textNotEnough" with what is owed; the sale then pays for it.
+    TypeInto(panel, panel->buyCells[0].spinner, bought);
+    WindowFrame(panel);
+    EXPECT_TRUE(panel->textNotEnough->IsVisible());
+    EXPECT_EQ(System::String::Format(L"%i", bought * price), panel->textNotEnough->GetParameter(0));
+    EXPECT_FALSE(panel->buttonTrade->IsEnabled());
+    TypeInto(panel, panel->sellCells[sold].spinner, soldUnits);
+    WindowFrame(panel);
+    EXPECT_FALSE(panel->textNotEnough->IsVisible());
+    PressOn(panel, panel->buttonTrade);
+    EXPECT_EQ(soldBefore - soldUnits, stock.GetAmount(soldGood));
+    EXPECT_EQ(wheatBefore + bought, stock.GetAmount(wheat.Get()));
+    const int32_t left = trading.offers.GetCount() > 0 && trading.offers[0].resource.Get() == wheat.Get()
+                             ? trading.offers[0].amount
+                             : 0;
+    EXPECT_EQ(offered - bought, left);
+    WindowFrame(panel);
+
+    // Dismissed, he leaves at once and the window sees him gone.
+    PressOn(panel, panel->buttonDismiss);
+    EXPECT_EQ(TradeComponent::StateOperating, Machine(post).GetState());
+    EXPECT_EQ(nullptr, trading.boat);
+    WindowFrame(panel);
+    EXPECT_EQ(0, panel->buyRows.GetCount());
+    EXPECT_FALSE(panel->buttonDismiss->IsEnabled());
+
+    // Pinned, the window comes back with the saved game: the post's window-open flag, read back clear, is set again
+    // as the window reopens.
+    ASSERT_NE(nullptr, EntityUI::Of(window));
+    EntityUI::Of(window)->Pin();
+    GameLoop& restored = SaveAndRestore();
+    ComponentEntity* reloaded = FindPost();
+    ASSERT_NE(nullptr, reloaded);
+    restored.Update(System::Time(SubStep));
+    EXPECT_NE(nullptr, restored.toolController->FindEntityWindow(reloaded)) << "the pinned window reopened";
+    EXPECT_TRUE(reloaded->GetComponent<TradeComponent>()->windowOpen);
 }

@@ -11,6 +11,7 @@
 #include "interface/hud/RadiusUI.h"
 #include "interface/hud/StatusIconUI.h"
 #include "interface/hud/ToolUI.h"
+#include "interface/windows/TradeUI.h"
 #include "ui/ButtonElement.h"
 #include "ui/CheckElement.h"
 #include "ui/Dialog.h"
@@ -118,18 +119,23 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         ASSERT_NE(nullptr, panel) << "the kind has a window";
         ASSERT_TRUE(panel->panelDialog.IsValid());
 
-        // The dialog lists the frame, then the host.
+        // The dialog lists the frame, then the host; the trade post's window its own controller after them.
         const UI::Dialog& dialog = *panel->panelDialog.Get();
-        ASSERT_EQ(2, dialog.GetControllerCount());
+        const bool tradeWindow = std::wstring(kind.path) == L"Game/Building/TradePost.rsc";
+        ASSERT_EQ(tradeWindow ? 3 : 2, dialog.GetControllerCount());
         EXPECT_EQ(ToolUI::TypeId(), dialog.GetController(0).typeId);
         EXPECT_EQ(EntityUI::TypeId(), dialog.GetController(1).typeId);
+        if (tradeWindow)
+        {
+            EXPECT_EQ(TradeUI::TypeId(), dialog.GetController(2).typeId);
+        }
 
         // A window of the kind (as the toolbar's and the tutorial's windows of a type are) holds both, and the
         // kind's panels, which the frame adds as it is created.
         UI::DialogInstance window(&ui, &dialog, nullptr, type.Get(), nullptr, 0);
         EXPECT_NE(nullptr, ToolUI::Of(&window));
         EXPECT_NE(nullptr, EntityUI::Of(&window));
-        EXPECT_EQ(2 + panel->controllers.GetCount(), window.GetControllerCount());
+        EXPECT_EQ(dialog.GetControllerCount() + panel->controllers.GetCount(), window.GetControllerCount());
         for (const ShippedWindowElement& element : named)
         {
             const UI::Element* found = window.FindElement(System::String(element.name)).Get();

@@ -69,7 +69,8 @@ TEST_F(ShippedToolbarTest, TheRootBarOffersCategoriesBookmarksMenuAndSpeed)
         if (entry->entryKind != ToolbarSubToolbar)
             continue;
         ASSERT_NE(nullptr, dynamic_cast<UI::CheckElement*>(bar->GetEntryElement(i)));
-        // A category holds building tools of types in data; the bookmarks bar holds the five slots in order.
+        // A category holds building tools and buildings' windows of types in data; the bookmarks bar holds the five
+        // slots in order.
         const bool bookmarks = entry->childEntries.GetCount() > 0 &&
                                entry->childEntries[0]->entryKind == ToolbarCameraBookmark;
         if (bookmarks)
@@ -84,7 +85,8 @@ TEST_F(ShippedToolbarTest, TheRootBarOffersCategoriesBookmarksMenuAndSpeed)
         for (int32_t j = 0; j < entry->childEntries.GetCount(); ++j)
         {
             ASSERT_NE(nullptr, entry->childEntries[j].Get());
-            EXPECT_EQ(static_cast<uint32_t>(ToolbarBuildTool), entry->childEntries[j]->entryKind);
+            const uint32_t childKind = entry->childEntries[j]->entryKind;
+            EXPECT_TRUE(childKind == ToolbarBuildTool || childKind == ToolbarOpenBuilding) << childKind;
             EXPECT_TRUE(entry->childEntries[j]->targetDescription.IsValid());
         }
     }
