@@ -31,7 +31,7 @@ namespace
     template <typename T>
     const T* TutorialGoalSubject(ResourceLink<Object::External>& subject)
     {
-        Object::External* found = subject.Get();
+        Object::External* found = TutorialLinked(subject);
         return found != nullptr && found->IsDerivedFrom(T::TypeId()) ? static_cast<const T*>(found) : nullptr;
     }
 
@@ -217,7 +217,7 @@ bool TutorialGoalDialog::IsComplete(const System::Time&, TutorialInstance*)
     const UI::DialogInstance* window = FindTutorialDialog(dialogPath);
     if (window == nullptr)
         return false;
-    const ComponentDescription* wanted = ownerDescription.Get();
+    const ComponentDescription* wanted = TutorialLinked(ownerDescription);
     if (wanted == nullptr)
         return true;
     const Object::Base* owner = static_cast<const Object::Base*>(window->GetUserObject());

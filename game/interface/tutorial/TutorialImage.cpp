@@ -4,6 +4,7 @@
 #include "entity/UIComponent.h"
 #include "input/Configuration.h"
 #include "input/KeyMap.h"
+#include "interface/tutorial/TutorialSetup.h"
 #include "io/Serializer.h"
 #include "ui/Dialog.h"
 #include "ui/ImageElement.h"
@@ -83,7 +84,7 @@ UI::Element* TutorialImageToolbarIcon::CreateElement(const UI::Dialog* dialog)
 {
     UI::Element* element = TutorialImage::CreateElement(dialog);
     UI::ImageElement* image = FirstTutorialImagePart<UI::ImageElement>(element);
-    const Toolbar* entry = toolbarEntry.Get();
+    const Toolbar* entry = TutorialLinked(toolbarEntry);
     if (image == nullptr || entry == nullptr)
         return element;
     if (entry->targetDescription.IsValid())
@@ -132,7 +133,7 @@ bool TutorialImageHotKey::Serialize(IO::Stream& stream)
 UI::Element* TutorialImageHotKey::CreateElement(const UI::Dialog* dialog)
 {
     UI::Element* element = TutorialImage::CreateElement(dialog);
-    if (const Toolbar* entry = toolbarEntry.Get())
+    if (const Toolbar* entry = TutorialLinked(toolbarEntry))
         ShowTutorialKeyName(element, entry->keyId);
     return element;
 }

@@ -106,10 +106,10 @@ void TutorialSetupRestrictPlayer::Start()
     ToolController* tools = TutorialSetupTools();
     if (tools == nullptr)
         return;
-    ComponentDescription* forced = forcedDescription.Get();
+    ComponentDescription* forced = TutorialLinked(forcedDescription);
     const int32_t start = TutorialTileIndex(startX, startY);
     const int32_t end = TutorialTileIndex(endX, endY);
-    tools->SetRestriction(true, forced, selectableDescription.Get(), start, end, requiredRotation);
+    tools->SetRestriction(true, forced, TutorialLinked(selectableDescription), start, end, requiredRotation);
     if (forced != nullptr)
         tools->StartCameraGlide(start, end);
 }
@@ -120,6 +120,6 @@ void TutorialSetupRestrictPlayer::End()
     if (tools == nullptr)
         return;
     tools->SetRestriction(false, nullptr, nullptr, NoRequiredTile, NoRequiredTile, NoRequiredRotation);
-    if (forcedDescription.Get() != nullptr)
+    if (TutorialLinked(forcedDescription) != nullptr)
         tools->SetTool(nullptr);
 }

@@ -102,5 +102,19 @@ public:
     ResourceLink<ComponentDescription> selectableDescription;
 };
 
+// The link's resource. A link read before its target was loaded found nothing and would trust that until the cache
+// next cleans: a link that has nothing is looked up again.
+template <typename T>
+T* TutorialLinked(ResourceLink<T>& link)
+{
+    T* found = link.Get();
+    if (found == nullptr && !link.path.IsEmpty())
+    {
+        link.stamp = ResourceLink<T>::NeverLookedUp;
+        found = link.Get();
+    }
+    return found;
+}
+
 // The tile index (y x the tile map's size + x) of the running game's map; -1 without a map.
 int32_t TutorialTileIndex(int32_t x, int32_t y);

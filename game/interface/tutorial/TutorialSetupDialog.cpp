@@ -91,7 +91,7 @@ void TutorialSetupDialog::UnlockInterface() { SetInterfaceSystemDisabled(Tutoria
 bool TutorialSetupDialog::ShowsHighlight()
 {
     // A highlight needs its dialog resource; it points at a building of the target type or at the target element.
-    return highlightDialog.IsValid() && (!targetElement.IsEmpty() || targetDescription.Get() != nullptr);
+    return highlightDialog.IsValid() && (!targetElement.IsEmpty() || TutorialLinked(targetDescription) != nullptr);
 }
 
 TutorialHighlightDialog* TutorialSetupDialog::FindHighlight()
@@ -118,7 +118,7 @@ void TutorialSetupDialog::ShowHighlight(bool fromUpdate)
         return;
     const GameLoop* game = GameLoop::Get();
     const TownManager* town = game != nullptr ? game->townManager : nullptr;
-    const ComponentDescription* building = targetDescription.Get();
+    const ComponentDescription* building = TutorialLinked(targetDescription);
     if (building != nullptr && town != nullptr && targetIndex >= 0 &&
         town->CountBuildingsOfType(building) > targetIndex)
     {
