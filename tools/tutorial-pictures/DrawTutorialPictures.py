@@ -10,11 +10,11 @@ data/Game/Tutorial/Tutorial.rsc; run this again after changing one:
 Shapes are sampled 4 x 4 times per pixel, so that their edges are smooth."""
 import math
 import os
-import struct
 import sys
-import zlib
 
-SAMPLES = 4
+# The PNG writer and the sampling renderer are the splash pictures' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "splash-pictures"))
+from DrawSplashPictures import render, write_png  # noqa: E402
 
 WELCOME = 96
 GLOW = 64
@@ -31,43 +31,6 @@ DOOR = (96, 64, 40)
 AMBER = (255, 200, 60)
 ARROW_FILL = (255, 214, 80)
 ARROW_EDGE = (120, 70, 20)
-
-
-def write_png(path, width, height, pixels):
-    rows = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-                  chunk(b"IEND", b""))
-
-
-def render(size, shade):
-    """shade(x, y) gives (r, g, b, a) or None at a point in pixel units; each pixel averages its samples."""
-    pixels = []
-    for py in range(size):
-        for px in range(size):
-            red = green = blue = alpha = 0.0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    color = shade(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
-                    if color is None:
-                        continue
-                    weight = color[3] / 255.0
-                    red += color[0] * weight
-                    green += color[1] * weight
-                    blue += color[2] * weight
-                    alpha += weight
-            count = SAMPLES * SAMPLES
-            if alpha > 0.0:
-                pixels += [round(red / alpha), round(green / alpha), round(blue / alpha), round(255 * alpha / count)]
-            else:
-                pixels += [0, 0, 0, 0]
-    return pixels
 
 
 def mix(a, b, t):

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(TutorialHighlightDialog, UI::DialogInstance);
+REFLECTED_TYPE_DEFINE(TutorialHighlightDialog, UI::DialogInstance);
 
 TutorialHighlightDialog* TutorialHighlightDialog::firstLive = nullptr;
 

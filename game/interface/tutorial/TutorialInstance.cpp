@@ -25,7 +25,7 @@
 
 #include <algorithm>
 
-REFLECTED_TYPE_DEFINE(TutorialInstance, Object::Internal);
+REFLECTED_TYPE_DEFINE_NO_IN_PLACE(TutorialInstance, Object::Internal);
 
 namespace
 {

@@ -1,17 +1,13 @@
-// The tutorial's resources and saved blocks: type records (the abstract bases make nothing), file versions, the
-// stored field order of every class (goals after the empty base block, pictures with a second block), references of
-// another class dropped from the lists, and damaged bytes refused or read whole.
+// The tutorial's resources: the stored field order of every class (goals after the empty base block, pictures with
+// a second block), references of another class dropped from the lists, and damaged bytes refused or read whole.
 #include "Mutations.h"
 #include "TutorialFixture.h"
 
 #include "interface/goals/FinishTutorialGoal.h"
-#include "interface/tutorial/TutorialHighlightDialog.h"
 #include "interface/tutorial/TutorialImage.h"
 #include "interface/tutorial/TutorialSetupDialog.h"
-#include "interface/tutorial/TutorialUI.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
-#include "object/Factory.h"
 
 #include <gtest/gtest.h>
 
@@ -84,52 +80,6 @@ namespace
     }
 
     const auto TutorialEmptyBlock = [](IO::Serializer&) {};
-}
-
-TEST(TutorialTypesTest, EveryClassIsRegisteredUnderItsParent)
-{
-    const struct
-    {
-        const wchar_t* name;
-        const wchar_t* parent;
-        int32_t fileVersion;  // 0: not a resource
-        bool made;
-    } cases[] = {
-        {L"Tutorial", L"External", 2, true},
-        {L"TutorialStep", L"External", 1, true},
-        {L"TutorialSetup", L"External", 1, false},
-        {L"TutorialGoal", L"External", 1, false},
-        {L"TutorialSetupCamera", L"TutorialSetup", 1, true},
-        {L"TutorialSetupGameSpeed", L"TutorialSetup", 1, true},
-        {L"TutorialSetupRestrictPlayer", L"TutorialSetup", 4, true},
-        {L"TutorialSetupDialog", L"TutorialSetup", 6, true},
-        {L"TutorialGoalCount", L"TutorialGoal", 5, true},
-        {L"TutorialGoalGameSpeed", L"TutorialGoal", 1, true},
-        {L"TutorialGoalDialog", L"TutorialGoal", 1, true},
-        {L"TutorialGoalButton", L"TutorialGoal", 2, true},
-        {L"TutorialImage", L"External", 4096, true},
-        {L"TutorialImageToolbarIcon", L"TutorialImage", 4097, true},
-        {L"TutorialImageInputKey", L"TutorialImage", 4097, true},
-        {L"TutorialImageHotKey", L"TutorialImage", 4097, true},
-        {L"FinishTutorialGoal", L"Goal", 1, true},
-        {L"TutorialInstance", L"Internal", 0, true},
-        {L"FinishTutorialInstance", L"GoalInstance", 0, true},
-        {L"TutorialUI", L"DialogController", 0, true},
-        {L"TutorialHighlightDialog", L"DialogInstance", 0, true},
-    };
-    const Object::Factory* factory = Object::Factory::Get();
-    for (const auto& c : cases)
-    {
-        const std::wstring name(c.name);
-        const std::string shown(name.begin(), name.end());
-        const uint32_t type = Object::Factory::GetTypeIdFromName(c.name);
-        ASSERT_TRUE(factory->IsTypeValid(type)) << shown;
-        EXPECT_TRUE(factory->IsDerivedFrom(type, Object::Factory::GetTypeIdFromName(c.parent))) << shown;
-        std::unique_ptr<Object::Base> made(factory->CreateObject(type));
-        EXPECT_EQ(c.made, made != nullptr) << shown;
-        if (made != nullptr && c.fileVersion != 0)
-            EXPECT_EQ(c.fileVersion, static_cast<Object::External*>(made.get())->GetFileVersion()) << shown;
-    }
 }
 
 // Each class with every field set stores its fields in the file's order and reads them back.

@@ -5,12 +5,18 @@
 #include "TutorialFixture.h"
 
 #include "achievement/GoalList.h"
+#include "application/GlobalResources.h"
+#include "application/LoadingLoop.h"
+#include "application/Scenario.h"
+#include "application/StartLoop.h"
 #include "interface/goals/FinishTutorialGoal.h"
 #include "interface/tutorial/TutorialImage.h"
 #include "interface/tutorial/TutorialUI.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
+#include "object/ExternalList.h"
 #include "object/InternalFactory.h"
+#include "system/Error.h"
 #include "ui/ButtonElement.h"
 #include "ui/TableElement.h"
 #include "ui/TextElement.h"
@@ -20,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #ifdef FindWindow
 #undef FindWindow
@@ -310,4 +317,85 @@ TEST_F(TutorialRunnerTest, TheFinishTutorialGoalRunsTheTutorialToItsEnd)
     EXPECT_TRUE(instance->GetTutorialInstance()->IsFinished());
     EXPECT_TRUE(instance->IsMet());
     EXPECT_FALSE(list.GetGoal(1)->IsMet()) << "no tutorial: never met";
+}
+
+// After the last step the tutorial's next scenario starts behind a loading screen of at least 1.0 s, a new game of
+// its parameters; a prepared save that cannot be read starts nothing, and the game runs on with the failure recorded.
+TEST_F(TutorialRunnerTest, TheLastStepStartsTheNextScenario)
+{
+    GlobalResources global;
+    Scenario* next = Made<Scenario>();
+    next->townName = System::String(L"Nextby");
+    next->seed = 5;
+    next->mapSizeIndex = 1;
+    next->disasters = true;
+    Scenario* prepared = Made<Scenario>();
+    prepared->saveName = System::String(L"NoSuchTown");
+    Object::ExternalList* list = Made<Object::ExternalList>();
+    const System::String nextPath = next->GetPath();
+    const System::String preparedPath = prepared->GetPath();
+    IO::MemoryStream listed;
+    listed.Create(1 << 10);
+    {
+        IO::Serializer serializer(listed, 0);
+        int32_t count = 2;
+        serializer.Serialize(count);
+        for (System::String path : {nextPath, preparedPath})
+        {
+            bool present = true;
+            serializer.Serialize(present);
+            serializer.Serialize(path);
+        }
+    }
+    const std::vector<uint8_t> listBytes(listed.GetData(), listed.GetData() + listed.GetCurrentPos());
+    IO::MemoryStream reading;
+    reading.Open(static_cast<int32_t>(listBytes.size()));
+    std::memcpy(reading.GetData(), listBytes.data(), listBytes.size());
+    ASSERT_TRUE(list->Serialize(reading));
+    ASSERT_EQ(2, list->GetResourceCount());
+    global.scenarioList = Object::ExternalPtr<Object::ExternalList>(list);
+
+    Tutorial* tutorial = MakeTutorial({Step({}, {})});
+    tutorial->nextScenario = 0;
+    TutorialInstance runner;
+    runner.Start(tutorial);
+    OpenRemembered();
+    RunnerFrame(runner);
+    ASSERT_TRUE(runner.IsFinished());
+    ASSERT_NE(nullptr, game->nextLoop);
+    auto* start = static_cast<StartLoop*>(game->nextLoop);
+    auto* loading = static_cast<LoadingLoop*>(start->GetTarget());
+    auto* started = dynamic_cast<GameLoop*>(loading->GetTarget());
+    ASSERT_NE(nullptr, started);
+    EXPECT_EQ(std::wstring(L"Nextby"), started->name.Get());
+    EXPECT_EQ(5, started->seed);
+    EXPECT_EQ(1, started->mapSizeIndex);
+    EXPECT_EQ(0, started->scenarioIndex);
+    EXPECT_EQ(nullptr, started->savedState);
+    game->nextLoop = nullptr;
+    delete started;
+    delete loading;
+    delete start;
+
+    Tutorial* chained = MakeTutorial({Step({}, {})});
+    chained->nextScenario = 1;
+    TutorialInstance second;
+    second.Start(chained);
+    System::Error::Clear();
+    OpenRemembered();
+    RunnerFrame(second);
+    EXPECT_TRUE(second.IsFinished());
+    EXPECT_EQ(nullptr, game->nextLoop) << "no game without its save";
+    EXPECT_NE(nullptr, wcsstr(System::Error::GetText(), L"NoSuchTown"));
+    System::Error::Clear();
+
+    // An index outside the list starts nothing.
+    Tutorial* outside = MakeTutorial({Step({}, {})});
+    outside->nextScenario = 7;
+    TutorialInstance third;
+    third.Start(outside);
+    OpenRemembered();
+    RunnerFrame(third);
+    EXPECT_TRUE(third.IsFinished());
+    EXPECT_EQ(nullptr, game->nextLoop);
 }
