@@ -1,6 +1,6 @@
 <Resources>
   <!-- The main menu: a panel in the middle of the screen with the game's title and the buttons New town, Load,
-       Scenarios, Options and Quit, and below them a line that is shown only when a saved town could not be read and the
+       Scenarios, Tutorial, Options and Quit, and below them a line that is shown only when a saved town could not be read and the
        game came back to the menu (the window fills it with the label of an unreadable save). The window looks its
        buttons up by their names. A button's label takes the button's colour of its state (normalColor, hoverColor,
        pressedColor, disabledColor), which is transparent unless given: light on the blue faces, white under the
@@ -10,6 +10,7 @@
     <Entry name="new">New town</Entry>
     <Entry name="load">Load</Entry>
     <Entry name="scenarios">Scenarios</Entry>
+    <Entry name="tutorial">Tutorial</Entry>
     <Entry name="options">Options</Entry>
     <Entry name="quit">Quit</Entry>
   </StringTable>
@@ -33,7 +34,7 @@
 
   <Dialog>
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="355">
+      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="400">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -56,18 +57,23 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="scenarios"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonOptions" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+        <Child><ButtonDescription id="buttonTutorial" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="205">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tutorial"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonOptions" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="250">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="options"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
         <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="250">
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="295">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
         <Child><TextDescription id="textRestoreFailed" font="Font/Body.rsc" stringTable="Dialog/StringTable.rsc:globalNames"
-            textName="Corrupt" alignment="TopCenter" paddingTop="305" color="0xFFFF8060" flags="hidden"/></Child>
+            textName="Corrupt" alignment="TopCenter" paddingTop="350" color="0xFFFF8060" flags="hidden"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

@@ -43,6 +43,7 @@ namespace DataBuilder
             AddDisasterFamilies(all);
             AddTownServiceFamilies(all);
             AddToolbarFamilies(all);
+            AddTutorialFamilies(all);
             return all;
         }();
         return families;

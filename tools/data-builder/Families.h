@@ -61,4 +61,5 @@ namespace DataBuilder
     void AddDisasterFamilies(std::vector<const Family*>& families);
     void AddTownServiceFamilies(std::vector<const Family*>& families);
     void AddToolbarFamilies(std::vector<const Family*>& families);
+    void AddTutorialFamilies(std::vector<const Family*>& families);
 }

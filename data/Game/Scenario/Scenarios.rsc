@@ -4,14 +4,26 @@
   <StringTable id="texts">
     <Entry name="riversideTitle">Riverside</Entry>
     <Entry name="riversideDescription">A small valley with a river, mild years and a handful of settlers. Build as you like.</Entry>
+    <Entry name="tutorialTitle">First steps</Entry>
+    <Entry name="tutorialDescription">Found Firstlight, step by step: the window beside the town shows you what to do.</Entry>
   </StringTable>
 
   <SpriteSheet id="pictures" material="Material/UI/UIMaterial.rsc">
     <Sprite name="Riverside" picture="../Icons/Toolbar/StorageYard.png"/>
+    <Sprite name="Tutorial" picture="../Tutorial/Pictures/Welcome.png"/>
   </SpriteSheet>
 
   <Scenario id="riverside" stringTable=":texts" title="riversideTitle" description="riversideDescription"
       spriteSheet=":pictures" spriteName="Riverside" townName="Alderford" seed="7301" mapSizeIndex="0"
       disasters="true" listGroup="false" mapGenerator="Game/StartCondition/Settlers.rsc"
       terrainGenerator="Game/Terrain/RiverValley.rsc" climateGenerator="Game/Climate/Climates.rsc:temperate"/>
+
+  <!-- "tutorial" is the tutorial (Game/Tutorial/Tutorial.rsc) on the river valley's smallest map without disasters,
+       listed by the tutorial window; its one goal runs the tutorial to its end. -->
+  <Scenario id="tutorial" stringTable=":texts" title="tutorialTitle" description="tutorialDescription"
+      spriteSheet=":pictures" spriteName="Tutorial" townName="Firstlight" seed="28" mapSizeIndex="0"
+      disasters="false" listGroup="true" mapGenerator="Game/StartCondition/Settlers.rsc"
+      terrainGenerator="Game/Terrain/RiverValley.rsc" climateGenerator="Game/Climate/Climates.rsc:temperate">
+    <Goal path="Game/Tutorial/Tutorial.rsc:finish"/>
+  </Scenario>
 </Resources>

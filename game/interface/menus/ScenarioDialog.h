@@ -81,10 +81,11 @@ public:
     int32_t GetSelected() const { return selected; }
     const Collection::Array<Row>& GetRows() const { return rows; }
 
-private:
     // The prepared save of that name read from the data folder; null when it cannot be read (or the manager is
-    // busy).
+    // busy). A tutorial that chains into a scenario with a prepared save reads it the same way.
     static Save::SavedState* ReadPreparedSave(const System::String& name);
+
+private:
 
     bool tutorials;
     MainMenuDialog* owner;

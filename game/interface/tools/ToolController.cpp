@@ -17,6 +17,7 @@
 #include "interface/menus/MainMenuDialog.h"
 #include "interface/tools/Tool.h"
 #include "interface/tools/ToolDescriptions.h"
+#include "interface/tutorial/TutorialHighlightDialog.h"
 #include "input/Configuration.h"
 #include "input/KeyMap.h"
 #include "io/Serializer.h"
@@ -336,6 +337,8 @@ void ToolController::ForgetEntity(ComponentEntity* entity)
     UI::DialogInstance* window = FindEntityWindow(entity);
     if (window != nullptr && game != nullptr && game->userInterface != nullptr)
         game->userInterface->CloseDialog(window);
+    // A tutorial pointer at the building goes with it.
+    TutorialHighlightDialog::ForgetEntity(entity);
 }
 
 UI::DialogInstance* ToolController::ToggleDescriptionWindow(ComponentDescription* building)

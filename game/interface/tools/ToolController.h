@@ -244,7 +244,8 @@ public:
     // The point the camera centres on for the entity: its model's place when it has a model and is no composite,
     // else the middle of its footprint on the ground (z 0). False when it has neither.
     static bool GetFocusPoint(const ComponentEntity* entity, Math::Vector3& focus);
-    // The entity leaves the game: a tool that refers to it goes, and so do its window entry and its window.
+    // The entity leaves the game: a tool that refers to it goes, and so do its window entry, its window and a tutorial
+    // pointer at it.
     void ForgetEntity(ComponentEntity* entity);
     // Ends the active tool and opens the pause menu.
     void OpenPauseMenu();

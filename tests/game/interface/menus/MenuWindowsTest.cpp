@@ -204,7 +204,7 @@ TEST_F(MenuWindowsTest, TheShippedMenusHoldTheirButtons)
     } menus[] = {
         {L"Dialog/MainMenu.rsc",
          {MainMenuDialog::ButtonNew, MainMenuDialog::ButtonLoad, MainMenuDialog::ButtonScenario,
-          MainMenuDialog::ButtonQuit},
+          MainMenuDialog::ButtonTutorial, MainMenuDialog::ButtonQuit},
          false},
         {ToolController::PauseDialogPath,
          {MainMenuDialog::ButtonResume, MainMenuDialog::ButtonSave, MainMenuDialog::ButtonLoad,
@@ -574,12 +574,14 @@ namespace
     };
 }
 
-// The shipped scenario is listed by the scenario window with its title, not by the tutorial window; a press selects
-// its row (its frame shown, Ok enabled) and Ok starts a new map with the scenario's parameters and list index.
+// The shipped free scenario is listed by the scenario window with its title, the tutorial by the tutorial window; a
+// press selects its row (its frame shown, Ok enabled) and Ok starts a new map with the scenario's parameters and list
+// index.
 TEST_F(ScenarioWindowTest, TheShippedScenarioStartsANewMapOfItsParameters)
 {
     ScenarioDialog* tutorials = Open(true);
-    EXPECT_EQ(0, tutorials->GetRows().GetCount());
+    ASSERT_EQ(1, tutorials->GetRows().GetCount());
+    EXPECT_EQ(1, tutorials->GetRows()[0].index) << "the tutorial follows the free scenario in the list";
     ui.CloseDialog(tutorials);
 
     ScenarioDialog* window = Open(false);
