@@ -32,6 +32,7 @@
 #include "object/Factory.h"
 #include "save/SavedState.h"
 #include "system/Application.h"
+#include "video/Context.h"
 #include "video/Device.h"
 
 #include <gtest/gtest.h>
@@ -180,19 +181,28 @@ void TownAutopilot::Play(float seconds)
     }
 }
 
-void TownAutopilot::Show(double realSeconds, int32_t speed)
+int32_t TownAutopilot::Show(double realSeconds, float gameSecondsPerSecond)
 {
     Engine::Engine* engine = Engine::Engine::Get();
     Video::Device* device = Video::Device::Get();
-    ASSERT_TRUE(engine != nullptr && device != nullptr);
+    if (engine == nullptr || device == nullptr)
+        return 0;
     ShowWindow(device->GetWindow(), SW_SHOWNA);
     auto drawGame = [](Video::Context&, void* game) { static_cast<GameLoop*>(game)->Draw(0.0f); };
     mainLoop->AddPostDraw(drawGame, loop.get());
     const System::Time step(SubStep);
+    const int32_t firstFrame = mainLoop->GetContext().GetFrameIndex();
     const auto started = std::chrono::steady_clock::now();
+    auto frameStart = started;
     float secondDone = playedSeconds;
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < realSeconds)
     {
+        // The sub-steps of the last frame's real length at the rate: at least one, at most an update's.
+        const auto now = std::chrono::steady_clock::now();
+        const double frame = std::chrono::duration<double>(now - frameStart).count();
+        frameStart = now;
+        const int32_t speed = std::clamp(
+            static_cast<int32_t>(frame * static_cast<double>(gameSecondsPerSecond / SubStep)), 1, SubStepsPerUpdate);
         if (playedSeconds >= secondDone)
         {
             CarryOutDueSteps();
@@ -209,6 +219,7 @@ void TownAutopilot::Show(double realSeconds, int32_t speed)
     }
     mainLoop->RemovePostDraw(drawGame, loop.get());
     ShowWindow(device->GetWindow(), SW_HIDE);
+    return mainLoop->GetContext().GetFrameIndex() - firstFrame;
 }
 
 void TownAutopilot::CarryOutDueSteps()

@@ -32,9 +32,10 @@ struct TownAutopilot : TownScenario
     bool StartAutopilot(const std::string& planText);
     // Plays the seconds of game time, second by second, carrying out the steps whose moment came.
     void Play(float seconds);
-    // The same for the real seconds on the shown window, a frame drawn after every update of the speed's sub-steps;
-    // for a person to watch the town (on the real plug-in: the test program's switch --shown).
-    void Show(double realSeconds, int32_t speed);
+    // The same for the real seconds on the shown window at the game seconds a real second, a frame drawn after every
+    // update (of the sub-steps the frame's real length takes at that rate), for a person to watch the town (on the
+    // real plug-in: the test program's switch --shown); the frames presented.
+    int32_t Show(double realSeconds, float gameSecondsPerSecond);
     // The rules the town keeps, each broken one named: the town lives, every citizen who left the register died with
     // its event logged, no citizen refers to an entity the game deleted.
     std::vector<std::string> Check() const;

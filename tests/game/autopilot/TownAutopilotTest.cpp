@@ -30,9 +30,9 @@ namespace
     constexpr int32_t AutopilotSoakYears = 10;
     constexpr int32_t AutopilotSoakMidYear = 5;
     constexpr float AutopilotYearSeconds = 3600.0f;
-    // The shown town's real seconds when scripts/run names none, and its sub-steps a frame.
+    // The shown town's real seconds when scripts/run names none, and its game seconds a real second.
     constexpr int32_t AutopilotShownSeconds = 60;
-    constexpr int32_t AutopilotShownSpeed = 6;
+    constexpr float AutopilotShownRate = 10.0f;
 
     void AutopilotWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
     {
@@ -206,16 +206,17 @@ TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbroken
 }
 
 // The scripted town on the shown window for a person to watch (scripts/run town starts it on the real plug-in):
-// SHOW_SECONDS real seconds (a minute without it) at a tenth of top speed, the plan's steps carried out as the
-// headless runs carry them out; the town keeps its rules.
+// SHOW_SECONDS real seconds (a minute without it) at ten game seconds a second, the plan's steps carried out as the
+// headless runs carry them out; frames are presented and the town keeps its rules.
 TEST_F(TownAutopilot, DISABLED_TheScriptedTownShown)
 {
     const char* named = std::getenv("SHOW_SECONDS");
     const int32_t seconds = named != nullptr && std::atoi(named) > 0 ? std::atoi(named) : AutopilotShownSeconds;
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
-    Show(seconds, AutopilotShownSpeed);
-    std::printf("shown: %.0f game seconds, %d citizens, %d steps placed\n", playedSeconds,
-                static_cast<int>(Citizens().size()), placed);
+    const int32_t frames = Show(seconds, AutopilotShownRate);
+    std::printf("shown: %d frames, %.0f game seconds, %d citizens, %d steps placed\n", static_cast<int>(frames),
+                playedSeconds, static_cast<int>(Citizens().size()), placed);
+    EXPECT_GT(frames, 0);
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
 }
 
