@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -18,6 +19,8 @@ namespace
     // The engine object lives for the whole process: blocks that the test framework allocates while tests run are
     // released by static destructors after main returns, so the heap must outlive main.
     alignas(Engine::Engine) unsigned char engineStorage[sizeof(Engine::Engine)];
+
+    constexpr const char* ShownSwitch = "--shown";
 }
 
 int main(int argc, char** argv)
@@ -34,8 +37,14 @@ int main(int argc, char** argv)
 
     // The engine loads its renderer plug-in by file name. The real Direct3D 9 plug-in is built into this program's
     // folder; the recording plug-in's copies under the same names lie in the folder "recording" beside it, and only
-    // that folder is searched (see plugin/RecordingPlugin.h).
-    Recording::SearchPluginFolder(true);
+    // that folder is searched (see plugin/RecordingPlugin.h). With the switch --shown the engine starts on the real
+    // plug-in, for a person to watch a test's game on its window (scripts/run town); tests that read the recording
+    // plug-in's log fail then.
+    bool shown = false;
+    for (int i = 1; i < argc; ++i)
+        shown = shown || std::strcmp(argv[i], ShownSwitch) == 0;
+    if (!shown)
+        Recording::SearchPluginFolder(true);
 
     // The same start-up as the game's, with the flag: settings are read but never written back at shutdown, and
     // the window stays hidden.

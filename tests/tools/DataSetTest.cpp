@@ -10,6 +10,7 @@
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
+#include "object/Factory.h"
 #include "ui/CharacterSet.h"
 #include "ui/Font.h"
 #include "ui/Sprite.h"
@@ -119,6 +120,27 @@ namespace
         return literals;
     }
 
+    // What is wrong with a link a resource of the data set holds, as the game reads it: empty when the resource the
+    // link names loads from its compiled file as the class its field wants; else the source, line and field with
+    // what the link names and why it fails.
+    std::string DataSetLinkFault(const DataBuilder::SourceResource& resource, const DataBuilder::PointerField& link)
+    {
+        const Object::External* target =
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(link.path.c_str()));
+        const std::string where =
+            Narrow(resource.source) + "(" + std::to_string(link.line) + ") " + Narrow(link.field) + ": \"" +
+            Narrow(link.written) + "\"";
+        if (target == nullptr)
+            return where + " does not load";
+        if (target->IsDerivedFrom(link.type))
+            return std::string();
+        const Object::Factory* types = Object::Factory::Get();
+        const wchar_t* made = types->GetTypeName(target->Type());
+        const wchar_t* wanted = types->GetTypeName(link.type);
+        return where + " is a " + Narrow(made != nullptr ? made : L"?") + ", not a " +
+               Narrow(wanted != nullptr ? wanted : L"?");
+    }
+
     // A resource path as code names one: a path ending in ".rsc", or in ".rsc:" and an identifier.
     bool IsResourcePath(const std::wstring& literal)
     {
@@ -150,6 +172,44 @@ TEST_F(DataSet, EveryCompiledFileLoadsAsTheClassItsSourceNames)
             EXPECT_EQ(1u, made.count(DataBuilder::FoldCase(relative))) << Narrow(relative) << " has no source";
         }
     }
+}
+
+// Every description of the data set loads, and every link it holds names a resource that loads as the class its
+// field wants; a link to nothing or to a resource of another class is named by source, line and field.
+TEST_F(DataSet, EveryLinkOfEveryDescriptionLoadsAsTheClassItsFieldWants)
+{
+    int32_t links = 0;
+    const DataBuilder::SourceResource* professions = nullptr;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        if (resource.companion >= 0)
+            continue;
+        ASSERT_NE(nullptr, Object::ExternalFactory::Get()->FindOrLoad(System::Filename(resource.path.c_str())))
+            << Narrow(resource.compiled) << " does not load";
+        for (const DataBuilder::PointerField& link : resource.recipe->pointers)
+        {
+            ++links;
+            EXPECT_EQ("", DataSetLinkFault(resource, link));
+        }
+        if (DataBuilder::FoldCase(resource.path) == DataBuilder::FoldCase(L"Game\\Profession\\Profession.rsc:laborer"))
+            professions = &resource;
+    }
+    RecordProperty("Links", links);
+
+    // The laborer's string table link made to name a missing resource, then wanted as a font.
+    ASSERT_NE(nullptr, professions);
+    const auto table = std::find_if(professions->recipe->pointers.begin(), professions->recipe->pointers.end(),
+                                    [](const DataBuilder::PointerField& link) { return link.field == L"stringTable"; });
+    ASSERT_NE(professions->recipe->pointers.end(), table);
+    const std::string where = Narrow(professions->source) + "(" + std::to_string(table->line) + ") stringTable: ";
+    DataBuilder::PointerField missing = *table;
+    missing.written = L"Game/Missing.rsc:texts";
+    missing.path = L"Game\\Missing.rsc:texts";
+    EXPECT_EQ(where + "\"Game/Missing.rsc:texts\" does not load", DataSetLinkFault(*professions, missing));
+    DataBuilder::PointerField mistyped = *table;
+    mistyped.type = UI::Font::TypeId();
+    EXPECT_EQ(where + "\"" + Narrow(table->written) + "\" is a StringTable, not a Font",
+              DataSetLinkFault(*professions, mistyped));
 }
 
 // The engine's own check finds every compiled file current against the sources it was made from.

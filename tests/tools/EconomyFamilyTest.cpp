@@ -222,7 +222,7 @@ TEST_F(EconomySources, TownBuildingDescriptionsLoadAsTheGameReadsThem)
     EXPECT_EQ(WellComponent::TypeId(), well->GetComponentType());
 }
 
-// A kind whose storage location has no storage, and a healer or happiness building where citizens find no "use"
+// A kind whose storage location or construction has no storage, and a healer or happiness building where citizens find no "use"
 // point, stop the build at the description's line; a kind with a "use" point builds.
 TEST_F(EconomySources, KindsTheTownCannotServeAreRefused)
 {
@@ -231,7 +231,8 @@ TEST_F(EconomySources, KindsTheTownCannotServeAreRefused)
                                "<InteractDescription id=\"served\" pointList=\":front\"/>\n"
                                "<InteractDescription id=\"unserved\" pointList=\":back\"/>\n"
                                "<StorageDescription id=\"storage\"/>\n<StorageLocationDescription id=\"location\"/>\n"
-                               "<HealerDescription id=\"healer\"/>\n<HappinessDescription id=\"happiness\"/>\n";
+                               "<HealerDescription id=\"healer\"/>\n<HappinessDescription id=\"happiness\"/>\n"
+                               "<BuildDescription id=\"build\" steps=\"2\"/>\n";
     struct Case
     {
         std::string kind;
@@ -241,6 +242,11 @@ TEST_F(EconomySources, KindsTheTownCannotServeAreRefused)
         {"<ComponentDescription>\n<Description path=\":location\"/></ComponentDescription>",
          L"src/E.rsc(3): the storage location \":location\" belongs to a kind without a storage"},
         {"<ComponentDescription>\n<Description path=\":storage\"/>\n<Description path=\":location\"/>"
+         "</ComponentDescription>",
+         L""},
+        {"<ComponentDescription>\n<Description path=\":build\"/></ComponentDescription>",
+         L"src/E.rsc(3): the construction \":build\" belongs to a kind without a storage for its materials"},
+        {"<ComponentDescription>\n<Description path=\":storage\"/>\n<Description path=\":build\"/>"
          "</ComponentDescription>",
          L""},
         {"<ComponentDescription>\n<Description path=\":healer\"/></ComponentDescription>",

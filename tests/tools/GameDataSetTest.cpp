@@ -25,6 +25,9 @@
 
 namespace
 {
+    // The fewest years of a worker's work in which one work accident comes on average.
+    constexpr float RarestWorkAccidentYears = 20.0f;
+
     struct GameDataSet : testing::Test
     {
         void SetUp() override
@@ -71,8 +74,8 @@ TEST_F(GameDataSet, TheGameResourcesHoldWhatTheGameLoopLooksUp)
 }
 
 // The laborer, builder, child and sick professions are distinct and listed; each listed profession has its name,
-// description and further text in its string table and a 32 x 32 icon under its name in a sheet the interface's
-// blended material draws.
+// description and further text in its string table, a 32 x 32 icon under its name in a sheet the interface's
+// blended material draws, and a work accident rarer than once in RarestWorkAccidentYears of its work.
 TEST_F(GameDataSet, EveryProfessionHasItsRoleTextsAndIcon)
 {
     const ProfessionList* list = Listed<ProfessionList>(GameLoop::ProfessionsPath);
@@ -114,6 +117,8 @@ TEST_F(GameDataSet, EveryProfessionHasItsRoleTextsAndIcon)
         ASSERT_NE(nullptr, profession->spriteSheet->GetMaterialInstance().Get());
         EXPECT_EQ(blended, profession->spriteSheet->GetMaterialInstance()->GetMaterial().Get());
         EXPECT_GT(profession->carryCapacity, 0);
+        // The work accident's chance: once in so many years of a worker's work at the most.
+        EXPECT_GE(profession->factor1 * profession->factor2, RarestWorkAccidentYears);
     }
 }
 

@@ -137,6 +137,7 @@ namespace DataBuilder
 
         PointerField pointer;
         pointer.written = L":" + identifier;
+        pointer.field = field;
         pointer.path = ResourcePathOf(pointer.written, element.GetFile().path);
         pointer.line = written.GetLine();
         pointer.type = UI::ElementDescription::TypeId();

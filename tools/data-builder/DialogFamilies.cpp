@@ -286,6 +286,7 @@ namespace DataBuilder
 
                 PointerField pointer;
                 pointer.written = L":" + name;
+                pointer.field = L"description";
                 pointer.path = ResourcePathOf(pointer.written, child.GetFile().path);
                 pointer.line = written.GetLine();
                 pointer.type = UI::ElementDescription::TypeId();

@@ -10,6 +10,7 @@
 #include "citizen/CitizenAIDescription.h"
 #include "citizen/CitizenDescription.h"
 #include "citizen/ResidenceComponent.h"
+#include "economy/BuildComponent.h"
 #include "economy/CemeteryComponent.h"
 #include "economy/FishingComponent.h"
 #include "economy/ForesterComponent.h"
@@ -102,7 +103,8 @@ namespace DataBuilder
         public:
             std::vector<int32_t> descriptions;
 
-            // A storage location keeps its goods in the kind's storage, and the buildings citizens come to (homes,
+            // A storage location keeps its goods in the kind's storage, a construction site the materials brought to
+            // it, and the buildings citizens come to (homes,
             // cemeteries, healers, happiness buildings) give them a use point to stand at; the town's searches rely
             // on both. A citizen AI decides for the kind's citizen, walks its character and fills its storage.
             void CheckLinked(Report& report, const std::wstring& source) const override
@@ -113,6 +115,7 @@ namespace DataBuilder
                 const PointerField* mind = nullptr;
                 const PointerField* gathering = nullptr;
                 const PointerField* road = nullptr;
+                const PointerField* site = nullptr;
                 bool decal = false;
                 bool map = false;
                 bool radius = false;
@@ -131,6 +134,8 @@ namespace DataBuilder
                         mind = &pointer;
                     if (target->IsDerivedFrom(StorageLocationDescription::TypeId()))
                         location = &pointer;
+                    if (target->IsDerivedFrom(BuildDescription::TypeId()))
+                        site = &pointer;
                     if (target->IsDerivedFrom(InteractDescription::TypeId()))
                         interact = &pointer;
                     if (visited == nullptr && IsVisitedBuilding(static_cast<const Description*>(target)))
@@ -154,6 +159,10 @@ namespace DataBuilder
                 if (location != nullptr && !storage)
                     report.Fail(source, location->line,
                                 L"the storage location \"" + location->written + L"\" belongs to a kind without a storage");
+                if (site != nullptr && !storage)
+                    report.Fail(source, site->line,
+                                L"the construction \"" + site->written +
+                                    L"\" belongs to a kind without a storage for its materials");
                 if (mind != nullptr && !(storage && character && citizen))
                     report.Fail(source, mind->line,
                                 L"the citizen AI \"" + mind->written +

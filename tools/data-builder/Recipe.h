@@ -24,6 +24,7 @@ namespace DataBuilder
     struct PointerField
     {
         std::wstring written;
+        std::wstring field;  // the attribute (or the element of an inline description) that writes it
         std::wstring path;  // the resource path it names: "\" separators, with its identifier
         int32_t line = 0;
         uint32_t type = 0;  // the class the target must be or derive from

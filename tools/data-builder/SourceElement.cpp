@@ -372,6 +372,7 @@ namespace DataBuilder
         }
         PointerField field;
         field.written = text;
+        field.field = name;
         field.path = path;
         field.line = attribute->line;
         field.type = type;

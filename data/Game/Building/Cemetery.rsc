@@ -13,6 +13,7 @@
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
+    <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
@@ -33,6 +34,8 @@
     <Material good="Game/Goods/Goods.rsc:logs" amount="8"/>
     <Material good="Game/Goods/Goods.rsc:stone" amount="12"/>
   </BuildDescription>
+  <!-- The materials brought to its construction site are kept in its storage. -->
+  <StorageDescription id="storage"/>
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <MapDescription id="map" tileType="5" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF5E7A4A"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="8" height="6"/>

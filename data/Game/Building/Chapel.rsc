@@ -8,6 +8,7 @@
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
+    <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
@@ -27,6 +28,8 @@
     <Material good="Game/Goods/Goods.rsc:logs" amount="16"/>
     <Material good="Game/Goods/Goods.rsc:stone" amount="16"/>
   </BuildDescription>
+  <!-- The materials brought to its construction site are kept in its storage. -->
+  <StorageDescription id="storage"/>
   <WorkDescription id="work" defaultWorkers="1" minWorkers="0" maxWorkers="1" adjustable="true"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF9A9AA4"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="3"/>

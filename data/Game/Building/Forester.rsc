@@ -10,6 +10,7 @@
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
+    <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":zone"/>
@@ -33,6 +34,8 @@
     <Material good="Game/Goods/Goods.rsc:logs" amount="8"/>
     <Material good="Game/Goods/Goods.rsc:stone" amount="2"/>
   </BuildDescription>
+  <!-- The materials brought to its construction site are kept in its storage. -->
+  <StorageDescription id="storage"/>
   <WorkDescription id="work" defaultWorkers="2" minWorkers="0" maxWorkers="4" adjustable="true"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF7A8C4C"/>
   <!-- From the moment it is placed its footprint is an obstacle no other building takes, and the town counts it. -->

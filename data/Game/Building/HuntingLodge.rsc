@@ -9,6 +9,7 @@
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
+    <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
@@ -30,6 +31,8 @@
     <Material good="Game/Goods/Goods.rsc:logs" amount="8"/>
     <Material good="Game/Goods/Goods.rsc:stone" amount="2"/>
   </BuildDescription>
+  <!-- The materials brought to its construction site are kept in its storage. -->
+  <StorageDescription id="storage"/>
   <WorkDescription id="work" defaultWorkers="2" minWorkers="0" maxWorkers="4" adjustable="true"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF7A8C4C"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="2" height="2"/>

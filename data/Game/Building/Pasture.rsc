@@ -11,6 +11,7 @@
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
+    <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
@@ -31,6 +32,8 @@
   <BuildDescription id="build" steps="12">
     <Material good="Game/Goods/Goods.rsc:logs" amount="10"/>
   </BuildDescription>
+  <!-- The materials brought to its construction site are kept in its storage. -->
+  <StorageDescription id="storage"/>
   <WorkDescription id="work" defaultWorkers="2" minWorkers="0" maxWorkers="4" adjustable="true"/>
   <MapDescription id="map" tileType="5" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF6E9A48">
     <Footprint>

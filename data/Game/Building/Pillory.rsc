@@ -8,6 +8,7 @@
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
+    <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
@@ -27,6 +28,8 @@
   <BuildDescription id="build" steps="6">
     <Material good="Game/Goods/Goods.rsc:logs" amount="4"/>
   </BuildDescription>
+  <!-- The materials brought to its construction site are kept in its storage. -->
+  <StorageDescription id="storage"/>
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF786450"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="1" height="1"/>

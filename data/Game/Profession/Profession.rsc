@@ -29,65 +29,68 @@
     <Profession path=":orchardkeeper"/>
   </ProfessionList>
 
+  <!-- Every trade's work accident comes once in 40 years of its work on average (factor1, the years of the chance;
+       factor2 its factor, 1): the chance's default of one a year would take a town's workers within their first
+       years. -->
   <Profession id="laborer" stringTable=":texts" spriteSheet=":icons" name="Laborer" description="LaborerDescription"
-              thirdText="LaborerPlural" worksWithoutWorkplace="true"/>
+              thirdText="LaborerPlural" worksWithoutWorkplace="true" factor1="40"/>
   <Profession id="builder" stringTable=":texts" spriteSheet=":icons" name="Builder" description="BuilderDescription"
-              thirdText="BuilderPlural" worksWithoutWorkplace="true"/>
+              thirdText="BuilderPlural" worksWithoutWorkplace="true" factor1="40"/>
   <Profession id="child" stringTable=":texts" spriteSheet=":icons" name="Child" description="ChildDescription"
-              thirdText="ChildPlural" worksWithoutWorkplace="true"/>
+              thirdText="ChildPlural" worksWithoutWorkplace="true" factor1="40"/>
   <Profession id="sick" stringTable=":texts" spriteSheet=":icons" name="Sick" description="SickDescription"
-              thirdText="SickPlural" worksWithoutWorkplace="true"/>
+              thirdText="SickPlural" worksWithoutWorkplace="true" factor1="40"/>
 
   <Profession id="trader" stringTable=":texts" spriteSheet=":icons" name="Trader" description="TraderDescription"
-              thirdText="TraderPlural"/>
+              thirdText="TraderPlural" factor1="40"/>
 
   <!-- The workshops' workers: the firewood workshop's wood splitters and the toolmaker's toolmakers. -->
   <Profession id="woodsplitter" stringTable=":texts" spriteSheet=":icons" name="Woodsplitter"
-              description="WoodsplitterDescription" thirdText="WoodsplitterPlural"/>
+              description="WoodsplitterDescription" thirdText="WoodsplitterPlural" factor1="40"/>
   <Profession id="toolmaker" stringTable=":texts" spriteSheet=":icons" name="Toolmaker"
-              description="ToolmakerDescription" thirdText="ToolmakerPlural"/>
+              description="ToolmakerDescription" thirdText="ToolmakerPlural" factor1="40"/>
   <!-- The gatherers, who work the land and water around their lodges and docks. -->
   <Profession id="forester" stringTable=":texts" spriteSheet=":icons" name="Forester" description="ForesterDescription"
-              thirdText="ForesterPlural"/>
+              thirdText="ForesterPlural" factor1="40"/>
   <Profession id="hunter" stringTable=":texts" spriteSheet=":icons" name="Hunter" description="HunterDescription"
-              thirdText="HunterPlural"/>
+              thirdText="HunterPlural" factor1="40"/>
   <Profession id="fisher" stringTable=":texts" spriteSheet=":icons" name="Fisher" description="FisherDescription"
-              thirdText="FisherPlural"/>
+              thirdText="FisherPlural" factor1="40"/>
   <!-- The farmer works the crop fields: sows in spring, tends the crops and reaps them in autumn. -->
   <Profession id="farmer" stringTable=":texts" spriteSheet=":icons" name="Farmer" description="FarmerDescription"
-              thirdText="FarmerPlural"/>
+              thirdText="FarmerPlural" factor1="40"/>
 
   <!-- The diggers: the quarry's quarry workers and the mine's miners. -->
   <Profession id="quarryworker" stringTable=":texts" spriteSheet=":icons" name="Quarryworker"
-              description="QuarryworkerDescription" thirdText="QuarryworkerPlural"/>
+              description="QuarryworkerDescription" thirdText="QuarryworkerPlural" factor1="40"/>
   <Profession id="miner" stringTable=":texts" spriteSheet=":icons" name="Miner"
-              description="MinerDescription" thirdText="MinerPlural"/>
+              description="MinerDescription" thirdText="MinerPlural" factor1="40"/>
   <!-- The herder keeps a pasture: tends the herd, carries its products away and butchers when it is overfull. -->
   <Profession id="herder" stringTable=":texts" spriteSheet=":icons" name="Herder" description="HerderDescription"
-              thirdText="HerderPlural"/>
+              thirdText="HerderPlural" factor1="40"/>
 
   <!-- The town's services: the school's teachers, the hospital's doctors (who catch nothing while at work there), the
        chapel's priest (the citizen description's school, hospital and social professions), the healer, the
        herbalist and the tavern's innkeeper. -->
   <Profession id="teacher" stringTable=":texts" spriteSheet=":icons" name="Teacher"
-              description="TeacherDescription" thirdText="TeacherPlural"/>
+              description="TeacherDescription" thirdText="TeacherPlural" factor1="40"/>
   <Profession id="doctor" stringTable=":texts" spriteSheet=":icons" name="Doctor"
-              description="DoctorDescription" thirdText="DoctorPlural" secondFlag="true"/>
+              description="DoctorDescription" thirdText="DoctorPlural" secondFlag="true" factor1="40"/>
   <Profession id="priest" stringTable=":texts" spriteSheet=":icons" name="Priest"
-              description="PriestDescription" thirdText="PriestPlural"/>
+              description="PriestDescription" thirdText="PriestPlural" factor1="40"/>
   <Profession id="healer" stringTable=":texts" spriteSheet=":icons" name="Healer"
-              description="HealerDescription" thirdText="HealerPlural"/>
+              description="HealerDescription" thirdText="HealerPlural" factor1="40"/>
   <Profession id="herbalist" stringTable=":texts" spriteSheet=":icons" name="Herbalist"
-              description="HerbalistDescription" thirdText="HerbalistPlural"/>
+              description="HerbalistDescription" thirdText="HerbalistPlural" factor1="40"/>
   <Profession id="innkeeper" stringTable=":texts" spriteSheet=":icons" name="Innkeeper"
-              description="InnkeeperDescription" thirdText="InnkeeperPlural"/>
+              description="InnkeeperDescription" thirdText="InnkeeperPlural" factor1="40"/>
   <!-- The market's vendors. -->
   <Profession id="vendor" stringTable=":texts" spriteSheet=":icons" name="Vendor" description="VendorDescription"
-              thirdText="VendorPlural"/>
+              thirdText="VendorPlural" factor1="40"/>
 
   <!-- The orchard keeper plants the orchards' fruit trees, tends them and picks their fruit. -->
   <Profession id="orchardkeeper" stringTable=":texts" spriteSheet=":icons" name="Orchardkeeper"
-              description="OrchardkeeperDescription" thirdText="OrchardkeeperPlural"/>
+              description="OrchardkeeperDescription" thirdText="OrchardkeeperPlural" factor1="40"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>

@@ -2,11 +2,16 @@
 
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
+#include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/AttendanceComponent.h"
+#include "economy/CropFieldComponent.h"
+#include "economy/OrchardComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
+#include "economy/WorkComponent.h"
+#include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
@@ -19,15 +24,21 @@
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
 #include "io/MemoryStream.h"
 #include "object/Factory.h"
 #include "save/SavedState.h"
+#include "system/Application.h"
+#include "video/Context.h"
+#include "video/Device.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +47,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <windows.h>
 
 namespace
 {
@@ -151,6 +163,7 @@ bool TownAutopilot::StartAutopilot(const std::string& planText)
         return false;
     }
     done.assign(steps.size(), false);
+    hired.assign(steps.size(), 0);
     TakeRegister();
     heldAtStart = GoodsHeld();
     bookedAtStart = GoodsBooked();
@@ -161,24 +174,75 @@ void TownAutopilot::Play(float seconds)
 {
     for (float run = 0.0f; run < seconds; run += 1.0f)
     {
-        const int32_t people = static_cast<int32_t>(Citizens().size());
-        for (size_t i = 0; i < steps.size(); ++i)
-        {
-            const TownPlanStep& step = steps[i];
-            const bool due = step.trigger == TownPlanStep::TriggerDay
-                                 ? playedSeconds >= static_cast<float>(step.value) * DaySeconds
-                                 : people >= step.value;
-            if (done[i] || !due)
-                continue;
-            done[i] = true;
-            if (CarryOut(step))
-                ++placed;
-            else
-                unplaced.push_back(step.line);
-        }
+        CarryOutDueSteps();
         Run(1.0f);
         playedSeconds += 1.0f;
         KeepBooks();
+    }
+}
+
+int32_t TownAutopilot::Show(double realSeconds, float gameSecondsPerSecond)
+{
+    Engine::Engine* engine = Engine::Engine::Get();
+    Video::Device* device = Video::Device::Get();
+    if (engine == nullptr || device == nullptr)
+        return 0;
+    ShowWindow(device->GetWindow(), SW_SHOWNA);
+    auto drawGame = [](Video::Context&, void* game) { static_cast<GameLoop*>(game)->Draw(0.0f); };
+    mainLoop->AddPostDraw(drawGame, loop.get());
+    const System::Time step(SubStep);
+    const int32_t firstFrame = mainLoop->GetContext().GetFrameIndex();
+    const auto started = std::chrono::steady_clock::now();
+    auto frameStart = started;
+    float secondDone = playedSeconds;
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() < realSeconds)
+    {
+        // The sub-steps of the last frame's real length at the rate: at least one, at most an update's.
+        const auto now = std::chrono::steady_clock::now();
+        const double frame = std::chrono::duration<double>(now - frameStart).count();
+        frameStart = now;
+        const int32_t speed = std::clamp(
+            static_cast<int32_t>(frame * static_cast<double>(gameSecondsPerSecond / SubStep)), 1, SubStepsPerUpdate);
+        if (playedSeconds >= secondDone)
+        {
+            CarryOutDueSteps();
+            KeepBooks();
+            secondDone += 1.0f;
+        }
+        loop->toolController->speed = speed;
+        loop->tileMap->GetPathThread()->WaitForIdle();
+        engine->Update(step);
+        loop->Update(step);
+        playedSeconds += SubStep * static_cast<float>(speed);
+        mainLoop->Draw(0.0f);
+        System::Application::YieldToThreads();
+    }
+    mainLoop->RemovePostDraw(drawGame, loop.get());
+    ShowWindow(device->GetWindow(), SW_HIDE);
+    return mainLoop->GetContext().GetFrameIndex() - firstFrame;
+}
+
+void TownAutopilot::CarryOutDueSteps()
+{
+    const int32_t people = static_cast<int32_t>(Citizens().size());
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const TownPlanStep& step = steps[i];
+        const bool due = step.trigger == TownPlanStep::TriggerDay
+                             ? playedSeconds >= static_cast<float>(step.value) * DaySeconds
+                             : people >= step.value;
+        if (done[i] || !due)
+            continue;
+        if (step.tool == TownPlanStep::ToolHire)
+        {
+            done[i] = Hire(step, hired[i]);
+            continue;
+        }
+        done[i] = true;
+        if (CarryOut(step))
+            ++placed;
+        else
+            unplaced.push_back(step.line);
     }
 }
 
@@ -192,8 +256,35 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
         return PlaceArea(step);
     case TownPlanStep::ToolRoad:
         return PlaceRoad(step);
+    case TownPlanStep::ToolHire:
+        break;
     }
     return false;
+}
+
+bool TownAutopilot::Hire(const TownPlanStep& step, int32_t& count)
+{
+    TownManager& town = *loop->townManager;
+    Profession* trade = step.profession.Get();
+    // A trade bound to a workplace is hired only into a vacancy (looked for without the hire's shuffle, which draws
+    // from the game's generator).
+    auto vacancy = [&]() {
+        if (trade->worksWithoutWorkplace)
+            return true;
+        for (int32_t i = 0; i < town.CountWorkplaces(trade); ++i)
+        {
+            ComponentEntity* workplace = town.GetWorkplace(trade, i);
+            const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
+            WorkComponent* work = workplace->GetComponent<WorkComponent>();
+            if (employer != nullptr && work != nullptr && employer->IsActive() &&
+                employer->GetWorkerCount() < work->GetWorkerLimit())
+                return true;
+        }
+        return false;
+    };
+    while (count < step.a && vacancy() && town.AddWorker(trade) != nullptr)
+        ++count;
+    return count == step.a;
 }
 
 bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
@@ -291,6 +382,19 @@ bool TownAutopilot::PlaceArea(const TownPlanStep& step)
     if (MapComponent* rect = area->GetComponent<MapComponent>())
         rect->SetRect(sx, sy, step.a, step.b, 0);
     loop->entityManager->AddEntity(area, kind->updateGroup);
+    // The plant chosen in the area's panel: the first choice switches its work on.
+    if (step.plant.IsNull())
+        return true;
+    if (CropFieldComponent* field = area->GetComponent<CropFieldComponent>())
+    {
+        field->ToggleControl(CropFieldComponent::ControlEnabled);
+        field->crop = step.plant;
+    }
+    if (OrchardComponent* orchard = area->GetComponent<OrchardComponent>())
+    {
+        orchard->ToggleControl(OrchardComponent::ControlEnabled);
+        orchard->tree = step.plant;
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 // The scripted player: the town scenario's new game on the shipped data (the fixed seed, the first start condition,
 // illness left on), played from a plan (TownPlan.h) without the interface. Each second of game time it carries out
-// the steps whose moment has come through the calls the placement, area and road tools make, and it keeps the
+// the steps whose moment has come through the calls the placement, area and road tools and the workplace panel's
+// hire button make (a hire waits, second by second, for laborers and vacancies), and it keeps the
 // town's books between checks: who left the register and which deaths the event log told. Check names every broken
 // rule of the town as it stands; the save helpers give a save's bytes and name where two saves first differ.
 
@@ -31,6 +32,10 @@ struct TownAutopilot : TownScenario
     bool StartAutopilot(const std::string& planText);
     // Plays the seconds of game time, second by second, carrying out the steps whose moment came.
     void Play(float seconds);
+    // The same for the real seconds on the shown window at the game seconds a real second, a frame drawn after every
+    // update (of the sub-steps the frame's real length takes at that rate), for a person to watch the town (on the
+    // real plug-in: the test program's switch --shown); the frames presented.
+    int32_t Show(double realSeconds, float gameSecondsPerSecond);
     // The rules the town keeps, each broken one named: the town lives, every citizen who left the register died with
     // its event logged, no citizen refers to an entity the game deleted.
     std::vector<std::string> Check() const;
@@ -53,8 +58,10 @@ struct TownAutopilot : TownScenario
                                        bool passReferences = false);
 
     std::vector<TownPlanStep> steps;
-    // Whether each step's moment has come (what the player did is in the game and its saves).
+    // Whether each step is over (what the player did is in the game and its saves), and the citizens each hire step
+    // has hired so far.
     std::vector<bool> done;
+    std::vector<int32_t> hired;
     // The steps placed, and those whose moment came but found no ground.
     int32_t placed = 0;
     std::vector<int32_t> unplaced;
@@ -69,6 +76,8 @@ struct TownAutopilot : TownScenario
     std::vector<int32_t> bookedAtStart;
 
 private:
+    // The steps whose moment has come, carried out (a hire as far as the town allows).
+    void CarryOutDueSteps();
     bool CarryOut(const TownPlanStep& step);
     // The first spot of w x h tiles, ring by ring around the step's tile up to the rings, inside the map with a free
     // tile all round, no road under it, that fits; false when none does.
@@ -77,6 +86,8 @@ private:
     bool PlaceAround(const TownPlanStep& step);
     bool PlaceArea(const TownPlanStep& step);
     bool PlaceRoad(const TownPlanStep& step);
+    // The hires of the step the town allows now; whether all its citizens are hired.
+    bool Hire(const TownPlanStep& step, int32_t& count);
     // The register as it stands (a citizen by its component and its name) and the log's length.
     void TakeRegister();
     void KeepBooks();

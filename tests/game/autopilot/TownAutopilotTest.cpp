@@ -5,6 +5,7 @@
 
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
+#include "citizen/CitizenComponent.h"
 #include "world/tilemap/TileMap.h"
 
 #include "io/FileSystem.h"
@@ -29,6 +30,9 @@ namespace
     constexpr int32_t AutopilotSoakYears = 10;
     constexpr int32_t AutopilotSoakMidYear = 5;
     constexpr float AutopilotYearSeconds = 3600.0f;
+    // The shown town's real seconds when scripts/run names none, and its game seconds a real second.
+    constexpr int32_t AutopilotShownSeconds = 60;
+    constexpr float AutopilotShownRate = 10.0f;
 
     void AutopilotWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
     {
@@ -105,6 +109,17 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
         {"day 0 Game/Building/Road.rsc 10 10", "line 1: Game/Building/Road.rsc takes 4 numbers"},
         {"people 5 Game/Citizen/Citizen.rsc 10 10", "line 1: Game/Citizen/Citizen.rsc is placed by no tool"},
         {"people 5 Game/Building/House.rsc", "line 1: a step needs its moment, a kind and a tile"},
+        {"day 0 Game/Building/CropField.rsc 10 10 6 5 Game/Nature/FruitTree.rsc",
+         "line 1: Game/Nature/FruitTree.rsc is no plant of Game/Building/CropField.rsc"},
+        {"day 0 Game/Building/Orchard.rsc 10 10 6 5 Game/Nature/Nothing.rsc",
+         "line 1: Game/Nature/Nothing.rsc is no plant of Game/Building/Orchard.rsc"},
+        {"day 0 Game/Building/Road.rsc 10 10 12 12 Game/Nature/Crop.rsc", "line 1: Game/Building/Road.rsc takes 4 numbers"},
+        {"day 0 hire builder 2\nday 3 hire juggler 1", "line 2: unknown trade juggler"},
+        {"day 0 hire laborer 1", "line 1: unknown trade laborer"},
+        {"day 0 hire Game/Building/House.rsc 1", "line 1: unknown trade Game/Building/House.rsc"},
+        {"day 0 hire builder 0", "line 1: \"0\" is not a count of citizens"},
+        {"day 0 hire builder", "line 1: a hire names a trade and a count"},
+        {"day 0 hire builder 1 2", "line 1: a hire names a trade and a count"},
     };
     for (const auto& c : cases)
     {
@@ -115,14 +130,18 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
         EXPECT_TRUE(read.empty());
     }
 
-    // The shipped plan reads, each of the three tools among its steps.
+    // The shipped plan reads, each of the three tools and hires among its steps, builders hired first.
     std::vector<TownPlanStep> plan;
     std::string error;
     ASSERT_TRUE(ReadTownPlan(ReadText(RepositoryFolder() + PlanFile), MapSize, plan, error)) << error;
-    bool tools[3] = {};
+    bool tools[4] = {};
     for (const TownPlanStep& step : plan)
         tools[step.tool] = true;
-    EXPECT_TRUE(tools[TownPlanStep::ToolPlace] && tools[TownPlanStep::ToolArea] && tools[TownPlanStep::ToolRoad]);
+    EXPECT_TRUE(tools[TownPlanStep::ToolPlace] && tools[TownPlanStep::ToolArea] && tools[TownPlanStep::ToolRoad] &&
+                tools[TownPlanStep::ToolHire]);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(TownPlanStep::ToolHire, plan.front().tool);
+    EXPECT_EQ(L"builder", plan.front().kindPath);
 }
 
 TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
@@ -136,6 +155,13 @@ TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
     EXPECT_GT(placed, 0);
     EXPECT_TRUE(unplaced.empty()) << "the first unplaced step is on line " << unplaced.front();
+    // The plan's first step hired its builders from the start's laborers.
+    ASSERT_EQ(TownPlanStep::ToolHire, steps.front().tool);
+    EXPECT_TRUE(done.front());
+    int32_t builders = 0;
+    for (const CitizenComponent* citizen : Citizens())
+        builders += citizen->Profession.Get() == steps.front().profession.Get() ? 1 : 0;
+    EXPECT_GE(builders, steps.front().a);
     const std::vector<uint8_t> month = SaveBytes();
     ASSERT_FALSE(month.empty());
     AutopilotWriteBytes(SaveFolder() + AutopilotMonthSave, month);
@@ -164,17 +190,34 @@ TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbroken
     Play(AutopilotMonthSeconds / 2.0f);
     const std::vector<uint8_t> halfway = SaveBytes();
     const std::vector<bool> doneHalfway = done;
+    const std::vector<int32_t> hiredHalfway = hired;
     Play(AutopilotMonthSeconds / 2.0f);
     const std::vector<uint8_t> month = SaveBytes();
     const std::vector<bool> doneAtTheEnd = done;
 
     done = doneHalfway;
+    hired = hiredHalfway;
     playedSeconds = AutopilotMonthSeconds / 2.0f;
     Restore(halfway);
     EXPECT_EQ("", FirstDifference(SaveBytes(), halfway, true)) << "a save read back saves otherwise";
     Play(AutopilotMonthSeconds / 2.0f);
     EXPECT_EQ(doneAtTheEnd, done);
     EXPECT_EQ("", FirstDifference(SaveBytes(), month, true)) << "the month played on from a load differs";
+}
+
+// The scripted town on the shown window for a person to watch (scripts/run town starts it on the real plug-in):
+// SHOW_SECONDS real seconds (a minute without it) at ten game seconds a second, the plan's steps carried out as the
+// headless runs carry them out; frames are presented and the town keeps its rules.
+TEST_F(TownAutopilot, DISABLED_TheScriptedTownShown)
+{
+    const char* named = std::getenv("SHOW_SECONDS");
+    const int32_t seconds = named != nullptr && std::atoi(named) > 0 ? std::atoi(named) : AutopilotShownSeconds;
+    ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
+    const int32_t frames = Show(seconds, AutopilotShownRate);
+    std::printf("shown: %d frames, %.0f game seconds, %d citizens, %d steps placed\n", static_cast<int>(frames),
+                playedSeconds, static_cast<int>(Citizens().size()), placed);
+    EXPECT_GT(frames, 0);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
 }
 
 // The long run scripts/soak starts (SOAK_YEARS years, ten without it): the rules checked at every year's end, the
@@ -188,6 +231,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     const int32_t midYear = years >= AutopilotSoakMidYear * 2 ? AutopilotSoakMidYear : years / 2;
     std::vector<uint8_t> midSave;
     std::vector<bool> doneMid;
+    std::vector<int32_t> hiredMid;
     std::vector<uint8_t> lastSave;
     for (int32_t year = 1; year <= years; ++year)
     {
@@ -208,6 +252,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         {
             midSave = lastSave;
             doneMid = done;
+            hiredMid = hired;
         }
     }
     EXPECT_GT(births, 0) << "the town did not grow from births";
@@ -215,6 +260,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         return;
     // The second half again from the middle year's save.
     done = doneMid;
+    hired = hiredMid;
     playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
     Restore(midSave);
     Play(static_cast<float>(years - midYear) * AutopilotYearSeconds);

@@ -1,7 +1,12 @@
 #include "game/autopilot/TownPlan.h"
 
+#include "application/GameLoop.h"
+#include "application/Profession.h"
 #include "interface/tools/CreatePlacedDescription.h"
+#include "economy/CropFieldComponent.h"
+#include "economy/OrchardComponent.h"
 #include "interface/tools/ToolDescriptions.h"
+#include "interface/windows/SelectResourceUI.h"
 
 #include "object/ExternalFactory.h"
 
@@ -22,10 +27,41 @@ namespace
         return true;
     }
 
+    // The hire step's words after its moment: "hire", the trade's identifier, the count.
+    bool TownPlanHireOf(const std::vector<std::string>& words, TownPlanStep& step, std::string& problem)
+    {
+        if (words.size() != 5)
+        {
+            problem = "a hire names a trade and a count";
+            return false;
+        }
+        step.tool = TownPlanStep::ToolHire;
+        step.kindPath = std::wstring(words[3].begin(), words[3].end());
+        const Object::ExternalPtr<ProfessionList> list{System::Filename(GameLoop::ProfessionsPath)};
+        const std::wstring path = std::wstring(GameLoop::ProfessionsPath) + L":" + step.kindPath;
+        const Object::ExternalPtr<Profession> trade{System::Filename(path.c_str())};
+        bool listed = false;
+        for (int32_t i = 0; list.IsValid() && trade.IsValid() && i < list->professions.GetCount(); ++i)
+            listed = listed || list->professions[i] == trade;
+        if (!listed || trade == list->laborer || trade == list->child || trade == list->sick)
+        {
+            problem = "unknown trade " + words[3];
+            return false;
+        }
+        step.profession = trade;
+        if (!TownPlanNumber(words[4], step.a) || step.a < 1)
+        {
+            problem = "\"" + words[4] + "\" is not a count of citizens";
+            return false;
+        }
+        return true;
+    }
+
     bool TownPlanStepOf(const std::vector<std::string>& words, int32_t mapSize, TownPlanStep& step,
                         std::string& problem)
     {
-        if (words.size() < 5)
+        const bool hire = words.size() > 2 && words[2] == "hire";
+        if (words.size() < 5 && !hire)
         {
             problem = "a step needs its moment, a kind and a tile";
             return false;
@@ -44,6 +80,8 @@ namespace
             problem = "\"" + words[1] + "\" is not a count";
             return false;
         }
+        if (hire)
+            return TownPlanHireOf(words, step, problem);
         step.kindPath = std::wstring(words[2].begin(), words[2].end());
         step.kind = Object::ExternalPtr<ComponentDescription>::Cast(
             Object::ExternalFactory::Get()->FindOrLoad(System::Filename(step.kindPath.c_str())));
@@ -70,13 +108,32 @@ namespace
             problem = words[2] + " is placed by no tool";
             return false;
         }
+        // A crop field's or orchard's plant, as its panel offers them.
+        const int32_t plantCategory =
+            step.kind->GetDescription<CropFieldDescription>() != nullptr  ? SelectResourceUI::CategoryCrops
+            : step.kind->GetDescription<OrchardDescription>() != nullptr ? SelectResourceUI::CategoryTrees
+                                                                          : -1;
+        if (plantCategory >= 0 && words.size() == 4 + values)
+        {
+            const std::wstring plantPath(words.back().begin(), words.back().end());
+            step.plant = Object::ExternalPtr<ComponentDescription>::Cast(
+                Object::ExternalFactory::Get()->FindOrLoad(System::Filename(plantPath.c_str())));
+            const SelectDescription* select =
+                step.plant.IsNull() ? nullptr : step.plant->GetDescription<SelectDescription>();
+            if (select == nullptr || select->category != static_cast<uint32_t>(plantCategory))
+            {
+                problem = words.back() + " is no plant of " + words[2];
+                return false;
+            }
+            values += 1;
+        }
         if (words.size() != 3 + values)
         {
             problem = words[2] + " takes " + std::to_string(values) + " numbers";
             return false;
         }
         int32_t numbers[4] = {};
-        for (size_t i = 0; i < values; ++i)
+        for (size_t i = 0; i < values - (step.plant.IsNull() ? 0 : 1); ++i)
         {
             if (!TownPlanNumber(words[3 + i], numbers[i]))
             {

@@ -9,11 +9,20 @@
 // when "day" (the value a day of game time, a thirtieth of a month, since the game began) or "people" (the value a
 // number of live citizens the town has reached); kind the path of a shipped entity kind (Game/Building/House.rsc);
 // x y a tile of the map. What follows depends on the kind's tool: a placed building goes on the first free spot
-// ring by ring around the tile (no a b); a dragged area covers a x b tiles from the tile (both given); a road runs
-// from the tile to the tile (a, b), first along x, then along y.
+// ring by ring around the tile (no a b); a dragged area covers a x b tiles from the tile (both given), and a crop
+// field or orchard may name the kind it grows after them (its panel's choice, which switches it on); a road runs
+// from the tile to the tile (a, b), first along x, then along y. A hire step reads
+//
+//     <when> <value> hire <profession> <count>
+//
+// profession the identifier of a trade of the shipped profession list (builder, farmer): count citizens are given
+// that trade as the workplace panel's hire button gives it, those of a trade bound to a workplace only while one of
+// its workplaces has a vacancy; the step waits for free laborers and vacancies until all are hired.
 
 #include "entity/ComponentDescription.h"
 #include "object/ExternalPtr.h"
+
+class Profession;
 
 #include <cstdint>
 #include <string>
@@ -31,6 +40,7 @@ struct TownPlanStep
         ToolPlace = 0,
         ToolArea = 1,
         ToolRoad = 2,
+        ToolHire = 3,
     };
 
     int32_t line = 0;
@@ -38,6 +48,10 @@ struct TownPlanStep
     int32_t value = 0;
     std::wstring kindPath;
     Object::ExternalPtr<ComponentDescription> kind;
+    // What a crop field or orchard grows (none: it stays switched off).
+    Object::ExternalPtr<ComponentDescription> plant;
+    // A hire step's trade (kindPath then holds its identifier); a hire step's count is in a.
+    Object::ExternalPtr<Profession> profession;
     Tool tool = ToolPlace;
     int32_t x = 0;
     int32_t y = 0;
@@ -48,6 +62,7 @@ struct TownPlanStep
 
 // The steps of the plan's text for a map of the size, the kinds loaded; false with the message ("line 4: ...") at
 // the first line that does not read: an unknown trigger, a number that is not one, a kind that does not load or
-// that no tool places, a tile outside the map, an area outside its tool's bounds or the wrong count of values for the
-// kind's tool.
+// that no tool places, a tile outside the map, an area outside its tool's bounds, the wrong count of values for the
+// kind's tool, a plant that does not load or is not one the field's or orchard's panel offers, a hire of a trade the
+// profession list does not hold (or of the laborer, child or sick role) or of fewer than one citizen.
 bool ReadTownPlan(const std::string& text, int32_t mapSize, std::vector<TownPlanStep>& steps, std::string& error);
