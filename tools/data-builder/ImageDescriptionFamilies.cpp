@@ -233,7 +233,8 @@ namespace DataBuilder
         class CaptureBoxDescriptionFamily : public DescriptionFamily
         {
         public:
-            CaptureBoxDescriptionFamily() : DescriptionFamily(L"CaptureBoxDescription", CaptureBoxDescription::FileVersion, 1)
+            CaptureBoxDescriptionFamily()
+                : DescriptionFamily(L"CaptureBoxDescription", CaptureBoxDescription::FileVersion, 1)
             {
             }
 
@@ -246,6 +247,9 @@ namespace DataBuilder
             void DescribeOwn(SourceElement& element, DescriptionRecipe& recipe) const override
             {
                 auto& box = static_cast<CaptureBoxDescriptionRecipe&>(recipe);
+                // The game's class by its own record: naming it links the class into the builder, whose stand-ins
+                // are made of it.
+                box.type = CaptureBoxDescription::TypeId();
                 box.sheet = element.Pointer(L"sheet", UI::SpriteSheet::TypeId(), recipe);
                 box.spriteName = System::String(element.Text(L"sprite").c_str());
             }

@@ -13,6 +13,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/InteractComponent.h"
+#include "entity/RunningGame.h"
 #include "interface/hud/PanelLookup.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "interface/windows/PanelElements.h"
@@ -506,7 +507,8 @@ void DebugUI::SpawnCitizens()
     const CitizenDescription defaults;
     const CitizenDescription* found = kind->GetDescription<CitizenDescription>();
     const CitizenDescription& values = found != nullptr ? *found : defaults;
-    Profession* laborer = game->professions.IsValid() ? game->professions->laborer.Get() : nullptr;
+    const ProfessionList* professions = RunningGame::GetProfessions();
+    Profession* laborer = professions != nullptr ? professions->laborer.Get() : nullptr;
     int32_t spawned = 0;
     bool spawnedInPass = true;
     while (spawned < CitizensPerPress && spawnedInPass)

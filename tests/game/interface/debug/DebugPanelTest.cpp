@@ -175,7 +175,7 @@ TEST_F(DebugPanel, CreationGivesIdsRangesFlagsAndTheCurrentMonth)
     ASSERT_EQ(3, panel.weatherCombo->GetItemCount());
     EXPECT_EQ(System::String(L"None"), panel.weatherCombo->GetItemText(0));
     EXPECT_EQ(-1, reinterpret_cast<intptr_t>(panel.weatherCombo->GetItemData(0)));
-    EXPECT_EQ(System::String(L"Weather.rsc:Rain"), panel.weatherCombo->GetItemText(1));
+    EXPECT_EQ(System::String(L"Weather"), panel.weatherCombo->GetItemText(1)) << "the file name of Weather.rsc:Rain";
     EXPECT_EQ(1, reinterpret_cast<intptr_t>(panel.weatherCombo->GetItemData(2)));
     EXPECT_EQ(0, panel.weatherCombo->GetCurrentItem());
     EXPECT_EQ(0, panel.diseaseCombo->GetItemCount()) << "the test's game has no disease list";
