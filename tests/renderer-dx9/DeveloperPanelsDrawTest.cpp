@@ -338,7 +338,8 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
                 static_cast<int32_t>((button->GetLayoutTop() + button->GetLayoutBottom()) / 2 * scale));
         // The button's event comes with the next update; the capture then spans one drawn frame.
         bool captured = false;
-        for (int32_t frame = 0; frame < DeveloperRunCaptureFrames && !(captured && capture->capture == nullptr); ++frame)
+        for (int32_t frame = 0; frame < DeveloperRunCaptureFrames && !(captured && capture->capture == nullptr);
+             ++frame)
         {
             run.Frame(true);
             captured = captured || capture->capture != nullptr;

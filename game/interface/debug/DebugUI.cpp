@@ -114,6 +114,17 @@ namespace
             image->SetColor(color);
     }
 
+    // Every entity kind the resource cache holds, in the cache's order.
+    template <typename Use>
+    void DebugForEachCachedKind(Use use)
+    {
+        const Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        for (const Object::External* it = cache != nullptr ? cache->FindNext(ComponentDescription::TypeId(), nullptr)
+                                                           : nullptr;
+             it != nullptr; it = cache->FindNext(ComponentDescription::TypeId(), it))
+            use(const_cast<ComponentDescription*>(static_cast<const ComponentDescription*>(it)));
+    }
+
     // A component entity spawned from the kind and added to the running game with the kind's update group.
     void DebugAddEntity(ComponentEntity* entity, const ComponentDescription& kind)
     {
@@ -451,32 +462,20 @@ ComponentDescription* DebugUI::Template(const wchar_t* path)
 void DebugUI::AddKnownKinds(uint32_t category)
 {
     TownManager* town = DebugTown();
-    const Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    if (town == nullptr || cache == nullptr)
-        return;
-    for (const Object::External* it = cache->FindNext(ComponentDescription::TypeId(), nullptr); it != nullptr;
-         it = cache->FindNext(ComponentDescription::TypeId(), it))
-    {
-        auto* kind = const_cast<ComponentDescription*>(static_cast<const ComponentDescription*>(it));
+    DebugForEachCachedKind([&](ComponentDescription* kind) {
         const SelectDescription* select = kind->GetDescription<SelectDescription>();
-        if (select != nullptr && select->category == category)
+        if (town != nullptr && select != nullptr && select->category == category)
             town->AddKnownTemplate(kind);
-    }
+    });
 }
 
 void DebugUI::AddRawMaterials()
 {
     TownManager* town = DebugTown();
-    const Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    if (town == nullptr || cache == nullptr)
-        return;
-    for (const Object::External* it = cache->FindNext(ComponentDescription::TypeId(), nullptr); it != nullptr;
-         it = cache->FindNext(ComponentDescription::TypeId(), it))
-    {
-        auto* kind = const_cast<ComponentDescription*>(static_cast<const ComponentDescription*>(it));
-        if (kind->GetDescription<RawMaterialDescription>() != nullptr)
+    DebugForEachCachedKind([&](ComponentDescription* kind) {
+        if (town != nullptr && kind->GetDescription<RawMaterialDescription>() != nullptr)
             town->AddRawMaterialTemplate(kind);
-    }
+    });
 }
 
 void DebugUI::FillPastures()

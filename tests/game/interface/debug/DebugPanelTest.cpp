@@ -71,7 +71,10 @@ namespace
             return static_cast<T*>(root->FindElement(System::String(name)));
         }
 
-        void Press(int32_t id) { window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, id, 0, 0, 0, nullptr); }
+        void Press(int32_t id)
+        {
+            window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, id, 0, 0, 0, nullptr);
+        }
 
         // The slider at the value, moved as a drag moves it.
         void Slide(const wchar_t* name, float value)

@@ -33,6 +33,7 @@
 #include "ui/DialogInstance.h"
 #include "ui/EditElement.h"
 #include "ui/ImageElement.h"
+#include "ui/NumberElement.h"
 #include "ui/SliderElement.h"
 #include "ui/SpriteCapture.h"
 #include "ui/SpriteContext.h"
@@ -46,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <set>
@@ -88,9 +90,30 @@ namespace
             return window != nullptr ? static_cast<T*>(window->GetController(T::TypeId())) : nullptr;
         }
 
-        void Press(int32_t id) { window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, id, 0, 0, 0, nullptr); }
+        void Press(int32_t id)
+        {
+            window->OnElementEvent(nullptr, UI::ElementEvent::ButtonActivated, id, 0, 0, 0, nullptr);
+        }
+
+        // The shipped dialog opened on the test's own interface, without a game; null when it is missing.
+        UI::DialogInstance* OpenShipped(const wchar_t* path)
+        {
+            const Object::ExternalPtr<UI::Dialog> dialog{System::Filename(path)};
+            if (!dialog.IsValid())
+                return nullptr;
+            auto* opened = new UI::DialogInstance(&ownInterface, dialog.Get(), nullptr, nullptr, nullptr, 0);
+            ownInterface.AddDialog(opened);
+            return opened;
+        }
+
+        void CloseShipped(UI::DialogInstance* opened)
+        {
+            ownInterface.CloseDialog(opened);
+            ownInterface.Update(DeveloperFrame);
+        }
 
         UI::DialogInstance* window = nullptr;
+        UI::UserInterface ownInterface;
     };
 
     int32_t DeveloperStored(const TownManager& town, uint32_t classBits)
@@ -203,10 +226,10 @@ TEST_F(DeveloperPanels, TheDebugPanelFillsTheStoresBringsCitizensAndStartsAFire)
     ASSERT_GT(game.townManager->GetResidenceCount(), 0) << "the home stands";
     DebugUI* panel = OpenPanel<DebugUI>(game, L"Dialog/DebugPanel.rsc");
     ASSERT_NE(nullptr, panel);
-    for (const void* element : {static_cast<const void*>(panel->diseaseCombo), static_cast<const void*>(panel->drawCombo),
-                                static_cast<const void*>(panel->totalMsNumber), static_cast<const void*>(panel->fogMax),
-                                static_cast<const void*>(panel->sunPitch), static_cast<const void*>(panel->fogColorImage),
-                                static_cast<const void*>(panel->weatherCombo), static_cast<const void*>(panel->menuSceneButton)})
+    for (const UI::Element* element :
+         std::initializer_list<const UI::Element*>{panel->diseaseCombo, panel->drawCombo, panel->totalMsNumber,
+                                                   panel->fogMax, panel->sunPitch, panel->fogColorImage,
+                                                   panel->weatherCombo, panel->menuSceneButton, panel->daySlider})
         EXPECT_NE(nullptr, element);
     for (const DebugUI::ResourceButton& button : DebugUI::ResourceButtons)
         EXPECT_NE(nullptr, window->FindElement(System::String(button.name)).Get());
@@ -352,11 +375,8 @@ TEST_F(DeveloperPanels, TheCapturePanelRecordsTheDraggedRectangleIntoTheSourceFo
 TEST_F(DeveloperPanels, TheCaptureBoxDrawsItsFourEdgesAndItsDescriptionRoundTrips)
 {
     const TestLoadBit testLoadBit;
-    const Object::ExternalPtr<UI::Dialog> dialog{System::Filename(L"Dialog/CapturePanel.rsc")};
-    ASSERT_TRUE(dialog.IsValid());
-    UI::UserInterface ui;
-    UI::DialogInstance* opened = new UI::DialogInstance(&ui, dialog.Get(), nullptr, nullptr, nullptr, 0);
-    ui.AddDialog(opened);
+    UI::DialogInstance* opened = OpenShipped(L"Dialog/CapturePanel.rsc");
+    ASSERT_NE(nullptr, opened);
     auto* box = dynamic_cast<CaptureBoxElement*>(opened->FindElement(System::String(L"captureBox")).Get());
     ASSERT_NE(nullptr, box);
     EXPECT_TRUE(box->GetSprite().IsValid());
@@ -389,8 +409,7 @@ TEST_F(DeveloperPanels, TheCaptureBoxDrawsItsFourEdgesAndItsDescriptionRoundTrip
             EXPECT_EQ(color, line.color) << i;
         }
     }
-    ui.CloseDialog(opened);
-    ui.Update(DeveloperFrame);
+    CloseShipped(opened);
 
     CaptureBoxDescription written;
     written.spriteSheet = Object::ExternalPtr<UI::SpriteSheet>(System::Filename(L"Dialog/SpriteSheet.rsc"));
@@ -438,11 +457,8 @@ TEST_F(DeveloperPanels, TheCaptureBoxDrawsItsFourEdgesAndItsDescriptionRoundTrip
 TEST_F(DeveloperPanels, TheNoisePanelDrawsQuantisedNoiseAndRefusesParametersWithoutAPicture)
 {
     const TestLoadBit testLoadBit;
-    const Object::ExternalPtr<UI::Dialog> dialog{System::Filename(L"Dialog/NoisePanel.rsc")};
-    ASSERT_TRUE(dialog.IsValid());
-    UI::UserInterface ui;
-    UI::DialogInstance* opened = new UI::DialogInstance(&ui, dialog.Get(), nullptr, nullptr, nullptr, 0);
-    ui.AddDialog(opened);
+    UI::DialogInstance* opened = OpenShipped(L"Dialog/NoisePanel.rsc");
+    ASSERT_NE(nullptr, opened);
     auto* noise = static_cast<NoiseUI*>(opened->GetController(NoiseUI::TypeId()));
     ASSERT_NE(nullptr, noise);
     for (const UI::EditElement* edit :
@@ -505,6 +521,5 @@ TEST_F(DeveloperPanels, TheNoisePanelDrawsQuantisedNoiseAndRefusesParametersWith
     noise->Generate(NoiseUI::Parameters{0.5f, 1e9f, 16.0f, 0.0f, 8.0f}, 3, 4);
     std::set<uint32_t> many(noise->pixels.GetData(), noise->pixels.GetData() + noise->pixels.GetCount());
     EXPECT_GT(many.size(), 1u) << "a huge octave count draws within 24 octaves";
-    ui.CloseDialog(opened);
-    ui.Update(DeveloperFrame);
+    CloseShipped(opened);
 }
