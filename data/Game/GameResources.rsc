@@ -62,4 +62,6 @@
   <!-- The orchard and its fruit tree. -->
   <Resource path="Game/Building/Orchard.rsc"/>
   <Resource path="Game/Nature/FruitTree.rsc"/>
+  <!-- The developer's toolbar and its panels' window types (a game started with "/developer"). -->
+  <Resource path="Game/DeveloperToolbar.rsc"/>
 </ExternalList>

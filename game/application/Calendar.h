@@ -34,6 +34,8 @@ public:
 
     int32_t GetYear() const { return _year; }
     System::Time GetTimeOfYear() const { return _timeOfYear; }
+    // Moves the calendar within its year (the developer panel's day slider); the year stays.
+    void SetTimeOfYear(const System::Time& timeOfYear) { _timeOfYear = timeOfYear; }
     System::Time GetYearLength() const { return _yearLength; }
     // 0 to 11, the whole twelfths of the standard year gone by.
     int32_t GetMonth() const;

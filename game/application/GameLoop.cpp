@@ -56,6 +56,7 @@
 #include "picking/Scene.h"
 #include "save/SaveLoad.h"
 #include "save/SavedState.h"
+#include "system/Configuration.h"
 #include "system/Random.h"
 #include "ui/Dialog.h"
 #include "ui/StringTable.h"
@@ -360,9 +361,17 @@ void GameLoop::Startup()
         userInterface->AddDialog(new AutoSaveDialog(userInterface, autoSave.Get()));
     // The root toolbar lives as long as the game's interface too.
     const Object::ExternalPtr<UI::Dialog> toolbarDialog{System::Filename(ToolbarDialog::DialogPath)};
-    const Object::ExternalPtr<Toolbar> toolbar{System::Filename(ToolbarDialog::GameToolbarPath)};
+    const Object::ExternalPtr<Toolbar> toolbar{System::Filename(GetRootToolbarPath())};
     if (toolbarDialog.IsValid() && toolbar.IsValid())
         userInterface->AddDialog(new ToolbarDialog(userInterface, toolbarDialog.Get(), nullptr, toolbar.Get()));
+}
+
+const wchar_t* GameLoop::GetRootToolbarPath()
+{
+    const System::Configuration* configuration = System::Configuration::Get();
+    return configuration != nullptr && configuration->IsCommandSet(System::String(DeveloperSwitch))
+               ? DeveloperToolbarPath
+               : ToolbarDialog::GameToolbarPath;
 }
 
 bool GameLoop::InterfacePausesGame() const { return userInterface != nullptr && userInterface->PausesGame(); }

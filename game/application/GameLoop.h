@@ -136,6 +136,10 @@ public:
     static constexpr const wchar_t* DiseasesPath = L"Game/Disease/Diseases.rsc";
     static constexpr const wchar_t* UIMaterialNoBlendPath = L"Material/UI/UIMaterialNoBlend.rsc";
     static constexpr const wchar_t* HelpTopicsPath = L"Game/Help/HelpTopics.rsc";
+    // Started with this switch ("/developer"), a game shows the developer's toolbar: the game's entries and the
+    // developer panels.
+    static constexpr const wchar_t* DeveloperSwitch = L"developer";
+    static constexpr const wchar_t* DeveloperToolbarPath = L"Game/DeveloperToolbar.rsc";
     static constexpr const wchar_t* SkyMeshPath = L"Models/Sky/SkyMesh.rsc";
     static constexpr const wchar_t* ProfessionsPath = L"Game/Profession/Profession.rsc";
     static constexpr const wchar_t* MusicTracksPath = L"Game/MusicTracks.rsc";
@@ -156,6 +160,8 @@ public:
     ~GameLoop() override;
 
     static GameLoop* Get() { return _singleton; }
+    // The root toolbar a game shows: the developer's under the developer switch, else the game's.
+    static const wchar_t* GetRootToolbarPath();
 
     // Interface, cursor, fade-in, tools.
     void Startup() override;

@@ -12,7 +12,13 @@
 //     <Sheet path="..."/> ...               selected by ^i
 //     <Color value="0xAARRGGBB"/> ...       selected by ^c
 //   </DocumentTextDescription>
+//   <CaptureBoxDescription sheet="Dialog/SpriteSheet.rsc" sprite="Name"/>   the developer panel's capture outline,
+//       its line sprite named in the sheet (the game's class)
 #include "data-builder/DescriptionFamilies.h"
+
+#include "interface/debug/CaptureBox.h"
+#include "io/Serializer.h"
+#include "resource-writer/StoredValues.h"
 
 #include "object/ExternalList.h"
 #include "resource-writer/ImageDescriptionWriter.h"
@@ -206,8 +212,54 @@ namespace DataBuilder
         };
     }
 
+    namespace
+    {
+        class CaptureBoxDescriptionRecipe : public DescriptionRecipe
+        {
+        public:
+            int32_t sheet = -1;
+            System::String spriteName;
+
+        protected:
+            void WriteData(IO::Stream& stream) override
+            {
+                DescriptionRecipe::WriteData(stream);
+                IO::Serializer serializer(stream, 0);
+                ResourceWriter::WriteReference(serializer, GetTargetPath(sheet));
+                ResourceWriter::WriteString(serializer, spriteName);
+            }
+        };
+
+        class CaptureBoxDescriptionFamily : public DescriptionFamily
+        {
+        public:
+            CaptureBoxDescriptionFamily()
+                : DescriptionFamily(L"CaptureBoxDescription", CaptureBoxDescription::FileVersion, 1)
+            {
+            }
+
+        protected:
+            std::unique_ptr<DescriptionRecipe> MakeRecipe() const override
+            {
+                return std::make_unique<CaptureBoxDescriptionRecipe>();
+            }
+
+            void DescribeOwn(SourceElement& element, DescriptionRecipe& recipe) const override
+            {
+                auto& box = static_cast<CaptureBoxDescriptionRecipe&>(recipe);
+                // The game's class by its own record: naming it links the class into the builder, whose stand-ins
+                // are made of it.
+                box.type = CaptureBoxDescription::TypeId();
+                box.sheet = element.Pointer(L"sheet", UI::SpriteSheet::TypeId(), recipe);
+                box.spriteName = System::String(element.Text(L"sprite").c_str());
+            }
+        };
+    }
+
     void AddImageDescriptionFamilies(std::vector<const Family*>& families)
     {
+        static const CaptureBoxDescriptionFamily captureBoxes;
+        families.push_back(&captureBoxes);
         static const ImageDescriptionFamily images;
         static const AnimatedImageDescriptionFamily animatedImages;
         static const DocumentTextDescriptionFamily documents;

@@ -1,0 +1,2 @@
+<SpriteCapture id="resource" width="0" height="0">
+</SpriteCapture>
