@@ -198,9 +198,11 @@ bool RiverSurface::Vertex::operator==(const Vertex& other) const
 }
 
 RiverSurface::RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search)
-    : course(course), search(search),
-      halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin)
+    : search(search), halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin)
 {
+    this->course.SetCount(course.GetCount());
+    for (int32_t i = 0; i < course.GetCount(); ++i)
+        this->course[i] = course[i].position;
 }
 
 RiverSurface::~RiverSurface()
@@ -245,8 +247,8 @@ void RiverSurface::MakeCentreline()
     for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
     {
         Segment segment;
-        segment.start = course[i].position + shift;
-        segment.end = course[i + 1].position + shift;
+        segment.start = Math::Vector2(course[i]) + shift;
+        segment.end = Math::Vector2(course[i + 1]) + shift;
         Math::Scalar length;
         segment.direction = (segment.end - segment.start).Normalize(length);
         segment.length = length.AsFloat();
@@ -451,9 +453,9 @@ void RiverSurface::MakeCrossSections()
     {
         Math::Vector2 sum;
         if (f + 1 < count)
-            sum += (course[f].position - course[f + 1].position).Normalize();
+            sum += (Math::Vector2(course[f]) - course[f + 1]).Normalize();
         if (f > 0)
-            sum += (course[f - 1].position - course[f].position).Normalize();
+            sum += (Math::Vector2(course[f - 1]) - course[f]).Normalize();
         pointDirections[f] = sum.Normalize();
     }
 
@@ -486,8 +488,8 @@ void RiverSurface::MakeCrossSections()
     for (int32_t k = 0; k + 1 < count; ++k)
     {
         // The nearest bank points depend on the river point only.
-        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k].position);
-        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k].position);
+        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k]);
+        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k]);
         for (const float q : Quarters)
         {
             if (!(nextA > a && nextB > b))

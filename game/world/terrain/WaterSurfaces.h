@@ -200,7 +200,7 @@ private:
                                     float arcLength);
     static float PolylineLength(const Collection::Array<Point>& bank, int32_t first, int32_t last);
 
-    Collection::Array<RiverPoint> course;
+    Collection::Array<Point> course;  // the course's positions: nothing else of its points is read after w
     ClearanceSearch search;
     float halfWidth;
     Collection::Array<Segment> segments;
