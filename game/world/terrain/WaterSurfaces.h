@@ -76,7 +76,7 @@ public:
         float length = 0.0f;
     };
 
-    // A point of a bank or of a row, kept as two floats (half the room of a vector: the banks and rows of a long river
+    // A point kept as two floats (half the room of a vector: the course, banks, rows and segment boxes of a long river
     // are among its largest arrays); it converts to and from a vector with the same x and y.
     struct Point
     {
