@@ -21,9 +21,14 @@ namespace
     constexpr float WaterFarAway = 1000000.0f;
     constexpr double DegreesPerRadian = 57.295779513082320876798;
     constexpr float RightAngle = 90.0f;
+    // Units added to the clearance before a segment's box is taken as out of its reach: far more than the rounding of
+    // the distances ClearsSegment computes, so a segment left out always clears.
+    constexpr float ClearanceMargin = 0.01f;
 
     float WaterX(const Math::Vector2& v) { return v.AsFloat2()[0]; }
     float WaterY(const Math::Vector2& v) { return v.AsFloat2()[1]; }
+    float WaterX(const RiverSurface::Point& p) { return p.x; }
+    float WaterY(const RiverSurface::Point& p) { return p.y; }
 
     float WaterDistance(const Math::Vector2& a, const Math::Vector2& b) { return (a - b).Length().AsFloat(); }
 
@@ -53,8 +58,7 @@ namespace
     // A hash of a river vertex that equal vertices share (0 and -0 alike).
     uint32_t WaterVertexHash(const RiverSurface::Vertex& vertex)
     {
-        const float values[] = {WaterX(vertex.position), WaterY(vertex.position), WaterX(vertex.texture),
-                                WaterY(vertex.texture)};
+        const float values[] = {vertex.x, vertex.y, vertex.u, vertex.v};
         uint32_t hash = 2166136261u;
         for (float value : values)
         {
@@ -88,11 +92,10 @@ int32_t RiverSurface::CellTable::CellOf(float coordinate)
     return static_cast<int32_t>(coordinate * (1.0f / GridCellSize));
 }
 
-void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
-                                    const Collection::Array<Math::Vector2>& high)
+template <typename Corner>
+void RiverSurface::CellTable::Build(const Collection::Array<Corner>& low, const Collection::Array<Corner>& high)
 {
     const int32_t count = low.GetCount();
-    firstCells.SetCount(2 * count);
     rowFirstX.SetCount(0);
     rowSlots.SetCount(1, 0);
     starts.SetCount(1, 0);
@@ -103,9 +106,7 @@ void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
     int32_t highestY = lowestY;
     for (int32_t i = 0; i < count; ++i)
     {
-        firstCells[2 * i] = CellOf(WaterX(low[i]));
-        firstCells[2 * i + 1] = CellOf(WaterY(low[i]));
-        lowestY = std::min(lowestY, GetFirstY(i));
+        lowestY = std::min(lowestY, CellOf(WaterY(low[i])));
         highestY = std::max(highestY, CellOf(WaterY(high[i])));
     }
     const int32_t rowCount = highestY - lowestY + 1;
@@ -118,9 +119,10 @@ void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
     {
         const int32_t lastX = CellOf(WaterX(high[i]));
         const int32_t lastY = CellOf(WaterY(high[i]));
-        for (int32_t y = GetFirstY(i); y <= lastY; ++y)
+        const int32_t firstX = CellOf(WaterX(low[i]));
+        for (int32_t y = CellOf(WaterY(low[i])); y <= lastY; ++y)
         {
-            rowFirstX[y - lowestY] = std::min(rowFirstX[y - lowestY], GetFirstX(i));
+            rowFirstX[y - lowestY] = std::min(rowFirstX[y - lowestY], firstX);
             rowLastX[y - lowestY] = std::max(rowLastX[y - lowestY], lastX);
         }
     }
@@ -139,10 +141,11 @@ void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
     auto forSlots = [&](int32_t i, auto&& visit) {
         const int32_t lastX = CellOf(WaterX(high[i]));
         const int32_t lastY = CellOf(WaterY(high[i]));
-        for (int32_t y = GetFirstY(i); y <= lastY; ++y)
+        const int32_t firstX = CellOf(WaterX(low[i]));
+        for (int32_t y = CellOf(WaterY(low[i])); y <= lastY; ++y)
         {
             const int32_t rowStart = rowSlots[y - lowestY] - rowFirstX[y - lowestY];
-            for (int32_t x = GetFirstX(i); x <= lastX; ++x)
+            for (int32_t x = firstX; x <= lastX; ++x)
                 visit(rowStart + x);
         }
     };
@@ -158,7 +161,6 @@ void RiverSurface::CellTable::Build(const Collection::Array<Math::Vector2>& low,
 
 void RiverSurface::CellTable::Clear()
 {
-    firstCells.Clear();
     rowFirstX.Clear();
     rowSlots.Clear();
     starts.Clear();
@@ -192,13 +194,15 @@ bool RiverSurface::CellTable::Visit(float lowX, float lowY, float highX, float h
 
 bool RiverSurface::Vertex::operator==(const Vertex& other) const
 {
-    return position == other.position && texture == other.texture;
+    return x == other.x && y == other.y && u == other.u && v == other.v;
 }
 
 RiverSurface::RiverSurface(const Collection::Array<RiverPoint>& course, ClearanceSearch search)
-    : course(course), search(search),
-      halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin)
+    : search(search), halfWidth(course.GetCount() > 0 ? course[0].bedRadius + BankMargin : BankMargin)
 {
+    this->course.SetCount(course.GetCount());
+    for (int32_t i = 0; i < course.GetCount(); ++i)
+        this->course[i] = course[i].position;
 }
 
 RiverSurface::~RiverSurface()
@@ -243,8 +247,8 @@ void RiverSurface::MakeCentreline()
     for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
     {
         Segment segment;
-        segment.start = course[i].position + shift;
-        segment.end = course[i + 1].position + shift;
+        segment.start = Math::Vector2(course[i]) + shift;
+        segment.end = Math::Vector2(course[i + 1]) + shift;
         Math::Scalar length;
         segment.direction = (segment.end - segment.start).Normalize(length);
         segment.length = length.AsFloat();
@@ -261,8 +265,8 @@ void RiverSurface::MakeCentreline()
     {
         const int32_t i = segmentCells.GetItem(entry);
         segmentEntries[entry] = SegmentEntry{WaterX(segmentLows[i]), WaterY(segmentLows[i]), WaterX(segmentHighs[i]),
-                                             WaterY(segmentHighs[i]), segmentCells.GetFirstX(i),
-                                             segmentCells.GetFirstY(i), i};
+                                             WaterY(segmentHighs[i]), CellTable::CellOf(WaterX(segmentLows[i])),
+                                             CellTable::CellOf(WaterY(segmentLows[i])), i};
     }
 }
 
@@ -318,12 +322,19 @@ bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) co
         near.lastY = lastY;
         near.known = true;
     }
-    // Of those, the segments whose boxes meet the area within the reach of the point.
+    // Of those, only the segments whose boxes come within the clearance (and a margin far above rounding) of the
+    // point can fail it: the start, the end and the foot point that ClearsSegment measures lie in the box. Along a
+    // river the box test leaves the one or two segments abreast of the point.
+    const float px = WaterX(point);
+    const float py = WaterY(point);
+    const float within = halfWidth * (1.0f - ClearanceTolerance) + ClearanceMargin;
+    const float withinSquared = within * within;
     for (int32_t k = 0; k < near.entries.GetCount(); ++k)
     {
         const SegmentEntry& e = segmentEntries[near.entries[k]];
-        const bool meets = (e.lowX <= highX) & (e.highX >= lowX) & (e.lowY <= highY) & (e.highY >= lowY);
-        if (meets && !ClearsSegment(segments[e.segment], point))
+        const float dx = std::max(std::max(e.lowX - px, px - e.highX), 0.0f);
+        const float dy = std::max(std::max(e.lowY - py, py - e.highY), 0.0f);
+        if (dx * dx + dy * dy <= withinSquared && !ClearsSegment(segments[e.segment], point))
             return false;
     }
     return true;
@@ -343,7 +354,7 @@ void RiverSurface::MakeBanks()
     int32_t alongCount = 0;
     for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
         alongCount += std::max(1, Terrain::Truncate(segments[i].length * BankPointsPerUnit)) + 1;
-    for (Collection::Array<Math::Vector2>& bank : banks)
+    for (Collection::Array<Point>& bank : banks)
         bank.Reserve(alongCount);
     NearSegments near[2];
     // The last segment gives no bank points of its own.
@@ -382,7 +393,7 @@ int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point
 {
     // Every point of the cells that the area within the reach covers: cells along x, rows along y, within a cell the
     // later points first; the first of equally near points wins.
-    const Collection::Array<Math::Vector2>& bank = banks[Index(side)];
+    const Collection::Array<Point>& bank = banks[Index(side)];
     const CellTable& table = bankCells[Index(side)];
     const float reach = halfWidth * BankSearchReach;
     // The square root never falls as its argument grows, so a point whose squared distance is no smaller than the
@@ -408,7 +419,7 @@ int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point
     return nearest;
 }
 
-float RiverSurface::PolylineLength(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last)
+float RiverSurface::PolylineLength(const Collection::Array<Point>& bank, int32_t first, int32_t last)
 {
     float length = 0.0f;
     for (int32_t i = first; i < last; ++i)
@@ -416,7 +427,7 @@ float RiverSurface::PolylineLength(const Collection::Array<Math::Vector2>& bank,
     return length;
 }
 
-Math::Vector2 RiverSurface::PointAlong(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last,
+Math::Vector2 RiverSurface::PointAlong(const Collection::Array<Point>& bank, int32_t first, int32_t last,
                                        float arcLength)
 {
     float walked = 0.0f;
@@ -424,7 +435,7 @@ Math::Vector2 RiverSurface::PointAlong(const Collection::Array<Math::Vector2>& b
     {
         const float piece = WaterDistance(bank[i + 1], bank[i]);
         if (piece > 0.0f && walked + piece >= arcLength)
-            return bank[i].Lerp(bank[i + 1], Math::Scalar((arcLength - walked) / piece));
+            return Math::Vector2(bank[i]).Lerp(bank[i + 1], Math::Scalar((arcLength - walked) / piece));
         walked += piece;
     }
     return bank[last];
@@ -442,14 +453,14 @@ void RiverSurface::MakeCrossSections()
     {
         Math::Vector2 sum;
         if (f + 1 < count)
-            sum += (course[f].position - course[f + 1].position).Normalize();
+            sum += (Math::Vector2(course[f]) - course[f + 1]).Normalize();
         if (f > 0)
-            sum += (course[f - 1].position - course[f].position).Normalize();
+            sum += (Math::Vector2(course[f - 1]) - course[f]).Normalize();
         pointDirections[f] = sum.Normalize();
     }
 
-    const Collection::Array<Math::Vector2>& minus = banks[Index(Side::Minus)];
-    const Collection::Array<Math::Vector2>& plus = banks[Index(Side::Plus)];
+    const Collection::Array<Point>& minus = banks[Index(Side::Minus)];
+    const Collection::Array<Point>& plus = banks[Index(Side::Plus)];
     int32_t a = 0;
     int32_t b = 0;
     float lastV = FirstV;
@@ -477,15 +488,15 @@ void RiverSurface::MakeCrossSections()
     for (int32_t k = 0; k + 1 < count; ++k)
     {
         // The nearest bank points depend on the river point only.
-        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k].position);
-        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k].position);
+        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k]);
+        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k]);
         for (const float q : Quarters)
         {
             if (!(nextA > a && nextB > b))
                 break;
             const Math::Vector2 flow =
                 (pointDirections[k] * Math::Scalar(1.0f - q) + pointDirections[k + 1] * Math::Scalar(q)).Normalize();
-            const Math::Vector2 across = (minus[nextA] - plus[nextB]).Normalize();
+            const Math::Vector2 across = (Math::Vector2(minus[nextA]) - plus[nextB]).Normalize();
             if (!(std::fabs(flow.Dot(across).AsFloat()) < SquareToFlow))
                 continue;
 
@@ -605,12 +616,12 @@ void RiverSurface::MakeGrid()
         for (int32_t& index : row)
             index = Unknown;
     auto corner = [&](int32_t row, float s) {
-        const Math::Vector2& minus = rows[0][row];
-        const Math::Vector2& plus = rows[1][row];
+        const Math::Vector2 minus = rows[0][row];
+        const Math::Vector2 plus = rows[1][row];
         const float minusV = rowV[0][row];
         const float plusV = rowV[1][row];
-        const Vertex vertex{minus + (plus - minus) * Math::Scalar(s),
-                            Math::Vector2(s, minusV + (plusV - minusV) * s)};
+        const Math::Vector2 position = minus + (plus - minus) * Math::Scalar(s);
+        const Vertex vertex{WaterX(position), WaterY(position), s, minusV + (plusV - minusV) * s};
         for (uint32_t slot = WaterVertexHash(vertex) & static_cast<uint32_t>(slotCount - 1);;
              slot = (slot + 1) & static_cast<uint32_t>(slotCount - 1))
         {
@@ -677,12 +688,12 @@ void WaterSurfaces::AddRiver(int32_t river, const RiverSurface& surface)
         {
             const RiverSurface::Vertex& from = source[i];
             TerrainVertex vertex;
-            vertex.x = WaterField(WaterX(from.position) * PositionScale);
-            vertex.y = WaterField(WaterY(from.position) * PositionScale);
+            vertex.x = WaterField(from.x * PositionScale);
+            vertex.y = WaterField(from.y * PositionScale);
             vertex.height = height;
             vertex.alpha = 0;
-            vertex.u = WaterField(WaterX(from.texture) * RiverSurface::TextureScale);
-            vertex.v = WaterField(WaterY(from.texture) * RiverSurface::TextureScale);
+            vertex.u = WaterField(from.u * RiverSurface::TextureScale);
+            vertex.v = WaterField(from.v * RiverSurface::TextureScale);
             vertex.nx = FlatNormal;
             vertex.ny = FlatNormal;
             vertex.nz = RiverNormalZ;

@@ -76,13 +76,28 @@ public:
         float length = 0.0f;
     };
 
-    // A vertex of the surface: position in world units (terrain-centred) and texture coordinate (u, v).
+    // A point kept as two floats (half the room of a vector: the course, banks, rows and segment boxes of a long river
+    // are among its largest arrays); it converts to and from a vector with the same x and y.
+    struct Point
+    {
+        float x;
+        float y;
+
+        Point() = default;
+        Point(const Math::Vector2& vector) : x(vector.AsFloat2()[0]), y(vector.AsFloat2()[1]) {}
+        operator Math::Vector2() const { return Math::Vector2(x, y); }
+    };
+
+    // A vertex of the surface: position in world units (terrain-centred) and texture coordinate (u, v), kept as plain
+    // floats (half the room of two vectors: a long river's vertices are its largest array).
     struct Vertex
     {
-        Math::Vector2 position;
-        Math::Vector2 texture;
+        float x;
+        float y;
+        float u;
+        float v;
 
-        // Vertices with equal positions and texture coordinates are shared.
+        // Vertices with equal positions and texture coordinates are shared (0 and -0 alike).
         bool operator==(const Vertex& other) const;
     };
 
@@ -109,9 +124,9 @@ public:
 
     float GetHalfWidth() const { return halfWidth; }
     const Collection::Array<Segment>& GetSegments() const { return segments; }
-    const Collection::Array<Math::Vector2>& GetBank(Side side) const { return banks[Index(side)]; }
+    const Collection::Array<Point>& GetBank(Side side) const { return banks[Index(side)]; }
     // The resampled rows of every cross-section, one point and one v per row on each side.
-    const Collection::Array<Math::Vector2>& GetRows(Side side) const { return rows[Index(side)]; }
+    const Collection::Array<Point>& GetRows(Side side) const { return rows[Index(side)]; }
     const Collection::Array<float>& GetRowV(Side side) const { return rowV[Index(side)]; }
     // The number of rows after each cross-section.
     const Collection::Array<int32_t>& GetSectionEnds() const { return sectionEnds; }
@@ -130,7 +145,8 @@ private:
         static int32_t CellOf(float coordinate);
 
         // Files item i under every cell of the box from low[i] to high[i].
-        void Build(const Collection::Array<Math::Vector2>& low, const Collection::Array<Math::Vector2>& high);
+        template <typename Corner>
+        void Build(const Collection::Array<Corner>& low, const Collection::Array<Corner>& high);
         // Calls visit(entry, x, y) for the entries of every cell (x, y) within the box from low to high, rows by
         // increasing y, cells by increasing x, within a cell by decreasing item index; an item covering several of
         // the cells comes once per cell. Stops when visit returns false; false then.
@@ -141,9 +157,6 @@ private:
         int32_t GetItem(int32_t entry) const { return entries[entry]; }
         // Returns the table's blocks in the order Build takes them.
         void Clear();
-        // The lowest cell of an item's box on each axis.
-        int32_t GetFirstX(int32_t item) const { return firstCells[2 * item]; }
-        int32_t GetFirstY(int32_t item) const { return firstCells[2 * item + 1]; }
 
     private:
         int32_t lowestY = 0;
@@ -151,7 +164,6 @@ private:
         Collection::Array<int32_t> rowSlots;    // the first slot of each row, and the slot count at the end
         Collection::Array<int32_t> starts;      // each slot's first entry, and the entry count at the end
         Collection::Array<int32_t> entries;     // item indices, slot after slot
-        Collection::Array<int32_t> firstCells;  // x and y of each item's lowest cell
     };
 
     // A segment's entry in a cell: its box and lowest cell kept with it, so that a query reads one record per entry.
@@ -184,22 +196,22 @@ private:
     void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
     bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
     // The point at the arc length along bank polyline from index first to last.
-    static Math::Vector2 PointAlong(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last,
+    static Math::Vector2 PointAlong(const Collection::Array<Point>& bank, int32_t first, int32_t last,
                                     float arcLength);
-    static float PolylineLength(const Collection::Array<Math::Vector2>& bank, int32_t first, int32_t last);
+    static float PolylineLength(const Collection::Array<Point>& bank, int32_t first, int32_t last);
 
-    Collection::Array<RiverPoint> course;
+    Collection::Array<Point> course;  // the course's positions: nothing else of its points is read after w
     ClearanceSearch search;
     float halfWidth;
     Collection::Array<Segment> segments;
     // The corners of each segment's box, and the segments by cell.
-    Collection::Array<Math::Vector2> segmentLows;
-    Collection::Array<Math::Vector2> segmentHighs;
+    Collection::Array<Point> segmentLows;
+    Collection::Array<Point> segmentHighs;
     CellTable segmentCells;
     Collection::Array<SegmentEntry> segmentEntries;  // one per entry of segmentCells
-    Collection::Array<Math::Vector2> banks[2];
+    Collection::Array<Point> banks[2];
     CellTable bankCells[2];
-    Collection::Array<Math::Vector2> rows[2];
+    Collection::Array<Point> rows[2];
     Collection::Array<float> rowV[2];
     Collection::Array<int32_t> sectionEnds;
     Collection::Array<Vertex> vertices;

@@ -117,7 +117,7 @@ TEST(RiverSurfaceTest, BanksOfAStraightRiverLieAtTheHalfWidthAndAllPass)
         EXPECT_EQ(segments * (c.pointsPerSegment + 1), surface.GetBank(Side::Plus).GetCount()) << c.what;
         for (const Side side : {Side::Minus, Side::Plus})
         {
-            const Collection::Array<Math::Vector2>& bank = surface.GetBank(side);
+            const Collection::Array<RiverSurface::Point>& bank = surface.GetBank(side);
             for (int32_t i = 0; i < bank.GetCount(); ++i)
             {
                 // From the infinite line: the bank's ends lie beside the course, not beyond it.
@@ -162,7 +162,7 @@ TEST(RiverSurfaceTest, BendsGetOuterPointsByTheirAngleAndLoseInnerPointsCloserTh
         EXPECT_LT(surface.GetBank(inner).GetCount(), 41) << c.degrees;
         for (const Side side : {Side::Minus, Side::Plus})
         {
-            const Collection::Array<Math::Vector2>& bank = surface.GetBank(side);
+            const Collection::Array<RiverSurface::Point>& bank = surface.GetBank(side);
             for (int32_t i = 0; i < bank.GetCount(); ++i)
                 ASSERT_GE(CentrelineDistance(bank[i], course), 6.0 * (1.0 - 1e-4)) << c.degrees << " point " << i;
         }
@@ -184,8 +184,8 @@ TEST(RiverSurfaceTest, VStartsAtMinus16AndRisesOnePer32UnitsAlongTheRiver)
     {
         RiverSurface surface(c.course);
         surface.Build();
-        const Collection::Array<Math::Vector2>& minus = surface.GetRows(Side::Minus);
-        const Collection::Array<Math::Vector2>& plus = surface.GetRows(Side::Plus);
+        const Collection::Array<RiverSurface::Point>& minus = surface.GetRows(Side::Minus);
+        const Collection::Array<RiverSurface::Point>& plus = surface.GetRows(Side::Plus);
         const Collection::Array<float>& v = surface.GetRowV(Side::Minus);
         ASSERT_GT(minus.GetCount(), 40) << c.what;
         ASSERT_EQ(minus.GetCount(), plus.GetCount());
@@ -193,14 +193,14 @@ TEST(RiverSurfaceTest, VStartsAtMinus16AndRisesOnePer32UnitsAlongTheRiver)
         double along = 0.0;
         for (int32_t r = 1; r < minus.GetCount(); ++r)
         {
-            const Math::Vector2 middle = (minus[r] + plus[r]) * Math::Scalar(0.5f);
-            const Math::Vector2 before = (minus[r - 1] + plus[r - 1]) * Math::Scalar(0.5f);
+            const Math::Vector2 middle = (Math::Vector2(minus[r]) + plus[r]) * Math::Scalar(0.5f);
+            const Math::Vector2 before = (Math::Vector2(minus[r - 1]) + plus[r - 1]) * Math::Scalar(0.5f);
             along += (middle - before).Length().AsFloat();
             ASSERT_NEAR(-16.0 + along / 32.0, v[r], 3e-3) << c.what << " row " << r;
             ASSERT_NEAR(v[r], surface.GetRowV(Side::Plus)[r], 1e-4) << c.what << " row " << r;
         }
         // Each row lies across the flow at w on both sides.
-        EXPECT_NEAR(12.0f, (minus[minus.GetCount() / 2] - plus[plus.GetCount() / 2]).Length().AsFloat(), 0.5f);
+        EXPECT_NEAR(12.0f, (Math::Vector2(minus[minus.GetCount() / 2]) - plus[plus.GetCount() / 2]).Length().AsFloat(), 0.5f);
     }
 }
 
@@ -215,11 +215,11 @@ TEST(RiverSurfaceTest, TheSurfaceIsFourColumnsACBADCOfSharedVertices)
     EXPECT_EQ(rows * 5, vertices.GetCount());
     ASSERT_EQ((rows - 1) * 4 * 6, indices.GetCount());
     auto expected = [&](int32_t row, int32_t column) {
-        const Math::Vector2& minus = surface.GetRows(Side::Minus)[row];
-        const Math::Vector2& plus = surface.GetRows(Side::Plus)[row];
+        const Math::Vector2 minus = surface.GetRows(Side::Minus)[row];
+        const Math::Vector2 plus = surface.GetRows(Side::Plus)[row];
         const float s = column * 0.25f;
-        return RiverSurface::Vertex{minus + (plus - minus) * Math::Scalar(s),
-                                    Math::Vector2(s, surface.GetRowV(Side::Minus)[row])};
+        const Math::Vector2 position = minus + (plus - minus) * Math::Scalar(s);
+        return RiverSurface::Vertex{X(position), Y(position), s, surface.GetRowV(Side::Minus)[row]};
     };
     for (int32_t r = 0; r + 1 < rows; ++r)
     {
@@ -234,9 +234,10 @@ TEST(RiverSurfaceTest, TheSurfaceIsFourColumnsACBADCOfSharedVertices)
             for (int32_t k = 0; k < 6; ++k)
             {
                 const RiverSurface::Vertex& found = vertices[indices[(r * 4 + column - 1) * 6 + k]];
-                ASSERT_EQ(cell[k].position, found.position) << "row " << r << " column " << column << " corner " << k;
-                ASSERT_NEAR(X(cell[k].texture), X(found.texture), 1e-6);
-                ASSERT_NEAR(Y(cell[k].texture), Y(found.texture), 1e-5);
+                ASSERT_EQ(cell[k].x, found.x) << "row " << r << " column " << column << " corner " << k;
+                ASSERT_EQ(cell[k].y, found.y) << "row " << r << " column " << column << " corner " << k;
+                ASSERT_NEAR(cell[k].u, found.u, 1e-6);
+                ASSERT_NEAR(cell[k].v, found.v, 1e-5);
             }
         }
     }
@@ -256,7 +257,7 @@ TEST(RiverSurfaceTest, VBeyondSixteenBitsIsShiftedByWholeUnitsOrTheSurfaceStopsW
         RiverSurface surface(Straight(0.0f, 0.0f, 0.0f, 1.0f, c.length + 1));
         surface.Build();
         const Collection::Array<float>& v = surface.GetRowV(Side::Minus);
-        const Collection::Array<Math::Vector2>& rows = surface.GetRows(Side::Minus);
+        const Collection::Array<RiverSurface::Point>& rows = surface.GetRows(Side::Minus);
         ASSERT_GT(v.GetCount(), 0);
         const float shift = -16.0f - v[0];
         EXPECT_GT(shift, 0.0f) << c.length;
@@ -407,8 +408,8 @@ TEST_F(WaterSurfacesTest, PartsAreNumberedRiversThenLakesWithLocalIndicesAndTooL
     {
         const TerrainVertex& vertex = water.vertices[river.baseVertex + i];
         const RiverSurface::Vertex& source = surface.GetVertices()[i];
-        ASSERT_TRUE(StoresAs(X(source.position) * 48.0f, vertex.x) && StoresAs(Y(source.position) * 48.0f, vertex.y) &&
-                    StoresAs(X(source.texture) * 1024.0f, vertex.u) && StoresAs(Y(source.texture) * 1024.0f, vertex.v))
+        ASSERT_TRUE(StoresAs(source.x * 48.0f, vertex.x) && StoresAs(source.y * 48.0f, vertex.y) &&
+                    StoresAs(source.u * 1024.0f, vertex.u) && StoresAs(source.v * 1024.0f, vertex.v))
             << i;
         ASSERT_TRUE(vertex.height == -193 && vertex.alpha == 0 && vertex.nx == 127 && vertex.ny == 127 &&
                     vertex.nz == 255 && vertex.pad == 0)
@@ -450,9 +451,9 @@ TEST_F(WaterSurfacesTest, TheLargestMapStoresNoWrappedPositionOrV)
         {
             const TerrainVertex& vertex = water.vertices[part.baseVertex + i];
             const RiverSurface::Vertex& source = surface.GetVertices()[i];
-            ASSERT_TRUE(StoresAs(X(source.position) * 48.0f, vertex.x) &&
-                        StoresAs(Y(source.position) * 48.0f, vertex.y) &&
-                        StoresAs(Y(source.texture) * 1024.0f, vertex.v))
+            ASSERT_TRUE(StoresAs(source.x * 48.0f, vertex.x) &&
+                        StoresAs(source.y * 48.0f, vertex.y) &&
+                        StoresAs(source.v * 1024.0f, vertex.v))
                 << "river " << r << " vertex " << i;
         }
     }
