@@ -30,10 +30,8 @@
 #include "input/InputCodes.h"
 #include "object/ExternalList.h"
 #include "ui/ClipRegionElement.h"
-#include "ui/ComboDialog.h"
 #include "ui/ComboElement.h"
 #include "ui/DialogInstance.h"
-#include "ui/ListElement.h"
 #include "ui/ProgressElement.h"
 #include "ui/RibbonElement.h"
 #include "ui/SpinnerElement.h"
@@ -232,21 +230,7 @@ TEST_F(BuildingWindowClickDrawTest, AFieldTakesItsCropAndFarmersAndTheYardShowsI
     CropFieldComponent* values = field->GetComponent<CropFieldComponent>();
     ASSERT_NE(nullptr, values);
     EXPECT_FALSE(values->enabled);
-    ClickOn(run, *choice->combo, ui);
-    UI::ComboDialog* dropDown = choice->combo->GetDropDown();
-    ASSERT_NE(nullptr, dropDown) << "the click opened the drop-down";
-    run.Frame(true);
-    UI::ListElement* list = dropDown->GetList();
-    ASSERT_TRUE(list != nullptr && list->GetItems() != nullptr && list->GetClipRegion() != nullptr);
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-    list->GetItems()->GetCellLayout(0, left, top, right, bottom);
-    const float scale = ui.UIScaled(1000) / 1000.0f;
-    const UI::Element& clip = *list->GetClipRegion();
-    ClickAt(run, static_cast<int32_t>((clip.GetLayoutLeft() + clip.GetLayoutRight()) / 2 * scale),
-            static_cast<int32_t>((top + bottom) / 2 * scale));
+    ASSERT_TRUE(PickComboItem(run, *choice->combo, ui, 0)) << "the click opened the drop-down";
     EXPECT_EQ(crop.Get(), values->crop.Get()) << "the choice is the field's crop";
     EXPECT_TRUE(values->enabled) << "the first choice switched the field's work on";
 

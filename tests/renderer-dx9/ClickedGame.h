@@ -26,7 +26,12 @@
 #include "system/Filename.h"
 #include "system/Application.h"
 #include "system/String.h"
+#include "ui/ComboDialog.h"
+#include "ui/ClipRegionElement.h"
+#include "ui/ComboElement.h"
 #include "ui/Element.h"
+#include "ui/ListElement.h"
+#include "ui/RibbonElement.h"
 #include "ui/UserInterface.h"
 
 #include <cstdint>
@@ -155,6 +160,31 @@ namespace ClickedGame
             int32_t y = 0;
             MiddleOf(element, ui, x, y);
             ClickAt(run, x, y);
+        }
+
+        // A click on the combo, which opens its drop-down, then on the item's row of the drop-down's list (an item
+        // in its first view); false when no drop-down opened.
+        bool PickComboItem(MenuRun::MenuRunLoop& run, UI::ComboElement& combo, const UI::UserInterface& ui,
+                           int32_t item)
+        {
+            ClickOn(run, combo, ui);
+            UI::ComboDialog* dropDown = combo.GetDropDown();
+            if (dropDown == nullptr)
+                return false;
+            run.Frame(true);
+            UI::ListElement* list = dropDown->GetList();
+            if (list == nullptr || list->GetItems() == nullptr || list->GetClipRegion() == nullptr)
+                return false;
+            int32_t left = 0;
+            int32_t top = 0;
+            int32_t right = 0;
+            int32_t bottom = 0;
+            list->GetItems()->GetCellLayout(item, left, top, right, bottom);
+            const float scale = ui.UIScaled(1000) / 1000.0f;
+            const UI::Element& clip = *list->GetClipRegion();
+            ClickAt(run, static_cast<int32_t>((clip.GetLayoutLeft() + clip.GetLayoutRight()) / 2 * scale),
+                    static_cast<int32_t>((top + bottom) / 2 * scale));
+            return true;
         }
 
         // The scan code of the keyboard input; -1 when none gives it.

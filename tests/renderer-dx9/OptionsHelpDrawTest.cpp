@@ -1,14 +1,17 @@
 // The options and help windows in a running game of the built data on the real plug-in, input through the scripted
 // input source: Esc opens the pause menu, its Options button the options window (its panel drawn); a drag of the
-// effect slider lowers the effect volume at once, the keys tab's alternate pause cell captures a free key, and Ok
-// keeps both, so that the new key pauses the game once the menu is closed. A second drag followed by Cancel leaves
+// effect slider lowers the effect volume at once, the keys tab's alternate pause cell captures a free key, the game
+// tab turns Celsius on and sets the autosave to ten minutes, and Ok keeps them all: the new key pauses the game once
+// the menu is closed, and the autosave's timer starts again from its new period. A second drag followed by Cancel leaves
 // the volume as applied. The toolbar's help entry opens the help window (its panel drawn) and a link of its first
 // page shows the linked topic.
 #include "../SettingsKeyGuard.h"
 #include "ClickedGame.h"
 
+#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "interface/hud/ToolbarDialog.h"
+#include "interface/menus/AutoSaveDialog.h"
 #include "interface/menus/HelpUI.h"
 #include "interface/menus/MainMenuDialog.h"
 #include "interface/menus/OptionInputBindDialog.h"
@@ -46,6 +49,9 @@ namespace
 {
     // The tabs of the options window, and the frames a drag moves over.
     constexpr int32_t OptionsRunKeysTab = 2;
+    constexpr int32_t OptionsRunGameTab = 3;
+    // The autosave item chosen: every ten minutes.
+    constexpr int32_t OptionsRunAutosaveItem = 2;
     constexpr int32_t OptionsRunDragFrames = 4;
     // A wheel notch down, the frames a notch's scroll is spread over (and one more), and the notches tried at most.
     constexpr int32_t OptionsRunWheelDown = -120;
@@ -287,6 +293,28 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         EXPECT_EQ(Input::Device::Keyboard, keys->GetDeviceForId(GlobalResources::ActionTogglePause, pauseSlot));
         EXPECT_EQ(freeInput, keys->GetInputForId(GlobalResources::ActionTogglePause, pauseSlot));
 
+        // The game tab: Celsius on, and the autosave every ten minutes instead of five.
+        GameOptions* options = GameOptions::Get();
+        ASSERT_NE(nullptr, options);
+        ASSERT_FALSE(options->showCelsius);
+        ASSERT_NE(OptionsRunAutosaveItem, options->autosaveInterval);
+        ASSERT_NE(nullptr, tabs->GetButton(OptionsRunGameTab));
+        ClickOn(run, *tabs->GetButton(OptionsRunGameTab), ui);
+        ASSERT_EQ(OptionsRunGameTab, tabs->GetActiveTab());
+        run.Frame(false);
+        UI::Element* celsius = window->FindElement(System::String(L"checkShowCelsius")).Get();
+        ASSERT_NE(nullptr, celsius);
+        ClickOn(run, *celsius, ui);
+        auto* autosave = static_cast<UI::ComboElement*>(window->FindElement(System::String(L"comboAutosave")).Get());
+        ASSERT_TRUE(autosave != nullptr && autosave->IsA(UI::ComboElement::TypeId()));
+        ASSERT_TRUE(PickComboItem(run, *autosave, ui, OptionsRunAutosaveItem)) << "the autosave list opened";
+        EXPECT_EQ(OptionsRunAutosaveItem, autosave->GetCurrentItem());
+        AutoSaveDialog* autosaveWindow = MenuRun::OpenWindow<AutoSaveDialog>(ui);
+        ASSERT_NE(nullptr, autosaveWindow) << "the game runs the autosave";
+        ASSERT_EQ(1, autosaveWindow->GetTimerCount());
+        const System::Time oldPeriod = autosaveWindow->GetTimer(0).interval;
+        EXPECT_LT(autosaveWindow->GetTimer(0).remaining.AsSeconds(), oldPeriod.AsSeconds()) << "its timer runs";
+
         // Ok applies and closes; Esc closes the pause menu, and the new key pauses the game.
         UI::Element* ok = window->FindElement(System::String(L"buttonOk")).Get();
         ASSERT_NE(nullptr, ok);
@@ -298,6 +326,13 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         run.Frame(false);
         EXPECT_EQ(nullptr, MenuRun::OpenWindow<OptionsDialog>(ui)) << "Ok closed the window";
         EXPECT_EQ(lowered, audio->GetEffectVolume());
+        EXPECT_TRUE(options->showCelsius);
+        EXPECT_EQ(OptionsRunAutosaveItem, options->autosaveInterval);
+        ASSERT_EQ(1, autosaveWindow->GetTimerCount());
+        const System::Time newPeriod = autosaveWindow->GetTimer(0).interval;
+        EXPECT_FLOAT_EQ(2.0f * oldPeriod.AsSeconds(), newPeriod.AsSeconds()) << "ten minutes instead of five";
+        EXPECT_GT(autosaveWindow->GetTimer(0).remaining.AsSeconds(), oldPeriod.AsSeconds())
+            << "the timer started again from the new period";
         PressScanCode(run, EscapeScanCode());
         run.Frame(false);
         ASSERT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu closed";
