@@ -23,25 +23,8 @@ using WindowPanelFixture::IsHidden;
 
 namespace
 {
-    struct StatusBar : WindowPanelFixture::PanelTest
+    struct StatusBar : WindowPanelFixture::PeopleTest
     {
-        void SetUp() override
-        {
-            PanelTest::SetUp();
-            icons = new StatusIconDescription();
-            Cache(icons, UniquePath(L"Citizens", L"Icons"));
-            citizenKind = Kind(L"Citizen", {model, walker, carried, values, icons});
-            game->toolController = &tools;
-            game->camera = &camera;
-        }
-
-        void TearDown() override
-        {
-            game->camera = nullptr;
-            game->toolController = nullptr;
-            PanelTest::TearDown();
-        }
-
         // The bar's window: every element of its table under one group (the weather and rating images plain
         // images), the controller opened on it.
         StatusBarUI* OpenBar()
@@ -77,16 +60,6 @@ namespace
             return citizen;
         }
 
-        static std::wstring Shown(const UI::TextElement* text)
-        {
-            const wchar_t* shown = text->GetDisplayText().Get();
-            return shown != nullptr ? shown : L"";
-        }
-
-        StatusIconDescription* icons = nullptr;
-        ToolController tools;
-        GameCamera camera{Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f), Math::Scalar(45.0f)),
-                          GameLoop::CameraYaw, GameLoop::CameraPitch, GameLoop::CameraDistance};
         UI::GroupElement* root = nullptr;
         UI::TextElement* season = nullptr;
     };

@@ -37,27 +37,13 @@ using WindowPanelFixture::IsHidden;
 
 namespace
 {
-    struct CitizenWindows : WindowPanelFixture::PanelTest
+    struct CitizenWindows : WindowPanelFixture::PeopleTest
     {
         void SetUp() override
         {
-            PanelTest::SetUp();
-            mind = new CitizenAIDescription();
-            Cache(mind, UniquePath(L"Citizens", L"Mind"));
-            icons = new StatusIconDescription();
-            Cache(icons, UniquePath(L"Citizens", L"Icons"));
-            citizenKind = Kind(L"Citizen", {model, walker, carried, values, mind, icons});
+            PeopleTest::SetUp();
             laborer = UseLaborers();
             professions->professions.Add(Object::ExternalPtr<Profession>(laborer));
-            game->toolController = &tools;
-            game->camera = &camera;
-        }
-
-        void TearDown() override
-        {
-            game->camera = nullptr;
-            game->toolController = nullptr;
-            PanelTest::TearDown();
         }
 
         // A profession of the list, named in the fixture's table ("name" is "Hut").
@@ -109,18 +95,7 @@ namespace
             return group;
         }
 
-        static std::wstring Shown(const UI::TextElement* text)
-        {
-            const wchar_t* shown = text->GetDisplayText().Get();
-            return shown != nullptr ? shown : L"";
-        }
-
-        CitizenAIDescription* mind = nullptr;
-        StatusIconDescription* icons = nullptr;
         Profession* laborer = nullptr;
-        ToolController tools;
-        GameCamera camera{Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f), Math::Scalar(45.0f)),
-                          GameLoop::CameraYaw, GameLoop::CameraPitch, GameLoop::CameraDistance};
     };
 
     // Whole and half icons of the widget as a row of '#' whole, '+' half, '.' empty.
@@ -381,21 +356,20 @@ TEST_F(CitizenWindows, ResidenceListsTheFamiliesInOrderAndBlanksTheRest)
         UI::ButtonElement* go = new UI::ButtonElement();
         go->SetName(System::String(L"buttonGoto"));
         table->SetChild(go, r, 0);
-        UI::TextElement* name = new UI::TextElement();
-        name->SetName(System::String(L"textName"));
-        name->SetText(UI::String(texts, System::String(L"param")));
-        table->SetChild(name, r, 1);
+        auto text = [&](const wchar_t* name, const wchar_t* key, int32_t column) {
+            UI::TextElement* cell = new UI::TextElement();
+            cell->SetName(System::String(name));
+            cell->SetText(UI::String(texts, System::String(key)));
+            table->SetChild(cell, r, column);
+            return cell;
+        };
+        UI::TextElement* name = text(L"textName", L"param", 1);
         UI::GroupElement* gender = new UI::GroupElement();
         Add<UI::ImageElement>(gender, L"imageMale");
         Add<UI::ImageElement>(gender, L"imageFemale");
         table->SetChild(gender, r, 2);
-        UI::TextElement* age = new UI::TextElement();
-        age->SetName(System::String(L"textAge"));
-        age->SetText(UI::String(texts, System::String(L"param")));
-        table->SetChild(age, r, 3);
-        UI::TextElement* profession = new UI::TextElement();
-        profession->SetName(System::String(L"textProfession"));
-        table->SetChild(profession, r, 4);
+        text(L"textAge", L"param", 3);
+        text(L"textProfession", L"", 4);
         names.push_back(name);
         gotos.push_back(go);
     }
