@@ -37,6 +37,8 @@
 namespace
 {
     constexpr int32_t Rounds = 15;
+    // Passes a round, so that a round outlasts the coarsest counter the benchmark meets (a 32-bit build's).
+    constexpr int32_t PassesPerRound = 100;
     constexpr int32_t CitizenCount = 1000;
     constexpr int32_t ProfessionCount = 20;
     constexpr int32_t TableRows = 10;
@@ -195,13 +197,20 @@ int RunBenchmark(int, char**)
             static_cast<ProfessionUI*>(tableWindow.AddController(ProfessionUI::TypeId(), nullptr, {}, tableRoot));
         table->OnOpened();
         Bench::Comparison("status bar layout and professions refresh over 1,000 citizens (goal: ratio >= 0.25)",
-                          Bench::Unit::MicrosecondsPer(1))
+                          Bench::Unit::MicrosecondsPer(PassesPerRound))
             .Engine([&] {
-                bar->OnUpdateLayout();
-                table->OnUpdate(System::Time());
-                Bench::Consume(static_cast<uint64_t>(table->counts[1]));
+                for (int32_t pass = 0; pass < PassesPerRound; ++pass)
+                {
+                    bar->OnUpdateLayout();
+                    table->OnUpdate(System::Time());
+                    Bench::Consume(static_cast<uint64_t>(table->counts[1]));
+                }
             })
-            .Reference("one walk reading the same fields", [&] { Bench::Consume(town->Walk()); })
+            .Reference("one walk reading the same fields",
+                       [&] {
+                           for (int32_t pass = 0; pass < PassesPerRound; ++pass)
+                               Bench::Consume(town->Walk());
+                       })
             .Run(Rounds);
     }
     RunningGame::SetTownManager(nullptr);

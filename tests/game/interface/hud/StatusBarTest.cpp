@@ -186,6 +186,9 @@ TEST_F(StatusBar, IndicatorClicksWalkTheCitizensWithTheProblem)
     const uint32_t sick = 1u << CitizenComponent::IconSick;
     for (int32_t x = 1; x <= 5; ++x)
         WithBits(x, 6.0f, x == 2 || x == 4 ? sick : 0);
+    // A citizen without status icons has no problem.
+    citizenKind = Kind(L"Citizen", {model, walker, carried, values});
+    ASSERT_EQ(nullptr, CitizenAt(6, 1, 6.0f)->entity->GetComponent<StatusIconComponent>());
     for (int32_t expected : {2, 4, 2})
     {
         bar->OnElementEvent(nullptr, UI::ElementEvent::LeftPressed, StatusBarUI::FirstIndicatorId + 5, 0, 0, 0, nullptr);
@@ -197,4 +200,16 @@ TEST_F(StatusBar, IndicatorClicksWalkTheCitizensWithTheProblem)
     bar->FocusNextWithStatus(5);
     EXPECT_EQ(cursor, bar->focusCursor);
     game->ruleFlags = 0;
+}
+
+TEST_F(StatusBar, ABarMissingItsElementsSkipsThem)
+{
+    root = new UI::GroupElement();
+    window.reset(new UI::DialogInstance(&ui, root, nullptr, nullptr, nullptr, 0));
+    StatusBarUI* bar = static_cast<StatusBarUI*>(window->AddController(StatusBarUI::TypeId(), nullptr, {}, root));
+    bar->OnOpened();
+    CitizenAt(1, 1, 6.0f);
+    bar->OnUpdateLayout();
+    EXPECT_EQ(nullptr, bar->numberYear);
+    EXPECT_EQ(0, bar->hearts.GetSlotCount());
 }
