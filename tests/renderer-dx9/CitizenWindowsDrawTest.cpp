@@ -2,7 +2,7 @@
 // source: the status bar shows the month, the year and the population; a click on a citizen opens its window with
 // its hearts drawn; Follow keeps the camera on the citizen as it goes about and Esc ends it; the professions window,
 // opened from the town bar, turns a laborer into a forester for a forester's lodge set up beside the storage yard.
-#include "ClickRun.h"
+#include "ClickedGame.h"
 
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
@@ -19,6 +19,7 @@
 #include "entity/ModelComponent.h"
 #include "interface/hud/EntityUI.h"
 #include "interface/hud/StatusBarUI.h"
+#include "interface/hud/ToolbarDialog.h"
 #include "interface/menus/MainMenuDialog.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "interface/tools/PlacementTool.h"
@@ -30,9 +31,11 @@
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
+#include "input/Configuration.h"
+#include "input/KeyMap.h"
+#include "math/Vector2.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
-#include "system/Application.h"
 #include "ui/ButtonElement.h"
 #include "ui/DialogInstance.h"
 #include "ui/NumberElement.h"
@@ -46,12 +49,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
-#include <windows.h>
 
 namespace
 {
-    constexpr int32_t FollowRunErosionDrops = 5000;
-    constexpr int32_t FollowRunSeed = 28;
     constexpr int32_t FollowRunCameraFrames = 120;
     constexpr int32_t FollowRunSettleFrames = 4;
     // Frames the citizen is followed (a sub-step each at speed 1), and how far the target may trail the model (the
@@ -64,7 +64,42 @@ namespace
     constexpr float FollowRunBodyMiddle = 0.8f;
     constexpr const wchar_t* FollowRunLodgePath = L"Game/Building/Forester.rsc";
 
-    using CitizenWindowsDrawTest = ClickRun::ClickRunDrawTest;
+    class CitizenWindowsDrawTest : public ClickedGame::Test
+    {
+    protected:
+        // The key of the action's first binding, one frame down and one up.
+        void PressAction(MenuRun::MenuRunLoop& run, int32_t action)
+        {
+            const Input::KeyMap* keys = Input::Configuration::Get()->GetKeyMap();
+            ASSERT_EQ(Input::Device::Keyboard, keys->GetDeviceForId(action, 0));
+            const int32_t scan = ScanCodeOf(keys->GetInputForId(action, 0));
+            ASSERT_GE(scan, 0) << "no scan code for the action " << action;
+            PressScanCode(run, scan);
+        }
+
+        // The pixel the point shows at; false off the screen.
+        bool ScreenOf(const GameLoop& game, const Math::Vector3& point, int32_t& px, int32_t& py) const
+        {
+            Math::Vector2 screen;
+            if (!game.camera->WorldToScreen(point, screen))
+                return false;
+            px = static_cast<int32_t>(screen.X().AsFloat());
+            py = static_cast<int32_t>(screen.Y().AsFloat());
+            return px >= 0 && py >= 0 && px < _device->GetWidth() && py < _device->GetHeight();
+        }
+    };
+
+    // The root bar: the toolbar without a parent.
+    ToolbarDialog* FollowRunRootBar(const UI::UserInterface& ui)
+    {
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+        {
+            auto* bar = dynamic_cast<ToolbarDialog*>(*it);
+            if (bar != nullptr && bar->GetParent() == nullptr)
+                return bar;
+        }
+        return nullptr;
+    }
 
     // The open window carrying a controller of the type; null when none does.
     UI::DialogInstance* FollowRunWindowOf(const UI::UserInterface& ui, uint32_t type)
@@ -95,42 +130,19 @@ namespace
 
 TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheProfessions)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
-
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
+    ASSERT_TRUE(ShowWithFocus());
     {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<Object::ExternalList> starts(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/StartCondition/StartConditions.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> lodge(Object::ExternalPtr<ComponentDescription>::Cast(
-            cache->FindOrLoad(System::Filename(FollowRunLodgePath))));
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
+        ClickedGame::Session session;
+        const Object::ExternalPtr<Object::ExternalList> starts =
+            session.Load<Object::ExternalList>(L"Game/StartCondition/StartConditions.rsc");
+        const Object::ExternalPtr<ComponentDescription> lodge = session.Load<ComponentDescription>(FollowRunLodgePath);
         ASSERT_FALSE(starts.IsNull());
         ASSERT_GT(starts->GetResourceCount(), 0);
         ASSERT_FALSE(lodge.IsNull());
         Object::ExternalPtr<MapGenerator> start = starts->GetResource<MapGenerator>(0);
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, FollowRunErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(run, new GameLoop(nullptr, -1, System::String(L"Followby"),
-                                                                    FollowRunSeed, smallest, true, start.Get(),
-                                                                    terrain));
+        GameLoop* game = session.Start(run, L"Followby", start.Get());
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
         UI::UserInterface& ui = *game->userInterface;
@@ -278,15 +290,15 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
         ASSERT_NE(professions.builder.Get(), forester) << "the lodge stands finished";
 
         // The professions window from the town bar: the forester's spinner up by one hires a laborer.
-        ToolbarDialog* root = RootBar(ui);
+        ToolbarDialog* root = FollowRunRootBar(ui);
         ASSERT_NE(nullptr, root);
-        UI::Element* townEntry = Entry(*root, L"town");
+        UI::Element* townEntry = root->FindElement(System::String(L"town")).Get();
         ASSERT_NE(nullptr, townEntry);
         ClickOn(run, *townEntry, ui);
         ToolbarDialog* townBar = root->GetOpenSubToolbar();
         ASSERT_NE(nullptr, townBar) << "the town bar opened";
         run.Frame(true);
-        UI::Element* professionsEntry = Entry(*townBar, L"professions");
+        UI::Element* professionsEntry = townBar->FindElement(System::String(L"professions")).Get();
         ASSERT_NE(nullptr, professionsEntry);
         ClickOn(run, *professionsEntry, ui);
         run.Frame(true);
@@ -304,5 +316,4 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
         EXPECT_EQ(laborers - 1, FollowRunAdultsOf(town, professions.laborer.Get()));
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
     }
-    cache->ReleaseLoadBit(bit);
 }

@@ -1,0 +1,208 @@
+#pragma once
+
+// What the plug-in's clicked running-game tests share: a game of the built data started on the first listed
+// terrain's smallest map as the loader starts one (ClickedGame::Session), and a fixture that shows the program's
+// window in the smallest mode with the focus, whose scripted input source clicks on pixels and elements and presses
+// keys, and whose drawn frames are read back with the pixel rectangles of elements and the count of pixels showing a
+// window's panel.
+
+#include "InterfaceDraw.h"
+#include "Lumivex9Fixture.h"
+
+#include "FocusHold.h"
+#include "engine/input/ScriptedInput.h"
+#include "game/application/MenuRunScenario.h"
+
+#include "application/GameLoop.h"
+#include "application/GameOptions.h"
+#include "application/GlobalResources.h"
+#include "world/generation/MapGenerator.h"
+#include "world/terrain/TerrainGenerator.h"
+
+#include "input/InputCodes.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "object/ExternalPtr.h"
+#include "system/Filename.h"
+#include "system/Application.h"
+#include "system/String.h"
+#include "ui/Element.h"
+#include "ui/UserInterface.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ClickedGame
+{
+    // The scripted mouse's buttons.
+    constexpr int32_t Left = 0;
+    constexpr int32_t Right = 1;
+    // The seed of the runs' worlds, and the erosion their smallest map is lightened to (the runs do not look at the
+    // ground's shape).
+    constexpr int32_t Seed = 20261216;
+    constexpr int32_t ErosionDrops = 5000;
+    // The window panel's fill (Dialog/SpriteSheet.rsc's panel, nearly opaque), and how near a drawn pixel comes.
+    constexpr uint32_t PanelFill = 0xFF242C38;
+    constexpr int PanelTolerance = 20;
+
+    // The global resources loaded under a load bit of the session's own, the options of a clicked run (no pause when
+    // the window loses the focus, no scrolling at the screen's edge) and the terrain list; Start starts a new game.
+    // The bit is given back last, after the global resources are gone.
+    class Session
+    {
+    public:
+        Session() : hold(), global(), options()
+        {
+            hold.cache->SetLoadBit(hold.bit);
+            global.Load();
+            terrains = Object::ExternalPtr<Object::ExternalList>::Cast(
+                hold.cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc")));
+            hold.cache->SetLoadBit(0);
+            options.autoPause = false;
+            options.edgeScroll = false;
+        }
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+        // A resource of the built data under the session's bit; null when it is missing or of another class.
+        template <typename T>
+        Object::ExternalPtr<T> Load(const wchar_t* path)
+        {
+            hold.cache->SetLoadBit(hold.bit);
+            Object::ExternalPtr<T> loaded(
+                Object::ExternalPtr<T>::Cast(hold.cache->FindOrLoad(System::Filename(path))));
+            hold.cache->SetLoadBit(0);
+            return loaded;
+        }
+
+        // A new game of the name on the smallest map, peopled by the map generator given (none: an empty map), run
+        // until it has faded in; null when the terrain list has no terrain or the game did not come.
+        GameLoop* Start(MenuRun::MenuRunLoop& run, const wchar_t* name, MapGenerator* generator = nullptr)
+        {
+            if (terrains.IsNull())
+                return nullptr;
+            int32_t smallest = 0;
+            TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, ErosionDrops, smallest);
+            if (terrain == nullptr)
+                return nullptr;
+            return MenuRun::StartLoadedGame(
+                run, new GameLoop(nullptr, -1, System::String(name), Seed, smallest, true, generator, terrain));
+        }
+
+    private:
+        struct BitHold
+        {
+            BitHold() : cache(Object::ExternalFactory::Get()), bit(cache->AquireLoadBit()) {}
+            ~BitHold() { cache->ReleaseLoadBit(bit); }
+            Object::ExternalFactory* cache;
+            int32_t bit;
+        };
+
+        BitHold hold;
+        GlobalResources global;
+        GameOptions options;
+        Object::ExternalPtr<Object::ExternalList> terrains;
+    };
+
+    class Test : public Lumivex9Test::ShownWindowWithScriptedInput
+    {
+    protected:
+        void TearDown() override
+        {
+            focus.reset();
+            ShownWindowWithScriptedInput::TearDown();
+        }
+
+        // The smallest display mode, the program's window holding the focus until the test ends (no window manager
+        // runs on the test display) and the pointer in the screen's middle; false when the mode did not come.
+        bool ShowWithFocus()
+        {
+            if (!UseSmallestDisplayMode())
+                return false;
+            auto* window = System::Application::Get()->GetWindow();
+            focus = std::make_unique<FocusHold>(window);
+            focus->Give(window);
+            source.mouse.cursorX = _device->GetWidth() / 2;
+            source.mouse.cursorY = _device->GetHeight() / 2;
+            return true;
+        }
+
+        // The element's middle in pixels, at the interface's scale.
+        static void MiddleOf(const UI::Element& element, const UI::UserInterface& ui, int32_t& x, int32_t& y)
+        {
+            const float scale = ui.UIScaled(1000) / 1000.0f;
+            x = static_cast<int32_t>((element.GetLayoutLeft() + element.GetLayoutRight()) / 2 * scale);
+            y = static_cast<int32_t>((element.GetLayoutTop() + element.GetLayoutBottom()) / 2 * scale);
+        }
+
+        // The pointer on the pixel, a frame, the button down for a frame and up again for two. None is drawn.
+        void ClickAt(MenuRun::MenuRunLoop& run, int32_t x, int32_t y, int32_t button = Left)
+        {
+            source.mouse.cursorX = x;
+            source.mouse.cursorY = y;
+            run.Frame(false);
+            source.mouse.buttons[button] = Input::RawInputSource::DownBit;
+            run.Frame(false);
+            source.mouse.buttons[button] = 0;
+            run.Frame(false);
+            run.Frame(false);
+        }
+
+        // A click on the middle of the element.
+        void ClickOn(MenuRun::MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui)
+        {
+            int32_t x = 0;
+            int32_t y = 0;
+            MiddleOf(element, ui, x, y);
+            ClickAt(run, x, y);
+        }
+
+        // The scan code of the keyboard input; -1 when none gives it.
+        static int32_t ScanCodeOf(int32_t input)
+        {
+            for (int32_t scan = 0; scan < Input::ScanCodeCount; ++scan)
+            {
+                if (Input::KeyboardInputForScanCode(scan) == input)
+                    return scan;
+            }
+            return -1;
+        }
+
+        // A key down for a frame and up for one.
+        void PressScanCode(MenuRun::MenuRunLoop& run, int32_t scan)
+        {
+            source.keys[scan] = Input::RawInputSource::DownBit;
+            run.Frame(false);
+            source.keys[scan] = 0;
+            run.Frame(false);
+        }
+
+        // A drawn frame, read back.
+        InterfaceDraw::Pixels DrawnFrame(MenuRun::MenuRunLoop& run)
+        {
+            InterfaceDraw::Pixels pixels;
+            pixels.width = _device->GetWidth();
+            pixels.height = _device->GetHeight();
+            pixels.values = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
+            return pixels;
+        }
+
+        // The element's rectangle in pixels.
+        static InterfaceDraw::Area PixelsOf(const UI::Element& element, const UI::UserInterface& ui)
+        {
+            const float scale = ui.UIScaled(1000) / 1000.0f;
+            const InterfaceDraw::Area area = InterfaceDraw::AreaOf(element);
+            return InterfaceDraw::Area{static_cast<int32_t>(area.left * scale), static_cast<int32_t>(area.top * scale),
+                                       static_cast<int32_t>(area.right * scale),
+                                       static_cast<int32_t>(area.bottom * scale)};
+        }
+
+        // The pixels of the area the window panel's fill covers.
+        static int32_t PanelPixels(const InterfaceDraw::Pixels& pixels, const InterfaceDraw::Area& area)
+        {
+            return pixels.CountIn(area, [](uint32_t colour) { return InterfaceDraw::Near(colour, PanelFill, PanelTolerance); });
+        }
+
+        std::unique_ptr<FocusHold> focus;
+    };
+}
