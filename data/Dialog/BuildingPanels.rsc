@@ -7,7 +7,7 @@
        (DestroyUI): the stock still inside ("progressRemove") or the dismantling done ("progressDestruct"), what
        follows the removal ("textRemove", "textUpgrade", "textFixing") or the damage ("textDamage"), and the buttons
        "buttonReclaim" (cancel), "buttonRebuild" and "buttonDestroy" (a ruin rebuilt or cleared).
-       The panels of some kinds only, each on page 0 from 124 px down, below the workers and the storage's fill:
+       The panels of some kinds only, each on page 0 from 118 px down, below the workers and the storage's fill:
        "product" (ConsumeProduceUI), the workshop's product ("comboProduct") and the share of its run still to make
        ("progressRemaining"); "production" (ProductionUI), the goods made this year and last year, a section each
        (child 0 a heading, then the rows "productionRow" of "labelStorage" and "numberCount"); "immigration"
@@ -15,7 +15,9 @@
        (CemeteryUI), the plots taken; "attendance" (AttendanceUI), the places taken; "growingChoice" (CropUI,
        OrchardUI), the crop or tree grown ("selectResource") and the growth of the plants ("yield"); "pastureChoice"
        (PastureUI), the animal kept ("selectResource") and the herd's size wanted ("slider", the animals there and
-       wanted); "limitWood" (ResourceLimitUI), the town's limit of wood ("editLimit"). -->
+       wanted), from 92 px in the pasture's window, which has no storage's fill and shows its "production" below;
+       "limitWood", "limitStone" and "limitFirewood" (ResourceLimitUI), the town's limit of a class ("editLimit"), side
+       by side. -->
   <StringTable id="texts">
     <Entry name="workers">@0 / @1</Entry>
     <Entry name="inTown">In town: @0</Entry>
@@ -39,7 +41,10 @@
     <Entry name="allow">Let them in</Entry>
     <Entry name="deny">Send away</Entry>
     <Entry name="herd">@0 / @1</Entry>
-    <Entry name="wood">Wood limit</Entry>
+    <Entry name="limits">Stock to keep</Entry>
+    <Entry name="wood">Wood</Entry>
+    <Entry name="stone">Stone</Entry>
+    <Entry name="firewood">Firewood</Entry>
   </StringTable>
 
   <ProgressDescription id="bar" sheet="Dialog/SpriteSheet.rsc" fillLeft="White" fillMiddle="White" fillRight="White"
@@ -54,29 +59,39 @@
         iconWidth="20" iconHeight="20" alignment="TopLeft" paddingLeft="10" paddingTop="4" minWidth="100"/></Child>
     <Child><ButtonDescription id="workerCountDown" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="120" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="workerCountUp" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="146" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="146" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><TextDescription id="maxCount" font="Font/Body.rsc" stringTable=":texts" textName="inTown"
         alignment="TopLeft" paddingLeft="10" paddingTop="30"/></Child>
     <Child><ButtonDescription id="jobCountDown" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="172" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="172" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="jobCountUp" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="198" paddingTop="2">
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="198" paddingTop="2">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="workPlaceButton" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="54"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="54"
         minWidth="120">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="next" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
@@ -110,19 +125,25 @@
         alignment="TopLeft" paddingLeft="10" paddingTop="24"/></Child>
     <Child><ButtonDescription id="buttonReclaim" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="50"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="50"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="reclaim" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonRebuild" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="50"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="50"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="rebuild" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonDestroy" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="50"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="120" paddingTop="50"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="destroy" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
@@ -174,13 +195,17 @@
         alignment="TopLeft" paddingLeft="10"/></Child>
     <Child><ButtonDescription id="buttonAllow" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="10" paddingTop="24"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="10" paddingTop="24"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="allow" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonDeny" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-        disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="24"
+        disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
+        normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+        alignment="TopLeft" paddingLeft="120" paddingTop="24"
         minWidth="100">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="deny" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
@@ -209,7 +234,7 @@
       <Text><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="percent" alignment="MiddleCenter"/></Text>
     </ProgressDescription></Child>
   </GroupDescription>
-  <GroupDescription id="pastureChoice" alignment="TopLeft" paddingTop="126" minWidth="240" minHeight="54">
+  <GroupDescription id="pastureChoice" alignment="TopLeft" paddingTop="92" minWidth="240" minHeight="54">
     <Child description=":selectResource"/>
     <Child><SliderDescription id="slider" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
         trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter"
@@ -220,29 +245,64 @@
     </SliderDescription></Child>
   </GroupDescription>
 
-  <ButtonDescription id="limitUp" normal="Dialog/EntityWindow.rsc:titleFace"
-      hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="22" minHeight="22">
+  <!-- The limit spinners' buttons, no higher than their sign, so that the two stacked beside the edit stay within
+       two lines of text. -->
+  <BorderDescription id="limitFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonTopLeft" top="ButtonTop"
+      topRight="ButtonTopRight" left="ButtonLeft" center="ButtonCenter" right="ButtonRight"
+      bottomLeft="ButtonBottomLeft" bottom="ButtonBottom" bottomRight="ButtonBottomRight" minWidth="22"
+      minHeight="16"/>
+  <BorderDescription id="limitHoverFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonHoverTopLeft"
+      top="ButtonHoverTop" topRight="ButtonHoverTopRight" left="ButtonHoverLeft" center="ButtonHoverCenter"
+      right="ButtonHoverRight" bottomLeft="ButtonHoverBottomLeft" bottom="ButtonHoverBottom"
+      bottomRight="ButtonHoverBottomRight" minWidth="22" minHeight="16"/>
+  <BorderDescription id="limitPressedFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonPressedTopLeft"
+      top="ButtonPressedTop" topRight="ButtonPressedTopRight" left="ButtonPressedLeft" center="ButtonPressedCenter"
+      right="ButtonPressedRight" bottomLeft="ButtonPressedBottomLeft" bottom="ButtonPressedBottom"
+      bottomRight="ButtonPressedBottomRight" minWidth="22" minHeight="16"/>
+  <BorderDescription id="limitDisabledFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonDisabledTopLeft"
+      top="ButtonDisabledTop" topRight="ButtonDisabledTopRight" left="ButtonDisabledLeft"
+      center="ButtonDisabledCenter" right="ButtonDisabledRight" bottomLeft="ButtonDisabledBottomLeft"
+      bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight" minWidth="22" minHeight="16"/>
+  <ButtonDescription id="limitUp" normal=":limitFace" hover=":limitHoverFace" pressed=":limitPressedFace"
+      disabled=":limitDisabledFace"
+      normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+      minWidth="22" minHeight="16">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="plus" alignment="MiddleCenter"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="limitDown" normal="Dialog/EntityWindow.rsc:titleFace"
-      hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="22" minHeight="22">
+  <ButtonDescription id="limitDown" normal=":limitFace" hover=":limitHoverFace" pressed=":limitPressedFace"
+      disabled=":limitDisabledFace"
+      normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
+      minWidth="22" minHeight="16">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="minus" alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <SpinnerDescription id="editLimit" incrementButton=":limitUp" decrementButton=":limitDown" increment="10"
-      alignment="TopLeft" paddingLeft="120" minWidth="110" minHeight="22">
+      alignment="TopLeft" paddingTop="34" minWidth="72" minHeight="22">
     <NumberEdit><NumberEditDescription font="Font/Body.rsc" maxLength="6" minimum="0" maximum="999999"
-        allowNegative="false" minWidth="60" minHeight="22">
+        allowNegative="false" minWidth="50" minHeight="22">
       <Border><BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonDisabledTopLeft"
           top="ButtonDisabledTop" topRight="ButtonDisabledTopRight" left="ButtonDisabledLeft"
           center="ButtonDisabledCenter" right="ButtonDisabledRight" bottomLeft="ButtonDisabledBottomLeft"
           bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight"/></Border>
     </NumberEditDescription></NumberEdit>
   </SpinnerDescription>
-  <GroupDescription id="limitWood" alignment="TopLeft" paddingTop="124" minWidth="240" minHeight="44">
+  <!-- The three limits side by side below the storage's fill, each its class's name over its spinner; the wood's
+       panel also holds the heading over all three. -->
+  <GroupDescription id="limitWood" alignment="TopLeft" paddingLeft="8" paddingTop="118" minWidth="72" minHeight="66">
+    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="limits" alignment="TopLeft"/></Child>
     <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="wood" alignment="TopLeft"
-        paddingLeft="10" paddingTop="14"/></Child>
+        paddingTop="18"/></Child>
+    <Child description=":editLimit"/>
+  </GroupDescription>
+  <GroupDescription id="limitStone" alignment="TopLeft" paddingLeft="86" paddingTop="118" minWidth="72"
+      minHeight="66">
+    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="stone" alignment="TopLeft"
+        paddingTop="18"/></Child>
+    <Child description=":editLimit"/>
+  </GroupDescription>
+  <GroupDescription id="limitFirewood" alignment="TopLeft" paddingLeft="164" paddingTop="118" minWidth="72"
+      minHeight="66">
+    <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="firewood" alignment="TopLeft"
+        paddingTop="18"/></Child>
     <Child description=":editLimit"/>
   </GroupDescription>
 </Resources>

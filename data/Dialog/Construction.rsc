@@ -63,6 +63,7 @@
 
   <ButtonDescription id="upgrade" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
       pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+      normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF"
       minWidth="48" minHeight="48" toolTipDialog="Dialog/CreateBar.rsc">
     <Label><ImageDescription id="upgradeIcon" width="40" height="40" alignment="MiddleCenter"/></Label>
   </ButtonDescription>

@@ -37,7 +37,7 @@
         iconWidth="16" iconHeight="16" alignment="TopLeft" minWidth="70"/></Child>
     <Child><NumberDescription id="numberCount" font="Font/Body.rsc" numberType="Integer" alignment="TopRight"/></Child>
   </GroupDescription>
-  <GroupDescription id="storage" alignment="TopLeft" paddingTop="172" minWidth="240" minHeight="60">
+  <GroupDescription id="storage" alignment="TopLeft" paddingTop="186" minWidth="240" minHeight="60">
     <Child><TableDescription id="storageTable" columns="2" rows="6" spacing="2" alignment="TopLeft"
         paddingLeft="10">
       <Cell description=":storageRow"/>

@@ -60,21 +60,25 @@
     <Entry path=":buildLonghouse"/>
     <Entry path=":buildWell"/>
     <Entry path=":buildCemetery"/>
+    <Entry path=":showRoutes"/>
   </Toolbar>
   <Toolbar id="buildHouse" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/House.rsc"/>
   <Toolbar id="buildLonghouse" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Longhouse.rsc"/>
   <Toolbar id="buildWell" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/Well.rsc"/>
   <Toolbar id="buildCemetery" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/Cemetery.rsc"/>
+  <Toolbar id="showRoutes" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/Routes.rsc"/>
 
   <Toolbar id="food" entryKind="SubToolbar" keyId="25" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="food"
            iconName="Food">
     <Entry path=":buildCropField"/>
     <Entry path=":buildHuntingLodge"/>
     <Entry path=":buildFishingDock"/>
+    <Entry path=":buildPen"/>
   </Toolbar>
   <Toolbar id="buildCropField" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/CropField.rsc"/>
   <Toolbar id="buildHuntingLodge" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/HuntingLodge.rsc"/>
   <Toolbar id="buildFishingDock" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/FishingDock.rsc"/>
+  <Toolbar id="buildPen" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/Pen.rsc"/>
 
   <Toolbar id="industry" entryKind="SubToolbar" keyId="26" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="industry"
            iconName="Industry">
@@ -101,12 +105,14 @@
     <Entry path=":demolition"/>
     <Entry path=":cancelRemoval"/>
     <Entry path=":priority"/>
+    <Entry path=":buildBridge"/>
     <Entry path=":professions"/>
   </Toolbar>
   <Toolbar id="buildStorageYard" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/StorageYard.rsc"/>
   <Toolbar id="buildRoad" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Road.rsc"/>
   <Toolbar id="buildTradePost" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/TradePost.rsc"/>
   <Toolbar id="buildTownHall" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/TownHall.rsc"/>
+  <Toolbar id="buildBridge" entryKind="BuildTool" keyId="44" targetDescription="Game/Building/Bridge.rsc"/>
 
   <Toolbar id="clearing" entryKind="BuildTool" keyId="39" targetDescription=":clearingTool"/>
   <Toolbar id="removeRoads" entryKind="BuildTool" keyId="40" targetDescription=":removeRoadsTool"/>

@@ -2,7 +2,8 @@
 // the pointer through the scripted input source: a road dragged over meadow shows its route in green (where the bar
 // leaves it to be seen) and on release plans its tiles with their works; the road removal tool over the plan cancels
 // it; a crop field dragged 4 x 3 shows "4x3" on the bar and becomes one field; the clearing tool puts one marker on
-// each of three trees planted on meadow.
+// each of three trees planted on meadow. A bridge dragged over a river painted across meadow shows its span green and
+// becomes a bridge; the route tool's tiles show in the route colour.
 #include "Lumivex9Fixture.h"
 
 #include "engine/input/ScriptedInput.h"
@@ -16,8 +17,11 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
+#include "entity/MultiObjectComponent.h"
 #include "interface/hud/BuildRequirementUI.h"
+#include "interface/tools/BridgeTool.h"
 #include "interface/tools/DragPlacementTool.h"
+#include "interface/tools/PathTool.h"
 #include "interface/tools/RemovalTool.h"
 #include "interface/tools/RoadTool.h"
 #include "interface/tools/ToolController.h"
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <windows.h>
 
@@ -96,6 +101,18 @@ namespace
         bool Greener(const GameLoop& game, const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
                      int32_t tile) const
         {
+            return Tinted(game, before, after, tile, [](uint32_t was, uint32_t now) {
+                return DragChannel(now, DragGreen) > DragChannel(was, DragGreen) + 20 &&
+                       DragChannel(now, DragRed) <= DragChannel(was, DragRed) + 20;
+            });
+        }
+
+        // Whether the overlay changed the tile's middle as the test of a pixel before and after says: at least the
+        // tenths of its sampled pixels pass.
+        template <typename Test>
+        bool Tinted(const GameLoop& game, const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                    int32_t tile, Test test, int32_t leastTenths = DragLeastTintedTenths) const
+        {
             const int32_t w = _device->GetWidth();
             int32_t sampled = 0;
             int32_t tinted = 0;
@@ -111,14 +128,66 @@ namespace
                     if (!ScreenOf(game, ground, px, py))
                         continue;
                     const size_t at = static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px);
-                    auto channel = [](uint32_t pixel, int32_t shift) { return static_cast<int32_t>((pixel >> shift) & 0xFF); };
                     ++sampled;
-                    if (channel(after[at], DragGreen) > channel(before[at], DragGreen) + 20 &&
-                        channel(after[at], DragRed) <= channel(before[at], DragRed) + 20)
+                    if (test(before[at], after[at]))
                         ++tinted;
                 }
             }
-            return sampled > 0 && tinted * 10 >= sampled * DragLeastTintedTenths;
+            return sampled > 0 && tinted * 10 >= sampled * leastTenths;
+        }
+
+        static int32_t DragChannel(uint32_t pixel, int32_t shift) { return static_cast<int32_t>((pixel >> shift) & 0xFF); }
+
+        using DragKinds = std::vector<Object::ExternalPtr<ComponentDescription>>;
+
+        // A new game of the smallest listed terrain on the built data in the smallest display mode, the window
+        // focused and the pointer scripted: the kinds of the paths are loaded beside the global resources under a load
+        // bit of the test's own, then the body plays the game.
+        void PlayDragGame(const wchar_t* town, std::initializer_list<const wchar_t*> paths,
+                          const std::function<void(MenuRun::MenuRunLoop&, GameLoop&, const DragKinds&)>& body)
+        {
+            ASSERT_TRUE(UseSmallestDisplayMode());
+            HWND window = System::Application::Get()->GetWindow();
+            FocusHold focus(window);
+            focus.Give(window);
+            source.mouse.cursorX = _device->GetWidth() / 2;
+            source.mouse.cursorY = _device->GetHeight() / 2;
+
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            const int32_t bit = cache->AquireLoadBit();
+            {
+                GlobalResources global;
+                cache->SetLoadBit(bit);
+                global.Load();
+                GameOptions options;
+                options.autoPause = false;
+                options.edgeScroll = false;
+                const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
+                    cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+                DragKinds kinds;
+                for (const wchar_t* path : paths)
+                    kinds.push_back(
+                        Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path))));
+                cache->SetLoadBit(0);
+                bool loaded = !terrains.IsNull();
+                for (const auto& kind : kinds)
+                    loaded = loaded && !kind.IsNull();
+                EXPECT_TRUE(loaded) << "the terrains and the kinds";
+                int32_t smallest = 0;
+                TerrainGenerator* terrain =
+                    loaded ? MenuRun::SmallestListedTerrain(*terrains, DragErosionDrops, smallest) : nullptr;
+                EXPECT_TRUE(!loaded || terrain != nullptr);
+                if (terrain != nullptr)
+                {
+                    MenuRun::MenuRunLoop run;
+                    GameLoop* game = MenuRun::StartLoadedGame(
+                        run, new GameLoop(nullptr, -1, System::String(town), 20261216, smallest, true, nullptr, terrain));
+                    EXPECT_NE(nullptr, game) << "the game started";
+                    if (game != nullptr)
+                        body(run, *game, kinds);
+                }
+            }
+            cache->ReleaseLoadBit(bit);
         }
 
         // The first rectangle of free flat ground of the size, ring by ring around the map's middle; -1 for none.
@@ -153,45 +222,17 @@ namespace
 
 TEST_F(DragDrawTest, RoadsFieldsAndRemovalsAreDraggedWithThePointer)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
-
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
-    {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        auto load = [&](const wchar_t* path) {
-            return Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path)));
-        };
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> road = load(L"Game/Building/Road.rsc");
-        const Object::ExternalPtr<ComponentDescription> field = load(L"Game/Building/CropField.rsc");
-        const Object::ExternalPtr<ComponentDescription> removeRoads = load(L"Game/Toolbar.rsc:removeRoadsTool");
-        const Object::ExternalPtr<ComponentDescription> clearing = load(L"Game/Toolbar.rsc:clearingTool");
-        const Object::ExternalPtr<ComponentDescription> marker = load(L"Game/Building/RemovalMarker.rsc");
-        const Object::ExternalPtr<ComponentDescription> conifer = load(L"Game/Nature/Conifer.rsc");
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
-        for (const auto* kind : {&road, &field, &removeRoads, &clearing, &marker, &conifer})
-            ASSERT_FALSE(kind->IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, DragErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
-
-        MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Dragford"), 20261216, smallest, true, nullptr, terrain));
-        ASSERT_NE(nullptr, game) << "the game started";
+    PlayDragGame(L"Dragford",
+                 {L"Game/Building/Road.rsc", L"Game/Building/CropField.rsc", L"Game/Toolbar.rsc:removeRoadsTool",
+                  L"Game/Toolbar.rsc:clearingTool", L"Game/Building/RemovalMarker.rsc", L"Game/Nature/Conifer.rsc"},
+                 [&](MenuRun::MenuRunLoop& run, GameLoop& played, const DragKinds& kinds) {
+        GameLoop* game = &played;
+        const Object::ExternalPtr<ComponentDescription>& road = kinds[0];
+        const Object::ExternalPtr<ComponentDescription>& field = kinds[1];
+        const Object::ExternalPtr<ComponentDescription>& removeRoads = kinds[2];
+        const Object::ExternalPtr<ComponentDescription>& clearing = kinds[3];
+        const Object::ExternalPtr<ComponentDescription>& marker = kinds[4];
+        const Object::ExternalPtr<ComponentDescription>& conifer = kinds[5];
         ToolController& tools = *game->toolController;
         TileMap& map = *game->tileMap;
         const int32_t n = map.GetSize();
@@ -287,6 +328,79 @@ TEST_F(DragDrawTest, RoadsFieldsAndRemovalsAreDraggedWithThePointer)
         Drag(run, *game, from, from + 8 + 8 * n);
         EXPECT_EQ(markers + clearable, countMarkers()) << "one marker per tree";
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
-    }
-    cache->ReleaseLoadBit(bit);
+    });
+}
+
+TEST_F(DragDrawTest, ABridgeSpanAndARouteAreDrawn)
+{
+    PlayDragGame(L"Bridgeford", {L"Game/Building/Bridge.rsc", L"Game/Building/Routes.rsc"},
+                 [&](MenuRun::MenuRunLoop& run, GameLoop& played, const DragKinds& kinds) {
+        GameLoop* game = &played;
+        const Object::ExternalPtr<ComponentDescription>& bridge = kinds[0];
+        const Object::ExternalPtr<ComponentDescription>& routes = kinds[1];
+        ToolController& tools = *game->toolController;
+        TileMap& map = *game->tileMap;
+        const int32_t n = map.GetSize();
+        // As long as the road's route, so that the bar over its middle leaves its ends to be seen.
+        constexpr int32_t Length = DragRouteTiles;
+        const int32_t meadow = FindMeadow(map, Length, 5);
+        ASSERT_GE(meadow, 0) << "open meadow";
+        // A river across the meadow's middle row: land, a shallow tile, deep water, a shallow tile, land.
+        const int32_t a = meadow + 2 * n;
+        const int32_t b = a + Length - 1;
+        for (int32_t i = 1; i < Length - 1; ++i)
+            map.SetTileType(a + i, i == 1 || i == Length - 2 ? TileMap::ShallowWater : TileMap::DeepWater);
+
+        game->camera->SetTarget((TileGround(*game, meadow) + TileGround(*game, meadow + Length - 1 + 4 * n)) *
+                                Math::Scalar(0.5f));
+        tools.zoom = ToolController::ZoomNear;
+        for (int32_t frame = 0; frame < DragCameraFrames; ++frame)
+            run.Frame(false);
+
+        // The span green from shore to shore while dragged; a bridge on release.
+        PointAt(run, *game, a, false);
+        const std::vector<uint32_t> plain = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
+        tools.SetTool(bridge.Get());
+        ASSERT_NE(nullptr, dynamic_cast<BridgeTool*>(tools.tool));
+        PointAt(run, *game, a, true);
+        PointAt(run, *game, b, true);
+        const std::vector<uint32_t> dragging = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
+        // The shores show the full tile frame in green; the water's open-cell frame leaves the middle of its tile as
+        // it was. The bar over the span's middle hides some of it, but no more than half of the line is red.
+        EXPECT_TRUE(Greener(*game, plain, dragging, a));
+        EXPECT_TRUE(Greener(*game, plain, dragging, b));
+        int32_t redder = 0;
+        for (int32_t tile = a; tile <= b; ++tile)
+            redder += Tinted(*game, plain, dragging, tile, [](uint32_t was, uint32_t now) {
+                          return DragChannel(now, DragRed) > DragChannel(was, DragRed) + 20;
+                      })
+                          ? 1
+                          : 0;
+        EXPECT_LT(2 * redder, Length);
+        PointAt(run, *game, b, false);
+        const ComponentEntity* built = game->entityManager->GetEntity(game->entityManager->GetEntityCount() - 1);
+        ASSERT_EQ(bridge.Get(), built->componentDescription.Get());
+        EXPECT_EQ(5, built->GetComponent<MultiObjectComponent>()->children.GetCount()) << "end, 1, 8, 1, end";
+
+        // The route tool's tiles and steps along the meadow's first row, in the route colour: redder than the grass.
+        tools.SetTool(routes.Get());
+        PathTool* path = dynamic_cast<PathTool*>(tools.tool);
+        ASSERT_NE(nullptr, path);
+        for (int32_t i = 0; i < Length; ++i)
+        {
+            path->routeTiles.Add(meadow + i);
+            if (i > 0)
+                path->routeSteps.Add(PathTool::Step{meadow + i - 1, meadow + i});
+        }
+        const std::vector<uint32_t> shown = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
+        int32_t coloured = 0;
+        for (int32_t i = 0; i < Length; ++i)
+            coloured += Tinted(*game, plain, shown, meadow + i, [](uint32_t was, uint32_t now) {
+                            return DragChannel(now, DragRed) > DragChannel(was, DragRed) + 20;
+                        })
+                            ? 1
+                            : 0;
+        EXPECT_GE(2 * coloured, Length) << "the route drawn";
+        EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
+    });
 }

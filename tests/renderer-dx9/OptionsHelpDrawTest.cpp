@@ -4,14 +4,9 @@
 // keeps both, so that the new key pauses the game once the menu is closed. A second drag followed by Cancel leaves
 // the volume as applied. The toolbar's help entry opens the help window (its panel drawn) and a link of its first
 // page shows the linked topic.
-#include "InterfaceDraw.h"
-#include "../SharedTestLock.h"
-#include "Lumivex9Fixture.h"
+#include "../SettingsKeyGuard.h"
+#include "ClickedGame.h"
 
-#include "engine/input/ScriptedInput.h"
-#include "game/application/MenuRunScenario.h"
-
-#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/menus/HelpUI.h"
@@ -19,7 +14,6 @@
 #include "interface/menus/OptionInputBindDialog.h"
 #include "interface/menus/OptionsDialog.h"
 #include "interface/tools/ToolController.h"
-#include "world/terrain/TerrainGenerator.h"
 
 #include "audio/Configuration.h"
 #include "engine/MainLoop.h"
@@ -29,7 +23,6 @@
 #include "input/InputCodes.h"
 #include "input/KeyMap.h"
 #include "object/ExternalFactory.h"
-#include "object/ExternalList.h"
 #include "system/Application.h"
 #include "ui/ComboElement.h"
 #include "ui/ContainerElement.h"
@@ -45,14 +38,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <windows.h>
 
 namespace
 {
-    constexpr int32_t OptionsRunErosionDrops = 5000;
-    // The scripted mouse's left button, the tabs of the options window, and the frames a drag moves over.
-    constexpr int32_t OptionsRunLeft = 0;
+    // The tabs of the options window, and the frames a drag moves over.
     constexpr int32_t OptionsRunKeysTab = 2;
     constexpr int32_t OptionsRunDragFrames = 4;
     // A wheel notch down, the frames a notch's scroll is spread over (and one more), and the notches tried at most.
@@ -63,9 +55,6 @@ namespace
     constexpr int32_t OptionsRunFirstLetterScan = 0x10;
     // Spare modal frames after the captured key's release, for the capture window to close.
     constexpr int32_t OptionsRunSpareFrames = 20;
-    // The window panel's fill (Dialog/SpriteSheet.rsc's panel, nearly opaque), and how near a drawn pixel comes.
-    constexpr uint32_t OptionsRunPanelFill = 0xFF242C38;
-    constexpr int OptionsRunPanelTolerance = 20;
 
     // The main loop's clock while a modal window runs its own frames: one step a drawn frame.
     System::Time OptionsRunClockNow(static_cast<int64_t>(1000000));
@@ -89,47 +78,9 @@ namespace
         }
     };
 
-    class OptionsHelpDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
+    class OptionsHelpDrawTest : public ClickedGame::Test
     {
     protected:
-        // The element's middle in pixels, at the interface's scale.
-        static void MiddleOf(const UI::Element& element, const UI::UserInterface& ui, int32_t& x, int32_t& y)
-        {
-            const float scale = ui.UIScaled(1000) / 1000.0f;
-            x = static_cast<int32_t>((element.GetLayoutLeft() + element.GetLayoutRight()) / 2 * scale);
-            y = static_cast<int32_t>((element.GetLayoutTop() + element.GetLayoutBottom()) / 2 * scale);
-        }
-
-        // The pointer on the pixel, a frame, the button down for a frame and up again for two. None is drawn.
-        void ClickAt(MenuRun::MenuRunLoop& run, int32_t x, int32_t y)
-        {
-            source.mouse.cursorX = x;
-            source.mouse.cursorY = y;
-            run.Frame(false);
-            source.mouse.buttons[OptionsRunLeft] = Input::RawInputSource::DownBit;
-            run.Frame(false);
-            source.mouse.buttons[OptionsRunLeft] = 0;
-            run.Frame(false);
-            run.Frame(false);
-        }
-
-        void ClickOn(MenuRun::MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui)
-        {
-            int32_t x = 0;
-            int32_t y = 0;
-            MiddleOf(element, ui, x, y);
-            ClickAt(run, x, y);
-        }
-
-        // A key down for a frame and up for one.
-        void PressScanCode(MenuRun::MenuRunLoop& run, int32_t scan)
-        {
-            source.keys[scan] = Input::RawInputSource::DownBit;
-            run.Frame(false);
-            source.keys[scan] = 0;
-            run.Frame(false);
-        }
-
         // Esc, then the pause menu's Options button: the options window; null when either did not open.
         OptionsDialog* OpenOptions(MenuRun::MenuRunLoop& run, UI::UserInterface& ui)
         {
@@ -162,14 +113,14 @@ namespace
             source.mouse.cursorX = x;
             source.mouse.cursorY = static_cast<int32_t>((top + bottom) / 2 * scale);
             run.Frame(false);
-            source.mouse.buttons[OptionsRunLeft] = Input::RawInputSource::DownBit;
+            source.mouse.buttons[ClickedGame::Left] = Input::RawInputSource::DownBit;
             run.Frame(false);
             for (int32_t frame = 1; frame <= OptionsRunDragFrames; ++frame)
             {
                 source.mouse.cursorX = x - pixels * frame / OptionsRunDragFrames;
                 run.Frame(false);
             }
-            source.mouse.buttons[OptionsRunLeft] = 0;
+            source.mouse.buttons[ClickedGame::Left] = 0;
             run.Frame(false);
             run.Frame(false);
         }
@@ -199,38 +150,14 @@ namespace
             return false;
         }
 
-        // A drawn frame, read back.
-        InterfaceDraw::Pixels DrawnFrame(MenuRun::MenuRunLoop& run)
-        {
-            InterfaceDraw::Pixels pixels;
-            pixels.width = _device->GetWidth();
-            pixels.height = _device->GetHeight();
-            pixels.values = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
-            return pixels;
-        }
-
-        // The window's rectangle in pixels.
-        static InterfaceDraw::Area PixelArea(const UI::DialogInstance& window, const UI::UserInterface& ui)
-        {
-            const float scale = ui.UIScaled(1000) / 1000.0f;
-            const InterfaceDraw::Area layout = InterfaceDraw::AreaOf(*window.GetRoot());
-            const InterfaceDraw::Area area{static_cast<int32_t>(layout.left * scale),
-                                           static_cast<int32_t>(layout.top * scale),
-                                           static_cast<int32_t>(layout.right * scale),
-                                           static_cast<int32_t>(layout.bottom * scale)};
-            return area;
-        }
-
         // The share of the window's rectangle (in pixels) the panel's fill covers, in per cent.
         static int32_t PanelShare(const InterfaceDraw::Pixels& pixels, const UI::DialogInstance& window,
                                   const UI::UserInterface& ui)
         {
-            const InterfaceDraw::Area area = PixelArea(window, ui);
+            const InterfaceDraw::Area area = PixelsOf(*window.GetRoot(), ui);
             if (area.Size() == 0)
                 return 0;
-            const int32_t fill = pixels.CountIn(area, [](uint32_t colour) {
-                return InterfaceDraw::Near(colour, OptionsRunPanelFill, OptionsRunPanelTolerance);
-            });
+            const int32_t fill = PanelPixels(pixels, area);
             return static_cast<int32_t>(static_cast<int64_t>(fill) * 100 / area.Size());
         }
 
@@ -238,29 +165,18 @@ namespace
         static int32_t ChangedShare(const InterfaceDraw::Pixels& before, const InterfaceDraw::Pixels& after,
                                     const UI::DialogInstance& window, const UI::UserInterface& ui)
         {
-            const InterfaceDraw::Area area = PixelArea(window, ui);
+            const InterfaceDraw::Area area = PixelsOf(*window.GetRoot(), ui);
             int32_t changed = 0;
             for (int32_t y = std::max(0, area.top); y < std::min(after.height, area.bottom); ++y)
             {
                 for (int32_t x = std::max(0, area.left); x < std::min(after.width, area.right); ++x)
                 {
                     if (!InterfaceDraw::Near(before.At(x, y) | 0xFF000000u, after.At(x, y) | 0xFF000000u,
-                                             OptionsRunPanelTolerance))
+                                             ClickedGame::PanelTolerance))
                         ++changed;
                 }
             }
             return area.Size() == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(changed) * 100 / area.Size());
-        }
-
-        // The scan code of the keyboard input; -1 when none gives it.
-        static int32_t ScanCodeOf(int32_t input)
-        {
-            for (int32_t scan = 0; scan < Input::ScanCodeCount; ++scan)
-            {
-                if (Input::KeyboardInputForScanCode(scan) == input)
-                    return scan;
-            }
-            return -1;
         }
 
         static int32_t EscapeScanCode()
@@ -301,14 +217,7 @@ namespace
 
 TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindowOpensFromTheToolbar)
 {
-    // Ok writes the settings store, which other test programs read.
-    SharedTestLock settingsLock(SharedTestLock::SettingsKey);
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND programWindow = System::Application::Get()->GetWindow();
-    FocusHold focus(programWindow);
-    focus.Give(programWindow);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
+    ASSERT_TRUE(ShowWithFocus());
 
     Audio::Configuration* audio = Audio::Configuration::Get();
     Input::Configuration* input = Input::Configuration::Get();
@@ -323,26 +232,10 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
     const int32_t storedPauseDevice = keys->GetDeviceForId(GlobalResources::ActionTogglePause, pauseSlot);
     const int32_t storedPauseInput = keys->GetInputForId(GlobalResources::ActionTogglePause, pauseSlot);
 
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
     {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, OptionsRunErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
-
+        ClickedGame::Session session;
         MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Optionsby"), 20261216, smallest, true, nullptr, terrain));
+        GameLoop* game = session.Start(run, L"Optionsby");
         ASSERT_NE(nullptr, game) << "the game started";
         UI::UserInterface& ui = *game->userInterface;
         ASSERT_GE(EscapeScanCode(), 0);
@@ -397,6 +290,10 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         // Ok applies and closes; Esc closes the pause menu, and the new key pauses the game.
         UI::Element* ok = window->FindElement(System::String(L"buttonOk")).Get();
         ASSERT_NE(nullptr, ok);
+        // Ok writes the settings key, which other test programs read, and Cancel reads it back: the key is theirs
+        // again once Cancel has been seen to work.
+        std::optional<SettingsKeyGuard> storedSettings;
+        storedSettings.emplace();
         ClickOn(run, *ok, ui);
         run.Frame(false);
         EXPECT_EQ(nullptr, MenuRun::OpenWindow<OptionsDialog>(ui)) << "Ok closed the window";
@@ -430,6 +327,7 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         EXPECT_EQ(nullptr, MenuRun::OpenWindow<OptionsDialog>(ui)) << "Cancel closed the window";
         EXPECT_EQ(lowered, audio->GetEffectVolume()) << "Cancel restored the applied volume";
         EXPECT_EQ(freeInput, keys->GetInputForId(GlobalResources::ActionTogglePause, pauseSlot));
+        storedSettings.reset();
         PressScanCode(run, EscapeScanCode());
         run.Frame(false);
         ASSERT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu closed";
@@ -469,9 +367,8 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         EXPECT_EQ(2, help->GetHistory().GetCount());
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
     }
-    cache->ReleaseLoadBit(bit);
 
-    // The settings go back to what the tests after this one expect.
+    // The settings go back to what the tests after this one expect; the key already holds them.
     audio->SetEffectVolume(storedEffectVolume);
     audio->Save();
     if (storedPauseDevice < 0)
@@ -479,6 +376,6 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
     else
         keys->SetInput(GlobalResources::ActionTogglePause, pauseSlot, storedPauseDevice, storedPauseInput);
     input->Save();
-    if (const IO::Persistence* store = IO::Persistence::Get())
-        store->WriteSettings();
+    if (IO::Persistence* store = IO::Persistence::Get())
+        store->ReadSettings();
 }

@@ -3,15 +3,10 @@
 // click on the meadow placing a site, a right click dropping the tool and unchecking the button, a click on the site
 // opening its window above it on the construction page, the window pinned and back at its place after a save and a
 // load, Esc opening the pause menu and the faster button doubling the calendar's pace.
-#include "InterfaceDraw.h"
-#include "Lumivex9Fixture.h"
-
-#include "engine/input/ScriptedInput.h"
-#include "game/application/MenuRunScenario.h"
+#include "ClickedGame.h"
 
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
-#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "entity/ComponentEntity.h"
 #include "interface/hud/EntityUI.h"
@@ -22,7 +17,6 @@
 #include "interface/tools/EditTool.h"
 #include "interface/tools/PlacementTool.h"
 #include "interface/tools/ToolController.h"
-#include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
 #include "input/Configuration.h"
@@ -30,7 +24,6 @@
 #include "input/KeyMap.h"
 #include "math/Vector2.h"
 #include "object/ExternalFactory.h"
-#include "object/ExternalList.h"
 #include "save/SavedState.h"
 #include "system/Application.h"
 #include "ui/CheckElement.h"
@@ -47,7 +40,6 @@
 
 namespace
 {
-    constexpr int32_t ClickRunErosionDrops = 5000;
     constexpr const wchar_t* ClickRunHousePath = L"Game/Building/House.rsc";
     // Frames the camera takes to come to its wanted distance, and the pointer rests before a click on the world.
     constexpr int32_t ClickRunCameraFrames = 120;
@@ -57,12 +49,6 @@ namespace
     constexpr int32_t ClickRunMostTilesAway = 16;
     // Frames over which the calendar's pace is measured.
     constexpr int32_t ClickRunPaceFrames = 10;
-    // The scripted mouse's buttons.
-    constexpr int32_t ClickRunLeft = 0;
-    constexpr int32_t ClickRunRight = 1;
-    // The window panel's fill (Dialog/SpriteSheet.rsc's panel, nearly opaque), and how near a drawn pixel comes.
-    constexpr uint32_t ClickRunPanelFill = 0xFF242C38;
-    constexpr int ClickRunPanelTolerance = 20;
     // How far the window's middle may lie beside the site's middle on the screen (the site's box is not symmetric
     // about its footprint's middle as the camera looks down at it).
     constexpr int32_t ClickRunCentreSlack = 48;
@@ -78,44 +64,17 @@ namespace
         void Load() override {}
     };
 
-    class ToolbarClickDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
+    class ToolbarClickDrawTest : public ClickedGame::Test
     {
     protected:
-        // The pointer on the pixel, a frame, the button down for a frame and up again for two. None is drawn.
-        void ClickAt(MenuRun::MenuRunLoop& run, int32_t x, int32_t y, int32_t button = ClickRunLeft)
-        {
-            source.mouse.cursorX = x;
-            source.mouse.cursorY = y;
-            run.Frame(false);
-            source.mouse.buttons[button] = Input::RawInputSource::DownBit;
-            run.Frame(false);
-            source.mouse.buttons[button] = 0;
-            run.Frame(false);
-            run.Frame(false);
-        }
-
-        // A click on the middle of the element, at the interface's scale.
-        void ClickOn(MenuRun::MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui)
-        {
-            const float scale = ui.UIScaled(1000) / 1000.0f;
-            ClickAt(run, static_cast<int32_t>((element.GetLayoutLeft() + element.GetLayoutRight()) / 2 * scale),
-                    static_cast<int32_t>((element.GetLayoutTop() + element.GetLayoutBottom()) / 2 * scale));
-        }
-
         // The key of the action's first binding, one frame down and one up.
         void PressAction(MenuRun::MenuRunLoop& run, int32_t action)
         {
             const Input::KeyMap* keys = Input::Configuration::Get()->GetKeyMap();
             ASSERT_EQ(Input::Device::Keyboard, keys->GetDeviceForId(action, 0));
-            const int32_t input = keys->GetInputForId(action, 0);
-            int32_t scan = 0;
-            while (scan < Input::ScanCodeCount && Input::KeyboardInputForScanCode(scan) != input)
-                ++scan;
-            ASSERT_LT(scan, Input::ScanCodeCount) << "no scan code for the action " << action;
-            source.keys[scan] = Input::RawInputSource::DownBit;
-            run.Frame(false);
-            source.keys[scan] = 0;
-            run.Frame(false);
+            const int32_t scan = ScanCodeOf(keys->GetInputForId(action, 0));
+            ASSERT_GE(scan, 0) << "no scan code for the action " << action;
+            PressScanCode(run, scan);
         }
 
         // The pixel the point shows at; false off the screen.
@@ -147,34 +106,6 @@ namespace
             return bar.FindElement(System::String(name)).Get();
         }
 
-        // A drawn frame, read back.
-        InterfaceDraw::Pixels DrawnFrame(MenuRun::MenuRunLoop& run)
-        {
-            InterfaceDraw::Pixels pixels;
-            pixels.width = _device->GetWidth();
-            pixels.height = _device->GetHeight();
-            pixels.values = CaptureFrame(run.mainLoop->GetContext(), [&]() { run.Frame(true); });
-            return pixels;
-        }
-
-        // The element's rectangle in pixels.
-        static InterfaceDraw::Area PixelsOf(const UI::Element& element, const UI::UserInterface& ui)
-        {
-            const float scale = ui.UIScaled(1000) / 1000.0f;
-            const InterfaceDraw::Area area = InterfaceDraw::AreaOf(element);
-            return InterfaceDraw::Area{static_cast<int32_t>(area.left * scale), static_cast<int32_t>(area.top * scale),
-                                       static_cast<int32_t>(area.right * scale),
-                                       static_cast<int32_t>(area.bottom * scale)};
-        }
-
-        // The pixels of the area the window panel's fill covers.
-        static int32_t PanelPixels(const InterfaceDraw::Pixels& pixels, const InterfaceDraw::Area& area)
-        {
-            return pixels.CountIn(area, [](uint32_t colour) {
-                return InterfaceDraw::Near(colour, ClickRunPanelFill, ClickRunPanelTolerance);
-            });
-        }
-
         // The calendar's time of year gone by over a few undrawn frames.
         static int64_t CalendarPace(MenuRun::MenuRunLoop& run, const GameLoop& game)
         {
@@ -188,36 +119,15 @@ namespace
 
 TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAndSpeedsUp)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
+    ASSERT_TRUE(ShowWithFocus());
 
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
     {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> house(Object::ExternalPtr<ComponentDescription>::Cast(
-            cache->FindOrLoad(System::Filename(ClickRunHousePath))));
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
+        ClickedGame::Session session;
+        const Object::ExternalPtr<ComponentDescription> house = session.Load<ComponentDescription>(ClickRunHousePath);
         ASSERT_FALSE(house.IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, ClickRunErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Clickford"), 20261216, smallest, true, nullptr, terrain));
+        GameLoop* game = session.Start(run, L"Clickford");
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
         UI::UserInterface& ui = *game->userInterface;
@@ -332,7 +242,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         EXPECT_EQ(house.Get(), site->componentDescription.Get());
 
         // A right click drops the tool for the edit tool, and the button is no longer checked.
-        ClickAt(run, px, py, ClickRunRight);
+        ClickAt(run, px, py, ClickedGame::Right);
         EXPECT_NE(nullptr, dynamic_cast<EditTool*>(tools.tool)) << "back to the edit tool";
         EXPECT_FALSE(static_cast<UI::CheckElement*>(houseButton)->IsChecked()) << "the button unchecked";
 
@@ -419,5 +329,4 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         EXPECT_EQ(System::String(L"2x"), static_cast<const UI::TextElement*>(text)->GetDisplayText());
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
     }
-    cache->ReleaseLoadBit(bit);
 }

@@ -171,6 +171,7 @@ TEST_F(ToolSources, BadToolSourcesFailWithTheirFileAndLine)
          "</CreateFencedDescription>",
          L"src/P.rsc(3): at most 6 <Piece>"},
         {"<CreateBridgeDescription>\n<Piece/></CreateBridgeDescription>", L"src/P.rsc(2): a <Piece> without its"},
+        {"<CreateBridgeDescription\n sideReach=\"673\"/>", L"src/P.rsc(2): bad value of \"sideReach\""},
         {"<CreateBridgeDescription>\n<Span/></CreateBridgeDescription>",
          L"src/P.rsc(2): unknown element <Span> in <CreateBridgeDescription>"},
         {"<CreateRoadDescription\n roadType=\"256\"/>", L"src/P.rsc(2): bad value of \"roadType\""},

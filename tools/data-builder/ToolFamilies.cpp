@@ -16,6 +16,7 @@
 #include "object/Factory.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
+#include "world/terrain/TerrainGenerator.h"
 
 #include <climits>
 #include <string>
@@ -189,7 +190,7 @@ namespace DataBuilder
                 bridge.lineMask = element.Unsigned(L"lineMask", bridge.lineMask);
                 bridge.deepMask = element.Unsigned(L"deepMask", bridge.deepMask);
                 bridge.sideMask = element.Unsigned(L"sideMask", bridge.sideMask);
-                bridge.sideReach = element.Int(L"sideReach", bridge.sideReach, 0, INT_MAX);
+                bridge.sideReach = element.Int(L"sideReach", bridge.sideReach, 0, TerrainSize::MaxMapSize);
                 ToolFamilyPieces(element, L"Piece", bridge.pieces, *recipe);
                 element.Finish();
                 return recipe;

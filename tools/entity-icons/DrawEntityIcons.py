@@ -138,6 +138,17 @@ TOOLBAR = [
     ("CancelRemoval", [(ring(16.0, 16.0, 10.0, 7.5), WHITE), (polygon([(4.0, 12.0), (12.0, 12.0), (8.0, 19.0)]),
                                                               WHITE)]),
     ("Prioritize", [(polygon([(16.0, 5.0), (25.0, 15.0), (7.0, 15.0)]), FLAME), (box(13.0, 15.0, 19.0, 26.0), FLAME)]),
+    # A deck over water between two banks.
+    ("Bridge", [(box(5.0, 19.0, 27.0, 26.0), ICE), (box(4.0, 14.0, 28.0, 17.0), WOOD),
+                (box(8.0, 17.0, 10.0, 24.0), WOOD), (box(22.0, 17.0, 24.0, 24.0), WOOD),
+                (bar(4.0, 10.0, 28.0, 10.0, 0.8), WOOD)]),
+    # A fenced square with a gap for the gate.
+    ("Pen", [(box(6.0, 7.0, 8.0, 25.0), WOOD), (box(24.0, 7.0, 26.0, 25.0), WOOD), (box(6.0, 7.0, 26.0, 9.0), WOOD),
+             (box(6.0, 23.0, 12.0, 25.0), WOOD), (box(20.0, 23.0, 26.0, 25.0), WOOD)]),
+    # A winding way from a house to a hammer.
+    ("Routes", [(polygon([(4.0, 12.0), (9.0, 7.0), (14.0, 12.0)]), WOOD), (box(6.0, 12.0, 12.0, 17.0), WHITE),
+                (bar(9.0, 19.0, 16.0, 22.0, 1.0), FLAME), (bar(16.0, 22.0, 22.0, 14.0, 1.0), FLAME),
+                (bar(19.0, 21.0, 26.0, 10.0, 1.3), WOOD), (box(22.0, 8.0, 28.0, 11.0), STEEL)]),
 ]
 
 CONTROLS = [

@@ -9,7 +9,6 @@ this again after changing an icon:
 The shapes, the badge and the PNG writing are those of tools/profession-icons/DrawProfessionIcons.py."""
 import importlib.util
 import os
-import sys
 
 _spec = importlib.util.spec_from_file_location(
     "DrawProfessionIcons",
@@ -84,15 +83,5 @@ SIGNS = {
 }
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: DrawGoodsIcons.py <folder>")
-    folder = sys.argv[1]
-    os.makedirs(folder, exist_ok=True)
-    for name, layers in SIGNS.items():
-        with open(os.path.join(folder, name + ".png"), "wb") as out:
-            out.write(badges.pieces.png(badges.icon(layers)))
-
-
 if __name__ == "__main__":
-    main()
+    badges.write_badges(SIGNS, "DrawGoodsIcons.py")

@@ -857,14 +857,15 @@ def tree(kind, stages=4):
                  "       fallen trunk lying (animation 1)." % (kind.lower(), stages - 1), elements)
 
 
-def simple_models(folder, name, note, scenes):
-    """A file of rigid scenes (name, shape or list of nodes), each made into a mesh with its picking mesh."""
+def simple_models(folder, name, note, scenes, edges=False):
+    """A file of rigid scenes (name, shape or list of nodes), each made into a mesh with its picking mesh (and, with
+    edges, its selection outline)."""
     gltf = Gltf(name)
     elements = []
     for scene, content in scenes:
         children = content if isinstance(content, list) else [Node("mesh", shapes=[content])]
         gltf.scene(scene, Node(name, children=children))
-        elements.append(model_element(scene, name, scene, points=any(not c.shapes for c in children)))
+        elements.append(model_element(scene, name, scene, points=any(not c.shapes for c in children), edges=edges))
     gltf.write(os.path.join(OUTPUT, folder))
     write_source(os.path.join(OUTPUT, folder), name, note, elements)
 
@@ -1047,28 +1048,31 @@ def structures():
     simple_models("Structure", "Yard", "the tombstone and the quarry pit.",
                   [("tombstone", [Node("mesh", shapes=[tomb]), point("use", 0.0, 0.9, math.pi)]), ("quarryPit", pit)])
 
+    # Bridge pieces run along x, centred on their tiles (one unit each): the bridge tool turns them onto the line. The
+    # end piece ramps down from the deck towards +x, the shore it stands before.
     bridges = []
     end = Shape()
-    end.face([(-0.9, 0.0, -1.0), (0.9, 0.0, -1.0), (0.9, 0.3, 1.0), (-0.9, 0.3, 1.0)], PLANK)
-    end.box(-1.0, 0.0, -1.0, -0.9, 0.6, 1.0, TIMBER)
-    end.box(0.9, 0.0, -1.0, 1.0, 0.6, 1.0, TIMBER)
+    end.face([(-0.5, 0.3, 0.45), (0.5, 0.0, 0.45), (0.5, 0.0, -0.45), (-0.5, 0.3, -0.45)], PLANK)
+    end.box(-0.5, 0.0, -0.5, 0.5, 0.5, -0.45, TIMBER)
+    end.box(-0.5, 0.0, 0.45, 0.5, 0.5, 0.5, TIMBER)
     bridges.append(("end", end))
     for tiles in (1, 2, 4, 8):
         s = Shape()
-        length = 2.0 * tiles
-        s.box(-0.9, 0.2, 0.0, 0.9, 0.3, length, PLANK, bottom=True)
-        s.box(-1.0, 0.3, 0.0, -0.9, 0.7, length, TIMBER)
-        s.box(0.9, 0.3, 0.0, 1.0, 0.7, length, TIMBER)
+        half = 0.5 * tiles
+        s.box(-half, 0.2, -0.45, half, 0.3, 0.45, PLANK, bottom=True)
+        s.box(-half, 0.3, -0.5, half, 0.7, -0.45, TIMBER)
+        s.box(-half, 0.3, 0.45, half, 0.7, 0.5, TIMBER)
         for k in range(tiles):
-            z = 2.0 * k + 1.0
-            s.box(-0.95, -1.0, z - 0.1, -0.75, 0.2, z + 0.1, TIMBER)
-            s.box(0.75, -1.0, z - 0.1, 0.95, 0.2, z + 0.1, TIMBER)
+            x = k + 0.5 - half
+            s.box(x - 0.05, -1.0, -0.48, x + 0.05, 0.2, -0.38, TIMBER)
+            s.box(x - 0.05, -1.0, 0.38, x + 0.05, 0.2, 0.48, TIMBER)
         bridges.append(("span%d" % tiles, s))
     simple_models("Structure", "Bridge",
-                  "bridge pieces, walkable: the end piece and the spans over 1, 2, 4 and 8 tiles (their picking\n"
-                  "       meshes lift the ground where citizens walk).", bridges)
+                  "bridge pieces, walkable, along x and centred: the end piece and the spans over 1, 2, 4 and 8\n"
+                  "       tiles (their picking meshes lift the ground where citizens walk).", bridges, edges=True)
 
-    gate, post, rail, corner = Shape(), Shape(), Shape(), Shape()
+    # The fence's parts run along x, centred on their tiles: a rail over one tile and a double one over two.
+    gate, post, rail, corner, single, double = Shape(), Shape(), Shape(), Shape(), Shape(), Shape()
     for x in (-1.0, 1.0):
         gate.box(x - 0.08, 0.0, -0.08, x + 0.08, 1.4, 0.08, TIMBER)
     gate.box(-1.0, 1.2, -0.06, 1.0, 1.3, 0.06, TIMBER)
@@ -1080,8 +1084,14 @@ def structures():
     corner.box(-0.06, 0.0, -0.06, 0.06, 0.8, 0.06, TIMBER)
     corner.box(-0.03, 0.35, 0.0, 0.03, 0.45, 1.0, TIMBER)
     corner.box(0.0, 0.35, -0.03, 1.0, 0.45, 0.03, TIMBER)
-    simple_models("Structure", "Fence", "the gate and the fence pieces of the fenced tool: a post, a rail over a tile "
-                  "and a corner.", [("gate", gate), ("post", post), ("rail", rail), ("corner", corner)])
+    for shape, half in ((single, 0.5), (double, 1.0)):
+        shape.box(-0.06, 0.0, -0.06, 0.06, 0.8, 0.06, TIMBER)
+        shape.box(-half, 0.35, -0.03, half, 0.45, 0.03, TIMBER)
+        shape.box(-half, 0.6, -0.03, half, 0.7, 0.03, TIMBER)
+    simple_models("Structure", "Fence", "the gate and the fence pieces of the fenced tool: a post, a rail over a tile, "
+                  "a corner, and\n       centred rails over one and over two tiles.",
+                  [("gate", gate), ("post", post), ("rail", rail), ("corner", corner), ("single", single),
+                   ("double", double)], edges=True)
 
     flag = Shape()
     flag.box(-0.03, 0.0, -0.03, 0.03, 1.0, 0.03, TIMBER)

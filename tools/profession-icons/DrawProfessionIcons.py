@@ -274,15 +274,17 @@ def icon(layers):
     return pieces.render(SIZE, SIZE, colour_at)
 
 
-def main():
+def write_badges(signs, script):
+    """Each sign's badge as <name>.png in the folder the script's one argument names; the scripts that draw their
+    icons on this badge call it as their main."""
     if len(sys.argv) != 2:
-        sys.exit("usage: DrawProfessionIcons.py <folder>")
+        sys.exit("usage: %s <folder>" % script)
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    for name, layers in SIGNS.items():
+    for name, layers in signs.items():
         with open(os.path.join(folder, name + ".png"), "wb") as out:
             out.write(pieces.png(icon(layers)))
 
 
 if __name__ == "__main__":
-    main()
+    write_badges(SIGNS, "DrawProfessionIcons.py")

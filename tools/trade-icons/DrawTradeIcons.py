@@ -9,7 +9,6 @@ as sources of the sprite sheet in data/Game/Building/TradePost.rsc; run this aga
 The shapes, the badge and the PNG writing are those of tools/profession-icons/DrawProfessionIcons.py."""
 import importlib.util
 import os
-import sys
 
 _spec = importlib.util.spec_from_file_location(
     "DrawProfessionIcons",
@@ -54,15 +53,5 @@ SIGNS = {
 }
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: DrawTradeIcons.py <folder>")
-    folder = sys.argv[1]
-    os.makedirs(folder, exist_ok=True)
-    for name, layers in SIGNS.items():
-        with open(os.path.join(folder, name + ".png"), "wb") as out:
-            out.write(badges.pieces.png(badges.icon(layers)))
-
-
 if __name__ == "__main__":
-    main()
+    badges.write_badges(SIGNS, "DrawTradeIcons.py")

@@ -21,8 +21,8 @@
     <Drop template="Game/Goods/Goods.rsc:meat"/>
   </AnimalDescription>
   <LivestockDescription id="livestock" productTemplate="Game/Goods/Goods.rsc:milk" productInterval="2"/>
-  <!-- How the kind is offered in a selection panel's list (category 2), with the icon of its good. -->
-  <SelectDescription id="select" iconSheet="Game/Goods/Goods.rsc:icons" iconName="Milk" textTable=":texts"
+  <!-- How the kind is offered in a selection panel's list (category 2), with its icon. -->
+  <SelectDescription id="select" iconSheet="Game/Icons/Icons.rsc:kindSheet" iconName="Cow" textTable=":texts"
                      textKey="name" category="2"/>
   <StringTable id="texts">
     <Entry name="name">Cow</Entry>

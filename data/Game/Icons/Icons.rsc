@@ -32,6 +32,9 @@
     <Sprite name="Demolish" picture="Toolbar/Demolish.png"/>
     <Sprite name="CancelRemoval" picture="Toolbar/CancelRemoval.png"/>
     <Sprite name="Prioritize" picture="Toolbar/Prioritize.png"/>
+    <Sprite name="Bridge" picture="Toolbar/Bridge.png"/>
+    <Sprite name="Pen" picture="Toolbar/Pen.png"/>
+    <Sprite name="Routes" picture="Toolbar/Routes.png"/>
     <Sprite name="Homes" picture="Toolbar/Homes.png"/>
     <Sprite name="Food" picture="Toolbar/Food.png"/>
     <Sprite name="Industry" picture="Toolbar/Industry.png"/>
@@ -44,6 +47,14 @@
     <Sprite name="Slower" picture="Toolbar/Slower.png"/>
     <Sprite name="Faster" picture="Toolbar/Faster.png"/>
     <Sprite name="Help" picture="Toolbar/Help.png"/>
+  </SpriteSheet>
+
+  <!-- The icons of the kinds a field, an orchard or a pasture works with, as their selection entries show them,
+       drawn by tools/kind-icons/DrawKindIcons.py with the interface's material. -->
+  <SpriteSheet id="kindSheet" material="Material/UI/UIMaterial.rsc">
+    <Sprite name="Wheat" picture="Kinds/Wheat.png"/>
+    <Sprite name="FruitTree" picture="Kinds/FruitTree.png"/>
+    <Sprite name="Cow" picture="Kinds/Cow.png"/>
   </SpriteSheet>
 
   <!-- What the entity kinds name: a citizen's icons, half a unit across; a building's, three quarters. -->

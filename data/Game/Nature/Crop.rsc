@@ -21,8 +21,8 @@
        does not shrink a ripe crop. -->
   <GrowthDescription id="growth" monthsToGrow="6" temperatureSensitive="true" idealTemperature="60"
                      temperatureRange="60" minScale="0.2"/>
-  <!-- How the kind is offered in a selection panel's list (category 0), with the icon of its good. -->
-  <SelectDescription id="select" iconSheet="Game/Goods/Goods.rsc:icons" iconName="Wheat" textTable=":texts"
+  <!-- How the kind is offered in a selection panel's list (category 0), with its icon. -->
+  <SelectDescription id="select" iconSheet="Game/Icons/Icons.rsc:kindSheet" iconName="Wheat" textTable=":texts"
                      textKey="name" category="0"/>
   <StringTable id="texts">
     <Entry name="name">Wheat</Entry>

@@ -25,8 +25,8 @@
                      idealTemperature="60" temperatureRange="50" minScale="0.2" animatedScale="true"/>
   <FruitDescription id="fruit" monthsToRipen="5" idealTemperature="65" temperatureRange="40"
                     fruitTemplate="Game/Goods/Goods.rsc:fruit"/>
-  <!-- How the kind is offered in a selection panel's list (category 1), with the icon of its good. -->
-  <SelectDescription id="select" iconSheet="Game/Goods/Goods.rsc:icons" iconName="Fruit" textTable=":texts"
+  <!-- How the kind is offered in a selection panel's list (category 1), with its icon. -->
+  <SelectDescription id="select" iconSheet="Game/Icons/Icons.rsc:kindSheet" iconName="FruitTree" textTable=":texts"
                      textKey="name" category="1"/>
   <StringTable id="texts">
     <Entry name="name">Fruit tree</Entry>

@@ -12,11 +12,15 @@
        ConsumeProduceUI, and the goods made this year and last, ProductionUI), "townHall" the nomads waiting
        (ImmigrationUI), "cemetery" the plots taken (CemeteryUI), "attendance" a school's, chapel's or hospital's
        places taken (AttendanceUI), "cropField", "orchard" and "pasture" the crop, tree or animal kept (CropUI,
-       OrchardUI, PastureUI), "storage" the town's limit of wood (ResourceLimitUI on the class 0) and the goods kept (StorageUI). -->
+       OrchardUI, PastureUI; the pasture, which stores nothing, shows the goods its herd gave this year and last,
+       ProductionUI, in place of the storage's fill), "storage" the town's limits of wood, stone and firewood
+       (ResourceLimitUI on the classes 0, 1 and 3) and the goods kept (StorageUI). -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
   <ResourceLimitUIConfig id="woodLimit" resourceClass="0"/>
+  <ResourceLimitUIConfig id="stoneLimit" resourceClass="1"/>
+  <ResourceLimitUIConfig id="firewoodLimit" resourceClass="3"/>
 
   <UIDescription id="building" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
@@ -104,11 +108,11 @@
   <UIDescription id="pasture" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
     <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
-    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
     <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
         config=":alwaysShow"/>
     <Controller class="PastureUI" element="pageMain" content="Dialog/BuildingPanels.rsc:pastureChoice"/>
+    <Controller class="ProductionUI" element="pageMain" content="Dialog/BuildingPanels.rsc:production"/>
   </UIDescription>
   <UIDescription id="storage" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
@@ -119,6 +123,10 @@
         config=":alwaysShow"/>
     <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitWood"
         config=":woodLimit"/>
+    <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitStone"
+        config=":stoneLimit"/>
+    <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitFirewood"
+        config=":firewoodLimit"/>
     <Controller class="StorageUI" element="pageMain" content="Dialog/ResidencePanels.rsc:storage"/>
   </UIDescription>
   <UIDescription id="citizen" panelDialog="Dialog/EntityWindow.rsc">

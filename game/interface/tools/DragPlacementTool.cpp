@@ -32,14 +32,8 @@ int32_t DragPlacementTool::Evaluate(int32_t start, int32_t end, int32_t& labelMo
         return StatusTooSmall;
     if (width > dragDescription->maxWidth || height > dragDescription->maxHeight)
         return StatusTooLarge;
-    for (int32_t y = span.y0; y <= span.y1; ++y)
-    {
-        for (int32_t x = span.x0; x <= span.x1; ++x)
-        {
-            if (!IsTileFree(*map, x, y))
-                return StatusRefused;
-        }
-    }
+    if (!EveryTile(span, [&](int32_t x, int32_t y) { return IsTileFree(*map, x, y); }))
+        return StatusRefused;
     if (IsRestricted() && !IsRequiredRect(span))
         return StatusRefused;
     return StatusPossible;
@@ -69,15 +63,5 @@ void DragPlacementTool::Draw(Video::Context& context, bool interfaceBusy)
     const Span span = SpanOf(start, end, map->GetSize());
     // Too small a rectangle still shows which tiles would take it; too large a one is wholly red.
     const bool oversize = span.Width() > dragDescription->maxWidth || span.Height() > dragDescription->maxHeight;
-    Collection::Array<ToolController::TileMark> marks;
-    for (int32_t y = span.y0; y <= span.y1; ++y)
-    {
-        for (int32_t x = span.x0; x <= span.x1; ++x)
-        {
-            const bool free = !oversize && IsTileFree(*map, x, y);
-            marks.Add(ToolController::TileMark{x, y, ToolController::FrameTile,
-                                               free ? ToolController::OverlayGreen : ToolController::OverlayRed, 0});
-        }
-    }
-    ToolController::DrawSelection(context, marks, Collection::Array<ToolController::LineMark>());
+    DrawTestedRect(context, span, oversize, [&](int32_t x, int32_t y) { return IsTileFree(*map, x, y); });
 }

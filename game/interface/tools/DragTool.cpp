@@ -6,7 +6,11 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
+#include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
+#include "entity/ModelDescription.h"
+#include "entity/MultiObjectComponent.h"
+#include "entity/PickingComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/UIComponent.h"
 #include "world/tilemap/TileMap.h"
@@ -141,6 +145,43 @@ ComponentEntity* DragTool::AddEntityOver(ComponentDescription* kind, const Span&
     }
     game->entityManager->AddEntity(entity, kind->updateGroup);
     return entity;
+}
+
+bool DragTool::ArePieceKindsSound(const Object::ExternalPtr<ComponentDescription>* kinds, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (kinds[i].IsNull() || kinds[i]->GetDescription<MapDescription>() == nullptr ||
+            kinds[i]->GetDescription<ModelDescription>() == nullptr)
+            return false;
+    }
+    return true;
+}
+
+ComponentEntity* DragTool::AddPiece(ComponentDescription* kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t yaw, ComponentEntity* composite)
+{
+    GameLoop* game = GameLoop::Get();
+    const TileMap* map = GetTileMap();
+    if (kind == nullptr || game == nullptr || game->entityManager == nullptr || map == nullptr)
+        return nullptr;
+    ComponentEntity* piece = new ComponentEntity(kind);
+    if (MapComponent* footprint = piece->GetComponent<MapComponent>())
+        footprint->SetRect(x, y, width, height, yaw);
+    if (ModelComponent* model = piece->GetComponent<ModelComponent>())
+    {
+        const int32_t n = map->GetSize();
+        const Math::Vector3 first = map->GetTileCentre(x + y * n);
+        const Math::Vector3 last = map->GetTileCentre(x + width - 1 + (y + height - 1) * n);
+        model->SetTransform((first + last) * Math::Scalar(0.5f), static_cast<float>(yaw));
+    }
+    if (PickingComponent* picking = piece->GetComponent<PickingComponent>())
+        picking->SetUserData(composite);
+    if (MultiObjectComponent* pieces =
+            composite != nullptr ? composite->GetComponent<MultiObjectComponent>() : nullptr)
+        pieces->AddChild(piece);
+    game->entityManager->AddEntity(piece, kind->updateGroup);
+    return piece;
 }
 
 bool DragTool::CancelOperation()

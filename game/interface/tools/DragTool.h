@@ -3,6 +3,7 @@
 #include "collection/Array.h"
 #include "interface/tools/Tool.h"
 #include "interface/tools/ToolController.h"
+#include "object/ExternalPtr.h"
 #include "system/String.h"
 
 #include <cstdint>
@@ -95,6 +96,38 @@ protected:
                          int32_t& count, Span& span);
     // The span while one is marked, else the tile under the pointer (both ends); false when there is none.
     bool GetShownSpan(int32_t& start, int32_t& end) const;
+    // Whether every tile (x, y) of the rectangle, row by row, passes the test.
+    template <typename Test>
+    static bool EveryTile(const Span& span, Test test)
+    {
+        for (int32_t y = span.y0; y <= span.y1; ++y)
+        {
+            for (int32_t x = span.x0; x <= span.x1; ++x)
+            {
+                if (!test(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Draws the rectangle's tiles, row by row, green where the test passes and red where not; wholly red when it is
+    // oversize.
+    template <typename Test>
+    static void DrawTestedRect(Video::Context& context, const Span& span, bool oversize, Test test)
+    {
+        Collection::Array<ToolController::TileMark> marks;
+        for (int32_t y = span.y0; y <= span.y1; ++y)
+        {
+            for (int32_t x = span.x0; x <= span.x1; ++x)
+            {
+                const bool free = !oversize && test(x, y);
+                marks.Add(ToolController::TileMark{x, y, ToolController::FrameTile,
+                                                   free ? ToolController::OverlayGreen : ToolController::OverlayRed,
+                                                   0});
+            }
+        }
+        ToolController::DrawSelection(context, marks, Collection::Array<ToolController::LineMark>());
+    }
     // Each tile of the rectangle, row by row, as a mark of the frame and colour.
     static void AddRectMarks(const Span& span, int32_t frame, uint32_t colour,
                              Collection::Array<ToolController::TileMark>& marks);
@@ -103,6 +136,13 @@ protected:
     // A new entity of the building type over the rectangle at the rotation (degrees), its model standing at the
     // middle of the rectangle's ground, added to the game in the type's update group; null without a game.
     ComponentEntity* AddEntityOver(ComponentDescription* kind, const Span& span, int32_t rotation) const;
+    // The composite tools' pieces: every kind of the list is there with its footprint and its model.
+    static bool ArePieceKindsSound(const Object::ExternalPtr<ComponentDescription>* kinds, int32_t count);
+    // A piece of the kind over the tiles, turned by the yaw in degrees (its footprint's turn brought into 0 to 359),
+    // its model at the middle of its first and last tiles' centres at height 0; picking it picks the composite, which
+    // lists it; added to the game in its kind's update group. Null without a game.
+    static ComponentEntity* AddPiece(ComponentDescription* kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                                     int32_t yaw, ComponentEntity* composite);
 
 private:
     // Evaluates the span and fills the bar with the result.

@@ -149,14 +149,16 @@ void EditTool::SetHighlight()
 
 void EditTool::ClearHighlight() { SwitchHighlight(false); }
 
-void EditTool::SwitchHighlight(bool on)
+void EditTool::SwitchHighlight(bool on) { SwitchOutline(selected, on); }
+
+void EditTool::SwitchOutline(ComponentEntity* entity, bool on)
 {
-    if (selected == nullptr)
+    if (entity == nullptr)
         return;
-    if (const MultiObjectComponent* composite = selected->GetComponent<MultiObjectComponent>())
+    if (const MultiObjectComponent* composite = entity->GetComponent<MultiObjectComponent>())
     {
         for (int32_t i = 0; i < composite->children.GetCount(); ++i)
             EditToolSwitchOutline(composite->children[i], on);
     }
-    EditToolSwitchOutline(selected, on);
+    EditToolSwitchOutline(entity, on);
 }

@@ -45,6 +45,9 @@ public:
     // The selection outline of the selected entity and, for a composite, of each of its pieces.
     void SetHighlight();
     void ClearHighlight();
+    // Switches the outline of the entity and, for a composite, of each of its pieces to the state where it differs;
+    // entities without an outline are skipped.
+    static void SwitchOutline(ComponentEntity* entity, bool on);
 
     UI::DialogInstance* window;  // the window of the selected entity
     ComponentEntity* selected;

@@ -6,6 +6,7 @@
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
 #include "world/terrain/Terrain.h"
+#include "world/terrain/TerrainGenerator.h"
 
 REFLECTED_TYPE_DEFINE(CreateDragDescription, Description);
 REFLECTED_TYPE_DEFINE(CreateRoadDescription, Description);
@@ -115,6 +116,11 @@ CreateBridgeDescription::CreateBridgeDescription()
 
 CreateBridgeDescription::~CreateBridgeDescription() {}
 
+bool CreateBridgeDescription::IsSideReachSound(int32_t reach)
+{
+    return reach >= 0 && reach <= TerrainSize::MaxMapSize;
+}
+
 bool CreateBridgeDescription::Serialize(IO::Stream& stream)
 {
     IO::Serializer serializer(stream, ToolDescriptionBlockVersion);
@@ -125,7 +131,7 @@ bool CreateBridgeDescription::Serialize(IO::Stream& stream)
     serializer.Serialize(sideMask);
     serializer.Serialize(sideReach);
     ToolDescriptionReferences(serializer, pieces);
-    return ToolDescriptionFinish(serializer);
+    return ToolDescriptionFinish(serializer, [this] { return IsSideReachSound(sideReach); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

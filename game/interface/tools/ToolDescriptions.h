@@ -103,7 +103,7 @@ public:
 
 // A bridge built across water.
 // Stored form (file version 2): waterMask, lineMask, deepMask, shoreMask, sideMask (u32), sideReach (i32), the five
-// pieces (references, no count).
+// pieces (references, no count). Reading refuses a side reach that IsSideReachSound refuses.
 class CreateBridgeDescription : public Object::InPlaceResource<CreateBridgeDescription, Description>
 {
     REFLECTED_TYPE(CreateBridgeDescription);
@@ -115,6 +115,9 @@ public:
 
     CreateBridgeDescription();
     ~CreateBridgeDescription() override;
+
+    // A side strip of 0 tiles up to the largest map's size.
+    static bool IsSideReachSound(int32_t reach);
 
     int32_t GetFileVersion() const override { return FileVersion; }
     bool Serialize(IO::Stream& stream) override;

@@ -9,7 +9,7 @@
 #include "achievement/Goal.h"
 #include "achievement/GoalInstance.h"
 #include "achievement/GoalList.h"
-#include "engine/engine/SettingsKeyGuard.h"
+#include "SettingsKeyGuard.h"
 #include "engine/io/StoredFormBytes.h"
 #include "engine/ui/InterfaceFixture.h"
 #include "object/ExternalList.h"

@@ -157,7 +157,9 @@ namespace
     }
 
     // Takes this thread's messages and looks at the window's frame until it shows the main menu, or the program
-    // has ended, or the longest wait has passed.
+    // has ended, or the longest wait has passed. The frame is read from the screen, where the shown windows of the
+    // other test programs of the run may lie over it (those of the plug-in's tests cover the display, above every
+    // other window): the window is put above them before each look, without taking the focus.
     bool WaitForMainMenu(HWND window, HANDLE process)
     {
         constexpr DWORD LookInterval = 250;
@@ -167,6 +169,7 @@ namespace
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);
+            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             int32_t width = 0;
             int32_t height = 0;
             const std::vector<uint32_t> pixels = CaptureClientArea(window, width, height);

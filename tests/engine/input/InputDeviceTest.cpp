@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 #include "ScriptedInput.h"
-#include "engine/engine/SettingsKeyGuard.h"
+#include "SettingsKeyGuard.h"
 
 #include "engine/Engine.h"
 #include "input/Configuration.h"

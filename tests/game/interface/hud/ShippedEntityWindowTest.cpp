@@ -32,9 +32,9 @@ namespace
     using ShippedEntityWindow = ShippedDataGameLoop;
 
     // The kinds whose entities the player inspects, and the panels their windows hold: the construction page's, the
-    // status icons (one per status bit of the kind's icon sheet), the work radius' ring, the control buttons and the
+    // status icons (one per status bit of the kind's icon sheet), the work radius' ring, the control buttons, the
     // panels of the kind's own (production, nomads, plots, attendance, the crop, tree or animal kept, limits, families,
-    // goods).
+    // goods) and the storage's fill (every building's but the pasture's, which stores nothing).
     struct ShippedWindowKind
     {
         const wchar_t* path;
@@ -43,9 +43,10 @@ namespace
         bool radius;
         int32_t controls;
         int32_t ownPanels;
+        bool storageFill = true;
     };
 
-    // The panels every building's window holds.
+    // The panels every building's window holds, the storage's fill among them.
     constexpr int32_t ShippedCommonBuildingPanels = 5;
 
     constexpr int32_t ShippedBuildingIcons = 8;
@@ -67,11 +68,11 @@ namespace
         {L"Game/Building/Market.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Mine.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/Orchard.rsc", true, ShippedBuildingIcons, false, 0, 1},
-        {L"Game/Building/Pasture.rsc", true, ShippedBuildingIcons, false, 0, 1},
+        {L"Game/Building/Pasture.rsc", true, ShippedBuildingIcons, false, 0, 2, false},
         {L"Game/Building/Pillory.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Quarry.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/School.rsc", true, ShippedBuildingIcons, false, 0, 1},
-        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 2},
+        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 4},
         {L"Game/Building/Tavern.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Toolmaker.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/TownHall.rsc", true, ShippedBuildingIcons, false, 0, 1},
@@ -150,7 +151,8 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         EXPECT_EQ(kind.radius ? 1 : 0, ShippedWindowControllers(window, RadiusUI::TypeId()));
         EXPECT_EQ(kind.controls, ShippedWindowControllers(window, ControlUI::TypeId()));
         if (kind.constructionPanel)
-            EXPECT_EQ(ShippedCommonBuildingPanels + (kind.radius ? 1 : 0) + kind.controls + kind.ownPanels,
+            EXPECT_EQ(ShippedCommonBuildingPanels - (kind.storageFill ? 0 : 1) + (kind.radius ? 1 : 0) + kind.controls +
+                          kind.ownPanels,
                       panel->controllers.GetCount());
         for (int32_t i = 0; i < window.GetControllerCount(); ++i)
         {

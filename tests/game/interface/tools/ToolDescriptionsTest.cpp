@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -326,6 +327,24 @@ TEST_F(RadiusDecalTest, TheRingCoversTheSquareAroundTheTileFromTwoInsideToTwoOut
     EXPECT_EQ(decal.indices.GetCount(), terrain->GetDecals()[plain].indices.GetCount());
 }
 
+// A bridge's side strips reach from none up to the largest map's size; reading refuses any other reach.
+TEST(ToolDescriptionsTest, ABridgeSideReachOutsideTheLargestMapIsRefused)
+{
+    struct Case
+    {
+        int32_t reach;
+        bool read;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {672, true}, {-1, false}, {673, false}, {INT32_MAX, false}};
+    for (const Case& c : cases)
+    {
+        CreateBridgeDescription written;
+        written.sideReach = c.reach;
+        CreateBridgeDescription read;
+        EXPECT_EQ(c.read, DescriptionRead(read, DescriptionStored(written))) << c.reach;
+    }
+}
+
 // Damaged copies of each description are refused or read as something sound.
 TEST(ToolDescriptionsTest, DamagedBlocksAreRefusedOrReadSound)
 {
@@ -369,6 +388,11 @@ TEST(ToolDescriptionsTest, DamagedBlocksAreRefusedOrReadSound)
                 if (read->Type() == RadiusDescription::TypeId())
                 {
                     EXPECT_GE(static_cast<RadiusDescription*>(read)->radius, 0);
+                }
+                if (read->Type() == CreateBridgeDescription::TypeId())
+                {
+                    EXPECT_TRUE(
+                        CreateBridgeDescription::IsSideReachSound(static_cast<CreateBridgeDescription*>(read)->sideReach));
                 }
             }
             delete made;

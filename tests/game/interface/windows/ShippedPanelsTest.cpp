@@ -16,6 +16,7 @@
 #include "interface/windows/ResourceLimitUI.h"
 #include "interface/windows/SelectResourceUI.h"
 #include "interface/windows/WorkPlaceUI.h"
+#include "ui/ButtonElement.h"
 #include "ui/ComboElement.h"
 #include "ui/DialogInstance.h"
 #include "ui/SpriteSheet.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -33,6 +36,15 @@ namespace
     {
         return Object::ExternalPtr<ComponentDescription>::Cast(
             Object::ExternalFactory::Get()->FindOrLoad(System::Filename(path)));
+    }
+
+    // A window of the kind, as the toolbar opens the window of a type; null when the kind has no window.
+    std::unique_ptr<UI::DialogInstance> ShippedPanelWindow(UI::UserInterface& ui, ComponentDescription* kind)
+    {
+        const UIDescription* panel = kind != nullptr ? kind->GetDescription<UIDescription>() : nullptr;
+        if (panel == nullptr)
+            return nullptr;
+        return std::make_unique<UI::DialogInstance>(&ui, panel->panelDialog.Get(), nullptr, kind, nullptr, 0);
     }
 
     // The window's controllers of the type.
@@ -114,14 +126,11 @@ TEST_F(ShippedPanels, EveryBuildingsWindowHoldsItsPanelsWhole)
                                 L"Game/Building/CropField.rsc", L"Game/Building/House.rsc"})
     {
         SCOPED_TRACE(testing::Message() << std::wstring(path));
-        const Object::ExternalPtr<ComponentDescription> type(Object::ExternalPtr<ComponentDescription>::Cast(
-            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(path))));
-        ASSERT_FALSE(type.IsNull());
-        const UIDescription* panel = type->GetDescription<UIDescription>();
-        ASSERT_NE(nullptr, panel);
-        UI::DialogInstance window(&ui, panel->panelDialog.Get(), nullptr, type.Get(), nullptr, 0);
+        const Object::ExternalPtr<ComponentDescription> type = ShippedPanelKind(path);
+        const std::unique_ptr<UI::DialogInstance> window = ShippedPanelWindow(ui, type.Get());
+        ASSERT_NE(nullptr, window);
 
-        const WorkPlaceUI* workers = static_cast<const WorkPlaceUI*>(window.GetController(WorkPlaceUI::TypeId()));
+        const WorkPlaceUI* workers = static_cast<const WorkPlaceUI*>(window->GetController(WorkPlaceUI::TypeId()));
         ASSERT_NE(nullptr, workers);
         EXPECT_NE(nullptr, workers->countLabel);
         EXPECT_NE(nullptr, workers->maxCount);
@@ -129,16 +138,16 @@ TEST_F(ShippedPanels, EveryBuildingsWindowHoldsItsPanelsWhole)
         EXPECT_NE(nullptr, workers->workerDown);
         EXPECT_NE(nullptr, workers->jobUp);
         EXPECT_NE(nullptr, workers->jobDown);
-        const UI::Element* next = window.FindElement(System::String(L"workPlaceButton")).Get();
+        const UI::Element* next = window->FindElement(System::String(L"workPlaceButton")).Get();
         ASSERT_NE(nullptr, next);
         EXPECT_EQ(WorkPlaceUI::NextWorkerId, next->GetElementId());
 
         const StorageCapacityUI* fill =
-            static_cast<const StorageCapacityUI*>(window.GetController(StorageCapacityUI::TypeId()));
+            static_cast<const StorageCapacityUI*>(window->GetController(StorageCapacityUI::TypeId()));
         ASSERT_NE(nullptr, fill);
         EXPECT_NE(nullptr, fill->bar);
 
-        const DestroyUI* removal = static_cast<const DestroyUI*>(window.GetController(DestroyUI::TypeId()));
+        const DestroyUI* removal = static_cast<const DestroyUI*>(window->GetController(DestroyUI::TypeId()));
         ASSERT_NE(nullptr, removal);
         for (const void* element :
              {static_cast<const void*>(removal->progressRemove), static_cast<const void*>(removal->progressDestruct),
@@ -147,6 +156,47 @@ TEST_F(ShippedPanels, EveryBuildingsWindowHoldsItsPanelsWhole)
               static_cast<const void*>(removal->buttonReclaim), static_cast<const void*>(removal->buttonRebuild),
               static_cast<const void*>(removal->buttonDestroy)})
             EXPECT_NE(nullptr, element);
+    }
+}
+
+namespace
+{
+    // The window's buttons whose label shows in no colour, by name, below the element.
+    void ShippedPanelsUnlabelled(const UI::Element& element, std::vector<std::wstring>& unlabelled)
+    {
+        if (element.IsDerivedFrom(UI::ButtonElement::TypeId()) &&
+            (static_cast<const UI::ButtonElement&>(element).GetStateColor(UI::ButtonElement::StateNormal) >> 24) == 0)
+            unlabelled.emplace_back(element.GetName().Get());
+        for (int32_t i = 0; i < element.ChildCount(); ++i)
+        {
+            if (element.Child(i) != nullptr)
+                ShippedPanelsUnlabelled(*element.Child(i), unlabelled);
+        }
+    }
+}
+
+// Every button of the panels on the normal and the removal page shows its label: a button's label takes its state's
+// colour, none by default.
+TEST_F(ShippedPanels, TheirButtonsShowTheirLabels)
+{
+    const TestLoadBit testLoadBit;
+    UI::UserInterface ui;
+    for (const wchar_t* path : {L"Game/Building/StorageYard.rsc", L"Game/Building/TownHall.rsc",
+                                L"Game/Building/Forester.rsc", L"Game/Building/Toolmaker.rsc"})
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(path));
+        const Object::ExternalPtr<ComponentDescription> type = ShippedPanelKind(path);
+        const std::unique_ptr<UI::DialogInstance> window = ShippedPanelWindow(ui, type.Get());
+        ASSERT_NE(nullptr, window);
+        std::vector<std::wstring> unlabelled;
+        for (const wchar_t* page : {L"pageMain", L"pageRemoval"})
+        {
+            const UI::Element* panels = window->FindElement(System::String(page)).Get();
+            ASSERT_NE(nullptr, panels) << std::wstring(page);
+            ShippedPanelsUnlabelled(*panels, unlabelled);
+        }
+        for (const std::wstring& name : unlabelled)
+            ADD_FAILURE() << "the button " << name << " shows no label";
     }
 }
 
@@ -166,30 +216,31 @@ TEST_F(ShippedPanels, KindsWithPanelsOfTheirOwnHoldThemWhole)
         {L"Game/Building/CropField.rsc", CropUI::TypeId, 1},
         {L"Game/Building/Orchard.rsc", OrchardUI::TypeId, 1},
         {L"Game/Building/Pasture.rsc", PastureUI::TypeId, 1},
-        {L"Game/Building/StorageYard.rsc", ResourceLimitUI::TypeId, 1},
+        {L"Game/Building/Pasture.rsc", ProductionUI::TypeId, 1},
+        {L"Game/Building/StorageYard.rsc", ResourceLimitUI::TypeId, 3},
     };
     UI::UserInterface ui;
     for (const ShippedOwnPanels& kind : kinds)
     {
         SCOPED_TRACE(testing::Message() << std::wstring(kind.path));
         const Object::ExternalPtr<ComponentDescription> type = ShippedPanelKind(kind.path);
-        ASSERT_FALSE(type.IsNull());
-        const UIDescription* panel = type->GetDescription<UIDescription>();
-        ASSERT_NE(nullptr, panel);
-        UI::DialogInstance window(&ui, panel->panelDialog.Get(), nullptr, type.Get(), nullptr, 0);
-        const std::vector<const UI::DialogController*> own = ShippedPanelsOf(window, kind.type());
+        const std::unique_ptr<UI::DialogInstance> window = ShippedPanelWindow(ui, type.Get());
+        ASSERT_NE(nullptr, window);
+        const std::vector<const UI::DialogController*> own = ShippedPanelsOf(*window, kind.type());
         ASSERT_EQ(kind.count, static_cast<int32_t>(own.size()));
         for (int32_t i = 0; i < static_cast<int32_t>(own.size()); ++i)
             EXPECT_TRUE(ShippedPanelWhole(own[i])) << i;
     }
 
-    // The storage's limit is the town's wood.
+    // The storage's limits are the town's wood, stone and firewood.
     const Object::ExternalPtr<ComponentDescription> yard = ShippedPanelKind(L"Game/Building/StorageYard.rsc");
-    UI::DialogInstance window(&ui, yard->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, yard.Get(),
-                              nullptr, 0);
-    const std::vector<const UI::DialogController*> limits = ShippedPanelsOf(window, ResourceLimitUI::TypeId());
-    ASSERT_EQ(1, static_cast<int32_t>(limits.size()));
-    EXPECT_EQ(TownManager::ClassWood, static_cast<const ResourceLimitUI*>(limits[0])->GetResourceClass());
+    const std::unique_ptr<UI::DialogInstance> window = ShippedPanelWindow(ui, yard.Get());
+    ASSERT_NE(nullptr, window);
+    const std::vector<const UI::DialogController*> limits = ShippedPanelsOf(*window, ResourceLimitUI::TypeId());
+    ASSERT_EQ(3, static_cast<int32_t>(limits.size()));
+    const int32_t classes[] = {TownManager::ClassWood, TownManager::ClassStone, TownManager::ClassFirewood};
+    for (int32_t i = 0; i < static_cast<int32_t>(limits.size()); ++i)
+        EXPECT_EQ(classes[i], static_cast<const ResourceLimitUI*>(limits[i])->GetResourceClass());
 }
 
 TEST_F(ShippedPanels, SelectionPanelsListTheShippedCropTreeAndAnimal)
@@ -236,10 +287,9 @@ TEST_F(ShippedPanels, SelectionPanelsListTheShippedCropTreeAndAnimal)
     {
         SCOPED_TRACE(testing::Message() << std::wstring(field.field));
         const Object::ExternalPtr<ComponentDescription> type = ShippedPanelKind(field.field);
-        ASSERT_FALSE(type.IsNull());
-        UI::DialogInstance window(&ui, type->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, type.Get(),
-                                  nullptr, 0);
-        const std::vector<const UI::DialogController*> panels = ShippedPanelsOf(window, field.type());
+        const std::unique_ptr<UI::DialogInstance> window = ShippedPanelWindow(ui, type.Get());
+        ASSERT_NE(nullptr, window);
+        const std::vector<const UI::DialogController*> panels = ShippedPanelsOf(*window, field.type());
         ASSERT_EQ(1, static_cast<int32_t>(panels.size()));
         const UI::ComboElement* combo = static_cast<const SelectResourceUI*>(panels[0])->combo;
         ASSERT_NE(nullptr, combo);
