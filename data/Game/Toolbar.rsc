@@ -108,6 +108,7 @@
     <Entry path=":priority"/>
     <Entry path=":buildBridge"/>
     <Entry path=":openTradePost"/>
+    <Entry path=":professions"/>
   </Toolbar>
   <Toolbar id="buildStorageYard" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/StorageYard.rsc"/>
   <Toolbar id="buildRoad" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Road.rsc"/>
@@ -216,6 +217,10 @@
   <Toolbar id="resume" entryKind="Resume" keyId="0xFFFFFFFF" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="resume"
            iconName="Resume"/>
   <Toolbar id="speed" entryKind="SpeedLabel" keyId="0xFFFFFFFF" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="speed"/>
+
+  <!-- The professions window (Game/Presentation/Professions.rsc), in the town bar; no key. -->
+  <Toolbar id="professions" entryKind="DescriptionWindow" keyId="0xFFFFFFFF"
+           targetDescription="Game/Presentation/Professions.rsc"/>
 
   <!-- The help window (Game/Help/HelpWindow.rsc), its text and icon from that type; no key. -->
   <Toolbar id="help" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Help/HelpWindow.rsc"/>

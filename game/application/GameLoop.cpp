@@ -18,6 +18,7 @@
 #include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
 #include "interface/menus/AutoSaveDialog.h"
+#include "interface/hud/StatusBarUI.h"
 #include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/tools/ToolController.h"
@@ -59,6 +60,7 @@
 #include "system/Configuration.h"
 #include "system/Random.h"
 #include "ui/Dialog.h"
+#include "ui/DialogInstance.h"
 #include "ui/StringTable.h"
 #include "ui/UserInterface.h"
 #include "video/Configuration.h"
@@ -364,6 +366,10 @@ void GameLoop::Startup()
     const Object::ExternalPtr<Toolbar> toolbar{System::Filename(GetRootToolbarPath())};
     if (toolbarDialog.IsValid() && toolbar.IsValid())
         userInterface->AddDialog(new ToolbarDialog(userInterface, toolbarDialog.Get(), nullptr, toolbar.Get()));
+    // The status bar, a plain window whose dialog names its controller (StatusBarUI).
+    const Object::ExternalPtr<UI::Dialog> statusBar{System::Filename(StatusBarUI::DialogPath)};
+    if (statusBar.IsValid())
+        userInterface->AddDialog(new UI::DialogInstance(userInterface, statusBar.Get(), nullptr, nullptr, nullptr, 0));
 }
 
 const wchar_t* GameLoop::GetRootToolbarPath()

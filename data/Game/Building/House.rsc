@@ -28,7 +28,7 @@
     <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:residence"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

@@ -23,7 +23,7 @@
     <Description path=":placed"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
-    <Description path="Game/Presentation/Windows.rsc:building"/>
+    <Description path="Game/Presentation/Windows.rsc:residence"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>

@@ -6,15 +6,16 @@
        building without what it reads). "building" is a building's or a field's window, "radiusBuilding" one whose
        kind works within a radius (RadiusUI: the ring on the ground while the window is open), "forester" the
        forester's lodge's, with its two options on the normal page below the workers (ControlUI on the controls 1,
-       plant, and 2, fell, of its ForesterComponent), "citizen" a citizen's or a nomad's window. The kinds with panels
+       plant, and 2, fell, of its ForesterComponent), "citizen" a citizen's or a nomad's window (the citizen's page, CitizenUI, hiding itself for a nomad), "residence" a
+       dwelling's (its families, ResidenceUI). The kinds with panels
        of their own add them on page 0 below the storage's fill: "production" a workshop's (its product,
        ConsumeProduceUI, and the goods made this year and last, ProductionUI), "townHall" the nomads waiting
        (ImmigrationUI), "cemetery" the plots taken (CemeteryUI), "attendance" a school's, chapel's or hospital's
        places taken (AttendanceUI), "cropField", "orchard" and "pasture" the crop, tree or animal kept (CropUI,
        OrchardUI, PastureUI; the pasture, which stores nothing, shows the goods its herd gave this year and last,
        ProductionUI, in place of the storage's fill), "storage" the town's limits of wood, stone and firewood
-       (ResourceLimitUI on the classes 0, 1 and 3). "tradePost" is the trade post's: its own wider window
-       Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels. -->
+       (ResourceLimitUI on the classes 0, 1 and 3) and the goods kept (StorageUI). "tradePost" is the trade post's:
+       its own wider window Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels. -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
@@ -127,6 +128,7 @@
         config=":stoneLimit"/>
     <Controller class="ResourceLimitUI" element="pageMain" content="Dialog/BuildingPanels.rsc:limitFirewood"
         config=":firewoodLimit"/>
+    <Controller class="StorageUI" element="pageMain" content="Dialog/ResidencePanels.rsc:storage"/>
   </UIDescription>
   <UIDescription id="tradePost" panelDialog="Dialog/TradePost.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
@@ -139,5 +141,15 @@
   <UIDescription id="citizen" panelDialog="Dialog/EntityWindow.rsc">
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/CitizenStatus.rsc:statusPanel"
         config=":alwaysShow"/>
+    <Controller class="CitizenUI" element="pageMain" content="Dialog/CitizenPanels.rsc:citizen"/>
+  </UIDescription>
+  <UIDescription id="residence" panelDialog="Dialog/EntityWindow.rsc">
+    <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
+    <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
+    <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
+        config=":alwaysShow"/>
+    <Controller class="ResidenceUI" element="pageMain" content="Dialog/ResidencePanels.rsc:residence"/>
   </UIDescription>
 </Resources>

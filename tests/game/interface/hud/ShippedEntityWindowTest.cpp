@@ -34,8 +34,8 @@ namespace
 
     // The kinds whose entities the player inspects, and the panels their windows hold: the construction page's, the
     // status icons (one per status bit of the kind's icon sheet), the work radius' ring, the control buttons, the
-    // panels of the kind's own (production, nomads, plots, attendance, the crop, tree or animal kept, limits) and the
-    // storage's fill (every building's but the pasture's, which stores nothing).
+    // panels of the kind's own (production, nomads, plots, attendance, the crop, tree or animal kept, limits, families,
+    // goods) and the storage's fill (every building's but the pasture's, which stores nothing).
     struct ShippedWindowKind
     {
         const wchar_t* path;
@@ -63,9 +63,9 @@ namespace
         {L"Game/Building/Healer.rsc", true, ShippedBuildingIcons, false, 0, 0},
         {L"Game/Building/Herbalist.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Hospital.rsc", true, ShippedBuildingIcons, false, 0, 1},
-        {L"Game/Building/House.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Building/House.rsc", true, ShippedBuildingIcons, false, 0, 1},
         {L"Game/Building/HuntingLodge.rsc", true, ShippedBuildingIcons, true, 0, 0},
-        {L"Game/Building/Longhouse.rsc", true, ShippedBuildingIcons, false, 0, 0},
+        {L"Game/Building/Longhouse.rsc", true, ShippedBuildingIcons, false, 0, 1},
         {L"Game/Building/Market.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Mine.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/Orchard.rsc", true, ShippedBuildingIcons, false, 0, 1},
@@ -73,7 +73,7 @@ namespace
         {L"Game/Building/Pillory.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Quarry.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/School.rsc", true, ShippedBuildingIcons, false, 0, 1},
-        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 3},
+        {L"Game/Building/StorageYard.rsc", true, ShippedBuildingIcons, false, 0, 4},
         {L"Game/Building/Tavern.rsc", true, ShippedBuildingIcons, true, 0, 0},
         {L"Game/Building/Toolmaker.rsc", true, ShippedBuildingIcons, false, 0, 2},
         {L"Game/Building/TownHall.rsc", true, ShippedBuildingIcons, false, 0, 1},

@@ -8,6 +8,10 @@
 #include "../hud/BuildBarFixture.h"
 #include "game/citizen/CitizenFixture.h"
 
+#include "application/GameCamera.h"
+#include "citizen/CitizenAIDescription.h"
+#include "entity/StatusIconComponent.h"
+#include "interface/tools/ToolController.h"
 #include "ui/ButtonElement.h"
 #include "ui/DialogInstance.h"
 #include "ui/GroupElement.h"
@@ -15,6 +19,7 @@
 #include "ui/StringTable.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
+#include "volume/Frustum.h"
 
 #include <gtest/gtest.h>
 
@@ -98,5 +103,43 @@ namespace WindowPanelFixture
         Object::ExternalPtr<UI::StringTable> texts;
         UI::UserInterface ui;
         std::unique_ptr<UI::DialogInstance> window;
+    };
+
+    // The people's windows: citizens with an AI and status icons, a tool controller and a camera for the windows the
+    // panels open (FocusEntity centres the camera), and a string table of the test's own.
+    struct PeopleTest : PanelTest
+    {
+        void SetUp() override
+        {
+            PanelTest::SetUp();
+            mind = new CitizenAIDescription();
+            Cache(mind, UniquePath(L"Citizens", L"Mind"));
+            icons = new StatusIconDescription();
+            Cache(icons, UniquePath(L"Citizens", L"Icons"));
+            citizenKind = Kind(L"Citizen", {model, walker, carried, values, mind, icons});
+            game->toolController = &tools;
+            game->camera = &camera;
+        }
+
+        void TearDown() override
+        {
+            game->camera = nullptr;
+            game->toolController = nullptr;
+            PanelTest::TearDown();
+        }
+
+        // The text shown; empty for none.
+        static std::wstring Shown(const UI::TextElement* text)
+        {
+            const wchar_t* shown = text->GetDisplayText().Get();
+            return shown != nullptr ? shown : L"";
+        }
+
+        CitizenAIDescription* mind = nullptr;
+        StatusIconDescription* icons = nullptr;
+        ToolController tools;
+        GameCamera camera{Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f),
+                                          Math::Scalar(45.0f)),
+                          GameLoop::CameraYaw, GameLoop::CameraPitch, GameLoop::CameraDistance};
     };
 }
