@@ -15,7 +15,7 @@
 #include "ui/TextElement.h"
 #include "world/environment/Environment.h"
 
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(StatusBarUI, UI::DialogController);
+REFLECTED_TYPE_DEFINE(StatusBarUI, UI::DialogController);
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
 
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CitizenUI, UI::DialogController);
+REFLECTED_TYPE_DEFINE(CitizenUI, UI::DialogController);
 
 CitizenUI::CitizenUI()
     : imageMale(nullptr), imageFemale(nullptr), textName(nullptr), numberAge(nullptr), textProfession(nullptr),

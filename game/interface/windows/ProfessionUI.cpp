@@ -16,7 +16,7 @@
 #include "ui/Sprite.h"
 #include "ui/TableElement.h"
 
-REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ProfessionUI, UI::DialogController);
+REFLECTED_TYPE_DEFINE(ProfessionUI, UI::DialogController);
 
 namespace
 {

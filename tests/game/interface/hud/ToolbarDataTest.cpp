@@ -86,7 +86,9 @@ TEST_F(ShippedToolbarTest, TheRootBarOffersCategoriesBookmarksMenuAndSpeed)
         {
             ASSERT_NE(nullptr, entry->childEntries[j].Get());
             const uint32_t childKind = entry->childEntries[j]->entryKind;
-            EXPECT_TRUE(childKind == ToolbarBuildTool || childKind == ToolbarOpenBuilding) << childKind;
+            EXPECT_TRUE(childKind == ToolbarBuildTool || childKind == ToolbarOpenBuilding ||
+                        childKind == ToolbarDescriptionWindow)
+                << childKind;
             EXPECT_TRUE(entry->childEntries[j]->targetDescription.IsValid());
         }
     }
