@@ -2,7 +2,8 @@
 // input source: Esc opens the pause menu, its Options button the options window (its panel drawn); a drag of the
 // effect slider lowers the effect volume at once, the keys tab's alternate pause cell captures a free key, the game
 // tab turns Celsius on and sets the autosave to ten minutes, and Ok keeps them all: the new key pauses the game once
-// the menu is closed, and the autosave's timer starts again from its new period. A second drag followed by Cancel leaves
+// the menu is closed, the status bar shows the temperature in Celsius, and the autosave's timer starts again from its
+// new period. A second drag followed by Cancel leaves
 // the volume as applied. The toolbar's help entry opens the help window (its panel drawn) and a link of its first
 // page shows the linked topic.
 #include "../SettingsKeyGuard.h"
@@ -10,6 +11,7 @@
 
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
+#include "interface/hud/StatusBarUI.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/menus/AutoSaveDialog.h"
 #include "interface/menus/HelpUI.h"
@@ -17,6 +19,7 @@
 #include "interface/menus/OptionInputBindDialog.h"
 #include "interface/menus/OptionsDialog.h"
 #include "interface/tools/ToolController.h"
+#include "world/environment/Environment.h"
 
 #include "audio/Configuration.h"
 #include "engine/MainLoop.h"
@@ -32,6 +35,7 @@
 #include "ui/DialogInstance.h"
 #include "ui/DocumentTextElement.h"
 #include "ui/Element.h"
+#include "ui/NumberElement.h"
 #include "ui/SliderElement.h"
 #include "ui/TabElement.h"
 #include "ui/UserInterface.h"
@@ -39,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -83,6 +88,23 @@ namespace
             OptionsRunClockNow += System::Time(MenuRun::MenuRunStep);
         }
     };
+
+    // The number the status bar shows for the temperature; false when the game shows no status bar.
+    bool OptionsRunShownTemperature(const UI::UserInterface& ui, int32_t& shown)
+    {
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+        {
+            if ((*it)->GetController(StatusBarUI::TypeId()) == nullptr)
+                continue;
+            auto* number = static_cast<const UI::NumberElement*>(
+                (*it)->FindElement(System::String(L"numberTemperature")).Get());
+            if (number == nullptr || !number->IsA(UI::NumberElement::TypeId()))
+                return false;
+            shown = number->GetIntValue();
+            return true;
+        }
+        return false;
+    }
 
     class OptionsHelpDrawTest : public ClickedGame::Test
     {
@@ -297,6 +319,11 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         GameOptions* options = GameOptions::Get();
         ASSERT_NE(nullptr, options);
         ASSERT_FALSE(options->showCelsius);
+        ASSERT_NE(nullptr, game->environment);
+        int32_t shownTemperature = 0;
+        ASSERT_TRUE(OptionsRunShownTemperature(ui, shownTemperature)) << "the game shows its status bar";
+        EXPECT_EQ(StatusBarUI::ShownTemperature(game->environment->GetTemperature(), false), shownTemperature)
+            << "in Fahrenheit";
         ASSERT_NE(OptionsRunAutosaveItem, options->autosaveInterval);
         ASSERT_NE(nullptr, tabs->GetButton(OptionsRunGameTab));
         ClickOn(run, *tabs->GetButton(OptionsRunGameTab), ui);
@@ -336,6 +363,12 @@ TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindow
         PressScanCode(run, EscapeScanCode());
         run.Frame(false);
         ASSERT_EQ(nullptr, MenuRun::OpenWindow<MainMenuDialog>(ui)) << "the pause menu closed";
+        // The status bar shows the temperature in Celsius now (the degree of the moment the bar last read, which a
+        // frame's step may have moved by a fraction).
+        ASSERT_TRUE(OptionsRunShownTemperature(ui, shownTemperature));
+        const float fahrenheit = game->environment->GetTemperature();
+        EXPECT_NEAR(StatusBarUI::ShownTemperature(fahrenheit, true), shownTemperature, 1) << "in Celsius";
+        EXPECT_GT(std::abs(StatusBarUI::ShownTemperature(fahrenheit, false) - shownTemperature), 1);
         ASSERT_FALSE(game->toolController->paused);
         PressScanCode(run, freeScan);
         EXPECT_TRUE(game->toolController->paused) << "the new key paused the game";
