@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -226,6 +228,13 @@ TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedTher
     // A window smaller than the test display's desktop: every frame of the way is drawn by a software renderer.
     ASSERT_TRUE(SettingsKeyGuard::SetText(L"VideoWidth", std::to_wstring(MenuRunWidth)));
     ASSERT_TRUE(SettingsKeyGuard::SetText(L"VideoHeight", std::to_wstring(MenuRunHeight)));
+    // Values the options window applied in an earlier run, none of them the default: the program reads them and
+    // writes them back as they were when it ends.
+    const std::pair<const wchar_t*, const wchar_t*> applied[] = {
+        {L"GameShowCelcius", L"true"}, {L"GameAutosaveInterval", L"6"}, {L"GameUIScale", L"125"},
+        {L"AudioEffectVolume", L"37"}};
+    for (const auto& [name, text] : applied)
+        ASSERT_TRUE(SettingsKeyGuard::SetText(name, text));
 
     ChildProcess::Child child;
     const HWND window = StartWindowed(child, program);
@@ -237,6 +246,12 @@ TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedTher
     ASSERT_TRUE(child.Wait());
     EXPECT_EQ(0, child.GetExitCode());
     EXPECT_EQ("", child.Errors());
+    for (const auto& [name, text] : applied)
+    {
+        std::wstring kept;
+        EXPECT_TRUE(SettingsKeyGuard::Text(name, kept) && kept == text)
+            << std::string(name, name + wcslen(name)) << " kept through the run";
+    }
 }
 
 namespace
