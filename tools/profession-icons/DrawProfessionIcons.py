@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the
-interface's panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a
-ball for the child, a capsule for the sick, two coins for the trader, a log and an axe for the wood splitter, a hammer
-over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an ear of
-grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an open
-book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a sprig
-for the herbalist, a mug for the innkeeper, a shepherd's crook for the herder, a striped awning over a counter for
-the vendor and an apple with its leaf for the orchard keeper. The pictures are committed under
-data/Game/Profession/Icons/ as sources of the sprite sheet in
-data/Game/Profession/Profession.rsc; run this again after changing an icon:
+"""Draws the icons of the town's professions as 32 x 32 PNG pictures with alpha: each a round badge in the interface's
+panel colours with a sign on it: a spade for the laborer, a hammer for the builder, a small figure with a ball for
+the child, one with a satchel for the student, two coins for the trader, a log and an axe for the wood splitter, a
+hammer over an anvil for the toolmaker, a tree for the forester, an arrow for the hunter, a fish for the fisher, an
+ear of grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an
+open book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a
+sprig for the herbalist, a mug for the innkeeper, a shepherd's crook for the herder, a striped awning over a counter
+for the vendor and an apple with its leaf for the orchard keeper. The pictures are committed under
+data/Game/Profession/Icons/ as sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again
+after changing an icon:
 
     python3 tools/profession-icons/DrawProfessionIcons.py data/Game/Profession/Icons
 
@@ -38,7 +38,6 @@ SKIN = (236, 196, 160, 255)
 SHIRT = (92, 170, 232, 255)
 BALL = (240, 206, 72, 255)
 CAPSULE_RED = (214, 76, 70, 255)
-CAPSULE_WHITE = (240, 240, 236, 255)
 GOLD = (232, 188, 64, 255)
 GOLD_DARK = (176, 132, 36, 255)
 GRAIN = (226, 190, 96, 255)
@@ -101,9 +100,15 @@ SIGNS = {
         (bar(15.0, 22.0, 15.0, 25.5, 1.1), SKIN),
         (circle(21.5, 21.5, 3.5), BALL),
     ],
-    "Sick": [
-        (both(bar(10.5, 21.5, 21.5, 10.5, 4.2), half_plane(14.0, 18.0, 18.0, 14.0)), CAPSULE_RED),
-        (both(bar(10.5, 21.5, 21.5, 10.5, 4.2), half_plane(18.0, 14.0, 14.0, 18.0)), CAPSULE_WHITE),
+    # The student: a small figure with a satchel on its back.
+    "Student": [
+        (circle(13.0, 10.5, 3.3), SKIN),
+        (polygon([(13.0, 14.0), (18.0, 22.5), (8.0, 22.5)]), SHIRT),
+        (bar(11.0, 22.0, 11.0, 25.5, 1.1), SKIN),
+        (bar(15.0, 22.0, 15.0, 25.5, 1.1), SKIN),
+        (bar(14.0, 14.5, 19.5, 16.0, 0.7), WOOD),
+        (polygon([(18.5, 15.5), (24.5, 15.5), (24.5, 22.0), (18.5, 22.0)]), WOOD),
+        (polygon([(18.5, 15.5), (24.5, 15.5), (24.5, 17.5), (18.5, 17.5)]), GOLD_DARK),
     ],
     "Trader": [
         (circle(12.5, 18.5, 6.0), GOLD_DARK),

@@ -2,11 +2,11 @@
   <!-- The town's professions: the list the interface shows them in (the trade post's traders after the four with a
        fixed role), each with its name, description and plural in the table "texts" and its icon in the sheet "icons"
        (under the profession's name). The icons are drawn by tools/profession-icons/DrawProfessionIcons.py. -->
-  <ProfessionList laborer=":laborer" builder=":builder" child=":child" sick=":sick">
+  <ProfessionList laborer=":laborer" builder=":builder" child=":child" sick=":student">
     <Profession path=":laborer"/>
     <Profession path=":builder"/>
     <Profession path=":child"/>
-    <Profession path=":sick"/>
+    <Profession path=":student"/>
     <Profession path=":trader"/>
     <Profession path=":woodsplitter"/>
     <Profession path=":toolmaker"/>
@@ -38,8 +38,8 @@
               thirdText="BuilderPlural" worksWithoutWorkplace="true" factor1="40"/>
   <Profession id="child" stringTable=":texts" spriteSheet=":icons" name="Child" description="ChildDescription"
               thirdText="ChildPlural" worksWithoutWorkplace="true" factor1="40"/>
-  <Profession id="sick" stringTable=":texts" spriteSheet=":icons" name="Sick" description="SickDescription"
-              thirdText="SickPlural" worksWithoutWorkplace="true" factor1="40"/>
+  <Profession id="student" stringTable=":texts" spriteSheet=":icons" name="Student" description="StudentDescription"
+              thirdText="StudentPlural" worksWithoutWorkplace="true" factor1="40"/>
 
   <Profession id="trader" stringTable=":texts" spriteSheet=":icons" name="Trader" description="TraderDescription"
               thirdText="TraderPlural" factor1="40"/>
@@ -102,9 +102,9 @@
     <Entry name="Child">Child</Entry>
     <Entry name="ChildDescription">Too young to work; plays, learns and grows up to join the town's workers.</Entry>
     <Entry name="ChildPlural">Children</Entry>
-    <Entry name="Sick">Sick</Entry>
-    <Entry name="SickDescription">Too ill to work until a healer or rest brings the citizen back to health.</Entry>
-    <Entry name="SickPlural">Sick</Entry>
+    <Entry name="Student">Student</Entry>
+    <Entry name="StudentDescription">Learns at the school and does no work until grown.</Entry>
+    <Entry name="StudentPlural">Students</Entry>
     <Entry name="Trader">Trader</Entry>
     <Entry name="TraderDescription">Works at the trade post, carrying the goods the post is to sell into it and what it holds too much of back to the town's storage.</Entry>
     <Entry name="TraderPlural">Traders</Entry>
@@ -165,7 +165,7 @@
     <Sprite name="Laborer" picture="Icons/Laborer.png"/>
     <Sprite name="Builder" picture="Icons/Builder.png"/>
     <Sprite name="Child" picture="Icons/Child.png"/>
-    <Sprite name="Sick" picture="Icons/Sick.png"/>
+    <Sprite name="Student" picture="Icons/Student.png"/>
     <Sprite name="Trader" picture="Icons/Trader.png"/>
     <Sprite name="Woodsplitter" picture="Icons/Woodsplitter.png"/>
     <Sprite name="Toolmaker" picture="Icons/Toolmaker.png"/>
