@@ -61,6 +61,7 @@ void StatusIconUI::OnUpdateLayout()
         if (icons[i] == nullptr)
             continue;
         const bool shown = (bits & (1u << (i % StatusIconGeometry::MaxBits))) != 0;
-        icons[i]->SetFlagsOnOff(shown ? 0 : UI::Element::FlagHidden, shown ? UI::Element::FlagHidden : 0);
+        const uint32_t hidden = UI::Element::FlagHidden;
+        icons[i]->SetFlagsOnOff(shown ? 0u : hidden, shown ? hidden : 0u);
     }
 }

@@ -389,7 +389,8 @@ TEST_F(DeveloperPanels, TheCaptureBoxDrawsItsFourEdgesAndItsDescriptionRoundTrip
     box->SetRect(10, 20, 50, 60);
     for (const bool dimmed : {false, true})
     {
-        box->SetFlagsOnOff(dimmed ? UI::Element::FlagDimmed : 0, dimmed ? 0 : UI::Element::FlagDimmed);
+        const uint32_t dim = UI::Element::FlagDimmed;
+        box->SetFlagsOnOff(dimmed ? dim : 0u, dimmed ? 0u : dim);
         UI::SpriteCapture recorded;
         Video::Viewport everything(-1000, -1000, 4000, 4000);
         UI::SpriteContext sprites(mainLoop->GetContext());

@@ -150,16 +150,20 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         const BuildUI* build = static_cast<const BuildUI*>(window.GetController(BuildUI::TypeId()));
         EXPECT_EQ(kind.constructionPanel, build != nullptr);
         if (build != nullptr)
+        {
             EXPECT_NE(nullptr, build->progress) << "the construction page's panel is whole";
+        }
         const StatusIconUI* status = static_cast<const StatusIconUI*>(window.GetController(StatusIconUI::TypeId()));
         ASSERT_NE(nullptr, status);
         EXPECT_EQ(kind.statusIcons, status->icons.GetCount());
         EXPECT_EQ(kind.radius ? 1 : 0, ShippedWindowControllers(window, RadiusUI::TypeId()));
         EXPECT_EQ(kind.controls, ShippedWindowControllers(window, ControlUI::TypeId()));
         if (kind.constructionPanel)
+        {
             EXPECT_EQ(ShippedCommonBuildingPanels - (kind.storageFill ? 0 : 1) + (kind.radius ? 1 : 0) + kind.controls +
                           kind.ownPanels,
                       panel->controllers.GetCount());
+        }
         for (int32_t i = 0; i < window.GetControllerCount(); ++i)
         {
             if (window.GetControllerAt(i)->Type() == ControlUI::TypeId())

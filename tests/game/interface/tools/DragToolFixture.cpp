@@ -157,7 +157,7 @@ namespace DragToolFixture
                     u += vertex.u / ToolController::MarkVertexCount;
                 }
                 const int32_t tile = loop->tileMap->GetTileIndex(Math::Vector3(x, y, 0.0f));
-                const int32_t frame = static_cast<int32_t>(std::lround(u * ToolController::SelectionFrameCount - 0.5f));
+                const int32_t frame = static_cast<int32_t>(std::lround(u * static_cast<float>(ToolController::SelectionFrameCount) - 0.5f));
                 marks.Add(ToolController::TileMark{loop->tileMap->GetTileX(tile), loop->tileMap->GetTileY(tile), frame,
                                                    vertex.colour, 0});
             }

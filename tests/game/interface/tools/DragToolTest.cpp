@@ -182,9 +182,13 @@ TEST_F(DragToolTest, TheSpanFollowsTheInputSequences)
         EXPECT_EQ(sequence.state != Idle, tool->dragging);
         EXPECT_EQ(sequence.state == Awaiting, tool->awaitingSecondClick);
         if (*sequence.start != '\0')
+        {
             EXPECT_EQ(sequence.start, ProbeDragTool::Name(tool->startTile));
+        }
         if (*sequence.end != '\0')
+        {
             EXPECT_EQ(sequence.end, ProbeDragTool::Name(tool->endTile));
+        }
         EXPECT_EQ(sequence.barOpen, tools->createBar != nullptr);
         EXPECT_EQ(sequence.applied, ProbeDragTool::applied);
         EXPECT_EQ(tool, tools->tool) << "the tool stays after a span";

@@ -250,7 +250,9 @@ TEST_F(RemovalToolTest, TheHurryToolPutsTheWorkFirst)
     for (auto it = works.GetFirst(); it.IsValid(); it.Next())
     {
         if (it->value != work->GetWork())
+        {
             EXPECT_LT(mine, it->value->priority);
+        }
     }
 }
 
