@@ -19,10 +19,15 @@ BuildingGoal::~BuildingGoal() {}
 bool BuildingGoal::Serialize(IO::Stream& stream)
 {
     const bool base = Achievement::Goal::Serialize(stream);
+    return SerializeGoal(stream) && base;
+}
+
+bool BuildingGoal::SerializeGoal(IO::Stream& stream)
+{
     IO::Serializer serializer(stream, BuildingGoalBlockVersion);
     serializer.Serialize(required);
     serializer.SerializeArray(buildings);
-    return base && !serializer.HasFailed();
+    return !serializer.HasFailed();
 }
 
 Achievement::Goal::GoalState BuildingGoal::EvaluateGoal()

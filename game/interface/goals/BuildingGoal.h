@@ -27,6 +27,8 @@ public:
 
     int32_t GetFileVersion() const override { return FileVersion; }
     bool Serialize(IO::Stream& stream) override;
+    // The goal's own block alone, as Serialize writes it after the goal's block.
+    bool SerializeGoal(IO::Stream& stream);
     // Without a town no kind has buildings.
     GoalState EvaluateGoal() override;
 

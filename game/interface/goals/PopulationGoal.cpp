@@ -19,9 +19,14 @@ PopulationGoal::~PopulationGoal() {}
 bool PopulationGoal::Serialize(IO::Stream& stream)
 {
     const bool base = Achievement::Goal::Serialize(stream);
+    return SerializeGoal(stream) && base;
+}
+
+bool PopulationGoal::SerializeGoal(IO::Stream& stream)
+{
     IO::Serializer serializer(stream, PopulationGoalBlockVersion);
     serializer.Serialize(population);
-    return base && !serializer.HasFailed();
+    return !serializer.HasFailed();
 }
 
 Achievement::Goal::GoalState PopulationGoal::EvaluateGoal()

@@ -18,10 +18,15 @@ TimeGoal::~TimeGoal() {}
 bool TimeGoal::Serialize(IO::Stream& stream)
 {
     const bool base = Achievement::Goal::Serialize(stream);
+    return SerializeGoal(stream) && base;
+}
+
+bool TimeGoal::SerializeGoal(IO::Stream& stream)
+{
     IO::Serializer serializer(stream, TimeGoalBlockVersion);
     serializer.Serialize(hours);
     serializer.Serialize(flag);
-    return base && !serializer.HasFailed();
+    return !serializer.HasFailed();
 }
 
 Object::Type TimeGoal::GetInstanceType() const { return TimeGoalInstance::TypeId(); }
