@@ -44,6 +44,7 @@ namespace DataBuilder
             AddTownServiceFamilies(all);
             AddToolbarFamilies(all);
             AddTutorialFamilies(all);
+            AddGoalFamilies(all);
             return all;
         }();
         return families;

@@ -62,4 +62,5 @@ namespace DataBuilder
     void AddTownServiceFamilies(std::vector<const Family*>& families);
     void AddToolbarFamilies(std::vector<const Family*>& families);
     void AddTutorialFamilies(std::vector<const Family*>& families);
+    void AddGoalFamilies(std::vector<const Family*>& families);
 }
