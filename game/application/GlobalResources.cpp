@@ -134,6 +134,14 @@ GlobalResources::GlobalResources() : cursors()
 
 GlobalResources::~GlobalResources()
 {
+    // The achievements go with the list they were made from: the manager must not read it (nor the instances made
+    // of its entries) once the resources that hold it are gone.
+    Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
+    if (achievements != nullptr && achievementList.IsValid())
+    {
+        achievements->RemoveAll();
+        achievements->SetAchievements(Object::ExternalPtr<Object::ExternalList>());
+    }
     if (_singleton == this)
         _singleton = nullptr;
 }

@@ -4,6 +4,7 @@
 // Direct3D reports for them.
 
 #include "D3D9DeviceData.h"
+#include "FocusHold.h"
 #include "engine/input/ScriptedInput.h"
 
 #include "object/ExternalFactory.h"
@@ -93,6 +94,11 @@ namespace Lumivex9Test
             _height = Video::Configuration::Get()->GetHeight();
             _device = Video::Device::Get();
             ShowWindow(_device->GetWindow(), SW_SHOWNA);
+            // The window starts the test with the focus, as the program starts: an earlier test may have moved it (or
+            // hidden the window, which then heard that it lost it), and a game would run paused for a player who
+            // switched away.
+            FocusHold focused(_device->GetWindow());
+            focused.Give(_device->GetWindow());
             _context = new Video::Context(_device, 0x10000, 0x10000, 0, nullptr, nullptr);
         }
 

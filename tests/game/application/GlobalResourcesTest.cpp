@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -289,7 +291,8 @@ TEST_F(GlobalResourcesTest, LoadFindsEveryResourceOfTheListByPathAndClass)
     for (const wchar_t* path : GlobalCursorPaths)
         listed.push_back(path);
     PutList(L"Game/GlobalResources.rsc", listed);
-    GlobalResources resources;
+    auto owned = std::make_unique<GlobalResources>();
+    GlobalResources& resources = *owned;
     EXPECT_EQ(&resources, GlobalResources::Get());
     resources.Load();
 
@@ -324,6 +327,14 @@ TEST_F(GlobalResourcesTest, LoadFindsEveryResourceOfTheListByPathAndClass)
     // The key bindings are registered.
     EXPECT_EQ(Input::KeySpace,
               Input::Configuration::Get()->GetKeyMap()->GetInputForId(GlobalResources::ActionTogglePause, 0));
+
+    // Gone, the resources take their achievements along: the manager reads no freed list when a game starts again.
+    Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get();
+    achievements->Reset();
+    owned.reset();
+    EXPECT_EQ(nullptr, GlobalResources::Get());
+    EXPECT_EQ(0, achievements->GetAchievementCount());
+    achievements->Reset();
 }
 
 TEST_F(GlobalResourcesTest, TextsCursorsAndAnEmptyRecord)
