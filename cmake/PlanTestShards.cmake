@@ -6,6 +6,7 @@
 #   SHARD_LOG      CTest's log of its last run, which holds each test's wall time
 #   SHARD_SEEDS    the times checked in with the sources, for a build tree that has measured nothing yet
 #   SHARD_SUFFIX   the architecture's suffix of the program names (-x64)
+#   SHARD_RUNNER   the script that runs a shard with its output in a file (RunShard.sh)
 #
 # Every shard writes the test framework's XML report into shard-times/ below SHARD_FOLDER. When CTest starts next,
 # the reports of every program are folded into one file per program, <program>.times, with lines
@@ -221,7 +222,9 @@ endfunction()
 # milliseconds (0: not measured). OPEN is true for the shard that also runs the tests no other shard lists.
 function(add_shard index filter cost_ms open)
     set(name ${SHARD_PROGRAM}.shard${index})
-    add_test(${name} ${SHARD_COMMAND} --gtest_output=xml:shard-times/${name}.xml)
+    # Through the runner, which keeps the shard's output from the programs the shard's own programs start.
+    add_test(${name} /bin/sh ${SHARD_RUNNER} shard-output/${name}.txt ${SHARD_COMMAND}
+             --gtest_output=xml:shard-times/${name}.xml)
     math(EXPR seconds "(${cost_ms} + 999) / 1000")
     if(cost_ms EQUAL 0)
         set(timeout ${SHARD_UNMEASURED_TIMEOUT_S})
