@@ -13,13 +13,19 @@
 #include "engine/input/ScriptedInput.h"
 #include "game/application/MenuRunScenario.h"
 
+#include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
+#include "input/Configuration.h"
+#include "input/Device.h"
 #include "input/InputCodes.h"
+#include "input/KeyMap.h"
+#include "math/Vector2.h"
+#include "math/Vector3.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 #include "object/ExternalPtr.h"
@@ -205,6 +211,27 @@ namespace ClickedGame
             run.Frame(false);
             source.keys[scan] = 0;
             run.Frame(false);
+        }
+
+        // The key of the action's first binding, one frame down and one up.
+        void PressAction(MenuRun::MenuRunLoop& run, int32_t action)
+        {
+            const Input::KeyMap* keys = Input::Configuration::Get()->GetKeyMap();
+            ASSERT_EQ(Input::Device::Keyboard, keys->GetDeviceForId(action, 0));
+            const int32_t scan = ScanCodeOf(keys->GetInputForId(action, 0));
+            ASSERT_GE(scan, 0) << "no scan code for the action " << action;
+            PressScanCode(run, scan);
+        }
+
+        // The pixel the point shows at; false off the screen.
+        bool ScreenOf(const GameLoop& game, const Math::Vector3& point, int32_t& px, int32_t& py) const
+        {
+            Math::Vector2 screen;
+            if (!game.camera->WorldToScreen(point, screen))
+                return false;
+            px = static_cast<int32_t>(screen.X().AsFloat());
+            py = static_cast<int32_t>(screen.Y().AsFloat());
+            return px >= 0 && py >= 0 && px < _device->GetWidth() && py < _device->GetHeight();
         }
 
         // A drawn frame, read back.

@@ -67,27 +67,6 @@ namespace
     class ToolbarClickDrawTest : public ClickedGame::Test
     {
     protected:
-        // The key of the action's first binding, one frame down and one up.
-        void PressAction(MenuRun::MenuRunLoop& run, int32_t action)
-        {
-            const Input::KeyMap* keys = Input::Configuration::Get()->GetKeyMap();
-            ASSERT_EQ(Input::Device::Keyboard, keys->GetDeviceForId(action, 0));
-            const int32_t scan = ScanCodeOf(keys->GetInputForId(action, 0));
-            ASSERT_GE(scan, 0) << "no scan code for the action " << action;
-            PressScanCode(run, scan);
-        }
-
-        // The pixel the point shows at; false off the screen.
-        bool ScreenOf(const GameLoop& game, const Math::Vector3& point, int32_t& px, int32_t& py) const
-        {
-            Math::Vector2 screen;
-            if (!game.camera->WorldToScreen(point, screen))
-                return false;
-            px = static_cast<int32_t>(screen.X().AsFloat());
-            py = static_cast<int32_t>(screen.Y().AsFloat());
-            return px >= 0 && py >= 0 && px < _device->GetWidth() && py < _device->GetHeight();
-        }
-
         // The root bar: the toolbar without a parent.
         static ToolbarDialog* RootBar(const UI::UserInterface& ui)
         {
