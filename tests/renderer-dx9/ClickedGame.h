@@ -86,9 +86,13 @@ namespace ClickedGame
             return loaded;
         }
 
+        GlobalResources& Global() { return global; }
+        const GameOptions& Options() const { return options; }
+
         // A new game of the name on the smallest map, peopled by the map generator given (none: an empty map), run
         // until it has faded in; null when the terrain list has no terrain or the game did not come.
-        GameLoop* Start(MenuRun::MenuRunLoop& run, const wchar_t* name, MapGenerator* generator = nullptr)
+        GameLoop* Start(MenuRun::MenuRunLoop& run, const wchar_t* name, MapGenerator* generator = nullptr,
+                        int32_t seed = Seed)
         {
             if (terrains.IsNull())
                 return nullptr;
@@ -97,7 +101,7 @@ namespace ClickedGame
             if (terrain == nullptr)
                 return nullptr;
             return MenuRun::StartLoadedGame(
-                run, new GameLoop(nullptr, -1, System::String(name), Seed, smallest, true, generator, terrain));
+                run, new GameLoop(nullptr, -1, System::String(name), seed, smallest, true, generator, terrain));
         }
 
     private:

@@ -3,14 +3,9 @@
 // with food, bring four citizens and set a home burning; the capture panel's Shift-drag and button record a frame
 // of the interface into a file under a scratch source folder; the noise panel's picture, read back from the screen,
 // shows more than one grey level.
+#include "ClickedGame.h"
 #include "InterfaceDraw.h"
-#include "Lumivex9Fixture.h"
 
-#include "engine/input/ScriptedInput.h"
-#include "game/application/MenuRunScenario.h"
-
-#include "application/GameOptions.h"
-#include "application/GlobalResources.h"
 #include "economy/BuildComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
@@ -25,10 +20,8 @@
 #include "interface/tools/CreatePlacedDescription.h"
 #include "world/generation/MapGenerator.h"
 #include "world/tilemap/TileMap.h"
-#include "world/terrain/TerrainGenerator.h"
 
 #include "io/FileSystem.h"
-#include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 #include "system/Application.h"
 #include "system/Configuration.h"
@@ -50,13 +43,13 @@
 
 namespace
 {
-    constexpr int32_t DeveloperRunErosionDrops = 5000;
-    constexpr int32_t DeveloperRunLeft = 0;
+    // The seed of the run's world.
+    constexpr int32_t DeveloperRunSeed = 20261217;
     constexpr int DeveloperRunScanLeftShift = 0x2A;
     // The frames a capture takes at most.
     constexpr int32_t DeveloperRunCaptureFrames = 8;
 
-    class DeveloperPanelsDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
+    class DeveloperPanelsDrawTest : public ClickedGame::Test
     {
     protected:
         void Frames(MenuRun::MenuRunLoop& run, int32_t count, bool drawn = false)
@@ -71,18 +64,9 @@ namespace
             source.mouse.cursorX = x;
             source.mouse.cursorY = y;
             run.Frame(false);
-            source.mouse.buttons[DeveloperRunLeft] = Input::RawInputSource::DownBit;
+            source.mouse.buttons[ClickedGame::Left] = Input::RawInputSource::DownBit;
             run.Frame(false);
-            source.mouse.buttons[DeveloperRunLeft] = 0;
-            run.Frame(false);
-        }
-
-        // A click on the middle of the element at the interface's scale, and a frame for its event.
-        void ClickOn(MenuRun::MenuRunLoop& run, const UI::Element& element, const UI::UserInterface& ui)
-        {
-            const float scale = ui.UIScaled(1000) / 1000.0f;
-            PressAt(run, static_cast<int32_t>((element.GetLayoutLeft() + element.GetLayoutRight()) / 2 * scale),
-                    static_cast<int32_t>((element.GetLayoutTop() + element.GetLayoutBottom()) / 2 * scale));
+            source.mouse.buttons[ClickedGame::Left] = 0;
             run.Frame(false);
         }
 
@@ -235,12 +219,7 @@ namespace
 
 TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND programWindow = System::Application::Get()->GetWindow();
-    FocusHold focus(programWindow);
-    focus.Give(programWindow);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
+    ASSERT_TRUE(ShowWithFocus());
 
     System::Configuration& configuration = *System::Configuration::Get();
     const System::Configuration keptConfiguration = configuration;
@@ -255,31 +234,16 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
     std::filesystem::remove_all(scratch, error);
     std::filesystem::create_directories(scratch + L"Captures", error);
 
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
     {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<Object::ExternalList> starts(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/StartCondition/StartConditions.rsc"))));
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
+        ClickedGame::Session session;
+        const Object::ExternalPtr<Object::ExternalList> starts =
+            session.Load<Object::ExternalList>(L"Game/StartCondition/StartConditions.rsc");
         ASSERT_FALSE(starts.IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, DeveloperRunErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
         MapGenerator* start = starts->GetResource<MapGenerator>(0).Get();
         ASSERT_NE(nullptr, start);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Debugby"), 20261217, smallest, true, start, terrain));
+        GameLoop* game = session.Start(run, L"Debugby", start, DeveloperRunSeed);
         ASSERT_NE(nullptr, game) << "the game started";
         UI::UserInterface& ui = *game->userInterface;
         TownManager& town = *game->townManager;
@@ -321,13 +285,13 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
         source.mouse.cursorX = fromX;
         source.mouse.cursorY = fromY;
         run.Frame(false);
-        source.mouse.buttons[DeveloperRunLeft] = Input::RawInputSource::DownBit;
+        source.mouse.buttons[ClickedGame::Left] = Input::RawInputSource::DownBit;
         run.Frame(false);
         source.keys[DeveloperRunScanLeftShift] = 0;
         source.mouse.cursorX = static_cast<int32_t>((root.GetLayoutLeft() + 8) * scale);
         source.mouse.cursorY = static_cast<int32_t>((root.GetLayoutTop() + 40) * scale);
         run.Frame(false);
-        source.mouse.buttons[DeveloperRunLeft] = 0;
+        source.mouse.buttons[ClickedGame::Left] = 0;
         run.Frame(true);
         EXPECT_FALSE(capture->dragging);
         EXPECT_EQ(fromX, capture->left);
@@ -388,7 +352,6 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
         Close(run, ui, *window);
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
     }
-    cache->ReleaseLoadBit(bit);
     configuration = keptConfiguration;
     files.SetSourceDirectory(keptSource);
     std::filesystem::remove_all(scratch, error);

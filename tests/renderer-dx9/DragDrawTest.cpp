@@ -4,14 +4,9 @@
 // it; a crop field dragged 4 x 3 shows "4x3" on the bar and becomes one field; the clearing tool puts one marker on
 // each of three trees planted on meadow. A bridge dragged over a river painted across meadow shows its span green and
 // becomes a bridge; the route tool's tiles show in the route colour.
-#include "Lumivex9Fixture.h"
-
-#include "engine/input/ScriptedInput.h"
-#include "game/application/MenuRunScenario.h"
+#include "ClickedGame.h"
 
 #include "application/GameCamera.h"
-#include "application/GameOptions.h"
-#include "application/GlobalResources.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
 #include "entity/ComponentEntity.h"
@@ -26,13 +21,9 @@
 #include "interface/tools/RoadTool.h"
 #include "interface/tools/ToolController.h"
 #include "world/nature/NaturalResourceComponent.h"
-#include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
 #include "math/Vector2.h"
-#include "object/ExternalFactory.h"
-#include "object/ExternalList.h"
-#include "system/Application.h"
 #include "ui/DialogInstance.h"
 #include "ui/TextElement.h"
 
@@ -43,11 +34,9 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
-#include <windows.h>
 
 namespace
 {
-    constexpr int32_t DragErosionDrops = 5000;
     // The road's length along the meadow's first row.
     constexpr int32_t DragRouteTiles = 14;
     constexpr int32_t DragSettleFrames = 4;
@@ -57,22 +46,12 @@ namespace
     // The least share (in tenths) of a route tile's sampled pixels the overlay turns greener.
     constexpr int32_t DragLeastTintedTenths = 3;
 
-    class DragDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
+    class DragDrawTest : public ClickedGame::Test
     {
     protected:
         static Math::Vector3 TileGround(const GameLoop& game, int32_t tile)
         {
             return game.tileMap->GetTileGroundPosition(tile, false, nullptr);
-        }
-
-        bool ScreenOf(const GameLoop& game, const Math::Vector3& point, int32_t& x, int32_t& y) const
-        {
-            Math::Vector2 screen;
-            if (!game.camera->WorldToScreen(point, screen))
-                return false;
-            x = static_cast<int32_t>(screen.X().AsFloat());
-            y = static_cast<int32_t>(screen.Y().AsFloat());
-            return x >= 0 && y >= 0 && x < _device->GetWidth() && y < _device->GetHeight();
         }
 
         // The pointer on the tile's centre with the left button held or not, for a few frames.
@@ -146,48 +125,17 @@ namespace
         void PlayDragGame(const wchar_t* town, std::initializer_list<const wchar_t*> paths,
                           const std::function<void(MenuRun::MenuRunLoop&, GameLoop&, const DragKinds&)>& body)
         {
-            ASSERT_TRUE(UseSmallestDisplayMode());
-            HWND window = System::Application::Get()->GetWindow();
-            FocusHold focus(window);
-            focus.Give(window);
-            source.mouse.cursorX = _device->GetWidth() / 2;
-            source.mouse.cursorY = _device->GetHeight() / 2;
-
-            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-            const int32_t bit = cache->AquireLoadBit();
-            {
-                GlobalResources global;
-                cache->SetLoadBit(bit);
-                global.Load();
-                GameOptions options;
-                options.autoPause = false;
-                options.edgeScroll = false;
-                const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-                    cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-                DragKinds kinds;
-                for (const wchar_t* path : paths)
-                    kinds.push_back(
-                        Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path))));
-                cache->SetLoadBit(0);
-                bool loaded = !terrains.IsNull();
-                for (const auto& kind : kinds)
-                    loaded = loaded && !kind.IsNull();
-                EXPECT_TRUE(loaded) << "the terrains and the kinds";
-                int32_t smallest = 0;
-                TerrainGenerator* terrain =
-                    loaded ? MenuRun::SmallestListedTerrain(*terrains, DragErosionDrops, smallest) : nullptr;
-                EXPECT_TRUE(!loaded || terrain != nullptr);
-                if (terrain != nullptr)
-                {
-                    MenuRun::MenuRunLoop run;
-                    GameLoop* game = MenuRun::StartLoadedGame(
-                        run, new GameLoop(nullptr, -1, System::String(town), 20261216, smallest, true, nullptr, terrain));
-                    EXPECT_NE(nullptr, game) << "the game started";
-                    if (game != nullptr)
-                        body(run, *game, kinds);
-                }
-            }
-            cache->ReleaseLoadBit(bit);
+            ASSERT_TRUE(ShowWithFocus());
+            ClickedGame::Session session;
+            DragKinds kinds;
+            for (const wchar_t* path : paths)
+                kinds.push_back(session.Load<ComponentDescription>(path));
+            for (const auto& kind : kinds)
+                ASSERT_FALSE(kind.IsNull()) << "the kinds load";
+            MenuRun::MenuRunLoop run;
+            GameLoop* game = session.Start(run, town);
+            ASSERT_NE(nullptr, game) << "the game started";
+            body(run, *game, kinds);
         }
 
         // The first rectangle of free flat ground of the size, ring by ring around the map's middle; -1 for none.

@@ -2,13 +2,9 @@
 // scripted input source: the ghost under the pointer, its footprint drawn green on meadow and red over the river,
 // the build requirement bar above the ghost, and a click that raises a construction site with the thunk sound, then
 // plays the error sound where the site stands.
-#include "Lumivex9Fixture.h"
-
-#include "engine/input/ScriptedInput.h"
-#include "game/application/MenuRunScenario.h"
+#include "ClickedGame.h"
 
 #include "application/GameCamera.h"
-#include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -17,15 +13,11 @@
 #include "interface/tools/PlacementTool.h"
 #include "interface/tools/ToolController.h"
 #include "world/terrain/Terrain.h"
-#include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
 #include "audio/Scene.h"
 #include "graphics/MeshInstance.h"
 #include "math/Vector2.h"
-#include "object/ExternalFactory.h"
-#include "object/ExternalList.h"
-#include "system/Application.h"
 #include "ui/Element.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +27,9 @@
 #include <cstdint>
 #include <set>
 #include <vector>
-#include <windows.h>
 
 namespace
 {
-    constexpr int32_t PlacementErosionDrops = 5000;
     constexpr const wchar_t* PlacementHousePath = L"Game/Building/House.rsc";
     // Frames the pointer rests on a spot before its frame is read: the bar glides a quarter of the way a frame.
     constexpr int32_t PlacementSettleFrames = 24;
@@ -50,7 +40,7 @@ namespace
     constexpr int32_t PlacementGreen = 8;
     constexpr int32_t PlacementLeastTinted = 8;
 
-    class PlacementDrawTest : public Lumivex9Test::ShownWindowWithScriptedInput
+    class PlacementDrawTest : public ClickedGame::Test
     {
     protected:
         // The ground under the centre of the tile.
@@ -59,17 +49,6 @@ namespace
             const float offset = static_cast<float>(game.tileMap->GetSize() / 2) - 0.5f;
             return game.tileMap->GetGroundPosition(
                 Math::Vector3(static_cast<float>(x) - offset, static_cast<float>(y) - offset, 0.0f), false, nullptr);
-        }
-
-        // The pixel the point shows at; false off the screen.
-        bool ScreenOf(const GameLoop& game, const Math::Vector3& point, int32_t& x, int32_t& y) const
-        {
-            Math::Vector2 screen;
-            if (!game.camera->WorldToScreen(point, screen))
-                return false;
-            x = static_cast<int32_t>(screen.X().AsFloat());
-            y = static_cast<int32_t>(screen.Y().AsFloat());
-            return x >= 0 && y >= 0 && x < _device->GetWidth() && y < _device->GetHeight();
         }
 
         // The pointer rests on the tile's centre for a while; the last frame, read back.
@@ -138,41 +117,20 @@ namespace
 
 TEST_F(PlacementDrawTest, TheHouseIsPlacedOverAColouredFootprint)
 {
-    ASSERT_TRUE(UseSmallestDisplayMode());
-    HWND window = System::Application::Get()->GetWindow();
-    FocusHold focus(window);
-    focus.Give(window);
-    source.mouse.cursorX = _device->GetWidth() / 2;
-    source.mouse.cursorY = _device->GetHeight() / 2;
-
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
+    ASSERT_TRUE(ShowWithFocus());
     {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> house(Object::ExternalPtr<ComponentDescription>::Cast(
-            cache->FindOrLoad(System::Filename(PlacementHousePath))));
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
+        ClickedGame::Session session;
+        const Object::ExternalPtr<ComponentDescription> house = session.Load<ComponentDescription>(PlacementHousePath);
         ASSERT_FALSE(house.IsNull());
-        const Object::ExternalPtr<Audio::SoundEffect> thunk = global.GetSound(GlobalResources::PlacementThunkSound);
-        const Object::ExternalPtr<Audio::SoundEffect> error = global.GetSound(GlobalResources::PlacementErrorSound);
+        const Object::ExternalPtr<Audio::SoundEffect> thunk =
+            session.Global().GetSound(GlobalResources::PlacementThunkSound);
+        const Object::ExternalPtr<Audio::SoundEffect> error =
+            session.Global().GetSound(GlobalResources::PlacementErrorSound);
         ASSERT_FALSE(thunk.IsNull());
         ASSERT_FALSE(error.IsNull());
-        // The ground's shape is not what this test looks at: a lighter erosion spares time while the world is made.
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, PlacementErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Placeford"), 20261216, smallest, true, nullptr, terrain));
+        GameLoop* game = session.Start(run, L"Placeford");
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
         const TileMap& map = *game->tileMap;
@@ -287,5 +245,4 @@ TEST_F(PlacementDrawTest, TheHouseIsPlacedOverAColouredFootprint)
         EXPECT_EQ(site, map.GetBlocking(meadowX + meadowY * n));
         EXPECT_EQ(0, run.framesLost) << "every frame drawn was presented";
     }
-    cache->ReleaseLoadBit(bit);
 }

@@ -3,13 +3,10 @@
 // timer run out; at speed 10 a boat sails in and docks. In the post's window the wheat picked first shows what is
 // still owed ("textNotEnough", read back in its colour) beside the grey row of a good worth nothing to the merchant;
 // a sale that pays for it and a click on Trade move the goods, a click on Dismiss sends the boat away.
+#include "ClickedGame.h"
 #include "InterfaceDraw.h"
 #include "Lumivex9Fixture.h"
 
-#include "game/application/MenuRunScenario.h"
-
-#include "application/GameOptions.h"
-#include "application/GlobalResources.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
@@ -24,11 +21,8 @@
 #include "interface/tools/ToolController.h"
 #include "interface/windows/TradeUI.h"
 #include "world/terrain/Terrain.h"
-#include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
-#include "object/ExternalFactory.h"
-#include "object/ExternalList.h"
 #include "system/Application.h"
 #include "ui/ButtonElement.h"
 #include "ui/DialogInstance.h"
@@ -46,7 +40,6 @@
 
 namespace
 {
-    constexpr int32_t TradeDrawErosionDrops = 5000;
     constexpr const wchar_t* TradeDrawPostPath = L"Game/Building/TradePost.rsc";
     // The game's speed while the boat comes, and the frames it may take: 20,000 sub-steps.
     constexpr int32_t TradeDrawSpeed = 10;
@@ -134,37 +127,21 @@ TEST_F(TradeWindowDrawTest, ThePlayerSeesWhatIsOwedTradesAndSendsTheMerchantAway
     MenuRun::MenuRunClicks clicks;
     ASSERT_NE(nullptr, clicks.device);
 
-    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const int32_t bit = cache->AquireLoadBit();
     {
-        GlobalResources global;
-        cache->SetLoadBit(bit);
-        global.Load();
-        GameOptions options;
-        options.autoPause = false;
-        options.edgeScroll = false;
-        const Object::ExternalPtr<Object::ExternalList> terrains(Object::ExternalPtr<Object::ExternalList>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-        const Object::ExternalPtr<ComponentDescription> kind(Object::ExternalPtr<ComponentDescription>::Cast(
-            cache->FindOrLoad(System::Filename(TradeDrawPostPath))));
+        ClickedGame::Session session;
+        const Object::ExternalPtr<ComponentDescription> kind = session.Load<ComponentDescription>(TradeDrawPostPath);
         Object::ExternalPtr<ComponentDescription> goods[3];
         const wchar_t* const goodPaths[3] = {L"Game/Goods/Goods.rsc:logs", L"Game/Goods/Goods.rsc:fish",
                                              L"Game/Goods/Goods.rsc:tools"};
         for (int32_t g = 0; g < 3; ++g)
-            goods[g] = Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(goodPaths[g])));
-        const Object::ExternalPtr<ComponentDescription> wheat(Object::ExternalPtr<ComponentDescription>::Cast(
-            cache->FindOrLoad(System::Filename(L"Game/Goods/Goods.rsc:wheat"))));
-        cache->SetLoadBit(0);
-        ASSERT_FALSE(terrains.IsNull());
+            goods[g] = session.Load<ComponentDescription>(goodPaths[g]);
+        const Object::ExternalPtr<ComponentDescription> wheat =
+            session.Load<ComponentDescription>(L"Game/Goods/Goods.rsc:wheat");
         ASSERT_FALSE(kind.IsNull());
         ASSERT_FALSE(wheat.IsNull());
-        int32_t smallest = 0;
-        TerrainGenerator* terrain = MenuRun::SmallestListedTerrain(*terrains, TradeDrawErosionDrops, smallest);
-        ASSERT_NE(nullptr, terrain);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = MenuRun::StartLoadedGame(
-            run, new GameLoop(nullptr, -1, System::String(L"Tradeford"), 20261216, smallest, true, nullptr, terrain));
+        GameLoop* game = session.Start(run, L"Tradeford");
         ASSERT_NE(nullptr, game) << "the game started";
         UI::UserInterface& ui = *game->userInterface;
 
@@ -269,5 +246,4 @@ TEST_F(TradeWindowDrawTest, ThePlayerSeesWhatIsOwedTradesAndSendsTheMerchantAway
         EXPECT_EQ(TradeComponent::StateOperating, machine.GetState());
         EXPECT_EQ(nullptr, trading.boat);
     }
-    cache->ReleaseLoadBit(bit);
 }
