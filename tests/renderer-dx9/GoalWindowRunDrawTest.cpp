@@ -29,7 +29,8 @@ TEST_F(GoalWindowRunDrawTest, TheShippedScenariosPopulationGoalShowsMetInTheGoal
 #if !defined(_WIN64)
     GTEST_SKIP() << "the 32-bit scenario run is left to the goal windows' game tests";
 #endif
-    ASSERT_TRUE(ShowWithFocus());
+    // In the smallest mode the scenario window's Ok lies below the screen: the window keeps its mode.
+    ASSERT_TRUE(ShowWithFocus(false));
     ClickedGame::Session session;
     MenuRun::MenuRunLoop run;
     MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(LoopChain::MainMenuDialogPath));
@@ -51,9 +52,11 @@ TEST_F(GoalWindowRunDrawTest, TheShippedScenariosPopulationGoalShowsMetInTheGoal
     ASSERT_NE(nullptr, scenarios);
     ASSERT_GE(scenarios->GetRows().GetCount(), 1);
     ClickOn(run, *scenarios->GetRows()[0].element, menuUI);
+    ASSERT_EQ(0, scenarios->GetSelected()) << "a click selects the row";
     const UI::Element* ok = scenarios->FindElement(System::String(L"buttonOk")).Get();
     ASSERT_NE(nullptr, ok);
     ClickOn(run, *ok, menuUI);
+    ASSERT_TRUE(menu->IsExitPending()) << "Ok starts the scenario";
     GameLoop* game = MenuRun::WaitForTheGame(run);
     ASSERT_NE(nullptr, game) << "the scenario started";
     ASSERT_NE(nullptr, game->GetScenario());

@@ -154,7 +154,7 @@ TEST_F(GoalWindowsTest, TheGoalWindowShowsTheScenariosGoalsAndTheirMarks)
     ASSERT_NE(nullptr, title);
     EXPECT_TRUE(title->IsVisible());
     EXPECT_EQ(System::String(L"Scenario: Riverside"), title->GetDisplayText());
-    EXPECT_EQ(0, Named<UI::ButtonElement>(*window, L"buttonOk")->GetKeyId());
+    EXPECT_EQ(UI::ButtonElement::NoKey, Named<UI::ButtonElement>(*window, L"buttonOk")->GetKeyId());
 
     SetCitizens(6);
     game->calendar = &year3;

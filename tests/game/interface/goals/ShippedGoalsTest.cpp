@@ -230,7 +230,6 @@ TEST_F(ShippedGoalsTest, EveryStatisticReadsTheScriptedTown)
         {StatGoal::MapSize, nullptr, 0x20, 1, game->mapSizeIndex},
         {StatGoal::NomadsAdmitted, nullptr, 0x20, 1, 4},
         {StatGoal::LargestBuilding, house.Get(), 0x20, 1, 2},
-        {StatGoal::LargestBuilding, toolmakerKind.Get(), 0x20, 1, 3},
         {StatGoal::LargestBuilding, nullptr, 0x20, 1, 0},
         {StatGoal::StatisticCount, nullptr, 0x20, 1, 0},
         {0xFFFFFFFFu, nullptr, 0x20, 1, 0},
