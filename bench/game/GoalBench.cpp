@@ -160,7 +160,8 @@ int RunBenchmark(int, char**)
                 resource = kinds.goods[s].get();
             else if (s == StatGoal::Workers)
                 resource = &kinds.trade;
-            else if (s == StatGoal::ProducedThisYear || s == StatGoal::ProfessionWorkers || s == StatGoal::ProducedKinds)
+            else if (s == StatGoal::ProducedThisYear || s == StatGoal::ProfessionWorkers ||
+                     s == StatGoal::ProducedKinds)
                 resource = &kinds.workshop;
             else if (s == StatGoal::Buildings || s == StatGoal::LargestBuilding || s == StatGoal::Residences)
                 resource = &kinds.house;
@@ -170,8 +171,9 @@ int RunBenchmark(int, char**)
         Achievement::GoalList list;
         list.Initialize(listed);
         const System::Time step(1.0f / 60.0f);
-        Bench::Comparison("GoalList::Update of 30 statistic goals over 300 citizens and 150 buildings (goal: ratio >= 20)",
-                          Bench::Unit::MicrosecondsPer(1))
+        Bench::Comparison(
+            "GoalList::Update of 30 statistic goals over 300 citizens and 150 buildings (goal: ratio >= 20)",
+            Bench::Unit::MicrosecondsPer(1))
             .Engine([&] {
                 const double start = Bench::Now();
                 for (int32_t i = 0; i < UpdatesPerRound; ++i)

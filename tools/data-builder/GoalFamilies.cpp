@@ -105,7 +105,8 @@ namespace DataBuilder
             goal.failOnMatch = element.Bool(L"failOnMatch", goal.failOnMatch);
             goal.classMask = element.Unsigned(L"classMask", goal.classMask);
             goal.parameter = element.Int(L"parameter", goal.parameter, INT_MIN, INT_MAX);
-            for (auto [name, link] : {std::pair{L"resource", &goal.resource}, std::pair{L"otherResource", &goal.otherResource}})
+            for (auto [name, link] :
+                 {std::pair{L"resource", &goal.resource}, std::pair{L"otherResource", &goal.otherResource}})
             {
                 const int32_t pointer = element.Pointer(name, Object::External::TypeId(), recipe);
                 if (pointer >= 0)

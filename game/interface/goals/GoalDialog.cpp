@@ -49,20 +49,20 @@ void GoalDialog::OnOpened()
     if (scenario != nullptr)
     {
         const Achievement::GoalList& goals = scenario->GetGoalList();
+        const auto makeRow = [&](UI::Element& element, int32_t i) {
+            GoalRow row;
+            row.text = MenuWindowElements::FindBelow<UI::TextElement>(element, L"textGoal");
+            row.completeImage = MenuWindowElements::FindBelow<UI::ImageElement>(element, L"imageComplete");
+            row.failImage = MenuWindowElements::FindBelow<UI::ImageElement>(element, L"imageFail");
+            const Object::ExternalPtr<Achievement::Goal> goal = goals.GetGoal(i)->GetGoal();
+            if (row.text != nullptr && goal.IsValid())
+                row.text->SetText(UI::String(goal->GetStringTable(), goal->GetText()));
+            GoalDialogShow(row.completeImage, false);
+            GoalDialogShow(row.failImage, false);
+            rows.Add(row);
+        };
         GoalWindowRows::MakeRows(*this, MenuWindowElements::Find<UI::TableElement>(*this, L"tableGoal"),
-                                 goals.GetGoalCount(), [&](UI::Element& element, int32_t i) {
-                                     GoalRow row;
-                                     row.text = MenuWindowElements::FindBelow<UI::TextElement>(element, L"textGoal");
-                                     row.completeImage =
-                                         MenuWindowElements::FindBelow<UI::ImageElement>(element, L"imageComplete");
-                                     row.failImage = MenuWindowElements::FindBelow<UI::ImageElement>(element, L"imageFail");
-                                     const Object::ExternalPtr<Achievement::Goal> goal = goals.GetGoal(i)->GetGoal();
-                                     if (row.text != nullptr && goal.IsValid())
-                                         row.text->SetText(UI::String(goal->GetStringTable(), goal->GetText()));
-                                     GoalDialogShow(row.completeImage, false);
-                                     GoalDialogShow(row.failImage, false);
-                                     rows.Add(row);
-                                 });
+                                 goals.GetGoalCount(), makeRow);
     }
 
     UI::TextElement* title = MenuWindowElements::Find<UI::TextElement>(*this, L"textScenario");

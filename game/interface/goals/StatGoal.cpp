@@ -93,7 +93,8 @@ namespace
         if (build != nullptr && !build->IsFinished())
             return false;
         const DestroyComponent* destroy = entity->GetComponent<DestroyComponent>();
-        return destroy == nullptr || (!destroy->IsDamaged() && !destroy->IsBeingDamaged() && !destroy->IsBeingRemoved());
+        return destroy == nullptr ||
+               (!destroy->IsDamaged() && !destroy->IsBeingDamaged() && !destroy->IsBeingRemoved());
     }
 
     int32_t StatGoalCountCitizens(const TownManager& town, const std::function<bool(const CitizenComponent&)>& counted)
@@ -144,7 +145,8 @@ namespace
         for (int32_t i = 0; i < town.CountWorkplaces(profession); ++i)
         {
             const ComponentEntity* workplace = town.GetWorkplace(profession, i);
-            const TrackerComponent* tracker = workplace != nullptr ? workplace->GetComponent<TrackerComponent>() : nullptr;
+            const TrackerComponent* tracker =
+                workplace != nullptr ? workplace->GetComponent<TrackerComponent>() : nullptr;
             if (tracker != nullptr && tracker->year == year && tracker->GetCount(false) > 0)
                 visit(*workplace, *tracker);
         }
@@ -181,13 +183,15 @@ namespace
         return StatGoalClamped(sum);
     }
 
-    int32_t StatGoalProductionHistory(const TownManager& town, const Calendar& calendar, uint32_t mask, int32_t yearsBack)
+    int32_t StatGoalProductionHistory(const TownManager& town, const Calendar& calendar, uint32_t mask,
+                                      int32_t yearsBack)
     {
         const ProductionClass* chosen = std::find_if(std::begin(ProductionClasses), std::end(ProductionClasses),
                                                      [&](const ProductionClass& c) { return (c.flag & mask) != 0; });
         if (chosen == std::end(ProductionClasses))
             return 0;
-        const int32_t series = TownManager::SeriesClassFirst + SeriesPerClass * chosen->resourceClass + ProducedSeriesOffset;
+        const int32_t series =
+            TownManager::SeriesClassFirst + SeriesPerClass * chosen->resourceClass + ProducedSeriesOffset;
         const int64_t year = calendar.GetYear();
         const int64_t first = (year - yearsBack - 1) * StatGoal::SamplesPerYear;
         const int64_t last = (year - 1) * StatGoal::SamplesPerYear + calendar.GetQuarterMonth();
@@ -399,7 +403,7 @@ int32_t StatGoal::GetStatistic(uint32_t id, const Object::External* parameterRes
         if (profession == nullptr)
             return 0;
         int64_t produced = 0;
-        StatGoalForEachProducer(town, profession, [&](const ComponentEntity& workplace, const TrackerComponent& tracker) {
+        const auto add = [&](const ComponentEntity& workplace, const TrackerComponent& tracker) {
             if (!StatGoalOfKind(&workplace, kind))
                 return;
             for (int32_t e = 0; e < tracker.GetCount(false); ++e)
@@ -407,7 +411,8 @@ int32_t StatGoal::GetStatistic(uint32_t id, const Object::External* parameterRes
                 if (StatGoalGoodMatches(tracker.GetResource(false, e), classMask))
                     produced += tracker.GetAmount(false, e);
             }
-        });
+        };
+        StatGoalForEachProducer(town, profession, add);
         return StatGoalClamped(produced);
     }
     case ProfessionWorkers:
@@ -419,7 +424,9 @@ int32_t StatGoal::GetStatistic(uint32_t id, const Object::External* parameterRes
         for (int32_t i = 0; i < town.CountWorkplaces(profession); ++i)
         {
             const ComponentEntity* workplace = town.GetWorkplace(profession, i);
-            if (const WorkPlaceComponent* work = workplace != nullptr ? workplace->GetComponent<WorkPlaceComponent>() : nullptr)
+            const WorkPlaceComponent* work =
+                workplace != nullptr ? workplace->GetComponent<WorkPlaceComponent>() : nullptr;
+            if (work != nullptr)
                 workers += work->GetWorkerCount();
         }
         return StatGoalClamped(workers);
