@@ -1,6 +1,6 @@
 <Resources>
   <!-- The main menu: a panel in the middle of the screen with the game's title and the buttons New town, Load,
-       Scenarios, Tutorial, Options and Quit, and below them a line that is shown only when a saved town could not be read and the
+       Scenarios, Tutorial, Options, Achievements and Quit, and below them a line that is shown only when a saved town could not be read and the
        game came back to the menu (the window fills it with the label of an unreadable save). The window looks its
        buttons up by their names. A button's label takes the button's colour of its state (normalColor, hoverColor,
        pressedColor, disabledColor), which is transparent unless given: light on the blue faces, white under the
@@ -12,6 +12,7 @@
     <Entry name="scenarios">Scenarios</Entry>
     <Entry name="tutorial">Tutorial</Entry>
     <Entry name="options">Options</Entry>
+    <Entry name="achievements">Achievements</Entry>
     <Entry name="quit">Quit</Entry>
   </StringTable>
 
@@ -34,7 +35,7 @@
 
   <Dialog>
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="400">
+      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="445">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -67,13 +68,18 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="options"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+        <Child><ButtonDescription id="buttonAchievement" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="295">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="achievements"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonQuit" normal=":buttonFace" hover=":buttonHoverFace" pressed=":buttonPressedFace" disabled=":buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="340">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
         <Child><TextDescription id="textRestoreFailed" font="Font/Body.rsc" stringTable="Dialog/StringTable.rsc:globalNames"
-            textName="Corrupt" alignment="TopCenter" paddingTop="350" color="0xFFFF8060" flags="hidden"/></Child>
+            textName="Corrupt" alignment="TopCenter" paddingTop="395" color="0xFFFF8060" flags="hidden"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

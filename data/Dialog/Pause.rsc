@@ -2,7 +2,8 @@
   <!-- The pause menu of a running game: a panel in the middle of the screen that pauses the game while it is open
        and keeps keys and clicks from the windows behind it (the toolbar's menu button shares its Cancel key), with a
        title and the buttons Back to the town (also pressed by the Cancel key), Save, Load, Town (the map's parameters
-       and the town's name), Main menu, Options and Quit. The window looks its buttons up by their names; the faces and colours
+       and the town's name), Main menu, Options, Goals (hidden in a
+       free game), Achievements and Quit. The window looks its buttons up by their names; the faces and colours
        are the main menu's. -->
   <StringTable id="texts">
     <Entry name="title">Paused</Entry>
@@ -12,12 +13,14 @@
     <Entry name="town">Town</Entry>
     <Entry name="menu">Main menu</Entry>
     <Entry name="options">Options</Entry>
+    <Entry name="goals">Goals</Entry>
+    <Entry name="achievements">Achievements</Entry>
     <Entry name="quit">Quit</Entry>
   </StringTable>
 
   <Dialog flags="modal pausesGame">
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="395">
+      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="485">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -61,9 +64,21 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="options"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonQuit" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+        <Child><ButtonDescription id="buttonGoal" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
             pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="340">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="goals"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonAchievement" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="385">
+          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="achievements"
+              alignment="MiddleCenter"/></Label>
+        </ButtonDescription></Child>
+        <Child><ButtonDescription id="buttonQuit" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="430">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>

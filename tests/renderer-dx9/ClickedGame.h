@@ -128,11 +128,12 @@ namespace ClickedGame
             ShownWindowWithScriptedInput::TearDown();
         }
 
-        // The smallest display mode, the program's window holding the focus until the test ends (no window manager
-        // runs on the test display) and the pointer in the screen's middle; false when the mode did not come.
-        bool ShowWithFocus()
+        // The smallest display mode (unless the window keeps the mode it was shown in), the program's window holding
+        // the focus until the test ends (no window manager runs on the test display) and the pointer in the screen's
+        // middle; false when the mode did not come.
+        bool ShowWithFocus(bool smallestMode = true)
         {
-            if (!UseSmallestDisplayMode())
+            if (smallestMode && !UseSmallestDisplayMode())
                 return false;
             auto* window = System::Application::Get()->GetWindow();
             focus = std::make_unique<FocusHold>(window);

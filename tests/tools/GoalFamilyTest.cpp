@@ -2,9 +2,11 @@
 // engine's cache (building kinds stored as their paths), and the sources it refuses.
 #include "tools/BuilderFixture.h"
 
+#include "achievement/Achievement.h"
 #include "entity/ComponentDescription.h"
 #include "interface/goals/BuildingGoal.h"
 #include "interface/goals/PopulationGoal.h"
+#include "interface/goals/StatGoal.h"
 #include "interface/goals/TimeGoal.h"
 #include "ui/StringTable.h"
 
@@ -40,6 +42,11 @@ TEST_F(GoalSources, GoalsLoadAsTheGameReadsThem)
         "    <Building path=\"Game/Parts.rsc:house\"/><Building path=\"Game/Parts.rsc:mill\"/>\n"
         "  </BuildingGoal>\n"
         "  <BuildingGoal id=\"empty\"/>\n"
+        "  <StatGoal id=\"stat\" statistic=\"25\" otherStatistic=\"29\" comparison=\"9\" value=\"-3\"\n"
+        "      failOnMatch=\"true\" resource=\"Game/Parts.rsc:house\" classMask=\"0x4000\" parameter=\"-2\"/>\n"
+        "  <StatGoal id=\"plain\"/>\n"
+        "  <Achievement id=\"award\" stringTable=\"Game/Parts.rsc:texts\" title=\"grow\" description=\"grow\"\n"
+        "      spriteName=\"Grow\"><Goal path=\":people\"/><Goal path=\":stat\"/></Achievement>\n"
         "</Resources>\n");
     const BuilderFixture::BuildRun run = Build();
     ASSERT_TRUE(run.built) << run.Text();
@@ -66,6 +73,33 @@ TEST_F(GoalSources, GoalsLoadAsTheGameReadsThem)
     ASSERT_NE(nullptr, empty);
     EXPECT_TRUE(empty->required);
     EXPECT_EQ(0, empty->buildings.GetCount());
+
+    StatGoal* stat = const_cast<StatGoal*>(LoadBuilt<StatGoal>(L"Game/Goals.rsc:stat"));
+    ASSERT_NE(nullptr, stat);
+    EXPECT_EQ(StatGoal::Buildings, stat->statistic);
+    EXPECT_EQ(StatGoal::LargestBuilding, stat->otherStatistic);
+    EXPECT_EQ(StatGoal::GreaterOther, stat->comparison);
+    EXPECT_EQ(-3, stat->value);
+    EXPECT_TRUE(stat->failOnMatch);
+    EXPECT_EQ(house, stat->resource.Get());
+    EXPECT_EQ(nullptr, stat->otherResource.Get());
+    EXPECT_EQ(0x4000u, stat->classMask);
+    EXPECT_EQ(-2, stat->parameter);
+    // Left out, every field keeps its default: a population of at least one.
+    const StatGoal* plain = LoadBuilt<StatGoal>(L"Game/Goals.rsc:plain");
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(StatGoal::Population, plain->statistic);
+    EXPECT_EQ(StatGoal::GreaterEqual, plain->comparison);
+    EXPECT_EQ(1, plain->value);
+    EXPECT_TRUE(plain->resource.path.IsEmpty());
+
+    const Achievement::Achievement* award = LoadBuilt<Achievement::Achievement>(L"Game/Goals.rsc:award");
+    ASSERT_NE(nullptr, award);
+    EXPECT_EQ(L"grow", std::wstring(award->GetTitle()));
+    EXPECT_EQ(L"Grow", std::wstring(award->GetSpriteName()));
+    ASSERT_EQ(2, award->GetGoalList().GetCount());
+    EXPECT_EQ(people, award->GetGoalList()[0].Get());
+    EXPECT_EQ(stat, award->GetGoalList()[1].Get());
 }
 
 TEST_F(GoalSources, GoalsTheGameCannotReadAreRefused)

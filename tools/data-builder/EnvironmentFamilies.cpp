@@ -14,6 +14,7 @@
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
+#include "achievement/Achievement.h"
 #include "achievement/Goal.h"
 #include "graphics/MaterialInstance.h"
 #include "object/Factory.h"
@@ -277,18 +278,85 @@ namespace DataBuilder
         };
 
         // ------------------------------------------------------------------------------------------------------------
-        // Scenarios
+        // Achievements and scenarios
+
+        // The achievement's part of an achievement or scenario: its texts, picture and goals, the resources as
+        // pointers of the recipe.
+        struct AchievementParts
+        {
+            ResourceWriter::AchievementDescription achievement;
+            int32_t stringTable = -1;
+            int32_t spriteSheet = -1;
+            std::vector<int32_t> goals;
+
+            void Describe(SourceElement& element, Recipe& recipe)
+            {
+                stringTable = element.Pointer(L"stringTable", UI::StringTable::TypeId(), recipe);
+                achievement.title = System::String(element.Text(L"title").c_str());
+                achievement.description = System::String(element.Text(L"description").c_str());
+                spriteSheet = element.Pointer(L"spriteSheet", UI::SpriteSheet::TypeId(), recipe);
+                achievement.spriteName = System::String(element.Text(L"spriteName").c_str());
+                for (SourceElement& child : element.Children())
+                {
+                    if (std::wstring(child.GetName()) != L"Goal")
+                    {
+                        element.FailUnknownChild(child);
+                        continue;
+                    }
+                    if (!child.Has(L"path"))
+                        child.Fail(child.GetLine(), L"a <Goal> without its \"path\"");
+                    goals.push_back(child.Pointer(L"path", ::Achievement::Goal::TypeId(), recipe));
+                    child.Finish();
+                }
+            }
+
+            // The achievement's fields with the resources' paths, once the recipe has resolved them.
+            const ResourceWriter::AchievementDescription& Resolve(const Recipe& recipe)
+            {
+                achievement.stringTable = recipe.GetTargetPath(stringTable);
+                achievement.spriteSheet = recipe.GetTargetPath(spriteSheet);
+                achievement.goals.Clear();
+                for (int32_t goal : goals)
+                    achievement.goals.Add(recipe.GetTargetPath(goal));
+                return achievement;
+            }
+        };
+
+        class AchievementRecipe : public Recipe
+        {
+        public:
+            bool Make(Maker& maker, const std::wstring& file) override
+            {
+                const ResourceWriter::AchievementDescription& achievement = parts.Resolve(*this);
+                return maker.WriteCompiled(file, ::Achievement::Achievement::TypeId(),
+                                           ::Achievement::Achievement::FileVersion, line, [&](IO::Stream& stream) {
+                                               ResourceWriter::WriteAchievementData(stream, achievement);
+                                           });
+            }
+
+            AchievementParts parts;
+        };
+
+        class AchievementFamily : public Family
+        {
+        public:
+            AchievementFamily() : Family(::Achievement::Achievement::_TypeName(), 1) {}
+
+            std::unique_ptr<Recipe> Describe(SourceElement& element) const override
+            {
+                auto recipe = std::make_unique<AchievementRecipe>();
+                recipe->parts.Describe(element, *recipe);
+                element.Finish();
+                return recipe;
+            }
+        };
 
         class ScenarioRecipe : public Recipe
         {
         public:
             bool Make(Maker& maker, const std::wstring& file) override
             {
-                achievement.stringTable = GetTargetPath(stringTable);
-                achievement.spriteSheet = GetTargetPath(spriteSheet);
-                achievement.goals.Clear();
-                for (int32_t goal : goals)
-                    achievement.goals.Add(GetTargetPath(goal));
+                const ResourceWriter::AchievementDescription& achievement = parts.Resolve(*this);
                 scenario.mapGenerator = GetTargetAs<MapGenerator>(mapGenerator);
                 scenario.terrainGenerator = GetTargetAs<TerrainGenerator>(terrainGenerator);
                 scenario.climateGenerator = GetTargetAs<ClimateGenerator>(climateGenerator);
@@ -298,11 +366,8 @@ namespace DataBuilder
                 });
             }
 
-            ResourceWriter::AchievementDescription achievement;
+            AchievementParts parts;
             Scenario scenario;
-            int32_t stringTable = -1;
-            int32_t spriteSheet = -1;
-            std::vector<int32_t> goals;
             int32_t mapGenerator = -1;
             int32_t terrainGenerator = -1;
             int32_t climateGenerator = -1;
@@ -316,13 +381,7 @@ namespace DataBuilder
             std::unique_ptr<Recipe> Describe(SourceElement& element) const override
             {
                 auto recipe = std::make_unique<ScenarioRecipe>();
-                ResourceWriter::AchievementDescription& achievement = recipe->achievement;
                 Scenario& scenario = recipe->scenario;
-                recipe->stringTable = element.Pointer(L"stringTable", UI::StringTable::TypeId(), *recipe);
-                achievement.title = System::String(element.Text(L"title").c_str());
-                achievement.description = System::String(element.Text(L"description").c_str());
-                recipe->spriteSheet = element.Pointer(L"spriteSheet", UI::SpriteSheet::TypeId(), *recipe);
-                achievement.spriteName = System::String(element.Text(L"spriteName").c_str());
                 scenario.townName = System::String(element.Text(L"townName").c_str());
                 scenario.seed = element.Int(L"seed", scenario.seed, INT_MIN, INT_MAX);
                 scenario.mapSizeIndex = element.Int(L"mapSizeIndex", scenario.mapSizeIndex, 0, INT_MAX);
@@ -332,18 +391,7 @@ namespace DataBuilder
                 recipe->terrainGenerator = element.Pointer(L"terrainGenerator", TerrainGenerator::TypeId(), *recipe);
                 recipe->climateGenerator = element.Pointer(L"climateGenerator", ClimateGenerator::TypeId(), *recipe);
                 scenario.saveName = System::String(element.Text(L"saveName").c_str());
-                for (SourceElement& child : element.Children())
-                {
-                    if (std::wstring(child.GetName()) != L"Goal")
-                    {
-                        element.FailUnknownChild(child);
-                        continue;
-                    }
-                    if (!child.Has(L"path"))
-                        child.Fail(child.GetLine(), L"a <Goal> without its \"path\"");
-                    recipe->goals.push_back(child.Pointer(L"path", ::Achievement::Goal::TypeId(), *recipe));
-                    child.Finish();
-                }
+                recipe->parts.Describe(element, *recipe);
                 element.Finish();
                 return recipe;
             }
@@ -369,10 +417,12 @@ namespace DataBuilder
         static const EnvironmentFamily environments;
         static const TornadoFamily tornadoes;
         static const ScenarioFamily scenarios;
+        static const AchievementFamily achievements;
         families.push_back(&climates);
         families.push_back(&weathers);
         families.push_back(&environments);
         families.push_back(&tornadoes);
         families.push_back(&scenarios);
+        families.push_back(&achievements);
     }
 }

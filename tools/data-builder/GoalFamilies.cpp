@@ -1,10 +1,12 @@
 // The scenario goals: the goal's block (string table and text) through the resource writer, then the goal's own block
-// written by its class. Building kinds are read as pointers, so that the build checks them, and stored as paths.
+// written by its class. Building kinds and a statistic's resources are read as pointers, so that the build checks
+// them, and stored as paths.
 #include "data-builder/Families.h"
 
 #include "entity/ComponentDescription.h"
 #include "interface/goals/BuildingGoal.h"
 #include "interface/goals/PopulationGoal.h"
+#include "interface/goals/StatGoal.h"
 #include "interface/goals/TimeGoal.h"
 #include "resource-writer/AchievementResourceWriter.h"
 #include "ui/StringTable.h"
@@ -94,8 +96,25 @@ namespace DataBuilder
                 for (size_t i = 0; i < pointers.size(); ++i)
                     recipe.links.emplace_back(&goal.buildings[static_cast<int32_t>(i)].path, pointers[i]);
             });
-        for (const Family* family :
-             std::initializer_list<const Family*>{&TimeGoalFamily, &PopulationGoalFamily, &BuildingGoalFamily})
+        static const GoalFamily<StatGoal> StatGoalFamily([](GoalRecipe<StatGoal>& recipe, StatGoal& goal,
+                                                            SourceElement& element) {
+            goal.statistic = element.Unsigned(L"statistic", goal.statistic);
+            goal.otherStatistic = element.Unsigned(L"otherStatistic", goal.otherStatistic);
+            goal.comparison = element.Unsigned(L"comparison", goal.comparison);
+            goal.value = element.Int(L"value", goal.value, INT_MIN, INT_MAX);
+            goal.failOnMatch = element.Bool(L"failOnMatch", goal.failOnMatch);
+            goal.classMask = element.Unsigned(L"classMask", goal.classMask);
+            goal.parameter = element.Int(L"parameter", goal.parameter, INT_MIN, INT_MAX);
+            for (auto [name, link] :
+                 {std::pair{L"resource", &goal.resource}, std::pair{L"otherResource", &goal.otherResource}})
+            {
+                const int32_t pointer = element.Pointer(name, Object::External::TypeId(), recipe);
+                if (pointer >= 0)
+                    recipe.links.emplace_back(&link->path, pointer);
+            }
+        });
+        for (const Family* family : std::initializer_list<const Family*>{&TimeGoalFamily, &PopulationGoalFamily,
+                                                                         &BuildingGoalFamily, &StatGoalFamily})
             families.push_back(family);
     }
 }

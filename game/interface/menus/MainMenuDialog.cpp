@@ -4,6 +4,8 @@
 #include "application/GlobalResources.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
+#include "interface/goals/AchievementDialog.h"
+#include "interface/goals/GoalDialog.h"
 #include "interface/menus/MapParamsDialog.h"
 #include "interface/menus/NewGameDialog.h"
 #include "interface/menus/OptionsDialog.h"
@@ -182,6 +184,12 @@ void MainMenuDialog::OnElementEvent(UI::Element* element, int32_t code, int32_t 
     case ButtonOptions:
         OpenOptionsDialog();
         break;
+    case ButtonGoal:
+        OpenGoalDialog();
+        break;
+    case ButtonAchievement:
+        OpenAchievementDialog();
+        break;
     default:
         break;
     }
@@ -272,6 +280,13 @@ void MainMenuDialog::OpenTutorialDialog()
 void MainMenuDialog::OpenOptionsDialog()
 {
     MainMenuOpen<OptionsDialog>(GetUserInterface(), OptionsDialog::DialogPath);
+}
+
+void MainMenuDialog::OpenGoalDialog() { MainMenuOpen<GoalDialog>(GetUserInterface(), GoalDialog::DialogPath); }
+
+void MainMenuDialog::OpenAchievementDialog()
+{
+    MainMenuOpen<AchievementDialog>(GetUserInterface(), AchievementDialog::DialogPath);
 }
 
 void MainMenuDialog::OpenLoadDialog()

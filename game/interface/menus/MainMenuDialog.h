@@ -111,6 +111,8 @@ public:
     void OpenMapParamsDialog();
     void OpenTutorialDialog();
     void OpenOptionsDialog();
+    void OpenGoalDialog();
+    void OpenAchievementDialog();
 
     // True once the loop this menu belongs to was given its next loop: the fade towards it runs or is over.
     bool IsLeaving() const;

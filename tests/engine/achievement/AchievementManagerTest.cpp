@@ -306,6 +306,8 @@ TEST_F(AchievementGames, ASavedGameBringsBackTheInstancesInOnePassWithTheGamesOb
     manager->RemoveAll();
     delete town;
     const int32_t before = Registry().GetObjectCount();
+    // Read instances are not started again: a Startup now would take the clock's new time.
+    ProbeTimedInstance::StartClock = 9;
     Object::InternalPtr<ProbeTown> loaded;
     ASSERT_TRUE(LoadGame(saved, loaded));
     ASSERT_TRUE(loaded.IsValid());
@@ -322,6 +324,7 @@ TEST_F(AchievementGames, ASavedGameBringsBackTheInstancesInOnePassWithTheGamesOb
         ASSERT_EQ(goalCounts[i], instance->GetGoalList().GetGoalCount());
         EXPECT_EQ(manager->GetAchievement(i)->GetGoalList()[0], GoalOf(i, 0)->GetGoal());
         EXPECT_EQ(5, GoalOf(i, 0)->start);
+        EXPECT_EQ(nullptr, GoalOf(i, 0)->goalAtStartup);
     }
     EXPECT_TRUE(GoalOf(0, 0)->IsMet());
     EXPECT_FALSE(GoalOf(0, 1)->IsMet());

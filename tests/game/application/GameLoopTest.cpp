@@ -15,6 +15,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/RunningGame.h"
+#include "interface/goals/TimeGoal.h"
 #include "interface/tools/ToolController.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/environment/Environment.h"
@@ -588,6 +589,39 @@ TEST_F(GameLoopTest, ADialogThatPausesTheGameStopsTheWholeSimulationStep)
     EXPECT_EQ(0, CountCalls("UpdateFrame"));
     EXPECT_FALSE(game.camera->ComputeTransform().AsMatrix() == game.camera->GetTransform().AsMatrix());
     EXPECT_FLOAT_EQ(System::Time(gameTime).AsSeconds() + GameLoopTestStep.AsSeconds(), DrawnTime(0.25f));
+}
+
+// The scenario's goals gather the update's step once per update, whatever the speed and while the player pauses; a
+// window that pauses the game stops them too.
+TEST_F(GameLoopTest, TheScenarioTakesTheStepOfEachUpdateAlsoWhilePaused)
+{
+    GameLoop& game = NewGame();
+    TimeGoal hour;
+    Collection::Array<Object::ExternalPtr<Achievement::Goal>> goals;
+    goals.Add(Object::ExternalPtr<Achievement::Goal>(&hour));
+    game.scenario = new Achievement::AchievementInstance();
+    game.scenario->GetGoalList().Initialize(goals);
+    const auto* time = static_cast<const TimeGoalInstance*>(game.scenario->GetGoalList().GetGoal(0));
+    ASSERT_TRUE(time->IsA(TimeGoalInstance::TypeId()));
+
+    game.toolController->speed = 5;
+    game.Update(GameLoopTestStep);
+    EXPECT_EQ(GameLoopTestStep, time->GetElapsed());
+    game.toolController->paused = true;
+    game.Update(GameLoopTestStep);
+    EXPECT_EQ(GameLoopTestStep.AsTicks() * 2, time->GetElapsed().AsTicks());
+
+    UI::DialogInstance* dialog = new UI::DialogInstance(game.userInterface, static_cast<const UI::Dialog*>(nullptr),
+                                                        nullptr, nullptr, nullptr, 0);
+    dialog->SetFlagsOnOff(UI::Dialog::FlagPausesGame, 0);
+    game.userInterface->AddDialog(dialog);
+    game.Update(GameLoopTestStep);  // the dialog joins in the interface's update
+    const System::Time before = time->GetElapsed();
+    game.Update(GameLoopTestStep);
+    EXPECT_EQ(before, time->GetElapsed());
+    // The goal goes before the scenario would.
+    delete game.scenario;
+    game.scenario = nullptr;
 }
 
 TEST_F(GameLoopTest, DrawSetsTheTimeConstantFromTheGameTimeAndTheFraction)

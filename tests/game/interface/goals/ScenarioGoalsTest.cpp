@@ -7,9 +7,11 @@
 #include "game/entity/EntityFixture.h"
 #include "interface/goals/BuildingGoal.h"
 #include "interface/goals/PopulationGoal.h"
+#include "interface/goals/StatGoal.h"
 #include "interface/goals/TimeGoal.h"
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
+#include "object/ExternalFactory.h"
 #include "object/InPlaceResource.h"
 #include "system/Time.h"
 
@@ -140,6 +142,25 @@ TEST_F(ScenarioGoalsTest, GoalsStoreTheirBlocksAndReadThemBack)
              s.Serialize(found);
              s.Serialize(missing);
          })},
+        {"StatGoal", [] { return new StatGoal(); },
+         GoalBlocks([&](IO::Serializer& s) {
+             uint32_t statistic = StatGoal::Buildings, other = 0xFFFFFFF0u, comparison = 77;
+             int32_t value = -9;
+             bool failOnMatch = true;
+             System::String found(hutPath.c_str());
+             System::String missing(L"Kinds\\Nowhere.rsc:nothing");
+             uint32_t classMask = 0x4000;
+             int32_t parameter = INT32_MIN;
+             s.Serialize(statistic);
+             s.Serialize(other);
+             s.Serialize(comparison);
+             s.Serialize(value);
+             s.Serialize(failOnMatch);
+             s.Serialize(found);
+             s.Serialize(missing);
+             s.Serialize(classMask);
+             s.Serialize(parameter);
+         })},
     };
     for (const auto& c : cases)
     {
@@ -168,6 +189,14 @@ TEST_F(ScenarioGoalsTest, GoalsStoreTheirBlocksAndReadThemBack)
     EXPECT_FALSE(read.required);
     EXPECT_EQ(hut, read.buildings[0].resource);
     EXPECT_EQ(nullptr, read.buildings[1].resource);
+    StatGoal stat;
+    ASSERT_TRUE(GoalRead(cases[3].expected, [&](IO::Stream& in) { return stat.Serialize(in); }));
+    EXPECT_EQ(hut, stat.resource.resource);
+    EXPECT_EQ(nullptr, stat.otherResource.resource);
+    // Numbers no statistic or comparison has read as they stand, and give 0 and never.
+    EXPECT_EQ(0xFFFFFFF0u, stat.otherStatistic);
+    EXPECT_EQ(0, stat.GetStatistic(stat.otherStatistic, nullptr));
+    EXPECT_EQ(Achievement::Goal::GoalMet, stat.EvaluateGoal());
 }
 
 // The defaults: a time goal of one hour, a population of 100, every listed building required.
@@ -180,6 +209,14 @@ TEST_F(ScenarioGoalsTest, GoalsStartFromTheirDefaults)
     EXPECT_EQ(TimeGoalInstance::TypeId(), time.GetInstanceType());
     EXPECT_EQ(100, PopulationGoal().population);
     EXPECT_TRUE(BuildingGoal().required);
+    StatGoal stat;
+    EXPECT_EQ(StatGoal::Population, stat.statistic);
+    EXPECT_EQ(StatGoal::Population, stat.otherStatistic);
+    EXPECT_EQ(StatGoal::GreaterEqual, stat.comparison);
+    EXPECT_EQ(1, stat.value);
+    EXPECT_FALSE(stat.failOnMatch);
+    EXPECT_EQ(0x20u, stat.classMask);
+    EXPECT_EQ(1, stat.parameter);
     EXPECT_EQ(Achievement::GoalInstance::TypeId(), BuildingGoal().GetInstanceType());
 }
 
@@ -323,4 +360,98 @@ TEST_F(ScenarioGoalsTest, PopulationGoalNeedsARunningGame)
     EXPECT_EQ(Achievement::Goal::GoalNotMet, goal.EvaluateGoal());
     for (auto& citizen : citizens)
         town.RemoveCitizen(citizen.get());
+}
+
+// Each comparison against the number (even) or the other statistic (odd): the trade total 7 on the left, the nomads
+// admitted 9 as the other statistic, the number 7. From 12 on nothing holds, so a failure condition stays met.
+TEST_F(ScenarioGoalsTest, StatGoalComparesWithTheNumberOrTheOtherStatistic)
+{
+    town.AddTradeValue(7);
+    town.AddImmigrants(9);
+    const struct
+    {
+        uint32_t comparison;
+        bool holds;
+    } cases[] = {
+        {StatGoal::Equal, true},         {StatGoal::EqualOther, false},       {StatGoal::NotEqual, false},
+        {StatGoal::NotEqualOther, true}, {StatGoal::Less, false},             {StatGoal::LessOther, true},
+        {StatGoal::LessEqual, true},     {StatGoal::LessEqualOther, true},    {StatGoal::Greater, false},
+        {StatGoal::GreaterOther, false}, {StatGoal::GreaterEqual, true},      {StatGoal::GreaterEqualOther, false},
+        {StatGoal::ComparisonCount, false}, {13, false},                      {0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases)
+    {
+        StatGoal goal;
+        goal.statistic = StatGoal::TradeTotal;
+        goal.otherStatistic = StatGoal::NomadsAdmitted;
+        goal.comparison = c.comparison;
+        goal.value = 7;
+        EXPECT_EQ(c.holds ? Achievement::Goal::GoalMet : Achievement::Goal::GoalNotMet, goal.EvaluateGoal())
+            << c.comparison;
+        goal.failOnMatch = true;
+        EXPECT_EQ(c.holds ? Achievement::Goal::GoalFailed : Achievement::Goal::GoalMet, goal.EvaluateGoal())
+            << c.comparison;
+    }
+}
+
+// A failure condition "population below 10" is met from 10 citizens on and fails for good at the first update that
+// finds fewer.
+TEST_F(ScenarioGoalsTest, StatGoalFailureConditionFailsForGood)
+{
+    std::vector<std::unique_ptr<CitizenComponent>> citizens;
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        citizens.push_back(std::make_unique<CitizenComponent>());
+        town.AddCitizen(citizens.back().get());
+    }
+    StatGoal below;
+    below.statistic = StatGoal::Population;
+    below.comparison = StatGoal::Less;
+    below.value = 10;
+    below.failOnMatch = true;
+    Achievement::GoalList list;
+    Collection::Array<Object::ExternalPtr<Achievement::Goal>> goals;
+    goals.Add(GoalPointer(&below));
+    list.Initialize(goals);
+    list.Update(System::Time(1.0f));
+    EXPECT_TRUE(list.GetGoal(0)->IsMet());
+    EXPECT_FALSE(list.GetGoal(0)->HasFailed());
+
+    town.RemoveCitizen(citizens.back().get());
+    list.Update(System::Time(1.0f));
+    EXPECT_TRUE(list.GetGoal(0)->HasFailed());
+    town.AddCitizen(citizens.back().get());
+    list.Update(System::Time(1.0f));
+    EXPECT_TRUE(list.GetGoal(0)->HasFailed());
+    EXPECT_TRUE(list.AnyGoalFailed());
+    for (auto& citizen : citizens)
+        town.RemoveCitizen(citizen.get());
+}
+
+// A statistic's resource is looked up again only once the cache has cleaned: a kind cached later counts from then.
+TEST_F(ScenarioGoalsTest, StatGoalFindsItsResourceAgainAfterTheCacheCleans)
+{
+    Object::ExternalFactory& cache = *Object::ExternalFactory::Get();
+    cache.SetLoadBit(1);
+    ComponentDescription* shed = Kind(L"Shed", {});
+    cache.SetLoadBit(0);
+    ComponentEntity* shedBuilding = Build(shed);
+    town.AddResidence(shedBuilding);
+
+    const std::wstring laterPath = UniquePath(L"Kinds", L"Later");
+    StatGoal goal;
+    goal.statistic = StatGoal::Residences;
+    goal.comparison = StatGoal::Equal;
+    goal.value = 1;
+    goal.resource.path = System::String(laterPath.c_str());
+    // Unresolved, the statistic counts every residence.
+    EXPECT_EQ(Achievement::Goal::GoalMet, goal.EvaluateGoal());
+    cache.SetLoadBit(1);
+    Cache(new ComponentDescription(), laterPath);
+    cache.SetLoadBit(0);
+    EXPECT_EQ(Achievement::Goal::GoalMet, goal.EvaluateGoal());
+    cache.Clean();
+    EXPECT_EQ(Achievement::Goal::GoalNotMet, goal.EvaluateGoal());
+    EXPECT_NE(nullptr, goal.resource.resource);
+    town.RemoveResidence(shedBuilding);
 }

@@ -204,11 +204,12 @@ TEST_F(MenuWindowsTest, TheShippedMenusHoldTheirButtons)
     } menus[] = {
         {L"Dialog/MainMenu.rsc",
          {MainMenuDialog::ButtonNew, MainMenuDialog::ButtonLoad, MainMenuDialog::ButtonScenario,
-          MainMenuDialog::ButtonTutorial, MainMenuDialog::ButtonQuit},
+          MainMenuDialog::ButtonTutorial, MainMenuDialog::ButtonAchievement, MainMenuDialog::ButtonQuit},
          false},
         {ToolController::PauseDialogPath,
          {MainMenuDialog::ButtonResume, MainMenuDialog::ButtonSave, MainMenuDialog::ButtonLoad,
-          MainMenuDialog::ButtonMap, MainMenuDialog::ButtonMenu, MainMenuDialog::ButtonQuit},
+          MainMenuDialog::ButtonMap, MainMenuDialog::ButtonMenu, MainMenuDialog::ButtonGoal,
+          MainMenuDialog::ButtonAchievement, MainMenuDialog::ButtonQuit},
          true},
     };
     for (const auto& m : menus)
