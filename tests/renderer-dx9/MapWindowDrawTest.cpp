@@ -103,7 +103,8 @@ TEST_F(MapWindowDrawTest, TheMapOpensFromTheToolbarShowsTheViewAndAClickMovesIt)
         ASSERT_NE(nullptr, outline);
         const InterfaceDraw::Area panel = PixelsOf(*window->GetRoot(), ui);
         const InterfaceDraw::Area picture = PixelsOf(*map.overlayImage, ui);
-        EXPECT_GT(PanelPixels(DrawnFrame(run), panel), panel.Size() / 4) << "the window is drawn";
+        EXPECT_GT(PanelPixels(DrawnFrame(run), panel), (panel.Size() - picture.Size()) / 2)
+            << "the window's panel is drawn around the picture";
 
         // The view's outline lies on the picture, cut at its rectangle.
         const MapRunOutlinePixels before = ReadOutline(run, *outline, panel, ui);
