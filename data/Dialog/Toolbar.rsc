@@ -1,6 +1,6 @@
 <Resources>
   <!-- The toolbar: a row of 40 x 40 buttons on a panel at the bottom right of the screen. The game fills the cells of
-       "toolbarContent" (thirteen: the developer's bar has one entry more than the game's twelve) with its entries,
+       "toolbarContent" (fourteen: the developer's bar has one entry more than the game's thirteen) with its entries,
        made from the templates by kind: 0 the speed label (a face and the text "@0", the speed), 1 a nested bar's
        check button, 2 a building tool's check button, 3 any other button.
        The check buttons sit in the radio group "toolBar": one at a time is checked. A nested bar is this dialog
@@ -62,7 +62,7 @@
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
         <Child><RadioDescription id="toolBar" paddingLeft="6" paddingRight="6" paddingTop="6" paddingBottom="6">
-          <Child><TableDescription id="toolbarContent" columns="13" rows="1" spacing="2"/></Child>
+          <Child><TableDescription id="toolbarContent" columns="14" rows="1" spacing="2"/></Child>
         </RadioDescription></Child>
       </GroupDescription>
     </Root>

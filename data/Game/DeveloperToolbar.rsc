@@ -25,6 +25,7 @@
     <Entry path="Game/Toolbar.rsc:faster"/>
     <Entry path="Game/Toolbar.rsc:pause"/>
     <Entry path="Game/Toolbar.rsc:resume"/>
+    <Entry path="Game/Toolbar.rsc:map"/>
     <Entry path="Game/Toolbar.rsc:help"/>
     <Entry path=":developer"/>
   </Toolbar>

@@ -52,6 +52,7 @@
     <Entry path=":faster"/>
     <Entry path=":pause"/>
     <Entry path=":resume"/>
+    <Entry path=":map"/>
     <Entry path=":help"/>
   </Toolbar>
 
@@ -221,6 +222,9 @@
   <!-- The professions window (Game/Presentation/Professions.rsc), in the town bar; no key. -->
   <Toolbar id="professions" entryKind="DescriptionWindow" keyId="0xFFFFFFFF"
            targetDescription="Game/Presentation/Professions.rsc"/>
+
+  <!-- The map window (Game/Presentation/Map.rsc), its text and icon from that type; no key. -->
+  <Toolbar id="map" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Presentation/Map.rsc"/>
 
   <!-- The help window (Game/Help/HelpWindow.rsc), its text and icon from that type; no key. -->
   <Toolbar id="help" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Help/HelpWindow.rsc"/>

@@ -17,6 +17,7 @@
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
+#include "interface/hud/ToolbarDialog.h"
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 
@@ -35,6 +36,7 @@
 #include "ui/ComboDialog.h"
 #include "ui/ClipRegionElement.h"
 #include "ui/ComboElement.h"
+#include "ui/DialogInstance.h"
 #include "ui/Element.h"
 #include "ui/ListElement.h"
 #include "ui/RibbonElement.h"
@@ -141,6 +143,29 @@ namespace ClickedGame
             source.mouse.cursorX = _device->GetWidth() / 2;
             source.mouse.cursorY = _device->GetHeight() / 2;
             return true;
+        }
+
+        // The root toolbar: the toolbar without a parent; null when none is shown.
+        static ToolbarDialog* RootBar(const UI::UserInterface& ui)
+        {
+            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            {
+                auto* bar = dynamic_cast<ToolbarDialog*>(*it);
+                if (bar != nullptr && bar->GetParent() == nullptr)
+                    return bar;
+            }
+            return nullptr;
+        }
+
+        // The open window carrying a controller of the type; null when none does.
+        static UI::DialogInstance* WindowOf(const UI::UserInterface& ui, uint32_t type)
+        {
+            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+            {
+                if ((*it)->GetController(type) != nullptr)
+                    return *it;
+            }
+            return nullptr;
         }
 
         // The element's middle in pixels, at the interface's scale.

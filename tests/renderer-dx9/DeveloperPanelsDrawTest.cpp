@@ -250,7 +250,7 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
         run.Frame(true);
         ToolbarDialog* bar = RootBar(ui);
         ASSERT_NE(nullptr, bar);
-        EXPECT_EQ(13, bar->GetEntryCount()) << "the developer's bar";
+        EXPECT_EQ(14, bar->GetEntryCount()) << "the developer's bar";
 
         // The debug panel: food into the storages, four citizens, a home on fire.
         UI::DialogInstance* window = nullptr;

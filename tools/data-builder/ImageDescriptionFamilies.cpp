@@ -14,9 +14,12 @@
 //   </DocumentTextDescription>
 //   <CaptureBoxDescription sheet="Dialog/SpriteSheet.rsc" sprite="Name"/>   the developer panel's capture outline,
 //       its line sprite named in the sheet (the game's class)
+//   <FrustumOutlineDescription sheet="..." sprite="Name" width="-1" height="-1"/>   the map window's outline of the
+//       camera's view, its line sprite and the size of the map it is drawn over (the game's class)
 #include "data-builder/DescriptionFamilies.h"
 
 #include "interface/debug/CaptureBox.h"
+#include "interface/hud/FrustumOutline.h"
 #include "io/Serializer.h"
 #include "resource-writer/StoredValues.h"
 
@@ -214,11 +217,16 @@ namespace DataBuilder
 
     namespace
     {
-        class CaptureBoxDescriptionRecipe : public DescriptionRecipe
+        // The game's outline elements: a line sprite named in its sheet, and for a sized outline its width and
+        // height.
+        class LineSpriteRecipe : public DescriptionRecipe
         {
         public:
             int32_t sheet = -1;
             System::String spriteName;
+            bool sized = false;
+            int32_t width = -1;
+            int32_t height = -1;
 
         protected:
             void WriteData(IO::Stream& stream) override
@@ -227,39 +235,56 @@ namespace DataBuilder
                 IO::Serializer serializer(stream, 0);
                 ResourceWriter::WriteReference(serializer, GetTargetPath(sheet));
                 ResourceWriter::WriteString(serializer, spriteName);
+                if (!sized)
+                    return;
+                ResourceWriter::WriteInt(serializer, width);
+                ResourceWriter::WriteInt(serializer, height);
             }
         };
 
-        class CaptureBoxDescriptionFamily : public DescriptionFamily
+        class LineSpriteFamily : public DescriptionFamily
         {
         public:
-            CaptureBoxDescriptionFamily()
-                : DescriptionFamily(L"CaptureBoxDescription", CaptureBoxDescription::FileVersion, 1)
+            LineSpriteFamily(const wchar_t* typeName, uint32_t (*typeId)(), int32_t fileVersion, bool sized)
+                : DescriptionFamily(typeName, fileVersion, 1), typeId(typeId), sized(sized)
             {
             }
 
         protected:
             std::unique_ptr<DescriptionRecipe> MakeRecipe() const override
             {
-                return std::make_unique<CaptureBoxDescriptionRecipe>();
+                return std::make_unique<LineSpriteRecipe>();
             }
 
             void DescribeOwn(SourceElement& element, DescriptionRecipe& recipe) const override
             {
-                auto& box = static_cast<CaptureBoxDescriptionRecipe&>(recipe);
-                // The game's class by its own record: naming it links the class into the builder, whose stand-ins
-                // are made of it.
-                box.type = CaptureBoxDescription::TypeId();
-                box.sheet = element.Pointer(L"sheet", UI::SpriteSheet::TypeId(), recipe);
-                box.spriteName = System::String(element.Text(L"sprite").c_str());
+                auto& outline = static_cast<LineSpriteRecipe&>(recipe);
+                outline.type = typeId();
+                outline.sheet = element.Pointer(L"sheet", UI::SpriteSheet::TypeId(), recipe);
+                outline.spriteName = System::String(element.Text(L"sprite").c_str());
+                outline.sized = sized;
+                if (!sized)
+                    return;
+                outline.width = element.Int(L"width", -1, INT_MIN, INT_MAX);
+                outline.height = element.Int(L"height", -1, INT_MIN, INT_MAX);
             }
+
+        private:
+            uint32_t (*typeId)();
+            bool sized;
         };
     }
 
     void AddImageDescriptionFamilies(std::vector<const Family*>& families)
     {
-        static const CaptureBoxDescriptionFamily captureBoxes;
+        // The game's classes by their own records (their type ids are read once the records are registered): naming
+        // them links the classes into the builder, whose stand-ins are made of them.
+        static const LineSpriteFamily captureBoxes(L"CaptureBoxDescription", &CaptureBoxDescription::TypeId,
+                                                   CaptureBoxDescription::FileVersion, false);
+        static const LineSpriteFamily outlines(L"FrustumOutlineDescription", &FrustumOutlineDescription::TypeId,
+                                               FrustumOutlineDescription::FileVersion, true);
         families.push_back(&captureBoxes);
+        families.push_back(&outlines);
         static const ImageDescriptionFamily images;
         static const AnimatedImageDescriptionFamily animatedImages;
         static const DocumentTextDescriptionFamily documents;

@@ -8,7 +8,7 @@ status bit i, go to <folder>/Status:
                5 being taken down, 6 no food, 7 no fuel
 
 The toolbar's buttons of the building kinds and the area tools (green) and its own buttons (slate: the building categories, the camera
-bookmarks, the pause menu, pause, resume, slower and faster) go to <folder>/Toolbar. The pictures are committed under
+bookmarks, the pause menu, pause, resume, slower and faster, the help and the map) go to <folder>/Toolbar. The pictures are committed under
 data/Game/Icons/ as sources of the sprite sheets in data/Game/Icons/Icons.rsc; run this again after changing an icon:
 
     python3 tools/entity-icons/DrawEntityIcons.py data/Game/Icons
@@ -168,6 +168,10 @@ CONTROLS = [
     # A question mark: the hook (its arc open to the lower left), the stem and the dot.
     ("Help", [(lambda x, y: ring(16.0, 11.5, 6.5, 3.5)(x, y) and not (x < 16.0 and y > 11.5), WHITE),
               (box(14.25, 15.0, 17.75, 20.0), WHITE), (circle(16.0, 24.0, 2.0), WHITE)]),
+    # A map folded in three with a red mark on it.
+    ("Map", [(polygon([(5.0, 9.0), (12.0, 6.0), (20.0, 9.0), (27.0, 6.0), (27.0, 23.0), (20.0, 26.0), (12.0, 23.0),
+                       (5.0, 26.0)]), ICE), (bar(12.0, 6.5, 12.0, 22.5, 0.7), INK), (bar(20.0, 9.5, 20.0, 25.5, 0.7), INK),
+             (circle(16.0, 15.0, 2.5), RED)]),
 ]
 
 
