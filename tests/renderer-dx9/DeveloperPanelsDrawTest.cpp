@@ -70,17 +70,6 @@ namespace
             run.Frame(false);
         }
 
-        static ToolbarDialog* RootBar(const UI::UserInterface& ui)
-        {
-            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
-            {
-                auto* bar = dynamic_cast<ToolbarDialog*>(*it);
-                if (bar != nullptr && bar->GetParent() == nullptr)
-                    return bar;
-            }
-            return nullptr;
-        }
-
         // The open window with a controller of the class, and the controller; null when none is open.
         template <typename T>
         static T* OpenPanel(const UI::UserInterface& ui, UI::DialogInstance*& window)

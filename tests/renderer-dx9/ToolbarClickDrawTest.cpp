@@ -67,18 +67,6 @@ namespace
     class ToolbarClickDrawTest : public ClickedGame::Test
     {
     protected:
-        // The root bar: the toolbar without a parent.
-        static ToolbarDialog* RootBar(const UI::UserInterface& ui)
-        {
-            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
-            {
-                auto* bar = dynamic_cast<ToolbarDialog*>(*it);
-                if (bar != nullptr && bar->GetParent() == nullptr)
-                    return bar;
-            }
-            return nullptr;
-        }
-
         // The bar's entry element of the name; null when none.
         static UI::Element* Entry(const ToolbarDialog& bar, const wchar_t* name)
         {
