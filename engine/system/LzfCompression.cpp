@@ -3,6 +3,7 @@
 #include "system/MemoryAllocator.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include <emmintrin.h>
@@ -111,101 +112,107 @@ namespace System
         const bool binary = memchr(in, 0, length < BinarySniff ? length : BinarySniff) != nullptr;
         uint32_t* table = _table;
 
-        uint32_t i = 0;
-        uint32_t o = 1;    // the first run's control byte is reserved
-        uint32_t lit = 0;  // bytes of the literal run in progress
+        // Pointers rather than offsets in the loop: every access is then one address, with no widening of a 32-bit
+        // index first. The table keeps offsets from the start of the input.
+        const uint8_t* ip = in;
+        const uint8_t* const inEnd = in + length;
+        uint8_t* op = out + 1;  // the first run's control byte is reserved
+        uint8_t* const outEnd = out + capacity;
+        uint32_t lit = 0;       // bytes of the literal run in progress
+        // Matches start before the last two bytes.
+        const uint8_t* const matchEnd = length > 2 ? inEnd - 2 : in;
         uint32_t h = length >= 3 ? First(in) : 0;
 
-        while (i + 2 < length)
+        while (ip < matchEnd)
         {
-            h = Next(h, in + i);
+            h = Next(h, ip);
             uint32_t* entry = table + Index(h);
             const uint32_t r = *entry;
+            const uint32_t i = static_cast<uint32_t>(ip - in);
             *entry = i;
 
             // A stale entry at or beyond i wraps the distance past the window. The first input byte never serves
             // as a source.
             const uint32_t d = i - r - 1;
-            if (d < MaxOffset && r > 0 && in[r + 2] == in[i + 2] && Load<uint16_t>(in + r) == Load<uint16_t>(in + i))
+            const uint8_t* ref = in + r;
+            if (d < MaxOffset && r > 0 && ref[2] == ip[2] && Load<uint16_t>(ref) == Load<uint16_t>(ip))
             {
-                uint32_t maxlen = length - i - 2;
+                uint32_t maxlen = static_cast<uint32_t>(inEnd - ip) - 2;
                 if (maxlen > MaxReference)
                     maxlen = MaxReference;
 
                 // Room for the longest reference and the next run's control byte.
-                if (CheckCapacity && o + 4 >= capacity && o - (lit == 0 ? 1 : 0) + 4 >= capacity)
+                if (CheckCapacity && op + 4 >= outEnd && op - (lit == 0 ? 1 : 0) + 4 >= outEnd)
                     return 0;
 
-                // Close the literal run; an empty one gives its reserved byte back.
-                if (lit == 0)
-                    --o;
-                else
-                    out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
+                // Close the literal run; an empty one gives its reserved byte back (the byte written into it is
+                // overwritten next).
+                op[-static_cast<ptrdiff_t>(lit) - 1] = static_cast<uint8_t>(lit - 1);
+                op -= lit == 0 ? 1 : 0;
 
-                const uint32_t len = MatchLength(in + r, in + i, maxlen, binary);
+                const uint32_t len = MatchLength(ref, ip, maxlen, binary);
 
                 const uint32_t n = len - 2;
                 if (n < 7)
                 {
-                    out[o++] = static_cast<uint8_t>((d >> 8) + (n << 5));
+                    *op++ = static_cast<uint8_t>((d >> 8) + (n << 5));
                 }
                 else
                 {
-                    out[o++] = static_cast<uint8_t>((d >> 8) + (7 << 5));
-                    out[o++] = static_cast<uint8_t>(n - 7);
+                    *op++ = static_cast<uint8_t>((d >> 8) + (7 << 5));
+                    *op++ = static_cast<uint8_t>(n - 7);
                 }
-                out[o++] = static_cast<uint8_t>(d);
+                *op++ = static_cast<uint8_t>(d);
 
-                ++o;  // reserve the next run's control byte
+                ++op;  // reserve the next run's control byte
                 lit = 0;
 
-                i += len;
-                if (i + 2 >= length)
+                ip += len;
+                if (ip >= matchEnd)
                     break;
 
-                // The last two positions of the match enter the table.
-                h = First(in + i - 2);
-                h = Next(h, in + i - 2);
-                table[Index(h)] = i - 2;
-                h = Next(h, in + i - 1);
-                table[Index(h)] = i - 1;
-
-                h = First(in + i);
+                // The last two positions of the match enter the table. The hash then holds the bytes at ip and
+                // ip + 1, as the loop expects.
+                h = First(ip - 2);
+                h = Next(h, ip - 2);
+                table[Index(h)] = static_cast<uint32_t>(ip - 2 - in);
+                h = Next(h, ip - 1);
+                table[Index(h)] = static_cast<uint32_t>(ip - 1 - in);
             }
             else
             {
-                if (CheckCapacity && o >= capacity)
+                if (CheckCapacity && op >= outEnd)
                     return 0;
-                out[o++] = in[i++];
+                *op++ = *ip++;
                 if (++lit == MaxLiteral)
                 {
-                    out[o - lit - 1] = static_cast<uint8_t>(MaxLiteral - 1);
+                    op[-static_cast<ptrdiff_t>(lit) - 1] = static_cast<uint8_t>(MaxLiteral - 1);
                     lit = 0;
-                    ++o;
+                    ++op;
                 }
             }
         }
 
         // At most two bytes remain, and possibly one more control byte.
-        if (o + 3 > capacity)
+        if (op + 3 > outEnd)
             return 0;
 
-        while (i < length)
+        while (ip < inEnd)
         {
-            out[o++] = in[i++];
+            *op++ = *ip++;
             if (++lit == MaxLiteral)
             {
-                out[o - lit - 1] = static_cast<uint8_t>(MaxLiteral - 1);
+                op[-static_cast<ptrdiff_t>(lit) - 1] = static_cast<uint8_t>(MaxLiteral - 1);
                 lit = 0;
-                ++o;
+                ++op;
             }
         }
 
         if (lit == 0)
-            --o;
+            --op;
         else
-            out[o - lit - 1] = static_cast<uint8_t>(lit - 1);
-        return static_cast<int>(o);
+            op[-static_cast<ptrdiff_t>(lit) - 1] = static_cast<uint8_t>(lit - 1);
+        return static_cast<int>(op - out);
     }
 
     int Compression::Compress(const void* input, unsigned inputLength, void* output, unsigned outputCapacity)
