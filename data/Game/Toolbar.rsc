@@ -109,6 +109,7 @@
     <Entry path=":buildBridge"/>
     <Entry path=":openTradePost"/>
     <Entry path=":professions"/>
+    <Entry path=":eventLog"/>
   </Toolbar>
   <Toolbar id="buildStorageYard" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/StorageYard.rsc"/>
   <Toolbar id="buildRoad" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Road.rsc"/>
@@ -221,6 +222,10 @@
   <!-- The professions window (Game/Presentation/Professions.rsc), in the town bar; no key. -->
   <Toolbar id="professions" entryKind="DescriptionWindow" keyId="0xFFFFFFFF"
            targetDescription="Game/Presentation/Professions.rsc"/>
+
+  <!-- The event log window (Game/Presentation/EventLog.rsc), in the town bar; no key. -->
+  <Toolbar id="eventLog" entryKind="DescriptionWindow" keyId="0xFFFFFFFF"
+           targetDescription="Game/Presentation/EventLog.rsc"/>
 
   <!-- The help window (Game/Help/HelpWindow.rsc), its text and icon from that type; no key. -->
   <Toolbar id="help" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Help/HelpWindow.rsc"/>
