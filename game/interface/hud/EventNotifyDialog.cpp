@@ -86,8 +86,10 @@ void EventNotifyDialog::OnOpened()
         PanelElements::SetId(slot.button, FirstSlotId + i);
         slots.Add(slot);
     }
+    // The newest entry counts as seen, so that the first one logged after it shows even when it comes before the
+    // window's first update (the game's fade-in holds the updates back).
     const EventLog* log = NotifyLog();
-    lastSeenEvent = log != nullptr ? log->GetEntryCount() : -1;
+    lastSeenEvent = log != nullptr ? log->GetEntryCount() - 1 : -1;
 }
 
 void EventNotifyDialog::OnClosed() {}
