@@ -10,6 +10,7 @@
   <StringTable id="texts">
     <Entry name="parameter">@0</Entry>
     <Entry name="ok">Ok</Entry>
+    <Entry name="noNotice"></Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -38,7 +39,7 @@
       left="White" right="White" bottomLeft="White" bottom="White" bottomRight="White"/>
 
   <GroupDescription id="slot" minWidth="40" minHeight="40" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts"
-      toolTipName="parameter">
+      toolTipName="noNotice">
     <Child><ImageDescription id="notifyImage" sheet=":icons" sprite="EventIconNone" width="32" height="32"
         alignment="MiddleCenter" paddingLeft="4" paddingRight="4" paddingTop="4" paddingBottom="4" border=":frame"/></Child>
     <Child><ButtonDescription id="notifyButton" normal=":face" hover=":face" pressed=":face" disabled=":face"
