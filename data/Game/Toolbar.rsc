@@ -110,6 +110,7 @@
     <Entry path=":buildBridge"/>
     <Entry path=":openTradePost"/>
     <Entry path=":professions"/>
+    <Entry path=":eventLog"/>
   </Toolbar>
   <Toolbar id="buildStorageYard" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/StorageYard.rsc"/>
   <Toolbar id="buildRoad" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Road.rsc"/>
@@ -225,6 +226,9 @@
 
   <!-- The map window (Game/Presentation/Map.rsc), its text and icon from that type; no key. -->
   <Toolbar id="map" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Presentation/Map.rsc"/>
+  <!-- The event log window (Game/Presentation/EventLog.rsc), in the town bar; no key. -->
+  <Toolbar id="eventLog" entryKind="DescriptionWindow" keyId="0xFFFFFFFF"
+           targetDescription="Game/Presentation/EventLog.rsc"/>
 
   <!-- The help window (Game/Help/HelpWindow.rsc), its text and icon from that type; no key. -->
   <Toolbar id="help" entryKind="DescriptionWindow" keyId="0xFFFFFFFF" targetDescription="Game/Help/HelpWindow.rsc"/>

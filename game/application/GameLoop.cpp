@@ -19,6 +19,7 @@
 #include "entity/SpatialIndex.h"
 #include "interface/menus/AutoSaveDialog.h"
 #include "interface/hud/StatusBarUI.h"
+#include "interface/hud/EventNotifyDialog.h"
 #include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/tools/ToolController.h"
@@ -364,8 +365,16 @@ void GameLoop::Startup()
     // The root toolbar lives as long as the game's interface too.
     const Object::ExternalPtr<UI::Dialog> toolbarDialog{System::Filename(ToolbarDialog::DialogPath)};
     const Object::ExternalPtr<Toolbar> toolbar{System::Filename(GetRootToolbarPath())};
+    ToolbarDialog* rootBar = nullptr;
     if (toolbarDialog.IsValid() && toolbar.IsValid())
-        userInterface->AddDialog(new ToolbarDialog(userInterface, toolbarDialog.Get(), nullptr, toolbar.Get()));
+    {
+        rootBar = new ToolbarDialog(userInterface, toolbarDialog.Get(), nullptr, toolbar.Get());
+        userInterface->AddDialog(rootBar);
+    }
+    // The event notices slide out from behind the toolbar: added after it, they join the stack below it.
+    const Object::ExternalPtr<UI::Dialog> notices{System::Filename(EventNotifyDialog::DialogPath)};
+    if (notices.IsValid())
+        userInterface->AddDialog(new EventNotifyDialog(userInterface, notices.Get(), rootBar));
     // The status bar, a plain window whose dialog names its controller (StatusBarUI).
     const Object::ExternalPtr<UI::Dialog> statusBar{System::Filename(StatusBarUI::DialogPath)};
     if (statusBar.IsValid())

@@ -7,9 +7,10 @@ status bit i, go to <folder>/Status:
     buildings  0 closed while being built, 1 closed, 2 stock at its limit, 3 inputs missing, 4 no workers,
                5 being taken down, 6 no food, 7 no fuel
 
-The toolbar's buttons of the building kinds and the area tools (green) and its own buttons (slate: the building categories, the camera
-bookmarks, the pause menu, pause, resume, slower and faster, the help and the map) go to <folder>/Toolbar. The pictures are committed under
-data/Game/Icons/ as sources of the sprite sheets in data/Game/Icons/Icons.rsc; run this again after changing an icon:
+The toolbar's buttons of the building kinds and the area tools (green) and its own buttons (slate: the building
+categories, the camera bookmarks, the pause menu, pause, resume, slower and faster, help, the map and the event log)
+go to <folder>/Toolbar. The pictures are committed under data/Game/Icons/ as sources of the sprite sheets in
+data/Game/Icons/Icons.rsc; run this again after changing an icon:
 
     python3 tools/entity-icons/DrawEntityIcons.py data/Game/Icons
 
@@ -165,6 +166,9 @@ CONTROLS = [
                 (polygon([(26.0, 9.0), (26.0, 23.0), (16.0, 16.0)]), WHITE)]),
     ("Faster", [(polygon([(6.0, 9.0), (16.0, 16.0), (6.0, 23.0)]), WHITE),
                 (polygon([(16.0, 9.0), (26.0, 16.0), (16.0, 23.0)]), WHITE)]),
+    # A page of lines beside a small bell: the event log.
+    ("Log", [(box(8.0, 6.0, 22.0, 26.0), WHITE)] + [(box(10.5, y, 19.5, y + 1.5), INK) for y in (9.5, 13.5, 17.5, 21.5)] +
+     [(polygon([(21.0, 22.0), (23.0, 15.0), (27.0, 15.0), (29.0, 22.0)]), FLAME), (circle(25.0, 23.5, 1.3), FLAME)]),
     # A question mark: the hook (its arc open to the lower left), the stem and the dot.
     ("Help", [(lambda x, y: ring(16.0, 11.5, 6.5, 3.5)(x, y) and not (x < 16.0 and y > 11.5), WHITE),
               (box(14.25, 15.0, 17.75, 20.0), WHITE), (circle(16.0, 24.0, 2.0), WHITE)]),

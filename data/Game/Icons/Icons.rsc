@@ -48,6 +48,7 @@
     <Sprite name="Faster" picture="Toolbar/Faster.png"/>
     <Sprite name="Help" picture="Toolbar/Help.png"/>
     <Sprite name="Map" picture="Toolbar/Map.png"/>
+    <Sprite name="Log" picture="Toolbar/Log.png"/>
   </SpriteSheet>
 
   <!-- The icons of the kinds a field, an orchard or a pasture works with, as their selection entries show them,

@@ -261,10 +261,11 @@ public:
     void StartCameraGlide(int32_t tileA, int32_t tileB);
 
     // Services for the tools.
-    // Sounds of the interface: an action refused, something placed, the mouse moved onto another tile (at most once
-    // in MoveSoundInterval; the camera step counts the delay down).
+    // Sounds of the interface: an action refused, something placed, an event announced, the mouse moved onto
+    // another tile (at most once in MoveSoundInterval; the camera step counts the delay down).
     static void PlayErrorSound();
     static void PlayPlaceSound();
+    static void PlayWarningSound();
     void PlayMoveSound();
     // The ray under the mouse from the camera's position; false while the mouse is outside the screen's pixels.
     static bool GetMouseRay(Math::Vector3& origin, Math::Vector3& direction);

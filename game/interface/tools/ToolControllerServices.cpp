@@ -120,6 +120,8 @@ void ToolController::PlayErrorSound() { ServicesPlaySound(GlobalResources::Place
 
 void ToolController::PlayPlaceSound() { ServicesPlaySound(GlobalResources::PlacementThunkSound); }
 
+void ToolController::PlayWarningSound() { ServicesPlaySound(GlobalResources::WarningSound); }
+
 void ToolController::PlayMoveSound()
 {
     if (moveSoundDelay > System::Time())
