@@ -17,6 +17,7 @@ namespace UI
 }
 
 class ComponentEntity;
+class RawMaterialDescription;
 
 // What the panels of an entity window share: their elements found by name and class (an element missing or of
 // another class is null), the entity they look after, showing and enabling elements that may be missing, and a
@@ -53,4 +54,8 @@ struct PanelElements
     static void ShowFraction(UI::ProgressElement* bar, float fraction);
     // used / total as a fraction; 0 when total is not above 0.
     static float Fraction(int32_t used, int32_t total);
+    // Goods ordered by their localized names (the raw-material description's table and name key), UTF-16 unit by
+    // unit without locale or case folding: an empty name of b is never after, otherwise an empty name of a comes
+    // first; null has an empty name.
+    static bool LessByName(const RawMaterialDescription* a, const RawMaterialDescription* b);
 };

@@ -96,12 +96,6 @@ namespace
         PanelElements::Enable(second, false);
     }
 
-    System::String TradeLocalizedName(const RawMaterialDescription* material)
-    {
-        return material != nullptr ? System::String(UI::String(material->stringTable, material->nameKey))
-                                   : System::String();
-    }
-
     // The merchant kind present at the post, or null.
     const TradeDescription::MerchantKind* TradePresentKind(const TradeComponent* trade)
     {
@@ -309,13 +303,7 @@ void TradeUI::CollectSellAndBuyRows()
 
 bool TradeUI::ResourceRow::LessByName(const ResourceRow& a, const ResourceRow& b)
 {
-    const System::String nameA = TradeLocalizedName(a.material);
-    const System::String nameB = TradeLocalizedName(b.material);
-    if (nameB.IsEmpty())
-        return false;
-    if (nameA.IsEmpty())
-        return true;
-    return nameA < nameB;
+    return PanelElements::LessByName(a.material, b.material);
 }
 
 bool TradeUI::CompareByStockTarget(const ResourceRow& a, const ResourceRow& b) const
