@@ -141,7 +141,8 @@
   <LabelDescription id="goodLabel" font="Font/Body.rsc" stringTable=":texts" textName="empty" iconWidth="16"
       iconHeight="16" alignment="MiddleLeft" minWidth="140" minHeight="18"/>
   <GroupDescription id="spacer" minWidth="40" minHeight="18"/>
-  <TextDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+  <!-- A combo shows its item in a label's parameter. -->
+  <LabelDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       alignment="MiddleLeft" paddingLeft="8"/>
   <LabelDescription id="professionLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       iconWidth="14" iconHeight="14" alignment="MiddleLeft" minWidth="200" minHeight="15"

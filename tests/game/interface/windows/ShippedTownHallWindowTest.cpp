@@ -104,6 +104,10 @@ TEST_F(ShippedTownHallWindow, TheReportFindsEveryElementAndRowsForTheShippedList
     EXPECT_EQ(TownHallUI::InventoryKindCount, report->inventoryCombo->GetItemCount());
     EXPECT_LE(2, report->sortCombo->GetItemCount());
     EXPECT_FALSE(report->timeCombo->GetItemText(0).IsEmpty());
+    // Each combo shows its item in a label.
+    for (UI::ComboElement* combo : {report->timeCombo, report->graphCombo, report->productionCombo,
+                                    report->inventoryCombo, report->sortCombo})
+        EXPECT_NE(nullptr, combo->FindElementType(UI::LabelElement::TypeId()));
     EXPECT_FALSE(report->graphCombo->GetItemText(TownHallUI::GraphTypeCount - 1).IsEmpty());
     EXPECT_EQ(1, report->limitPrevUsedHeader->GetParameterCount());
     EXPECT_EQ(1, report->percentClothed->GetParameterCount());
