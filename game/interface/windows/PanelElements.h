@@ -40,6 +40,17 @@ struct PanelElements
         return element != nullptr && element->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(element) : nullptr;
     }
 
+    // The parent's child of the index when it is of the class; null for a missing parent, an index outside its
+    // children or a child of another class.
+    template <typename T>
+    static T* ChildAs(const UI::Element* parent, int32_t index)
+    {
+        if (parent == nullptr || index < 0 || index >= parent->ChildCount())
+            return nullptr;
+        UI::Element* child = parent->Child(index);
+        return child != nullptr && child->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(child) : nullptr;
+    }
+
     // The owner when it is an entity, else null.
     static ComponentEntity* EntityOf(Object::Base* owner);
     // Clears or sets the hidden flag; nothing for null.

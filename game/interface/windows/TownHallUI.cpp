@@ -43,19 +43,28 @@ const TownHallUI::TimeSpan TownHallUI::TimeSpans[TimeSpanCount] = {
     {1, 49, 12}, {1, 97, 24}, {2, 121, 5}, {4, 121, 10}, {8, 151, 25}, {16, 151, 50}, {32, 151, 100},
 };
 
+namespace
+{
+    // The statistics series of a resource class's amount.
+    constexpr int32_t TownHallAmountOf(int32_t resourceClass)
+    {
+        return TownManager::SeriesClassFirst + 3 * resourceClass;
+    }
+}
+
 const int32_t TownHallUI::GraphSeries[GraphTypeCount][LineCount] = {
     {TownManager::SeriesCitizens, TownManager::SeriesAdults, TownManager::SeriesStudents, TownManager::SeriesChildren},
     {TownManager::SeriesHealth, TownManager::SeriesHappiness, TownManager::SeriesEducated, TownManager::SeriesClothed},
-    {23, NoSeries, NoSeries, NoSeries},
-    {8, NoSeries, NoSeries, NoSeries},
-    {11, NoSeries, NoSeries, NoSeries},
-    {14, NoSeries, NoSeries, NoSeries},
-    {17, NoSeries, NoSeries, NoSeries},
-    {35, NoSeries, NoSeries, NoSeries},
-    {20, NoSeries, NoSeries, NoSeries},
-    {26, NoSeries, NoSeries, NoSeries},
-    {29, NoSeries, NoSeries, NoSeries},
-    {32, NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassFood), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassWood), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassStone), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassIron), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassFirewood), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassCoal), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassTools), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassHerbs), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassClothes), NoSeries, NoSeries, NoSeries},
+    {TownHallAmountOf(TownManager::ClassAlcohol), NoSeries, NoSeries, NoSeries},
 };
 
 const uint32_t TownHallUI::LineColors[LineCount] = {0xFFFFFF00u, 0xFF00FF00u, 0xFF8080FFu, 0xFFFF0000u};
@@ -71,19 +80,11 @@ namespace
     constexpr int32_t TownHallUsedSeries = TownManager::SeriesClassFirst + 1;
     constexpr int32_t TownHallProducedSeries = TownManager::SeriesClassFirst + 2;
     constexpr int32_t TownHallSeriesPerClass = 3;
+    static_assert(TownHallAmountOf(1) - TownHallAmountOf(0) == TownHallSeriesPerClass, "a class's three series");
     // The scale's least top and its units.
     constexpr int32_t TownHallLeastTop = 5;
     constexpr int32_t TownHallUnitSteps[] = {10, 100, 1000};
     constexpr float TownHallQuarter = 0.25f;
-
-    template <typename T>
-    T* TownHallChild(const UI::Element* parent, int32_t index)
-    {
-        if (parent == nullptr || index < 0 || index >= parent->ChildCount())
-            return nullptr;
-        UI::Element* child = parent->Child(index);
-        return child != nullptr && child->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(child) : nullptr;
-    }
 
     void TownHallSetNumber(UI::NumberElement* number, int32_t value)
     {
@@ -212,12 +213,12 @@ void TownHallUI::BuildProfessionTable()
         const int32_t k = r * columns;
         ProfessionRow& row = professionRows[r];
         row.profession = list->professions[r].Get();
-        row.label = TownHallChild<UI::LabelElement>(table, k + CellLabel);
-        UI::SpinnerElement* spinner = TownHallChild<UI::SpinnerElement>(table, k + CellWorkers);
-        row.edit = TownHallChild<UI::NumberEditElement>(spinner, UI::SpinnerElement::SlotNumberEdit);
-        row.jobSlotNumber = TownHallChild<UI::NumberElement>(table, k + CellJobSlots);
-        row.workplaceNumber = TownHallChild<UI::NumberElement>(table, k + CellWorkplaces);
-        row.button = TownHallChild<UI::ButtonElement>(table, k + CellButton);
+        row.label = PanelElements::ChildAs<UI::LabelElement>(table, k + CellLabel);
+        UI::SpinnerElement* spinner = PanelElements::ChildAs<UI::SpinnerElement>(table, k + CellWorkers);
+        row.edit = PanelElements::ChildAs<UI::NumberEditElement>(spinner, UI::SpinnerElement::SlotNumberEdit);
+        row.jobSlotNumber = PanelElements::ChildAs<UI::NumberElement>(table, k + CellJobSlots);
+        row.workplaceNumber = PanelElements::ChildAs<UI::NumberElement>(table, k + CellWorkplaces);
+        row.button = PanelElements::ChildAs<UI::ButtonElement>(table, k + CellButton);
         if (row.profession != nullptr)
             professionIndices.Insert(row.profession, r);
         const Profession* profession = row.profession;
@@ -243,7 +244,7 @@ void TownHallUI::BuildProductionTable()
     {
         ProductionCells cells;
         for (int32_t n = 0; n < ProductionNumbers; ++n)
-            cells.numbers[n] = TownHallChild<UI::NumberElement>(table, r * columns + 1 + n);
+            cells.numbers[n] = PanelElements::ChildAs<UI::NumberElement>(table, r * columns + 1 + n);
         productionRows.Add(cells);
     }
     productionCombo = FindNamed<UI::ComboElement>(L"productionCombo");
@@ -258,8 +259,8 @@ void TownHallUI::BuildInventoryTable()
     UI::Element* table = FindNamed<UI::Element>(L"inventoryTable");
     const int32_t rows = table != nullptr ? table->ChildCount() / InventoryRowChildren : 0;
     for (int32_t r = 0; r < rows; ++r)
-        inventoryCells.Add(InventoryCells{TownHallChild<UI::LabelElement>(table, r * InventoryRowChildren),
-                                          TownHallChild<UI::NumberElement>(table, r * InventoryRowChildren + 1)});
+        inventoryCells.Add(InventoryCells{PanelElements::ChildAs<UI::LabelElement>(table, r * InventoryRowChildren),
+                                          PanelElements::ChildAs<UI::NumberElement>(table, r * InventoryRowChildren + 1)});
     inventoryCombo = FindNamed<UI::ComboElement>(L"inventoryCombo");
     FillCombo(inventoryCombo, TownHallLoadTable(TownHallInventoryTable), InventoryKindCount);
     sortCombo = FindNamed<UI::ComboElement>(L"sortCombo");
@@ -292,7 +293,7 @@ void TownHallUI::BuildAgricultureTable()
     agricultureKinds.Clear();
     UI::Element* table = FindNamed<UI::Element>(L"agriTable");
     for (int32_t i = 0; table != nullptr && i < table->ChildCount(); ++i)
-        agricultureLabels.Add(TownHallChild<UI::LabelElement>(table, i));
+        agricultureLabels.Add(PanelElements::ChildAs<UI::LabelElement>(table, i));
     const Object::ExternalFactory* cache = Object::ExternalFactory::Get();
     for (const Object::External* it = cache != nullptr ? cache->FindNext(ComponentDescription::TypeId(), nullptr)
                                                        : nullptr;
