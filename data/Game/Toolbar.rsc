@@ -26,6 +26,7 @@
     <Entry name="resume">Resume</Entry>
     <Entry name="speed">Game speed</Entry>
     <Entry name="tradeWindow">Trade: the trade post's window</Entry>
+    <Entry name="townHallWindow">Town report: the town hall's window</Entry>
     <Entry name="Clear">Clear Land</Entry>
     <Entry name="ClearTip">Clear Land: drag over trees, bushes and stones to have laborers clear them.</Entry>
     <Entry name="RemoveRoad">Remove Roads</Entry>
@@ -109,6 +110,7 @@
     <Entry path=":priority"/>
     <Entry path=":buildBridge"/>
     <Entry path=":openTradePost"/>
+    <Entry path=":openTownHall"/>
     <Entry path=":professions"/>
     <Entry path=":eventLog"/>
   </Toolbar>
@@ -128,6 +130,10 @@
   <Toolbar id="openTradePost" entryKind="OpenBuilding" keyId="0xFFFFFFFF" textTable=":texts" textKey="tradeWindow"
            iconSheet="Game/Building/TradePost.rsc:orderIcons" iconName="OrderWares"
            targetDescription="Game/Building/TradePost.rsc"/>
+  <!-- The first town hall's report, its button enabled while the town has one; no key. -->
+  <Toolbar id="openTownHall" entryKind="OpenBuilding" keyId="0xFFFFFFFF" textTable=":texts" textKey="townHallWindow"
+           iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="TownHall"
+           targetDescription="Game/Building/TownHall.rsc"/>
   <ComponentDescription id="clearingTool">
     <Description path=":clearingRemoval"/>
     <Description path=":clearingToolbar"/>

@@ -68,29 +68,6 @@ namespace
     {
     };
 
-    // The root bar: the toolbar without a parent.
-    ToolbarDialog* FollowRunRootBar(const UI::UserInterface& ui)
-    {
-        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
-        {
-            auto* bar = dynamic_cast<ToolbarDialog*>(*it);
-            if (bar != nullptr && bar->GetParent() == nullptr)
-                return bar;
-        }
-        return nullptr;
-    }
-
-    // The open window carrying a controller of the type; null when none does.
-    UI::DialogInstance* FollowRunWindowOf(const UI::UserInterface& ui, uint32_t type)
-    {
-        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
-        {
-            if ((*it)->GetController(type) != nullptr)
-                return *it;
-        }
-        return nullptr;
-    }
-
     // The town's adults of the profession.
     int32_t FollowRunAdultsOf(const TownManager& town, const Profession* profession)
     {
@@ -130,7 +107,7 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
 
         // The status bar: the month's name, the year and the town's people.
         run.Frame(true);
-        UI::DialogInstance* barWindow = FollowRunWindowOf(ui, StatusBarUI::TypeId());
+        UI::DialogInstance* barWindow = ClickedGame::WindowOf(ui, StatusBarUI::TypeId());
         ASSERT_NE(nullptr, barWindow) << "the game shows the status bar";
         const auto* bar = static_cast<const StatusBarUI*>(barWindow->GetController(StatusBarUI::TypeId()));
         ASSERT_TRUE(bar->textSeason != nullptr && bar->numberYear != nullptr && bar->textPopulation != nullptr);
@@ -221,44 +198,7 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
 
         // A forester's lodge, finished, on open ground near the middle of the map.
         const ProfessionList& professions = *game->professions.Get();
-        const CreatePlacedDescription& placed = *lodge->GetDescription<CreatePlacedDescription>();
-        TileMap& map = *game->tileMap;
-        const int32_t n = map.GetSize();
-        ComponentEntity* building = nullptr;
-        for (int32_t ring = 2; ring < n / 2 - 4 && building == nullptr; ++ring)
-        {
-            for (int32_t dy = -ring; dy <= ring && building == nullptr; ++dy)
-            {
-                for (int32_t dx = -ring; dx <= ring && building == nullptr; ++dx)
-                {
-                    const int32_t x = n / 2 + dx;
-                    const int32_t y = n / 2 + dy;
-                    if (std::max(std::abs(dx), std::abs(dy)) != ring ||
-                        !map.IsFootprintPlaceable(x, y, placed.width, placed.height, placed.tileMask,
-                                                  placed.layoutMasks, placed.layout, PlacementTool::MinNormalZ,
-                                                  PlacementTool::HeightTolerance, PlacementTool::BaseHeight, false,
-                                                  System::String(), 0, nullptr) ||
-                        !map.IsRectUnoccupied(x - 1, y - 1, placed.width + 2, placed.height + 2))
-                        continue;
-                    const float half = static_cast<float>(n / 2);
-                    const Math::Vector3 low = map.GetGroundPosition(
-                        Math::Vector3(static_cast<float>(x) - half, static_cast<float>(y) - half, 0.0f), false,
-                        nullptr);
-                    const Math::Vector3 high = map.GetGroundPosition(
-                        Math::Vector3(static_cast<float>(x + placed.width) - half,
-                                      static_cast<float>(y + placed.height) - half, 0.0f),
-                        false, nullptr);
-                    game->ruleFlags |= GameLoop::RuleZeroCost;
-                    building = new ComponentEntity(lodge.Get());
-                    if (MapComponent* footprint = building->GetComponent<MapComponent>())
-                        footprint->SetRect(x, y, placed.width, placed.height, 0);
-                    if (ModelComponent* buildingModel = building->GetComponent<ModelComponent>())
-                        buildingModel->SetTransform((low + high) * Math::Scalar(0.5f), 0.0f);
-                    game->entityManager->AddEntity(building, lodge->updateGroup);
-                    game->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
-                }
-            }
-        }
+        ComponentEntity* building = ClickedGame::PlaceFinished(*game, lodge.Get());
         ASSERT_NE(nullptr, building) << "open ground for the lodge";
         for (int32_t frame = 0; frame < FollowRunSettleFrames; ++frame)
             run.Frame(false);
@@ -269,7 +209,7 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
         ASSERT_NE(professions.builder.Get(), forester) << "the lodge stands finished";
 
         // The professions window from the town bar: the forester's spinner up by one hires a laborer.
-        ToolbarDialog* root = FollowRunRootBar(ui);
+        ToolbarDialog* root = ClickedGame::RootBar(ui);
         ASSERT_NE(nullptr, root);
         UI::Element* townEntry = root->FindElement(System::String(L"town")).Get();
         ASSERT_NE(nullptr, townEntry);
@@ -281,7 +221,7 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
         ASSERT_NE(nullptr, professionsEntry);
         ClickOn(run, *professionsEntry, ui);
         run.Frame(true);
-        UI::DialogInstance* professionsWindow = FollowRunWindowOf(ui, ProfessionUI::TypeId());
+        UI::DialogInstance* professionsWindow = ClickedGame::WindowOf(ui, ProfessionUI::TypeId());
         ASSERT_NE(nullptr, professionsWindow) << "the professions window opened";
         UI::Element* spinner = professionsWindow->FindElement(System::String(forester->GetPath().GetPathIdentifer())).Get();
         ASSERT_NE(nullptr, spinner);

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the plug-in's clicked running-game tests share: a game of the built data started on the first listed
-// terrain's smallest map as the loader starts one (ClickedGame::Session), and a fixture that shows the program's
+// terrain's smallest map as the loader starts one (ClickedGame::Session), a finished building placed on open ground,
+// the root toolbar and the open window of a controller found, and a fixture that shows the program's
 // window in the smallest mode with the focus, whose scripted input source clicks on pixels and elements and presses
 // keys, and whose drawn frames are read back with the pixel rectangles of elements and the count of pixels showing a
 // window's panel.
@@ -17,9 +18,17 @@
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
+#include "entity/ComponentDescription.h"
+#include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
 #include "interface/hud/ToolbarDialog.h"
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/PlacementTool.h"
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
 
 #include "input/Configuration.h"
 #include "input/Device.h"
@@ -42,7 +51,9 @@
 #include "ui/RibbonElement.h"
 #include "ui/UserInterface.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace ClickedGame
@@ -121,6 +132,74 @@ namespace ClickedGame
         Object::ExternalPtr<Object::ExternalList> terrains;
     };
 
+    // A building of the kind, finished (no costs), on open ground nearest the map's middle, ring by ring: its
+    // footprint placeable as the placement tool would let it with a tile of room around it; null when there is none.
+    inline ComponentEntity* PlaceFinished(GameLoop& game, ComponentDescription* kind)
+    {
+        const CreatePlacedDescription& placed = *kind->GetDescription<CreatePlacedDescription>();
+        TileMap& map = *game.tileMap;
+        const int32_t n = map.GetSize();
+        for (int32_t ring = 2; ring < n / 2 - 4; ++ring)
+        {
+            for (int32_t dy = -ring; dy <= ring; ++dy)
+            {
+                for (int32_t dx = -ring; dx <= ring; ++dx)
+                {
+                    const int32_t x = n / 2 + dx;
+                    const int32_t y = n / 2 + dy;
+                    if (std::max(std::abs(dx), std::abs(dy)) != ring ||
+                        !map.IsFootprintPlaceable(x, y, placed.width, placed.height, placed.tileMask,
+                                                  placed.layoutMasks, placed.layout, PlacementTool::MinNormalZ,
+                                                  PlacementTool::HeightTolerance, PlacementTool::BaseHeight, false,
+                                                  System::String(), 0, nullptr) ||
+                        !map.IsRectUnoccupied(x - 1, y - 1, placed.width + 2, placed.height + 2))
+                        continue;
+                    const float half = static_cast<float>(n / 2);
+                    const Math::Vector3 low = map.GetGroundPosition(
+                        Math::Vector3(static_cast<float>(x) - half, static_cast<float>(y) - half, 0.0f), false,
+                        nullptr);
+                    const Math::Vector3 high = map.GetGroundPosition(
+                        Math::Vector3(static_cast<float>(x + placed.width) - half,
+                                      static_cast<float>(y + placed.height) - half, 0.0f),
+                        false, nullptr);
+                    game.ruleFlags |= GameLoop::RuleZeroCost;
+                    ComponentEntity* building = new ComponentEntity(kind);
+                    if (MapComponent* footprint = building->GetComponent<MapComponent>())
+                        footprint->SetRect(x, y, placed.width, placed.height, 0);
+                    if (ModelComponent* model = building->GetComponent<ModelComponent>())
+                        model->SetTransform((low + high) * Math::Scalar(0.5f), 0.0f);
+                    game.entityManager->AddEntity(building, kind->updateGroup);
+                    game.ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+                    return building;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The root bar: the toolbar without a parent; null when none is open.
+    inline ToolbarDialog* RootBar(const UI::UserInterface& ui)
+    {
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+        {
+            auto* bar = dynamic_cast<ToolbarDialog*>(*it);
+            if (bar != nullptr && bar->GetParent() == nullptr)
+                return bar;
+        }
+        return nullptr;
+    }
+
+    // The open window carrying a controller of the type; null when none does.
+    inline UI::DialogInstance* WindowOf(const UI::UserInterface& ui, uint32_t type)
+    {
+        for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
+        {
+            if ((*it)->GetController(type) != nullptr)
+                return *it;
+        }
+        return nullptr;
+    }
+
     class Test : public Lumivex9Test::ShownWindowWithScriptedInput
     {
     protected:
@@ -143,29 +222,6 @@ namespace ClickedGame
             source.mouse.cursorX = _device->GetWidth() / 2;
             source.mouse.cursorY = _device->GetHeight() / 2;
             return true;
-        }
-
-        // The root toolbar: the toolbar without a parent; null when none is shown.
-        static ToolbarDialog* RootBar(const UI::UserInterface& ui)
-        {
-            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
-            {
-                auto* bar = dynamic_cast<ToolbarDialog*>(*it);
-                if (bar != nullptr && bar->GetParent() == nullptr)
-                    return bar;
-            }
-            return nullptr;
-        }
-
-        // The open window carrying a controller of the type; null when none does.
-        static UI::DialogInstance* WindowOf(const UI::UserInterface& ui, uint32_t type)
-        {
-            for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
-            {
-                if ((*it)->GetController(type) != nullptr)
-                    return *it;
-            }
-            return nullptr;
         }
 
         // The element's middle in pixels, at the interface's scale.

@@ -91,7 +91,7 @@ namespace
         T* OpenFromTheBar(MenuRun::MenuRunLoop& run, UI::UserInterface& ui, const wchar_t* entry,
                           UI::DialogInstance*& window)
         {
-            ToolbarDialog* bar = RootBar(ui);
+            ToolbarDialog* bar = ClickedGame::RootBar(ui);
             EXPECT_NE(nullptr, bar);
             if (bar == nullptr)
                 return nullptr;
@@ -237,7 +237,7 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
         UI::UserInterface& ui = *game->userInterface;
         TownManager& town = *game->townManager;
         run.Frame(true);
-        ToolbarDialog* bar = RootBar(ui);
+        ToolbarDialog* bar = ClickedGame::RootBar(ui);
         ASSERT_NE(nullptr, bar);
         EXPECT_EQ(14, bar->GetEntryCount()) << "the developer's bar";
 

@@ -37,13 +37,13 @@ namespace
     class EventNoticeClickDrawTest : public ClickedGame::Test
     {
     protected:
+        // The first open window of the class; null when none is open.
         template <typename T>
-        static T* DialogOf(const UI::UserInterface& ui, bool (*wanted)(T*) = nullptr)
+        static T* DialogOf(const UI::UserInterface& ui)
         {
             for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
             {
-                auto* found = dynamic_cast<T*>(*it);
-                if (found != nullptr && (wanted == nullptr || wanted(found)))
+                if (auto* found = dynamic_cast<T*>(*it))
                     return found;
             }
             return nullptr;
@@ -128,7 +128,7 @@ TEST_F(EventNoticeClickDrawTest, ALoggedFireShowsItsNoticeWithTheWarningAClickLo
     EXPECT_NEAR(ground.AsFloat3()[1], game->camera->GetTarget().AsFloat3()[1], 0.01f);
 
     // The town bar's log button opens the event log, the fire in its bottom row with its button on.
-    ToolbarDialog* root = DialogOf<ToolbarDialog>(ui, [](ToolbarDialog* bar) { return bar->GetParent() == nullptr; });
+    ToolbarDialog* root = ClickedGame::RootBar(ui);
     ASSERT_NE(nullptr, root);
     UI::Element* town = root->FindElement(System::String(L"town")).Get();
     ASSERT_NE(nullptr, town);

@@ -89,13 +89,13 @@ TEST_F(MapWindowDrawTest, TheMapOpensFromTheToolbarShowsTheViewAndAClickMovesIt)
         UI::UserInterface& ui = *game->userInterface;
         for (int32_t frame = 0; frame < MapRunCameraFrames; ++frame)
             run.Frame(false);
-        ToolbarDialog* bar = RootBar(ui);
+        ToolbarDialog* bar = ClickedGame::RootBar(ui);
         ASSERT_NE(nullptr, bar) << "the game shows the toolbar";
         UI::Element* entry = bar->FindElement(System::String(L"map")).Get();
         ASSERT_NE(nullptr, entry);
         ClickOn(run, *entry, ui);
         run.Frame(true);
-        UI::DialogInstance* window = WindowOf(ui, MapUI::TypeId());
+        UI::DialogInstance* window = ClickedGame::WindowOf(ui, MapUI::TypeId());
         ASSERT_NE(nullptr, window) << "the map button opened the map";
         const auto& map = *static_cast<MapUI*>(window->GetController(MapUI::TypeId()));
         ASSERT_TRUE(map.mapImage != nullptr && map.overlayImage != nullptr);

@@ -103,7 +103,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
 
         // The toolbar stands at the bottom right of the screen.
         run.Frame(true);
-        ToolbarDialog* bar = RootBar(ui);
+        ToolbarDialog* bar = ClickedGame::RootBar(ui);
         ASSERT_NE(nullptr, bar) << "the game shows the toolbar";
         const UI::Element& barRoot = *bar->GetRoot();
         const float scale = ui.UIScaled(1000) / 1000.0f;
@@ -281,7 +281,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         ASSERT_EQ(1, game->toolController->speed);
         const int64_t normalPace = CalendarPace(run, *game);
         EXPECT_GT(normalPace, 0);
-        bar = RootBar(*game->userInterface);
+        bar = ClickedGame::RootBar(*game->userInterface);
         ASSERT_NE(nullptr, bar) << "the loaded game shows the toolbar";
         UI::Element* faster = Entry(*bar, L"faster");
         ASSERT_NE(nullptr, faster);

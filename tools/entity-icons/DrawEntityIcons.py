@@ -150,6 +150,9 @@ TOOLBAR = [
     ("Routes", [(polygon([(4.0, 12.0), (9.0, 7.0), (14.0, 12.0)]), WOOD), (box(6.0, 12.0, 12.0, 17.0), WHITE),
                 (bar(9.0, 19.0, 16.0, 22.0, 1.0), FLAME), (bar(16.0, 22.0, 22.0, 14.0, 1.0), FLAME),
                 (bar(19.0, 21.0, 26.0, 10.0, 1.3), WOOD), (box(22.0, 8.0, 28.0, 11.0), STEEL)]),
+    # A hall under a pediment with three columns and a report's bars on its front.
+    ("TownHall", [(polygon([(16.0, 5.0), (28.0, 12.0), (4.0, 12.0)]), WHITE), (box(5.0, 24.0, 27.0, 27.0), WHITE)] +
+     [(box(x, 13.0, x + 3.0, 24.0), WHITE) for x in (7.0, 14.5, 22.0)]),
 ]
 
 CONTROLS = [

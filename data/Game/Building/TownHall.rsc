@@ -4,8 +4,9 @@
        and whose three "create" points further out in front are where arriving nomads gather. It is raised as a
        construction site: its ground cleared, 30 logs and 14 stones brought and 40 steps of work by builders,
        showing its three construction stages before the finished hall. It employs nobody; its status icons are the
-       buildings' (Game/Icons/Icons.rsc:building). The immigration description is the kind's last controller, so that
-       its own states follow operating. -->
+       buildings' (Game/Icons/Icons.rsc:building); its toolbar button shows the icon "TownHall" and its window the
+       town's report (Game/Presentation/Windows.rsc:townHall). The immigration description is the kind's last
+       controller, so that its own states follow operating. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
@@ -13,11 +14,13 @@
     <Description path=":work"/>
     <Description path=":storage"/>
     <Description path=":map"/>
+    <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
@@ -33,6 +36,8 @@
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <StorageDescription id="storage" capacity="0" acceptedMask="0"/>
   <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFF8A8F99"/>
+  <!-- Its footprint an obstacle from its placing on; the town counts it (the toolbar's report button finds it). -->
+  <ZoneDescription id="zone"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="4" height="3"/>
   <!-- The model's one set: the three construction stages, then the finished hall. -->
   <ModelDescription id="model" defaultMeshVariant="3">
@@ -65,6 +70,18 @@
        its second construction stage; it has no ground decal to change. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="TownHall"
+                      textTable=":texts" nameKey="TownHall" secondTextKey="TownHallStatus" tooltipKey="TownHallTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="TownHall">Town Hall</Entry>
+    <Entry name="TownHallStatus">The town's report.</Entry>
+    <Entry name="TownHallTip">Town Hall: the town's report of its people, goods and work; wanderers come to it.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 
   <!-- Nomads (Game/Citizen/Nomad.rsc) come once the town has 80 citizens: a group of 5 to 15 in a hundred of the
        town's people, and up to two more for every empty family slot of its homes, every 2 to 6 years, setting out in

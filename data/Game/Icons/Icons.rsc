@@ -35,6 +35,7 @@
     <Sprite name="Bridge" picture="Toolbar/Bridge.png"/>
     <Sprite name="Pen" picture="Toolbar/Pen.png"/>
     <Sprite name="Routes" picture="Toolbar/Routes.png"/>
+    <Sprite name="TownHall" picture="Toolbar/TownHall.png"/>
     <Sprite name="Homes" picture="Toolbar/Homes.png"/>
     <Sprite name="Food" picture="Toolbar/Food.png"/>
     <Sprite name="Industry" picture="Toolbar/Industry.png"/>

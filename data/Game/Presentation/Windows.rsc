@@ -15,7 +15,8 @@
        OrchardUI, PastureUI; the pasture, which stores nothing, shows the goods its herd gave this year and last,
        ProductionUI, in place of the storage's fill), "storage" the town's limits of wood, stone and firewood
        (ResourceLimitUI on the classes 0, 1 and 3) and the goods kept (StorageUI). "tradePost" is the trade post's:
-       its own wider window Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels. -->
+       its own wider window Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels. The town
+       hall's window is Dialog/TownHall.rsc, as wide, with the town's report (TownHallUI's tabs) below its panels. -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
@@ -61,7 +62,7 @@
     <Controller class="ConsumeProduceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:product"/>
     <Controller class="ProductionUI" element="pageMain" content="Dialog/BuildingPanels.rsc:production"/>
   </UIDescription>
-  <UIDescription id="townHall" panelDialog="Dialog/EntityWindow.rsc">
+  <UIDescription id="townHall" panelDialog="Dialog/TownHall.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
     <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
     <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>

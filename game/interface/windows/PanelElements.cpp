@@ -1,7 +1,9 @@
 #include "interface/windows/PanelElements.h"
 
+#include "economy/RawMaterialComponent.h"
 #include "entity/ComponentEntity.h"
 #include "ui/ProgressElement.h"
+#include "ui/String.h"
 
 ComponentEntity* PanelElements::EntityOf(Object::Base* owner)
 {
@@ -43,4 +45,17 @@ void PanelElements::ShowFraction(UI::ProgressElement* bar, float fraction)
 float PanelElements::Fraction(int32_t used, int32_t total)
 {
     return total > 0 ? static_cast<float>(used) / static_cast<float>(total) : 0.0f;
+}
+
+bool PanelElements::LessByName(const RawMaterialDescription* a, const RawMaterialDescription* b)
+{
+    auto name = [](const RawMaterialDescription* material) {
+        return material != nullptr ? System::String(UI::String(material->stringTable, material->nameKey))
+                                   : System::String();
+    };
+    const System::String nameB = name(b);
+    if (nameB.IsEmpty())
+        return false;
+    const System::String nameA = name(a);
+    return nameA.IsEmpty() || nameA < nameB;
 }

@@ -17,6 +17,7 @@ namespace UI
 }
 
 class ComponentEntity;
+class RawMaterialDescription;
 
 // What the panels of an entity window share: their elements found by name and class (an element missing or of
 // another class is null), the entity they look after, showing and enabling elements that may be missing, and a
@@ -39,6 +40,17 @@ struct PanelElements
         return element != nullptr && element->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(element) : nullptr;
     }
 
+    // The parent's child of the index when it is of the class; null for a missing parent, an index outside its
+    // children or a child of another class.
+    template <typename T>
+    static T* ChildAs(const UI::Element* parent, int32_t index)
+    {
+        if (parent == nullptr || index < 0 || index >= parent->ChildCount())
+            return nullptr;
+        UI::Element* child = parent->Child(index);
+        return child != nullptr && child->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(child) : nullptr;
+    }
+
     // The owner when it is an entity, else null.
     static ComponentEntity* EntityOf(Object::Base* owner);
     // Clears or sets the hidden flag; nothing for null.
@@ -53,4 +65,8 @@ struct PanelElements
     static void ShowFraction(UI::ProgressElement* bar, float fraction);
     // used / total as a fraction; 0 when total is not above 0.
     static float Fraction(int32_t used, int32_t total);
+    // Goods ordered by their localized names (the raw-material description's table and name key), UTF-16 unit by
+    // unit without locale or case folding: an empty name of b is never after, otherwise an empty name of a comes
+    // first; null has an empty name.
+    static bool LessByName(const RawMaterialDescription* a, const RawMaterialDescription* b);
 };

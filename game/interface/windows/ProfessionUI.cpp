@@ -18,17 +18,6 @@
 
 REFLECTED_TYPE_DEFINE(ProfessionUI, UI::DialogController);
 
-namespace
-{
-    // The table's cell of the index as the class; null when missing or of another class.
-    template <typename T>
-    T* ProfessionCell(UI::TableElement* table, int32_t index)
-    {
-        UI::Element* cell = index >= 0 && index < table->ChildCount() ? table->Child(index) : nullptr;
-        return cell != nullptr && cell->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(cell) : nullptr;
-    }
-}
-
 ProfessionUI::ProfessionUI() : cursor(0) {}
 
 ProfessionUI::~ProfessionUI() {}
@@ -71,13 +60,13 @@ void ProfessionUI::BuildTable()
         UI::NumberElement* jobs = nullptr;
         if (b >= 0 && profession != nullptr)
         {
-            if (UI::LabelElement* label = ProfessionCell<UI::LabelElement>(table, b + CellLabel))
+            if (UI::LabelElement* label = PanelElements::ChildAs<UI::LabelElement>(table, b + CellLabel))
             {
                 label->SetText(UI::String(profession->stringTable, profession->name));
                 label->SetSprite(UI::Sprite(profession->spriteSheet, profession->name));
                 label->SetToolTip(UI::String(profession->stringTable, profession->description));
             }
-            if (UI::SpinnerElement* spinner = ProfessionCell<UI::SpinnerElement>(table, b + CellSpinner))
+            if (UI::SpinnerElement* spinner = PanelElements::ChildAs<UI::SpinnerElement>(table, b + CellSpinner))
             {
                 spinner->SetName(System::String(profession->GetPath().GetPathIdentifer()));
                 spinner->SetElementId(FirstSpinnerId + i);
@@ -88,12 +77,12 @@ void ProfessionUI::BuildTable()
                     editor->SetElementId(FirstSpinnerId + i);
                 }
             }
-            jobs = ProfessionCell<UI::NumberElement>(table, b + CellJobs);
-            PanelElements::SetId(ProfessionCell<UI::Element>(table, b + CellButton), FirstButtonId + i);
+            jobs = PanelElements::ChildAs<UI::NumberElement>(table, b + CellJobs);
+            PanelElements::SetId(PanelElements::ChildAs<UI::Element>(table, b + CellButton), FirstButtonId + i);
             if (profession == list->laborer.Get())
             {
-                PanelElements::Show(ProfessionCell<UI::Element>(table, b + CellHidden), false);
-                PanelElements::Show(ProfessionCell<UI::Element>(table, b + CellJobs), false);
+                PanelElements::Show(PanelElements::ChildAs<UI::Element>(table, b + CellHidden), false);
+                PanelElements::Show(PanelElements::ChildAs<UI::Element>(table, b + CellJobs), false);
             }
         }
         editors.Add(editor);

@@ -44,15 +44,6 @@ namespace
     constexpr int32_t TradeMiddleStep = 5;
     constexpr int32_t TradeCoarseStep = 20;
 
-    template <typename T>
-    T* TradeCellAs(const UI::Element* parent, int32_t index)
-    {
-        if (parent == nullptr || index < 0 || index >= parent->ChildCount())
-            return nullptr;
-        UI::Element* child = parent->Child(index);
-        return child != nullptr && child->IsDerivedFrom(T::TypeId()) ? static_cast<T*>(child) : nullptr;
-    }
-
     // The file name of the resource's path, without directory and extension: the name other parts find its
     // spinner by.
     System::String TradeResourceName(const ComponentDescription* resource)
@@ -94,12 +85,6 @@ namespace
         PanelElements::Enable(spinner, false);
         PanelElements::Enable(first, false);
         PanelElements::Enable(second, false);
-    }
-
-    System::String TradeLocalizedName(const RawMaterialDescription* material)
-    {
-        return material != nullptr ? System::String(UI::String(material->stringTable, material->nameKey))
-                                   : System::String();
     }
 
     // The merchant kind present at the post, or null.
@@ -224,7 +209,7 @@ void TradeUI::CollectOrderBoxes()
     orderBoxes.Clear();
     for (int32_t i = 0; tableOrder != nullptr && i < tableOrder->ChildCount(); ++i)
     {
-        if (UI::CheckElement* box = TradeCellAs<UI::CheckElement>(tableOrder, i))
+        if (UI::CheckElement* box = PanelElements::ChildAs<UI::CheckElement>(tableOrder, i))
         {
             box->SetElementId(OrderBoxIds + orderBoxes.GetCount());
             orderBoxes.Add(box);
@@ -238,10 +223,10 @@ void TradeUI::CollectPurchaseRows()
     for (int32_t row = 0; tablePurchase != nullptr && row < tablePurchase->GetRowCount(); ++row)
     {
         const int32_t first = row * TradePurchaseRowCells;
-        const UI::Element* buttons = TradeCellAs<UI::Element>(tablePurchase, first);
-        PurchaseCells cells{TradeCellAs<UI::ButtonElement>(buttons, 0), TradeCellAs<UI::ButtonElement>(buttons, 1),
-                            TradeCellAs<UI::LabelElement>(tablePurchase, first + 1),
-                            TradeCellAs<UI::SpinnerElement>(tablePurchase, first + 2)};
+        const UI::Element* buttons = PanelElements::ChildAs<UI::Element>(tablePurchase, first);
+        PurchaseCells cells{PanelElements::ChildAs<UI::ButtonElement>(buttons, 0), PanelElements::ChildAs<UI::ButtonElement>(buttons, 1),
+                            PanelElements::ChildAs<UI::LabelElement>(tablePurchase, first + 1),
+                            PanelElements::ChildAs<UI::SpinnerElement>(tablePurchase, first + 2)};
         if (cells.up == nullptr || cells.down == nullptr || cells.label == nullptr || cells.spinner == nullptr)
             continue;
         const int32_t index = purchaseCells.GetCount();
@@ -263,9 +248,9 @@ void TradeUI::CollectStockRows()
             ++at;
         if (at + TradeStockRowCells > count)
             break;
-        StockCells cells{TradeCellAs<UI::LabelElement>(tableStorage, at),
-                         TradeCellAs<UI::SpinnerElement>(tableStorage, at + 1),
-                         TradeCellAs<UI::NumberElement>(tableStorage, at + 2)};
+        StockCells cells{PanelElements::ChildAs<UI::LabelElement>(tableStorage, at),
+                         PanelElements::ChildAs<UI::SpinnerElement>(tableStorage, at + 1),
+                         PanelElements::ChildAs<UI::NumberElement>(tableStorage, at + 2)};
         at += TradeStockRowCells;
         if (cells.label == nullptr || cells.spinner == nullptr || cells.stock == nullptr)
             continue;
@@ -281,10 +266,10 @@ void TradeUI::CollectSellAndBuyRows()
     for (int32_t row = 0; tableSell != nullptr && row < tableSell->GetRowCount(); ++row)
     {
         const int32_t first = row * TradeGoodsRowCells;
-        SellCells cells{TradeCellAs<UI::LabelElement>(tableSell, first + 1),
-                        TradeCellAs<UI::NumberElement>(tableSell, first),
-                        TradeCellAs<UI::NumberElement>(tableSell, first + 2),
-                        TradeCellAs<UI::SpinnerElement>(tableSell, first + 3)};
+        SellCells cells{PanelElements::ChildAs<UI::LabelElement>(tableSell, first + 1),
+                        PanelElements::ChildAs<UI::NumberElement>(tableSell, first),
+                        PanelElements::ChildAs<UI::NumberElement>(tableSell, first + 2),
+                        PanelElements::ChildAs<UI::SpinnerElement>(tableSell, first + 3)};
         if (cells.label == nullptr || cells.available == nullptr || cells.value == nullptr || cells.spinner == nullptr)
             continue;
         cells.spinner->SetElementId(SellIds + sellCells.GetCount());
@@ -293,10 +278,10 @@ void TradeUI::CollectSellAndBuyRows()
     for (int32_t row = 0; tableBuy != nullptr && row < tableBuy->GetRowCount(); ++row)
     {
         const int32_t first = row * TradeGoodsRowCells;
-        BuyCells cells{TradeCellAs<UI::LabelElement>(tableBuy, first + 1),
-                       TradeCellAs<UI::NumberElement>(tableBuy, first + 2),
-                       TradeCellAs<UI::SpinnerElement>(tableBuy, first + 3),
-                       TradeCellAs<UI::NumberElement>(tableBuy, first)};
+        BuyCells cells{PanelElements::ChildAs<UI::LabelElement>(tableBuy, first + 1),
+                       PanelElements::ChildAs<UI::NumberElement>(tableBuy, first + 2),
+                       PanelElements::ChildAs<UI::SpinnerElement>(tableBuy, first + 3),
+                       PanelElements::ChildAs<UI::NumberElement>(tableBuy, first)};
         if (cells.label == nullptr || cells.price == nullptr || cells.spinner == nullptr || cells.available == nullptr)
             continue;
         cells.spinner->SetElementId(BuyIds + buyCells.GetCount());
@@ -309,13 +294,7 @@ void TradeUI::CollectSellAndBuyRows()
 
 bool TradeUI::ResourceRow::LessByName(const ResourceRow& a, const ResourceRow& b)
 {
-    const System::String nameA = TradeLocalizedName(a.material);
-    const System::String nameB = TradeLocalizedName(b.material);
-    if (nameB.IsEmpty())
-        return false;
-    if (nameA.IsEmpty())
-        return true;
-    return nameA < nameB;
+    return PanelElements::LessByName(a.material, b.material);
 }
 
 bool TradeUI::CompareByStockTarget(const ResourceRow& a, const ResourceRow& b) const
@@ -478,7 +457,7 @@ void TradeUI::RebuildMerchantPage()
         const ValueDescription* value =
             candidate && orderCandidates[n] != nullptr ? orderCandidates[n]->GetDescription<ValueDescription>() : nullptr;
         for (int32_t i = 0; i < box->ChildCount(); ++i)
-            TradeShowGood(TradeCellAs<UI::LabelElement>(box, i), value);
+            TradeShowGood(PanelElements::ChildAs<UI::LabelElement>(box, i), value);
         bool requested = false;
         for (int32_t k = 0; candidate && k < state->requested.GetCount(); ++k)
             requested = requested || state->requested[k].Get() == orderCandidates[n];

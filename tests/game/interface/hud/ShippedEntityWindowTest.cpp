@@ -11,6 +11,7 @@
 #include "interface/hud/RadiusUI.h"
 #include "interface/hud/StatusIconUI.h"
 #include "interface/hud/ToolUI.h"
+#include "interface/windows/TownHallUI.h"
 #include "interface/windows/TradeUI.h"
 #include "ui/ButtonElement.h"
 #include "ui/CheckElement.h"
@@ -119,15 +120,18 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
         ASSERT_NE(nullptr, panel) << "the kind has a window";
         ASSERT_TRUE(panel->panelDialog.IsValid());
 
-        // The dialog lists the frame, then the host; the trade post's window its own controller after them.
+        // The dialog lists the frame, then the host; the trade post's and the town hall's windows their own
+        // controller after them.
         const UI::Dialog& dialog = *panel->panelDialog.Get();
-        const bool tradeWindow = std::wstring(kind.path) == L"Game/Building/TradePost.rsc";
-        ASSERT_EQ(tradeWindow ? 3 : 2, dialog.GetControllerCount());
+        const uint32_t ownController = std::wstring(kind.path) == L"Game/Building/TradePost.rsc"  ? TradeUI::TypeId()
+                                       : std::wstring(kind.path) == L"Game/Building/TownHall.rsc" ? TownHallUI::TypeId()
+                                                                                                  : 0;
+        ASSERT_EQ(ownController != 0 ? 3 : 2, dialog.GetControllerCount());
         EXPECT_EQ(ToolUI::TypeId(), dialog.GetController(0).typeId);
         EXPECT_EQ(EntityUI::TypeId(), dialog.GetController(1).typeId);
-        if (tradeWindow)
+        if (ownController != 0)
         {
-            EXPECT_EQ(TradeUI::TypeId(), dialog.GetController(2).typeId);
+            EXPECT_EQ(ownController, dialog.GetController(2).typeId);
         }
 
         // A window of the kind (as the toolbar's and the tutorial's windows of a type are) holds both, and the
