@@ -1,6 +1,6 @@
 <Resources>
   <!-- The toolbar: a row of 40 x 40 buttons on a panel at the bottom right of the screen. The game fills the cells of
-       "toolbarContent" (fourteen: the developer's bar has one entry more than the game's thirteen) with its entries,
+       "toolbarContent" (fourteen: the longest bars, the town's and the developer's, hold fourteen entries) with its entries,
        made from the templates by kind: 0 the speed label (a face and the text "@0", the speed), 1 a nested bar's
        check button, 2 a building tool's check button, 3 any other button.
        The check buttons sit in the radio group "toolBar": one at a time is checked. A nested bar is this dialog
