@@ -687,7 +687,7 @@ void TownAutopilot::BookLosses()
     std::set<const ComponentEntity*> damaged;
     const std::vector<int32_t> held = ScanGoods(&expiring, &damaged);
     const std::vector<int32_t> booked = ProducedLessUsed();
-    // A pile about to go that went, or a building damaged since.
+    // A pile about to go that went, a building damaged since or a citizen gone.
     bool losing = false;
     for (const ComponentEntity* pile : expiringPiles)
     {
@@ -698,6 +698,8 @@ void TownAutopilot::BookLosses()
     }
     for (const ComponentEntity* building : damaged)
         losing = losing || damagedBuildings.count(building) == 0;
+    losing = losing || leavers != leaversBooked;
+    leaversBooked = leavers;
     if (losing)
     {
         for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)

@@ -100,9 +100,11 @@ struct TownAutopilot : TownScenario
     // The game time the player has played.
     float playedSeconds = 0.0f;
     // The units of each class lost as the Parts lose goods: a pile nobody collected within its year goes, a damaged
-    // building's stock is lost. A second in which such a pile went or a building was damaged books the units that
-    // vanished unexplained during it as lost; an unexplained change in any other second stays for Check to name.
+    // building's stock is lost, a citizen who dies takes what it carries along. A second in which such a pile went, a
+    // building was damaged or a citizen left the register books the units that vanished unexplained during it as
+    // lost; an unexplained change in any other second stays for Check to name.
     std::vector<int32_t> lost;
+    int32_t leaversBooked = 0;
     // The goods held and booked (before losses) at the end of the last second, the piles about to go then and the
     // buildings damaged then.
     std::vector<int32_t> heldBefore;
