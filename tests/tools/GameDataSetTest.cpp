@@ -2,6 +2,9 @@
 // list is there, of the class it is read as, and the professions have their texts and icons.
 #include "application/GameLoop.h"
 #include "application/Profession.h"
+#include "citizen/CitizenDescription.h"
+#include "economy/RawMaterialComponent.h"
+#include "entity/ComponentDescription.h"
 #include "interface/tools/ToolController.h"
 #include "world/terrain/TerrainGenerator.h"
 
@@ -27,6 +30,9 @@ namespace
 {
     // The fewest years of a worker's work in which one work accident comes on average.
     constexpr float RarestWorkAccidentYears = 20.0f;
+    // A harvest's unit of food is a point of a citizen's hunger: what one reaped tile, picked tree, killed animal,
+    // fishing step or pile of milk leaves is at least this share of a citizen's yearly hunger.
+    constexpr float LeastYieldOfAYearsHunger = 0.05f;
 
     struct GameDataSet : testing::Test
     {
@@ -62,6 +68,25 @@ namespace
 
         Object::ExternalPtr<Object::ExternalList> gameResources;
     };
+}
+
+// The foods the town harvests yield in the units a citizen eats: each harvest is a share of a citizen's year, not a
+// meal (a field of one unit a tile fed nobody).
+TEST_F(GameDataSet, TheHarvestedFoodsYieldAShareOfACitizensYear)
+{
+    const Object::ExternalPtr<ComponentDescription> citizen(System::Filename(L"Game/Citizen/Citizen.rsc"));
+    const CitizenDescription* values = citizen.IsNull() ? nullptr : citizen->GetDescription<CitizenDescription>();
+    ASSERT_NE(nullptr, values);
+    for (const wchar_t* food : {L"Game/Goods/Goods.rsc:wheat", L"Game/Goods/Goods.rsc:fruit",
+                                L"Game/Goods/Goods.rsc:meat", L"Game/Goods/Goods.rsc:fish",
+                                L"Game/Goods/Goods.rsc:milk"})
+    {
+        const Object::ExternalPtr<ComponentDescription> good{System::Filename(food)};
+        const RawMaterialDescription* material = RawMaterialDescription::Of(good.Get());
+        ASSERT_NE(nullptr, material) << Narrow(food);
+        EXPECT_GE(static_cast<float>(material->yield), values->HungerRate * LeastYieldOfAYearsHunger) << Narrow(food);
+        EXPECT_GE(material->educatedYield, material->yield) << Narrow(food);
+    }
 }
 
 // Every resource the game loop looks up by path in its list is listed, and of the class the loop reads it as.

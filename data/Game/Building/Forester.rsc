@@ -2,7 +2,7 @@
   <!-- The forester's lodge: a 2 x 2 building on flat ground, its model Models/Building/Forester.rsc (two construction
        stages, then the finished lodge; a "use" point before its door and two "build" points at its sides). It is
        raised as a construction site: its ground cleared, 8 logs and 2 stones brought and 12 steps of work by builders.
-       It employs two foresters (up to four), who plant broadleaf saplings on free flat ground within 10 tiles and fell
+       It employs two foresters (up to four), who plant broadleaf saplings on free flat ground within 14 tiles and fell
        the grown trees there, leaving their logs for the lodge's own workers to carry to storage; while it is placed
        a ring of trodden earth marks that radius. Its toolbar button, name and placement messages are its own. The forester's
        options are its last controller, so that its production follows operating. -->
@@ -66,7 +66,7 @@
     </ModelSet>
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/Forester.rsc:finishedPoints"/>
-  <RadiusDescription id="radius" radius="10" material="Material/Terrain/Decal.rsc:radius"/>
+  <RadiusDescription id="radius" radius="14" material="Material/Terrain/Decal.rsc:radius"/>
   <AutoPickupDescription id="pickup"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
        its second construction stage. -->

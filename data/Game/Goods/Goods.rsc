@@ -1,4 +1,6 @@
 <Resources>
+  <!-- The yields are in the units a citizen eats (about a hundred a year): a grown tree leaves 6 logs, a reaped tile of
+       wheat 10, a fruit tree's picking 20, a hunted or butchered animal 20 meat (an educated worker's more). -->
   <!-- The town's goods, each the entity kind of its pile: a 1 x 1 footprint that citizens walk around, the pile's
        model of Models/Goods, its pickup work and the raw material (flags, storage size, yields), whose name is in
        the table "texts" and whose icon is the sheet "icons"'s sprite of that name. The icons are drawn by
@@ -26,7 +28,7 @@
     </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="logsMaterial" icon=":icons" stringTable=":texts" name="Logs" secondName="LogsPlural"
-                          flags="wood"/>
+                          flags="wood" yield="6" educatedYield="8"/>
   <ValueDescription id="logsValue" spriteSheet=":icons" sprite="Logs" stringTable=":texts" text="Logs" value="3"
                     lotSize="100" minimumLot="20"/>
 
@@ -110,7 +112,8 @@
     </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="wheatMaterial" icon=":icons" stringTable=":texts" name="Wheat" secondName="WheatPlural"
-                          flags="food foodGroup1" spare="3"/>
+                          flags="food foodGroup1" spare="3" yield="10"
+                          educatedYield="12"/>
   <ValueDescription id="wheatValue" spriteSheet=":icons" sprite="Wheat" stringTable=":texts" text="Wheat" value="2"
                     lotSize="120" minimumLot="20"/>
 
@@ -152,7 +155,7 @@
     </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="fruitMaterial" icon=":icons" stringTable=":texts" name="Fruit" secondName="FruitPlural"
-                          flags="food foodGroup2"/>
+                          flags="food foodGroup2" yield="20" educatedYield="25"/>
   <ValueDescription id="fruitValue" spriteSheet=":icons" sprite="Fruit" stringTable=":texts" text="Fruit" value="3"
                     lotSize="100" minimumLot="20"/>
 
@@ -173,7 +176,7 @@
     </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="meatMaterial" icon=":icons" stringTable=":texts" name="Meat" secondName="MeatPlural"
-                          flags="food foodGroup3"/>
+                          flags="food foodGroup3" yield="20" educatedYield="25"/>
   <ValueDescription id="meatValue" spriteSheet=":icons" sprite="Meat" stringTable=":texts" text="Meat" value="4"
                     lotSize="80" minimumLot="10"/>
 
@@ -193,10 +196,10 @@
       <Mesh path="Models/Goods/Piles.rsc:fish3"/>
     </ModelSet>
   </ModelDescription>
-  <!-- A fishing step's catch is its yield scaled by the dock's water and its neighbours: 4 fish from a dock alone on
-       open water, 5 for an educated fisher. -->
+  <!-- A fishing step's catch is its yield scaled by the dock's water and its neighbours: 6 fish from a dock alone on
+       open water, 8 for an educated fisher. -->
   <RawMaterialDescription id="fishMaterial" icon=":icons" stringTable=":texts" name="Fish" secondName="FishPlural"
-                          flags="food foodGroup4" yield="4" educatedYield="5"/>
+                          flags="food foodGroup4" yield="6" educatedYield="8"/>
   <ValueDescription id="fishValue" spriteSheet=":icons" sprite="Fish" stringTable=":texts" text="Fish" value="3"
                     lotSize="80" minimumLot="10"/>
 
@@ -217,7 +220,7 @@
     </ModelSet>
   </ModelDescription>
   <RawMaterialDescription id="toolsMaterial" icon=":icons" stringTable=":texts" name="Tools" secondName="ToolsPlural"
-                          flags="tools" useCount="10"/>
+                          flags="tools" useCount="100"/>
   <ValueDescription id="toolsValue" spriteSheet=":icons" sprite="Tools" stringTable=":texts" text="Tools" value="20"
                     lotSize="20" minimumLot="5"/>
 

@@ -1,5 +1,5 @@
 <Resources>
-  <!-- The broadleaf tree: it grows to full size over three years in a temperate range, lives to about five times
+  <!-- The broadleaf tree: it grows to full size over two years in a temperate range, lives to about five times
        that, falls when felled (leaving its logs when a forester fells it; cleared by anyone
        else it leaves none), seeds its own kind around it once grown and, while young, bushes. -->
   <ComponentDescription updateGroup="3">
@@ -21,7 +21,7 @@
                               noiseScale="24" noiseThreshold="0.55" density="0.6" minHeight="0.1"
                               maxHeight="12" minFlatness="0.9" scatterRadius="0.25" animated="true" gatherTime="8"
                               fellTime="4" gatherKind="0"/>
-  <GrowthDescription id="growth" lifespan="5" lifespanVariation="1" monthsToGrow="36" temperatureSensitive="true"
+  <GrowthDescription id="growth" lifespan="5" lifespanVariation="1" monthsToGrow="24" temperatureSensitive="true"
                      idealTemperature="65" temperatureRange="45" sameKindFertility="0.95" fertility="1"
                      spreads="true" spreadRadius="3" spreadInterval="3" spreadChance="3" spreadMinAmount="1"
                      minScale="0.1" animatedScale="true"/>

@@ -1,11 +1,14 @@
 #include "game/autopilot/TownAutopilot.h"
 
+#include "application/Calendar.h"
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/AttendanceComponent.h"
 #include "economy/CropFieldComponent.h"
+#include "economy/DestroyComponent.h"
+#include "economy/ForesterComponent.h"
 #include "economy/OrchardComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
@@ -17,10 +20,12 @@
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
+#include "entity/StateMachineComponent.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "interface/tools/PlacementTool.h"
 #include "interface/tools/ToolController.h"
 #include "interface/tools/ToolDescriptions.h"
+#include "world/nature/NaturalResourceComponent.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
@@ -39,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +62,9 @@ namespace
     constexpr uint32_t AutopilotBlockTail = 0xBBBBBBBBu;
     constexpr size_t AutopilotBlockHeadSize = 12;
     constexpr size_t AutopilotBlockTailSize = 4;
+    // A pile goes after lying a year uncollected.
+    constexpr float AutopilotPileYears = 1.0f;
+    constexpr float AutopilotYearLength = 3600.0f;
     // The bytes shown on each side of a first difference.
     constexpr size_t AutopilotShownBytes = 8;
 
@@ -165,8 +174,11 @@ bool TownAutopilot::StartAutopilot(const std::string& planText)
     done.assign(steps.size(), false);
     hired.assign(steps.size(), 0);
     TakeRegister();
+    lost.assign(TownManager::ResourceClassCount, 0);
     heldAtStart = GoodsHeld();
     bookedAtStart = GoodsBooked();
+    heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
+    bookedBefore = ProducedLessUsed();
     return true;
 }
 
@@ -178,6 +190,10 @@ void TownAutopilot::Play(float seconds)
         Run(1.0f);
         playedSeconds += 1.0f;
         KeepBooks();
+        BookLosses();
+        ObserveSeasons();
+        if (std::fmod(playedSeconds, MonthSeconds) == 0.0f)
+            ObserveSaplings();
     }
 }
 
@@ -357,6 +373,12 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     if (ModelComponent* model = building->GetComponent<ModelComponent>())
         model->SetTransform(Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
     loop->entityManager->AddEntity(building, kind->updateGroup);
+    if (const ForesterDescription* forester = kind->GetDescription<ForesterDescription>())
+    {
+        if (!forester->tree.IsNull() &&
+            std::find(plantedKinds.begin(), plantedKinds.end(), forester->tree.Get()) == plantedKinds.end())
+            plantedKinds.push_back(forester->tree.Get());
+    }
     return true;
 }
 
@@ -385,6 +407,13 @@ bool TownAutopilot::PlaceArea(const TownPlanStep& step)
     // The plant chosen in the area's panel: the first choice switches its work on.
     if (step.plant.IsNull())
         return true;
+    Season season;
+    season.area = area;
+    season.x = sx;
+    season.y = sy;
+    season.placedYear = loop->calendar->GetYear();
+    season.placedMonth = loop->calendar->GetMonth();
+    seasons.push_back(season);
     if (CropFieldComponent* field = area->GetComponent<CropFieldComponent>())
     {
         field->ToggleControl(CropFieldComponent::ControlEnabled);
@@ -451,6 +480,91 @@ void TownAutopilot::KeepBooks()
     }
 }
 
+void TownAutopilot::ObserveSeasons()
+{
+    // The months of a crop field's sowing and reaping.
+    constexpr int32_t LastSowingMonth = 5;
+    constexpr int32_t FirstReapingMonth = 6;
+    const int32_t month = loop->calendar->GetMonth();
+    for (Season& season : seasons)
+    {
+        if (season.area == nullptr || season.area->IsRemoved() ||
+            season.area->GetComponent<CropFieldComponent>() == nullptr)
+            continue;
+        const StateMachine* machine = StateMachineComponent::MachineOf(season.area);
+        const int32_t state = machine != nullptr ? machine->GetState() : -1;
+        season.sown = season.sown || (state == CropFieldComponent::StateGrowing && month <= LastSowingMonth);
+        season.reaped = season.reaped || (state == CropFieldComponent::StateHarvesting && month >= FirstReapingMonth);
+    }
+}
+
+void TownAutopilot::ObserveSaplings()
+{
+    // A tree below this amount when first seen was planted since the last look; at full growth it has grown up.
+    constexpr float SaplingAmount = 0.2f;
+    constexpr float GrownAmount = 1.0f;
+    std::map<const ComponentEntity*, float> seen;
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        if (entity == nullptr || entity->IsRemoved() ||
+            std::find(plantedKinds.begin(), plantedKinds.end(), entity->componentDescription.Get()) ==
+                plantedKinds.end())
+            continue;
+        const NaturalResourceComponent* tree = entity->GetComponent<NaturalResourceComponent>();
+        const auto known = saplings.find(entity);
+        // A smaller amount than before is a new tree in the place of one that went.
+        if (tree != nullptr && known != saplings.end() && tree->amount >= known->second)
+            seen[entity] = tree->amount;
+        else if (tree != nullptr && tree->amount < SaplingAmount)
+            seen[entity] = tree->amount;
+    }
+    for (const auto& [entity, amount] : saplings)
+    {
+        const auto now = seen.find(entity);
+        if (amount >= GrownAmount && (now == seen.end() || now->second < amount))
+            ++saplingsFelled;
+    }
+    saplings.swap(seen);
+}
+
+std::vector<std::string> TownAutopilot::CheckYear()
+{
+    // A field laid out in these first months of a year is sown that spring.
+    constexpr int32_t LastLayingMonth = 2;
+    std::vector<std::string> broken;
+    const int32_t year = loop->calendar->GetYear() - 1;
+    for (size_t i = 0; i < seasons.size(); ++i)
+    {
+        Season& season = seasons[i];
+        const std::string area = "area " + std::to_string(i + 1) + " of the plan's";
+        if (season.area == nullptr || season.area->IsRemoved())
+            broken.push_back(area + " is gone");
+        else if (season.area->GetComponent<CropFieldComponent>() != nullptr)
+        {
+            const bool due = season.placedYear < year ||
+                             (season.placedYear == year && season.placedMonth <= LastLayingMonth);
+            if (due && !season.sown)
+                broken.push_back("the crop field of " + area + " was not sown in spring");
+            if (due && !season.reaped)
+                broken.push_back("the crop field of " + area + " was not reaped");
+        }
+        else if (const OrchardComponent* orchard = season.area->GetComponent<OrchardComponent>())
+        {
+            if (orchard->lastHarvestYear == year)
+                ++season.pickedYears;
+            else if (season.pickedYears > 0)
+                broken.push_back("the orchard of " + area + " bore fruit before and was not picked");
+        }
+        season.sown = false;
+        season.reaped = false;
+    }
+    if (births == birthsAtYearStart)
+        broken.push_back("no citizen was born");
+    birthsAtYearStart = births;
+    return broken;
+}
+
 std::vector<std::string> TownAutopilot::Check() const
 {
     std::vector<std::string> broken;
@@ -467,7 +581,8 @@ std::vector<std::string> TownAutopilot::Check() const
         if (held[c] - heldAtStart[c] != booked[c] - bookedAtStart[c])
             broken.push_back("class " + std::to_string(c) + " holds " + std::to_string(held[c] - heldAtStart[c]) +
                              " units more than at the start, its books explain " +
-                             std::to_string(booked[c] - bookedAtStart[c]));
+                             std::to_string(booked[c] - bookedAtStart[c]) + " (" + std::to_string(lost[c]) +
+                             " lost)");
     }
     std::set<const ComponentEntity*> entities;
     std::set<const Component*> places;
@@ -509,34 +624,95 @@ std::vector<std::string> TownAutopilot::Check() const
 
 std::vector<int32_t> TownAutopilot::GoodsHeld() const
 {
+    return ScanGoods(nullptr, nullptr);
+}
+
+std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* expiring,
+                                              std::set<const ComponentEntity*>* damaged) const
+{
+    // A pile older than this goes within the next second unless somebody takes it.
+    const System::Time expiry(AutopilotPileYears * AutopilotYearLength - 1.0f);
     std::vector<int32_t> held(TownManager::ResourceClassCount, 0);
     auto add = [&held](const ComponentDescription* good, int32_t units) {
         const int32_t resourceClass = GetResourceClass(good);
         if (resourceClass >= 0 && resourceClass < TownManager::ResourceClassCount)
             held[resourceClass] += units;
     };
+    if (expiring != nullptr)
+        expiring->clear();
+    if (damaged != nullptr)
+        damaged->clear();
     for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
     {
-        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        ComponentEntity* entity = loop->entityManager->GetEntity(i);
         if (entity == nullptr || entity->IsRemoved())
             continue;
         if (const StorageComponent* stock = entity->GetComponent<StorageComponent>())
         {
             for (int32_t e = 0; e < stock->GetEntryCount(); ++e)
                 add(stock->GetEntry(e).good.Get(), stock->GetEntry(e).amount);
+            const StateMachine* machine = damaged != nullptr ? StateMachineComponent::MachineOf(entity) : nullptr;
+            if (machine != nullptr && machine->GetState() == DestroyComponent::StateDamaged)
+                damaged->insert(entity);
         }
         if (const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>())
+        {
             add(entity->componentDescription.Get(), pile->amount);
+            if (expiring != nullptr && pile->age >= expiry)
+                expiring->insert(entity);
+        }
     }
     return held;
 }
 
-std::vector<int32_t> TownAutopilot::GoodsBooked() const
+std::vector<int32_t> TownAutopilot::ProducedLessUsed() const
 {
     std::vector<int32_t> booked(TownManager::ResourceClassCount, 0);
     for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
         booked[c] = UnitsProduced(c) - UnitsUsed(c);
     return booked;
+}
+
+std::vector<int32_t> TownAutopilot::GoodsBooked() const
+{
+    std::vector<int32_t> booked = ProducedLessUsed();
+    for (int32_t c = 0; c < TownManager::ResourceClassCount && c < static_cast<int32_t>(lost.size()); ++c)
+        booked[c] -= lost[c];
+    return booked;
+}
+
+void TownAutopilot::BookLosses()
+{
+    std::set<const ComponentEntity*> expiring;
+    std::set<const ComponentEntity*> damaged;
+    const std::vector<int32_t> held = ScanGoods(&expiring, &damaged);
+    const std::vector<int32_t> booked = ProducedLessUsed();
+    // A pile about to go that went, a building damaged since or a citizen gone.
+    bool losing = false;
+    for (const ComponentEntity* pile : expiringPiles)
+    {
+        bool present = false;
+        for (int32_t i = 0; i < loop->entityManager->GetEntityCount() && !present; ++i)
+            present = loop->entityManager->GetEntity(i) == pile && !pile->IsRemoved();
+        losing = losing || !present;
+    }
+    for (const ComponentEntity* building : damaged)
+        losing = losing || damagedBuildings.count(building) == 0;
+    losing = losing || leavers != leaversBooked;
+    leaversBooked = leavers;
+    if (losing)
+    {
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+        {
+            const int32_t unexplained = (held[c] - heldBefore[c]) - (booked[c] - bookedBefore[c]);
+            if (unexplained < 0)
+                lost[c] -= unexplained;
+        }
+    }
+    heldBefore = held;
+    bookedBefore = booked;
+    expiringPiles.swap(expiring);
+    damagedBuildings.swap(damaged);
 }
 
 std::vector<uint8_t> TownAutopilot::SaveBytes()
@@ -560,6 +736,29 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
     // A restored game starts at a speed of its own (the toolbar takes only its listed speeds): the run's speed again.
     game.toolController->speed = SubStepsPerUpdate;
     TakeRegister();
+    // The saplings are looked for again in the loaded game; the plan's areas are its entities now, each found again
+    // by its corner.
+    saplings.clear();
+    heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
+    bookedBefore = ProducedLessUsed();
+    for (Season& season : seasons)
+    {
+        season.area = nullptr;
+        for (int32_t i = 0; i < game.entityManager->GetEntityCount() && season.area == nullptr; ++i)
+        {
+            ComponentEntity* entity = game.entityManager->GetEntity(i);
+            const MapComponent* rect = entity != nullptr ? entity->GetComponent<MapComponent>() : nullptr;
+            int32_t x = 0;
+            int32_t y = 0;
+            if (rect != nullptr)
+                rect->GetPosition(x, y);
+            if (rect != nullptr && x == season.x && y == season.y &&
+                (entity->GetComponent<CropFieldComponent>() != nullptr ||
+                 entity->GetComponent<OrchardComponent>() != nullptr))
+                season.area = entity;
+        }
+        ASSERT_NE(nullptr, season.area) << "a plan's area is missing from the loaded game";
+    }
 }
 
 std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, const std::vector<uint8_t>& theirs,

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@ struct TownAutopilot : TownScenario
 {
     // A day of the plan: a thirtieth of a month of game time.
     static constexpr float DaySeconds = 10.0f;
+    static constexpr float MonthSeconds = 30.0f * DaySeconds;
     static constexpr const wchar_t* PlanFile = L"tests\\game\\autopilot\\TownPlan.txt";
 
     // The repository's folder (bin\ is build\<arch>\bin\) and the folder the scripted runs write their saves to
@@ -39,9 +42,14 @@ struct TownAutopilot : TownScenario
     // The rules the town keeps, each broken one named: the town lives, every citizen who left the register died with
     // its event logged, no citizen refers to an entity the game deleted.
     std::vector<std::string> Check() const;
+    // The seasons' outcomes of the year that has just ended, each missing one named: every crop field laid out before
+    // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), every orchard that has borne fruit
+    // once is picked again every year, and the town had a birth. Starts the next year's record.
+    std::vector<std::string> CheckYear();
     // The units of each resource class the town holds: in every storage (buildings, larders, hands) and pile.
     std::vector<int32_t> GoodsHeld() const;
-    // The units of each class the town's books explain since the start: produced less used.
+    // The units of each class the town's books explain since the start: produced less used, less what was lost
+    // (see lost).
     std::vector<int32_t> GoodsBooked() const;
 
     // The bytes of a save of the running game, as a save file's game block holds them.
@@ -69,8 +77,40 @@ struct TownAutopilot : TownScenario
     int32_t births = 0;
     int32_t leavers = 0;
     int32_t deathEvents = 0;
+    // The areas the plan laid out with a plant, and what the running year saw of each: a crop field sown and reaped,
+    // an orchard picked; the year's births.
+    struct Season
+    {
+        ComponentEntity* area = nullptr;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t placedYear = 0;
+        int32_t placedMonth = 0;
+        bool sown = false;
+        bool reaped = false;
+        int32_t pickedYears = 0;
+    };
+    std::vector<Season> seasons;
+    // The trees the plan's foresters plant, looked at once a month: each one seen as a sapling with its largest
+    // amount since, and the saplings that grew up and were felled.
+    std::vector<const ComponentDescription*> plantedKinds;
+    std::map<const ComponentEntity*, float> saplings;
+    int32_t saplingsFelled = 0;
+    int32_t birthsAtYearStart = 0;
     // The game time the player has played.
     float playedSeconds = 0.0f;
+    // The units of each class lost as the Parts lose goods: a pile nobody collected within its year goes, a damaged
+    // building's stock is lost, a citizen who dies takes what it carries along. A second in which such a pile went, a
+    // building was damaged or a citizen left the register books the units that vanished unexplained during it as
+    // lost; an unexplained change in any other second stays for Check to name.
+    std::vector<int32_t> lost;
+    int32_t leaversBooked = 0;
+    // The goods held and booked (before losses) at the end of the last second, the piles about to go then and the
+    // buildings damaged then.
+    std::vector<int32_t> heldBefore;
+    std::vector<int32_t> bookedBefore;
+    std::set<const ComponentEntity*> expiringPiles;
+    std::set<const ComponentEntity*> damagedBuildings;
     // The goods held and booked at the start.
     std::vector<int32_t> heldAtStart;
     std::vector<int32_t> bookedAtStart;
@@ -91,6 +131,16 @@ private:
     // The register as it stands (a citizen by its component and its name) and the log's length.
     void TakeRegister();
     void KeepBooks();
+    // What the seasons did this second to the areas of the plan.
+    void ObserveSeasons();
+    void ObserveSaplings();
+    // Books the losses of the second that has just been played (see lost) and notes what may be lost in the next.
+    void BookLosses();
+    // The goods held as GoodsHeld counts them, with the piles about to go and the damaged buildings.
+    std::vector<int32_t> ScanGoods(std::set<const ComponentEntity*>* expiring,
+                                   std::set<const ComponentEntity*>* damaged) const;
+    // Produced less used since the start.
+    std::vector<int32_t> ProducedLessUsed() const;
 
     std::vector<std::pair<const CitizenComponent*, std::wstring>> register_;
     int32_t logLength = 0;

@@ -6,9 +6,11 @@
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
+#include "economy/TownManager.h"
 #include "world/tilemap/TileMap.h"
 
 #include "io/FileSystem.h"
+#include "system/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,10 @@ namespace
     constexpr int32_t AutopilotSoakYears = 10;
     constexpr int32_t AutopilotSoakMidYear = 5;
     constexpr float AutopilotYearSeconds = 3600.0f;
+    // The heap's use with the first year's town loaded a second time stays within a hundredth of the first time's.
+    constexpr int32_t AutopilotHeapTolerance = 100;
+    // The years in which a forester's sapling grows up and is felled.
+    constexpr int32_t AutopilotSaplingYears = 6;
     // The shown town's real seconds when scripts/run names none, and its game seconds a real second.
     constexpr int32_t AutopilotShownSeconds = 60;
     constexpr float AutopilotShownRate = 10.0f;
@@ -73,6 +79,12 @@ namespace
             EXPECT_EQ("", TownAutopilot::FirstDifference(bytes, theirs, true))
                 << "the other architecture's " << std::string(name.begin(), name.end()) << " differs";
         }
+    }
+
+    int32_t AutopilotHeapInUse()
+    {
+        const System::MemoryAllocator* heap = System::MemoryAllocator::Get();
+        return heap != nullptr ? heap->GetBytesInUse() : 0;
     }
 
     std::string AutopilotJoin(const std::vector<std::string>& lines)
@@ -220,34 +232,49 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownShown)
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
 }
 
-// The long run scripts/soak starts (SOAK_YEARS years, ten without it): the rules checked at every year's end, the
-// saves of years 1, 5 and 10 kept and compared with the other architecture's, and the second half played again from
-// the year-5 save to the same bytes.
+// The long run scripts/soak starts (SOAK_YEARS years, ten without it): the rules and the seasons' outcomes checked at
+// every year's end, the saves of years 1, 5 and 10 kept and compared with the other architecture's, the second half
+// played again from the middle year's save to the same bytes, and at the end the first year's town loaded twice into
+// the same heap's use.
 TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
 {
     const char* named = std::getenv("SOAK_YEARS");
     const int32_t years = named != nullptr && std::atoi(named) > 0 ? std::atoi(named) : AutopilotSoakYears;
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
     const int32_t midYear = years >= AutopilotSoakMidYear * 2 ? AutopilotSoakMidYear : years / 2;
+    std::vector<uint8_t> firstSave;
+    int32_t firstHeap = 0;
     std::vector<uint8_t> midSave;
     std::vector<bool> doneMid;
     std::vector<int32_t> hiredMid;
     std::vector<uint8_t> lastSave;
     for (int32_t year = 1; year <= years; ++year)
     {
+        const int32_t foodMade = UnitsProduced(TownManager::ClassFood);
+        const int32_t foodEaten = FoodEaten();
+        const int32_t woodMade = UnitsProduced(TownManager::ClassWood);
         const auto started = std::chrono::steady_clock::now();
         Play(AutopilotYearSeconds);
         const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const std::vector<std::string> broken = Check();
-        std::printf("year %d: %d citizens, %d born, %d died (%d logged), %d steps placed, %d log entries, "
-                    "%.0f game seconds a real second\n",
+        std::vector<std::string> broken = Check();
+        for (const std::string& missing : CheckYear())
+            broken.push_back(missing);
+        std::printf("year %d: %d citizens, %d born, %d died (%d logged), %d steps placed, %d log entries, food %d "
+                    "made and %d eaten, %d logs made, %d saplings grown and felled, %.0f game seconds a real second\n",
                     year, static_cast<int>(Citizens().size()), births, leavers, deathEvents, placed,
-                    loop->eventLog->GetEntryCount(), AutopilotYearSeconds / real);
+                    loop->eventLog->GetEntryCount(), UnitsProduced(TownManager::ClassFood) - foodMade,
+                    FoodEaten() - foodEaten, UnitsProduced(TownManager::ClassWood) - woodMade,
+                    saplingsFelled, AutopilotYearSeconds / real);
         std::fflush(stdout);
         EXPECT_TRUE(broken.empty()) << "year " << year << ":" << AutopilotJoin(broken);
         lastSave = SaveBytes();
         if (year == 1 || year == AutopilotSoakMidYear || year == AutopilotSoakYears)
             AutopilotKeepSave(L"Year" + std::to_wstring(year) + L".sav", lastSave);
+        if (year == 1)
+        {
+            firstSave = lastSave;
+            firstHeap = AutopilotHeapInUse();
+        }
         if (year == midYear)
         {
             midSave = lastSave;
@@ -256,14 +283,31 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         }
     }
     EXPECT_GT(births, 0) << "the town did not grow from births";
-    if (midSave.empty())
-        return;
-    // The second half again from the middle year's save.
-    done = doneMid;
-    hired = hiredMid;
-    playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
-    Restore(midSave);
-    Play(static_cast<float>(years - midYear) * AutopilotYearSeconds);
-    EXPECT_EQ("", FirstDifference(SaveBytes(), lastSave, true)) << "the years played on from a load differ";
+    if (years >= AutopilotSaplingYears)
+    {
+        EXPECT_GT(saplingsFelled, 0) << "no tree the foresters planted grew up and was felled";
+    }
+    if (!midSave.empty())
+    {
+        // The second half again from the middle year's save.
+        done = doneMid;
+        hired = hiredMid;
+        playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
+        Restore(midSave);
+        Play(static_cast<float>(years - midYear) * AutopilotYearSeconds);
+        EXPECT_EQ("", FirstDifference(SaveBytes(), lastSave, true)) << "the years played on from a load differ";
+    }
+    // The first year's town loaded again, twice: the first load brings back the kinds the later years loaded into the
+    // cache (their models, sounds and texts), the second must end the first game's heap use and start its own within
+    // a hundredth of it.
+    Restore(firstSave);
+    const int32_t settled = AutopilotHeapInUse();
+    Restore(firstSave);
+    const int32_t heap = AutopilotHeapInUse();
+    std::printf("heap: %d bytes in use after the first year, %d with its town loaded again at the end, %d loaded once "
+                "more\n",
+                firstHeap, settled, heap);
+    EXPECT_LE(std::abs(heap - settled), settled / AutopilotHeapTolerance)
+        << "the heap holds " << heap << " bytes with the first year's town loaded again, " << settled
+        << " the time before";
 }
-
