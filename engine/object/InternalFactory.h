@@ -49,6 +49,9 @@ namespace Object
         void RemoveObject(Internal* object);
 
         int32_t GetObjectCount() const { return _objects.GetCount(); }
+        // Seeds the id generator anew: the objects made from then on draw their ids from the seed, so that a
+        // scripted run that starts (or continues from a load) with the same seed gives its objects the same ids.
+        void SeedIds(uint32_t seed) { _generator = System::Random(seed); }
 
         // Starts a pass: writes the registry's object count, or reads the stored one; every stored index is then not
         // yet persisted. A count that cannot be read, is negative, exceeds the bytes the stream holds after it, or

@@ -48,13 +48,11 @@ namespace
         return static_cast<float>(Math::Trigonometry::Cos(static_cast<double>(radians) - EnvironmentHalfPi));
     }
 
-    // A generator of two offsets from two fresh time-seeded generators.
-    Utility::PerlinNoise EnvironmentFreshNoise()
+    // An offset drawn from a fresh time-seeded generator.
+    int32_t EnvironmentFreshOffset()
     {
-        System::Random first;
-        System::Random second;
-        return Utility::PerlinNoise(Environment::NoisePersistence, Environment::NoiseOctaves,
-                                    static_cast<int32_t>(first.Rand()), static_cast<int32_t>(second.Rand()));
+        System::Random fresh;
+        return static_cast<int32_t>(fresh.Rand());
     }
 
     float EnvironmentTimeOfYear()
@@ -106,7 +104,9 @@ Environment::Environment()
       seasonValues(0.0f, 0.0f, 0.0f, 0.0f),
       meanTemperature(0.0f),
       meanTarget(0.0f),
-      noise(EnvironmentFreshNoise()),
+      noiseSeed(EnvironmentFreshOffset()),
+      noiseRowOffset(EnvironmentFreshOffset()),
+      noise(NoisePersistence, NoiseOctaves, noiseSeed, noiseRowOffset),
       weatherOffset(0.0f),
       weatherOffsetTarget(0.0f),
       lastQuarter(-1),
@@ -118,6 +118,13 @@ Environment::~Environment()
 {
     for (int32_t slot = 0; slot < geometries.GetCount(); ++slot)
         delete geometries[slot];
+}
+
+void Environment::SetNoiseSeeds(int32_t seed, int32_t rowOffset)
+{
+    noiseSeed = seed;
+    noiseRowOffset = rowOffset;
+    noise = Utility::PerlinNoise(NoisePersistence, NoiseOctaves, seed, rowOffset);
 }
 
 void Environment::Init(const EnvironmentDescription* source, const ClimateGenerator* chosen)
@@ -234,7 +241,7 @@ void Environment::RollWeather(int32_t quarter)
     {
         const int32_t a = static_cast<int32_t>(random.Rand());
         const int32_t b = static_cast<int32_t>(random.Rand());
-        noise = Utility::PerlinNoise(NoisePersistence, NoiseOctaves, b, a);
+        SetNoiseSeeds(b, a);
         float offsetShift = 0.0f;
         float meanShift = 0.0f;
         for (int32_t pair = 0; pair < ShiftDrawPairs; ++pair)
@@ -457,7 +464,17 @@ bool Environment::PersistFields(IO::Serializer& serializer, int32_t version)
             soundEntities[slot] = stored;
         }
     }
-    return !serializer.HasFailed();
+    // From version 2 the noise's seeds and the tornado clock, so that a read game goes on as the saved one would.
+    if (version < NoiseBlockVersion)
+        return !serializer.HasFailed();
+    int32_t seeds[2] = {noiseSeed, noiseRowOffset};
+    serializer.Serialize(2, seeds);
+    tornadoClock.Serialize(serializer);
+    if (serializer.HasFailed() || (reading && tornadoClock.AsTicks() < 0))
+        return false;
+    if (reading)
+        SetNoiseSeeds(seeds[0], seeds[1]);
+    return true;
 }
 
 void Environment::Shutdown()

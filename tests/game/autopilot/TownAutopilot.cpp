@@ -26,6 +26,7 @@
 #include "interface/tools/ToolController.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "world/nature/NaturalResourceComponent.h"
+#include "world/environment/Environment.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
@@ -35,6 +36,7 @@
 #include "io/FileSystem.h"
 #include "io/MemoryStream.h"
 #include "object/Factory.h"
+#include "object/InternalFactory.h"
 #include "save/SavedState.h"
 #include "system/Application.h"
 #include "video/Context.h"
@@ -65,6 +67,8 @@ namespace
     // A pile goes after lying a year uncollected.
     constexpr float AutopilotPileYears = 1.0f;
     constexpr float AutopilotYearLength = 3600.0f;
+    // The id seed of a moment of the run: the town's seed times this plus the game seconds played.
+    constexpr uint32_t AutopilotIdSeedFactor = 1000003u;
     // The bytes shown on each side of a first difference.
     constexpr size_t AutopilotShownBytes = 8;
 
@@ -108,24 +112,28 @@ namespace
         return narrow;
     }
 
-    // Where the differing byte at i (and j, the same place of the other save) lies in the registry index or the
-    // persistent id of an object reference {1, i32 index, u32 id, u32 type} whose type is a registered one and equal
-    // in both: the bytes from i to the reference's end; 0 otherwise.
+    // Where the differing byte at i (and j, the same place of the other save) lies in the registry index (or, with
+    // renumbered, the persistent id) of an object reference {1, i32 index, u32 id, u32 type} whose type (a registered
+    // one) and otherwise also id are equal in both: the bytes from i to the end of the index (or id); 0 otherwise.
     size_t AutopilotReferenceAround(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t i, size_t j,
-                                    size_t limitA, size_t limitB)
+                                    size_t limitA, size_t limitB, bool renumbered)
     {
         const Object::Factory* types = Object::Factory::Get();
         constexpr size_t ReferenceSize = 13;
-        for (size_t back = 1; back <= 8 && back <= i && back <= j; ++back)
+        constexpr size_t IdAt = 5;
+        constexpr size_t TypeAt = 9;
+        const size_t end = renumbered ? TypeAt : IdAt;
+        for (size_t back = 1; back < end && back <= i && back <= j; ++back)
         {
             const size_t sa = i - back;
             const size_t sb = j - back;
             if (sa + ReferenceSize > limitA || sb + ReferenceSize > limitB || a[sa] != 1 || b[sb] != 1)
                 continue;
-            const uint32_t type = AutopilotWord(a, sa + 9);
-            if (type != AutopilotWord(b, sb + 9) || types == nullptr || !types->IsTypeValid(type))
+            const uint32_t type = AutopilotWord(a, sa + TypeAt);
+            if (type != AutopilotWord(b, sb + TypeAt) || types == nullptr || !types->IsTypeValid(type) ||
+                (!renumbered && AutopilotWord(a, sa + IdAt) != AutopilotWord(b, sb + IdAt)))
                 continue;
-            return ReferenceSize - back;
+            return end - back;
         }
         return 0;
     }
@@ -163,8 +171,11 @@ std::string TownAutopilot::ReadText(const std::wstring& path)
 
 bool TownAutopilot::StartAutopilot(const std::string& planText)
 {
+    SeedIds();
     if (StartTown(true) == nullptr)
         return false;
+    // The first sub-step's temperature noise, time-seeded in a player's game.
+    loop->environment->SetNoiseSeeds(Seed, Seed);
     std::string error;
     if (!ReadTownPlan(planText, loop->tileMap->GetSize(), steps, error))
     {
@@ -715,6 +726,12 @@ void TownAutopilot::BookLosses()
     damagedBuildings.swap(damaged);
 }
 
+void TownAutopilot::SeedIds()
+{
+    const uint32_t played = static_cast<uint32_t>(playedSeconds);
+    Object::InternalFactory::Get()->SeedIds(static_cast<uint32_t>(Seed) * AutopilotIdSeedFactor + played);
+}
+
 std::vector<uint8_t> TownAutopilot::SaveBytes()
 {
     Save::SavedState saved(1);
@@ -762,9 +779,10 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
 }
 
 std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, const std::vector<uint8_t>& theirs,
-                                           bool passReferences)
+                                           References references)
 {
-    int32_t references = 0;
+    int32_t passed = 0;
+    bool countPassed = false;
     if (mine == theirs)
         return std::string();
     const std::vector<uint8_t> a = AutopilotUncompressed(mine);
@@ -833,12 +851,26 @@ std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, con
         }
         if (a[i] != b[j])
         {
+            // The persistence pass's header: the registry's whole object count, a block of version 0 holding one
+            // i32, the first of its kind in the game block.
+            const size_t payloadB = j - (i - level.payloadA);
+            if (references != ReferencesExact && !countPassed && level.limitA - level.payloadA == sizeof(int32_t) &&
+                level.limitB - payloadB == sizeof(int32_t) && AutopilotWord(a, level.payloadA - 4) == 0)
+            {
+                countPassed = true;
+                i = level.limitA;
+                j = level.limitB;
+                continue;
+            }
             const size_t reference =
-                passReferences ? AutopilotReferenceAround(a, b, i, j, level.limitA, level.limitB) : 0;
+                references != ReferencesExact
+                    ? AutopilotReferenceAround(a, b, i, j, level.limitA, level.limitB,
+                                               references == ReferencesRenumbered)
+                    : 0;
             if (reference == 0)
                 break;
-            // The object reference's registry index and persistent id differ, the rest is equal: passed over.
-            ++references;
+            // The object reference's registry index (or id) differs, the rest is equal: passed over.
+            ++passed;
             i += reference;
             j += reference;
             continue;
@@ -851,7 +883,7 @@ std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, con
     const size_t at = i;
     std::ostringstream text;
     const size_t shownFrom = at >= AutopilotShownBytes ? at - AutopilotShownBytes : 0;
-    text << path << (references > 0 ? ", past " + std::to_string(references) + " renumbered references" : "")
+    text << path << (passed > 0 ? ", past " + std::to_string(passed) + " references of other registry places" : "")
          << ", payload byte " << (at - level.payloadA) << " after its " << level.ordinal
          << " nested blocks before (game block byte " << at << " of " << a.size() << " and " << b.size()
          << "): " << AutopilotHex(a, shownFrom, at + AutopilotShownBytes) << "| "

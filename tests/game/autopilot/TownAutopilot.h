@@ -52,18 +52,28 @@ struct TownAutopilot : TownScenario
     // (see lost).
     std::vector<int32_t> GoodsBooked() const;
 
+    // The persistent ids of the objects made from now on drawn from the town's seed and the game seconds played: a
+    // run, and its continuation from a save taken at this moment, give the objects they make alike the same ids.
+    void SeedIds();
     // The bytes of a save of the running game, as a save file's game block holds them.
     std::vector<uint8_t> SaveBytes();
     // The game of the save's bytes in place of the running one, as a player's load makes it.
     void Restore(const std::vector<uint8_t>& bytes);
+    // How FirstDifference compares object references: byte for byte; passing a difference in their registry index
+    // (and the persistence pass's object count, the registry's whole), which depends on what else the process holds
+    // and, in a loaded game, on the order the save names its objects; or passing their persistent id as well, which
+    // differs for the objects a loaded game makes anew rather than reads.
+    enum References
+    {
+        ReferencesExact,
+        ReferencesOtherPlaces,
+        ReferencesRenumbered,
+    };
     // Where two saves first differ: the path of serializer blocks down to the innermost one holding the first
     // differing byte of the uncompressed game block (each named by the persisted object it belongs to), and the
-    // byte's place in that block's payload; empty when equal. With passReferences, object references that differ
-    // only in their registry index and persistent id count as equal: a game's objects draw their ids from a
-    // generator seeded with the calendar time and take registry places in the order they were made, neither of
-    // which a run repeats.
+    // byte's place in that block's payload; empty when equal.
     static std::string FirstDifference(const std::vector<uint8_t>& mine, const std::vector<uint8_t>& theirs,
-                                       bool passReferences = false);
+                                       References references = ReferencesExact);
 
     std::vector<TownPlanStep> steps;
     // Whether each step is over (what the player did is in the game and its saves), and the citizens each hire step

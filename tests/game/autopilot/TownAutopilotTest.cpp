@@ -1,6 +1,6 @@
 // The scripted player on the shipped data: its plan refuses a bad line by number and the scripted town's first month
-// keeps the town's rules; its save is to equal the other architecture's, and a save, load and continue to end where
-// the unbroken run does (both off until the game plays alike).
+// keeps the town's rules; its save equals the other architecture's, and a save, load and continue is to end where the
+// unbroken run does (off until it does).
 #include "game/autopilot/TownAutopilot.h"
 
 #include "application/EventLog.h"
@@ -76,7 +76,7 @@ namespace
         const std::vector<uint8_t> theirs = AutopilotOtherSave(name);
         if (!theirs.empty())
         {
-            EXPECT_EQ("", TownAutopilot::FirstDifference(bytes, theirs, true))
+            EXPECT_EQ("", TownAutopilot::FirstDifference(bytes, theirs, TownAutopilot::ReferencesOtherPlaces))
                 << "the other architecture's " << std::string(name.begin(), name.end()) << " differs";
         }
     }
@@ -179,28 +179,29 @@ TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
     AutopilotWriteBytes(SaveFolder() + AutopilotMonthSave, month);
 }
 
-// The month's save of this architecture's run equals the other's (object references compared without their registry
-// places and persistent ids), as the test program of each wrote it above. Off until both play alike: the x32 month
-// draws more from the game's generator than the x64 one.
-TEST_F(TownAutopilot, DISABLED_TheFirstMonthsSaveEqualsTheOtherArchitectures)
+// The month's save of this architecture's run equals the other's, as the test program of each wrote it above (object
+// references compared without their registry places, which depend on what else each test program holds).
+TEST_F(TownAutopilot, TheFirstMonthsSaveEqualsTheOtherArchitectures)
 {
     const TestLoadBit bit;
     const std::string mine = ReadText(SaveFolder() + AutopilotMonthSave);
     const std::vector<uint8_t> theirs = AutopilotOtherSave(AutopilotMonthSave);
     if (mine.empty() || theirs.empty())
         GTEST_SKIP() << "the month of both architectures is not saved";
-    EXPECT_EQ("", FirstDifference(std::vector<uint8_t>(mine.begin(), mine.end()), theirs, true));
+    EXPECT_EQ("", FirstDifference(std::vector<uint8_t>(mine.begin(), mine.end()), theirs, ReferencesOtherPlaces));
 }
 
 // The month played on from the save of its halfway ends in the unbroken month's bytes (object references compared
-// without their registry places and persistent ids). A loaded town saves as it was saved; off until the month played
-// on from the load ends alike: its save's object count (block 1) differs from the unbroken month's, and from run to
-// run.
+// without their registry places and ids: a loaded game's objects take their places in the order the save names them,
+// and the objects it makes anew draw new ids). A loaded town saves as it was saved. Off until the month played on
+// from a load ends alike: its save first differs in a count of the game block's own fields (595 against 252, the
+// save 7.5 KB longer).
 TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsBytes)
 {
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
     Play(AutopilotMonthSeconds / 2.0f);
     const std::vector<uint8_t> halfway = SaveBytes();
+    SeedIds();
     const std::vector<bool> doneHalfway = done;
     const std::vector<int32_t> hiredHalfway = hired;
     Play(AutopilotMonthSeconds / 2.0f);
@@ -211,10 +212,12 @@ TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbroken
     hired = hiredHalfway;
     playedSeconds = AutopilotMonthSeconds / 2.0f;
     Restore(halfway);
-    EXPECT_EQ("", FirstDifference(SaveBytes(), halfway, true)) << "a save read back saves otherwise";
+    EXPECT_EQ("", FirstDifference(SaveBytes(), halfway, ReferencesRenumbered)) << "a save read back saves otherwise";
+    SeedIds();
     Play(AutopilotMonthSeconds / 2.0f);
     EXPECT_EQ(doneAtTheEnd, done);
-    EXPECT_EQ("", FirstDifference(SaveBytes(), month, true)) << "the month played on from a load differs";
+    EXPECT_EQ("", FirstDifference(SaveBytes(), month, ReferencesRenumbered))
+        << "the month played on from a load differs";
 }
 
 // The scripted town on the shown window for a person to watch (scripts/run town starts it on the real plug-in):
@@ -278,6 +281,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         if (year == midYear)
         {
             midSave = lastSave;
+            SeedIds();
             doneMid = done;
             hiredMid = hired;
         }
@@ -294,8 +298,10 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         hired = hiredMid;
         playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
         Restore(midSave);
+        SeedIds();
         Play(static_cast<float>(years - midYear) * AutopilotYearSeconds);
-        EXPECT_EQ("", FirstDifference(SaveBytes(), lastSave, true)) << "the years played on from a load differ";
+        EXPECT_EQ("", FirstDifference(SaveBytes(), lastSave, ReferencesRenumbered))
+            << "the years played on from a load differ";
     }
     // The first year's town loaded again, twice: the first load brings back the kinds the later years loaded into the
     // cache (their models, sounds and texts), the second must end the first game's heap use and start its own within
