@@ -48,11 +48,13 @@ namespace
         return static_cast<float>(Math::Trigonometry::Cos(static_cast<double>(radians) - EnvironmentHalfPi));
     }
 
-    // An offset drawn from a fresh time-seeded generator.
-    int32_t EnvironmentFreshOffset()
+    // A generator of two offsets from two fresh time-seeded generators.
+    Utility::PerlinNoise EnvironmentFreshNoise()
     {
-        System::Random fresh;
-        return static_cast<int32_t>(fresh.Rand());
+        System::Random first;
+        System::Random second;
+        return Utility::PerlinNoise(Environment::NoisePersistence, Environment::NoiseOctaves,
+                                    static_cast<int32_t>(first.Rand()), static_cast<int32_t>(second.Rand()));
     }
 
     float EnvironmentTimeOfYear()
@@ -104,9 +106,7 @@ Environment::Environment()
       seasonValues(0.0f, 0.0f, 0.0f, 0.0f),
       meanTemperature(0.0f),
       meanTarget(0.0f),
-      noiseSeed(EnvironmentFreshOffset()),
-      noiseRowOffset(EnvironmentFreshOffset()),
-      noise(NoisePersistence, NoiseOctaves, noiseSeed, noiseRowOffset),
+      noise(EnvironmentFreshNoise()),
       weatherOffset(0.0f),
       weatherOffsetTarget(0.0f),
       lastQuarter(-1),
@@ -122,8 +122,6 @@ Environment::~Environment()
 
 void Environment::SetNoiseSeeds(int32_t seed, int32_t rowOffset)
 {
-    noiseSeed = seed;
-    noiseRowOffset = rowOffset;
     noise = Utility::PerlinNoise(NoisePersistence, NoiseOctaves, seed, rowOffset);
 }
 
@@ -464,17 +462,7 @@ bool Environment::PersistFields(IO::Serializer& serializer, int32_t version)
             soundEntities[slot] = stored;
         }
     }
-    // From version 2 the noise's seeds and the tornado clock, so that a read game goes on as the saved one would.
-    if (version < NoiseBlockVersion)
-        return !serializer.HasFailed();
-    int32_t seeds[2] = {noiseSeed, noiseRowOffset};
-    serializer.Serialize(2, seeds);
-    tornadoClock.Serialize(serializer);
-    if (serializer.HasFailed() || (reading && tornadoClock.AsTicks() < 0))
-        return false;
-    if (reading)
-        SetNoiseSeeds(seeds[0], seeds[1]);
-    return true;
+    return !serializer.HasFailed();
 }
 
 void Environment::Shutdown()

@@ -34,22 +34,20 @@ class WeatherGeometry;
 //
 // Weather states: 0 precipitation (rain above 34 degrees, snow at or below), 1 cloudy, 2 partly sunny, 3 sunny.
 //
-// Stored form (Persist), one serializer block of version 2: the description and the climate (resource pointers), the
+// Stored form (Persist), one serializer block of version 1: the description and the climate (resource pointers), the
 // weather state and the wetness (i32), the temperature (float), the season values (four floats), the mean, its
 // target, the weather offset and its target (floats), the last quarter (i32); then per slot (as many as Init made) a
 // bool, and for a slot that shows its weather the fade direction and the intensity (floats) and, from version 1, its
-// sound entity (a persisted-object pointer); from version 2 the noise's two seed offsets (i32) and the tornado clock
-// (a time), so that a read game's weather goes on as the saved game's would (a block before version 2 gives fresh
-// noise seeds and a zero clock). A read slot is shown again (state 0) with the stored fade and intensity; from
+// sound entity (a persisted-object pointer). The noise and the tornado clock are not stored: a read environment has
+// fresh noise seeds and a zero clock. A read slot is shown again (state 0) with the stored fade and intensity; from
 // version 1 it keeps its stored sound entity, while a block of version 0 builds one anew. A block whose state, wetness,
 // quarter, intensity or fade lies outside its range, or whose sound entity is not one of the game's entities (or is
 // another slot's), fails.
 class Environment
 {
 public:
-    static constexpr int32_t BlockVersion = 2;
+    static constexpr int32_t BlockVersion = 1;
     static constexpr int32_t SoundEntityBlockVersion = 1;
-    static constexpr int32_t NoiseBlockVersion = 2;
 
     static constexpr int32_t StatePrecipitation = 0;
     static constexpr int32_t StateCloudy = 1;
@@ -163,8 +161,6 @@ private:
     Math::Vector4 seasonValues;  // frost, autumn ramp, winter ramp, precipitation
     float meanTemperature;
     float meanTarget;
-    int32_t noiseSeed;
-    int32_t noiseRowOffset;
     Utility::PerlinNoise noise;
     float weatherOffset;
     float weatherOffsetTarget;

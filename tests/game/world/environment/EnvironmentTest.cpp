@@ -534,32 +534,6 @@ TEST_F(EnvironmentTest, TheLightingBlendsMonthWithMonthAndThenTheWeathers)
     EXPECT_FLOAT_EQ(25.5f, raining.sunPitch);
 }
 
-// A saved environment is read back with its noise and tornado clock, so that the read game's temperatures and
-// tornado chances go on as the saved game's; a block before version 2 keeps fresh noise and a zero clock (above).
-TEST_F(EnvironmentTest, AReadEnvironmentKeepsTheSavedNoiseAndTornadoClock)
-{
-    Environment& saved = Start();
-    SetTime(100.0f);
-    saved.SetNoiseSeeds(1234567, -7654321);
-    Step(1.0f / 60.0f);
-    game->ruleFlags = GameLoop::RuleNoTornado;
-    Step(2.5f);
-    game->ruleFlags = 0;
-    const Utility::PerlinNoise noise = saved.GetNoise();
-    const System::Time clock = saved.GetTornadoClock();
-    ASSERT_GT(clock.AsTicks(), 0);
-    IO::MemoryStream stream;
-    stream.Create(1 << 12);
-    ASSERT_TRUE(saved.Persist(stream));
-    const Bytes bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
-
-    Environment& read = Start();
-    ASSERT_TRUE(ReadBlock(read, bytes));
-    EXPECT_EQ(clock, read.GetTornadoClock());
-    for (const float at : {0.0f, 0.37f, 5.5f, 19.25f})
-        EXPECT_EQ(noise.Generate(at, 0.0f), read.GetNoise().Generate(at, 0.0f)) << at;
-}
-
 // A stored block is read back within its ranges: a shown slot comes back shown (state 0) with its fade and
 // intensity, and a block of version 0 builds its sound entity anew; anything out of range fails the block.
 TEST_F(EnvironmentTest, AStoredBlockIsReadWithinItsRanges)
