@@ -149,7 +149,7 @@
     </ButtonDescription></Child>
   </GroupDescription>
 
-  <TextDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+  <LabelDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       alignment="MiddleLeft" paddingLeft="8"/>
 
   <GroupDescription id="product" alignment="TopLeft" paddingTop="124" minWidth="240" minHeight="24">

@@ -78,7 +78,7 @@
     <Entry name="m10">November</Entry>
     <Entry name="m11">December</Entry>
   </StringTable>
-  <TextDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+  <LabelDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       alignment="MiddleLeft" paddingLeft="8"/>
 
   <Dialog>

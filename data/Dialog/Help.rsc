@@ -48,7 +48,7 @@
             disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
             pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list"
             item="Dialog/Combo.rsc:item" alignment="TopLeft" paddingLeft="20" paddingTop="52">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+          <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="parameter"
               alignment="MiddleLeft" paddingLeft="8"/></Label>
         </ComboDescription></Child>
         <Child><ContainerDescription id="pageArea" width="480" height="320" alignment="TopLeft" paddingLeft="20"

@@ -108,7 +108,7 @@
             disabled=":comboDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="142"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196"
             list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
+          <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
               paddingLeft="8"/></Label>
         </ComboDescription></Child>
         <Child><TextDescription id="textDescription" font="Font/Body.rsc" stringTable=":texts" textName="shown"
@@ -119,7 +119,7 @@
             disabled=":comboDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="232"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196"
             list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
+          <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
               paddingLeft="8"/></Label>
         </ComboDescription></Child>
         <Child><TextDescription id="labelSize" font="Font/Body.rsc" stringTable=":texts" textName="size"
@@ -128,7 +128,7 @@
             disabled=":comboDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="268"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196"
             list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item" stringTable=":sizes">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
+          <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
               paddingLeft="8"/></Label>
         </ComboDescription></Child>
         <Child><TextDescription id="labelClimate" font="Font/Body.rsc" stringTable=":texts" textName="climate"
@@ -137,7 +137,7 @@
             disabled=":comboDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="304"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196"
             list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
+          <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
               paddingLeft="8"/></Label>
         </ComboDescription></Child>
         <Child><TextDescription id="labelDisaster" font="Font/Body.rsc" stringTable=":texts" textName="disaster"
@@ -146,7 +146,7 @@
             disabled=":comboDisabledFace" alignment="TopLeft" paddingLeft="120" paddingTop="340"
             normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196"
             list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item" stringTable=":disasters">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
+          <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="shown" alignment="MiddleLeft"
               paddingLeft="8"/></Label>
         </ComboDescription></Child>
         <Child><ButtonDescription id="buttonOk" normal=":smallFace" hover=":smallHoverFace" pressed=":smallPressedFace"

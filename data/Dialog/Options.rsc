@@ -148,7 +148,7 @@
 
   <!-- The parts the controls share: a slider's value beside its thumb, a combo's shown item, the check mark. -->
   <NumberDescription id="sliderValue" font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/>
-  <TextDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+  <LabelDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       alignment="MiddleLeft" paddingLeft="8"/>
   <ImageDescription id="checkMark" sheet="Dialog/SpriteSheet.rsc" sprite="CheckMark"/>
 

@@ -93,7 +93,7 @@
     <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="parameter" iconWidth="16"
         iconHeight="16" paddingLeft="22"/></Label>
   </CheckDescription>
-  <TextDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+  <LabelDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       alignment="MiddleLeft" paddingLeft="8"/>
 
   <!-- The tabs' buttons. -->

@@ -11,8 +11,11 @@
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
 #include "object/Factory.h"
+#include "ui/ButtonElement.h"
 #include "ui/CharacterSet.h"
+#include "ui/ComboDescription.h"
 #include "ui/Font.h"
+#include "ui/LabelDescription.h"
 #include "ui/Sprite.h"
 #include "ui/SpriteSheet.h"
 #include "ui/StringTable.h"
@@ -210,6 +213,26 @@ TEST_F(DataSet, EveryLinkOfEveryDescriptionLoadsAsTheClassItsFieldWants)
     mistyped.type = UI::Font::TypeId();
     EXPECT_EQ(where + "\"" + Narrow(table->written) + "\" is a StringTable, not a Font",
               DataSetLinkFault(*professions, mistyped));
+}
+
+// Every combo of the data set has a label for its chosen item: the combo writes the item's text into a label only,
+// so one whose label slot holds plain text (or nothing) shows no choice.
+TEST_F(DataSet, EveryComboShowsItsChoiceInALabel)
+{
+    int32_t combos = 0;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        if (resource.companion >= 0 || resource.family->GetType() != UI::ComboDescription::TypeId())
+            continue;
+        const auto* combo = static_cast<const UI::ComboDescription*>(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(resource.path.c_str())));
+        ASSERT_NE(nullptr, combo) << Narrow(resource.compiled) << " does not load";
+        ++combos;
+        const Object::ExternalPtr<UI::ElementDescription> label = combo->GetSlot(UI::ButtonElement::SlotLabel);
+        EXPECT_TRUE(!label.IsNull() && label->IsDerivedFrom(UI::LabelDescription::TypeId()))
+            << Narrow(resource.source) << ": " << Narrow(resource.path) << " has no label for its choice";
+    }
+    EXPECT_GT(combos, 0);
 }
 
 // The engine's own check finds every compiled file current against the sources it was made from.

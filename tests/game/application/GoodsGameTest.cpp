@@ -87,7 +87,9 @@ TEST_F(ShippedDataGameLoop, LogsLieAsPilesWithTheirPickupsAcrossASaveAndGoAfterA
     ComponentEntity* maker = new ComponentEntity(person.Get());
     game.entityManager->AddEntity(maker, person->updateGroup);
     ActionStack stack;
-    CreateRawMaterial create(logs.Get(), 7.0f, nullptr, maker, 3, start, false);
+    // Seven units (the yield times the factor, truncated) in piles of three.
+    const float sevenUnits = 7.5f / static_cast<float>(wood->yield);
+    CreateRawMaterial create(logs.Get(), sevenUnits, nullptr, maker, 3, start, false);
     EXPECT_EQ(ActionDone, create.Start(stack));
 
     std::vector<ComponentEntity*> piles = PilesOf(game, logs.Get());
