@@ -46,7 +46,6 @@ namespace
     constexpr const wchar_t* WindowRunFieldPath = L"Game/Building/CropField.rsc";
     constexpr const wchar_t* WindowRunCropPath = L"Game/Nature/Crop.rsc";
     constexpr const wchar_t* WindowRunYardPath = L"Game/Building/StorageYard.rsc";
-    constexpr const wchar_t* WindowRunStartsPath = L"Game/StartCondition/StartConditions.rsc";
     // The field laid out, and how far from the yard its corner is looked for at most.
     constexpr int32_t WindowRunFieldSize = 4;
     constexpr int32_t WindowRunMostRings = 24;
@@ -157,20 +156,17 @@ TEST_F(BuildingWindowClickDrawTest, AFieldTakesItsCropAndFarmersAndTheYardShowsI
     ASSERT_TRUE(ShowWithFocus());
 
     ClickedGame::Session session;
-    const Object::ExternalPtr<Object::ExternalList> starts = session.Load<Object::ExternalList>(WindowRunStartsPath);
     const Object::ExternalPtr<ComponentDescription> fieldKind = session.Load<ComponentDescription>(WindowRunFieldPath);
     const Object::ExternalPtr<ComponentDescription> crop = session.Load<ComponentDescription>(WindowRunCropPath);
     const Object::ExternalPtr<ComponentDescription> yardKind = session.Load<ComponentDescription>(WindowRunYardPath);
-    ASSERT_FALSE(starts.IsNull());
-    ASSERT_GT(starts->GetResourceCount(), 0);
     ASSERT_FALSE(fieldKind.IsNull());
     ASSERT_FALSE(crop.IsNull());
     ASSERT_FALSE(yardKind.IsNull());
-    const Object::ExternalPtr<MapGenerator> start = starts->GetResource<MapGenerator>(0);
-    ASSERT_FALSE(start.IsNull());
+    MapGenerator* start = session.FirstStart();
+    ASSERT_NE(nullptr, start);
 
     MenuRun::MenuRunLoop run;
-    GameLoop* game = session.Start(run, L"Fieldby", start.Get());
+    GameLoop* game = session.Start(run, L"Fieldby", start);
     ASSERT_NE(nullptr, game) << "the game started";
     ToolController& tools = *game->toolController;
     UI::UserInterface& ui = *game->userInterface;

@@ -89,16 +89,13 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
     ASSERT_TRUE(ShowWithFocus());
     {
         ClickedGame::Session session;
-        const Object::ExternalPtr<Object::ExternalList> starts =
-            session.Load<Object::ExternalList>(L"Game/StartCondition/StartConditions.rsc");
         const Object::ExternalPtr<ComponentDescription> lodge = session.Load<ComponentDescription>(FollowRunLodgePath);
-        ASSERT_FALSE(starts.IsNull());
-        ASSERT_GT(starts->GetResourceCount(), 0);
         ASSERT_FALSE(lodge.IsNull());
-        Object::ExternalPtr<MapGenerator> start = starts->GetResource<MapGenerator>(0);
+        MapGenerator* start = session.FirstStart();
+        ASSERT_NE(nullptr, start);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = session.Start(run, L"Followby", start.Get());
+        GameLoop* game = session.Start(run, L"Followby", start);
         ASSERT_NE(nullptr, game) << "the game started";
         ToolController& tools = *game->toolController;
         UI::UserInterface& ui = *game->userInterface;

@@ -100,6 +100,17 @@ namespace ClickedGame
         }
 
         GlobalResources& Global() { return global; }
+
+        // The first start condition of the built data's list (the new-game dialog's first choice); null when the
+        // list is missing or empty.
+        MapGenerator* FirstStart()
+        {
+            if (starts.IsNull())
+                starts = Load<Object::ExternalList>(L"Game/StartCondition/StartConditions.rsc");
+            if (starts.IsNull() || starts->GetResourceCount() == 0)
+                return nullptr;
+            return starts->GetResource<MapGenerator>(0).Get();
+        }
         const GameOptions& Options() const { return options; }
 
         // A new game of the name on the smallest map, peopled by the map generator given (none: an empty map), run
@@ -130,6 +141,7 @@ namespace ClickedGame
         GlobalResources global;
         GameOptions options;
         Object::ExternalPtr<Object::ExternalList> terrains;
+        Object::ExternalPtr<Object::ExternalList> starts;
     };
 
     // A building of the kind, finished (no costs), on open ground nearest the map's middle, ring by ring: its

@@ -225,10 +225,7 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
 
     {
         ClickedGame::Session session;
-        const Object::ExternalPtr<Object::ExternalList> starts =
-            session.Load<Object::ExternalList>(L"Game/StartCondition/StartConditions.rsc");
-        ASSERT_FALSE(starts.IsNull());
-        MapGenerator* start = starts->GetResource<MapGenerator>(0).Get();
+        MapGenerator* start = session.FirstStart();
         ASSERT_NE(nullptr, start);
 
         MenuRun::MenuRunLoop run;

@@ -57,16 +57,13 @@ TEST_F(TownHallDrawTest, TheReportOpensFromTheToolbarMovesALaborerAndDrawsTheGra
     ASSERT_TRUE(ShowWithFocus());
     {
         ClickedGame::Session session;
-        const Object::ExternalPtr<Object::ExternalList> starts =
-            session.Load<Object::ExternalList>(L"Game/StartCondition/StartConditions.rsc");
         const Object::ExternalPtr<ComponentDescription> kind = session.Load<ComponentDescription>(HallRunKindPath);
-        ASSERT_FALSE(starts.IsNull());
-        ASSERT_GT(starts->GetResourceCount(), 0);
         ASSERT_FALSE(kind.IsNull());
-        Object::ExternalPtr<MapGenerator> start = starts->GetResource<MapGenerator>(0);
+        MapGenerator* start = session.FirstStart();
+        ASSERT_NE(nullptr, start);
 
         MenuRun::MenuRunLoop run;
-        GameLoop* game = session.Start(run, L"Hallbury", start.Get());
+        GameLoop* game = session.Start(run, L"Hallbury", start);
         ASSERT_NE(nullptr, game) << "the game started";
         UI::UserInterface& ui = *game->userInterface;
         TownManager& town = *game->townManager;
