@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -136,7 +137,9 @@ TEST_F(TownScenario, ACropFieldIsSownTendedReapedAndClearedInItsSeasons)
     const TileMap& map = *game->tileMap;
     bool pileOffFlag = false;
     bool pileSeen = false;
+    int32_t wheatMost = wheatBefore;
     ASSERT_TRUE(runUntil([&] {
+        wheatMost = std::max(wheatMost, stock.GetAmount(wheat.Get()));
         for (int32_t i = 0; i < values->tiles.GetCount(); ++i)
         {
             const ComponentEntity* occupant = map.GetOccupant(values->tiles[i].tile);
@@ -149,5 +152,10 @@ TEST_F(TownScenario, ACropFieldIsSownTendedReapedAndClearedInItsSeasons)
     })) << ScenarioFieldState(field);
     EXPECT_TRUE(pileSeen);
     EXPECT_FALSE(pileOffFlag);
-    EXPECT_GT(stock.GetAmount(wheat.Get()), wheatBefore);
+    // The reaped wheat reaches the yard: the carriers may still be on their way when the field is cleared, and the
+    // town eats from the yard meanwhile, so its most is what is looked at.
+    EXPECT_TRUE(runUntil([&] {
+        wheatMost = std::max(wheatMost, stock.GetAmount(wheat.Get()));
+        return wheatMost > wheatBefore;
+    })) << "the yard held " << wheatBefore << " wheat before the harvest and never more";
 }
