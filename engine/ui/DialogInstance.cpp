@@ -11,6 +11,8 @@
 #include "ui/UserInterface.h"
 #include "video/Device.h"
 
+#include <algorithm>
+
 namespace UI
 {
     REFLECTED_TYPE_DEFINE(DialogInstance, Object::Internal);
@@ -338,9 +340,20 @@ namespace UI
         OnUpdateLayout();
         if (_root == nullptr)
             return;
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        _root->GetAlignedPosition(left, top, right, bottom, _leftCorner, _topCorner, x, y, w, h, false, false);
+        int32_t w = 0, h = 0;
         _root->GetPaddedSize(w, h);
+        // Placed as the box it is laid out in: a minimum size beyond what the root holds counts, so that a centred
+        // window larger than its content stays centred and on the screen.
+        int32_t placedWidth = std::max(_root->GetLayoutWidth(),
+                                       _root->GetMinWidth() - _root->GetLeftPad() - _root->GetRightPad());
+        int32_t placedHeight = std::max(_root->GetLayoutHeight(),
+                                        _root->GetMinHeight() - _root->GetTopPad() - _root->GetBottomPad());
+        const uint32_t flags = _root->GetElementFlags();
+        int32_t x = 0, y = 0;
+        Element::GetAlignedPosition(_root->GetAlignment(), left, top, right, bottom, _leftCorner, _topCorner,
+                                    _root->GetLeftPad(), _root->GetRightPad(), _root->GetTopPad(),
+                                    _root->GetBottomPad(), x, y, placedWidth, placedHeight,
+                                    (flags & Element::FlagFillWidth) != 0, (flags & Element::FlagFillHeight) != 0);
         _root->ComputeLayout(x, y, x + w, y + h);
     }
 

@@ -29,8 +29,7 @@ TEST_F(GoalWindowRunDrawTest, TheShippedScenariosPopulationGoalShowsMetInTheGoal
 #if !defined(_WIN64)
     GTEST_SKIP() << "the 32-bit scenario run is left to the goal windows' game tests";
 #endif
-    // In the smallest mode the scenario window's Ok lies below the screen: the window keeps its mode.
-    ASSERT_TRUE(ShowWithFocus(false));
+    ASSERT_TRUE(ShowWithFocus());
     ClickedGame::Session session;
     MenuRun::MenuRunLoop run;
     MenuLoop* menu = LoopChain::CreateMenuLoop(System::String(LoopChain::MainMenuDialogPath));

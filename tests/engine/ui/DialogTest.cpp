@@ -12,6 +12,7 @@
 #include "ui/DialogControllerConfig.h"
 #include "ui/DialogInstance.h"
 #include "ui/GroupDescription.h"
+#include "ui/GroupElement.h"
 #include "ui/UserInterface.h"
 #include "video/Device.h"
 
@@ -776,6 +777,37 @@ TEST(DialogTest, LayoutUpperLeftAndCursorLookup)
     } points[] = {{5, 5, 4}, {10, 10, 3}, {20, 29, 3}, {30, 30, 2}, {49, 10, 2}, {50, 10, 1}, {99, 99, 1}};
     for (const auto& point : points)
         EXPECT_EQ(point.cursor, cursors.GetMouseCursorIndex(point.x, point.y)) << point.x << "," << point.y;
+}
+
+// A root whose minimum size exceeds what it holds is placed as the box it is laid out in: centred, it stays centred
+// and on the screen, and a child at its lower right corner lies at the box's corner. A root its content fills is
+// placed by that content as before.
+TEST(DialogTest, ARootIsPlacedByTheBoxItIsLaidOutIn)
+{
+    UI::UserInterface ui;
+    const struct
+    {
+        int32_t minWidth, minHeight;
+        int32_t left, top, right, bottom;
+    } cases[] = {{300, 200, 250, 200, 550, 400}, {0, 0, 390, 295, 410, 305}, {700, 580, 50, 10, 750, 590}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.minWidth);
+        auto* root = new UI::GroupElement();
+        root->SetAlignment(UI::ElementDescription::AlignMiddleCenter);
+        root->SetMinSize(c.minWidth, c.minHeight);
+        BoxElement* corner = TestBox("ok", 20, 10);
+        corner->SetAlignment(UI::ElementDescription::AlignBottomRight);
+        root->AddChild(corner);
+        NoteDialog dialog(&ui, root, nullptr, nullptr, nullptr, 0);
+        dialog.ComputeLayout(0, 0, 800, 600);
+        EXPECT_EQ(c.left, root->GetLayoutLeft());
+        EXPECT_EQ(c.top, root->GetLayoutTop());
+        EXPECT_EQ(c.right, root->GetLayoutRight());
+        EXPECT_EQ(c.bottom, root->GetLayoutBottom());
+        EXPECT_EQ(c.right, corner->GetLayoutRight());
+        EXPECT_EQ(c.bottom, corner->GetLayoutBottom());
+    }
 }
 
 // A resource without a root gives an instance that every walk passes over; flag 0x40 is the resource's.

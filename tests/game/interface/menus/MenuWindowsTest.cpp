@@ -190,6 +190,63 @@ namespace
             narrow += *unit < 0x80 ? static_cast<char>(*unit) : '?';
         return narrow;
     }
+
+    // The smallest display mode, in interface units at full scale.
+    constexpr int32_t SmallestScreenWidth = 800;
+    constexpr int32_t SmallestScreenHeight = 600;
+
+    // The shown elements under the element whose layout passes the smallest screen's edges, by name.
+    void CollectOffScreen(const UI::Element& element, std::vector<std::string>& offScreen)
+    {
+        if (!element.IsVisible())
+            return;
+        if (element.GetLayoutLeft() < 0 || element.GetLayoutTop() < 0 ||
+            element.GetLayoutRight() > SmallestScreenWidth || element.GetLayoutBottom() > SmallestScreenHeight)
+            offScreen.push_back(Narrow(element.GetName()) + " " + std::to_string(element.GetLayoutLeft()) + "," +
+                                std::to_string(element.GetLayoutTop()) + "-" +
+                                std::to_string(element.GetLayoutRight()) + "," +
+                                std::to_string(element.GetLayoutBottom()));
+        for (int32_t i = 0; i < element.ChildCount(); ++i)
+        {
+            if (const UI::Element* child = element.Child(i))
+                CollectOffScreen(*child, offScreen);
+        }
+    }
+
+    // The window laid out on the smallest screen: its shown elements that do not fit.
+    std::vector<std::string> OffTheSmallestScreen(UI::DialogInstance& window)
+    {
+        window.ComputeLayout(0, 0, SmallestScreenWidth, SmallestScreenHeight);
+        std::vector<std::string> offScreen;
+        if (const UI::Element* root = window.GetRoot())
+            CollectOffScreen(*root, offScreen);
+        return offScreen;
+    }
+}
+
+// Every menu window fits the smallest display mode: the scenario and tutorial windows with the shipped scenarios'
+// rows, the others as their resources lay them out.
+TEST_F(MenuWindowsTest, EveryMenuWindowFitsTheSmallestScreen)
+{
+    MainMenuDialog* menu = MainMenu();
+    for (bool tutorials : {false, true})
+    {
+        auto* window = new ScenarioDialog(
+            &ui, Dialog(tutorials ? MainMenuDialog::TutorialDialogPath : MainMenuDialog::ScenarioDialogPath), menu,
+            tutorials);
+        ui.AddDialog(window);
+        ASSERT_GT(window->GetRows().GetCount(), 0);
+        EXPECT_EQ(std::vector<std::string>{}, OffTheSmallestScreen(*window)) << (tutorials ? "tutorials" : "scenarios");
+    }
+    for (const wchar_t* path : {L"Dialog/MainMenu.rsc", L"Dialog/Pause.rsc", MainMenuDialog::NewGameDialogPath,
+                                MainMenuDialog::MapParamsDialogPath, L"Dialog/SaveLoad.rsc", L"Dialog/Options.rsc",
+                                L"Dialog/Achievement.rsc", L"Dialog/Goal.rsc", L"Dialog/Help.rsc"})
+    {
+        const UI::Dialog* resource = Dialog(path);
+        ASSERT_NE(nullptr, resource) << Narrow(System::String(path));
+        UI::DialogInstance window(&ui, resource, nullptr, nullptr, nullptr, 0);
+        EXPECT_EQ(std::vector<std::string>{}, OffTheSmallestScreen(window)) << Narrow(System::String(path));
+    }
 }
 
 // The shipped menus hold the buttons they offer, each with its id; the main menu's resource holds the hidden line of
