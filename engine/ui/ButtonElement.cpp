@@ -109,7 +109,8 @@ namespace UI
         if (state.leftPressed && over && pressedInside && ui != nullptr)
             ui->Play(UserInterface::SoundButtonPressed);
         const bool clicked = state.leftReleased && over && (_flags & FlagPressedInside) != 0;
-        if (clicked || WasKeyPressed(state))
+        // A key press fires the front-most button bound to it, not every one.
+        if (clicked || (WasKeyPressed(state) && (ui == nullptr || ui->TakeKey(_keyId))))
             Fire(ui, dialog, state);
     }
 

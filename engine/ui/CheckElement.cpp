@@ -1,5 +1,7 @@
 #include "ui/CheckElement.h"
 
+#include "ui/UserInterface.h"
+
 #include <algorithm>
 
 namespace UI
@@ -50,7 +52,9 @@ namespace UI
         {
             const uint32_t clickFlags = FlagMouseOver | FlagPressedInside;
             const bool clicked = state.leftReleased && (_flags & clickFlags) == clickFlags;
-            if (clicked || WasKeyPressed(state))
+            // The key toggles only a box that its button part will fire: one that no dialog nearer the front took
+            // the press from.
+            if (clicked || (WasKeyPressed(state) && (ui == nullptr || !ui->IsKeyTaken(GetKeyId()))))
                 _checked = !_checked;
         }
         ButtonElement::Update(time, ui, dialog, state);

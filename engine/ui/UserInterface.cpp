@@ -332,6 +332,7 @@ namespace UI
     int32_t UserInterface::Update(const System::Time& time)
     {
         _mouseCaptured = false;
+        _takenKeys.SetCount(0);
         CleanRemovedDialogs();
         JoinAddedDialogs();
         ResetClipRegion();
@@ -518,6 +519,24 @@ namespace UI
     {
         if (index >= 0 && index < SoundCount)
             _sounds[index] = sound;
+    }
+
+    bool UserInterface::TakeKey(int32_t id)
+    {
+        if (IsKeyTaken(id))
+            return false;
+        _takenKeys.Add(id);
+        return true;
+    }
+
+    bool UserInterface::IsKeyTaken(int32_t id) const
+    {
+        for (int32_t i = 0; i < _takenKeys.GetCount(); ++i)
+        {
+            if (_takenKeys[i] == id)
+                return true;
+        }
+        return false;
     }
 
     void UserInterface::SetUIScale(int32_t percent) { _scale = static_cast<float>(percent) / 100.0f; }

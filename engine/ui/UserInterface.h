@@ -196,6 +196,11 @@ namespace UI
 
         // Whether a dialog took the mouse in the last update.
         bool WasMouseCaptured() const { return _mouseCaptured; }
+        // Hands this update's press of a key-map action to its first taker: true for the first call with the id in
+        // an update, false afterwards. The dialogs are fed from the front backwards, so a key that several open
+        // windows listen to does one thing, the front-most window's.
+        bool TakeKey(int32_t id);
+        bool IsKeyTaken(int32_t id) const;
 
         ClipRegion GetClipRegion() const { return _clipRegion; }
         // Both return the region they replace.
@@ -261,6 +266,8 @@ namespace UI
         Object::ExternalPtr<Audio::SoundEffect> _sounds[SoundCount];
         bool _cursorEnabled;
         bool _mouseCaptured;
+        // The key-map actions taken in this update (TakeKey).
+        Collection::Array<int32_t> _takenKeys;
         float _scale;
         Sprite _fadeSprite;
         float _fadeDirection;

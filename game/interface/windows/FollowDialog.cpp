@@ -87,7 +87,10 @@ void FollowDialog::OnUpdate(const System::Time& time)
     }
     const Input::Configuration* input = Input::Configuration::Get();
     const Input::KeyMap* keys = input != nullptr ? input->GetKeyMap() : nullptr;
-    if (keys != nullptr && keys->Pressed(0, GlobalResources::ActionCancel))
+    // The press is this window's alone: the toolbar's pause-menu button behind it listens to the same key.
+    UI::UserInterface* ui = GetUserInterface();
+    if (keys != nullptr && keys->Pressed(0, GlobalResources::ActionCancel) &&
+        (ui == nullptr || ui->TakeKey(GlobalResources::ActionCancel)))
         CloseSelf();
 }
 

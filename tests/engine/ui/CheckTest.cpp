@@ -74,6 +74,31 @@ TEST_F(CheckClicks, TheToggleReadsThePreviousUpdate)
     EXPECT_TRUE(check->IsChecked());
 }
 
+// One key press does one thing: a button bound to the same action in a dialog in front of the box fires and the box
+// behind it neither toggles nor fires; with the front dialog gone the box takes the key again.
+TEST_F(CheckClicks, ADialogInFrontTakesTheKeyFromTheBoxBehind)
+{
+    check->SetKeyId(ButtonFixture::Action);
+    auto* front = new ButtonElement();
+    ButtonFixture::Fill(*front);
+    front->SetName(System::String(L"front"));
+    front->SetKeyId(ButtonFixture::Action);
+    ElementFixture::LoggingDialog frontDialog(&ui, front, nullptr, nullptr, nullptr, 0);
+    frontDialog.SetFlagsOnOff(UI::Dialog::FlagKeep, 0);
+    ui.AddDialog(&frontDialog);
+    Step(300, 300, false);
+    frontDialog.events.clear();
+
+    EXPECT_EQ((Happened{"sound 5"}), Step(300, 300, false, true)) << "the box behind does not fire";
+    EXPECT_EQ(std::vector<std::string>{"front Activated(300,300,0)"}, frontDialog.events);
+    EXPECT_FALSE(check->IsChecked());
+
+    ui.CloseDialog(&frontDialog);
+    Step(300, 300, false);
+    EXPECT_EQ((Happened{"button Activated(300,300,0)", "sound 5"}), Step(300, 300, false, true));
+    EXPECT_TRUE(check->IsChecked());
+}
+
 TEST_F(CheckClicks, ADisabledBoxDoesNotToggle)
 {
     check->SetKeyId(ButtonFixture::Action);

@@ -12,6 +12,7 @@
 #include "input/KeyMap.h"
 #include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
+#include "interface/windows/FollowDialog.h"
 #include "object/ExternalFactory.h"
 #include "resource-writer/ArrangementDescriptionWriter.h"
 #include "resource-writer/ButtonDescriptionWriter.h"
@@ -448,6 +449,34 @@ TEST_F(ToolbarDialogTest, NestedBarsOpenReplaceAndCloseAsAChain)
     EXPECT_FALSE(ui.IsDialogOpen(bar));
     EXPECT_FALSE(ui.IsDialogOpen(nested));
     EXPECT_FALSE(ui.IsDialogOpen(third));
+}
+
+// One press of Cancel does one thing: with a follow window open in front of the bar it closes that window and the
+// pause-menu button stays quiet; the next press, with no window in front, reaches the button.
+TEST_F(ToolbarDialogTest, CancelClosesAFollowWindowWithoutOpeningThePauseMenu)
+{
+    ToolbarDialog* bar = Open(Node(L"root", ToolbarSubToolbar, {Node(L"menu", ToolbarPauseMenu)}));
+    UI::ButtonElement* pauseMenu = dynamic_cast<UI::ButtonElement*>(bar->GetEntryElement(0));
+    ASSERT_NE(nullptr, pauseMenu);
+    // Any dialog with a root serves the follow window, which finds its elements by name.
+    const Object::ExternalPtr<UI::Dialog> look(ToolbarPath(L"tip"));
+    ASSERT_TRUE(look.IsValid());
+    ui.AddDialog(new FollowDialog(&ui, look.Get(), nullptr, nullptr));
+    ui.Update(ToolbarFrame);
+    ASSERT_EQ(1, FollowDialog::GetOpenCount());
+
+    const int32_t cancel = static_cast<int32_t>(Toolbar::CancelKeyId);
+    for (bool followOpen : {true, false})
+    {
+        SCOPED_TRACE(followOpen ? "a follow window in front" : "the bar alone");
+        Hold(cancel, true);
+        Step();
+        ui.Update(ToolbarFrame);
+        EXPECT_EQ(0, FollowDialog::GetOpenCount());
+        EXPECT_EQ(!followOpen, pauseMenu->WasActivated());
+        Hold(cancel, false);
+        Step();
+    }
 }
 
 // The tool tip of a button with a key shows the key's name in both texts; a negative key id changes nothing.
