@@ -202,7 +202,15 @@ bool BuildComponent::StartGathering(StateMachine& machine)
 {
     materialFactor = ComputeMaterialFactor();
     if (ClearAreaComponent* area = entity->GetComponent<ClearAreaComponent>())
+    {
         area->LevelGround();
+        // This state stands in for the clearing's own, whose end tells the footprint that the ground is clear: the
+        // site takes its tiles now rather than once it is built, when nothing its clearing may leave stands there
+        // (taking a tile removes what stands on it).
+        MapComponent* footprint = entity->GetComponent<MapComponent>();
+        if (footprint != nullptr && area->CountOccupiedTiles() == 0)
+            footprint->PlaceOnMap();
+    }
     if (TownManager* town = RunningGame::GetTownManager())
         town->AddConstruction(this);
     if (HasAllMaterials() || IsZeroCost())

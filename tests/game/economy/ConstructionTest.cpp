@@ -1160,7 +1160,7 @@ TEST_F(Construction, CompletionValuesOutsideTheSitesCountsChangeNothing)
 // and with removeOccupants clears the footprint at once.
 TEST_F(Construction, TheClearingWaitsOnlyForWhatItsKindMustRemove)
 {
-    // A footprint that does not take its tiles, so that a tree placed first stays on them.
+    // A footprint that does not take its tiles on entering the world, so that a tree placed first stays on them.
     MapDescription* ground = new MapDescription();
     ground->tileType = TileMap::LightFootprint;
     Cache(ground, UniquePath(L"Construction", L"Ground"));
@@ -1203,6 +1203,10 @@ TEST_F(Construction, TheClearingWaitsOnlyForWhatItsKindMustRemove)
             Tick(site);
         }
         EXPECT_EQ(BuildComponent::StatePlanned, Machine(site).GetState()) << c.name;
+        // Once nothing stands on its ground the site takes its tiles, though its footprint does not on entering the
+        // world; a tree its kind lets stay keeps its tile until the building stands.
+        EXPECT_EQ(c.filter == nullptr, site->GetComponent<MapComponent>()->IsOnMap()) << c.name;
+        EXPECT_EQ(c.filter == nullptr ? site : tree, map->GetOccupant(At(x + 1, 8))) << c.name;
         x += 4;
     }
 }

@@ -1,6 +1,7 @@
 // The shipped house on the data the build made, in the town of the start families: placed over two trees it waits
-// while laborers fell them, each taking the tree nearest to it first, then gathers its materials; finished and set
-// alight it draws bucket carriers from the shore until the fire is out and the house a ruin.
+// while laborers fell them, each taking the tree nearest to it first, then takes its ground and gathers its
+// materials; finished and set alight it draws bucket carriers from the shore until the fire is out and the house a
+// ruin.
 #include "game/town/TownScenario.h"
 
 #include "application/GameLoop.h"
@@ -106,6 +107,7 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
     }
     EXPECT_FALSE(standing());
     ASSERT_EQ(BuildComponent::StatePlanned, ClearedMachineOf(house).GetState());
+    EXPECT_EQ(house, map.GetOccupant(x + size * y)) << "the cleared ground is the site's";
     // The gathering Work is looked up each time: once everything is delivered the building moves on and the
     // Work is replaced.
     const auto gathering = [&]() {

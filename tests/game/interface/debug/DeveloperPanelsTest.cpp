@@ -218,10 +218,10 @@ TEST_F(DeveloperPanels, TheDebugPanelFillsTheStoresBringsCitizensAndStartsAFire)
     Yard()->GetComponent<MapComponent>()->GetRect(yardX, yardY, yardWidth, yardHeight);
     ComponentEntity* home = PlaceFinished(L"Game/Building/House.rsc", yardX, yardY + yardHeight + 2);
     ASSERT_NE(nullptr, home) << "a home";
-    // Built by builders, as a home that can burn is (one placed finished has no steps done).
-    BuildComponent* build = home->GetComponent<BuildComponent>();
+    // Placed finished, every step of it counts as done: it can burn.
+    const BuildComponent* build = home->GetComponent<BuildComponent>();
     ASSERT_NE(nullptr, build);
-    build->stepsDone = build->GetRequiredSteps();
+    EXPECT_TRUE(build->IsFinished());
     Run(1.0f);
     ASSERT_GT(game.townManager->GetResidenceCount(), 0) << "the home stands";
     DebugUI* panel = OpenPanel<DebugUI>(game, L"Dialog/DebugPanel.rsc");
