@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include <emmintrin.h>
+
 namespace
 {
     // The stored range of a 16-bit water field.
@@ -170,10 +172,15 @@ void RiverSurface::CellTable::Clear()
 template <typename Visitor>
 bool RiverSurface::CellTable::Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const
 {
-    const int32_t firstX = CellOf(lowX);
-    const int32_t lastX = CellOf(highX);
-    const int32_t firstY = std::max(CellOf(lowY), lowestY);
-    const int32_t lastY = std::min(CellOf(highY), lowestY + rowFirstX.GetCount() - 1);
+    return VisitCells(CellOf(lowX), CellOf(lowY), CellOf(highX), CellOf(highY), visit);
+}
+
+template <typename Visitor>
+bool RiverSurface::CellTable::VisitCells(int32_t firstX, int32_t firstCellY, int32_t lastX, int32_t lastCellY,
+                                         const Visitor& visit) const
+{
+    const int32_t firstY = std::max(firstCellY, lowestY);
+    const int32_t lastY = std::min(lastCellY, lowestY + rowFirstX.GetCount() - 1);
     for (int32_t y = firstY; y <= lastY; ++y)
     {
         const int32_t row = y - lowestY;
@@ -209,8 +216,6 @@ RiverSurface::~RiverSurface()
 {
     course.Clear();
     segments.Clear();
-    segmentLows.Clear();
-    segmentHighs.Clear();
     segmentCells.Clear();
     segmentEntries.Clear();
     for (int32_t side = 0; side < 2; ++side)
@@ -241,25 +246,28 @@ void RiverSurface::MakeCentreline()
 {
     const Math::Vector2 shift(CentrelineShiftX, CentrelineShiftY);
     const int32_t count = std::max(course.GetCount() - 1, 0);
+    // The corners of each segment's box, for the grid only.
+    Collection::Array<Point> segmentLows;
+    Collection::Array<Point> segmentHighs;
     segments.Reserve(count);
     segmentLows.Reserve(count);
     segmentHighs.Reserve(count);
     for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
     {
         Segment segment;
-        segment.start = Math::Vector2(course[i]) + shift;
-        segment.end = Math::Vector2(course[i + 1]) + shift;
+        const Math::Vector2 start = Math::Vector2(course[i]) + shift;
+        const Math::Vector2 end = Math::Vector2(course[i + 1]) + shift;
         Math::Scalar length;
-        segment.direction = (segment.end - segment.start).Normalize(length);
+        segment.start = start;
+        segment.end = end;
+        segment.direction = (end - start).Normalize(length);
         segment.length = length.AsFloat();
-        segment.perpendicular = Math::Vector2(-WaterY(segment.direction), WaterX(segment.direction));
         segments.Add(segment);
-        segmentLows.Add(Math::Vector2(std::min(WaterX(segment.start), WaterX(segment.end)),
-                                      std::min(WaterY(segment.start), WaterY(segment.end))));
-        segmentHighs.Add(Math::Vector2(std::max(WaterX(segment.start), WaterX(segment.end)),
-                                       std::max(WaterY(segment.start), WaterY(segment.end))));
+        segmentLows.Add(Math::Vector2(std::min(WaterX(start), WaterX(end)), std::min(WaterY(start), WaterY(end))));
+        segmentHighs.Add(Math::Vector2(std::max(WaterX(start), WaterX(end)), std::max(WaterY(start), WaterY(end))));
     }
     segmentCells.Build(segmentLows, segmentHighs);
+    segmentGrid = true;
     segmentEntries.SetCount(segmentCells.GetEntryCount());
     for (int32_t entry = 0; entry < segmentEntries.GetCount(); ++entry)
     {
@@ -275,14 +283,15 @@ bool RiverSurface::ClearsSegment(const Segment& segment, const Math::Vector2& po
     const float limit = halfWidth * (1.0f - ClearanceTolerance);
     if (WaterDistance(point, segment.start) < limit || WaterDistance(point, segment.end) < limit)
         return false;
-    const float t = (point - segment.start).Dot(segment.direction).AsFloat();
+    const Math::Vector2 direction = segment.direction;
+    const float t = (point - segment.start).Dot(direction).AsFloat();
     return !(t > 0.0f && t < segment.length &&
-             WaterDistance(point, segment.start + segment.direction * Math::Scalar(t)) < limit);
+             WaterDistance(point, segment.start + direction * Math::Scalar(t)) < limit);
 }
 
 bool RiverSurface::Clears(const Math::Vector2& point) const
 {
-    if (search == ClearanceSearch::EverySegment)
+    if (search == ClearanceSearch::EverySegment || !segmentGrid)
     {
         for (int32_t i = 0; i < segments.GetCount(); ++i)
         {
@@ -295,47 +304,70 @@ bool RiverSurface::Clears(const Math::Vector2& point) const
     return ClearsNear(point, near);
 }
 
+void RiverSurface::NearSegments::Add(const SegmentEntry& entry)
+{
+    const int32_t lane = segments.GetCount() % GroupSize;
+    if (lane == 0)
+        boxes.SetCount(boxes.GetCount() + FloatsPerGroup, WaterFarAway);
+    float* group = &boxes[boxes.GetCount() - FloatsPerGroup];
+    group[lane] = entry.lowX;
+    group[GroupSize + lane] = entry.lowY;
+    group[2 * GroupSize + lane] = entry.highX;
+    group[3 * GroupSize + lane] = entry.highY;
+    segments.Add(entry.segment);
+}
+
 bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) const
 {
     const float reach = halfWidth * ClearanceReach;
-    const float lowX = WaterX(point) - reach;
-    const float lowY = WaterY(point) - reach;
-    const float highX = WaterX(point) + reach;
-    const float highY = WaterY(point) + reach;
-    const int32_t firstX = CellTable::CellOf(lowX);
-    const int32_t firstY = CellTable::CellOf(lowY);
-    const int32_t lastX = CellTable::CellOf(highX);
-    const int32_t lastY = CellTable::CellOf(highY);
-    // The segments of the cells the point reaches, each once: in the first of its cells that the query covers.
-    if (!near.known || firstX != near.firstX || firstY != near.firstY || lastX != near.lastX || lastY != near.lastY)
+    const float px = WaterX(point);
+    const float py = WaterY(point);
+    const int32_t firstX = CellTable::CellOf(px - reach);
+    const int32_t firstY = CellTable::CellOf(py - reach);
+    const int32_t lastX = CellTable::CellOf(px + reach);
+    const int32_t lastY = CellTable::CellOf(py + reach);
+    // The segments of the cells around the point, each once: in the first of its cells that the walk covers.
+    if (!near.known || firstX < near.firstX || firstY < near.firstY || lastX > near.lastX || lastY > near.lastY)
     {
-        near.entries.SetCount(0);
-        segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t entry, int32_t x, int32_t y) {
+        near.firstX = firstX - NearSlack;
+        near.firstY = firstY - NearSlack;
+        near.lastX = lastX + NearSlack;
+        near.lastY = lastY + NearSlack;
+        near.known = true;
+        near.boxes.SetCount(0);
+        near.segments.SetCount(0);
+        segmentCells.VisitCells(near.firstX, near.firstY, near.lastX, near.lastY, [&](int32_t entry, int32_t x, int32_t y) {
             const SegmentEntry& e = segmentEntries[entry];
-            if (x == std::max(e.firstX, firstX) && y == std::max(e.firstY, firstY))
-                near.entries.Add(entry);
+            if (x == std::max(e.firstX, near.firstX) && y == std::max(e.firstY, near.firstY))
+                near.Add(e);
             return true;
         });
-        near.firstX = firstX;
-        near.firstY = firstY;
-        near.lastX = lastX;
-        near.lastY = lastY;
-        near.known = true;
     }
     // Of those, only the segments whose boxes come within the clearance (and a margin far above rounding) of the
     // point can fail it: the start, the end and the foot point that ClearsSegment measures lie in the box. Along a
     // river the box test leaves the one or two segments abreast of the point.
-    const float px = WaterX(point);
-    const float py = WaterY(point);
     const float within = halfWidth * (1.0f - ClearanceTolerance) + ClearanceMargin;
-    const float withinSquared = within * within;
-    for (int32_t k = 0; k < near.entries.GetCount(); ++k)
+    const __m128 withinSquared = _mm_set1_ps(within * within);
+    const __m128 x = _mm_set1_ps(px);
+    const __m128 y = _mm_set1_ps(py);
+    const __m128 zero = _mm_setzero_ps();
+    const int32_t groups = near.boxes.GetCount() / NearSegments::FloatsPerGroup;
+    for (int32_t g = 0; g < groups; ++g)
     {
-        const SegmentEntry& e = segmentEntries[near.entries[k]];
-        const float dx = std::max(std::max(e.lowX - px, px - e.highX), 0.0f);
-        const float dy = std::max(std::max(e.lowY - py, py - e.highY), 0.0f);
-        if (dx * dx + dy * dy <= withinSquared && !ClearsSegment(segments[e.segment], point))
-            return false;
+        const float* group = &near.boxes[g * NearSegments::FloatsPerGroup];
+        const __m128 lowX = _mm_loadu_ps(group);
+        const __m128 lowY = _mm_loadu_ps(group + NearSegments::GroupSize);
+        const __m128 highX = _mm_loadu_ps(group + 2 * NearSegments::GroupSize);
+        const __m128 highY = _mm_loadu_ps(group + 3 * NearSegments::GroupSize);
+        const __m128 dx = _mm_max_ps(_mm_max_ps(_mm_sub_ps(lowX, x), _mm_sub_ps(x, highX)), zero);
+        const __m128 dy = _mm_max_ps(_mm_max_ps(_mm_sub_ps(lowY, y), _mm_sub_ps(y, highY)), zero);
+        const __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        for (int32_t lanes = _mm_movemask_ps(_mm_cmple_ps(squared, withinSquared)); lanes != 0; lanes &= lanes - 1)
+        {
+            const int32_t k = g * NearSegments::GroupSize + __builtin_ctz(static_cast<uint32_t>(lanes));
+            if (!ClearsSegment(segments[near.segments[k]], point))
+                return false;
+        }
     }
     return true;
 }
@@ -361,30 +393,38 @@ void RiverSurface::MakeBanks()
     for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
     {
         const Segment& segment = segments[i];
+        const Math::Vector2 start = segment.start;
+        const Math::Vector2 direction = segment.direction;
+        const Math::Vector2 perpendicular = segment.Perpendicular();
         const int32_t steps = std::max(1, Terrain::Truncate(segment.length * BankPointsPerUnit));
         for (int32_t j = 0; j <= steps; ++j)
         {
             const float along = segment.length * static_cast<float>(j) / static_cast<float>(steps);
-            const Math::Vector2 centre = segment.start + segment.direction * Math::Scalar(along);
-            AddBankPoint(Side::Minus, centre - segment.perpendicular * w, near[0]);
-            AddBankPoint(Side::Plus, centre + segment.perpendicular * w, near[1]);
+            const Math::Vector2 centre = start + direction * Math::Scalar(along);
+            AddBankPoint(Side::Minus, centre - perpendicular * w, near[0]);
+            AddBankPoint(Side::Plus, centre + perpendicular * w, near[1]);
         }
 
         // The bend to the next segment, on its outer side.
         const Segment& next = segments[i + 1];
-        const bool plusOutside = segment.direction.Cross(next.direction).AsFloat() <= 0.0f;
-        const float angle = WaterAngleDegrees(segment.direction.Dot(next.direction).AsFloat());
+        const Math::Vector2 nextDirection = next.direction;
+        const bool plusOutside = direction.Cross(nextDirection).AsFloat() <= 0.0f;
+        const float angle = WaterAngleDegrees(direction.Dot(nextDirection).AsFloat());
         const int32_t points = std::max(1, Terrain::Truncate(angle / RightAngle * BendPointsPerRightAngle));
         const Math::Scalar sign(plusOutside ? 1.0f : -1.0f);
         for (int32_t s = 0; s < points; ++s)
         {
             const float f = static_cast<float>(s) / static_cast<float>(points);
             const Math::Vector2 toward =
-                (segment.perpendicular * Math::Scalar(1.0f - f) + next.perpendicular * Math::Scalar(f)).Normalize();
+                (perpendicular * Math::Scalar(1.0f - f) + next.Perpendicular() * Math::Scalar(f)).Normalize();
             const Side side = plusOutside ? Side::Plus : Side::Minus;
-            AddBankPoint(side, segment.end + toward * w * sign, near[Index(side)]);
+            AddBankPoint(side, Math::Vector2(segment.end) + toward * w * sign, near[Index(side)]);
         }
     }
+    // The clearance grid has served: its blocks go back before the bank grids take theirs.
+    segmentCells.Clear();
+    segmentEntries.Clear();
+    segmentGrid = false;
     for (int32_t side = 0; side < 2; ++side)
         bankCells[side].Build(banks[side], banks[side]);
 }
@@ -447,7 +487,7 @@ void RiverSurface::MakeCrossSections()
     if (count < 2)
         return;
     // The flow direction at each river point, from the neighbouring points.
-    Collection::Array<Math::Vector2> pointDirections;
+    Collection::Array<Point> pointDirections;
     pointDirections.SetCount(count);
     for (int32_t f = 0; f < count; ++f)
     {
@@ -494,8 +534,9 @@ void RiverSurface::MakeCrossSections()
         {
             if (!(nextA > a && nextB > b))
                 break;
-            const Math::Vector2 flow =
-                (pointDirections[k] * Math::Scalar(1.0f - q) + pointDirections[k + 1] * Math::Scalar(q)).Normalize();
+            const Math::Vector2 flow = (Math::Vector2(pointDirections[k]) * Math::Scalar(1.0f - q) +
+                                        Math::Vector2(pointDirections[k + 1]) * Math::Scalar(q))
+                                           .Normalize();
             const Math::Vector2 across = (Math::Vector2(minus[nextA]) - plus[nextB]).Normalize();
             if (!(std::fabs(flow.Dot(across).AsFloat()) < SquareToFlow))
                 continue;

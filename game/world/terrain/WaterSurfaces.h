@@ -66,16 +66,6 @@ public:
         EverySegment,
     };
 
-    // One segment of the shifted centreline.
-    struct Segment
-    {
-        Math::Vector2 start;
-        Math::Vector2 end;
-        Math::Vector2 direction;      // unit, zero for a segment of no length
-        Math::Vector2 perpendicular;  // the direction turned +90 degrees
-        float length = 0.0f;
-    };
-
     // A point kept as two floats (half the room of a vector: the course, banks, rows and segment boxes of a long river
     // are among its largest arrays); it converts to and from a vector with the same x and y.
     struct Point
@@ -86,6 +76,18 @@ public:
         Point() = default;
         Point(const Math::Vector2& vector) : x(vector.AsFloat2()[0]), y(vector.AsFloat2()[1]) {}
         operator Math::Vector2() const { return Math::Vector2(x, y); }
+    };
+
+    // One segment of the shifted centreline, kept as plain floats (a third of the room of vectors).
+    struct Segment
+    {
+        Point start;
+        Point end;
+        Point direction;  // unit, zero for a segment of no length
+        float length = 0.0f;
+
+        // The direction turned +90 degrees.
+        Math::Vector2 Perpendicular() const { return Math::Vector2(-direction.y, direction.x); }
     };
 
     // A vertex of the surface: position in world units (terrain-centred) and texture coordinate (u, v), kept as plain
@@ -152,6 +154,9 @@ private:
         // the cells comes once per cell. Stops when visit returns false; false then.
         template <typename Visitor>
         bool Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const;
+        // The same for the cells from (firstX, firstY) to (lastX, lastY).
+        template <typename Visitor>
+        bool VisitCells(int32_t firstX, int32_t firstY, int32_t lastX, int32_t lastY, const Visitor& visit) const;
         // The entries, cell after cell, and the item of each.
         int32_t GetEntryCount() const { return entries.GetCount(); }
         int32_t GetItem(int32_t entry) const { return entries[entry]; }
@@ -178,20 +183,30 @@ private:
         int32_t segment;
     };
 
-    // The segment entries met by the last clearance query on one bank, each segment once: consecutive bank points
-    // mostly reach the same cells, which are then walked only once.
+    // The segments of the cells around the last clearance query on one bank that had to walk the cells, each segment
+    // once: the cells the query reached and NearSlack more on every side, so that the next bank points, which mostly
+    // reach cells within those, test the list without walking the cells again. Their boxes are kept in groups of
+    // four (the lows x, the lows y, the highs x and the highs y of each group in turn; boxes far beyond any reach
+    // fill the last group), so that one query tests four boxes at a time.
     struct NearSegments
     {
+        static constexpr int32_t GroupSize = 4;
+        static constexpr int32_t FloatsPerGroup = 4 * GroupSize;
+
         int32_t firstX = 0;
         int32_t firstY = 0;
         int32_t lastX = -1;
         int32_t lastY = -1;
         bool known = false;
-        Collection::Array<int32_t> entries;
+        Collection::Array<float> boxes;
+        Collection::Array<int32_t> segments;
+
+        void Add(const SegmentEntry& entry);
     };
+    static constexpr int32_t NearSlack = 1;
 
     static int32_t Index(Side side) { return side == Side::Minus ? 0 : 1; }
-    // Clears, through the entries of the cells the point reaches, kept in near for the next point.
+    // Clears, through the segments of the cells the point reaches, kept in near for the next points.
     bool ClearsNear(const Math::Vector2& point, NearSegments& near) const;
     void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
     bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
@@ -204,9 +219,9 @@ private:
     ClearanceSearch search;
     float halfWidth;
     Collection::Array<Segment> segments;
-    // The corners of each segment's box, and the segments by cell.
-    Collection::Array<Point> segmentLows;
-    Collection::Array<Point> segmentHighs;
+    // The segments by cell, for the clearance tests of the banks: returned once the banks are made (Clears then
+    // checks every segment), so that the blocks taken after them can reuse their room.
+    bool segmentGrid = false;
     CellTable segmentCells;
     Collection::Array<SegmentEntry> segmentEntries;  // one per entry of segmentCells
     Collection::Array<Point> banks[2];
