@@ -26,6 +26,11 @@ namespace
     // Units added to the clearance before a segment's box is taken as out of its reach: far more than the rounding of
     // the distances ClearsSegment computes, so a segment left out always clears.
     constexpr float ClearanceMargin = 0.01f;
+    // The nearest bank point search keeps to the cells within a known point's distance times 1 + this share plus
+    // this margin: both far above the rounding of the distances it compares (coordinates stay within a few hundred
+    // units).
+    constexpr float NearestBoundShare = 1e-4f;
+    constexpr float NearestBoundMargin = 0.01f;
 
     float WaterX(const Math::Vector2& v) { return v.AsFloat2()[0]; }
     float WaterY(const Math::Vector2& v) { return v.AsFloat2()[1]; }
@@ -429,20 +434,42 @@ void RiverSurface::MakeBanks()
         bankCells[side].Build(banks[side], banks[side]);
 }
 
-int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point) const
+int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point, int32_t hint) const
 {
     // Every point of the cells that the area within the reach covers: cells along x, rows along y, within a cell the
     // later points first; the first of equally near points wins.
     const Collection::Array<Point>& bank = banks[Index(side)];
     const CellTable& table = bankCells[Index(side)];
     const float reach = halfWidth * BankSearchReach;
+    const float px = WaterX(point);
+    const float py = WaterY(point);
+    int32_t firstX = CellTable::CellOf(px - reach);
+    int32_t firstY = CellTable::CellOf(py - reach);
+    int32_t lastX = CellTable::CellOf(px + reach);
+    int32_t lastY = CellTable::CellOf(py + reach);
+    // A point among those cells at distance d bounds the search to the cells within d of the point (and a share and
+    // a margin far above rounding): a point of any other cell lies farther on one axis alone, so it is neither nearer
+    // nor as near, and the cells kept are walked in the same order.
+    if (hint >= 0 && hint < bank.GetCount())
+    {
+        const int32_t hintX = CellTable::CellOf(bank[hint].x);
+        const int32_t hintY = CellTable::CellOf(bank[hint].y);
+        const float distance = (point - bank[hint]).Length().AsFloat();
+        if (hintX >= firstX && hintX <= lastX && hintY >= firstY && hintY <= lastY && distance < WaterFarAway)
+        {
+            const float bound = distance * (1.0f + NearestBoundShare) + NearestBoundMargin;
+            firstX = std::max(firstX, CellTable::CellOf(px - bound));
+            firstY = std::max(firstY, CellTable::CellOf(py - bound));
+            lastX = std::min(lastX, CellTable::CellOf(px + bound));
+            lastY = std::min(lastY, CellTable::CellOf(py + bound));
+        }
+    }
     // The square root never falls as its argument grows, so a point whose squared distance is no smaller than the
     // best one's cannot be strictly nearer.
     int32_t nearest = -1;
     float best = WaterFarAway;
     float bestSquared = std::numeric_limits<float>::infinity();
-    table.Visit(WaterX(point) - reach, WaterY(point) - reach, WaterX(point) + reach, WaterY(point) + reach,
-                [&](int32_t entry, int32_t, int32_t) {
+    table.VisitCells(firstX, firstY, lastX, lastY, [&](int32_t entry, int32_t, int32_t) {
                     const int32_t i = table.GetItem(entry);
                     const Math::Scalar squared = (point - bank[i]).LengthSquared();
                     if (!(squared.AsFloat() < bestSquared))
@@ -467,16 +494,15 @@ float RiverSurface::PolylineLength(const Collection::Array<Point>& bank, int32_t
     return length;
 }
 
-Math::Vector2 RiverSurface::PointAlong(const Collection::Array<Point>& bank, int32_t first, int32_t last,
-                                       float arcLength)
+Math::Vector2 RiverSurface::BankWalk::PointAt(float arcLength)
 {
-    float walked = 0.0f;
-    for (int32_t i = first; i < last; ++i)
+    // The pieces passed by the last search end before its arc length, so before this one too.
+    for (; piece < last; ++piece)
     {
-        const float piece = WaterDistance(bank[i + 1], bank[i]);
-        if (piece > 0.0f && walked + piece >= arcLength)
-            return Math::Vector2(bank[i]).Lerp(bank[i + 1], Math::Scalar((arcLength - walked) / piece));
-        walked += piece;
+        const float length = WaterDistance(bank[piece + 1], bank[piece]);
+        if (length > 0.0f && walked + length >= arcLength)
+            return Math::Vector2(bank[piece]).Lerp(bank[piece + 1], Math::Scalar((arcLength - walked) / length));
+        walked += length;
     }
     return bank[last];
 }
@@ -525,11 +551,14 @@ void RiverSurface::MakeCrossSections()
         rows[side].Reserve(rowRoom);
         rowV[side].Reserve(rowRoom);
     }
+    int32_t nextA = -1;
+    int32_t nextB = -1;
     for (int32_t k = 0; k + 1 < count; ++k)
     {
         // The nearest bank points depend on the river point only.
-        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k]);
-        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k]);
+        // The last river point's nearest bank points are near this one's.
+        nextA = FindNearestBankPoint(Side::Minus, course[k], nextA);
+        nextB = FindNearestBankPoint(Side::Plus, course[k], nextB);
         for (const float q : Quarters)
         {
             if (!(nextA > a && nextB > b))
@@ -554,12 +583,15 @@ void RiverSurface::MakeCrossSections()
             plusRows.SetCount(m);
             minusArcs.SetCount(m);
             plusArcs.SetCount(m);
+            // The arc lengths rise with j.
+            BankWalk minusWalk(minus, a, nextA - 1);
+            BankWalk plusWalk(plus, b, nextB - 1);
             for (int32_t j = 0; j < m; ++j)
             {
                 minusArcs[j] = g * static_cast<float>(j) / static_cast<float>(m);
                 plusArcs[j] = h * static_cast<float>(j) / static_cast<float>(m);
-                minusRows[j] = PointAlong(minus, a, nextA - 1, minusArcs[j]);
-                plusRows[j] = PointAlong(plus, b, nextB - 1, plusArcs[j]);
+                minusRows[j] = minusWalk.PointAt(minusArcs[j]);
+                plusRows[j] = plusWalk.PointAt(plusArcs[j]);
             }
             auto middle = [&](int32_t j) { return (minusRows[j] + plusRows[j]) * Math::Scalar(0.5f); };
             float span = 0.0f;

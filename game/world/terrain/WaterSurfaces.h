@@ -122,7 +122,9 @@ public:
     // True when the point lies at least w from every centreline segment (start, end and the part between).
     bool Clears(const Math::Vector2& point) const;
     // The index of the bank point nearest to the point among the grid cells within 2w of it; -1 when there is none.
-    int32_t FindNearestBankPoint(Side side, const Math::Vector2& point) const;
+    // A hint (a bank point's index, or -1) only speeds the search: when it lies among those cells, the search keeps
+    // to the cells within its distance, where every point at least as near lies.
+    int32_t FindNearestBankPoint(Side side, const Math::Vector2& point, int32_t hint = -1) const;
 
     float GetHalfWidth() const { return halfWidth; }
     const Collection::Array<Segment>& GetSegments() const { return segments; }
@@ -210,9 +212,25 @@ private:
     bool ClearsNear(const Math::Vector2& point, NearSegments& near) const;
     void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
     bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
-    // The point at the arc length along bank polyline from index first to last.
-    static Math::Vector2 PointAlong(const Collection::Array<Point>& bank, int32_t first, int32_t last,
-                                    float arcLength);
+    // The points at rising arc lengths along a bank polyline from index first to last, each search going on from
+    // the piece where the last one ended (the arc lengths and the pieces summed so far are those of a walk from the
+    // first point).
+    class BankWalk
+    {
+    public:
+        BankWalk(const Collection::Array<Point>& bank, int32_t first, int32_t last)
+            : bank(bank), piece(first), last(last)
+        {
+        }
+        // The point at the arc length, which is no smaller than the last one asked for.
+        Math::Vector2 PointAt(float arcLength);
+
+    private:
+        const Collection::Array<Point>& bank;
+        int32_t piece;
+        int32_t last;
+        float walked = 0.0f;
+    };
     static float PolylineLength(const Collection::Array<Point>& bank, int32_t first, int32_t last);
 
     Collection::Array<Point> course;  // the course's positions: nothing else of its points is read after w
