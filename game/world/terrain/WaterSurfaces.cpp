@@ -676,10 +676,13 @@ void RiverSurface::MakeGrid()
     // Vertices are shared through a hash table of their indices with linear probing, at most two thirds full. It is
     // taken before the vertices and indices, so that returning it leaves the heap's top where it is.
     int32_t slotCount = 1;
-    while (2 * slotCount < 3 * rowCount * (Columns + 1))
+    while (2 * slotCount < 3 * std::min(rowCount * (Columns + 1), MaxVertices))
         slotCount *= 2;
-    Collection::Array<int32_t> slots;
-    slots.SetCount(slotCount, -1);
+    constexpr uint16_t EmptySlot = std::numeric_limits<uint16_t>::max();
+    static_assert(MaxVertices <= EmptySlot, "every index fits a slot beside the empty mark");
+    Collection::Array<uint16_t> slots;
+    slots.SetCount(slotCount, EmptySlot);
+    bool tooMany = false;
     vertices.Reserve(rowCount * (Columns + 1));
     indices.Reserve((rowCount - 1) * Columns * CellIndexCount);
     // Each grid point is looked up in the table once; its index is kept for the next row pair.
@@ -698,15 +701,20 @@ void RiverSurface::MakeGrid()
         for (uint32_t slot = WaterVertexHash(vertex) & static_cast<uint32_t>(slotCount - 1);;
              slot = (slot + 1) & static_cast<uint32_t>(slotCount - 1))
         {
-            const int32_t index = slots[static_cast<int32_t>(slot)];
-            if (index < 0)
+            const uint16_t index = slots[static_cast<int32_t>(slot)];
+            if (index == EmptySlot)
             {
-                slots[static_cast<int32_t>(slot)] = vertices.GetCount();
+                if (vertices.GetCount() == MaxVertices)
+                {
+                    tooMany = true;
+                    return 0;
+                }
+                slots[static_cast<int32_t>(slot)] = static_cast<uint16_t>(vertices.GetCount());
                 vertices.Add(vertex);
                 return vertices.GetCount() - 1;
             }
             if (vertices[index] == vertex)
-                return index;
+                return static_cast<int32_t>(index);
         }
     };
     const float columnWidth = 1.0f / static_cast<float>(Columns);
@@ -727,9 +735,15 @@ void RiverSurface::MakeGrid()
             const int32_t cornerB = at(0, column);
             const int32_t cornerC = at(1, column);
             const int32_t cornerD = at(1, column - 1);
+            if (tooMany)
+            {
+                vertices.SetCount(0);
+                indices.SetCount(0);
+                return;
+            }
             const int32_t cell[] = {cornerA, cornerC, cornerB, cornerA, cornerD, cornerC};
             for (const int32_t index : cell)
-                indices.Add(index);
+                indices.Add(static_cast<uint16_t>(index));
         }
     }
 }
@@ -773,9 +787,9 @@ void WaterSurfaces::AddRiver(int32_t river, const RiverSurface& surface)
             vertex.pad = 0;
             vertices.Add(vertex);
         }
-        const Collection::Array<int32_t>& local = surface.GetIndices();
+        const Collection::Array<uint16_t>& local = surface.GetIndices();
         for (int32_t i = 0; i < local.GetCount(); ++i)
-            indices.Add(static_cast<uint16_t>(local[i]));
+            indices.Add(local[i]);
         part.vertexCount = source.GetCount();
         part.indexCount = local.GetCount();
     }

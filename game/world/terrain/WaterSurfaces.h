@@ -49,6 +49,8 @@ public:
     static constexpr int32_t Columns = 4;
     // Two triangles per grid cell.
     static constexpr int32_t CellIndexCount = 6;
+    // Indices are 16 bits: a surface that would take more vertices than this keeps none, and no indices.
+    static constexpr int32_t MaxVertices = 65535;
     // Stored texture coordinates are v x this, in 16 bits.
     static constexpr float TextureScale = 1024.0f;
 
@@ -136,7 +138,7 @@ public:
     const Collection::Array<int32_t>& GetSectionEnds() const { return sectionEnds; }
     const Collection::Array<Vertex>& GetVertices() const { return vertices; }
     // Triangles A, C, B and A, D, C of each cell, into GetVertices.
-    const Collection::Array<int32_t>& GetIndices() const { return indices; }
+    const Collection::Array<uint16_t>& GetIndices() const { return indices; }
 
 private:
     // The cells of a grid over the plane that items cover, cell (x, y) holding the coordinates x x 4 up to (x + 1) x 4
@@ -248,7 +250,7 @@ private:
     Collection::Array<float> rowV[2];
     Collection::Array<int32_t> sectionEnds;
     Collection::Array<Vertex> vertices;
-    Collection::Array<int32_t> indices;
+    Collection::Array<uint16_t> indices;
 };
 
 // The water surfaces of a generated world, as the terrain keeps them: one vertex array and one index array holding a

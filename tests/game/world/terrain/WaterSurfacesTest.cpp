@@ -269,7 +269,7 @@ TEST(RiverSurfaceTest, TheSurfaceIsFourColumnsACBADCOfSharedVertices)
     const int32_t rows = surface.GetRows(Side::Minus).GetCount();
     ASSERT_GT(rows, 10);
     const Collection::Array<RiverSurface::Vertex>& vertices = surface.GetVertices();
-    const Collection::Array<int32_t>& indices = surface.GetIndices();
+    const Collection::Array<uint16_t>& indices = surface.GetIndices();
     EXPECT_EQ(rows * 5, vertices.GetCount());
     ASSERT_EQ((rows - 1) * 4 * 6, indices.GetCount());
     auto expected = [&](int32_t row, int32_t column) {
