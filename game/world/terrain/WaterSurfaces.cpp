@@ -351,6 +351,8 @@ bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) co
     // Of those, only the segments whose boxes come within the clearance (and a margin far above rounding) of the
     // point can fail it: the start, the end and the foot point that ClearsSegment measures lie in the box. Along a
     // river the box test leaves the one or two segments abreast of the point.
+    if (near.lastFailed >= 0 && !ClearsSegment(segments[near.lastFailed], point))
+        return false;
     const float within = halfWidth * (1.0f - ClearanceTolerance) + ClearanceMargin;
     const __m128 withinSquared = _mm_set1_ps(within * within);
     const __m128 x = _mm_set1_ps(px);
@@ -369,9 +371,12 @@ bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) co
         const __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
         for (int32_t lanes = _mm_movemask_ps(_mm_cmple_ps(squared, withinSquared)); lanes != 0; lanes &= lanes - 1)
         {
-            const int32_t k = g * NearSegments::GroupSize + __builtin_ctz(static_cast<uint32_t>(lanes));
-            if (!ClearsSegment(segments[near.segments[k]], point))
+            const int32_t segment = near.segments[g * NearSegments::GroupSize + __builtin_ctz(static_cast<uint32_t>(lanes))];
+            if (!ClearsSegment(segments[segment], point))
+            {
+                near.lastFailed = segment;
                 return false;
+            }
         }
     }
     return true;

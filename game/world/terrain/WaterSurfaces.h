@@ -204,6 +204,9 @@ private:
         bool known = false;
         Collection::Array<float> boxes;
         Collection::Array<int32_t> segments;
+        // The segment that failed the last point that failed, -1 when none has: the points that fail come in runs
+        // (the inner side of a bend), mostly failed by the same segment, which is then tested first.
+        int32_t lastFailed = -1;
 
         void Add(const SegmentEntry& entry);
     };
