@@ -77,7 +77,11 @@ public:
 
         Point() = default;
         Point(const Math::Vector2& vector) : x(vector.AsFloat2()[0]), y(vector.AsFloat2()[1]) {}
-        operator Math::Vector2() const { return Math::Vector2(x, y); }
+        // One 8-byte load: lanes x, y, 0, 0, as Math::Vector2(x, y) makes them.
+        operator Math::Vector2() const
+        {
+            return Math::Vector2(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(this))));
+        }
     };
 
     // One segment of the shifted centreline, kept as plain floats (a third of the room of vectors).
@@ -195,7 +199,9 @@ private:
     struct NearSegments
     {
         static constexpr int32_t GroupSize = 4;
-        static constexpr int32_t FloatsPerGroup = 4 * GroupSize;
+        // Low x, low y, high x, high y.
+        static constexpr int32_t BoxFloats = 4;
+        static constexpr int32_t FloatsPerGroup = BoxFloats * GroupSize;
 
         int32_t firstX = 0;
         int32_t firstY = 0;
