@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include <emmintrin.h>
+
 namespace
 {
     // The stored range of a 16-bit water field.
@@ -24,6 +26,11 @@ namespace
     // Units added to the clearance before a segment's box is taken as out of its reach: far more than the rounding of
     // the distances ClearsSegment computes, so a segment left out always clears.
     constexpr float ClearanceMargin = 0.01f;
+    // The nearest bank point search keeps to the cells within a known point's distance times 1 + this share plus
+    // this margin: both far above the rounding of the distances it compares (coordinates stay within a few hundred
+    // units).
+    constexpr float NearestBoundShare = 1e-4f;
+    constexpr float NearestBoundMargin = 0.01f;
 
     float WaterX(const Math::Vector2& v) { return v.AsFloat2()[0]; }
     float WaterY(const Math::Vector2& v) { return v.AsFloat2()[1]; }
@@ -170,10 +177,15 @@ void RiverSurface::CellTable::Clear()
 template <typename Visitor>
 bool RiverSurface::CellTable::Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const
 {
-    const int32_t firstX = CellOf(lowX);
-    const int32_t lastX = CellOf(highX);
-    const int32_t firstY = std::max(CellOf(lowY), lowestY);
-    const int32_t lastY = std::min(CellOf(highY), lowestY + rowFirstX.GetCount() - 1);
+    return VisitCells(CellOf(lowX), CellOf(lowY), CellOf(highX), CellOf(highY), visit);
+}
+
+template <typename Visitor>
+bool RiverSurface::CellTable::VisitCells(int32_t firstX, int32_t firstCellY, int32_t lastX, int32_t lastCellY,
+                                         const Visitor& visit) const
+{
+    const int32_t firstY = std::max(firstCellY, lowestY);
+    const int32_t lastY = std::min(lastCellY, lowestY + rowFirstX.GetCount() - 1);
     for (int32_t y = firstY; y <= lastY; ++y)
     {
         const int32_t row = y - lowestY;
@@ -209,8 +221,6 @@ RiverSurface::~RiverSurface()
 {
     course.Clear();
     segments.Clear();
-    segmentLows.Clear();
-    segmentHighs.Clear();
     segmentCells.Clear();
     segmentEntries.Clear();
     for (int32_t side = 0; side < 2; ++side)
@@ -241,25 +251,28 @@ void RiverSurface::MakeCentreline()
 {
     const Math::Vector2 shift(CentrelineShiftX, CentrelineShiftY);
     const int32_t count = std::max(course.GetCount() - 1, 0);
+    // The corners of each segment's box, for the grid only.
+    Collection::Array<Point> segmentLows;
+    Collection::Array<Point> segmentHighs;
     segments.Reserve(count);
     segmentLows.Reserve(count);
     segmentHighs.Reserve(count);
     for (int32_t i = 0; i + 1 < course.GetCount(); ++i)
     {
         Segment segment;
-        segment.start = Math::Vector2(course[i]) + shift;
-        segment.end = Math::Vector2(course[i + 1]) + shift;
+        const Math::Vector2 start = Math::Vector2(course[i]) + shift;
+        const Math::Vector2 end = Math::Vector2(course[i + 1]) + shift;
         Math::Scalar length;
-        segment.direction = (segment.end - segment.start).Normalize(length);
+        segment.start = start;
+        segment.end = end;
+        segment.direction = (end - start).Normalize(length);
         segment.length = length.AsFloat();
-        segment.perpendicular = Math::Vector2(-WaterY(segment.direction), WaterX(segment.direction));
         segments.Add(segment);
-        segmentLows.Add(Math::Vector2(std::min(WaterX(segment.start), WaterX(segment.end)),
-                                      std::min(WaterY(segment.start), WaterY(segment.end))));
-        segmentHighs.Add(Math::Vector2(std::max(WaterX(segment.start), WaterX(segment.end)),
-                                       std::max(WaterY(segment.start), WaterY(segment.end))));
+        segmentLows.Add(Math::Vector2(std::min(WaterX(start), WaterX(end)), std::min(WaterY(start), WaterY(end))));
+        segmentHighs.Add(Math::Vector2(std::max(WaterX(start), WaterX(end)), std::max(WaterY(start), WaterY(end))));
     }
     segmentCells.Build(segmentLows, segmentHighs);
+    segmentGrid = true;
     segmentEntries.SetCount(segmentCells.GetEntryCount());
     for (int32_t entry = 0; entry < segmentEntries.GetCount(); ++entry)
     {
@@ -275,14 +288,15 @@ bool RiverSurface::ClearsSegment(const Segment& segment, const Math::Vector2& po
     const float limit = halfWidth * (1.0f - ClearanceTolerance);
     if (WaterDistance(point, segment.start) < limit || WaterDistance(point, segment.end) < limit)
         return false;
-    const float t = (point - segment.start).Dot(segment.direction).AsFloat();
+    const Math::Vector2 direction = segment.direction;
+    const float t = (point - segment.start).Dot(direction).AsFloat();
     return !(t > 0.0f && t < segment.length &&
-             WaterDistance(point, segment.start + segment.direction * Math::Scalar(t)) < limit);
+             WaterDistance(point, segment.start + direction * Math::Scalar(t)) < limit);
 }
 
 bool RiverSurface::Clears(const Math::Vector2& point) const
 {
-    if (search == ClearanceSearch::EverySegment)
+    if (search == ClearanceSearch::EverySegment || !segmentGrid)
     {
         for (int32_t i = 0; i < segments.GetCount(); ++i)
         {
@@ -295,47 +309,75 @@ bool RiverSurface::Clears(const Math::Vector2& point) const
     return ClearsNear(point, near);
 }
 
+void RiverSurface::NearSegments::Add(const SegmentEntry& entry)
+{
+    const int32_t lane = segments.GetCount() % GroupSize;
+    if (lane == 0)
+        boxes.SetCount(boxes.GetCount() + FloatsPerGroup, WaterFarAway);
+    float* group = &boxes[boxes.GetCount() - FloatsPerGroup];
+    group[lane] = entry.lowX;
+    group[GroupSize + lane] = entry.lowY;
+    group[2 * GroupSize + lane] = entry.highX;
+    group[3 * GroupSize + lane] = entry.highY;
+    segments.Add(entry.segment);
+}
+
 bool RiverSurface::ClearsNear(const Math::Vector2& point, NearSegments& near) const
 {
     const float reach = halfWidth * ClearanceReach;
-    const float lowX = WaterX(point) - reach;
-    const float lowY = WaterY(point) - reach;
-    const float highX = WaterX(point) + reach;
-    const float highY = WaterY(point) + reach;
-    const int32_t firstX = CellTable::CellOf(lowX);
-    const int32_t firstY = CellTable::CellOf(lowY);
-    const int32_t lastX = CellTable::CellOf(highX);
-    const int32_t lastY = CellTable::CellOf(highY);
-    // The segments of the cells the point reaches, each once: in the first of its cells that the query covers.
-    if (!near.known || firstX != near.firstX || firstY != near.firstY || lastX != near.lastX || lastY != near.lastY)
+    const float px = WaterX(point);
+    const float py = WaterY(point);
+    const int32_t firstX = CellTable::CellOf(px - reach);
+    const int32_t firstY = CellTable::CellOf(py - reach);
+    const int32_t lastX = CellTable::CellOf(px + reach);
+    const int32_t lastY = CellTable::CellOf(py + reach);
+    // The segments of the cells around the point, each once: in the first of its cells that the walk covers.
+    if (!near.known || firstX < near.firstX || firstY < near.firstY || lastX > near.lastX || lastY > near.lastY)
     {
-        near.entries.SetCount(0);
-        segmentCells.Visit(lowX, lowY, highX, highY, [&](int32_t entry, int32_t x, int32_t y) {
+        near.firstX = firstX - NearSlack;
+        near.firstY = firstY - NearSlack;
+        near.lastX = lastX + NearSlack;
+        near.lastY = lastY + NearSlack;
+        near.known = true;
+        near.boxes.SetCount(0);
+        near.segments.SetCount(0);
+        segmentCells.VisitCells(near.firstX, near.firstY, near.lastX, near.lastY, [&](int32_t entry, int32_t x, int32_t y) {
             const SegmentEntry& e = segmentEntries[entry];
-            if (x == std::max(e.firstX, firstX) && y == std::max(e.firstY, firstY))
-                near.entries.Add(entry);
+            if (x == std::max(e.firstX, near.firstX) && y == std::max(e.firstY, near.firstY))
+                near.Add(e);
             return true;
         });
-        near.firstX = firstX;
-        near.firstY = firstY;
-        near.lastX = lastX;
-        near.lastY = lastY;
-        near.known = true;
     }
     // Of those, only the segments whose boxes come within the clearance (and a margin far above rounding) of the
     // point can fail it: the start, the end and the foot point that ClearsSegment measures lie in the box. Along a
     // river the box test leaves the one or two segments abreast of the point.
-    const float px = WaterX(point);
-    const float py = WaterY(point);
+    if (near.lastFailed >= 0 && !ClearsSegment(segments[near.lastFailed], point))
+        return false;
     const float within = halfWidth * (1.0f - ClearanceTolerance) + ClearanceMargin;
-    const float withinSquared = within * within;
-    for (int32_t k = 0; k < near.entries.GetCount(); ++k)
+    const __m128 withinSquared = _mm_set1_ps(within * within);
+    const __m128 x = _mm_set1_ps(px);
+    const __m128 y = _mm_set1_ps(py);
+    const __m128 zero = _mm_setzero_ps();
+    const int32_t groups = near.boxes.GetCount() / NearSegments::FloatsPerGroup;
+    for (int32_t g = 0; g < groups; ++g)
     {
-        const SegmentEntry& e = segmentEntries[near.entries[k]];
-        const float dx = std::max(std::max(e.lowX - px, px - e.highX), 0.0f);
-        const float dy = std::max(std::max(e.lowY - py, py - e.highY), 0.0f);
-        if (dx * dx + dy * dy <= withinSquared && !ClearsSegment(segments[e.segment], point))
-            return false;
+        const float* group = &near.boxes[g * NearSegments::FloatsPerGroup];
+        const __m128 lowX = _mm_loadu_ps(group);
+        const __m128 lowY = _mm_loadu_ps(group + NearSegments::GroupSize);
+        const __m128 highX = _mm_loadu_ps(group + 2 * NearSegments::GroupSize);
+        const __m128 highY = _mm_loadu_ps(group + 3 * NearSegments::GroupSize);
+        const __m128 dx = _mm_max_ps(_mm_max_ps(_mm_sub_ps(lowX, x), _mm_sub_ps(x, highX)), zero);
+        const __m128 dy = _mm_max_ps(_mm_max_ps(_mm_sub_ps(lowY, y), _mm_sub_ps(y, highY)), zero);
+        const __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        for (int32_t lanes = _mm_movemask_ps(_mm_cmple_ps(squared, withinSquared)); lanes != 0; lanes &= lanes - 1)
+        {
+            const int32_t segment = near.segments[g * NearSegments::GroupSize + __builtin_ctz(static_cast<uint32_t>(lanes))];
+            if (!ClearsSegment(segments[segment], point))
+            {
+                near.lastFailed = segment;
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -361,48 +403,78 @@ void RiverSurface::MakeBanks()
     for (int32_t i = 0; i + 2 < course.GetCount(); ++i)
     {
         const Segment& segment = segments[i];
+        const Math::Vector2 start = segment.start;
+        const Math::Vector2 direction = segment.direction;
+        const Math::Vector2 perpendicular = segment.Perpendicular();
         const int32_t steps = std::max(1, Terrain::Truncate(segment.length * BankPointsPerUnit));
         for (int32_t j = 0; j <= steps; ++j)
         {
             const float along = segment.length * static_cast<float>(j) / static_cast<float>(steps);
-            const Math::Vector2 centre = segment.start + segment.direction * Math::Scalar(along);
-            AddBankPoint(Side::Minus, centre - segment.perpendicular * w, near[0]);
-            AddBankPoint(Side::Plus, centre + segment.perpendicular * w, near[1]);
+            const Math::Vector2 centre = start + direction * Math::Scalar(along);
+            AddBankPoint(Side::Minus, centre - perpendicular * w, near[0]);
+            AddBankPoint(Side::Plus, centre + perpendicular * w, near[1]);
         }
 
         // The bend to the next segment, on its outer side.
         const Segment& next = segments[i + 1];
-        const bool plusOutside = segment.direction.Cross(next.direction).AsFloat() <= 0.0f;
-        const float angle = WaterAngleDegrees(segment.direction.Dot(next.direction).AsFloat());
+        const Math::Vector2 nextDirection = next.direction;
+        const bool plusOutside = direction.Cross(nextDirection).AsFloat() <= 0.0f;
+        const float angle = WaterAngleDegrees(direction.Dot(nextDirection).AsFloat());
         const int32_t points = std::max(1, Terrain::Truncate(angle / RightAngle * BendPointsPerRightAngle));
         const Math::Scalar sign(plusOutside ? 1.0f : -1.0f);
         for (int32_t s = 0; s < points; ++s)
         {
             const float f = static_cast<float>(s) / static_cast<float>(points);
             const Math::Vector2 toward =
-                (segment.perpendicular * Math::Scalar(1.0f - f) + next.perpendicular * Math::Scalar(f)).Normalize();
+                (perpendicular * Math::Scalar(1.0f - f) + next.Perpendicular() * Math::Scalar(f)).Normalize();
             const Side side = plusOutside ? Side::Plus : Side::Minus;
-            AddBankPoint(side, segment.end + toward * w * sign, near[Index(side)]);
+            AddBankPoint(side, Math::Vector2(segment.end) + toward * w * sign, near[Index(side)]);
         }
     }
+    // The clearance grid has served: its blocks go back before the bank grids take theirs.
+    segmentCells.Clear();
+    segmentEntries.Clear();
+    segmentGrid = false;
     for (int32_t side = 0; side < 2; ++side)
         bankCells[side].Build(banks[side], banks[side]);
 }
 
-int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point) const
+int32_t RiverSurface::FindNearestBankPoint(Side side, const Math::Vector2& point, int32_t hint) const
 {
     // Every point of the cells that the area within the reach covers: cells along x, rows along y, within a cell the
     // later points first; the first of equally near points wins.
     const Collection::Array<Point>& bank = banks[Index(side)];
     const CellTable& table = bankCells[Index(side)];
     const float reach = halfWidth * BankSearchReach;
+    const float px = WaterX(point);
+    const float py = WaterY(point);
+    int32_t firstX = CellTable::CellOf(px - reach);
+    int32_t firstY = CellTable::CellOf(py - reach);
+    int32_t lastX = CellTable::CellOf(px + reach);
+    int32_t lastY = CellTable::CellOf(py + reach);
+    // A point among those cells at distance d bounds the search to the cells within d of the point (and a share and
+    // a margin far above rounding): a point of any other cell lies farther on one axis alone, so it is neither nearer
+    // nor as near, and the cells kept are walked in the same order.
+    if (hint >= 0 && hint < bank.GetCount())
+    {
+        const int32_t hintX = CellTable::CellOf(bank[hint].x);
+        const int32_t hintY = CellTable::CellOf(bank[hint].y);
+        const float distance = (point - bank[hint]).Length().AsFloat();
+        if (hintX >= firstX && hintX <= lastX && hintY >= firstY && hintY <= lastY && distance < WaterFarAway)
+        {
+            const float bound = distance * (1.0f + NearestBoundShare) + NearestBoundMargin;
+            firstX = std::max(firstX, CellTable::CellOf(px - bound));
+            firstY = std::max(firstY, CellTable::CellOf(py - bound));
+            lastX = std::min(lastX, CellTable::CellOf(px + bound));
+            lastY = std::min(lastY, CellTable::CellOf(py + bound));
+        }
+    }
     // The square root never falls as its argument grows, so a point whose squared distance is no smaller than the
     // best one's cannot be strictly nearer.
     int32_t nearest = -1;
     float best = WaterFarAway;
     float bestSquared = std::numeric_limits<float>::infinity();
-    table.Visit(WaterX(point) - reach, WaterY(point) - reach, WaterX(point) + reach, WaterY(point) + reach,
-                [&](int32_t entry, int32_t, int32_t) {
+    table.VisitCells(firstX, firstY, lastX, lastY, [&](int32_t entry, int32_t, int32_t) {
                     const int32_t i = table.GetItem(entry);
                     const Math::Scalar squared = (point - bank[i]).LengthSquared();
                     if (!(squared.AsFloat() < bestSquared))
@@ -427,16 +499,15 @@ float RiverSurface::PolylineLength(const Collection::Array<Point>& bank, int32_t
     return length;
 }
 
-Math::Vector2 RiverSurface::PointAlong(const Collection::Array<Point>& bank, int32_t first, int32_t last,
-                                       float arcLength)
+Math::Vector2 RiverSurface::BankWalk::PointAt(float arcLength)
 {
-    float walked = 0.0f;
-    for (int32_t i = first; i < last; ++i)
+    // The pieces passed by the last search end before its arc length, so before this one too.
+    for (; piece < last; ++piece)
     {
-        const float piece = WaterDistance(bank[i + 1], bank[i]);
-        if (piece > 0.0f && walked + piece >= arcLength)
-            return Math::Vector2(bank[i]).Lerp(bank[i + 1], Math::Scalar((arcLength - walked) / piece));
-        walked += piece;
+        const float length = WaterDistance(bank[piece + 1], bank[piece]);
+        if (length > 0.0f && walked + length >= arcLength)
+            return Math::Vector2(bank[piece]).Lerp(bank[piece + 1], Math::Scalar((arcLength - walked) / length));
+        walked += length;
     }
     return bank[last];
 }
@@ -447,7 +518,7 @@ void RiverSurface::MakeCrossSections()
     if (count < 2)
         return;
     // The flow direction at each river point, from the neighbouring points.
-    Collection::Array<Math::Vector2> pointDirections;
+    Collection::Array<Point> pointDirections;
     pointDirections.SetCount(count);
     for (int32_t f = 0; f < count; ++f)
     {
@@ -485,17 +556,21 @@ void RiverSurface::MakeCrossSections()
         rows[side].Reserve(rowRoom);
         rowV[side].Reserve(rowRoom);
     }
+    int32_t nextA = -1;
+    int32_t nextB = -1;
     for (int32_t k = 0; k + 1 < count; ++k)
     {
         // The nearest bank points depend on the river point only.
-        const int32_t nextA = FindNearestBankPoint(Side::Minus, course[k]);
-        const int32_t nextB = FindNearestBankPoint(Side::Plus, course[k]);
+        // The last river point's nearest bank points are near this one's.
+        nextA = FindNearestBankPoint(Side::Minus, course[k], nextA);
+        nextB = FindNearestBankPoint(Side::Plus, course[k], nextB);
         for (const float q : Quarters)
         {
             if (!(nextA > a && nextB > b))
                 break;
-            const Math::Vector2 flow =
-                (pointDirections[k] * Math::Scalar(1.0f - q) + pointDirections[k + 1] * Math::Scalar(q)).Normalize();
+            const Math::Vector2 flow = (Math::Vector2(pointDirections[k]) * Math::Scalar(1.0f - q) +
+                                        Math::Vector2(pointDirections[k + 1]) * Math::Scalar(q))
+                                           .Normalize();
             const Math::Vector2 across = (Math::Vector2(minus[nextA]) - plus[nextB]).Normalize();
             if (!(std::fabs(flow.Dot(across).AsFloat()) < SquareToFlow))
                 continue;
@@ -513,12 +588,15 @@ void RiverSurface::MakeCrossSections()
             plusRows.SetCount(m);
             minusArcs.SetCount(m);
             plusArcs.SetCount(m);
+            // The arc lengths rise with j.
+            BankWalk minusWalk(minus, a, nextA - 1);
+            BankWalk plusWalk(plus, b, nextB - 1);
             for (int32_t j = 0; j < m; ++j)
             {
                 minusArcs[j] = g * static_cast<float>(j) / static_cast<float>(m);
                 plusArcs[j] = h * static_cast<float>(j) / static_cast<float>(m);
-                minusRows[j] = PointAlong(minus, a, nextA - 1, minusArcs[j]);
-                plusRows[j] = PointAlong(plus, b, nextB - 1, plusArcs[j]);
+                minusRows[j] = minusWalk.PointAt(minusArcs[j]);
+                plusRows[j] = plusWalk.PointAt(plusArcs[j]);
             }
             auto middle = [&](int32_t j) { return (minusRows[j] + plusRows[j]) * Math::Scalar(0.5f); };
             float span = 0.0f;
@@ -603,10 +681,13 @@ void RiverSurface::MakeGrid()
     // Vertices are shared through a hash table of their indices with linear probing, at most two thirds full. It is
     // taken before the vertices and indices, so that returning it leaves the heap's top where it is.
     int32_t slotCount = 1;
-    while (2 * slotCount < 3 * rowCount * (Columns + 1))
+    while (2 * slotCount < 3 * std::min(rowCount * (Columns + 1), MaxVertices))
         slotCount *= 2;
-    Collection::Array<int32_t> slots;
-    slots.SetCount(slotCount, -1);
+    constexpr uint16_t EmptySlot = std::numeric_limits<uint16_t>::max();
+    static_assert(MaxVertices <= EmptySlot, "every index fits a slot beside the empty mark");
+    Collection::Array<uint16_t> slots;
+    slots.SetCount(slotCount, EmptySlot);
+    bool tooMany = false;
     vertices.Reserve(rowCount * (Columns + 1));
     indices.Reserve((rowCount - 1) * Columns * CellIndexCount);
     // Each grid point is looked up in the table once; its index is kept for the next row pair.
@@ -625,15 +706,20 @@ void RiverSurface::MakeGrid()
         for (uint32_t slot = WaterVertexHash(vertex) & static_cast<uint32_t>(slotCount - 1);;
              slot = (slot + 1) & static_cast<uint32_t>(slotCount - 1))
         {
-            const int32_t index = slots[static_cast<int32_t>(slot)];
-            if (index < 0)
+            const uint16_t index = slots[static_cast<int32_t>(slot)];
+            if (index == EmptySlot)
             {
-                slots[static_cast<int32_t>(slot)] = vertices.GetCount();
+                if (vertices.GetCount() == MaxVertices)
+                {
+                    tooMany = true;
+                    return 0;
+                }
+                slots[static_cast<int32_t>(slot)] = static_cast<uint16_t>(vertices.GetCount());
                 vertices.Add(vertex);
                 return vertices.GetCount() - 1;
             }
             if (vertices[index] == vertex)
-                return index;
+                return static_cast<int32_t>(index);
         }
     };
     const float columnWidth = 1.0f / static_cast<float>(Columns);
@@ -654,9 +740,15 @@ void RiverSurface::MakeGrid()
             const int32_t cornerB = at(0, column);
             const int32_t cornerC = at(1, column);
             const int32_t cornerD = at(1, column - 1);
+            if (tooMany)
+            {
+                vertices.SetCount(0);
+                indices.SetCount(0);
+                return;
+            }
             const int32_t cell[] = {cornerA, cornerC, cornerB, cornerA, cornerD, cornerC};
             for (const int32_t index : cell)
-                indices.Add(index);
+                indices.Add(static_cast<uint16_t>(index));
         }
     }
 }
@@ -700,9 +792,9 @@ void WaterSurfaces::AddRiver(int32_t river, const RiverSurface& surface)
             vertex.pad = 0;
             vertices.Add(vertex);
         }
-        const Collection::Array<int32_t>& local = surface.GetIndices();
+        const Collection::Array<uint16_t>& local = surface.GetIndices();
         for (int32_t i = 0; i < local.GetCount(); ++i)
-            indices.Add(static_cast<uint16_t>(local[i]));
+            indices.Add(local[i]);
         part.vertexCount = source.GetCount();
         part.indexCount = local.GetCount();
     }

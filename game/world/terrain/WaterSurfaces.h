@@ -49,6 +49,8 @@ public:
     static constexpr int32_t Columns = 4;
     // Two triangles per grid cell.
     static constexpr int32_t CellIndexCount = 6;
+    // Indices are 16 bits: a surface that would take more vertices than this keeps none, and no indices.
+    static constexpr int32_t MaxVertices = 65535;
     // Stored texture coordinates are v x this, in 16 bits.
     static constexpr float TextureScale = 1024.0f;
 
@@ -66,16 +68,6 @@ public:
         EverySegment,
     };
 
-    // One segment of the shifted centreline.
-    struct Segment
-    {
-        Math::Vector2 start;
-        Math::Vector2 end;
-        Math::Vector2 direction;      // unit, zero for a segment of no length
-        Math::Vector2 perpendicular;  // the direction turned +90 degrees
-        float length = 0.0f;
-    };
-
     // A point kept as two floats (half the room of a vector: the course, banks, rows and segment boxes of a long river
     // are among its largest arrays); it converts to and from a vector with the same x and y.
     struct Point
@@ -85,7 +77,23 @@ public:
 
         Point() = default;
         Point(const Math::Vector2& vector) : x(vector.AsFloat2()[0]), y(vector.AsFloat2()[1]) {}
-        operator Math::Vector2() const { return Math::Vector2(x, y); }
+        // One 8-byte load: lanes x, y, 0, 0, as Math::Vector2(x, y) makes them.
+        operator Math::Vector2() const
+        {
+            return Math::Vector2(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(this))));
+        }
+    };
+
+    // One segment of the shifted centreline, kept as plain floats (a third of the room of vectors).
+    struct Segment
+    {
+        Point start;
+        Point end;
+        Point direction;  // unit, zero for a segment of no length
+        float length = 0.0f;
+
+        // The direction turned +90 degrees.
+        Math::Vector2 Perpendicular() const { return Math::Vector2(-direction.y, direction.x); }
     };
 
     // A vertex of the surface: position in world units (terrain-centred) and texture coordinate (u, v), kept as plain
@@ -120,7 +128,9 @@ public:
     // True when the point lies at least w from every centreline segment (start, end and the part between).
     bool Clears(const Math::Vector2& point) const;
     // The index of the bank point nearest to the point among the grid cells within 2w of it; -1 when there is none.
-    int32_t FindNearestBankPoint(Side side, const Math::Vector2& point) const;
+    // A hint (a bank point's index, or -1) only speeds the search: when it lies among those cells, the search keeps
+    // to the cells within its distance, where every point at least as near lies.
+    int32_t FindNearestBankPoint(Side side, const Math::Vector2& point, int32_t hint = -1) const;
 
     float GetHalfWidth() const { return halfWidth; }
     const Collection::Array<Segment>& GetSegments() const { return segments; }
@@ -132,7 +142,7 @@ public:
     const Collection::Array<int32_t>& GetSectionEnds() const { return sectionEnds; }
     const Collection::Array<Vertex>& GetVertices() const { return vertices; }
     // Triangles A, C, B and A, D, C of each cell, into GetVertices.
-    const Collection::Array<int32_t>& GetIndices() const { return indices; }
+    const Collection::Array<uint16_t>& GetIndices() const { return indices; }
 
 private:
     // The cells of a grid over the plane that items cover, cell (x, y) holding the coordinates x x 4 up to (x + 1) x 4
@@ -152,6 +162,9 @@ private:
         // the cells comes once per cell. Stops when visit returns false; false then.
         template <typename Visitor>
         bool Visit(float lowX, float lowY, float highX, float highY, const Visitor& visit) const;
+        // The same for the cells from (firstX, firstY) to (lastX, lastY).
+        template <typename Visitor>
+        bool VisitCells(int32_t firstX, int32_t firstY, int32_t lastX, int32_t lastY, const Visitor& visit) const;
         // The entries, cell after cell, and the item of each.
         int32_t GetEntryCount() const { return entries.GetCount(); }
         int32_t GetItem(int32_t entry) const { return entries[entry]; }
@@ -178,35 +191,66 @@ private:
         int32_t segment;
     };
 
-    // The segment entries met by the last clearance query on one bank, each segment once: consecutive bank points
-    // mostly reach the same cells, which are then walked only once.
+    // The segments of the cells around the last clearance query on one bank that had to walk the cells, each segment
+    // once: the cells the query reached and NearSlack more on every side, so that the next bank points, which mostly
+    // reach cells within those, test the list without walking the cells again. Their boxes are kept in groups of
+    // four (the lows x, the lows y, the highs x and the highs y of each group in turn; boxes far beyond any reach
+    // fill the last group), so that one query tests four boxes at a time.
     struct NearSegments
     {
+        static constexpr int32_t GroupSize = 4;
+        // Low x, low y, high x, high y.
+        static constexpr int32_t BoxFloats = 4;
+        static constexpr int32_t FloatsPerGroup = BoxFloats * GroupSize;
+
         int32_t firstX = 0;
         int32_t firstY = 0;
         int32_t lastX = -1;
         int32_t lastY = -1;
         bool known = false;
-        Collection::Array<int32_t> entries;
+        Collection::Array<float> boxes;
+        Collection::Array<int32_t> segments;
+        // The segment that failed the last point that failed, -1 when none has: the points that fail come in runs
+        // (the inner side of a bend), mostly failed by the same segment, which is then tested first.
+        int32_t lastFailed = -1;
+
+        void Add(const SegmentEntry& entry);
     };
+    static constexpr int32_t NearSlack = 1;
 
     static int32_t Index(Side side) { return side == Side::Minus ? 0 : 1; }
-    // Clears, through the entries of the cells the point reaches, kept in near for the next point.
+    // Clears, through the segments of the cells the point reaches, kept in near for the next points.
     bool ClearsNear(const Math::Vector2& point, NearSegments& near) const;
     void AddBankPoint(Side side, const Math::Vector2& point, NearSegments& near);
     bool ClearsSegment(const Segment& segment, const Math::Vector2& point) const;
-    // The point at the arc length along bank polyline from index first to last.
-    static Math::Vector2 PointAlong(const Collection::Array<Point>& bank, int32_t first, int32_t last,
-                                    float arcLength);
+    // The points at rising arc lengths along a bank polyline from index first to last, each search going on from
+    // the piece where the last one ended (the arc lengths and the pieces summed so far are those of a walk from the
+    // first point).
+    class BankWalk
+    {
+    public:
+        BankWalk(const Collection::Array<Point>& bank, int32_t first, int32_t last)
+            : bank(bank), piece(first), last(last)
+        {
+        }
+        // The point at the arc length, which is no smaller than the last one asked for.
+        Math::Vector2 PointAt(float arcLength);
+
+    private:
+        const Collection::Array<Point>& bank;
+        int32_t piece;
+        int32_t last;
+        float walked = 0.0f;
+    };
     static float PolylineLength(const Collection::Array<Point>& bank, int32_t first, int32_t last);
 
     Collection::Array<Point> course;  // the course's positions: nothing else of its points is read after w
     ClearanceSearch search;
     float halfWidth;
     Collection::Array<Segment> segments;
-    // The corners of each segment's box, and the segments by cell.
-    Collection::Array<Point> segmentLows;
-    Collection::Array<Point> segmentHighs;
+    // The segments by cell, for the clearance tests of the banks: returned once the banks are made (Clears then
+    // checks every segment), so that the blocks taken after them can reuse their room.
+    bool segmentGrid = false;
     CellTable segmentCells;
     Collection::Array<SegmentEntry> segmentEntries;  // one per entry of segmentCells
     Collection::Array<Point> banks[2];
@@ -215,7 +259,7 @@ private:
     Collection::Array<float> rowV[2];
     Collection::Array<int32_t> sectionEnds;
     Collection::Array<Vertex> vertices;
-    Collection::Array<int32_t> indices;
+    Collection::Array<uint16_t> indices;
 };
 
 // The water surfaces of a generated world, as the terrain keeps them: one vertex array and one index array holding a

@@ -169,6 +169,64 @@ TEST(RiverSurfaceTest, BendsGetOuterPointsByTheirAngleAndLoseInnerPointsCloserTh
     }
 }
 
+TEST(RiverSurfaceTest, TheGridsGiveTheSurfaceOfTheSearchesOverEveryPoint)
+{
+    // Legs of 24 steps joined by hairpins 10 units apart: the banks between two legs come within w of both, and the
+    // segments a bank point meets lie far apart along the course.
+    std::vector<std::pair<float, float>> points;
+    float x = 0.3f;
+    float y = -30.2f;
+    for (int32_t leg = 0; leg < 6; ++leg)
+    {
+        for (int32_t i = 0; i < 24; ++i)
+        {
+            x += leg % 2 == 0 ? 1.0f : -1.0f;
+            y += 0.05f;
+            points.emplace_back(x, y);
+        }
+        for (int32_t i = 0; i < 10; ++i)
+        {
+            x += 0.1f;
+            y += 1.0f;
+            points.emplace_back(x, y);
+        }
+    }
+    const Collection::Array<RiverPoint> course = Course(points);
+    auto digest = [](const RiverSurface& surface) {
+        BitDigest hash;
+        for (const Side side : {Side::Minus, Side::Plus})
+        {
+            hash.AddArray(surface.GetBank(side).GetData(), surface.GetBank(side).GetCount());
+            hash.AddArray(surface.GetRows(side).GetData(), surface.GetRows(side).GetCount());
+            hash.AddArray(surface.GetRowV(side).GetData(), surface.GetRowV(side).GetCount());
+        }
+        hash.AddArray(surface.GetSectionEnds().GetData(), surface.GetSectionEnds().GetCount());
+        hash.AddArray(surface.GetVertices().GetData(), surface.GetVertices().GetCount());
+        hash.AddArray(surface.GetIndices().GetData(), surface.GetIndices().GetCount());
+        return hash.Value();
+    };
+    RiverSurface grid(course);
+    grid.Build();
+    RiverSurface every(course, RiverSurface::ClearanceSearch::EverySegment);
+    every.Build();
+    ASSERT_GT(grid.GetIndices().GetCount(), 0);
+    EXPECT_EQ(digest(every), digest(grid));
+
+    // A hint, wherever it lies, leaves the nearest bank point as the search without one finds it.
+    for (const Side side : {Side::Minus, Side::Plus})
+    {
+        const int32_t last = grid.GetBank(side).GetCount() - 1;
+        int32_t previous = -1;
+        for (int32_t k = 0; k < course.GetCount(); ++k)
+        {
+            const int32_t nearest = grid.FindNearestBankPoint(side, course[k].position);
+            for (const int32_t hint : {previous, nearest, 0, last / 2, last})
+                ASSERT_EQ(nearest, grid.FindNearestBankPoint(side, course[k].position, hint)) << k << " " << hint;
+            previous = nearest;
+        }
+    }
+}
+
 TEST(RiverSurfaceTest, VStartsAtMinus16AndRisesOnePer32UnitsAlongTheRiver)
 {
     struct Case
@@ -211,7 +269,7 @@ TEST(RiverSurfaceTest, TheSurfaceIsFourColumnsACBADCOfSharedVertices)
     const int32_t rows = surface.GetRows(Side::Minus).GetCount();
     ASSERT_GT(rows, 10);
     const Collection::Array<RiverSurface::Vertex>& vertices = surface.GetVertices();
-    const Collection::Array<int32_t>& indices = surface.GetIndices();
+    const Collection::Array<uint16_t>& indices = surface.GetIndices();
     EXPECT_EQ(rows * 5, vertices.GetCount());
     ASSERT_EQ((rows - 1) * 4 * 6, indices.GetCount());
     auto expected = [&](int32_t row, int32_t column) {
