@@ -183,6 +183,7 @@ bool TownAutopilot::StartAutopilot(const std::string& planText)
     // The first sub-step's temperature noise, time-seeded in a player's game.
     loop->environment->SetNoiseSeeds(Seed, Seed);
     std::string error;
+    plan = planText;
     if (!ReadTownPlan(planText, loop->tileMap->GetSize(), steps, error))
     {
         ADD_FAILURE() << "the plan: " << error;
@@ -404,9 +405,9 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     if (!step.plant.IsNull() && kind->GetDescription<PastureDescription>() != nullptr)
     {
         Herd herd;
+        herd.step = static_cast<int32_t>(&step - steps.data());
         herd.x = sx;
         herd.y = sy;
-        herd.kind = step.plant;
         herds.push_back(herd);
     }
     if (const ForesterDescription* forester = kind->GetDescription<ForesterDescription>())
@@ -585,7 +586,7 @@ void TownAutopilot::ChooseHerds()
         PastureComponent* pasture = PastureOf(herd);
         if (pasture == nullptr || pasture->kind.Get() != nullptr)
             continue;
-        pasture->SetKind(herd.kind.Get());
+        pasture->SetKind(steps[herd.step].plant.Get());
         pasture->ToggleControl(PastureComponent::ControlOpen);
         pasture->capacity = pasture->GetAnimalCapacity();
     }
@@ -812,8 +813,18 @@ std::vector<int32_t> TownAutopilot::GoodsHeld() const
 std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* expiring,
                                               std::set<const ComponentEntity*>* damaged) const
 {
-    // A pile older than this goes within the next second unless somebody takes it.
-    const System::Time expiry(AutopilotPileYears * AutopilotYearLength - 1.0f);
+    // A pile older than this goes within the next second unless somebody takes it: its age grows when its update
+    // group visits it, every so many sub-steps as the group has entities for its quota, so it may leap by that much.
+    const EntityManager& manager = *loop->entityManager;
+    auto expiryOf = [&manager](const ComponentEntity* pile) {
+        const int32_t group = pile->componentDescription->updateGroup;
+        float visit = 0.0f;
+        if (group >= 0 && group < ComponentDescription::UpdateGroupCount && manager.GetQuota(group) > 0)
+            visit = std::ceil(static_cast<float>(manager.GetGroupSize(group)) /
+                              static_cast<float>(manager.GetQuota(group))) *
+                    SubStep;
+        return System::Time(AutopilotPileYears * AutopilotYearLength - 1.0f - visit);
+    };
     std::vector<int32_t> held(TownManager::ResourceClassCount, 0);
     auto add = [&held](const ComponentDescription* good, int32_t units) {
         const int32_t resourceClass = GetResourceClass(good);
@@ -840,7 +851,7 @@ std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* 
         if (const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>())
         {
             add(entity->componentDescription.Get(), pile->amount);
-            if (expiring != nullptr && pile->age >= expiry)
+            if (expiring != nullptr && pile->age >= expiryOf(entity))
                 expiring->insert(entity);
         }
     }
@@ -923,6 +934,19 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
     game.tileMap->GetPathThread()->SetSynchronous(true);
     // A restored game starts at a speed of its own (the toolbar takes only its listed speeds): the run's speed again.
     game.toolController->speed = SubStepsPerUpdate;
+    // The plan's kinds, plants and trades as the loaded game's cache holds them: those only the old game had loaded
+    // went with it. The foresters' trees likewise.
+    std::string error;
+    EXPECT_TRUE(ReadTownPlan(plan, game.tileMap->GetSize(), steps, error)) << error;
+    plantedKinds.clear();
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const ComponentDescription* kind = steps[i].kind.Get();
+        const ForesterDescription* forester = kind != nullptr ? kind->GetDescription<ForesterDescription>() : nullptr;
+        if (done[i] && forester != nullptr && !forester->tree.IsNull() &&
+            std::find(plantedKinds.begin(), plantedKinds.end(), forester->tree.Get()) == plantedKinds.end())
+            plantedKinds.push_back(forester->tree.Get());
+    }
     TakeRegister();
     // The saplings, the herds' animals and the docked boats are looked for again in the loaded game; the plan's areas
     // are its entities now, each found again by its corner.

@@ -65,7 +65,8 @@ struct TownAutopilot : TownScenario
     void SeedIds();
     // The bytes of a save of the running game, as a save file's game block holds them.
     std::vector<uint8_t> SaveBytes();
-    // The game of the save's bytes in place of the running one, as a player's load makes it.
+    // The game of the save's bytes in place of the running one, as a player's load makes it; the plan's steps read
+    // again against it.
     void Restore(const std::vector<uint8_t>& bytes);
     // How FirstDifference compares object references: byte for byte; passing a difference in their registry index
     // (and the persistence pass's object count, the registry's whole), which depends on what else the process holds
@@ -121,9 +122,10 @@ struct TownAutopilot : TownScenario
     // room), its largest herd; the animals of the last look with the years each had left.
     struct Herd
     {
+        // The step that placed the pasture and names its animal.
+        int32_t step = 0;
         int32_t x = 0;
         int32_t y = 0;
-        Object::ExternalPtr<ComponentDescription> kind;
         int32_t born = 0;
         int32_t butchered = 0;
         int32_t largest = 0;
@@ -196,6 +198,8 @@ private:
     // Produced less used since the start.
     std::vector<int32_t> ProducedLessUsed() const;
 
+    // The plan's text, read again with a loaded game.
+    std::string plan;
     std::vector<std::pair<const CitizenComponent*, std::wstring>> register_;
     int32_t logLength = 0;
 };

@@ -332,6 +332,18 @@ TEST_F(TownAutopilot, ThePlayerAllowsTheNomadsWhoComeToThePlannedHallAndTheySett
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
 }
 
+// A loaded game brings its own cache of kinds: the plan's steps name them as it holds them, those the old game alone
+// had loaded (a building not yet placed) included.
+TEST_F(TownAutopilot, AfterALoadThePlansStepsNameTheLoadedGamesKinds)
+{
+    ASSERT_TRUE(StartAutopilot("people 999 Game/Building/TownHall.rsc 70 22\nday 0 hire builder 1\n"));
+    Play(2.0f);
+    Restore(SaveBytes());
+    EXPECT_EQ(Kind(L"Game/Building/TownHall.rsc").Get(), steps[0].kind.Get());
+    Play(2.0f);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
 // The month's save of this architecture's run equals the other's, as the test program of each wrote it above (object
 // references compared without their registry places, which depend on what else each test program holds).
 TEST_F(TownAutopilot, TheFirstMonthsSaveEqualsTheOtherArchitectures)
