@@ -83,12 +83,12 @@
     <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>
 
-  <!-- Nomads (Game/Citizen/Nomad.rsc) come once the town has 80 citizens: a group of 5 to 15 in a hundred of the
-       town's people, and up to two more for every empty family slot of its homes, every 2 to 6 years, setting out in
-       February to April and leaving by themselves in August when nobody has answered them. A settled group exposes
-       the town to disease for 6 months. No building kind is required: the town does not count its shipped kinds by
-       kind. -->
-  <ImmigrationDescription id="immigration" NomadTemplate="Game/Citizen/Nomad.rsc" MinPopulation="80"
-                          MinFraction="0.05" MaxFraction="0.15" DelayMonths="24" DelayRandomMonths="48"
+  <!-- Nomads (Game/Citizen/Nomad.rsc) come once the town has 20 citizens, twice the start's families (a town of the
+       128 map's land stays small): a group of 5 to 15 in a hundred of the town's people, at least two, and up to two
+       more for every empty family slot of its homes, every 1 to 2 years, setting out in February to April and leaving
+       by themselves in August when nobody has answered them. A settled group exposes the town to disease for 6
+       months. No building kind is required. -->
+  <ImmigrationDescription id="immigration" NomadTemplate="Game/Citizen/Nomad.rsc" MinPopulation="20"
+                          MinFraction="0.05" MaxFraction="0.15" DelayMonths="12" DelayRandomMonths="12"
                           FirstMonth="1" LastMonth="3" DiseaseExposure="1" DiseaseExposureMonths="6"/>
 </Resources>

@@ -16,6 +16,7 @@
     <Description path=":work"/>
     <Description path=":storage"/>
     <Description path=":map"/>
+    <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
@@ -36,6 +37,8 @@
   <WorkDescription id="work" defaultWorkers="2" minWorkers="0" maxWorkers="2"/>
   <StorageDescription id="storage" capacity="300" acceptedMask="0xFFFFFFFF"/>
   <MapDescription id="map" tileType="4" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF9C7A4C"/>
+  <!-- Its footprint an obstacle from its placing on; the town counts it (the town bar's trade window button finds it). -->
+  <ZoneDescription id="zone"/>
   <!-- Rows from the front (the water, +y of the model) to the back: the front row on shallow or deep water (types 7
        and 8), the others on flat ground or land (types 2 and 10). -->
   <CreatePlacedDescription id="placed" width="3" height="4">

@@ -5,14 +5,18 @@
 #include "application/GameLoop.h"
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/ImmigrationComponent.h"
 #include "economy/AttendanceComponent.h"
+#include "economy/BoatComponent.h"
 #include "economy/CropFieldComponent.h"
 #include "economy/DestroyComponent.h"
 #include "economy/ForesterComponent.h"
 #include "economy/OrchardComponent.h"
+#include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
+#include "economy/TradeComponent.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
@@ -25,6 +29,8 @@
 #include "interface/tools/PlacementTool.h"
 #include "interface/tools/ToolController.h"
 #include "interface/tools/ToolDescriptions.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/animals/LivestockComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/environment/Environment.h"
 #include "world/pathing/PathThread.h"
@@ -177,6 +183,7 @@ bool TownAutopilot::StartAutopilot(const std::string& planText)
     // The first sub-step's temperature noise, time-seeded in a player's game.
     loop->environment->SetNoiseSeeds(Seed, Seed);
     std::string error;
+    plan = planText;
     if (!ReadTownPlan(planText, loop->tileMap->GetSize(), steps, error))
     {
         ADD_FAILURE() << "the plan: " << error;
@@ -203,9 +210,18 @@ void TownAutopilot::Play(float seconds)
         KeepBooks();
         BookLosses();
         ObserveSeasons();
+        ObserveHerds();
+        ObserveBoats();
         if (std::fmod(playedSeconds, MonthSeconds) == 0.0f)
             ObserveSaplings();
     }
+}
+
+bool TownAutopilot::PlayUntil(float seconds, const std::function<bool()>& condition)
+{
+    for (float run = 0.0f; run < seconds && !condition(); run += 1.0f)
+        Play(1.0f);
+    return condition();
 }
 
 int32_t TownAutopilot::Show(double realSeconds, float gameSecondsPerSecond)
@@ -251,6 +267,8 @@ int32_t TownAutopilot::Show(double realSeconds, float gameSecondsPerSecond)
 
 void TownAutopilot::CarryOutDueSteps()
 {
+    ChooseHerds();
+    AllowNomads();
     const int32_t people = static_cast<int32_t>(Citizens().size());
     for (size_t i = 0; i < steps.size(); ++i)
     {
@@ -384,6 +402,14 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     if (ModelComponent* model = building->GetComponent<ModelComponent>())
         model->SetTransform(Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
     loop->entityManager->AddEntity(building, kind->updateGroup);
+    if (!step.plant.IsNull() && kind->GetDescription<PastureDescription>() != nullptr)
+    {
+        Herd herd;
+        herd.step = static_cast<int32_t>(&step - steps.data());
+        herd.x = sx;
+        herd.y = sy;
+        herds.push_back(herd);
+    }
     if (const ForesterDescription* forester = kind->GetDescription<ForesterDescription>())
     {
         if (!forester->tree.IsNull() &&
@@ -539,6 +565,148 @@ void TownAutopilot::ObserveSaplings()
     saplings.swap(seen);
 }
 
+PastureComponent* TownAutopilot::PastureOf(const Herd& herd) const
+{
+    const TownManager& town = *loop->townManager;
+    for (int32_t i = 0; i < town.GetPastureCount(); ++i)
+    {
+        const ComponentEntity* entity = town.GetPasture(i)->entity;
+        const MapComponent* rect = entity != nullptr ? entity->GetComponent<MapComponent>() : nullptr;
+        if (rect != nullptr && rect->x == herd.x && rect->y == herd.y)
+            return entity->GetComponent<PastureComponent>();
+    }
+    return nullptr;
+}
+
+void TownAutopilot::ChooseHerds()
+{
+    for (const Herd& herd : herds)
+    {
+        // As the pasture's panel chooses the first animal: the kind, the pasture opened, its room for the kind.
+        PastureComponent* pasture = PastureOf(herd);
+        if (pasture == nullptr || pasture->kind.Get() != nullptr)
+            continue;
+        pasture->SetKind(steps[herd.step].plant.Get());
+        pasture->ToggleControl(PastureComponent::ControlOpen);
+        pasture->capacity = pasture->GetAnimalCapacity();
+    }
+}
+
+void TownAutopilot::AllowNomads()
+{
+    TownManager& town = *loop->townManager;
+    std::set<const ComponentDescription*> kinds;
+    for (const TownPlanStep& step : steps)
+    {
+        const ComponentDescription* kind = step.kind.Get();
+        if (kind == nullptr || kind->GetDescription<ImmigrationDescription>() == nullptr || !kinds.insert(kind).second)
+            continue;
+        for (int32_t i = 0; i < town.CountBuildingsOfType(kind); ++i)
+        {
+            ImmigrationComponent* hall = town.GetBuildingOfType(kind, i)->GetComponent<ImmigrationComponent>();
+            if (hall == nullptr || !hall->IsAwaitingDecision())
+                continue;
+            // The settlers join the register here, so that the books do not take them for births.
+            const size_t before = register_.size();
+            hall->Allow();
+            TakeRegister();
+            ++nomadGroups;
+            nomadsSettled += static_cast<int32_t>(register_.size() - before);
+        }
+    }
+}
+
+void TownAutopilot::ObserveHerds()
+{
+    // A young animal is at most a day old when first seen; an animal gone with more than a second of its life left
+    // did not die of age.
+    constexpr float NewbornYears = DaySeconds / AutopilotYearLength;
+    constexpr float SecondYears = 1.0f / AutopilotYearLength;
+    for (Herd& herd : herds)
+    {
+        const PastureComponent* pasture = PastureOf(herd);
+        if (pasture == nullptr)
+            continue;
+        std::map<const LivestockComponent*, float> now;
+        for (int32_t i = 0; i < pasture->GetAnimalCount(); ++i)
+        {
+            const LivestockComponent* kept = pasture->GetAnimal(i);
+            const AnimalComponent* animal =
+                kept->entity != nullptr ? kept->entity->GetComponent<AnimalComponent>() : nullptr;
+            if (animal == nullptr)
+                continue;
+            now[kept] = animal->lifespan - animal->age;
+            if (herd.looked && herd.yearsLeft.count(kept) == 0 && animal->age < NewbornYears)
+                ++herd.born;
+        }
+        for (const auto& [kept, left] : herd.yearsLeft)
+        {
+            if (now.count(kept) == 0 && herd.overfull && left > 2.0f * SecondYears)
+                ++herd.butchered;
+        }
+        herd.yearsLeft.swap(now);
+        herd.looked = true;
+        herd.overfull = pasture->GetAnimalCount() > pasture->capacity;
+        herd.largest = std::max(herd.largest, pasture->GetAnimalCount());
+    }
+}
+
+void TownAutopilot::ObserveBoats()
+{
+    const TownManager& town = *loop->townManager;
+    std::set<const ComponentEntity*> moored;
+    for (int32_t i = 0; i < town.GetTradePostCount(); ++i)
+    {
+        const TradeComponent* trading = town.GetTradePost(i)->GetComponent<TradeComponent>();
+        const StateMachine* boat =
+            trading != nullptr && trading->boat != nullptr ? StateMachineComponent::MachineOf(trading->boat) : nullptr;
+        if (boat == nullptr)
+            continue;
+        moored.insert(trading->boat);
+        if (boat->GetState() == BoatComponent::StateDocked)
+            dockedBoats.insert(trading->boat);
+    }
+    // A docked boat its post has let go is looked for in the game until it has sailed off the map.
+    bool sailing = false;
+    for (const ComponentEntity* boat : dockedBoats)
+        sailing = sailing || moored.count(boat) == 0;
+    if (!sailing)
+        return;
+    std::set<const ComponentEntity*> present;
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        if (entity != nullptr && !entity->IsRemoved() && dockedBoats.count(entity) != 0)
+            present.insert(entity);
+    }
+    for (auto boat = dockedBoats.begin(); boat != dockedBoats.end();)
+    {
+        if (present.count(*boat) != 0)
+        {
+            ++boat;
+            continue;
+        }
+        ++boatsGone;
+        boat = dockedBoats.erase(boat);
+    }
+}
+
+int32_t TownAutopilot::OperatingPosts() const
+{
+    const TownManager& town = *loop->townManager;
+    int32_t operating = 0;
+    for (int32_t i = 0; i < town.GetTradePostCount(); ++i)
+    {
+        const StateMachine* machine = StateMachineComponent::MachineOf(town.GetTradePost(i));
+        const int32_t state = machine != nullptr ? machine->GetState() : -1;
+        operating += state == TradeComponent::StateOperating || state == TradeComponent::StateArriving ||
+                             state == TradeComponent::StateDocked
+                         ? 1
+                         : 0;
+    }
+    return operating;
+}
+
 std::vector<std::string> TownAutopilot::CheckYear()
 {
     // A field laid out in these first months of a year is sown that spring.
@@ -570,6 +738,10 @@ std::vector<std::string> TownAutopilot::CheckYear()
         season.sown = false;
         season.reaped = false;
     }
+    if (postsAtYearStart > 0 && boatsGone == boatsGoneAtYearStart)
+        broken.push_back("no boat docked at the trade post and sailed off the map");
+    postsAtYearStart = OperatingPosts();
+    boatsGoneAtYearStart = boatsGone;
     if (births == birthsAtYearStart)
         broken.push_back("no citizen was born");
     birthsAtYearStart = births;
@@ -641,8 +813,18 @@ std::vector<int32_t> TownAutopilot::GoodsHeld() const
 std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* expiring,
                                               std::set<const ComponentEntity*>* damaged) const
 {
-    // A pile older than this goes within the next second unless somebody takes it.
-    const System::Time expiry(AutopilotPileYears * AutopilotYearLength - 1.0f);
+    // A pile older than this goes within the next second unless somebody takes it: its age grows when its update
+    // group visits it, every so many sub-steps as the group has entities for its quota, so it may leap by that much.
+    const EntityManager& manager = *loop->entityManager;
+    auto expiryOf = [&manager](const ComponentEntity* pile) {
+        const int32_t group = pile->componentDescription->updateGroup;
+        float visit = 0.0f;
+        if (group >= 0 && group < ComponentDescription::UpdateGroupCount && manager.GetQuota(group) > 0)
+            visit = std::ceil(static_cast<float>(manager.GetGroupSize(group)) /
+                              static_cast<float>(manager.GetQuota(group))) *
+                    SubStep;
+        return System::Time(AutopilotPileYears * AutopilotYearLength - 1.0f - visit);
+    };
     std::vector<int32_t> held(TownManager::ResourceClassCount, 0);
     auto add = [&held](const ComponentDescription* good, int32_t units) {
         const int32_t resourceClass = GetResourceClass(good);
@@ -669,7 +851,7 @@ std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* 
         if (const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>())
         {
             add(entity->componentDescription.Get(), pile->amount);
-            if (expiring != nullptr && pile->age >= expiry)
+            if (expiring != nullptr && pile->age >= expiryOf(entity))
                 expiring->insert(entity);
         }
     }
@@ -752,10 +934,29 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
     game.tileMap->GetPathThread()->SetSynchronous(true);
     // A restored game starts at a speed of its own (the toolbar takes only its listed speeds): the run's speed again.
     game.toolController->speed = SubStepsPerUpdate;
+    // The plan's kinds, plants and trades as the loaded game's cache holds them: those only the old game had loaded
+    // went with it. The foresters' trees likewise.
+    std::string error;
+    EXPECT_TRUE(ReadTownPlan(plan, game.tileMap->GetSize(), steps, error)) << error;
+    plantedKinds.clear();
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const ComponentDescription* kind = steps[i].kind.Get();
+        const ForesterDescription* forester = kind != nullptr ? kind->GetDescription<ForesterDescription>() : nullptr;
+        if (done[i] && forester != nullptr && !forester->tree.IsNull() &&
+            std::find(plantedKinds.begin(), plantedKinds.end(), forester->tree.Get()) == plantedKinds.end())
+            plantedKinds.push_back(forester->tree.Get());
+    }
     TakeRegister();
-    // The saplings are looked for again in the loaded game; the plan's areas are its entities now, each found again
-    // by its corner.
+    // The saplings, the herds' animals and the docked boats are looked for again in the loaded game; the plan's areas
+    // are its entities now, each found again by its corner.
     saplings.clear();
+    dockedBoats.clear();
+    for (Herd& herd : herds)
+    {
+        herd.looked = false;
+        herd.yearsLeft.clear();
+    }
     heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
     bookedBefore = ProducedLessUsed();
     for (Season& season : seasons)

@@ -3,9 +3,11 @@
 // The scripted player: the town scenario's new game on the shipped data (the fixed seed, the first start condition,
 // illness left on), played from a plan (TownPlan.h) without the interface. Each second of game time it carries out
 // the steps whose moment has come through the calls the placement, area and road tools and the workplace panel's
-// hire button make (a hire waits, second by second, for laborers and vacancies), and it keeps the
-// town's books between checks: who left the register and which deaths the event log told. Check names every broken
-// rule of the town as it stands; the save helpers give a save's bytes and name where two saves first differ.
+// hire button make (a hire waits, second by second, for laborers and vacancies); it chooses a planned pasture's
+// animal in the pasture's panel once the pasture is built and allows every group of nomads waiting at a building the
+// plan placed, as the immigration window's button does; and it keeps the town's books between checks: who left the
+// register and which deaths the event log told, what the herds, the trade boats and the nomads did. Check names every
+// broken rule of the town as it stands; the save helpers give a save's bytes and name where two saves first differ.
 
 #include "game/autopilot/TownPlan.h"
 #include "game/town/TownScenario.h"
@@ -17,6 +19,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class LivestockComponent;
+class PastureComponent;
 
 struct TownAutopilot : TownScenario
 {
@@ -35,6 +40,8 @@ struct TownAutopilot : TownScenario
     bool StartAutopilot(const std::string& planText);
     // Plays the seconds of game time, second by second, carrying out the steps whose moment came.
     void Play(float seconds);
+    // Plays second by second until the condition holds or the seconds are up; whether it holds.
+    bool PlayUntil(float seconds, const std::function<bool()>& condition);
     // The same for the real seconds on the shown window at the game seconds a real second, a frame drawn after every
     // update (of the sub-steps the frame's real length takes at that rate), for a person to watch the town (on the
     // real plug-in: the test program's switch --shown); the frames presented.
@@ -44,7 +51,8 @@ struct TownAutopilot : TownScenario
     std::vector<std::string> Check() const;
     // The seasons' outcomes of the year that has just ended, each missing one named: every crop field laid out before
     // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), every orchard that has borne fruit
-    // once is picked again every year, and the town had a birth. Starts the next year's record.
+    // once is picked again every year, a trade post operating when the year began had a boat dock and sail off the
+    // map, and the town had a birth. Starts the next year's record.
     std::vector<std::string> CheckYear();
     // The units of each resource class the town holds: in every storage (buildings, larders, hands) and pile.
     std::vector<int32_t> GoodsHeld() const;
@@ -57,7 +65,8 @@ struct TownAutopilot : TownScenario
     void SeedIds();
     // The bytes of a save of the running game, as a save file's game block holds them.
     std::vector<uint8_t> SaveBytes();
-    // The game of the save's bytes in place of the running one, as a player's load makes it.
+    // The game of the save's bytes in place of the running one, as a player's load makes it; the plan's steps read
+    // again against it.
     void Restore(const std::vector<uint8_t>& bytes);
     // How FirstDifference compares object references: byte for byte; passing a difference in their registry index
     // (and the persistence pass's object count, the registry's whole), which depends on what else the process holds
@@ -107,6 +116,35 @@ struct TownAutopilot : TownScenario
     std::map<const ComponentEntity*, float> saplings;
     int32_t saplingsFelled = 0;
     int32_t birthsAtYearStart = 0;
+    // The pastures the plan placed with an animal, each found by its corner: the player chooses the animal in the
+    // pasture's panel once it is built, which opens it. What its herd did, looked at every second: the young born in
+    // it, the animals that went from it while it was overfull before their lifespan ran out (butchered back toward its
+    // room), its largest herd; the animals of the last look with the years each had left.
+    struct Herd
+    {
+        // The step that placed the pasture and names its animal.
+        int32_t step = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t born = 0;
+        int32_t butchered = 0;
+        int32_t largest = 0;
+        bool looked = false;
+        bool overfull = false;
+        std::map<const LivestockComponent*, float> yearsLeft;
+    };
+    std::vector<Herd> herds;
+    // The pasture of the plan's herd, once the town lists it; null before.
+    PastureComponent* PastureOf(const Herd& herd) const;
+    // The trade posts' boats seen docked that have not yet sailed off the map, and those that have since the start;
+    // the posts operating and the boats gone when the running year began.
+    std::set<const ComponentEntity*> dockedBoats;
+    int32_t boatsGone = 0;
+    int32_t postsAtYearStart = 0;
+    int32_t boatsGoneAtYearStart = 0;
+    // The groups of nomads the player allowed to settle, and the citizens they became.
+    int32_t nomadGroups = 0;
+    int32_t nomadsSettled = 0;
     // The game time the player has played.
     float playedSeconds = 0.0f;
     // The units of each class lost as the Parts lose goods: a pile nobody collected within its year goes, a damaged
@@ -144,6 +182,14 @@ private:
     // What the seasons did this second to the areas of the plan.
     void ObserveSeasons();
     void ObserveSaplings();
+    // The player's answers: the animal of each planned pasture chosen once it is built, and every group of nomads
+    // waiting at a building of a kind the plan places allowed to settle, as the immigration window's button does.
+    void ChooseHerds();
+    void AllowNomads();
+    void ObserveHerds();
+    void ObserveBoats();
+    // The trade posts whose traders come: past their construction and not being removed.
+    int32_t OperatingPosts() const;
     // Books the losses of the second that has just been played (see lost) and notes what may be lost in the next.
     void BookLosses();
     // The goods held as GoodsHeld counts them, with the piles about to go and the damaged buildings.
@@ -152,6 +198,8 @@ private:
     // Produced less used since the start.
     std::vector<int32_t> ProducedLessUsed() const;
 
+    // The plan's text, read again with a loaded game.
+    std::string plan;
     std::vector<std::pair<const CitizenComponent*, std::wstring>> register_;
     int32_t logLength = 0;
 };

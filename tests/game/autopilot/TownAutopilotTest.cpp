@@ -3,10 +3,20 @@
 // unbroken run does (off until it does).
 #include "game/autopilot/TownAutopilot.h"
 
+#include "application/Calendar.h"
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
+#include "citizen/ImmigrationComponent.h"
+#include "economy/PastureComponent.h"
 #include "economy/TownManager.h"
+#include "economy/TradeComponent.h"
+#include "entity/ComponentEntity.h"
+#include "entity/ModelComponent.h"
+#include "entity/StateMachineComponent.h"
+#include "world/animals/AnimalComponent.h"
+#include "world/animals/LivestockComponent.h"
+#include "world/generation/MapGenerator.h"
 #include "world/tilemap/TileMap.h"
 
 #include "io/FileSystem.h"
@@ -14,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +38,12 @@ namespace
 {
     // The first month of the scripted town: 18,000 sub-steps.
     constexpr float AutopilotMonthSeconds = 300.0f;
+    // The game time a phase of a short game may take: 18,000 sub-steps.
+    constexpr float AutopilotStepSeconds = 300.0f;
+    // The shipped pasture's room for cows: 6 x 5 tiles at 4 a cow.
+    constexpr int32_t AutopilotPastureRoom = 7;
+    // The age of the citizens a short game adds to reach the nomads' population.
+    constexpr float AutopilotSettlerAge = 4.0f;
     constexpr const wchar_t* AutopilotMonthSave = L"FirstMonth.sav";
     // The years the soak plays when scripts/soak names none, and the years whose saves it keeps.
     constexpr int32_t AutopilotSoakYears = 10;
@@ -36,6 +53,11 @@ namespace
     constexpr int32_t AutopilotHeapTolerance = 100;
     // The years in which a forester's sapling grows up and is felled.
     constexpr int32_t AutopilotSaplingYears = 6;
+    // The years in which a trade boat docks at the planned post and sails off, in which the planned pasture's herd
+    // grows past its room by births and is butchered back, and in which a group of nomads comes and settles.
+    constexpr int32_t AutopilotTradeYears = 2;
+    constexpr int32_t AutopilotHerdYears = 8;
+    constexpr int32_t AutopilotNomadYears = 8;
     // The shown town's real seconds when scripts/run names none, and its game seconds a real second.
     constexpr int32_t AutopilotShownSeconds = 60;
     constexpr float AutopilotShownRate = 10.0f;
@@ -126,6 +148,9 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
         {"day 0 Game/Building/Orchard.rsc 10 10 6 5 Game/Nature/Nothing.rsc",
          "line 1: Game/Nature/Nothing.rsc is no plant of Game/Building/Orchard.rsc"},
         {"day 0 Game/Building/Road.rsc 10 10 12 12 Game/Nature/Crop.rsc", "line 1: Game/Building/Road.rsc takes 4 numbers"},
+        {"day 0 Game/Building/Pasture.rsc 10 10 Game/Nature/Crop.rsc",
+         "line 1: Game/Nature/Crop.rsc is no animal of Game/Building/Pasture.rsc"},
+        {"day 0 Game/Building/House.rsc 10 10 Game/Animals/Cow.rsc", "line 1: Game/Building/House.rsc takes 2 numbers"},
         {"day 0 hire builder 2\nday 3 hire juggler 1", "line 2: unknown trade juggler"},
         {"day 0 hire laborer 1", "line 1: unknown trade laborer"},
         {"day 0 hire Game/Building/House.rsc 1", "line 1: unknown trade Game/Building/House.rsc"},
@@ -154,6 +179,18 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
     ASSERT_FALSE(plan.empty());
     EXPECT_EQ(TownPlanStep::ToolHire, plan.front().tool);
     EXPECT_EQ(L"builder", plan.front().kindPath);
+    // A pasture keeping an animal, a trade post and a building the nomads come to.
+    bool herd = false;
+    bool trade = false;
+    bool nomads = false;
+    for (const TownPlanStep& step : plan)
+    {
+        const ComponentDescription* kind = step.kind.Get();
+        herd = herd || (kind != nullptr && kind->GetDescription<PastureDescription>() != nullptr && !step.plant.IsNull());
+        trade = trade || (kind != nullptr && kind->GetDescription<TradeDescription>() != nullptr);
+        nomads = nomads || (kind != nullptr && kind->GetDescription<ImmigrationDescription>() != nullptr);
+    }
+    EXPECT_TRUE(herd && trade && nomads);
 }
 
 TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
@@ -177,6 +214,134 @@ TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
     const std::vector<uint8_t> month = SaveBytes();
     ASSERT_FALSE(month.empty());
     AutopilotWriteBytes(SaveFolder() + AutopilotMonthSave, month);
+}
+
+// The plan's pasture, built, is given its animal as its panel gives the first one, which opens it: it takes in the
+// start's free cows and its herders are hired. Filled, its females mated and due, the young born past its room are
+// seen, and then the animals its herders butcher back to its room.
+TEST_F(TownAutopilot, APlannedPasturesHerdIsSeenBornPastItsRoomAndButcheredBack)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 Game/Building/Pasture.rsc 56 28 Game/Animals/Cow.rsc\nday 0 hire herder 2\n"));
+    loop->ruleFlags |= GameLoop::RuleZeroCost;
+    const int32_t freeCows = loop->townManager->GetLivestockCount();
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return done[1] && !herds.empty() && PastureOf(herds[0]) != nullptr; }));
+    ASSERT_EQ(1u, herds.size());
+    PastureComponent& pasture = *PastureOf(herds[0]);
+    EXPECT_EQ(Kind(L"Game/Animals/Cow.rsc").Get(), pasture.kind.Get());
+    EXPECT_EQ(PastureComponent::ControlAvailable | PastureComponent::ControlIsOpen,
+              pasture.GetControlState(PastureComponent::ControlOpen));
+    EXPECT_EQ(AutopilotPastureRoom, pasture.capacity);
+    EXPECT_EQ(std::min(freeCows, AutopilotPastureRoom), pasture.GetAnimalCount());
+
+    // Filled as the developer panel fills it; grown, all but the first female, the females mated and due at once.
+    while (pasture.GetAnimalCount() < pasture.capacity)
+        ASSERT_NE(nullptr, pasture.AddNewAnimal(nullptr));
+    for (int32_t i = 0; i < pasture.GetAnimalCount(); ++i)
+    {
+        AnimalComponent& animal = *pasture.GetAnimal(i)->entity->GetComponent<AnimalComponent>();
+        animal.age = 3.0f + static_cast<float>(i);
+        animal.lifespan = 20.0f;
+        animal.female = i > 0;
+        animal.ChangeFlags(i > 0 ? AnimalComponent::MayBreedFlag : 0, 0);
+        animal.breedTimer = System::Time(i > 0 ? 1.0f : 0.0f);
+    }
+    const int32_t full = pasture.capacity + PastureComponent::BirthMargin;
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return pasture.GetAnimalCount() == full; }));
+    EXPECT_EQ(PastureComponent::BirthMargin, herds[0].born);
+    EXPECT_EQ(0, herds[0].butchered);
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return pasture.GetAnimalCount() == pasture.capacity; }));
+    EXPECT_EQ(PastureComponent::BirthMargin, herds[0].butchered);
+    EXPECT_EQ(PastureComponent::BirthMargin, herds[0].born);
+    EXPECT_EQ(full, herds[0].largest);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
+// The plan's trade post, built on the river's bank, receives its traders: a boat that docked and then sailed off the
+// map is seen, and the year's check names a post that stood operating through a year no boat came to.
+TEST_F(TownAutopilot, APlannedTradePostsBoatIsSeenDockingAndSailingOff)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 Game/Building/TradePost.rsc 58 56\n"));
+    loop->ruleFlags |= GameLoop::RuleZeroCost;
+    const TownManager& town = *loop->townManager;
+    auto operating = [&] {
+        return town.GetTradePostCount() == 1 &&
+               StateMachineComponent::MachineOf(town.GetTradePost(0))->GetState() == TradeComponent::StateOperating;
+    };
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, operating));
+    const std::string noBoat = "no boat docked at the trade post and sailed off the map";
+    auto namesNoBoat = [&noBoat](const std::vector<std::string>& broken) {
+        return std::find(broken.begin(), broken.end(), noBoat) != broken.end();
+    };
+    EXPECT_FALSE(namesNoBoat(CheckYear())) << "the year the post was built in";
+
+    // The next trader comes now; his stay is cut short once he has docked.
+    TradeComponent& trading = *town.GetTradePost(0)->GetComponent<TradeComponent>();
+    trading.timer = System::Time();
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return !dockedBoats.empty(); }));
+    EXPECT_EQ(0, boatsGone);
+    trading.timer = System::Time();
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return boatsGone == 1; }));
+    EXPECT_TRUE(dockedBoats.empty());
+    EXPECT_FALSE(namesNoBoat(CheckYear())) << "a boat came and went";
+    EXPECT_TRUE(namesNoBoat(CheckYear())) << "no boat since";
+}
+
+// The plan's town hall, built in a town of the nomads' population, receives a group when its wait has run out in a
+// month groups set out in: the player allows it through the hall, as the immigration window's button does, and the
+// nomads settle as citizens, not taken for births.
+TEST_F(TownAutopilot, ThePlayerAllowsTheNomadsWhoComeToThePlannedHallAndTheySettle)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 Game/Building/TownHall.rsc 70 22\n"));
+    loop->ruleFlags |= GameLoop::RuleZeroCost | GameLoop::RuleNoHunger | GameLoop::RuleNoCold |
+                       GameLoop::RuleNoHealth | GameLoop::RuleNoDisasters;
+    const ImmigrationDescription& immigration = *steps[0].kind->GetDescription<ImmigrationDescription>();
+    const Math::Vector3 yard = Yard()->GetComponent<ModelComponent>()->transform.Offset();
+    for (int32_t sex = 0; loop->townManager->GetCitizenCount() < immigration.MinPopulation; sex = 1 - sex)
+        generator->CreateCitizen(yard, AutopilotSettlerAge, sex, false);
+    TownManager& town = *loop->townManager;
+    auto hallIn = [&](int32_t state) {
+        return town.CountBuildingsOfType(steps[0].kind.Get()) == 1 &&
+               StateMachineComponent::MachineOf(town.GetBuildingOfType(steps[0].kind.Get(), 0))->GetState() == state;
+    };
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return hallIn(ImmigrationComponent::StateWaiting); }));
+
+    // The calendar in the first month of the year groups set out in, the hall's wait run out.
+    const int32_t year = loop->calendar->GetYear();
+    *loop->calendar = Calendar();
+    while (loop->calendar->GetYear() < year)
+        loop->calendar->Advance(loop->calendar->GetYearLength());
+    loop->calendar->Advance(System::Time(static_cast<float>(immigration.FirstMonth) * Calendar::MonthSeconds));
+    town.GetBuildingOfType(steps[0].kind.Get(), 0)->GetComponent<ImmigrationComponent>()->timer = System::Time();
+    // The second the group is allowed in: the citizens before it and the births before it.
+    int32_t citizens = 0;
+    int32_t born = 0;
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] {
+        citizens = static_cast<int32_t>(Citizens().size());
+        born = births;
+        return hallIn(ImmigrationComponent::StateDeciding);
+    }));
+    EXPECT_EQ(0, nomadGroups);
+    Play(1.0f);
+    EXPECT_EQ(1, nomadGroups);
+    EXPECT_GE(nomadsSettled, ImmigrationComponent::MinGroupSize);
+    EXPECT_EQ(nomadsSettled, town.GetImmigrantCount());
+    EXPECT_EQ(citizens + nomadsSettled, static_cast<int32_t>(Citizens().size()));
+    EXPECT_EQ(born, births);
+    // The town still large enough, the hall waits for the next group.
+    EXPECT_TRUE(hallIn(ImmigrationComponent::StateWaiting));
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
+// A loaded game brings its own cache of kinds: the plan's steps name them as it holds them, those the old game alone
+// had loaded (a building not yet placed) included.
+TEST_F(TownAutopilot, AfterALoadThePlansStepsNameTheLoadedGamesKinds)
+{
+    ASSERT_TRUE(StartAutopilot("people 999 Game/Building/TownHall.rsc 70 22\nday 0 hire builder 1\n"));
+    Play(2.0f);
+    Restore(SaveBytes());
+    EXPECT_EQ(Kind(L"Game/Building/TownHall.rsc").Get(), steps[0].kind.Get());
+    Play(2.0f);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
 }
 
 // The month's save of this architecture's run equals the other's, as the test program of each wrote it above (object
@@ -262,12 +427,24 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         std::vector<std::string> broken = Check();
         for (const std::string& missing : CheckYear())
             broken.push_back(missing);
+        int32_t herdBorn = 0;
+        int32_t herdButchered = 0;
+        int32_t herdLargest = 0;
+        for (const Herd& herd : herds)
+        {
+            herdBorn += herd.born;
+            herdButchered += herd.butchered;
+            herdLargest = std::max(herdLargest, herd.largest);
+        }
         std::printf("year %d: %d citizens, %d born, %d died (%d logged), %d steps placed, %d log entries, food %d "
-                    "made and %d eaten, %d logs made, %d saplings grown and felled, %.0f game seconds a real second\n",
+                    "made and %d eaten, %d logs made, %d saplings grown and felled, herds of up to %d animals (%d "
+                    "born, %d butchered), %d boats docked and gone, %d nomads settled, %.0f game seconds a real "
+                    "second\n",
                     year, static_cast<int>(Citizens().size()), births, leavers, deathEvents, placed,
                     loop->eventLog->GetEntryCount(), UnitsProduced(TownManager::ClassFood) - foodMade,
                     FoodEaten() - foodEaten, UnitsProduced(TownManager::ClassWood) - woodMade,
-                    saplingsFelled, AutopilotYearSeconds / real);
+                    saplingsFelled, herdLargest, herdBorn, herdButchered, boatsGone, nomadsSettled,
+                    AutopilotYearSeconds / real);
         std::fflush(stdout);
         EXPECT_TRUE(broken.empty()) << "year " << year << ":" << AutopilotJoin(broken);
         lastSave = SaveBytes();
@@ -290,6 +467,24 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     if (years >= AutopilotSaplingYears)
     {
         EXPECT_GT(saplingsFelled, 0) << "no tree the foresters planted grew up and was felled";
+    }
+    if (years >= AutopilotHerdYears)
+    {
+        EXPECT_FALSE(herds.empty()) << "the plan keeps no herd";
+        for (const Herd& herd : herds)
+        {
+            EXPECT_GT(herd.born, 0) << "the herd of the pasture at " << herd.x << ", " << herd.y << " had no young";
+            EXPECT_GT(herd.butchered, 0) << "the herd of the pasture at " << herd.x << ", " << herd.y
+                                         << " was not butchered back to its room";
+        }
+    }
+    if (years >= AutopilotTradeYears)
+    {
+        EXPECT_GT(boatsGone, 0) << "no trade boat docked and sailed off";
+    }
+    if (years >= AutopilotNomadYears)
+    {
+        EXPECT_GT(nomadsSettled, 0) << "no nomads came and settled";
     }
     if (!midSave.empty())
     {

@@ -5,6 +5,7 @@
 #include "interface/tools/CreatePlacedDescription.h"
 #include "economy/CropFieldComponent.h"
 #include "economy/OrchardComponent.h"
+#include "economy/PastureComponent.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "interface/windows/SelectResourceUI.h"
 
@@ -108,10 +109,11 @@ namespace
             problem = words[2] + " is placed by no tool";
             return false;
         }
-        // A crop field's or orchard's plant, as its panel offers them.
+        // A crop field's or orchard's plant or a pasture's animal, as its panel offers them.
         const int32_t plantCategory =
             step.kind->GetDescription<CropFieldDescription>() != nullptr  ? SelectResourceUI::CategoryCrops
             : step.kind->GetDescription<OrchardDescription>() != nullptr ? SelectResourceUI::CategoryTrees
+            : step.kind->GetDescription<PastureDescription>() != nullptr ? SelectResourceUI::CategoryAnimals
                                                                           : -1;
         if (plantCategory >= 0 && words.size() == 4 + values)
         {
@@ -122,7 +124,8 @@ namespace
                 step.plant.IsNull() ? nullptr : step.plant->GetDescription<SelectDescription>();
             if (select == nullptr || select->category != static_cast<uint32_t>(plantCategory))
             {
-                problem = words.back() + " is no plant of " + words[2];
+                const bool animal = plantCategory == SelectResourceUI::CategoryAnimals;
+                problem = words.back() + (animal ? " is no animal of " : " is no plant of ") + words[2];
                 return false;
             }
             values += 1;

@@ -4,13 +4,14 @@
 // placement, area and road tools make once the step's moment has come. '#' starts a comment; blank lines are passed
 // over. A step reads
 //
-//     <when> <value> <kind> <x> <y> [<a> <b>]
+//     <when> <value> <kind> <x> <y> [<a> <b>] [<plant or animal>]
 //
 // when "day" (the value a day of game time, a thirtieth of a month, since the game began) or "people" (the value a
 // number of live citizens the town has reached); kind the path of a shipped entity kind (Game/Building/House.rsc);
 // x y a tile of the map. What follows depends on the kind's tool: a placed building goes on the first free spot
-// ring by ring around the tile (no a b); a dragged area covers a x b tiles from the tile (both given), and a crop
-// field or orchard may name the kind it grows after them (its panel's choice, which switches it on); a road runs
+// ring by ring around the tile (no a b), and a pasture may name the animal it keeps after the tile (its panel's
+// choice, made once it is built, which opens it); a dragged area covers a x b tiles from the tile (both given), and a
+// crop field or orchard may name the kind it grows after them (its panel's choice, which switches it on); a road runs
 // from the tile to the tile (a, b), first along x, then along y. A hire step reads
 //
 //     <when> <value> hire <profession> <count>
@@ -48,7 +49,7 @@ struct TownPlanStep
     int32_t value = 0;
     std::wstring kindPath;
     Object::ExternalPtr<ComponentDescription> kind;
-    // What a crop field or orchard grows (none: it stays switched off).
+    // What a crop field or orchard grows or a pasture keeps (none: it stays switched off or closed).
     Object::ExternalPtr<ComponentDescription> plant;
     // A hire step's trade (kindPath then holds its identifier); a hire step's count is in a.
     Object::ExternalPtr<Profession> profession;
@@ -63,6 +64,7 @@ struct TownPlanStep
 // The steps of the plan's text for a map of the size, the kinds loaded; false with the message ("line 4: ...") at
 // the first line that does not read: an unknown trigger, a number that is not one, a kind that does not load or
 // that no tool places, a tile outside the map, an area outside its tool's bounds, the wrong count of values for the
-// kind's tool, a plant that does not load or is not one the field's or orchard's panel offers, a hire of a trade the
-// profession list does not hold (or of the laborer, child or sick role) or of fewer than one citizen.
+// kind's tool, a plant or animal that does not load or is not one the field's, orchard's or pasture's panel offers,
+// a hire of a trade the profession list does not hold (or of the laborer, child or sick role) or of fewer than one
+// citizen.
 bool ReadTownPlan(const std::string& text, int32_t mapSize, std::vector<TownPlanStep>& steps, std::string& error);

@@ -3,6 +3,7 @@
 #include "application/GlobalResources.h"
 #include "economy/BuildComponent.h"
 #include "entity/ComponentDescription.h"
+#include "entity/ZoneComponent.h"
 #include "interface/hud/BuildRequirementUI.h"
 #include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
@@ -90,6 +91,13 @@ TEST_F(ShippedToolbarTest, TheRootBarOffersCategoriesBookmarksMenuAndSpeed)
                         childKind == ToolbarDescriptionWindow)
                 << childKind;
             EXPECT_TRUE(entry->childEntries[j]->targetDescription.IsValid());
+            // A building's window opens from the bar once the town counts a building of its kind, which a zone makes
+            // it do.
+            if (childKind == ToolbarOpenBuilding && entry->childEntries[j]->targetDescription.IsValid())
+            {
+                EXPECT_NE(nullptr, entry->childEntries[j]->targetDescription->GetDescription<ZoneDescription>())
+                    << "the building window entry " << j << " of category " << categories;
+            }
         }
     }
     EXPECT_EQ(4, categories);
