@@ -323,7 +323,8 @@ void TownAutopilot::KeepTrades()
         if (steps[i].tool != TownPlanStep::ToolHire || !done[i])
             continue;
         Profession* trade = steps[i].profession.Get();
-        auto known = std::find_if(wanted.begin(), wanted.end(), [trade](const auto& kept) { return kept.first == trade; });
+        auto known =
+            std::find_if(wanted.begin(), wanted.end(), [trade](const auto& kept) { return kept.first == trade; });
         if (known == wanted.end())
             wanted.emplace_back(trade, steps[i].a);
         else
