@@ -267,6 +267,7 @@ int32_t TownAutopilot::Show(double realSeconds, float gameSecondsPerSecond)
 
 void TownAutopilot::CarryOutDueSteps()
 {
+    KeepTrades();
     ChooseHerds();
     AllowNomads();
     const int32_t people = static_cast<int32_t>(Citizens().size());
@@ -307,29 +308,55 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
     return false;
 }
 
-bool TownAutopilot::Hire(const TownPlanStep& step, int32_t& count)
+bool TownAutopilot::HireOne(Profession* trade)
 {
     TownManager& town = *loop->townManager;
-    Profession* trade = step.profession.Get();
     // A trade bound to a workplace is hired only into a vacancy (looked for without the hire's shuffle, which draws
     // from the game's generator).
-    auto vacancy = [&]() {
-        if (trade->worksWithoutWorkplace)
-            return true;
-        for (int32_t i = 0; i < town.CountWorkplaces(trade); ++i)
-        {
-            ComponentEntity* workplace = town.GetWorkplace(trade, i);
-            const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
-            WorkComponent* work = workplace->GetComponent<WorkComponent>();
-            if (employer != nullptr && work != nullptr && employer->IsActive() &&
-                employer->GetWorkerCount() < work->GetWorkerLimit())
-                return true;
-        }
-        return false;
-    };
-    while (count < step.a && vacancy() && town.AddWorker(trade) != nullptr)
+    bool vacancy = trade->worksWithoutWorkplace;
+    for (int32_t i = 0; i < town.CountWorkplaces(trade) && !vacancy; ++i)
+    {
+        ComponentEntity* workplace = town.GetWorkplace(trade, i);
+        const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
+        WorkComponent* work = workplace->GetComponent<WorkComponent>();
+        vacancy = employer != nullptr && work != nullptr && employer->IsActive() &&
+                  employer->GetWorkerCount() < work->GetWorkerLimit();
+    }
+    return vacancy && town.AddWorker(trade) != nullptr;
+}
+
+bool TownAutopilot::Hire(const TownPlanStep& step, int32_t& count)
+{
+    while (count < step.a && HireOne(step.profession.Get()))
         ++count;
     return count == step.a;
+}
+
+void TownAutopilot::KeepTrades()
+{
+    // The trades of the hires carried out, in the plan's order, each with the citizens hired into it.
+    std::vector<std::pair<Profession*, int32_t>> wanted;
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        if (steps[i].tool != TownPlanStep::ToolHire || !done[i])
+            continue;
+        Profession* trade = steps[i].profession.Get();
+        auto known =
+            std::find_if(wanted.begin(), wanted.end(), [trade](const auto& kept) { return kept.first == trade; });
+        if (known == wanted.end())
+            wanted.emplace_back(trade, steps[i].a);
+        else
+            known->second += steps[i].a;
+    }
+    const std::vector<CitizenComponent*> citizens = Citizens();
+    for (const auto& [trade, count] : wanted)
+    {
+        int32_t held = 0;
+        for (const CitizenComponent* citizen : citizens)
+            held += citizen->Profession.Get() == trade ? 1 : 0;
+        while (held < count && HireOne(trade))
+            ++held;
+    }
 }
 
 bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,

@@ -3,11 +3,12 @@
 // The scripted player: the town scenario's new game on the shipped data (the fixed seed, the first start condition,
 // illness left on), played from a plan (TownPlan.h) without the interface. Each second of game time it carries out
 // the steps whose moment has come through the calls the placement, area and road tools and the workplace panel's
-// hire button make (a hire waits, second by second, for laborers and vacancies); it chooses a planned pasture's
-// animal in the pasture's panel once the pasture is built and allows every group of nomads waiting at a building the
-// plan placed, as the immigration window's button does; and it keeps the town's books between checks: who left the
-// register and which deaths the event log told, what the herds, the trade boats and the nomads did. Check names every
-// broken rule of the town as it stands; the save helpers give a save's bytes and name where two saves first differ.
+// hire button make (a hire waits, second by second, for laborers and vacancies; a hired trade keeps its count); it
+// chooses a planned pasture's animal in the pasture's panel once the pasture is built and allows every group of
+// nomads waiting at a building the plan placed, as the immigration window's button does; and it keeps the town's
+// books between checks: who left the register and which deaths the event log told, what the herds, the trade boats
+// and the nomads did. Check names every broken rule of the town as it stands; the save helpers give a save's bytes
+// and name where two saves first differ.
 
 #include "game/autopilot/TownPlan.h"
 #include "game/town/TownScenario.h"
@@ -176,6 +177,11 @@ private:
     bool PlaceRoad(const TownPlanStep& step);
     // The hires of the step the town allows now; whether all its citizens are hired.
     bool Hire(const TownPlanStep& step, int32_t& count);
+    // A laborer given the trade, for a trade bound to a workplace only while one has a vacancy; whether one was.
+    bool HireOne(Profession* trade);
+    // The trades of the hires carried out kept at the citizens hired into them, as a player hires again for a worker
+    // who died or was let go.
+    void KeepTrades();
     // The register as it stands (a citizen by its component and its name) and the log's length.
     void TakeRegister();
     void KeepBooks();

@@ -193,6 +193,34 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
     EXPECT_TRUE(herd && trade && nomads);
 }
 
+// A hired trade keeps its count: a worker who dies is replaced from the laborers, as a player hires again.
+TEST_F(TownAutopilot, AHiredTradeKeepsItsCount)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 hire builder 2"));
+    Play(1.0f);
+    ASSERT_TRUE(done.front());
+    Profession* builder = steps.front().profession.Get();
+    auto builders = [&]() {
+        std::vector<CitizenComponent*> trade;
+        for (CitizenComponent* citizen : Citizens())
+        {
+            if (citizen->Profession.Get() == builder)
+                trade.push_back(citizen);
+        }
+        return trade;
+    };
+    ASSERT_EQ(2u, builders().size());
+    CitizenComponent* lost = builders().front();
+    ASSERT_TRUE(lost->Die(CitizenComponent::DeathAccident, System::String(L"accident")));
+    // The second the death is carried out in, and the next, in which the player hires again.
+    Play(2.0f);
+    const std::vector<CitizenComponent*> kept = builders();
+    EXPECT_EQ(2u, kept.size());
+    EXPECT_EQ(kept.end(), std::find(kept.begin(), kept.end(), lost));
+    EXPECT_EQ(2, hired.front()) << "the step's own count stays what it hired";
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
 TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
 {
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));

@@ -18,7 +18,8 @@
 //
 // profession the identifier of a trade of the shipped profession list (builder, farmer): count citizens are given
 // that trade as the workplace panel's hire button gives it, those of a trade bound to a workplace only while one of
-// its workplaces has a vacancy; the step waits for free laborers and vacancies until all are hired.
+// its workplaces has a vacancy; the step waits for free laborers and vacancies until all are hired, and from then on
+// the trade is kept at the citizens its hires gave it (one who died or lost the trade is replaced, first of all).
 
 #include "entity/ComponentDescription.h"
 #include "object/ExternalPtr.h"
