@@ -101,6 +101,14 @@ namespace Graphics
         UpdateHierarchy();
     }
 
+    void MeshInstance::Pose()
+    {
+        // The copy holds its own references on the shared poses, so none goes while the update may drop an entry.
+        const AnimationState kept(_animationState);
+        Update(System::Time());
+        _animationState = kept;
+    }
+
     void MeshInstance::UpdateHierarchy()
     {
         if (_nodePoses.GetCount() == 0)

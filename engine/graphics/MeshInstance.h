@@ -115,6 +115,10 @@ namespace Graphics
         int32_t GetBones(float alpha, const Math::Transform& transform, Math::Matrix* out) const;
         // The rest pose following the instance's transform, with no blend from before.
         void UpdateHierarchy();
+        // The poses of the playback as it stands, as an Update of time 0 gives them, the playback itself kept as it
+        // was (which animation has been newest during an update, whether the pose is shared): an instance read back
+        // shows its pose and then plays on as the saved one would have.
+        void Pose();
         // Takes other's sharing flag, playing animations, poses, root offset and visual scale.
         void CopyHierarchy(const MeshInstance& other);
 

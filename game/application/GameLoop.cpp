@@ -165,6 +165,7 @@ GameLoop::GameLoop(Save::SavedState* saved, int32_t scenarioIndex, const System:
       nextLoop(nullptr),
       ruleFlags(disasters ? 0u : static_cast<uint32_t>(RuleNoDisasters)),
       random(nullptr),
+      soundRandom(nullptr),
       camera(nullptr),
       entityManager(nullptr),
       townManager(nullptr),
@@ -208,6 +209,7 @@ void GameLoop::Load()
     helpTopics = GameLoopListed<Object::ExternalList>(gameResources, HelpTopicsPath);
 
     random = new System::Random(static_cast<uint32_t>(seed));
+    soundRandom = new System::Random(static_cast<uint32_t>(seed));
 
     const Video::Device* device = Video::Device::Get();
     const float width = device != nullptr && device->GetWidth() > 0 ? static_cast<float>(device->GetWidth()) : 1.0f;
@@ -439,7 +441,7 @@ bool GameLoop::Update(const System::Time& step)
         camera->Update();
     }
 
-    musicPlayer->Update(*audioScene, *townManager, *calendar, *random);
+    musicPlayer->Update(*audioScene, *townManager, *calendar, *soundRandom);
     terrain->Update(step);
     const int32_t interfaceCursor = userInterface->Update(step);
     int32_t cursor = interfaceCursor;
@@ -458,7 +460,7 @@ bool GameLoop::Update(const System::Time& step)
     const Math::Vector3 listener(target.X().AsFloat(), target.Y().AsFloat(), eye.Z().AsFloat());
     const float listenerDistance = (eye - target).Length().AsFloat();
     audioScene->Update(step, GameLoopScaled(step, static_cast<float>(toolController->speed) * AudioTimeScale),
-                       *random, listener, listenerDistance);
+                       *soundRandom, listener, listenerDistance);
 
     if (const Input::Configuration* input = Input::Configuration::Get())
     {
@@ -625,6 +627,7 @@ void GameLoop::Shutdown()
     PublishRunningGame(false);
     GameLoopDelete(scenario);
     GameLoopDelete(random);
+    GameLoopDelete(soundRandom);
     GameLoopDelete(camera);
     GameLoopDelete(renderer);
     GameLoopDelete(entityManager);

@@ -252,6 +252,9 @@ public:
     Engine::UpdateLoop* nextLoop;
     uint32_t ruleFlags;
     System::Random* random;
+    // The sounds' and the music's draws (which alternative, its pitch, the next track), apart from the game's
+    // generator: what is heard, and a loaded game starting its heard sounds anew, never changes the game's draws.
+    System::Random* soundRandom;
     GameCamera* camera;
     EntityManager* entityManager;
     TownManager* townManager;

@@ -220,6 +220,7 @@ void GameLoop::DiscardGame()
     if (Achievement::AchievementManager* achievements = Achievement::AchievementManager::Get())
         achievements->SetEventHandler(nullptr);
     GameLoopPersistDelete(random);
+    GameLoopPersistDelete(soundRandom);
     GameLoopPersistDelete(camera);
     GameLoopPersistDelete(renderer);
     if (townManager != nullptr)

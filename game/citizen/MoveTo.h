@@ -21,8 +21,9 @@ class CharacterComponent;
 // A request the path thread refuses (land tiles of different regions) or an empty answer fails the walk.
 //
 // Its tick looks for the nearest other character within CrowdRadius: when that one comes later in the order of
-// characters (their persistent-object index, the same on both architectures and after a restore) and walks the same
-// way (a positive dot product of the directions), this walk is crowded and goes at the crowded speed.
+// characters (their persistent ids, the same on both architectures and kept by a save; the registry index, which a
+// read game gives in the order it reads its objects, only between equal ids) and walks the same way (a positive dot
+// product of the directions), this walk is crowded and goes at the crowded speed.
 //
 // Stored form: the Action block, then one serializer block of version 1: a reference to the character, the
 // description, i32 path length, i32 path index, the path (i32 x length), the target, u32 passable mask, i32 walk

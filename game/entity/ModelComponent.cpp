@@ -52,10 +52,18 @@ void ModelComponent::Initialize()
 
 void ModelComponent::AddToWorld()
 {
+    EnterScene(false);
+}
+
+void ModelComponent::EnterScene(bool read)
+{
     if (meshVariant < 0 || sceneHandle != NotInScene)
         return;
     meshInstance.Graphics::Geometry::SetTransform(transform);
-    meshInstance.Update(System::Time());
+    if (read)
+        meshInstance.Pose();
+    else
+        meshInstance.Update(System::Time());
     if (Graphics::Scene* scene = RunningGame::GetScene())
         sceneHandle = static_cast<int32_t>(scene->AddObject(&meshInstance));
 }
@@ -198,6 +206,6 @@ void ModelComponent::Persist(IO::Stream& stream)
     {
         sceneHandle = NotInScene;
         if (inScene)
-            ModelComponent::AddToWorld();
+            EnterScene(true);
     }
 }

@@ -39,7 +39,8 @@ public:
 
     // The component's record, then one serializer block of version 0: i16 set, i16 variant, the transform, f32 yaw,
     // the instance (with the variant's mesh bound before it is read), bool in the scene. A read set and variant that
-    // the description cannot show fail the read; a component saved in the scene enters it again.
+    // the description cannot show fail the read; a component saved in the scene enters it again, posed without
+    // its playback counting that as an update (MeshInstance::Pose), so it plays on as the saved one would have.
     void Persist(IO::Stream& stream) override;
     // The description's default set (its low 16 bits), or one drawn from the game's generator when the description
     // asks for a random set; its default variant (low 16 bits), whose mesh is bound when it is non-negative.
@@ -85,6 +86,8 @@ public:
     int32_t sceneHandle;
 
 private:
+    // AddToWorld's work; a read component's instance is posed keeping its playback as read.
+    void EnterScene(bool read);
     // Binds the mesh of the variant in the current set (none when the description has no such mesh).
     void BindVariantMesh(int32_t variant);
 };

@@ -125,6 +125,10 @@ public:
     // only (the first roll draws the next from the game's generator); a scripted run that is to repeat exactly gives
     // it fixed seeds here.
     void SetNoiseSeeds(int32_t seed, int32_t rowOffset);
+    // The tornado clock back at zero, where a read environment's starts: a scripted run that is to play on alike
+    // from a save taken now restarts it here (and gives the noise fixed seeds), as its continuation does after the
+    // read.
+    void RestartTornadoClock() { tornadoClock = System::Time(); }
     const EnvironmentDescription* GetDescription() const { return description; }
     const ClimateGenerator* GetClimate() const { return climate; }
     // The weather of the first slot that shows one, with its intensity; null (intensity 0) when none does.

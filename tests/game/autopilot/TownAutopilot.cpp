@@ -19,6 +19,7 @@
 #include "economy/TradeComponent.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
+#include "entity/AmbientEmitterComponent.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
@@ -36,6 +37,7 @@
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
 
+#include "audio/Scene.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "io/CompressedMemoryStream.h"
@@ -73,8 +75,14 @@ namespace
     // A pile goes after lying a year uncollected.
     constexpr float AutopilotPileYears = 1.0f;
     constexpr float AutopilotYearLength = 3600.0f;
-    // The id seed of a moment of the run: the town's seed times this plus the game seconds played.
+    // The seed of a moment of the run: the town's seed times this plus the game seconds played.
     constexpr uint32_t AutopilotIdSeedFactor = 1000003u;
+    // An ambient emitter's block (of this version) after the position and the slot count: slots of a sound
+    // reference, a sound handle and a volume.
+    constexpr uint32_t AutopilotEmitterSlotsVersion = 1;
+    constexpr size_t AutopilotEmitterSlotsAt = 16;
+    constexpr size_t AutopilotEmitterSlotSize = 12;
+    constexpr size_t AutopilotEmitterHandleAt = 4;
     // The bytes shown on each side of a first difference.
     constexpr size_t AutopilotShownBytes = 8;
 
@@ -177,7 +185,7 @@ std::string TownAutopilot::ReadText(const std::wstring& path)
 
 bool TownAutopilot::StartAutopilot(const std::string& planText)
 {
-    SeedIds();
+    SeedUnsaved();
     if (StartTown(true) == nullptr)
         return false;
     // The first sub-step's temperature noise, time-seeded in a player's game.
@@ -935,10 +943,14 @@ void TownAutopilot::BookLosses()
     damagedBuildings.swap(damaged);
 }
 
-void TownAutopilot::SeedIds()
+void TownAutopilot::SeedUnsaved()
 {
-    const uint32_t played = static_cast<uint32_t>(playedSeconds);
-    Object::InternalFactory::Get()->SeedIds(static_cast<uint32_t>(Seed) * AutopilotIdSeedFactor + played);
+    const uint32_t moment = static_cast<uint32_t>(Seed) * AutopilotIdSeedFactor + static_cast<uint32_t>(playedSeconds);
+    Object::InternalFactory::Get()->SeedIds(moment);
+    if (!loop)
+        return;
+    loop->environment->SetNoiseSeeds(static_cast<int32_t>(moment), Seed);
+    loop->environment->RestartTornadoClock();
 }
 
 std::vector<uint8_t> TownAutopilot::SaveBytes()
@@ -1028,13 +1040,19 @@ std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, con
         int32_t ordinal;
         std::string owner;
         size_t pathLength;
+        // An ambient emitter's block of slots, whose sound handles a loaded game's sounds number apart.
+        bool emitter;
     };
     std::string path = "block";
     size_t i = 0;
     size_t j = 0;
-    Level level{a.size(), b.size(), 0, 0, std::string(), path.size()};
+    Level level{a.size(), b.size(), 0, 0, std::string(), path.size(), false};
+    const bool sounds = references == ReferencesRenumbered;
+    int32_t soundsPassed = 0;
     std::vector<Level> outer;
     const Object::Factory* types = Object::Factory::Get();
+    const std::string emitterType =
+        types != nullptr ? AutopilotNarrow(types->GetTypeName(AmbientEmitterComponent::TypeId())) : std::string();
     while (true)
     {
         if (i >= level.limitA || j >= level.limitB)
@@ -1058,7 +1076,15 @@ std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, con
             const wchar_t* type = i >= 4 && types != nullptr ? types->GetTypeName(AutopilotWord(a, i - 4)) : nullptr;
             if (type != nullptr)
                 level.owner = AutopilotNarrow(type);
-            if (endA - i == endB - j && std::equal(a.begin() + i, a.begin() + endA, b.begin() + j))
+            // A loaded game's sounds: the audio scene's block among the game block's own (it begins with its record
+            // count).
+            const bool audioScene = sounds && outer.size() == 1 &&
+                                    endA - i >= AutopilotBlockHeadSize + sizeof(uint32_t) &&
+                                    endB - j >= AutopilotBlockHeadSize + sizeof(uint32_t) &&
+                                    AutopilotWord(a, i + AutopilotBlockHeadSize) == Audio::Scene::Effect3DCount &&
+                                    AutopilotWord(b, j + AutopilotBlockHeadSize) == Audio::Scene::Effect3DCount;
+            soundsPassed += audioScene ? 1 : 0;
+            if (audioScene || (endA - i == endB - j && std::equal(a.begin() + i, a.begin() + endA, b.begin() + j)))
             {
                 i = endA;
                 j = endB;
@@ -1070,12 +1096,31 @@ std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, con
                     " (version " + std::to_string(AutopilotWord(a, i + 8)) + " | " +
                     std::to_string(AutopilotWord(b, j + 8)) + ", " + std::to_string(endA - i) + " | " +
                     std::to_string(endB - j) + " bytes)";
+            const bool emitter =
+                sounds && level.owner == emitterType && AutopilotWord(a, i + 8) == AutopilotEmitterSlotsVersion;
             outer.push_back(level);
             i += AutopilotBlockHeadSize;
             j += AutopilotBlockHeadSize;
             level = Level{endA - AutopilotBlockTailSize, endB - AutopilotBlockTailSize, i, 0, std::string(),
-                          pathLength};
+                          pathLength, emitter};
             continue;
+        }
+        if (a[i] != b[j] && level.emitter && i - level.payloadA >= AutopilotEmitterSlotsAt)
+        {
+            // An emitter slot's sound handle: a sound playing in both games, numbered apart.
+            const size_t slot = (i - level.payloadA - AutopilotEmitterSlotsAt) / AutopilotEmitterSlotSize;
+            const size_t handleA =
+                level.payloadA + AutopilotEmitterSlotsAt + slot * AutopilotEmitterSlotSize + AutopilotEmitterHandleAt;
+            const size_t handleB = j - (i - handleA);
+            if (i >= handleA && i < handleA + sizeof(uint32_t) && handleA + sizeof(uint32_t) <= level.limitA &&
+                handleB + sizeof(uint32_t) <= level.limitB && AutopilotWord(a, handleA) != 0 &&
+                AutopilotWord(b, handleB) != 0)
+            {
+                ++soundsPassed;
+                i = handleA + sizeof(uint32_t);
+                j = handleB + sizeof(uint32_t);
+                continue;
+            }
         }
         if (a[i] != b[j])
         {
@@ -1112,6 +1157,7 @@ std::string TownAutopilot::FirstDifference(const std::vector<uint8_t>& mine, con
     std::ostringstream text;
     const size_t shownFrom = at >= AutopilotShownBytes ? at - AutopilotShownBytes : 0;
     text << path << (passed > 0 ? ", past " + std::to_string(passed) + " references of other registry places" : "")
+         << (soundsPassed > 0 ? ", past " + std::to_string(soundsPassed) + " sound states" : "")
          << ", payload byte " << (at - level.payloadA) << " after its " << level.ordinal
          << " nested blocks before (game block byte " << at << " of " << a.size() << " and " << b.size()
          << "): " << AutopilotHex(a, shownFrom, at + AutopilotShownBytes) << "| "

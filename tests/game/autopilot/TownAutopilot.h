@@ -61,9 +61,10 @@ struct TownAutopilot : TownScenario
     // (see lost).
     std::vector<int32_t> GoodsBooked() const;
 
-    // The persistent ids of the objects made from now on drawn from the town's seed and the game seconds played: a
-    // run, and its continuation from a save taken at this moment, give the objects they make alike the same ids.
-    void SeedIds();
+    // What a save leaves out, drawn anew from the town's seed and the game seconds played: the persistent ids of the
+    // objects made from now on and (with a game running) the temperature noise's seeds, and the tornado clock back at
+    // zero, as a read game's starts. A run, and its continuation from a save taken at this moment, play on alike.
+    void SeedUnsaved();
     // The bytes of a save of the running game, as a save file's game block holds them.
     std::vector<uint8_t> SaveBytes();
     // The game of the save's bytes in place of the running one, as a player's load makes it; the plan's steps read
@@ -71,8 +72,9 @@ struct TownAutopilot : TownScenario
     void Restore(const std::vector<uint8_t>& bytes);
     // How FirstDifference compares object references: byte for byte; passing a difference in their registry index
     // (and the persistence pass's object count, the registry's whole), which depends on what else the process holds
-    // and, in a loaded game, on the order the save names its objects; or passing their persistent id as well, which
-    // differs for the objects a loaded game makes anew rather than reads.
+    // and, in a loaded game, on the order the save names its objects; or, for a loaded game, passing their persistent
+    // id as well, and the sounds (the audio scene's block and the ambient emitters' sound handles, both non-zero),
+    // which a save keeps only in part: a loaded game starts its heard sounds anew and numbers them afresh.
     enum References
     {
         ReferencesExact,

@@ -1,6 +1,6 @@
 // The scripted player on the shipped data: its plan refuses a bad line by number and the scripted town's first month
-// keeps the town's rules; its save equals the other architecture's, and a save, load and continue is to end where the
-// unbroken run does (off until it does).
+// keeps the town's rules; its save equals the other architecture's, and a save, load and continue ends where the
+// unbroken run does.
 #include "game/autopilot/TownAutopilot.h"
 
 #include "application/Calendar.h"
@@ -385,16 +385,14 @@ TEST_F(TownAutopilot, TheFirstMonthsSaveEqualsTheOtherArchitectures)
 }
 
 // The month played on from the save of its halfway ends in the unbroken month's bytes (object references compared
-// without their registry places and ids: a loaded game's objects take their places in the order the save names them,
-// and the objects it makes anew draw new ids). A loaded town saves as it was saved. Off until the month played on
-// from a load ends alike: its save first differs in a count of the game block's own fields (595 against 252, the
-// save 7.5 KB longer).
-TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsBytes)
+// without their registry places and ids: a loaded game's objects take their places in the order the save names them;
+// and the sounds passed, which a loaded game starts anew). A loaded town saves as it was saved.
+TEST_F(TownAutopilot, AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsBytes)
 {
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
     Play(AutopilotMonthSeconds / 2.0f);
     const std::vector<uint8_t> halfway = SaveBytes();
-    SeedIds();
+    SeedUnsaved();
     const std::vector<bool> doneHalfway = done;
     const std::vector<int32_t> hiredHalfway = hired;
     Play(AutopilotMonthSeconds / 2.0f);
@@ -406,7 +404,7 @@ TEST_F(TownAutopilot, DISABLED_AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbroken
     playedSeconds = AutopilotMonthSeconds / 2.0f;
     Restore(halfway);
     EXPECT_EQ("", FirstDifference(SaveBytes(), halfway, ReferencesRenumbered)) << "a save read back saves otherwise";
-    SeedIds();
+    SeedUnsaved();
     Play(AutopilotMonthSeconds / 2.0f);
     EXPECT_EQ(doneAtTheEnd, done);
     EXPECT_EQ("", FirstDifference(SaveBytes(), month, ReferencesRenumbered))
@@ -486,7 +484,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         if (year == midYear)
         {
             midSave = lastSave;
-            SeedIds();
+            SeedUnsaved();
             doneMid = done;
             hiredMid = hired;
         }
@@ -521,7 +519,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         hired = hiredMid;
         playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
         Restore(midSave);
-        SeedIds();
+        SeedUnsaved();
         Play(static_cast<float>(years - midYear) * AutopilotYearSeconds);
         EXPECT_EQ("", FirstDifference(SaveBytes(), lastSave, ReferencesRenumbered))
             << "the years played on from a load differ";

@@ -296,10 +296,14 @@ TEST_F(WalkingTest, OnlyTheEarlierOfTwoCharactersWalkingOneWayIsCrowdedAndWalksA
     tuning->CrowdedSpeed = 0.5f;
     tuning->SpeedOnType0 = 1.5f;
     ComponentDescription* kind = Kind(tuning);
-    CharacterComponent* first = Place(kind, Centre(2, 2));
-    CharacterComponent* second = Place(kind, Centre(2, 2) + Math::Vector3(0.3f, 0.0f, 0.0f));
+    CharacterComponent* placed = Place(kind, Centre(2, 2));
+    CharacterComponent* other = Place(kind, Centre(2, 2) + Math::Vector3(0.3f, 0.0f, 0.0f));
     CharacterComponent* roadWalker = Place(kind, Centre(9, 8));
-    ASSERT_LT(first->GetIndex(), second->GetIndex());
+    // The order of characters is their persistent ids' (a save keeps them; a read game's registry follows the order
+    // it read its objects in).
+    ASSERT_NE(placed->GetId(), other->GetId());
+    CharacterComponent* first = placed->GetId() < other->GetId() ? placed : other;
+    CharacterComponent* second = first == placed ? other : placed;
     MoveTo* firstMove = Send(first, Centre(12, 2));
     MoveTo* secondMove = Send(second, Centre(12, 2));
     Step(step);
