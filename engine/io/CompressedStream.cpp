@@ -36,9 +36,23 @@ namespace IO
         }
 
         uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+        // The sizes of single values copied inline, the others by the library.
+        inline void CopySmall(uint8_t* to, const void* from, int32_t count)
+        {
+            switch (count)
+            {
+            case 1: memcpy(to, from, 1); break;
+            case 2: memcpy(to, from, 2); break;
+            case 4: memcpy(to, from, 4); break;
+            case 8: memcpy(to, from, 8); break;
+            default: memcpy(to, from, static_cast<size_t>(count)); break;
+            }
+        }
     }
 
-    CompressedStream::CompressedStream() : _position(0), _currentWindow(-1), _source(nullptr), _codec(nullptr)
+    CompressedStream::CompressedStream()
+        : _position(0), _currentWindow(-1), _source(nullptr), _codec(nullptr), _packed(nullptr)
     {
         _encoding = EncodingBinary;
     }
@@ -53,6 +67,7 @@ namespace IO
         _direction = DirectionWrite;
         _source = &source;
         _codec = new System::Compression();
+        _packed = AllocateBytes(BlockSize);
         SetWindowCount(windowCount);
         return true;
     }
@@ -138,6 +153,9 @@ namespace IO
             System::MemoryAllocator::MemFree(_windows[w].data);
         delete _codec;
         _codec = nullptr;
+        if (_packed != nullptr)
+            System::MemoryAllocator::MemFree(_packed);
+        _packed = nullptr;
         _blockData.Clear();
         _windows.Clear();
         _blocks.Clear();
@@ -287,7 +305,7 @@ namespace IO
             System::MemoryAllocator::MemFree(_blockData[block]);
         _blockData[block] = nullptr;
         uint32_t unpacked = static_cast<uint32_t>(window.end - window.start);
-        uint8_t* packed = AllocateBytes(BlockSize);
+        uint8_t* packed = _packed;
         int result = _codec->Compress(window.data, unpacked, packed, BlockSize);
         BlockEntry& entry = _blocks[block];
         entry.unpackedSize = static_cast<uint16_t>(unpacked);
@@ -306,7 +324,6 @@ namespace IO
             _blockData[block] = AllocateBytes(static_cast<uint32_t>(result));
             memcpy(_blockData[block], packed, static_cast<size_t>(result));
         }
-        System::MemoryAllocator::MemFree(packed);
     }
 
     bool CompressedStream::Read(int32_t count, void* data)
@@ -338,6 +355,20 @@ namespace IO
     {
         if (_direction != DirectionWrite || count < 0 || count > INT_MAX - _position)
             return false;
+        // Most writes are a value or two inside the window in use.
+        if (_currentWindow >= 0)
+        {
+            Window& window = _windows[_currentWindow];
+            const int32_t offset = _position - window.start;
+            if (window.start >= 0 && offset >= 0 && count <= BlockSize - offset)
+            {
+                CopySmall(window.data + offset, data, count);
+                _position += count;
+                if (window.end < _position)
+                    window.end = _position;
+                return true;
+            }
+        }
         const uint8_t* in = static_cast<const uint8_t*>(data);
         while (count > 0)
         {

@@ -110,5 +110,6 @@ namespace IO
         Collection::Array<BlockEntry> _blocks;
         Collection::Array<uint8_t*> _blockData;  // a writer's stored bytes of each finished block
         System::Compression* _codec;
+        uint8_t* _packed;  // a writer's BlockSize bytes that each block is packed into before it is stored
     };
 }

@@ -4,6 +4,7 @@
 #include "io/Serializer.h"
 #include "io/Stream.h"
 
+#include <climits>
 #include <cstring>
 
 namespace IO
@@ -110,15 +111,30 @@ namespace IO
     void BinaryWriter::Serialize(uint8_t& value, const wchar_t*) { WriteRaw(1, &value); }
     void BinaryWriter::Serialize(int8_t& value, const wchar_t*) { WriteRaw(1, &value); }
 
-    // Arrays go element by element through the scalar operation, so a writer that overrides a scalar form changes
-    // the arrays of that type too.
-#define QUENDLE_WRITER_ARRAY(Type)                                                                                    \
-    void BinaryWriter::Serialize(int32_t count, Type* values, const wchar_t* name)                                    \
-    {                                                                                                                 \
-        for (int32_t i = 0; i < count; ++i)                                                                           \
-            Serialize(values[i], name);                                                                               \
+    // A bool goes as 0 or 1, whatever byte it is held in: one at a time.
+    void BinaryWriter::Serialize(int32_t count, bool* values, const wchar_t* name)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Serialize(values[i], name);
     }
-    QUENDLE_WRITER_ARRAY(bool)
+
+    // The other runs are their values' bytes as they lie in memory (little-endian, as every value is written), in
+    // pieces that the stream's signed counts hold.
+    template <typename T>
+    void BinaryWriter::WriteRun(int32_t count, const T* values)
+    {
+        constexpr int32_t PieceValues = INT_MAX / static_cast<int32_t>(sizeof(T));
+        while (count > 0)
+        {
+            const int32_t piece = count < PieceValues ? count : PieceValues;
+            WriteRaw(piece * static_cast<int32_t>(sizeof(T)), values);
+            values += piece;
+            count -= piece;
+        }
+    }
+
+#define QUENDLE_WRITER_ARRAY(Type)                                                                                    \
+    void BinaryWriter::Serialize(int32_t count, Type* values, const wchar_t*) { WriteRun(count, values); }
     QUENDLE_WRITER_ARRAY(float)
     QUENDLE_WRITER_ARRAY(wchar_t)
     QUENDLE_WRITER_ARRAY(uint64_t)

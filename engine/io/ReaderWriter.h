@@ -93,8 +93,8 @@ namespace IO
 
     // Writes one block: begin marker 0xAAAAAAAA, size, version, the fields in call order, end marker 0xBBBBBBBB, all
     // little-endian. The size counts the bytes from the version up to the end marker; it is written as -1 first and
-    // patched when the block closes.
-    class QUENDLE_API BinaryWriter : public ReaderWriter
+    // patched when the block closes. A run of values is written in one go, as the values one by one would be.
+    class QUENDLE_API BinaryWriter final : public ReaderWriter
     {
     public:
         static constexpr uint32_t BeginMarker = 0xAAAAAAAAu;
@@ -136,6 +136,9 @@ namespace IO
 
     private:
         void WriteRaw(int32_t count, const void* data);
+        // A run of values other than bools.
+        template <typename T>
+        void WriteRun(int32_t count, const T* values);
 
         int32_t _sizePosition;
         int32_t _dataStart;

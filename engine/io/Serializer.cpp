@@ -2,6 +2,8 @@
 
 #include "system/MemoryAllocator.h"
 
+#include <new>
+
 namespace IO
 {
     Serializer::Serializer(Stream& stream, int32_t version) : _stream(&stream), _readerWriter(nullptr)
@@ -9,12 +11,16 @@ namespace IO
         if (stream.GetEncoding() != Stream::EncodingBinary)
             return;
         if (stream.GetDirection() == Stream::DirectionWrite)
-            _readerWriter = new BinaryWriter(*this, version);
+            _readerWriter = new (_storage) BinaryWriter(*this, version);
         else
-            _readerWriter = new BinaryReader(*this);
+            _readerWriter = new (_storage) BinaryReader(*this);
     }
 
-    Serializer::~Serializer() { delete _readerWriter; }
+    Serializer::~Serializer()
+    {
+        if (_readerWriter != nullptr)
+            _readerWriter->~ReaderWriter();
+    }
 
     int32_t Serializer::GetVersion() const { return _readerWriter != nullptr ? _readerWriter->GetVersion() : -1; }
 

@@ -182,6 +182,10 @@ namespace IO
         };
 
         Stream* _stream;
+        // The block's reader or writer, made in the serializer's own storage: a save opens a block for every object
+        // it writes, and none of them takes the heap.
         ReaderWriter* _readerWriter;
+        alignas(BinaryWriter) alignas(BinaryReader) unsigned char
+            _storage[sizeof(BinaryWriter) > sizeof(BinaryReader) ? sizeof(BinaryWriter) : sizeof(BinaryReader)];
     };
 }

@@ -55,6 +55,7 @@ namespace Object
         Base::operator=(source);
         _path = source._path;
         _dependencies = source._dependencies;
+        // The reference id stays: it belongs to this object's place in its cache.
         return *this;
     }
 

@@ -185,6 +185,32 @@ TEST(CompressedStreamTest, WritersSeekBackAndOverwrite)
     EXPECT_EQ(plain, back);
 }
 
+TEST(CompressedStreamTest, SmallWritesGiveTheContainerOfOneWrite)
+{
+    // Values of one to nine bytes, many of them across a block's end, with overwrites in a block packed away and in
+    // the window in use: the container is the one the final bytes give in one write.
+    Bytes plain = Noise(3 * BlockSize + 500, 9);
+    CompressedMemoryStream stream;
+    stream.Create();
+    for (size_t at = 0, size = 1; at < plain.size(); at += size, size = size % 9 + 1)
+    {
+        const size_t count = std::min(size, plain.size() - at);
+        ASSERT_TRUE(stream.Write(static_cast<int32_t>(count), plain.data() + at));
+    }
+    for (int32_t at : {BlockSize - 3, 3 * BlockSize + 10, 2})
+    {
+        const uint8_t patch[6] = {9, 8, 7, 6, 5, 4};
+        ASSERT_TRUE(stream.SetCurrentPos(at));
+        for (int32_t k = 0; k < 6; k += 2)
+            ASSERT_TRUE(stream.Write(2, patch + k));
+        memcpy(plain.data() + at, patch, sizeof(patch));
+    }
+    EXPECT_EQ(8u, stream.GetCurrentPos());
+    stream.Close();
+    MemoryStream& memory = stream.GetMemoryStream();
+    EXPECT_EQ(Container(plain), Bytes(memory.GetData(), memory.GetData() + memory.GetSize()));
+}
+
 TEST(CompressedStreamTest, AJumpForwardLeavesBlocksOfZeros)
 {
     CompressedMemoryStream stream;

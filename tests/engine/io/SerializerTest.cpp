@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -329,6 +330,52 @@ TEST(SerializerTest, StringsRunsEnumerationsAndArrays)
     EXPECT_EQ(-1, readNumbers[1]);
     ASSERT_EQ(1, readNames.GetCount());
     EXPECT_EQ(String(L"x"), readNames[0]);
+}
+
+namespace
+{
+    // A run of the values and the same values one by one give the same bytes; the run reads back.
+    template <typename T>
+    void ExpectRunAsSingles(T first, T second, T third)
+    {
+        SCOPED_TRACE(sizeof(T));
+        T values[3] = {first, second, third};
+        Bytes run = Written([&](Stream& stream) {
+            Serializer serializer(stream, 2);
+            serializer.Serialize(3, values);
+        });
+        Bytes singles = Written([&](Stream& stream) {
+            Serializer serializer(stream, 2);
+            for (T& value : values)
+                serializer.Serialize(value);
+        });
+        EXPECT_EQ(singles, run);
+        EXPECT_EQ(16 + 3 * (std::is_same_v<T, bool> ? 1 : sizeof(T)), run.size());
+
+        T back[3] = {};
+        MemoryStream stream;
+        stream.Open(run.data(), static_cast<int32_t>(run.size()));
+        Serializer serializer(stream, 0);
+        serializer.Serialize(3, back);
+        EXPECT_FALSE(serializer.HasFailed());
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(values[i], back[i]);
+    }
+}
+
+TEST(SerializerTest, ARunIsItsValuesOneByOne)
+{
+    ExpectRunAsSingles<bool>(true, false, true);
+    ExpectRunAsSingles<float>(-2.5f, 1e30f, 0.0f);
+    ExpectRunAsSingles<wchar_t>(L'\x263A', L'a', 0);
+    ExpectRunAsSingles<uint64_t>(0x0102030405060708ull, 0, ~0ull);
+    ExpectRunAsSingles<int64_t>(-2, INT64_MAX, 1);
+    ExpectRunAsSingles<uint32_t>(0xDEADBEEFu, 1, 0);
+    ExpectRunAsSingles<int32_t>(-300, INT32_MIN, 5);
+    ExpectRunAsSingles<uint16_t>(0xBEEF, 2, 0xFFFF);
+    ExpectRunAsSingles<int16_t>(-3, 300, INT16_MIN);
+    ExpectRunAsSingles<uint8_t>(0xFE, 0, 1);
+    ExpectRunAsSingles<int8_t>(-1, 127, -128);
 }
 
 TEST(SerializerTest, ValueTypesOfOtherModulesUseTheirOwnForms)

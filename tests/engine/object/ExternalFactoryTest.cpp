@@ -428,6 +428,14 @@ TEST_F(ResourceCache, TheReferenceTableNumbersResourcesInPathOrderIgnoringCase)
     ProbeRecipe stranger;
     stranger.SetPath(L"x\\Gone.rsc:resource");
     EXPECT_EQ(0xFFFFFFFFu, cache->GetReferenceId(&stranger));
+    // A resource the cache does not hold goes by its path: under a cached path it takes that entry's number, and a
+    // copy of a numbered resource moved to a path of its own has none.
+    stranger.SetPath(L"b\\mill.RSC:resource");
+    EXPECT_EQ(7u, cache->GetReferenceId(&stranger));
+    ProbeRecipe copy(*static_cast<ProbeRecipe*>(mill));
+    EXPECT_EQ(7u, cache->GetReferenceId(&copy));
+    copy.SetPath(L"d\\Copy.rsc:resource");
+    EXPECT_EQ(0xFFFFFFFFu, cache->GetReferenceId(&copy));
 
     // A count the block cannot hold records nothing; the last table is gone all the same.
     read({{5, L"c\\Well.rsc:resource"}}, 1000);
