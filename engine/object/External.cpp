@@ -55,7 +55,6 @@ namespace Object
         Base::operator=(source);
         _path = source._path;
         _dependencies = source._dependencies;
-        // The reference id stays: it belongs to this object's place in its cache.
         return *this;
     }
 

@@ -15,8 +15,6 @@ namespace IO
 
 namespace Object
 {
-    class ExternalFactory;
-
     // A resource: an object whose data comes from a compiled file in the data folder. The resource cache loads it,
     // gives it its path and owns it; every resource class derives from External.
     //
@@ -98,17 +96,10 @@ namespace Object
         static External* Build(const System::Filename& file, External* object);
 
     private:
-        friend class ExternalFactory;
-
         // Reads the header's dependency records into the object; false when the count or a record cannot be read.
         static bool ReadDependencies(IO::Serializer& serializer, Collection::Array<Dependancy>& dependencies);
 
         System::Filename _path;
         Collection::Array<Dependancy> _dependencies;
-        // The reference id that the entry of the cache _referenceCache holding this very object was last given;
-        // no cache for a resource no cache has numbered (a copy, a resource no cache holds). Saves the path lookup
-        // for every resource pointer a game's save writes.
-        const ExternalFactory* _referenceCache = nullptr;
-        int32_t _referenceId = -1;
     };
 }

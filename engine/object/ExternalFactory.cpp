@@ -488,7 +488,7 @@ namespace Object
             int32_t id = 1;
             for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next(), ++id)
             {
-                NumberEntry(it->value, id);
+                it->value.referenceId = id;
                 uint32_t stored = static_cast<uint32_t>(id);
                 System::Filename path = it->key;
                 serializer.Serialize(stored);
@@ -511,25 +511,14 @@ namespace Object
             _referencePaths.Insert(static_cast<int32_t>(id), path);
             EntryMap::Iterator entry = _entries.Find(path);
             if (entry.IsValid())
-                NumberEntry(entry->value, static_cast<int32_t>(id));
+                entry->value.referenceId = static_cast<int32_t>(id);
         }
-    }
-
-    void ExternalFactory::NumberEntry(CacheEntry& entry, int32_t id)
-    {
-        entry.referenceId = id;
-        entry.resource->_referenceCache = this;
-        entry.resource->_referenceId = id;
     }
 
     uint32_t ExternalFactory::GetReferenceId(const External* resource) const
     {
         if (resource == nullptr)
             return 0xFFFFFFFFu;
-        // The number this cache's entry gave the very object; any other resource is looked up by its path (a copy of
-        // a cached resource finds the original's number).
-        if (resource->_referenceCache == this)
-            return static_cast<uint32_t>(resource->_referenceId);
         System::Filename key = resource->GetPath();
         System::StackCriticalSection lock(_lock);
         EntryMap::ConstIterator it = _entries.Find(key);

@@ -165,8 +165,6 @@ namespace Object
         void HoldLocked(const System::Filename& key, uint32_t bit);
         // Reads the resource of a canonical path that is not cached, inside the open load tree, and caches it.
         External* LoadInTree(const System::Filename& expanded);
-        // Gives the entry and the resource it holds the reference id.
-        void NumberEntry(CacheEntry& entry, int32_t id);
         // The open tree is over: what it added stands, or (refused) is taken out of the cache and destroyed.
         void EndTree(bool refused);
         // A resource found from outside the tree that added it stands from then on.
