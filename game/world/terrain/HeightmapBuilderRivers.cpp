@@ -2,6 +2,8 @@
 // tests that reject a course.
 #include "world/terrain/HeightmapBuilder.h"
 
+#include "math/Trigonometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -89,7 +91,7 @@ namespace
         const float dx = X(p1) - X(p0);
         const float dy = Y(p1) - Y(p0);
         const double pi = 3.14159265358979323846;
-        double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+        double angle = Math::Trigonometry::Atan2(static_cast<double>(dy), static_cast<double>(dx));
         if (angle < 0.0)
             angle += pi;
         const int32_t bin = static_cast<int32_t>(angle / pi * DirectionBins);
