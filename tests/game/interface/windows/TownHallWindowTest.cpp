@@ -13,8 +13,6 @@
 #include "entity/ModelComponent.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "interface/windows/TownHallUI.h"
-#include "io/MemoryStream.h"
-#include "io/Serializer.h"
 #include "resource-writer/InterfaceResourceWriter.h"
 #include "ui/ComboElement.h"
 #include "ui/GroupDescription.h"
@@ -30,11 +28,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 using WindowPanelFixture::IsHidden;
+using WindowPanelFixture::SettingsBlock;
+using WindowPanelFixture::SettingsInto;
+using WindowPanelFixture::SettingsOf;
 
 namespace
 {
@@ -253,35 +253,6 @@ namespace
     {
         const Collection::Array<int32_t>& points = graph->GetGraph(line).points;
         return std::vector<int32_t>(points.GetData(), points.GetData() + points.GetCount());
-    }
-
-    Mutations::Bytes HallSettingsOf(TownHallUI* hall)
-    {
-        IO::MemoryStream stream;
-        stream.Create(1 << 10);
-        hall->OnSerializeSettings(stream);
-        return Mutations::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
-    }
-
-    void HallSettingsInto(TownHallUI* hall, const Mutations::Bytes& bytes)
-    {
-        IO::MemoryStream in;
-        in.Open(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(in.GetData(), bytes.data(), bytes.size());
-        hall->OnSerializeSettings(in);
-    }
-
-    Mutations::Bytes HallSettingsBlock(int32_t version, std::vector<int32_t> values)
-    {
-        IO::MemoryStream stream;
-        stream.Create(1 << 10);
-        {
-            IO::Serializer serializer(stream, version);
-            for (int32_t& value : values)
-                serializer.Serialize(value);
-        }
-        return Mutations::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
     }
 }
 
@@ -648,9 +619,9 @@ TEST_F(TownHallWindow, SettingsAreStoredAndReadBackWithinTheirCombos)
         hall->graphCombo->SetCurrentItem(values[5]);
     };
     set({2, 5, 1, 1, 6, 11});
-    const Mutations::Bytes stored = HallSettingsOf(hall);
+    const Mutations::Bytes stored = SettingsOf(hall);
     set({0, 0, 0, 0, 0, 0});
-    HallSettingsInto(hall, stored);
+    SettingsInto(hall, stored);
     EXPECT_EQ((std::vector<int32_t>{2, 5, 1, 1, 6, 11}), items());
     // The graph follows the settings read: 100 years over 151 points.
     EXPECT_EQ(100, hall->graphData->GetXDivisions());
@@ -661,25 +632,25 @@ TEST_F(TownHallWindow, SettingsAreStoredAndReadBackWithinTheirCombos)
         std::vector<int32_t> items;
     } cases[] = {
         // Version 0: five fields, the sort item kept.
-        {HallSettingsBlock(0, {1, 2, 2, 3, 4}), {1, 2, 2, 1, 3, 4}},
+        {SettingsBlock(0, {1, 2, 2, 3, 4}), {1, 2, 2, 1, 3, 4}},
         // Short: the present items kept.
-        {HallSettingsBlock(1, {1, 2, 2}), {0, 1, 0, 1, 0, 0}},
+        {SettingsBlock(1, {1, 2, 2}), {0, 1, 0, 1, 0, 0}},
         // A later version: its first six fields.
-        {HallSettingsBlock(2, {2, 3, 1, 0, 5, 7, 99}), {2, 3, 1, 0, 5, 7}},
+        {SettingsBlock(2, {2, 3, 1, 0, 5, 7, 99}), {2, 3, 1, 0, 5, 7}},
         // Out of range: clamped into each tab strip and combo.
-        {HallSettingsBlock(1, {9, 99, -4, 7, 8, 12}), {2, 6, 0, 1, 6, 11}},
+        {SettingsBlock(1, {9, 99, -4, 7, 8, 12}), {2, 6, 0, 1, 6, 11}},
     };
     for (const auto& c : cases)
     {
         set({0, 1, 0, 1, 0, 0});
-        HallSettingsInto(hall, c.block);
+        SettingsInto(hall, c.block);
         EXPECT_EQ(c.items, items());
     }
 
     Mutations::Damage damage(110);
     for (int32_t round = 0; round < 200; ++round)
     {
-        HallSettingsInto(hall, damage.Copy(stored, round));
+        SettingsInto(hall, damage.Copy(stored, round));
         for (UI::ComboElement* combo :
              {hall->productionCombo, hall->inventoryCombo, hall->sortCombo, hall->timeCombo, hall->graphCombo})
             EXPECT_TRUE(combo->GetCurrentItem() >= 0 && combo->GetCurrentItem() < combo->GetItemCount()) << round;

@@ -10,8 +10,6 @@
 #include "entity/StateMachineComponent.h"
 #include "interface/windows/PanelElements.h"
 #include "interface/windows/TradeUI.h"
-#include "io/MemoryStream.h"
-#include "io/Serializer.h"
 #include "resource-writer/InterfaceResourceWriter.h"
 #include "ui/CheckElement.h"
 #include "ui/ComboElement.h"
@@ -26,11 +24,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 using WindowPanelFixture::IsHidden;
+using WindowPanelFixture::SettingsBlock;
+using WindowPanelFixture::SettingsInto;
+using WindowPanelFixture::SettingsOf;
 
 namespace
 {
@@ -674,47 +674,14 @@ TEST_F(TradeWindow, ThePurchaseRowsMoveAmountAndModesAndTheOrderBoxesAskTheKind)
     EXPECT_EQ(TradeComponent::RequestAlways, trade.merchants[0].requestMode);
 }
 
-namespace
-{
-    Mutations::Bytes TradeSettingsOf(TradeUI* panel)
-    {
-        IO::MemoryStream stream;
-        stream.Create(1 << 10);
-        panel->OnSerializeSettings(stream);
-        return Mutations::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
-    }
-
-    void TradeSettingsInto(TradeUI* panel, const Mutations::Bytes& bytes)
-    {
-        IO::MemoryStream in;
-        in.Open(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(in.GetData(), bytes.data(), bytes.size());
-        panel->OnSerializeSettings(in);
-    }
-
-    // A settings block of the version holding the values.
-    Mutations::Bytes TradeSettingsBlock(int32_t version, std::vector<int32_t> values)
-    {
-        IO::MemoryStream stream;
-        stream.Create(1 << 10);
-        {
-            IO::Serializer serializer(stream, version);
-            for (int32_t& value : values)
-                serializer.Serialize(value);
-        }
-        return Mutations::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
-    }
-}
-
 TEST_F(TradeWindow, TheSortSettingIsStoredAndReadBackWithinItsRange)
 {
     ComponentEntity* post = Post();
     TradeUI* panel = OpenTrade(post);
     panel->sortCombo->SetCurrentItem(2);
-    const Mutations::Bytes stored = TradeSettingsOf(panel);
+    const Mutations::Bytes stored = SettingsOf(panel);
     panel->sortCombo->SetCurrentItem(0);
-    TradeSettingsInto(panel, stored);
+    SettingsInto(panel, stored);
     EXPECT_EQ(2, panel->sortCombo->GetCurrentItem());
 
     const struct
@@ -722,23 +689,23 @@ TEST_F(TradeWindow, TheSortSettingIsStoredAndReadBackWithinItsRange)
         Mutations::Bytes block;
         int32_t item;
     } cases[] = {
-        {TradeSettingsBlock(0, {}), 1},           // version 0: left as it is
-        {TradeSettingsBlock(1, {2}), 1},          // short: the defaults kept
-        {TradeSettingsBlock(2, {2, 0, 9}), 2},    // a later version: its two fields
-        {TradeSettingsBlock(1, {3, 0}), 0},       // out of range: 0
-        {TradeSettingsBlock(1, {-1, 0}), 0},
+        {SettingsBlock(0, {}), 1},           // version 0: left as it is
+        {SettingsBlock(1, {2}), 1},          // short: the defaults kept
+        {SettingsBlock(2, {2, 0, 9}), 2},    // a later version: its two fields
+        {SettingsBlock(1, {3, 0}), 0},       // out of range: 0
+        {SettingsBlock(1, {-1, 0}), 0},
     };
     for (const auto& c : cases)
     {
         panel->sortCombo->SetCurrentItem(1);
-        TradeSettingsInto(panel, c.block);
+        SettingsInto(panel, c.block);
         EXPECT_EQ(c.item, panel->sortCombo->GetCurrentItem());
     }
 
     Mutations::Damage damage(109);
     for (int32_t round = 0; round < 200; ++round)
     {
-        TradeSettingsInto(panel, damage.Copy(stored, round));
+        SettingsInto(panel, damage.Copy(stored, round));
         const int32_t item = panel->sortCombo->GetCurrentItem();
         EXPECT_TRUE(item >= 0 && item < panel->sortCombo->GetItemCount()) << round;
     }

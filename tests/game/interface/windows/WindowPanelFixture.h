@@ -3,16 +3,20 @@
 // The building windows' panels on a running game of the test's own (the citizens' fixture: a map, a town, a
 // calendar, the profession list): each test builds the panel's elements in code under a window of its own, with the
 // texts of the build bar's table ("param" is "@0", "total" "@0 / @1", "name" "Hut"), and opens the panel on an entity
-// of its test kinds.
+// of its test kinds. Besides, the settings bytes a window's controller stores and reads back.
 
 #include "../hud/BuildBarFixture.h"
 #include "game/citizen/CitizenFixture.h"
+#include "Mutations.h"
 
 #include "application/GameCamera.h"
 #include "citizen/CitizenAIDescription.h"
 #include "entity/StatusIconComponent.h"
 #include "interface/tools/ToolController.h"
+#include "io/MemoryStream.h"
+#include "io/Serializer.h"
 #include "ui/ButtonElement.h"
+#include "ui/DialogController.h"
 #include "ui/DialogInstance.h"
 #include "ui/GroupElement.h"
 #include "ui/ProgressElement.h"
@@ -23,12 +27,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace WindowPanelFixture
 {
     inline bool IsHidden(const UI::Element* element) { return (element->GetElementFlags() & UI::Element::FlagHidden) != 0; }
+
+    // The settings bytes the controller stores.
+    inline Mutations::Bytes SettingsOf(UI::DialogController* controller)
+    {
+        IO::MemoryStream stream;
+        stream.Create(1 << 10);
+        controller->OnSerializeSettings(stream);
+        return Mutations::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    }
+
+    // Reads the bytes back through the controller's settings.
+    inline void SettingsInto(UI::DialogController* controller, const Mutations::Bytes& bytes)
+    {
+        IO::MemoryStream in;
+        in.Open(static_cast<int32_t>(bytes.size()));
+        if (!bytes.empty())
+            std::memcpy(in.GetData(), bytes.data(), bytes.size());
+        controller->OnSerializeSettings(in);
+    }
+
+    // A settings block of the version holding the values.
+    inline Mutations::Bytes SettingsBlock(int32_t version, std::vector<int32_t> values)
+    {
+        IO::MemoryStream stream;
+        stream.Create(1 << 10);
+        {
+            IO::Serializer serializer(stream, version);
+            for (int32_t& value : values)
+                serializer.Serialize(value);
+        }
+        return Mutations::Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    }
 
     struct PanelTest : CitizenFixture::CitizenLife
     {
