@@ -4,10 +4,8 @@
 // citizens in 22 professions and 150 storage buildings holding 40 raw materials, against the 60 Hz frame of
 // 16.7 ms (goal: ratio at least 20, the report within 5 % of the frame).
 #include "BenchComparison.h"
+#include "BenchTown.h"
 
-#include "application/Profession.h"
-#include "citizen/CitizenComponent.h"
-#include "citizen/CitizenDescription.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
@@ -16,7 +14,6 @@
 #include "entity/ComponentEntity.h"
 #include "entity/RunningGame.h"
 #include "interface/windows/TownHallUI.h"
-#include "object/ExternalPtr.h"
 #include "ui/ButtonElement.h"
 #include "ui/ComboElement.h"
 #include "ui/DialogInstance.h"
@@ -56,72 +53,42 @@ namespace
 
     struct HallTown
     {
-        HallTown()
+        HallTown() : people(AdultAge)
         {
-            values.AdultAge = AdultAge;
-            values.MaxHealth = 10.0f;
-            values.MaxHappiness = 10.0f;
-            citizenKind.descriptions.Add(Object::ExternalPtr<Description>(&values));
-            for (int32_t p = 0; p < ProfessionCount; ++p)
-                professions.professions.Add(Object::ExternalPtr<Profession>(&trades[p]));
-            professions.laborer = Object::ExternalPtr<Profession>(&trades[0]);
             for (int32_t m = 0; m < MaterialCount; ++m)
             {
                 materials[m].nameKey = System::String::Format(L"good%i", m);
                 goods[m].descriptions.Add(Object::ExternalPtr<Description>(&materials[m]));
                 goods[m].descriptions.Add(Object::ExternalPtr<Description>(&worth[m]));
-                town.AddRawMaterialTemplate(&goods[m]);
+                people.town.AddRawMaterialTemplate(&goods[m]);
             }
             shelves.acceptedMask = 0xFFFFFFFFu;
             shelves.capacity = MaterialCount * UnitsPerGood;
             storeKind.descriptions.Add(Object::ExternalPtr<Description>(&shelves));
             for (int32_t b = 0; b < BuildingCount; ++b)
             {
-                entities.emplace_back(new ComponentEntity(&storeKind));
-                StorageComponent* storage = entities.back()->GetComponent<StorageComponent>();
+                people.entities.emplace_back(new ComponentEntity(&storeKind));
+                StorageComponent* storage = people.entities.back()->GetComponent<StorageComponent>();
                 storage->Reset(0xFFFFFFFFu, shelves.capacity);
                 for (int32_t g = 0; g < GoodsPerBuilding; ++g)
                     storage->AddAmount(&goods[(b + g * 5) % MaterialCount], UnitsPerGood);
-                town.AddStorageLocation(entities.back().get());
+                people.town.AddStorageLocation(people.entities.back().get());
             }
-            for (int32_t c = 0; c < CitizenCount; ++c)
-            {
-                entities.emplace_back(new ComponentEntity(&citizenKind));
-                CitizenComponent* citizen = entities.back()->GetComponent<CitizenComponent>();
-                citizen->Description = Object::ExternalPtr<CitizenDescription>(&values);
-                citizen->Age = static_cast<float>(c % 10);
-                citizen->Health = static_cast<float>(c % 11);
-                citizen->Happiness = static_cast<float>(c % 7);
-                citizen->Profession = Object::ExternalPtr<Profession>(&trades[c % ProfessionCount]);
-                town.AddCitizen(citizen);
-            }
+            people.AddCitizens(CitizenCount);
             for (int32_t s = 0; s < SampleCount; ++s)
-                town.SampleStatistics();
+                people.town.SampleStatistics();
         }
 
-        ~HallTown() { town.Shutdown(); }
-
-        CitizenDescription values;
-        ComponentDescription citizenKind;
-        Profession trades[ProfessionCount];
-        ProfessionList professions;
         RawMaterialDescription materials[MaterialCount];
         ValueDescription worth[MaterialCount];
         ComponentDescription goods[MaterialCount];
         StorageDescription shelves;
         ComponentDescription storeKind;
-        std::vector<std::unique_ptr<ComponentEntity>> entities;
-        TownManager town;
+        // Last, so that the town shuts down and its entities go before the descriptions above.
+        Bench::CitizenTown<ProfessionCount> people;
     };
 
-    template <typename T>
-    T* Named(UI::Element* parent, const wchar_t* name)
-    {
-        T* element = new T();
-        element->SetName(System::String(name));
-        parent->AddChild(element);
-        return element;
-    }
+    using Bench::Named;
 
     // A table of the rows, each of the cells the maker gives in order.
     template <typename Make>
@@ -201,8 +168,8 @@ int RunBenchmark(int, char**)
     printf("Town hall benchmark: %d citizens in %d professions, %d buildings, %d raw materials; %d-bit build\n",
            CitizenCount, ProfessionCount, BuildingCount, MaterialCount, static_cast<int>(sizeof(void*) * 8));
     auto town = std::make_unique<HallTown>();
-    RunningGame::SetProfessions(&town->professions);
-    RunningGame::SetTownManager(&town->town);
+    RunningGame::SetProfessions(&town->people.professions);
+    RunningGame::SetTownManager(&town->people.town);
     {
         UI::UserInterface ui;
         UI::Element* root = ReportElements();

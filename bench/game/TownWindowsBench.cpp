@@ -4,10 +4,9 @@
 // professions (every element of both windows present), against one walk of the same citizens reading the same
 // fields: school, age, status bits, health, happiness and the profession's index (goal: ratio at least 0.25).
 #include "BenchComparison.h"
+#include "BenchTown.h"
 
-#include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
-#include "citizen/CitizenDescription.h"
 #include "economy/TownManager.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -15,7 +14,6 @@
 #include "entity/StatusIconComponent.h"
 #include "interface/hud/StatusBarUI.h"
 #include "interface/windows/ProfessionUI.h"
-#include "object/ExternalPtr.h"
 #include "ui/ButtonElement.h"
 #include "ui/DialogInstance.h"
 #include "ui/GroupElement.h"
@@ -47,32 +45,14 @@ namespace
 
     struct WindowsTown
     {
-        WindowsTown()
+        WindowsTown() : people(AdultAge)
         {
-            values.AdultAge = AdultAge;
-            values.MaxHealth = 10.0f;
-            values.MaxHappiness = 10.0f;
-            kind.descriptions.Add(Object::ExternalPtr<Description>(&values));
-            kind.descriptions.Add(Object::ExternalPtr<Description>(&icons));
-            for (int32_t p = 0; p < ProfessionCount; ++p)
-                professions.professions.Add(Object::ExternalPtr<Profession>(&trades[p]));
-            professions.laborer = Object::ExternalPtr<Profession>(&trades[0]);
-            for (int32_t c = 0; c < CitizenCount; ++c)
-            {
-                entities.emplace_back(new ComponentEntity(&kind));
-                CitizenComponent* citizen = entities.back()->GetComponent<CitizenComponent>();
-                citizen->Description = Object::ExternalPtr<CitizenDescription>(&values);
-                citizen->Age = static_cast<float>(c % 10);
-                citizen->Health = static_cast<float>(c % 11);
-                citizen->Happiness = static_cast<float>(c % 7);
-                citizen->Profession = Object::ExternalPtr<Profession>(&trades[c % ProfessionCount]);
+            people.citizenKind.descriptions.Add(Object::ExternalPtr<Description>(&icons));
+            people.AddCitizens(CitizenCount, [](ComponentEntity& entity, int32_t c) {
                 for (int32_t bit = 0; bit < 6; ++bit)
-                    entities.back()->GetComponent<StatusIconComponent>()->SetStatus(bit, ((c >> bit) & 1) != 0);
-                town.AddCitizen(citizen);
-            }
+                    entity.GetComponent<StatusIconComponent>()->SetStatus(bit, ((c >> bit) & 1) != 0);
+            });
         }
-
-        ~WindowsTown() { town.Shutdown(); }
 
         // The same fields as the windows read, in one walk.
         uint64_t Walk() const
@@ -81,9 +61,9 @@ namespace
             float health = 0.0f;
             float happiness = 0.0f;
             int32_t counts[ProfessionCount] = {};
-            for (int32_t k = 0; k < town.GetCitizenCount(); ++k)
+            for (int32_t k = 0; k < people.town.GetCitizenCount(); ++k)
             {
-                const CitizenComponent* citizen = town.GetCitizen(k);
+                const CitizenComponent* citizen = people.town.GetCitizen(k);
                 const bool student = citizen->School.Get() != nullptr;
                 const bool adult = citizen->Age >= citizen->GetValues().AdultAge;
                 sum += student ? 1u : adult ? 2u : 3u;
@@ -91,30 +71,19 @@ namespace
                 health += citizen->Health;
                 happiness += citizen->Happiness;
                 if (adult && !student)
-                    counts[(citizen->Profession.Get() - trades) % ProfessionCount] += 1;
+                    counts[(citizen->Profession.Get() - people.trades) % ProfessionCount] += 1;
             }
             for (int32_t count : counts)
                 sum += static_cast<uint64_t>(count);
             return sum + static_cast<uint64_t>(health + happiness);
         }
 
-        CitizenDescription values;
         StatusIconDescription icons;
-        ComponentDescription kind;
-        Profession trades[ProfessionCount];
-        ProfessionList professions;
-        std::vector<std::unique_ptr<ComponentEntity>> entities;
-        TownManager town;
+        // Last, so that the town shuts down and its citizens go before the icons' description.
+        Bench::CitizenTown<ProfessionCount> people;
     };
 
-    template <typename T>
-    T* Named(UI::Element* parent, const wchar_t* name)
-    {
-        T* element = new T();
-        element->SetName(System::String(name));
-        parent->AddChild(element);
-        return element;
-    }
+    using Bench::Named;
 
     // The status bar's elements, each of its names.
     UI::Element* StatusBarElements()
@@ -183,8 +152,8 @@ int RunBenchmark(int, char**)
     printf("Town windows benchmark: %d citizens in %d professions; %d-bit build\n", CitizenCount, ProfessionCount,
            static_cast<int>(sizeof(void*) * 8));
     auto town = std::make_unique<WindowsTown>();
-    RunningGame::SetProfessions(&town->professions);
-    RunningGame::SetTownManager(&town->town);
+    RunningGame::SetProfessions(&town->people.professions);
+    RunningGame::SetTownManager(&town->people.town);
     {
         UI::UserInterface ui;
         UI::Element* barRoot = StatusBarElements();
