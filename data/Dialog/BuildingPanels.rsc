@@ -7,11 +7,13 @@
        (DestroyUI): the stock still inside ("progressRemove") or the dismantling done ("progressDestruct"), what
        follows the removal ("textRemove", "textUpgrade", "textFixing") or the damage ("textDamage"), and the buttons
        "buttonReclaim" (cancel), "buttonRebuild" and "buttonDestroy" (a ruin rebuilt or cleared).
+       The wide windows of the trade post and the town hall keep their panels beside the workers, so that their
+       tabs start higher: "storageFillBeside" is the storage's fill there, and the town hall's "immigration"
+       (ImmigrationUI), the nomads waiting ("textNone", "textNomad") and "buttonAllow" and "buttonDeny", lies below it.
        The panels of some kinds only, each on page 0 from 118 px down, below the workers and the storage's fill:
        "product" (ConsumeProduceUI), the workshop's product ("comboProduct") and the share of its run still to make
        ("progressRemaining"); "production" (ProductionUI), the goods made this year and last year, a section each
-       (child 0 a heading, then the rows "productionRow" of "labelStorage" and "numberCount"); "immigration"
-       (ImmigrationUI), the nomads waiting ("textNone", "textNomad") and "buttonAllow" and "buttonDeny"; "cemetery"
+       (child 0 a heading, then the rows "productionRow" of "labelStorage" and "numberCount"); "cemetery"
        (CemeteryUI), the plots taken; "attendance" (AttendanceUI), the places taken; "growingChoice" (CropUI,
        OrchardUI), the crop or tree grown ("selectResource") and the growth of the plants ("yield"); "pastureChoice"
        (PastureUI), the animal kept ("selectResource") and the herd's size wanted ("slider", the animals there and
@@ -98,6 +100,10 @@
   </GroupDescription>
 
   <GroupDescription id="storageFill" alignment="TopLeft" paddingLeft="10" paddingTop="96" minWidth="220"
+      minHeight="20">
+    <Child description=":bar"/>
+  </GroupDescription>
+  <GroupDescription id="storageFillBeside" alignment="TopLeft" paddingLeft="260" paddingTop="4" minWidth="220"
       minHeight="20">
     <Child description=":bar"/>
   </GroupDescription>
@@ -188,7 +194,8 @@
     </RibbonDescription></Child>
   </GroupDescription>
 
-  <GroupDescription id="immigration" alignment="TopLeft" paddingTop="126" minWidth="240" minHeight="48">
+  <GroupDescription id="immigration" alignment="TopLeft" paddingLeft="250" paddingTop="30" minWidth="240"
+      minHeight="48">
     <Child><TextDescription id="textNone" font="Font/Body.rsc" stringTable=":texts" textName="none"
         alignment="TopLeft" paddingLeft="10"/></Child>
     <Child><TextDescription id="textNomad" font="Font/Body.rsc" stringTable=":texts" textName="nomads"

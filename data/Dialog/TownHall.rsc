@@ -1,8 +1,9 @@
 <Resources>
   <!-- The town hall's window: the entity window's frame (ToolUI, EntityUI: "borderTitle", "labelTitle",
        "buttonClose", "checkPin", "buttonCenter", "statusIcons" and the pages "pageMain", "pageUnused",
-       "pageConstruction", "pageRemoval"), as wide as the trade post's and taller, with TownHallUI's tabs "tabs" on the
-       normal page below the building panels the kind's UIDescription puts there. The tabs, in order:
+       "pageConstruction", "pageRemoval"), as wide as the trade post's and no taller than the smallest screen, with
+       TownHallUI's tabs "tabs" on the normal page below the building panels the kind's UIDescription puts there. The
+       tabs, in order:
        - statistics: "numberYear", "textMonth" (an entry of ":months"), "numberHomes", "numberCitizens",
          "numberFamily", "numberAdults", "numberStudents", "numberChildren", "percentClothed", "percentEducated" and
          the rating rows "groupHearts" and "groupStars" (Dialog/Hearts.rsc, Dialog/Stars.rsc);
@@ -223,7 +224,7 @@
     <Controller class="EntityUI"/>
     <Controller class="TownHallUI"/>
     <Root>
-      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="664" minHeight="700">
+      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="664" minHeight="598">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -261,19 +262,19 @@
         <Child><GroupDescription id="statusIcons" alignment="TopLeft" paddingLeft="10" paddingTop="36" minWidth="244"
             minHeight="20"/></Child>
         <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingRight="12" paddingTop="58"
-            paddingBottom="6" minWidth="640" minHeight="634" initialPage="0">
-          <Child><GroupDescription id="pageMain" minWidth="640" minHeight="634">
-            <Child><TabDescription id="tabs" alignment="TopLeft" paddingTop="178" minWidth="640"
-                minHeight="456" margin="6">
+            paddingBottom="6" minWidth="640" minHeight="534" initialPage="0">
+          <Child><GroupDescription id="pageMain" minWidth="640" minHeight="534">
+            <Child><TabDescription id="tabs" alignment="TopLeft" paddingTop="88" minWidth="640"
+                minHeight="446" margin="6">
               <Strip><GroupDescription id="townStrip" minWidth="640" minHeight="32"/></Strip>
               <Body><BorderDescription sheet="Dialog/SpriteSheet.rsc" flags="fillWidth | fillHeight"
                   topLeft="ButtonDisabledTopLeft" top="ButtonDisabledTop" topRight="ButtonDisabledTopRight"
                   left="ButtonDisabledLeft" center="ButtonDisabledCenter" right="ButtonDisabledRight"
                   bottomLeft="ButtonDisabledBottomLeft" bottom="ButtonDisabledBottom"
                   bottomRight="ButtonDisabledBottomRight"/></Body>
-              <Frame><GroupDescription id="townFrame" minWidth="628" minHeight="406"/></Frame>
+              <Frame><GroupDescription id="townFrame" minWidth="628" minHeight="396"/></Frame>
 
-              <Tab button=":tabStatistics"><Container><GroupDescription id="pageStatistics" minWidth="628" minHeight="406"
+              <Tab button=":tabStatistics"><Container><GroupDescription id="pageStatistics" minWidth="628" minHeight="396"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="year"
                     alignment="TopLeft" paddingLeft="12" paddingTop="10"/></Child>
@@ -321,7 +322,7 @@
                 </GroupDescription></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabGraphs"><Container><GroupDescription id="pageGraphs" minWidth="628" minHeight="406"
+              <Tab button=":tabGraphs"><Container><GroupDescription id="pageGraphs" minWidth="628" minHeight="396"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="span"
                     alignment="TopLeft" paddingLeft="12" paddingTop="12"/></Child>
@@ -370,7 +371,7 @@
                     alignment="TopLeft" paddingLeft="510" paddingTop="280" minWidth="140" minHeight="16"/></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabInventory"><Container><GroupDescription id="pageInventory" minWidth="628" minHeight="406"
+              <Tab button=":tabInventory"><Container><GroupDescription id="pageInventory" minWidth="628" minHeight="396"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="kind"
                     alignment="TopLeft" paddingLeft="12" paddingTop="12"/></Child>
@@ -399,7 +400,7 @@
                 </TableDescription></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabProduction"><Container><GroupDescription id="pageProduction" minWidth="628" minHeight="406"
+              <Tab button=":tabProduction"><Container><GroupDescription id="pageProduction" minWidth="628" minHeight="396"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="period"
                     alignment="TopLeft" paddingLeft="12" paddingTop="12"/></Child>
@@ -456,7 +457,7 @@
                 </TableDescription></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabProfessions"><Container><GroupDescription id="pageProfessions" minWidth="628" minHeight="406"
+              <Tab button=":tabProfessions"><Container><GroupDescription id="pageProfessions" minWidth="628" minHeight="396"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="profession"
                     alignment="TopLeft" paddingLeft="12" paddingTop="4"/></Child>
@@ -476,7 +477,7 @@
                 </TableDescription></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabAgriculture"><Container><GroupDescription id="pageAgriculture" minWidth="628" minHeight="406"
+              <Tab button=":tabAgriculture"><Container><GroupDescription id="pageAgriculture" minWidth="628" minHeight="396"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="known"
                     alignment="TopLeft" paddingLeft="12" paddingTop="12"/></Child>
@@ -487,9 +488,9 @@
               </GroupDescription></Container></Tab>
             </TabDescription></Child>
           </GroupDescription></Child>
-          <Child><GroupDescription id="pageUnused" minWidth="640" minHeight="634"/></Child>
-          <Child><GroupDescription id="pageConstruction" minWidth="640" minHeight="634"/></Child>
-          <Child><GroupDescription id="pageRemoval" minWidth="640" minHeight="634">
+          <Child><GroupDescription id="pageUnused" minWidth="640" minHeight="534"/></Child>
+          <Child><GroupDescription id="pageConstruction" minWidth="640" minHeight="534"/></Child>
+          <Child><GroupDescription id="pageRemoval" minWidth="640" minHeight="534">
             <Child><TextDescription id="removalText" font="Font/Body.rsc" stringTable=":texts" textName="removal"
                 alignment="TopLeft" paddingLeft="10" paddingTop="10"/></Child>
           </GroupDescription></Child>

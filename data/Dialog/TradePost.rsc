@@ -121,7 +121,7 @@
     <Controller class="EntityUI"/>
     <Controller class="TradeUI"/>
     <Root>
-      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="664" minHeight="640">
+      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="664" minHeight="596">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -159,19 +159,19 @@
         <Child><GroupDescription id="statusIcons" alignment="TopLeft" paddingLeft="10" paddingTop="36" minWidth="244"
             minHeight="20"/></Child>
         <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingRight="12" paddingTop="58"
-            paddingBottom="6" minWidth="640" minHeight="574" initialPage="0">
-          <Child><GroupDescription id="pageMain" minWidth="640" minHeight="574">
-            <Child><TabDescription id="tradeTabs" alignment="TopLeft" paddingTop="124" minWidth="640"
-                minHeight="450" margin="6">
+            paddingBottom="6" minWidth="640" minHeight="532" initialPage="0">
+          <Child><GroupDescription id="pageMain" minWidth="640" minHeight="532">
+            <Child><TabDescription id="tradeTabs" alignment="TopLeft" paddingTop="88" minWidth="640"
+                minHeight="444" margin="6">
               <Strip><GroupDescription id="tradeStrip" minWidth="640" minHeight="32"/></Strip>
               <Body><BorderDescription sheet="Dialog/SpriteSheet.rsc" flags="fillWidth | fillHeight"
                   topLeft="ButtonDisabledTopLeft" top="ButtonDisabledTop" topRight="ButtonDisabledTopRight"
                   left="ButtonDisabledLeft" center="ButtonDisabledCenter" right="ButtonDisabledRight"
                   bottomLeft="ButtonDisabledBottomLeft" bottom="ButtonDisabledBottom"
                   bottomRight="ButtonDisabledBottomRight"/></Body>
-              <Frame><GroupDescription id="tradeFrame" minWidth="628" minHeight="400"/></Frame>
+              <Frame><GroupDescription id="tradeFrame" minWidth="628" minHeight="394"/></Frame>
 
-              <Tab button=":tabTrade"><Container><GroupDescription id="pageTrade" minWidth="628" minHeight="400"
+              <Tab button=":tabTrade"><Container><GroupDescription id="pageTrade" minWidth="628" minHeight="394"
                   alignment="TopLeft">
                 <Child><TextDescription id="textName" font="Font/Body.rsc" stringTable=":texts"
                     textName="merchant" alignment="TopLeft" paddingLeft="10" paddingTop="4"/></Child>
@@ -228,7 +228,7 @@
                 </ButtonDescription></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabOrders"><Container><GroupDescription id="pageOrders" minWidth="628" minHeight="400"
+              <Tab button=":tabOrders"><Container><GroupDescription id="pageOrders" minWidth="628" minHeight="394"
                   alignment="TopLeft">
                 <Child><TextDescription id="textOrder" font="Font/Body.rsc" stringTable=":texts" textName="order"
                     alignment="TopLeft" paddingLeft="10" paddingTop="8"/></Child>
@@ -260,7 +260,7 @@
                 </TableDescription></Child>
               </GroupDescription></Container></Tab>
 
-              <Tab button=":tabStock"><Container><GroupDescription id="pageStock" minWidth="628" minHeight="400"
+              <Tab button=":tabStock"><Container><GroupDescription id="pageStock" minWidth="628" minHeight="394"
                   alignment="TopLeft">
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="sort"
                     alignment="TopLeft" paddingLeft="10" paddingTop="8"/></Child>
@@ -282,9 +282,9 @@
               </GroupDescription></Container></Tab>
             </TabDescription></Child>
           </GroupDescription></Child>
-          <Child><GroupDescription id="pageUnused" minWidth="640" minHeight="574"/></Child>
-          <Child><GroupDescription id="pageConstruction" minWidth="640" minHeight="574"/></Child>
-          <Child><GroupDescription id="pageRemoval" minWidth="640" minHeight="574">
+          <Child><GroupDescription id="pageUnused" minWidth="640" minHeight="532"/></Child>
+          <Child><GroupDescription id="pageConstruction" minWidth="640" minHeight="532"/></Child>
+          <Child><GroupDescription id="pageRemoval" minWidth="640" minHeight="532">
             <Child><TextDescription id="removalText" font="Font/Body.rsc" stringTable=":texts" textName="removal"
                 alignment="TopLeft" paddingLeft="10" paddingTop="10"/></Child>
           </GroupDescription></Child>

@@ -8,15 +8,16 @@
        forester's lodge's, with its two options on the normal page below the workers (ControlUI on the controls 1,
        plant, and 2, fell, of its ForesterComponent), "citizen" a citizen's or a nomad's window (the citizen's page, CitizenUI, hiding itself for a nomad), "residence" a
        dwelling's (its families, ResidenceUI). The kinds with panels
-       of their own add them on page 0 below the storage's fill: "production" a workshop's (its product,
+       of their own add them on page 0 below the storage's fill (the town hall's beside the workers): "production" a workshop's (its product,
        ConsumeProduceUI, and the goods made this year and last, ProductionUI), "townHall" the nomads waiting
        (ImmigrationUI), "cemetery" the plots taken (CemeteryUI), "attendance" a school's, chapel's or hospital's
        places taken (AttendanceUI), "cropField", "orchard" and "pasture" the crop, tree or animal kept (CropUI,
        OrchardUI, PastureUI; the pasture, which stores nothing, shows the goods its herd gave this year and last,
        ProductionUI, in place of the storage's fill), "storage" the town's limits of wood, stone and firewood
        (ResourceLimitUI on the classes 0, 1 and 3) and the goods kept (StorageUI). "tradePost" is the trade post's:
-       its own wider window Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels. The town
-       hall's window is Dialog/TownHall.rsc, as wide, with the town's report (TownHallUI's tabs) below its panels. -->
+       its own wider window Dialog/TradePost.rsc (with TradeUI's tabs below the panels) and a building's panels, the
+       storage's fill beside the workers. The town hall's window is Dialog/TownHall.rsc, as wide, with the town's report
+       (TownHallUI's tabs) below its panels, the storage's fill and the nomads beside the workers. -->
   <StatusIconUIConfig id="alwaysShow" alwaysShow="true"/>
   <ControlUIConfig id="plant" controlIndex="1" componentType="ForesterComponent"/>
   <ControlUIConfig id="cut" controlIndex="2" componentType="ForesterComponent"/>
@@ -65,7 +66,7 @@
   <UIDescription id="townHall" panelDialog="Dialog/TownHall.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
     <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
-    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFillBeside"/>
     <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
         config=":alwaysShow"/>
@@ -134,7 +135,7 @@
   <UIDescription id="tradePost" panelDialog="Dialog/TradePost.rsc">
     <Controller class="BuildUI" element="pageConstruction" content="Dialog/Construction.rsc:construction"/>
     <Controller class="WorkPlaceUI" element="pageMain" content="Dialog/BuildingPanels.rsc:workers"/>
-    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFill"/>
+    <Controller class="StorageCapacityUI" element="pageMain" content="Dialog/BuildingPanels.rsc:storageFillBeside"/>
     <Controller class="DestroyUI" element="pageRemoval" content="Dialog/BuildingPanels.rsc:removal"/>
     <Controller class="StatusIconUI" element="statusIcons" content="Dialog/BuildingStatus.rsc:statusPanel"
         config=":alwaysShow"/>

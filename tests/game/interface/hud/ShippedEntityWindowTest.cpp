@@ -1,7 +1,9 @@
 // The entity windows as the build made them from data/ (bin\WinData): every entity kind with a window opens it, with
 // the window's frame and host controllers listed in that order, its named elements and the panels its kind puts into
-// it; a kind with a toolbar button titles its window with its name.
+// it; every window fits the smallest screen on each of its pages and tabs; a kind with a toolbar button titles its
+// window with its name.
 #include "game/application/ShippedDataGameLoop.h"
+#include "game/interface/SmallestScreen.h"
 
 #include "entity/ComponentDescription.h"
 #include "entity/UIComponent.h"
@@ -20,6 +22,7 @@
 #include "ui/DialogInstance.h"
 #include "ui/GroupElement.h"
 #include "ui/PageElement.h"
+#include "ui/TabElement.h"
 #include "ui/TextElement.h"
 #include "ui/UserInterface.h"
 
@@ -225,6 +228,36 @@ TEST_F(ShippedEntityWindow, ThePanelsOfTheNormalPageNeitherOverlapNorLeaveIt)
                 EXPECT_TRUE(apart) << aName << " " << a->GetLayoutTop() << "-" << a->GetLayoutBottom() << " and "
                                    << std::wstring(b->GetName().Get()) << " " << b->GetLayoutTop() << "-"
                                    << b->GetLayoutBottom();
+            }
+        }
+    }
+}
+
+// The windows are placed with their top on the screen: each fits the smallest screen whatever its page and, for the
+// trade post's and the town hall's, whatever tab its report shows.
+TEST_F(ShippedEntityWindow, EveryWindowFitsTheSmallestScreenOnEachPageAndTab)
+{
+    const TestLoadBit testLoadBit;
+    UI::UserInterface ui;
+    for (const ShippedWindowKind& kind : ShippedWindowKinds)
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(kind.path));
+        const Object::ExternalPtr<ComponentDescription> type(Object::ExternalPtr<ComponentDescription>::Cast(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(kind.path))));
+        ASSERT_FALSE(type.IsNull());
+        UI::DialogInstance window(&ui, type->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, type.Get(),
+                                  nullptr, 0);
+        auto* pages = static_cast<UI::PageElement*>(window.FindElement(System::String(EntityUI::PagesName)).Get());
+        ASSERT_NE(nullptr, pages);
+        auto* tabs = static_cast<UI::TabElement*>(window.FindElementType(UI::TabElement::TypeId()).Get());
+        for (int32_t page = 0; page < pages->ChildCount(); ++page)
+        {
+            pages->SetActivePage(page);
+            for (int32_t tab = 0; tab < (tabs != nullptr ? tabs->GetTabCount() : 1); ++tab)
+            {
+                if (tabs != nullptr)
+                    tabs->SetActiveTab(tab);
+                EXPECT_EQ(std::vector<std::string>{}, SmallestScreen::OffScreen(window)) << page << " " << tab;
             }
         }
     }

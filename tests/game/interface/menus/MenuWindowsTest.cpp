@@ -6,6 +6,7 @@
 // check it meanwhile.
 #include "engine/io/FileSystemFixture.h"
 #include "engine/save/SaveLoadFixture.h"
+#include "game/interface/SmallestScreen.h"
 
 #include "application/GameLoop.h"
 #include "application/GameOptions.h"
@@ -183,45 +184,7 @@ namespace
         std::vector<std::wstring> written;
     };
 
-    std::string Narrow(const System::String& text)
-    {
-        std::string narrow;
-        for (const wchar_t* unit = text.Get(); unit != nullptr && *unit != 0; ++unit)
-            narrow += *unit < 0x80 ? static_cast<char>(*unit) : '?';
-        return narrow;
-    }
-
-    // The smallest display mode, in interface units at full scale.
-    constexpr int32_t SmallestScreenWidth = 800;
-    constexpr int32_t SmallestScreenHeight = 600;
-
-    // The shown elements under the element whose layout passes the smallest screen's edges, by name.
-    void CollectOffScreen(const UI::Element& element, std::vector<std::string>& offScreen)
-    {
-        if (!element.IsVisible())
-            return;
-        if (element.GetLayoutLeft() < 0 || element.GetLayoutTop() < 0 ||
-            element.GetLayoutRight() > SmallestScreenWidth || element.GetLayoutBottom() > SmallestScreenHeight)
-            offScreen.push_back(Narrow(element.GetName()) + " " + std::to_string(element.GetLayoutLeft()) + "," +
-                                std::to_string(element.GetLayoutTop()) + "-" +
-                                std::to_string(element.GetLayoutRight()) + "," +
-                                std::to_string(element.GetLayoutBottom()));
-        for (int32_t i = 0; i < element.ChildCount(); ++i)
-        {
-            if (const UI::Element* child = element.Child(i))
-                CollectOffScreen(*child, offScreen);
-        }
-    }
-
-    // The window laid out on the smallest screen: its shown elements that do not fit.
-    std::vector<std::string> OffTheSmallestScreen(UI::DialogInstance& window)
-    {
-        window.ComputeLayout(0, 0, SmallestScreenWidth, SmallestScreenHeight);
-        std::vector<std::string> offScreen;
-        if (const UI::Element* root = window.GetRoot())
-            CollectOffScreen(*root, offScreen);
-        return offScreen;
-    }
+    using SmallestScreen::Narrow;
 }
 
 // Every menu window fits the smallest display mode: the scenario and tutorial windows with the shipped scenarios'
@@ -236,7 +199,8 @@ TEST_F(MenuWindowsTest, EveryMenuWindowFitsTheSmallestScreen)
             tutorials);
         ui.AddDialog(window);
         ASSERT_GT(window->GetRows().GetCount(), 0);
-        EXPECT_EQ(std::vector<std::string>{}, OffTheSmallestScreen(*window)) << (tutorials ? "tutorials" : "scenarios");
+        EXPECT_EQ(std::vector<std::string>{}, SmallestScreen::OffScreen(*window))
+            << (tutorials ? "tutorials" : "scenarios");
     }
     for (const wchar_t* path : {L"Dialog/MainMenu.rsc", L"Dialog/Pause.rsc", MainMenuDialog::NewGameDialogPath,
                                 MainMenuDialog::MapParamsDialogPath, L"Dialog/SaveLoad.rsc", L"Dialog/Options.rsc",
@@ -245,7 +209,7 @@ TEST_F(MenuWindowsTest, EveryMenuWindowFitsTheSmallestScreen)
         const UI::Dialog* resource = Dialog(path);
         ASSERT_NE(nullptr, resource) << Narrow(System::String(path));
         UI::DialogInstance window(&ui, resource, nullptr, nullptr, nullptr, 0);
-        EXPECT_EQ(std::vector<std::string>{}, OffTheSmallestScreen(window)) << Narrow(System::String(path));
+        EXPECT_EQ(std::vector<std::string>{}, SmallestScreen::OffScreen(window)) << Narrow(System::String(path));
     }
 }
 
