@@ -80,7 +80,7 @@ namespace Object
         IndexAddressesLocked();
         _referencePaths = source._referencePaths;
         _pathStack = source._pathStack;
-        _referenceMode = source._referenceMode;
+        _referenceMode = source._referenceMode.load();
         _loadEnabled = source._loadEnabled;
         return *this;
     }
@@ -138,11 +138,7 @@ namespace Object
         _referenceMode = enable;
     }
 
-    bool ExternalFactory::IsReferenceModeEnabled() const
-    {
-        System::StackCriticalSection lock(_lock);
-        return _referenceMode;
-    }
+    bool ExternalFactory::IsReferenceModeEnabled() const { return _referenceMode; }
 
     int32_t ExternalFactory::GetWeakCacheId() const
     {

@@ -7,6 +7,7 @@
 #include "system/CriticalSection.h"
 #include "system/Filename.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace IO
@@ -184,7 +185,8 @@ namespace Object
         AddressMap _entriesByAddress;
         ReferenceMap _referencePaths;
         Collection::LinkedList<PathStackEntry> _pathStack;
-        bool _referenceMode;
+        // Read without the lock: a save asks for it once for every resource pointer it writes.
+        std::atomic<bool> _referenceMode;
         bool _loadEnabled;
         mutable System::CriticalSection _lock;
 
