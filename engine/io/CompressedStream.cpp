@@ -266,11 +266,12 @@ namespace IO
             valid = _source->Read(entry.unpackedSize, window.data);
         else if (valid)
         {
-            uint8_t* packed = AllocateBytes(BlockSize);
-            valid = _source->Read(entry.packedSize, packed) &&
-                    System::Compression::Decompress(packed, entry.packedSize, window.data, BlockSize) ==
+            // One scratch buffer serves every packed block the reader reads.
+            if (_packed == nullptr)
+                _packed = AllocateBytes(BlockSize);
+            valid = _source->Read(entry.packedSize, _packed) &&
+                    System::Compression::Decompress(_packed, entry.packedSize, window.data, BlockSize) ==
                         static_cast<int>(entry.unpackedSize);
-            System::MemoryAllocator::MemFree(packed);
         }
         if (!valid)
             return false;

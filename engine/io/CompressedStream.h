@@ -110,6 +110,8 @@ namespace IO
         Collection::Array<BlockEntry> _blocks;
         Collection::Array<uint8_t*> _blockData;  // a writer's stored bytes of each finished block
         System::Compression* _codec;
-        uint8_t* _packed;  // a writer's BlockSize bytes that each block is packed into before it is stored
+        // BlockSize bytes: a writer packs each block into them before it is stored, a reader reads each packed block
+        // into them before it is unpacked (taken at the first).
+        uint8_t* _packed;
     };
 }

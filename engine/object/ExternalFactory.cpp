@@ -77,9 +77,10 @@ namespace Object
         _loadBitsInUse = source._loadBitsInUse;
         _weakCacheId = source._weakCacheId;
         _entries = source._entries;
+        IndexAddressesLocked();
         _referencePaths = source._referencePaths;
         _pathStack = source._pathStack;
-        _referenceMode = source._referenceMode;
+        _referenceMode = source._referenceMode.load();
         _loadEnabled = source._loadEnabled;
         return *this;
     }
@@ -87,6 +88,7 @@ namespace Object
     ExternalFactory::~ExternalFactory()
     {
         _pathStack.Clear();
+        _entriesByAddress.Clear();
         _entries.Clear();
         _referencePaths.Clear();
         if (_singleton == this)
@@ -136,11 +138,7 @@ namespace Object
         _referenceMode = enable;
     }
 
-    bool ExternalFactory::IsReferenceModeEnabled() const
-    {
-        System::StackCriticalSection lock(_lock);
-        return _referenceMode;
-    }
+    bool ExternalFactory::IsReferenceModeEnabled() const { return _referenceMode; }
 
     int32_t ExternalFactory::GetWeakCacheId() const
     {
@@ -250,7 +248,7 @@ namespace Object
                 if (refused)
                 {
                     doomed.Add(it->value.resource);
-                    _entries.Remove(it.GetNode());
+                    RemoveLocked(it.GetNode());
                 }
             }
         }
@@ -262,6 +260,19 @@ namespace Object
     {
         if (entry.pendingTree != nullptr && entry.pendingTree != openTree)
             entry.pendingTree = nullptr;
+    }
+
+    void ExternalFactory::RemoveLocked(EntryMap::Node* node)
+    {
+        _entriesByAddress.RemoveKey(node->entry.value.resource);
+        _entries.Remove(node);
+    }
+
+    void ExternalFactory::IndexAddressesLocked()
+    {
+        _entriesByAddress.Clear();
+        for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next())
+            _entriesByAddress.Insert(it->value.resource, it.GetNode());
     }
 
     System::Filename ExternalFactory::FindKey(const System::Filename& path)
@@ -335,7 +346,8 @@ namespace Object
                 it->value.pendingTree = nullptr;
             return it->value.resource;
         }
-        _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1, pendingTree, named});
+        EntryMap::Iterator added = _entries.Insert(key, CacheEntry{resource, CurrentMaskBit(), -1, pendingTree, named});
+        _entriesByAddress.Insert(resource, added.GetNode());
         return resource;
     }
 
@@ -382,7 +394,7 @@ namespace Object
             }
             // Removing a node relinks the others, so the collected nodes stay valid.
             for (int32_t i = 0; i < removed.GetCount(); ++i)
-                _entries.Remove(removed[i]);
+                RemoveLocked(removed[i]);
             ++_weakCacheId;
         }
         // The entries are gone: no thread can find these resources any more.
@@ -519,6 +531,14 @@ namespace Object
     {
         if (resource == nullptr)
             return 0xFFFFFFFFu;
+        {
+            System::StackCriticalSection lock(_lock);
+            AddressMap::ConstIterator own = _entriesByAddress.Find(resource);
+            if (own.IsValid())
+                return static_cast<uint32_t>(own->value->entry.value.referenceId);
+        }
+        // A resource the cache does not hold goes by its path: a copy of a cached resource finds the original's
+        // number.
         System::Filename key = resource->GetPath();
         System::StackCriticalSection lock(_lock);
         EntryMap::ConstIterator it = _entries.Find(key);

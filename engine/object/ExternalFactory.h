@@ -7,6 +7,7 @@
 #include "system/CriticalSection.h"
 #include "system/Filename.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace IO
@@ -145,6 +146,7 @@ namespace Object
     private:
         using EntryMap = Collection::Map<System::Filename, CacheEntry>;
         using ReferenceMap = Collection::Map<int32_t, System::Filename>;
+        using AddressMap = Collection::Map<const External*, EntryMap::Node*>;
 
         bool PlatformStartup() { return true; }
         void PlatformShutdown() {}
@@ -169,13 +171,22 @@ namespace Object
         void EndTree(bool refused);
         // A resource found from outside the tree that added it stands from then on.
         static void Settle(const CacheEntry& entry);
+        // Takes an entry out of the cache, with the lock held; the caller destroys its resource.
+        void RemoveLocked(EntryMap::Node* node);
+        // The address table of the entries as they stand, with the lock held.
+        void IndexAddressesLocked();
 
         uint32_t _loadBitsInUse;
         int32_t _weakCacheId;
         EntryMap _entries;
+        // The entry of every cached resource by the resource's address: a save finds the reference id of a pointer to
+        // the very object without copying and comparing its path. An entry leaves this table as it leaves the cache,
+        // before its resource is destroyed, so a resource made later at the same address never finds it.
+        AddressMap _entriesByAddress;
         ReferenceMap _referencePaths;
         Collection::LinkedList<PathStackEntry> _pathStack;
-        bool _referenceMode;
+        // Read without the lock: a save asks for it once for every resource pointer it writes.
+        std::atomic<bool> _referenceMode;
         bool _loadEnabled;
         mutable System::CriticalSection _lock;
 

@@ -444,6 +444,41 @@ TEST_F(ResourceCache, TheReferenceTableNumbersResourcesInPathOrderIgnoringCase)
     EXPECT_EQ(3u, cache->GetReferenceId(well));
 }
 
+// A save finds a cached resource's number by the resource's address. The cache forgets the address of a resource it
+// destroys: another resource made at that address goes by its own path, whether the cache holds it or not.
+TEST_F(ResourceCache, AResourceMadeWhereADestroyedOneLayTakesItsOwnPathsNumber)
+{
+    const int32_t kept = cache->AquireLoadBit();
+    const int32_t dropped = cache->AquireLoadBit();
+    cache->SetLoadBit(kept);
+    External* mill = AddNew(MakeRecipe(1, L"", {}), L"b\\Mill.rsc:resource");
+    cache->SetLoadBit(dropped);
+    External* farm = AddNew(MakeRecipe(2, L"", {}), L"a\\Farm.rsc:resource");
+    const auto writeTable = [&] {
+        IO::MemoryStream written;
+        ASSERT_TRUE(written.Create(1024));
+        cache->SerializeReferenceTable(written);
+    };
+    writeTable();
+    ASSERT_EQ(1u, cache->GetReferenceId(farm));
+    ASSERT_EQ(2u, cache->GetReferenceId(mill));
+    const uintptr_t farmAddress = reinterpret_cast<uintptr_t>(farm);
+    cache->Clean();
+    ASSERT_EQ(nullptr, cache->Find(L"a\\Farm.rsc"));
+
+    ProbeRecipe* newcomer = MakeRecipe(3, L"", {});
+    ASSERT_EQ(farmAddress, reinterpret_cast<uintptr_t>(newcomer)) << "the heap placed the new resource elsewhere";
+    newcomer->SetPath(L"b\\Mill.rsc:resource");
+    EXPECT_EQ(2u, cache->GetReferenceId(newcomer));
+    newcomer->SetPath(L"d\\Barn.rsc:resource");
+    EXPECT_EQ(0xFFFFFFFFu, cache->GetReferenceId(newcomer));
+    cache->SetLoadBit(kept);
+    cache->Add(newcomer);
+    writeTable();
+    EXPECT_EQ(1u, cache->GetReferenceId(mill));
+    EXPECT_EQ(2u, cache->GetReferenceId(newcomer));
+}
+
 namespace
 {
     // Stands in for the loader thread: loads a list of paths through the cache, under a load bit of its own when
