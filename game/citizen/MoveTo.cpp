@@ -119,8 +119,12 @@ ActionResult MoveTo::Update(ActionStack& stack, const System::Time&)
     {
         if (!HasPendingRequest())
         {
-            // A new request; a character already at the target (a walk read back beside it) is done.
-            return Start(stack);
+            // A walk read back while it waited (the request is not stored) asks again; the answer, when it is
+            // there at once, is taken in this step, as the walk that was saved takes it in the step after its
+            // request. A character already at the target is done.
+            const ActionResult started = Start(stack);
+            if (started != ActionRunning || pathIndex != NotFollowing || !HasPendingRequest())
+                return started;
         }
         if (!tiles->IsPathReady(request))
             return ActionRunning;
@@ -162,9 +166,10 @@ ActionResult MoveTo::Update(ActionStack& stack, const System::Time&)
         }
         else
         {
-            // The end of a leg of a longer walk: the next one is asked for from here.
+            // The end of a leg of a longer walk: the next one is asked for from here, in this step.
             PlayArrival();
             pathIndex = NotFollowing;
+            return Start(stack);
         }
     }
     return ActionRunning;
