@@ -30,12 +30,6 @@ namespace
         return Math::Vector3(p[0] - q[0], p[1] - q[1], 0.0f);
     }
 
-    // The order of characters: by persistent id (kept by a save), by registry index between equal ids.
-    bool MoveToComesAfter(const CharacterComponent& a, const CharacterComponent& b)
-    {
-        return a.GetId() != b.GetId() ? a.GetId() > b.GetId() : a.GetIndex() > b.GetIndex();
-    }
-
     // The side of the map the game being read has: the tile map's once it is made, before that the one of the game
     // loop's terrain size entry (entities are read before the map), else the largest a map may be.
     int32_t MapSizeForRead()
@@ -206,7 +200,7 @@ void MoveTo::Tick(ActionStack&, const System::Time&)
         return;
     const Math::Vector3 extent(CrowdRadius, CrowdRadius, CrowdRadius);
     const CharacterComponent* nearest = index->FindNearest(character->GetPosition(), extent, 0, character);
-    crowded = nearest != nullptr && MoveToComesAfter(*nearest, *character) &&
+    crowded = nearest != nullptr && SpatialIndex::ComesBefore(*character, *nearest) &&
               nearest->direction.Dot(character->direction).AsFloat() > 0.0f;
 }
 
