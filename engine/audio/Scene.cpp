@@ -577,7 +577,17 @@ namespace Audio
         }
         serializer.Serialize(SoundTypeCount, _paused);
         if (!serializer.HasFailed())
+        {
+            // The counter is not stored: it goes on past the serials the loaded handles hold, so that no start
+            // after the load gives a slot the handle one of them had (which its holders would take for theirs).
+            for (int32_t i = 0; reading && i < Effect3DCount; ++i)
+            {
+                const uint32_t serial = _effects3D[i].handle >> SceneSerialShift3D;
+                if (serial > static_cast<uint32_t>(_serial))
+                    _serial = static_cast<int32_t>(serial);
+            }
             return true;
+        }
         if (reading)
         {
             for (int32_t i = 0; i < Effect3DCount; ++i)

@@ -37,8 +37,9 @@ namespace Audio
     // Saved form (Serialize), one serializer block of version 0: i32 3-D record count (4096), per record position
     // (3 floats), u32 type, sound effect pointer, i64 elapsed ticks, u32 handle, float volume, i32 emitter count and
     // per emitter position (3 floats) and float volume; then the 5 paused flags. 2-D effects are not saved; loaded
-    // 3-D effects that are heard start their 2-D part again at their saved clock. A block with more than 4096
-    // records, a type above 4 or counts its bytes cannot hold is refused (false).
+    // 3-D effects that are heard start their 2-D part again at their saved clock, and the serials go on past the
+    // highest a loaded handle holds. A block with more than 4096 records, a type above 4 or counts its bytes cannot
+    // hold is refused (false).
     class QUENDLE_API Scene : public System::HeapAllocated<16>
     {
     public:

@@ -29,7 +29,8 @@ enum ActionResult : int32_t
 // references and neutral numbers.
 //
 // Stored form: one serializer block of version 0 with the bool started, then the kind's own block. The link to the
-// next action is not stored: a chain read back is its head alone, and a started head continues with Update.
+// next action is not part of it: the owner's stack stores its chains (ActionStack::PersistChainTails). A started
+// action read back continues with Update.
 class Action : public Object::Internal
 {
     REFLECTED_TYPE(Action);

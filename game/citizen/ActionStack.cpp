@@ -55,6 +55,21 @@ bool ActionStack::HoldsHead(const Action* action) const
     return completion == action;
 }
 
+bool ActionStack::HoldsAction(const Action* action) const
+{
+    if (action == nullptr)
+        return false;
+    for (int32_t i = 0; i <= chains.GetCount(); ++i)
+    {
+        for (const Action* held = i < chains.GetCount() ? chains[i] : completion; held != nullptr; held = held->next)
+        {
+            if (held == action)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool ActionStack::Holds(int32_t slot, const Action* head) const
 {
     return slot >= 0 && slot < chains.GetCount() && chains[slot] == head;
@@ -331,4 +346,52 @@ void ActionStack::Persist(IO::Serializer& serializer)
     if (storedTop < Empty || storedTop >= count)
         serializer.SetFailed();
     top = serializer.HasFailed() ? Empty : storedTop;
+}
+
+void ActionStack::PersistChainTails(IO::Serializer& serializer)
+{
+    const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
+    // Every action read so far, the heads first: an action may stand in one place only.
+    Collection::Array<Action*> seen;
+    for (int32_t i = 0; reading && i <= chains.GetCount(); ++i)
+    {
+        if (Action* head = i < chains.GetCount() ? chains[i] : completion)
+            seen.Add(head);
+    }
+    for (int32_t i = 0; i <= chains.GetCount() && !serializer.HasFailed(); ++i)
+    {
+        Action* head = i < chains.GetCount() ? chains[i] : completion;
+        int32_t count = 0;
+        for (const Action* action = head != nullptr ? head->next : nullptr; action != nullptr; action = action->next)
+            ++count;
+        // A reference takes at least its presence byte.
+        if (!serializer.SerializeCount(count, 1, sizeof(Action*)) || (reading && head == nullptr && count > 0))
+        {
+            serializer.SetFailed();
+            return;
+        }
+        Action* last = head;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            Object::InternalPtr<Action> pointer(reading ? static_cast<Action*>(nullptr) : last->next);
+            pointer.Serialize(serializer);
+            if (!reading)
+            {
+                last = last->next;
+                continue;
+            }
+            Action* action = pointer.Get();
+            bool twice = false;
+            for (int32_t j = 0; action != nullptr && j < seen.GetCount() && !twice; ++j)
+                twice = seen[j] == action;
+            if (action == nullptr || twice || action->next != nullptr)
+            {
+                serializer.SetFailed();
+                return;
+            }
+            seen.Add(action);
+            last->next = action;
+            last = action;
+        }
+    }
 }

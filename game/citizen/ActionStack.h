@@ -25,7 +25,8 @@ class ComponentEntity;
 // the completion chain is taken off the stack before it runs, so that one set while it runs is kept.
 //
 // Stored form (inside the owner's block): i32 top, i32 slot count, a reference per slot to its chain head (null for
-// an empty slot), a reference to the completion chain's head.
+// an empty slot), a reference to the completion chain's head; where the owner's block has them, the chains' tails
+// follow (PersistChainTails).
 class ActionStack
 {
 public:
@@ -61,6 +62,11 @@ public:
     // reference that is not an Action or one object in two places fails the serializer; the stack then keeps what it
     // read, empty.
     void Persist(IO::Serializer& serializer);
+    // Writes or reads, after Persist, the actions behind each chain head (the slots in order, then the completion
+    // chain): i32 count and a reference per action, in chain order. A count the bytes left cannot hold, actions behind
+    // an empty slot, a null reference or an action already standing in a chain fails the serializer; the chains keep
+    // what was linked before.
+    void PersistChainTails(IO::Serializer& serializer);
 
     bool IsEmpty() const { return top == Empty; }
     int32_t GetTop() const { return top; }
@@ -70,6 +76,8 @@ public:
     Action* GetCompletion() const { return completion; }
     // Whether the action is a chain head or the completion chain's head of this stack.
     bool HoldsHead(const Action* action) const;
+    // Whether the action stands anywhere in one of the chains or the completion chain.
+    bool HoldsAction(const Action* action) const;
 
 private:
     // Counts an action call in progress, so that chains removed meanwhile are kept until the outermost stack call

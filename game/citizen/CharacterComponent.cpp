@@ -18,7 +18,9 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(CharacterComponent, Component);
 
 namespace
 {
-    constexpr int32_t CharacterBlockVersion = 0;
+    constexpr int32_t CharacterBlockVersion = 1;
+    // The first block holding the actions behind the chain heads.
+    constexpr int32_t CharacterChainTailsVersion = 1;
     constexpr float HalfTurn = 180.0f;
     constexpr float FullTurn = 360.0f;
 
@@ -171,13 +173,15 @@ void CharacterComponent::Persist(IO::Stream& stream)
         model = storedModel.Get();
         picking = storedPicking.Get();
     }
+    if (serializer.GetVersion() >= CharacterChainTailsVersion)
+        actions.PersistChainTails(serializer);
 }
 
 bool CharacterComponent::HoldsAction(const Object::Internal* holder, const Object::Internal* object)
 {
     if (!holder->IsDerivedFrom(CharacterComponent::TypeId()) || !object->IsDerivedFrom(Action::TypeId()))
         return false;
-    return static_cast<const CharacterComponent*>(holder)->actions.HoldsHead(static_cast<const Action*>(object));
+    return static_cast<const CharacterComponent*>(holder)->actions.HoldsAction(static_cast<const Action*>(object));
 }
 
 float CharacterComponent::SetDirection(const Math::Vector3& vector)

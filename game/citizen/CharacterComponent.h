@@ -30,9 +30,10 @@ class PickingComponent;
 // saved), and leaves it when the entity leaves the world. The description's values apply with their defaults when
 // the entity's description is of another class.
 //
-// Stored form: the component's record, then one serializer block of version 0: direction (Math::Vector3), float
+// Stored form: the component's record, then one serializer block of version 1: direction (Math::Vector3), float
 // heading, float speedFactor, bool moving, the action stack, a reference to the model, a reference to the picking
-// component (references of other classes fail the read).
+// component (references of other classes fail the read), the stack's chain tails. A block of version 0 has no chain
+// tails: its chains read back as their heads alone.
 class CharacterComponent : public Component
 {
     REFLECTED_TYPE(CharacterComponent);
@@ -62,8 +63,8 @@ public:
     // A restored character finds its model and description again and enters the index.
     void AfterLoad() override;
 
-    // Whether the holder is a character whose stack holds the object as a chain head (a refused load deletes what the
-    // characters it read hold after them).
+    // Whether the holder is a character whose stack holds the object in one of its chains (a refused load deletes
+    // what the characters it read hold after them).
     static bool HoldsAction(const Object::Internal* holder, const Object::Internal* object);
 
     // Not moving; the direction becomes the vector's flat part normalised, the heading its heading. Returns the

@@ -30,12 +30,6 @@ namespace
         return Math::Vector3(p[0] - q[0], p[1] - q[1], 0.0f);
     }
 
-    // The order of characters: by persistent id (kept by a save), by registry index between equal ids.
-    bool MoveToComesAfter(const CharacterComponent& a, const CharacterComponent& b)
-    {
-        return a.GetId() != b.GetId() ? a.GetId() > b.GetId() : a.GetIndex() > b.GetIndex();
-    }
-
     // The side of the map the game being read has: the tile map's once it is made, before that the one of the game
     // loop's terrain size entry (entities are read before the map), else the largest a map may be.
     int32_t MapSizeForRead()
@@ -119,8 +113,12 @@ ActionResult MoveTo::Update(ActionStack& stack, const System::Time&)
     {
         if (!HasPendingRequest())
         {
-            // A new request; a character already at the target (a walk read back beside it) is done.
-            return Start(stack);
+            // A walk read back while it waited (the request is not stored) asks again; the answer, when it is
+            // there at once, is taken in this step, as the walk that was saved takes it in the step after its
+            // request. A character already at the target is done.
+            const ActionResult started = Start(stack);
+            if (started != ActionRunning || pathIndex != NotFollowing || !HasPendingRequest())
+                return started;
         }
         if (!tiles->IsPathReady(request))
             return ActionRunning;
@@ -162,9 +160,10 @@ ActionResult MoveTo::Update(ActionStack& stack, const System::Time&)
         }
         else
         {
-            // The end of a leg of a longer walk: the next one is asked for from here.
+            // The end of a leg of a longer walk: the next one is asked for from here, in this step.
             PlayArrival();
             pathIndex = NotFollowing;
+            return Start(stack);
         }
     }
     return ActionRunning;
@@ -201,7 +200,7 @@ void MoveTo::Tick(ActionStack&, const System::Time&)
         return;
     const Math::Vector3 extent(CrowdRadius, CrowdRadius, CrowdRadius);
     const CharacterComponent* nearest = index->FindNearest(character->GetPosition(), extent, 0, character);
-    crowded = nearest != nullptr && MoveToComesAfter(*nearest, *character) &&
+    crowded = nearest != nullptr && SpatialIndex::ComesBefore(*character, *nearest) &&
               nearest->direction.Dot(character->direction).AsFloat() > 0.0f;
 }
 

@@ -15,7 +15,7 @@ class CharacterComponent;
 // Then it steers from cell to cell, playing the walk animation, at a speed by the tile's type (or the crowded speed)
 // times a factor of its own (up to a tenth faster or slower, drawn at construction), and in the target's tile
 // straight at the target; it ends within ArrivalDistance of it. A path longer than MaxPathCells is walked in legs:
-// at the end of a leg the arrival animation plays once and the next leg is asked for from where the character
+// at the end of a leg the arrival animation plays once and the next leg is asked for at once from where the character
 // stands. Stopping or abandoning the walk plays the arrival animation.
 //
 // A request the path thread refuses (land tiles of different regions) or an empty answer fails the walk.
@@ -29,8 +29,9 @@ class CharacterComponent;
 // description, i32 path length, i32 path index, the path (i32 x length), the target, u32 passable mask, i32 walk
 // animation, i32 arrival animation, i32 path profile, bool crowded, f32 speed factor. A version 0 block holds a
 // reference in the profile's place (read and dropped; the profile stays 0). The request is not stored: a walk read
-// back while it waited asks again. A length outside 0 to MaxPathCells, an index outside -1 to the length, a cell
-// outside the map or a character reference of another class fails the read.
+// back while it waited asks again, and takes an answer that is there at once in the same step (the walk that was
+// saved takes it in the step after its request). A length outside 0 to MaxPathCells, an index outside -1 to the
+// length, a cell outside the map or a character reference of another class fails the read.
 class MoveTo : public Action
 {
     REFLECTED_TYPE(MoveTo);

@@ -187,11 +187,20 @@ void WorkManager::ChangeProfession(int32_t id, Profession* from, Profession* to)
     Work* work = GetWork(id);
     if (work == nullptr)
         return;
-    Collection::Map<int32_t, Work*>& source = ListOf(from);
-    auto found = source.Find(id);
+    // The list of the first is only looked up: one made empty here would be saved, so that a load (whose works
+    // move from the professions older saves filed them under) would save otherwise than the game it read.
+    Collection::Map<int32_t, Work*>* source = nullptr;
+    for (int32_t i = 0; i < professionLists.GetCount() && source == nullptr; ++i)
+    {
+        if (professionLists[i]->profession == from)
+            source = &professionLists[i]->works;
+    }
+    if (source == nullptr)
+        return;
+    auto found = source->Find(id);
     if (!found.IsValid())
         return;
-    source.Remove(found.GetNode());
+    source->Remove(found.GetNode());
     ListOf(to).Insert(id, work);
 }
 

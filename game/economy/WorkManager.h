@@ -63,7 +63,8 @@ public:
     void RemoveWork(int32_t id);
     // Gives the work the smallest priority in use minus one (0 when none is in use).
     void Prioritize(int32_t id);
-    // Moves the id from the list of one profession to that of another, when the first holds it.
+    // Moves the id from the list of one profession to that of another, when the first holds it (a profession without
+    // a list gets none).
     void ChangeProfession(int32_t id, Profession* from, Profession* to);
     // The first registered work in id order whose target tile is the tile; null when there is none.
     Work* FindWorkAtTile(int32_t tile) const;

@@ -67,7 +67,7 @@ bool EntityManager::OrderedEntity::operator<(const OrderedEntity& other) const
     return entity->updateOrder < other.entity->updateOrder;
 }
 
-EntityManager::EntityManager() : now(), clearing(false), nextOrder(0)
+EntityManager::EntityManager() : now(), clearing(false)
 {
     for (int32_t g = 0; g < GroupCount; ++g)
     {
@@ -93,7 +93,7 @@ void EntityManager::AddEntity(ComponentEntity* entity, int32_t group)
     entity->manager = this;
     entity->index = entities.GetCount();
     entity->lastTick = now;
-    entity->updateOrder = nextOrder++;
+    entity->updateOrder = static_cast<uint64_t>(entity->index);
     uint32_t flags = entity->GetFlags();
     if ((flags & Component::FlagUpdate) != 0)
         pendingStep.Add(entity);
@@ -228,9 +228,10 @@ void EntityManager::Release(ComponentEntity* entity)
         RemoveSwapped(groups[entity->group], entity->groupIndex,
                       [](ComponentEntity* moved, int32_t position) { moved->groupIndex = position; });
     }
-    RemoveSwapped(entities, entity->index, [](ComponentEntity* moved, int32_t position) { moved->index = position; });
     stepSet.RemoveKey(OrderedEntity{entity});
     frameSet.RemoveKey(OrderedEntity{entity});
+    RemoveSwapped(entities, entity->index,
+                  [this](ComponentEntity* moved, int32_t position) { MoveInList(moved, position); });
     // A word changed since the lists were last applied (by a component of an entity deleted before this one) must
     // not leave a deleted entity pending. While clearing, the lists are emptied at the end instead.
     if (!clearing)
@@ -279,7 +280,23 @@ void EntityManager::NumberInListOrder()
     int32_t count = entities.GetCount();
     for (int32_t i = 0; i < count; ++i)
         entities[i]->updateOrder = static_cast<uint64_t>(i);
-    nextOrder = static_cast<uint64_t>(count);
+}
+
+void EntityManager::MoveInList(ComponentEntity* entity, int32_t position)
+{
+    // The sets are ordered by the number: the entity is filed again under its new one.
+    const bool stepped = stepSet.Find(OrderedEntity{entity}).IsValid();
+    const bool framed = frameSet.Find(OrderedEntity{entity}).IsValid();
+    if (stepped)
+        stepSet.RemoveKey(OrderedEntity{entity});
+    if (framed)
+        frameSet.RemoveKey(OrderedEntity{entity});
+    entity->index = position;
+    entity->updateOrder = static_cast<uint64_t>(position);
+    if (stepped)
+        stepSet.Insert(OrderedEntity{entity});
+    if (framed)
+        frameSet.Insert(OrderedEntity{entity});
 }
 
 void EntityManager::Persist(IO::Stream& stream)

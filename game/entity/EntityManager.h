@@ -21,8 +21,8 @@ class ComponentEntity;
 //   - per frame: entities with FlagUpdateFrame are updated once per frame.
 //
 // The per-step and per-frame sets change only when their pending lists are applied, never while they are walked; an
-// entity's word changes only append it to a pending list. The sets are walked in the order the entities were added
-// (after a load, in list order), so the same game steps its entities in the same order on every run.
+// entity's word changes only append it to a pending list. The sets are walked in the order of the entity list (which
+// a save keeps), so the same game steps its entities in the same order on every run and after a load.
 //
 // Destruction is deferred: a destroyed entity leaves the world at once, stays listed (skipped by every walk) and is
 // deleted at the end of the manager's next step.
@@ -111,6 +111,8 @@ private:
     void Release(ComponentEntity* entity);
     // Gives the entities of the list numbers 0 to n-1 in list order.
     void NumberInListOrder();
+    // The entity takes the list position (and the number) of one deleted, filed again in the sets it is in.
+    void MoveInList(ComponentEntity* entity, int32_t position);
     // Reading: the block's entities, groups and positions after the time; false for a block that does not agree
     // with itself.
     bool ReadLists(IO::Serializer& serializer);
@@ -128,6 +130,4 @@ private:
     int32_t cursors[ComponentDescription::UpdateGroupCount];
     Collection::Array<ComponentEntity*> destroyQueue;
     bool clearing;
-    // The number the next added entity gets.
-    uint64_t nextOrder;
 };

@@ -5,6 +5,7 @@
 #include "graphics/Scene.h"
 #include "volume/Box.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -251,7 +252,9 @@ CharacterComponent* SpatialIndex::FindNearest(const Math::Vector3& position, con
             return;
         // The cheap test first; the outcome is the same in either order.
         const float distance = SpatialDistanceSquared(character, position);
-        if (distance < best && SpatialHasType(character, componentType))
+        const bool closer =
+            distance < best || (distance == best && nearest != nullptr && ComesBefore(*character, *nearest));
+        if (closer && SpatialHasType(character, componentType))
         {
             best = distance;
             nearest = character;
@@ -265,8 +268,16 @@ void SpatialIndex::FindInRange(const Math::Vector3& position, const Math::Vector
 {
     const float extent = halfExtent.AsFloat3()[0];
     const float limit = extent * extent;
+    const int32_t first = found.GetCount();
     Walk(position, halfExtent, [&](CharacterComponent* character) {
         if (SpatialDistanceSquared(character, position) < limit && SpatialHasType(character, componentType))
             found.Add(character);
     });
+    std::sort(found.GetData() + first, found.GetData() + found.GetCount(),
+              [](const CharacterComponent* a, const CharacterComponent* b) { return ComesBefore(*a, *b); });
+}
+
+bool SpatialIndex::ComesBefore(const CharacterComponent& a, const CharacterComponent& b)
+{
+    return a.GetId() != b.GetId() ? a.GetId() < b.GetId() : a.GetIndex() < b.GetIndex();
 }

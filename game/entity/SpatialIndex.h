@@ -72,13 +72,16 @@ public:
     // whose entity has a component of exactly that type. Callers pass equal x and y (and z equal or 0): for
     // characters inside the world that is every one closer than the half extent.
     //
-    // The nearest such character but the excluded one; of equal distances the first one the walk meets. Null when
-    // none.
+    // The nearest such character but the excluded one; of equal distances the first in the order of characters.
+    // Null when none.
     CharacterComponent* FindNearest(const Math::Vector3& position, const Math::Vector3& halfExtent,
                                     uint32_t componentType, const CharacterComponent* excluded) const;
-    // Appends every such character, in the walk's order. The array is not emptied first.
+    // Appends every such character, in the order of characters. The array is not emptied first.
     void FindInRange(const Math::Vector3& position, const Math::Vector3& halfExtent, uint32_t componentType,
                      Collection::Array<CharacterComponent*>& found) const;
+    // The order of characters, which neither the cells' lists nor a load (which inserts in reading order) change:
+    // by persistent id (kept by a save), by registry index between equal ids.
+    static bool ComesBefore(const CharacterComponent& a, const CharacterComponent& b);
 
     // The level of a half size: the base-2 exponent of worldSize / (halfSize + 0.001), at most the last level; the
     // root for a half size not below the world size.

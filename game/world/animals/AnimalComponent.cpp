@@ -357,7 +357,9 @@ void AnimalComponent::AfterLoad()
 {
     FindSiblings();
     UpdateScale();
-    if (IsFreeRoaming() || entity == nullptr)
+    // A kept animal's rectangle is stored: one whose home moved it off the footprint (its walks there kept failing)
+    // roams on where it did in the game that was saved. Only one read without a rectangle takes the footprint.
+    if (IsFreeRoaming() || entity == nullptr || (roamWidth > 0 && roamHeight > 0))
         return;
     if (LivestockComponent* kept = entity->GetComponent<LivestockComponent>())
         kept->UseFootprintAsRoamingRect();

@@ -77,7 +77,8 @@ public:
     void AddToWorld() override;
     // Age, breeding, scale, then (while the character is idle and the timer has run out) the next decision.
     void Tick(const System::Time& elapsed) override;
-    // The siblings found again; the scale; a kept animal takes its pasture's footprint again.
+    // The siblings found again; the scale; a kept animal read without a roaming rectangle takes its pasture's
+    // footprint (one read with a rectangle keeps it).
     void AfterLoad() override;
 
     // Puts the animal at the position with the yaw (degrees): a female on a model set of several meshes shows mesh 1

@@ -492,6 +492,30 @@ TEST_F(AudioSceneTest, ASavedSceneComesBackWhole)
     EXPECT_EQ(saved, SavedScene(loaded));
 }
 
+// The serial counter is not saved: a loaded scene numbers its starts past the loaded handles, so a handle held from
+// before the load (of an effect that has since ended) never names a later start in its slot.
+TEST_F(AudioSceneTest, StartsAfterALoadNeverTakeALoadedHandle)
+{
+    auto effect = Effect(L"Sound/A.sfx", {0.0f}, 10.0f);
+    constexpr int32_t EarlierStarts = 20;
+    for (int32_t i = 0; i < EarlierStarts; ++i)
+        scene->StopEffect(scene->PlayEffect(effect, Scene::TypeEffect, System::Time()));
+    const uint32_t held = scene->PlayEffect3D(effect, Scene::TypeAmbient, System::Time(), Vector3(1, 2, 3));
+    scene->AddEmitter(held, Vector3(1, 2, 3), 1.0f);
+
+    Scene loaded;
+    ASSERT_TRUE(LoadScene(loaded, SavedScene(*scene)));
+    ASSERT_EQ(1, loaded.GetEmitterCount(held));
+    loaded.StopEffect3D(held);
+    for (int32_t i = 0; i < EarlierStarts + 2; ++i)
+    {
+        const uint32_t started = loaded.PlayEffect3D(effect, Scene::TypeAmbient, System::Time(), Vector3(1, 2, 3));
+        ASSERT_NE(0u, started);
+        EXPECT_GT(started, held) << "start " << i;
+        loaded.StopEffect3D(started);
+    }
+}
+
 TEST_F(AudioSceneTest, DamagedSavedScenesAreRefused)
 {
     Bytes typed = FreeRecord();

@@ -3,6 +3,7 @@
 #include "io/MemoryStream.h"
 #include "io/Serializer.h"
 #include "object/InternalFactory.h"
+#include "object/InternalPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -297,21 +298,25 @@ TEST_F(ActionStackTest, ASavedStackKeepsTopSlotsHeadsStartedFlagsAndCompletion)
     stack.Update(step);
     Take();
 
-    std::vector<uint8_t> bytes;
-    size_t blockStart = 0;
-    {
+    // The stack, then its chain tails as written by the stack or by the given writer.
+    auto write = [&](const std::function<void(IO::Serializer&)>& tails, size_t* blockStart = nullptr) {
         IO::MemoryStream stream;
-        ASSERT_TRUE(stream.Create(4096));
+        EXPECT_TRUE(stream.Create(4096));
         registry->ResetPersistState(stream);
-        blockStart = static_cast<size_t>(stream.GetCurrentPos());
+        if (blockStart != nullptr)
+            *blockStart = static_cast<size_t>(stream.GetCurrentPos());
         {
             IO::Serializer serializer(stream, 0);
             stack.Persist(serializer);
-            ASSERT_FALSE(serializer.HasFailed());
+            tails(serializer);
+            EXPECT_FALSE(serializer.HasFailed());
         }
         registry->ClearPersistState();
-        bytes.assign(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
-    }
+        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    };
+    size_t blockStart = 0;
+    const std::vector<uint8_t> bytes =
+        write([&stack](IO::Serializer& serializer) { stack.PersistChainTails(serializer); }, &blockStart);
     auto read = [&](ActionStack& into, std::vector<uint8_t> from) {
         IO::MemoryStream stream;
         stream.Open(from.data(), static_cast<int32_t>(from.size()));
@@ -320,6 +325,7 @@ TEST_F(ActionStackTest, ASavedStackKeepsTopSlotsHeadsStartedFlagsAndCompletion)
         {
             IO::Serializer serializer(stream, 0);
             into.Persist(serializer);
+            into.PersistChainTails(serializer);
             failed = serializer.HasFailed();
         }
         registry->ClearPersistState();
@@ -329,17 +335,46 @@ TEST_F(ActionStackTest, ASavedStackKeepsTopSlotsHeadsStartedFlagsAndCompletion)
     ASSERT_TRUE(read(restored, bytes));
     EXPECT_EQ(1, restored.GetTop());
     EXPECT_EQ(16, restored.GetSlotCount());
-    // A started head continues: the next step updates it without starting it.
+    // A started head continues: the next step updates it without starting it. The covered chain keeps its tail.
     const bool started[] = {false, true};
+    const int32_t lengths[] = {2, 1};
     for (int32_t i = 0; i < 2; ++i)
     {
         ASSERT_NE(nullptr, restored.GetChain(i)) << i;
         EXPECT_EQ(started[i], restored.GetChain(i)->started) << i;
-        EXPECT_EQ(nullptr, restored.GetChain(i)->next) << i;
-        EXPECT_EQ(ProbeLogAction::TypeId(), restored.GetChain(i)->Type()) << i;
+        int32_t length = 0;
+        for (const Action* action = restored.GetChain(i); action != nullptr; action = action->next)
+        {
+            EXPECT_EQ(ProbeLogAction::TypeId(), action->Type()) << i;
+            EXPECT_TRUE(restored.HoldsAction(action)) << i;
+            ++length;
+        }
+        EXPECT_EQ(lengths[i], length) << i;
     }
     ASSERT_NE(nullptr, restored.GetCompletion());
+    EXPECT_EQ(nullptr, restored.GetCompletion()->next);
     EXPECT_EQ(nullptr, restored.GetChain(2));
+
+    // A tail naming an action that stands elsewhere already (the other chain's head, or its own) is refused: no
+    // action is owned twice.
+    for (int32_t named : {0, 1})
+    {
+        const std::vector<uint8_t> twice = write([&stack, named](IO::Serializer& serializer) {
+            for (int32_t slot = 0; slot <= stack.GetSlotCount(); ++slot)
+            {
+                int32_t count = slot == 0 ? 1 : 0;
+                serializer.Serialize(count);
+                if (slot == 0)
+                {
+                    Object::InternalPtr<Action> other(stack.GetChain(named));
+                    other.Serialize(serializer);
+                }
+            }
+        });
+        ActionStack refused;
+        EXPECT_FALSE(read(refused, twice)) << named;
+        EXPECT_FALSE(refused.GetChain(0) != nullptr && refused.GetChain(0)->next == refused.GetChain(named)) << named;
+    }
 
     // A top beyond the slots fails the read and leaves the stack empty.
     std::vector<uint8_t> damaged = bytes;

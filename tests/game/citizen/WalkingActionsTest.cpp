@@ -97,6 +97,19 @@ namespace
         return EntityFixture::Load(bytes, [&into](IO::Serializer& outer) { into.Persist(outer.GetStream()); });
     }
 
+    // A winding corridor of 32 x 32 tiles from (0, 0) to (0, 30): every odd row a wall with a gap at alternating
+    // ends, longer than one leg of a walk.
+    std::vector<std::string> Corridor()
+    {
+        std::vector<std::string> rows(32, std::string(32, '.'));
+        for (int32_t y = 1; y < 32; y += 2)
+        {
+            rows[y] = std::string(32, '#');
+            rows[y][y % 4 == 1 ? 31 : 0] = '.';
+        }
+        return rows;
+    }
+
     // Writes the action as a persisted object and reads it back as a new one (null when refused).
     template <typename T>
     T* RoundTrip(T* action, EntityFixture::Bytes* written = nullptr)
@@ -236,14 +249,7 @@ TEST_F(WalkingTest, ARefusedRequestOrAnEmptyPathFailsTheWalk)
 
 TEST_F(WalkingTest, APathOfMoreThan256CellsIsWalkedInLegsAskedForFromWhereTheCharacterStands)
 {
-    // A winding corridor: every odd row a wall with a gap at alternating ends.
-    std::vector<std::string> rows(32, std::string(32, '.'));
-    for (int32_t y = 1; y < 32; y += 2)
-    {
-        rows[y] = std::string(32, '#');
-        rows[y][y % 4 == 1 ? 31 : 0] = '.';
-    }
-    RunningGame::SetTileMap(&PictureMap(32, rows));
+    RunningGame::SetTileMap(&PictureMap(32, Corridor()));
     CharacterComponent* character = Place(Kind(), Centre(0, 0));
     const Math::Vector3 target = Centre(0, 30);
     MoveTo* move = Send(character, target);
@@ -266,6 +272,8 @@ TEST_F(WalkingTest, APathOfMoreThan256CellsIsWalkedInLegsAskedForFromWhereTheCha
             break;
         if (map->GetPathThread()->GetNextSerial() != asked)
             askedFrom = standing;
+        // A walk is never left between steps without its path or a request for it.
+        EXPECT_TRUE(move->pathIndex != MoveTo::NotFollowing || move->HasPendingRequest()) << steps;
         if (before == MoveTo::MaxPathCells && move->pathIndex == MoveTo::NotFollowing)
         {
             ++arrivals;
@@ -285,6 +293,48 @@ TEST_F(WalkingTest, APathOfMoreThan256CellsIsWalkedInLegsAskedForFromWhereTheCha
     EXPECT_EQ(legs - 1, arrivals);
     EXPECT_EQ(serial + legs, map->GetPathThread()->GetNextSerial());
     EXPECT_LT(FlatDistance(arrived, target), MoveTo::ArrivalDistance);
+}
+
+// The request is not stored: a walk saved while it waits for its answer asks again when it is read back, and with an
+// answer that is there at once (a synchronous path thread) it walks on in step with the walk that was never saved.
+TEST_F(WalkingTest, AWalkReadBackWhileItWaitsForItsPathWalksOnAsTheUnsavedWalk)
+{
+    RunningGame::SetTileMap(&PictureMap(32, Corridor()));
+    map->GetPathThread()->SetSynchronous(true);
+    // Two walkers on one spot, out of each other's way: with the index gone once they are placed, neither is
+    // crowded.
+    CharacterComponent* unsaved = Place(Kind(), Centre(0, 0));
+    CharacterComponent* saved = Place(Kind(), Centre(0, 0));
+    RunningGame::SetSpatialIndex(nullptr);
+    const Math::Vector3 target = Centre(0, 30);
+    MoveTo* walks[] = {Send(unsaved, target), Send(saved, target)};
+    for (MoveTo* walk : walks)
+        walk->speedFactor = 1.0f;
+    const System::Time quick{1.0f / 15.0f};
+    int32_t steps = 0;
+    for (; steps < 3000 && !(walks[1]->pathIndex == MoveTo::NotFollowing && walks[1]->HasPendingRequest()); ++steps)
+        Step(quick);
+    ASSERT_LT(steps, 3000) << "the walk never waited for a leg";
+
+    // The waiting walk's block read back in place of the walk, as a load gives it.
+    walks[1]->character = nullptr;
+    const EntityFixture::Bytes block =
+        EntityFixture::Save([&walks](IO::Serializer& outer) { walks[1]->Persist(outer.GetStream()); });
+    walks[1]->character = saved;
+    MoveTo* read = new MoveTo();
+    ASSERT_TRUE(ReadMoveTo(block, *read));
+    ASSERT_TRUE(read->started);
+    read->character = saved;
+    saved->actions.Push(read);
+    // The next leg's first cells.
+    for (int32_t step = 0; step < 200; ++step)
+    {
+        Step(quick);
+        ASSERT_EQ(walks[0]->pathIndex, read->pathIndex) << step;
+        ASSERT_EQ(unsaved->GetPosition(), saved->GetPosition()) << step;
+    }
+    EXPECT_GT(read->pathIndex, 1);
+    RunningGame::SetSpatialIndex(&index);
 }
 
 TEST_F(WalkingTest, OnlyTheEarlierOfTwoCharactersWalkingOneWayIsCrowdedAndWalksAtTheCrowdedSpeed)

@@ -1778,9 +1778,9 @@ TEST_F(Fishing, TheGatheringRecordsRoundTripAndRefuseDamage)
     }
 }
 
-// Only chain heads are saved: a hunt saved during its walk comes back as the walk alone and its completion, so that
-// it ends without a kill.
-TEST_F(Gathering, AHuntSavedDuringItsWalkReturnsAsTheWalkAlone)
+// A hunt saved during its walk comes back whole: the walk with the watch for game beside it (its lodge read with it),
+// and its completion.
+TEST_F(Gathering, AHuntSavedDuringItsWalkReturnsWithItsWatch)
 {
     ComponentEntity* lodge = Producer(HuntValues(), 14, 14, {{14, 16}}, {}, 2, {Radius(3)});
     reader.names[lodge] = "lodge";
@@ -1796,7 +1796,16 @@ TEST_F(Gathering, AHuntSavedDuringItsWalkReturnsAsTheWalkAlone)
     ASSERT_NE(nullptr, copy);
     CitizenComponent* restored = copy->GetComponent<CitizenComponent>();
     ASSERT_NE(nullptr, restored);
-    const TaskSteps::Steps alone = {"walk 1 to 17,18 mask e1f", "complete 9 none 0"};
-    EXPECT_EQ(alone, Task(restored));
+    const ActionStack& actions = restored->Character.Get()->actions;
+    const Action* walk = actions.GetChain(actions.GetTop());
+    ASSERT_NE(nullptr, walk);
+    ASSERT_TRUE(walk->next != nullptr && walk->next->IsDerivedFrom(HuntAnimal::TypeId()));
+    const HuntAnimal* watch = static_cast<const HuntAnimal*>(walk->next);
+    ASSERT_NE(nullptr, watch->huntComponent);
+    ComponentEntity* lodgeCopy = watch->huntComponent->entity;
+    reader.names[lodgeCopy] = "the lodge's copy";
+    const TaskSteps::Steps whole = {"walk 1 to 17,18 mask e1f + hunt for the lodge's copy", "complete 9 none 0"};
+    EXPECT_EQ(whole, Task(restored));
     delete copy;
+    delete lodgeCopy;
 }

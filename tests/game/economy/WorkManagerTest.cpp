@@ -221,6 +221,12 @@ TEST_F(WorkManagerOfferTest, CategoriesAndProfessionListsFileWorksByMaskAndMove)
     works.ChangeProfession(both->id, &open, &closed);
     EXPECT_EQ(0, works.GetProfessionList(&open)->GetCount());
     EXPECT_EQ(2, works.GetProfessionList(&closed)->GetCount());
+    // From a profession that never had a list: nothing moves and no list is made (a load moves its works from the
+    // professions older saves filed them under, and a list made there would be saved).
+    Profession never;
+    works.ChangeProfession(both->id, &never, &open);
+    EXPECT_EQ(nullptr, works.GetProfessionList(&never));
+    EXPECT_EQ(0, works.GetProfessionList(&open)->GetCount());
     works.RemoveWork(fire->id);
     EXPECT_EQ(0, works.GetCategory(14).GetCount());
     EXPECT_EQ(1, works.GetProfessionList(&closed)->GetCount());

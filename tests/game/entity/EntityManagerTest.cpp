@@ -121,7 +121,7 @@ TEST_F(ManagerTest, TicksGetTheTimeSinceTheVisitBeforeAndEveryVisitAdvancesTheLa
     EXPECT_EQ(3 * s, q->lastTick.AsTicks());
 }
 
-TEST_F(ManagerTest, TheSetsWalkEntitiesInTheOrderTheyWereAdded)
+TEST_F(ManagerTest, TheSetsWalkEntitiesInTheOrderOfTheirList)
 {
     // Made in one order, added in another: the walks follow the adding, whatever the addresses.
     std::vector<ComponentEntity*> made;
@@ -142,6 +142,19 @@ TEST_F(ManagerTest, TheSetsWalkEntitiesInTheOrderTheyWereAdded)
 
     // A step passes the step length to every update.
     EXPECT_EQ(step, ProbeOf(made[0]).lastTime);
+
+    // A deleted entity's place in the list goes to the last one, in the walks too: they follow the list a save keeps,
+    // so a loaded game walks as the saved one would have.
+    ComponentEntity* late = Make("E", Update | Frame);
+    manager->AddEntity(late, NoGroup);
+    manager->DestroyEntity(made[0]);
+    manager->Update(step);
+    TakeCalls();
+    EXPECT_EQ(1, late->index);
+    manager->Update(step);
+    EXPECT_EQ((std::vector<std::string>{"C", "E", "D", "B"}), TagsOf(TakeCalls(), "Update"));
+    manager->UpdateFrame();
+    EXPECT_EQ((Calls{"UpdateFrame:C", "UpdateFrame:E", "UpdateFrame:D", "UpdateFrame:B"}), TakeCalls());
 }
 
 TEST_F(ManagerTest, AWordChangedDuringAStepCountsFromTheNextStepByTheWordThen)

@@ -248,7 +248,7 @@ TEST_F(SpatialIndexTest, AnItemIsRelinkedOnlyWhenItsCellChangesAndThenAtTheEndOf
 }
 
 // A character's distance decides, and a query box that misses the height band finds nothing at all.
-TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndKeepsTheFirstOfEqualDistances)
+TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndTakesTheFirstOfEqualDistancesInTheCharactersOrder)
 {
     CharacterComponent* east = Character(10.0f, 0.0f);
     CharacterComponent* west = Character(-10.0f, 0.0f);      // as far as east
@@ -260,11 +260,15 @@ TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndKeepsTheFirs
     const uint32_t probeType = ProbeComponent::TypeId();
 
     CharacterComponent* first = index.FindNearest(origin, Extent16, 0, nullptr);
-    ASSERT_TRUE(first == east || first == west);
+    // Of the two, the one first in the order of characters, whatever order they entered in (a loaded game inserts
+    // its characters in reading order); the excluded one gives way to the other.
+    EXPECT_EQ(SpatialIndex::ComesBefore(*east, *west) ? east : west, first);
     CharacterComponent* other = first == east ? west : east;
-    // The walk meets the two in one order whatever the query; the excluded one gives way to the other.
-    EXPECT_EQ(first, index.FindNearest(origin, Extent16, 0, nullptr));
     EXPECT_EQ(other, index.FindNearest(origin, Extent16, 0, first));
+    SpatialIndex reversed{World};
+    for (CharacterComponent* character : {distant, typed, west, east})
+        reversed.Insert(character);
+    EXPECT_EQ(first, reversed.FindNearest(origin, Extent16, 0, nullptr));
     EXPECT_EQ(typed, index.FindNearest(origin, Extent16, probeType, nullptr));
     EXPECT_EQ(nullptr, index.FindNearest(origin, Extent16, probeType, typed));
     EXPECT_EQ(nullptr, index.FindNearest(Math::Vector3(0.0f, -32.0f, 0.0f), Extent16, 0, nullptr));
@@ -295,6 +299,16 @@ TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndKeepsTheFirs
     EXPECT_EQ(distant, found[0]);
     const std::set<CharacterComponent*> appended(found.GetData() + 1, found.GetData() + 4);
     EXPECT_EQ((std::set<CharacterComponent*>{east, west, typed}), appended);
+    // In the order of characters, as the other index finds them.
+    Collection::Array<CharacterComponent*> again;
+    again.Add(distant);
+    reversed.FindInRange(origin, Extent16, 0, again);
+    ASSERT_EQ(4, again.GetCount());
+    for (int32_t i = 1; i < 4; ++i)
+    {
+        EXPECT_EQ(found[i], again[i]) << i;
+        EXPECT_TRUE(i == 1 || SpatialIndex::ComesBefore(*found[i - 1], *found[i])) << i;
+    }
     found.Clear();
     index.FindInRange(origin, Extent16, probeType, found);
     ASSERT_EQ(1, found.GetCount());

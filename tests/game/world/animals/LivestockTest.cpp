@@ -92,7 +92,8 @@ TEST_F(AnimalTest, MovingBetweenPasturesNeverListsTheAnimalFree)
     EXPECT_EQ((std::vector<int32_t>{1, 1, 5, 5}), RectOf(AnimalOf(cow)));
 }
 
-// After a load the pasture's footprint becomes the roaming rectangle again.
+// After a load a kept animal read without a roaming rectangle takes its pasture's footprint; one read with the square
+// its moved home gave it roams on there, as the game that was saved does.
 TEST_F(AnimalTest, AfterLoadTheFootprintIsTheRoamingRectangleAgain)
 {
     PastureComponent* pasture = AddPasture(8, 9, 5, 7);
@@ -102,6 +103,9 @@ TEST_F(AnimalTest, AfterLoadTheFootprintIsTheRoamingRectangleAgain)
     kept.SetRoamingRect(TileRect());
     cow->AfterLoad();
     EXPECT_EQ((std::vector<int32_t>{8, 9, 5, 7}), RectOf(kept));
+    kept.SetRoamingRect(TileRect{8, 8, 5, 5});
+    cow->AfterLoad();
+    EXPECT_EQ((std::vector<int32_t>{8, 8, 5, 5}), RectOf(kept));
     // A free-roaming animal keeps its own.
     kept.ChangeFlags(AnimalComponent::FreeRoamingFlag, 0);
     kept.SetRoamingRect(TileRect());
