@@ -551,7 +551,10 @@ void TownAutopilot::KeepBooks()
     for (int32_t i = logged; i < log.GetEntryCount(); ++i)
     {
         const int32_t type = log.GetEntry(i).type;
-        deathEvents += type >= EventLog::EventDeathFirst && type <= EventLog::EventDeathLast ? 1 : 0;
+        if (type < EventLog::EventDeathFirst || type > EventLog::EventDeathLast)
+            continue;
+        ++deathEvents;
+        ++deathsByCause[type];
     }
 }
 

@@ -13,6 +13,8 @@
 #include "game/autopilot/TownPlan.h"
 #include "game/town/TownScenario.h"
 
+#include "application/EventLog.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,6 +104,8 @@ struct TownAutopilot : TownScenario
     int32_t births = 0;
     int32_t leavers = 0;
     int32_t deathEvents = 0;
+    // The logged deaths by their cause (CitizenComponent::DeathCause).
+    std::vector<int32_t> deathsByCause = std::vector<int32_t>(EventLog::EventDeathLast + 1, 0);
     // The areas the plan laid out with a plant, and what the running year saw of each: a crop field sown and reaped,
     // an orchard picked; the year's births.
     struct Season

@@ -6,6 +6,7 @@
 #include "application/Calendar.h"
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
+#include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/ImmigrationComponent.h"
 #include "economy/PastureComponent.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,10 @@ namespace
     // The shown town's real seconds when scripts/run names none, and its game seconds a real second.
     constexpr int32_t AutopilotShownSeconds = 60;
     constexpr float AutopilotShownRate = 10.0f;
+
+    // The causes of death by their event type.
+    constexpr const char* AutopilotDeathCauses[EventLog::EventDeathLast + 1] = {
+        "starved", "froze", "old age", "disease", "no carer", "tornado", "childbirth", "accident"};
 
     void AutopilotWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
     {
@@ -520,6 +526,9 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     std::vector<uint8_t> midSave;
     std::vector<bool> doneMid;
     std::vector<int32_t> hiredMid;
+    // The plan's areas and herds as they stood at the middle year: those placed later are not in its save.
+    std::vector<Season> seasonsMid;
+    std::vector<Herd> herdsMid;
     std::vector<uint8_t> lastSave;
     for (int32_t year = 1; year <= years; ++year)
     {
@@ -550,6 +559,22 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
                     FoodEaten() - foodEaten, UnitsProduced(TownManager::ClassWood) - woodMade,
                     saplingsFelled, herdLargest, herdBorn, herdButchered, boatsGone, nomadsSettled,
                     AutopilotYearSeconds / real);
+        std::printf("  deaths by cause since the start:");
+        for (size_t cause = 0; cause < deathsByCause.size(); ++cause)
+            std::printf(" %s %d", AutopilotDeathCauses[cause], deathsByCause[cause]);
+        std::printf("\n");
+        // What the town holds of each class and who does what.
+        const std::vector<int32_t> held = GoodsHeld();
+        std::printf("  held:");
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+            std::printf(" %d", held[c]);
+        std::map<std::wstring, int32_t> trades;
+        for (const CitizenComponent* citizen : Citizens())
+            ++trades[citizen->Profession.IsNull() ? std::wstring(L"none") : citizen->Profession->name.Get()];
+        std::printf("; trades:");
+        for (const auto& [trade, count] : trades)
+            std::printf(" %ls %d", trade.c_str(), count);
+        std::printf("\n");
         for (const int32_t line : unplaced)
             std::printf("  the step on line %d found no ground\n", line);
         unplaced.clear();
@@ -569,6 +594,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
             SeedUnsaved();
             doneMid = done;
             hiredMid = hired;
+            seasonsMid = seasons;
+            herdsMid = herds;
         }
     }
     EXPECT_GT(births, 0) << "the town did not grow from births";
@@ -599,6 +626,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         // The second half again from the middle year's save.
         done = doneMid;
         hired = hiredMid;
+        seasons = seasonsMid;
+        herds = herdsMid;
         playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
         Restore(midSave);
         SeedUnsaved();
