@@ -529,6 +529,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     // The plan's areas and herds as they stood at the middle year: those placed later are not in its save.
     std::vector<Season> seasonsMid;
     std::vector<Herd> herdsMid;
+    std::vector<Season> seasonsFirst;
+    std::vector<Herd> herdsFirst;
     std::vector<uint8_t> lastSave;
     for (int32_t year = 1; year <= years; ++year)
     {
@@ -587,6 +589,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         {
             firstSave = lastSave;
             firstHeap = AutopilotHeapInUse();
+            seasonsFirst = seasons;
+            herdsFirst = herds;
         }
         if (year == midYear)
         {
@@ -638,6 +642,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     // The first year's town loaded again, twice: the first load brings back the kinds the later years loaded into the
     // cache (their models, sounds and texts), the second must end the first game's heap use and start its own within
     // a hundredth of it.
+    seasons = seasonsFirst;
+    herds = herdsFirst;
     Restore(firstSave);
     const int32_t settled = AutopilotHeapInUse();
     Restore(firstSave);
