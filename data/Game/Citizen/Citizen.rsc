@@ -41,7 +41,7 @@
                       DiseaseYearsUnhealthy="2" DiseaseFactorUnhealthy="1" DiseaseYearsOutbreak="0.5"
                       DiseaseFactorOutbreak="1" HappinessPeriod="0.25" MaxHappiness="10" DietVarietyLow="1"
                       DietVarietyHigh="4" WorkHappinessThreshold="3" HappinessMid="6" HappinessLow="2.5"
-                      HappinessSearchDistance="20" HungerRate="100" FoodPerPerson="4" HungerWarn="55"
+                      HappinessSearchDistance="20" HungerRate="50" FoodPerPerson="4" HungerWarn="55"
                       HungerThreshold="75" HungerMax="100" FuelPerFamily="8" ErrandRetryDelay="0.1"
                       ColdRate="10 7 4" ColdWarn="50" ColdThreshold="75" ColdMax="100" ColdTemperature="48"
                       StandardToolGrade="100" NoToolWorkFactor="5" FullEducation="200" MaxSchoolYears="4"

@@ -183,10 +183,10 @@ std::string TownAutopilot::ReadText(const std::wstring& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-bool TownAutopilot::StartAutopilot(const std::string& planText)
+bool TownAutopilot::StartAutopilot(const std::string& planText, int32_t mapSize)
 {
     SeedUnsaved();
-    if (StartTown(true) == nullptr)
+    if (StartTown(true, mapSize) == nullptr)
         return false;
     // The first sub-step's temperature noise, time-seeded in a player's game.
     loop->environment->SetNoiseSeeds(Seed, Seed);
@@ -220,8 +220,7 @@ void TownAutopilot::Play(float seconds)
         ObserveSeasons();
         ObserveHerds();
         ObserveBoats();
-        if (std::fmod(playedSeconds, MonthSeconds) == 0.0f)
-            ObserveSaplings();
+        ObserveSaplings();
     }
 }
 
@@ -310,6 +309,10 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
         return PlaceArea(step);
     case TownPlanStep::ToolRoad:
         return PlaceRoad(step);
+    case TownPlanStep::ToolLimit:
+        // As the town window's limit control sets it.
+        loop->townManager->SetClassLimit(step.a, step.b);
+        return true;
     case TownPlanStep::ToolHire:
         break;
     }
@@ -548,7 +551,10 @@ void TownAutopilot::KeepBooks()
     for (int32_t i = logged; i < log.GetEntryCount(); ++i)
     {
         const int32_t type = log.GetEntry(i).type;
-        deathEvents += type >= EventLog::EventDeathFirst && type <= EventLog::EventDeathLast ? 1 : 0;
+        if (type < EventLog::EventDeathFirst || type > EventLog::EventDeathLast)
+            continue;
+        ++deathEvents;
+        ++deathsByCause[type];
     }
 }
 
@@ -572,32 +578,52 @@ void TownAutopilot::ObserveSeasons()
 
 void TownAutopilot::ObserveSaplings()
 {
-    // A tree below this amount when first seen was planted since the last look; at full growth it has grown up.
-    constexpr float SaplingAmount = 0.2f;
+    // A tree of this amount or less beside a forester was planted within the last second; at full growth it has grown
+    // up.
+    constexpr float PlantedAmount = 0.001f;
     constexpr float GrownAmount = 1.0f;
-    std::map<const ComponentEntity*, float> seen;
-    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    // The planted trees followed by their tiles: a tree whose tile holds another occupant, or the same address with
+    // less growth (a new tree in its place), is gone.
+    for (auto tree = saplings.begin(); tree != saplings.end();)
     {
-        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
-        if (entity == nullptr || entity->IsRemoved() ||
-            std::find(plantedKinds.begin(), plantedKinds.end(), entity->componentDescription.Get()) ==
-                plantedKinds.end())
+        const ComponentEntity* entity = tree->first;
+        const NaturalResourceComponent* resource =
+            map.GetOccupant(tree->second.tile) == entity ? entity->GetComponent<NaturalResourceComponent>() : nullptr;
+        if (resource != nullptr && !entity->IsRemoved() && resource->amount >= tree->second.amount)
+        {
+            tree->second.amount = resource->amount;
+            tree->second.held = resource->IsHeld();
+            ++tree;
             continue;
-        const NaturalResourceComponent* tree = entity->GetComponent<NaturalResourceComponent>();
-        const auto known = saplings.find(entity);
-        // A smaller amount than before is a new tree in the place of one that went.
-        if (tree != nullptr && known != saplings.end() && tree->amount >= known->second)
-            seen[entity] = tree->amount;
-        else if (tree != nullptr && tree->amount < SaplingAmount)
-            seen[entity] = tree->amount;
+        }
+        saplingsFelled += tree->second.amount >= GrownAmount && tree->second.held ? 1 : 0;
+        tree = saplings.erase(tree);
     }
-    for (const auto& [entity, amount] : saplings)
+    // A forester plants on the tile it stands on.
+    for (const CitizenComponent* citizen : Citizens())
     {
-        const auto now = seen.find(entity);
-        if (amount >= GrownAmount && (now == seen.end() || now->second < amount))
-            ++saplingsFelled;
+        const ComponentEntity* workplace = citizen->Workplace.Get();
+        const int32_t at = citizen->GetTile();
+        if (workplace == nullptr || workplace->GetComponent<ForesterComponent>() == nullptr || at < 0)
+            continue;
+        for (int32_t y = at / size - 1; y <= at / size + 1; ++y)
+        {
+            for (int32_t x = at % size - 1; x <= at % size + 1; ++x)
+            {
+                const ComponentEntity* occupant = map.IsInside(x, y) ? map.GetOccupant(x + size * y) : nullptr;
+                const NaturalResourceComponent* resource =
+                    occupant != nullptr ? occupant->GetComponent<NaturalResourceComponent>() : nullptr;
+                if (resource == nullptr || occupant->IsRemoved() || resource->amount > PlantedAmount ||
+                    saplings.count(occupant) != 0 ||
+                    std::find(plantedKinds.begin(), plantedKinds.end(), occupant->componentDescription.Get()) ==
+                        plantedKinds.end())
+                    continue;
+                saplings[occupant] = Sapling{x + size * y, resource->amount, resource->IsHeld()};
+            }
+        }
     }
-    saplings.swap(seen);
 }
 
 PastureComponent* TownAutopilot::PastureOf(const Herd& herd) const

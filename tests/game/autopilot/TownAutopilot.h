@@ -13,6 +13,8 @@
 #include "game/autopilot/TownPlan.h"
 #include "game/town/TownScenario.h"
 
+#include "application/EventLog.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +32,9 @@ struct TownAutopilot : TownScenario
     static constexpr float DaySeconds = 10.0f;
     static constexpr float MonthSeconds = 30.0f * DaySeconds;
     static constexpr const wchar_t* PlanFile = L"tests\\game\\autopilot\\TownPlan.txt";
+    // The long run's plan, for a town that grows over the years on the larger map of this size.
+    static constexpr const wchar_t* YearsPlanFile = L"tests\\game\\autopilot\\TownYearsPlan.txt";
+    static constexpr int32_t YearsMapSize = 256;
 
     // The repository's folder (bin\ is build\<arch>\bin\) and the folder the scripted runs write their saves to
     // (build\<arch>\autopilot\); the other architecture's of the latter.
@@ -37,8 +42,8 @@ struct TownAutopilot : TownScenario
     static std::wstring SaveFolder(bool otherArchitecture = false);
     static std::string ReadText(const std::wstring& path);
 
-    // The new game and the plan's steps; false (with the failure recorded) when either fails.
-    bool StartAutopilot(const std::string& planText);
+    // The new game on the map of the size and the plan's steps; false (with the failure recorded) when either fails.
+    bool StartAutopilot(const std::string& planText, int32_t mapSize = MapSize);
     // Plays the seconds of game time, second by second, carrying out the steps whose moment came.
     void Play(float seconds);
     // Plays second by second until the condition holds or the seconds are up; whether it holds.
@@ -99,6 +104,8 @@ struct TownAutopilot : TownScenario
     int32_t births = 0;
     int32_t leavers = 0;
     int32_t deathEvents = 0;
+    // The logged deaths by their cause (CitizenComponent::DeathCause).
+    std::vector<int32_t> deathsByCause = std::vector<int32_t>(EventLog::EventDeathLast + 1, 0);
     // The areas the plan laid out with a plant, and what the running year saw of each: a crop field sown and reaped,
     // an orchard picked; the year's births.
     struct Season
@@ -113,10 +120,17 @@ struct TownAutopilot : TownScenario
         int32_t pickedYears = 0;
     };
     std::vector<Season> seasons;
-    // The trees the plan's foresters plant, looked at once a month: each one seen as a sapling with its largest
-    // amount since, and the saplings that grew up and were felled.
+    // The trees the plan's foresters plant, looked at every second: each one seen where a forester stood as it was
+    // planted, by its tile, with its amount and whether a gatherer held it at the last look; and the saplings that
+    // grew up and were then felled (held by a gatherer when last seen, gone since: a tree dying of age is not held).
+    struct Sapling
+    {
+        int32_t tile = 0;
+        float amount = 0.0f;
+        bool held = false;
+    };
     std::vector<const ComponentDescription*> plantedKinds;
-    std::map<const ComponentEntity*, float> saplings;
+    std::map<const ComponentEntity*, Sapling> saplings;
     int32_t saplingsFelled = 0;
     int32_t birthsAtYearStart = 0;
     // The pastures the plan placed with an animal, each found by its corner: the player chooses the animal in the

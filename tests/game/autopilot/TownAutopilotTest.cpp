@@ -6,6 +6,7 @@
 #include "application/Calendar.h"
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
+#include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/ImmigrationComponent.h"
 #include "economy/PastureComponent.h"
@@ -17,6 +18,7 @@
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/LivestockComponent.h"
 #include "world/generation/MapGenerator.h"
+#include "world/nature/NaturalResourceComponent.h"
 #include "world/tilemap/TileMap.h"
 
 #include "io/FileSystem.h"
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,8 @@ namespace
     constexpr int32_t AutopilotPastureRoom = 7;
     // The age of the citizens a short game adds to reach the nomads' population.
     constexpr float AutopilotSettlerAge = 4.0f;
+    // The seconds a tree that died takes to fall and go.
+    constexpr float AutopilotFallSeconds = 20.0f;
     constexpr const wchar_t* AutopilotMonthSave = L"FirstMonth.sav";
     // The years the soak plays when scripts/soak names none, and the years whose saves it keeps.
     constexpr int32_t AutopilotSoakYears = 10;
@@ -61,6 +66,10 @@ namespace
     // The shown town's real seconds when scripts/run names none, and its game seconds a real second.
     constexpr int32_t AutopilotShownSeconds = 60;
     constexpr float AutopilotShownRate = 10.0f;
+
+    // The causes of death by their event type.
+    constexpr const char* AutopilotDeathCauses[EventLog::EventDeathLast + 1] = {
+        "starved", "froze", "old age", "disease", "no carer", "tornado", "childbirth", "accident"};
 
     void AutopilotWriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
     {
@@ -157,6 +166,10 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
         {"day 0 hire builder 0", "line 1: \"0\" is not a count of citizens"},
         {"day 0 hire builder", "line 1: a hire names a trade and a count"},
         {"day 0 hire builder 1 2", "line 1: a hire names a trade and a count"},
+        {"day 0 limit timber 600", "line 1: unknown resource class timber"},
+        {"day 0 limit wood -1", "line 1: \"-1\" is not a limit of units"},
+        {"day 0 limit wood 1000000", "line 1: \"1000000\" is not a limit of units"},
+        {"day 0 limit wood", "line 1: a limit names a resource class and its units"},
     };
     for (const auto& c : cases)
     {
@@ -171,7 +184,7 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
     std::vector<TownPlanStep> plan;
     std::string error;
     ASSERT_TRUE(ReadTownPlan(ReadText(RepositoryFolder() + PlanFile), MapSize, plan, error)) << error;
-    bool tools[4] = {};
+    bool tools[TownPlanStep::ToolLimit + 1] = {};
     for (const TownPlanStep& step : plan)
         tools[step.tool] = true;
     EXPECT_TRUE(tools[TownPlanStep::ToolPlace] && tools[TownPlanStep::ToolArea] && tools[TownPlanStep::ToolRoad] &&
@@ -191,6 +204,19 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
         nomads = nomads || (kind != nullptr && kind->GetDescription<ImmigrationDescription>() != nullptr);
     }
     EXPECT_TRUE(herd && trade && nomads);
+    // The long run's plan reads on its map.
+    ASSERT_TRUE(ReadTownPlan(ReadText(RepositoryFolder() + YearsPlanFile), YearsMapSize, plan, error)) << error;
+}
+
+// A limit step sets the town's limit of its class as the town window's control does.
+TEST_F(TownAutopilot, ALimitStepSetsTheClassLimit)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 limit wood 600\nday 1 limit firewood 0"));
+    Play(1.0f);
+    EXPECT_EQ(600, loop->townManager->GetClassLimit(TownManager::ClassWood));
+    EXPECT_NE(0, loop->townManager->GetClassLimit(TownManager::ClassFirewood)) << "set before its day";
+    Play(DaySeconds);
+    EXPECT_EQ(0, loop->townManager->GetClassLimit(TownManager::ClassFirewood));
 }
 
 // A hired trade keeps its count: a worker who dies is replaced from the laborers, as a player hires again.
@@ -282,6 +308,65 @@ TEST_F(TownAutopilot, APlannedPasturesHerdIsSeenBornPastItsRoomAndButcheredBack)
     EXPECT_EQ(PastureComponent::BirthMargin, herds[0].born);
     EXPECT_EQ(full, herds[0].largest);
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
+// A planned forester's worker plants a sapling, which the books follow from the tile the forester stood on. Of the
+// followed trees only one that grew up and was then felled by a gatherer (held when last seen) counts: not one that
+// died of age, nor a sapling felled before it grew up.
+TEST_F(TownAutopilot, OnlyAPlantedTreeThatGrewUpAndWasFelledCountsAsFelled)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 Game/Building/Forester.rsc 73 20\nday 0 hire forester 1\n"));
+    loop->ruleFlags |= GameLoop::RuleZeroCost;
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return !saplings.empty(); }));
+    const ComponentEntity* planted = saplings.begin()->first;
+    EXPECT_EQ(Kind(L"Game/Nature/Broadleaf.rsc").Get(), planted->componentDescription.Get());
+    EXPECT_EQ(planted, loop->tileMap->GetOccupant(saplings.begin()->second.tile));
+    EXPECT_EQ(0, saplingsFelled);
+
+    struct Case
+    {
+        const char* name;
+        float amount;
+        bool held;
+        bool felled;
+        int32_t counted;
+    };
+    // An amount past every lifespan: the tree dies of age at its next growth.
+    constexpr float PastLifespan = 1000.0f;
+    const Case cases[] = {
+        {"grown, felled by a gatherer", 1.2f, true, true, 1},
+        {"grown, died of age", PastLifespan, false, false, 0},
+        {"a sapling felled", 0.5f, true, true, 0},
+    };
+    std::vector<ComponentEntity*> trees;
+    for (const Case& c : cases)
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(FindOpenGround(1, 1, x, y)) << c.name;
+        const int32_t tile = x + loop->tileMap->GetSize() * y;
+        ComponentEntity* tree = PlaceNaturalResource(Kind(L"Game/Nature/Broadleaf.rsc").Get(), tile, 0.0f);
+        NaturalResourceComponent& resource = *tree->GetComponent<NaturalResourceComponent>();
+        resource.amount = c.amount;
+        resource.ChangeFlags(c.held ? NaturalResourceComponent::HeldFlag : 0, 0);
+        saplings[tree] = Sapling{tile, c.amount, false};
+        trees.push_back(tree);
+    }
+    Play(1.0f);
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        if (cases[i].felled)
+            trees[i]->GetComponent<NaturalResourceComponent>()->Remove(nullptr, false);
+    }
+    // The fall of the tree that died.
+    Play(AutopilotFallSeconds);
+    int32_t counted = 0;
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        EXPECT_EQ(0u, saplings.count(trees[i])) << cases[i].name << " is still followed";
+        counted += cases[i].counted;
+    }
+    EXPECT_EQ(counted, saplingsFelled);
 }
 
 // The plan's trade post, built on the river's bank, receives its traders: a boat that docked and then sailed off the
@@ -434,13 +519,18 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
 {
     const char* named = std::getenv("SOAK_YEARS");
     const int32_t years = named != nullptr && std::atoi(named) > 0 ? std::atoi(named) : AutopilotSoakYears;
-    ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
+    ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + YearsPlanFile), YearsMapSize));
     const int32_t midYear = years >= AutopilotSoakMidYear * 2 ? AutopilotSoakMidYear : years / 2;
     std::vector<uint8_t> firstSave;
     int32_t firstHeap = 0;
     std::vector<uint8_t> midSave;
     std::vector<bool> doneMid;
     std::vector<int32_t> hiredMid;
+    // The plan's areas and herds as they stood at the middle year: those placed later are not in its save.
+    std::vector<Season> seasonsMid;
+    std::vector<Herd> herdsMid;
+    std::vector<Season> seasonsFirst;
+    std::vector<Herd> herdsFirst;
     std::vector<uint8_t> lastSave;
     for (int32_t year = 1; year <= years; ++year)
     {
@@ -471,6 +561,25 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
                     FoodEaten() - foodEaten, UnitsProduced(TownManager::ClassWood) - woodMade,
                     saplingsFelled, herdLargest, herdBorn, herdButchered, boatsGone, nomadsSettled,
                     AutopilotYearSeconds / real);
+        std::printf("  deaths by cause since the start:");
+        for (size_t cause = 0; cause < deathsByCause.size(); ++cause)
+            std::printf(" %s %d", AutopilotDeathCauses[cause], deathsByCause[cause]);
+        std::printf("\n");
+        // What the town holds of each class and who does what.
+        const std::vector<int32_t> held = GoodsHeld();
+        std::printf("  held:");
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+            std::printf(" %d", held[c]);
+        std::map<std::wstring, int32_t> trades;
+        for (const CitizenComponent* citizen : Citizens())
+            ++trades[citizen->Profession.IsNull() ? std::wstring(L"none") : citizen->Profession->name.Get()];
+        std::printf("; trades:");
+        for (const auto& [trade, count] : trades)
+            std::printf(" %ls %d", trade.c_str(), count);
+        std::printf("\n");
+        for (const int32_t line : unplaced)
+            std::printf("  the step on line %d found no ground\n", line);
+        unplaced.clear();
         std::fflush(stdout);
         EXPECT_TRUE(broken.empty()) << "year " << year << ":" << AutopilotJoin(broken);
         lastSave = SaveBytes();
@@ -480,6 +589,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         {
             firstSave = lastSave;
             firstHeap = AutopilotHeapInUse();
+            seasonsFirst = seasons;
+            herdsFirst = herds;
         }
         if (year == midYear)
         {
@@ -487,6 +598,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
             SeedUnsaved();
             doneMid = done;
             hiredMid = hired;
+            seasonsMid = seasons;
+            herdsMid = herds;
         }
     }
     EXPECT_GT(births, 0) << "the town did not grow from births";
@@ -517,6 +630,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         // The second half again from the middle year's save.
         done = doneMid;
         hired = hiredMid;
+        seasons = seasonsMid;
+        herds = herdsMid;
         playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
         Restore(midSave);
         SeedUnsaved();
@@ -527,6 +642,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     // The first year's town loaded again, twice: the first load brings back the kinds the later years loaded into the
     // cache (their models, sounds and texts), the second must end the first game's heap use and start its own within
     // a hundredth of it.
+    seasons = seasonsFirst;
+    herds = herdsFirst;
     Restore(firstSave);
     const int32_t settled = AutopilotHeapInUse();
     Restore(firstSave);

@@ -6,7 +6,9 @@
 #include "economy/CropFieldComponent.h"
 #include "economy/OrchardComponent.h"
 #include "economy/PastureComponent.h"
+#include "economy/TownManager.h"
 #include "interface/tools/ToolDescriptions.h"
+#include "interface/windows/ResourceLimitUI.h"
 #include "interface/windows/SelectResourceUI.h"
 
 #include "object/ExternalFactory.h"
@@ -58,11 +60,40 @@ namespace
         return true;
     }
 
+    // The limit step's words after its moment: "limit", the class's name, the units.
+    bool TownPlanLimitOf(const std::vector<std::string>& words, TownPlanStep& step, std::string& problem)
+    {
+        static constexpr const char* ClassNames[TownManager::ResourceClassCount] = {
+            "wood", "stone", "iron", "firewood", "tools", "food", "herbs", "clothes", "alcohol", "coal"};
+        if (words.size() != 5)
+        {
+            problem = "a limit names a resource class and its units";
+            return false;
+        }
+        step.tool = TownPlanStep::ToolLimit;
+        step.kindPath = std::wstring(words[3].begin(), words[3].end());
+        step.a = -1;
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+            step.a = words[3] == ClassNames[c] ? c : step.a;
+        if (step.a < 0)
+        {
+            problem = "unknown resource class " + words[3];
+            return false;
+        }
+        if (!TownPlanNumber(words[4], step.b) || step.b < 0 || step.b > ResourceLimitUI::MaxLimit)
+        {
+            problem = "\"" + words[4] + "\" is not a limit of units";
+            return false;
+        }
+        return true;
+    }
+
     bool TownPlanStepOf(const std::vector<std::string>& words, int32_t mapSize, TownPlanStep& step,
                         std::string& problem)
     {
         const bool hire = words.size() > 2 && words[2] == "hire";
-        if (words.size() < 5 && !hire)
+        const bool limit = words.size() > 2 && words[2] == "limit";
+        if (words.size() < 5 && !hire && !limit)
         {
             problem = "a step needs its moment, a kind and a tile";
             return false;
@@ -83,6 +114,8 @@ namespace
         }
         if (hire)
             return TownPlanHireOf(words, step, problem);
+        if (limit)
+            return TownPlanLimitOf(words, step, problem);
         step.kindPath = std::wstring(words[2].begin(), words[2].end());
         step.kind = Object::ExternalPtr<ComponentDescription>::Cast(
             Object::ExternalFactory::Get()->FindOrLoad(System::Filename(step.kindPath.c_str())));

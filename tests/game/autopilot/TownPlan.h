@@ -19,7 +19,14 @@
 // profession the identifier of a trade of the shipped profession list (builder, farmer): count citizens are given
 // that trade as the workplace panel's hire button gives it, those of a trade bound to a workplace only while one of
 // its workplaces has a vacancy; the step waits for free laborers and vacancies until all are hired, and from then on
-// the trade is kept at the citizens its hires gave it (one who died or lost the trade is replaced, first of all).
+// the trade is kept at the citizens its hires gave it (one who died or lost the trade is replaced, first of all). A
+// limit step reads
+//
+//     <when> <value> limit <class> <units>
+//
+// class a resource class by its name (wood stone iron firewood tools food herbs clothes alcohol coal): the town's
+// limit of that class is set to the units (0 to the limit control's largest) as the town window's limit control sets
+// it.
 
 #include "entity/ComponentDescription.h"
 #include "object/ExternalPtr.h"
@@ -43,6 +50,7 @@ struct TownPlanStep
         ToolArea = 1,
         ToolRoad = 2,
         ToolHire = 3,
+        ToolLimit = 4,
     };
 
     int32_t line = 0;
@@ -57,7 +65,7 @@ struct TownPlanStep
     Tool tool = ToolPlace;
     int32_t x = 0;
     int32_t y = 0;
-    // An area's width and height; a road's end tile.
+    // An area's width and height; a road's end tile; a limit step's resource class and units.
     int32_t a = 0;
     int32_t b = 0;
 };
@@ -67,5 +75,5 @@ struct TownPlanStep
 // that no tool places, a tile outside the map, an area outside its tool's bounds, the wrong count of values for the
 // kind's tool, a plant or animal that does not load or is not one the field's, orchard's or pasture's panel offers,
 // a hire of a trade the profession list does not hold (or of the laborer, child or sick role) or of fewer than one
-// citizen.
+// citizen, a limit of a class that is none or of units outside the limit control's range.
 bool ReadTownPlan(const std::string& text, int32_t mapSize, std::vector<TownPlanStep>& steps, std::string& error);

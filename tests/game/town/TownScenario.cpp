@@ -60,14 +60,14 @@ void TownScenario::TearDown()
     ShippedDataGameLoop::TearDown();
 }
 
-GameLoop* TownScenario::StartTown(bool illness)
+GameLoop* TownScenario::StartTown(bool illness, int32_t mapSize)
 {
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
-    FindShippedTerrain(MapSize, terrain, sizeIndex);
+    FindShippedTerrain(mapSize, terrain, sizeIndex);
     if (terrain.IsNull() || sizeIndex < 0)
     {
-        ADD_FAILURE() << "the shipped terrain list has no map of " << MapSize << " tiles";
+        ADD_FAILURE() << "the shipped terrain list has no map of " << mapSize << " tiles";
         return nullptr;
     }
     loadBit = std::make_unique<TestLoadBit>();
@@ -218,7 +218,7 @@ bool TownScenario::FindOpenGround(int32_t width, int32_t height, int32_t& x, int
     int32_t y0 = 0;
     footprint->GetPosition(x0, y0);
     const int32_t from = x0 + map.GetSize() * y0;
-    for (int32_t ring = 0; ring < MapSize / 2; ++ring)
+    for (int32_t ring = 0; ring < map.GetSize() / 2; ++ring)
     {
         for (int32_t dy = -ring; dy <= ring; ++dy)
         {

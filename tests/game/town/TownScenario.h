@@ -1,9 +1,10 @@
 #pragma once
 
 // A town on the data the build made (bin\WinData), played headless: a new game of the shipped start condition on the
-// River Valley's 128 map from a fixed seed, whose start families are the scenario's ten citizens and whose storage
-// yard holds the start goods the town distributed. A scenario shapes the citizens (hunger, tools, goods carried) and
-// the town (more goods; buildings and works of its own), runs the game for some game time and reads the town back.
+// River Valley's 128 map (or another of its sizes) from a fixed seed, whose start families are the scenario's ten
+// citizens and whose storage yard holds the start goods the town distributed. A scenario shapes the citizens (hunger,
+// tools, goods carried) and the town (more goods; buildings and works of its own), runs the game for some game time and
+// reads the town back.
 
 #include "game/application/ShippedDataGameLoop.h"
 
@@ -36,7 +37,8 @@ struct TownScenario : ShippedDataGameLoop
 
     // The new game; null (with the failure recorded) when the shipped data lacks the terrain or the start condition.
     // Its citizens fall ill only with illness (the scenarios' towns run without it, illness having tests of its own).
-    GameLoop* StartTown(bool illness = false);
+    // The map is the shipped terrain's of the size.
+    GameLoop* StartTown(bool illness = false, int32_t mapSize = MapSize);
     // Runs the game for the seconds of game time, in whole updates at the scenario's speed, the path thread answering
     // before each.
     void Run(float seconds);
