@@ -324,12 +324,17 @@ void CitizenComponent::Persist(IO::Stream& stream)
     StatusIcon.Serialize(serializer);
     Description.Serialize(serializer);
     serializer.Serialize(ClothingVariant);
+    if (version >= BlockVersionAccidentTimer)
+        AccidentTimer.Serialize(serializer);
+    else
+        AccidentTimer = System::Time();
     if (!reading)
         return;
     if (Home.Get() != nullptr && (!IsResidenceKind(Home.Get()) || !IsSlotOf(Home.Get(), FamilySlot)))
         serializer.SetFailed();
     if (serializer.HasFailed())
         return;
+    // The accident timer runs from birth to the first work and is only a chance: it is taken whole.
     for (System::Time* timer : {&HealthTimer, &DiseaseTimer, &IllnessTimer, &SpreadTimer, &HappinessTimer, &SchoolTime})
         BoundStoredTimer(*timer, System::Time(LongestStoredTimerSeconds));
     // Clothing lasts its lifetime, which may be longer than a year.
@@ -338,7 +343,6 @@ void CitizenComponent::Persist(IO::Stream& stream)
     Gender = Gender == Female ? Female : Male;
     ClothingLevel = std::clamp(ClothingLevel, 0, CitizenDescription::ClothingLevelCount - 1);
     ClothingVariant &= ClothingVariantMask;
-    AccidentTimer = System::Time();
     HeldItemHandle = -1;
 }
 

@@ -41,26 +41,27 @@ namespace Math
 // Life stages, derived and never stored: adult (Age >= AdultAge and no School, scale 1.0), student (a School, scale
 // 0.83), child (scale 0.66). A month is 300 s and a year 3600 s of game time.
 //
-// Stored form: the component's record, then one serializer block of version 3: Name, Gender, Age, LifeSpan, Hunger,
+// Stored form: the component's record, then one serializer block of version 4: Name, Gender, Age, LifeSpan, Hunger,
 // Cold, PregnancyTimer, Health, HealthFactors, HealthTimer, DiseaseTimer, Disease, IllnessTimer, SpreadTimer,
 // Happiness, HappinessEvents, HappinessTimer, Diet (count and foods), Profession, ToolUses, HeldItemIndex, ToolGrade
 // (from version 1), ClothingLevel, ClothingTimer, ClothingKind (from version 2), Errand, CurrentWorkId, Home,
 // FamilySlot, Spouse, Parent, FirstDependant, NextSibling, PrevSibling, Workplace, AccidentProfession, School,
 // EducationPoints, SchoolTime (from version 3), WentToSchool, Hospital, SocialPlace, Character, StatusIcon,
-// Description, ClothingVariant. AccidentTimer is not stored. A diet count beyond the bytes left, a link to an object
-// of another class, a Home without a residence or a FamilySlot outside its residence's slots fails the read; timers
-// read beyond one year are cut to one year, the clothing timer beyond the longer of a year and the clothing's
-// lifetime to that.
+// Description, ClothingVariant, AccidentTimer (from version 4; older records start it at 0). A diet count beyond the
+// bytes left, a link to an object of another class, a Home without a residence or a FamilySlot outside its
+// residence's slots fails the read; timers read beyond one year are cut to one year (the accident timer is taken
+// whole), the clothing timer beyond the longer of a year and the clothing's lifetime to that.
 class CitizenComponent : public Component
 {
     REFLECTED_TYPE(CitizenComponent);
 
 public:
     static constexpr uint32_t Flags = FlagAddToWorld | FlagRemoveFromWorld | FlagTick | FlagCarried | FlagInitialize;
-    static constexpr int32_t BlockVersion = 3;
+    static constexpr int32_t BlockVersion = 4;
     static constexpr int32_t BlockVersionToolGrade = 1;
     static constexpr int32_t BlockVersionClothingKind = 2;
     static constexpr int32_t BlockVersionSchoolTime = 3;
+    static constexpr int32_t BlockVersionAccidentTimer = 4;
 
     static constexpr int32_t NoWork = -1;
     static constexpr int32_t NoHeldItem = -1;
@@ -569,7 +570,7 @@ public:
     System::Time ClothingTimer;  // until the clothing wears out
     Object::ExternalPtr<::Profession> Profession;
     Object::ExternalPtr<::Profession> AccidentProfession;  // set: the citizen dies of a work accident at its next tick
-    System::Time AccidentTimer;  // not stored
+    System::Time AccidentTimer;
     Object::InternalPtr<AttendanceComponent> School;
     int32_t EducationPoints;
     System::Time SchoolTime;

@@ -63,6 +63,14 @@ void ResidenceComponent::Initialize()
     if (values == nullptr)
         return;
     SetFamilySlots(values->FamilySlots);
+    TakeValues();
+}
+
+void ResidenceComponent::TakeValues()
+{
+    const ResidenceDescription* values = Object::ExternalPtr<ResidenceDescription>::Cast(description);
+    if (values == nullptr)
+        return;
     FamilyCapacity = values->FamilyCapacity;
     WarmTemperature = values->WarmTemperature;
     FuelBurnTime = values->FuelBurnTime;
@@ -132,6 +140,9 @@ void ResidenceComponent::Persist(IO::Stream& stream)
             members.RemoveValue(nullptr);
     }
     FuelTimer.Serialize(serializer);
+    // The values are not stored: a loaded house takes them from its description again.
+    if (reading)
+        TakeValues();
 }
 
 void ResidenceComponent::SetFamilySlots(int32_t slots)

@@ -29,7 +29,8 @@ class ComponentEntity;
 //
 // Stored form: the controller's part, then one serializer block of version 0: i32 slot count; per slot an i32 member
 // count and the members (citizen references); the fuel timer. Counts beyond the bytes left or references of other
-// classes fail the block.
+// classes fail the block. The capacity, warm temperature and burn time are not stored: reading takes them from the
+// description.
 class ResidenceComponent : public ControllerComponent
 {
     REFLECTED_TYPE(ResidenceComponent);
@@ -109,6 +110,8 @@ private:
     bool OnEnterOperating(StateMachine& machine);
     bool OnTickOperating(StateMachine& machine, const System::Time& elapsed);
     bool OnEnterRemovalOrdered(StateMachine& machine);
+    // The capacity, warm temperature and burn time of the description when it is a ResidenceDescription.
+    void TakeValues();
     int32_t GetStock(uint32_t flag) const;
     void ClearSupplyIcons();
     // Starts the hearth's sound at the model's position when it is not playing.

@@ -148,8 +148,11 @@ void AttendanceComponent::Persist(IO::Stream& stream)
         attendee.Serialize(serializer);
         attendees[i] = attendee.Get();
     }
-    if (reading)
-        attendees.RemoveValue(nullptr);
+    if (!reading)
+        return;
+    attendees.RemoveValue(nullptr);
+    // The capacity is not stored: a loaded place takes its description's again.
+    Initialize();
 }
 
 bool AttendanceComponent::CanAttend(const CitizenComponent* citizen) const

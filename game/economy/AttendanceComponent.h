@@ -31,7 +31,8 @@ namespace System
 // a use point admits nobody.
 //
 // Stored form: the controller's part, then one serializer block of version 0: i32 attendee count and the attendees
-// (citizen references). A count beyond the bytes left or a reference of another class fails the block.
+// (citizen references). A count beyond the bytes left or a reference of another class fails the block. The capacity
+// is not stored: reading takes it from the description.
 class AttendanceComponent : public ControllerComponent
 {
     REFLECTED_TYPE(AttendanceComponent);

@@ -509,7 +509,8 @@ TEST_F(CitizenLife, TheSavedRecordComesBackAndOlderOrDamagedRecordsReadSafely)
     citizen->ClothingKind = 0x2D2D2D2D;
     citizen->SchoolTime = System::Time(static_cast<int64_t>(0x5A5A5A5A));
     citizen->HappinessTimer = System::Time(static_cast<int64_t>(0x0123456789AB));  // longer than a year
-    citizen->AccidentTimer = System::Time(5.0f);
+    // Years since birth without a work: taken whole.
+    citizen->AccidentTimer = System::Time(static_cast<int64_t>(0x0A6B6B6B6B6B));
     citizen->Hunger = 12.0f;
     const Bytes saved = SaveEntity(citizen->entity);
 
@@ -523,14 +524,23 @@ TEST_F(CitizenLife, TheSavedRecordComesBackAndOlderOrDamagedRecordsReadSafely)
     EXPECT_EQ(System::Time(static_cast<int64_t>(0x5A5A5A5A)), back->SchoolTime);
     EXPECT_EQ(System::Time(CitizenComponent::LongestStoredTimerSeconds), back->HappinessTimer);
     EXPECT_EQ(clothed, back->ClothingTimer);
-    EXPECT_EQ(System::Time(), back->AccidentTimer);
+    EXPECT_EQ(System::Time(static_cast<int64_t>(0x0A6B6B6B6B6B)), back->AccidentTimer);
     ASSERT_EQ(1, back->Diet.GetCount());
     EXPECT_EQ(bread, back->Diet[0].Get());
     EXPECT_EQ(values, back->Description.Get());
     delete read;
 
-    // Version 2 has no school time, version 0 neither the clothing kind nor the tool grade.
-    Bytes second = saved;
+    // Version 3 has no accident timer, version 2 no school time, version 0 neither the clothing kind nor the tool
+    // grade.
+    Bytes third = saved;
+    const size_t accidentTimer = Cut(third, static_cast<int64_t>(0x0A6B6B6B6B6B));
+    ASSERT_NE(std::string::npos, accidentTimer);
+    Reversion(third, accidentTimer, 3, 8);
+    ASSERT_TRUE(LoadEntity(third, read));
+    EXPECT_EQ(System::Time(), read->GetComponent<CitizenComponent>()->AccidentTimer);
+    EXPECT_EQ(System::Time(static_cast<int64_t>(0x5A5A5A5A)), read->GetComponent<CitizenComponent>()->SchoolTime);
+    delete read;
+    Bytes second = third;
     const size_t schoolTime = Cut(second, static_cast<int64_t>(0x5A5A5A5A));
     ASSERT_NE(std::string::npos, schoolTime);
     Reversion(second, schoolTime, 2, 8);

@@ -361,8 +361,8 @@ TEST_F(ResidenceLife, RemovalAndLeavingTheWorldEvictAndUnregister)
     EXPECT_EQ(0, town.GetResidenceCount());
 }
 
-// The slots, their members and the fuel timer come back; counts beyond the bytes, members of another class and a
-// citizen whose family slot is not one of its home's are refused.
+// The slots, their members and the fuel timer come back, and the description's values with them; counts beyond the
+// bytes, members of another class and a citizen whose family slot is not one of its home's are refused.
 TEST_F(ResidenceLife, TheSlotsMembersAndFuelTimerRoundTripAndDamagedRecordsAreRefused)
 {
     ComponentEntity* house = Dwelling(5, 5, 2);
@@ -378,6 +378,9 @@ TEST_F(ResidenceLife, TheSlotsMembersAndFuelTimerRoundTripAndDamagedRecordsAreRe
     EXPECT_EQ(0, read.GetMemberCount(0));
     ASSERT_EQ(4, read.GetMemberCount(1));
     EXPECT_EQ(System::Time(12.5f), read.FuelTimer);
+    EXPECT_EQ(4, read.FamilyCapacity);
+    EXPECT_EQ(40.0f, read.WarmTemperature);
+    EXPECT_EQ(30.0f, read.FuelBurnTime);
     EXPECT_EQ(family.father->GetId(), read.GetMember(1, 0)->GetId());
     EXPECT_EQ(family.daughter->GetId(), read.GetMember(1, 3)->GetId());
     delete loaded;

@@ -9,6 +9,7 @@
 #include "economy/WorkManager.h"
 #include "entity/StateMachineComponent.h"
 #include "entity/StatusIconComponent.h"
+#include "game/entity/EntityFixture.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "Mutations.h"
 
@@ -271,6 +272,11 @@ TEST_F(ServiceBuildings, TheDescriptionsAndBlocksRoundTripAndDamageFailsCleanly)
     AttendanceDescription read;
     ASSERT_TRUE(NatureFixture::LoadBody(read, stored));
     EXPECT_EQ(7, read.capacity);
+    // A loaded school has its description's places, not the default.
+    ComponentEntity* school = nullptr;
+    ASSERT_TRUE(EntityFixture::LoadEntity(EntityFixture::SaveEntity(School(4, 4, places, false)), school));
+    EXPECT_EQ(7, school->GetComponent<AttendanceComponent>()->capacity);
+    delete school;
     places->capacity = -1;
     EXPECT_FALSE(NatureFixture::LoadBody(read, NatureFixture::SaveBody(*places)));
 
