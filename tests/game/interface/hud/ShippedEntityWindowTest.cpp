@@ -87,6 +87,13 @@ namespace
         {L"Game/Citizen/Nomad.rsc", false, ShippedCitizenIcons, false, 0, 0},
     };
 
+    // The kind of the table's row, loaded.
+    Object::ExternalPtr<ComponentDescription> ShippedWindowKindLoaded(const ShippedWindowKind& kind)
+    {
+        return Object::ExternalPtr<ComponentDescription>::Cast(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(kind.path)));
+    }
+
     // The window's controllers of the type.
     int32_t ShippedWindowControllers(const UI::DialogInstance& window, uint32_t type)
     {
@@ -116,8 +123,7 @@ TEST_F(ShippedEntityWindow, EveryKindOpensItsWindowWithTheFrameTheHostAndItsPane
     for (const ShippedWindowKind& kind : ShippedWindowKinds)
     {
         SCOPED_TRACE(testing::Message() << std::wstring(kind.path));
-        const Object::ExternalPtr<ComponentDescription> type(Object::ExternalPtr<ComponentDescription>::Cast(
-            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(kind.path))));
+        const Object::ExternalPtr<ComponentDescription> type = ShippedWindowKindLoaded(kind);
         ASSERT_FALSE(type.IsNull());
         const UIDescription* panel = type->GetDescription<UIDescription>();
         ASSERT_NE(nullptr, panel) << "the kind has a window";
@@ -190,8 +196,7 @@ TEST_F(ShippedEntityWindow, ThePanelsOfTheNormalPageNeitherOverlapNorLeaveIt)
     for (const ShippedWindowKind& kind : ShippedWindowKinds)
     {
         SCOPED_TRACE(testing::Message() << std::wstring(kind.path));
-        const Object::ExternalPtr<ComponentDescription> type(Object::ExternalPtr<ComponentDescription>::Cast(
-            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(kind.path))));
+        const Object::ExternalPtr<ComponentDescription> type = ShippedWindowKindLoaded(kind);
         ASSERT_FALSE(type.IsNull());
         UI::DialogInstance window(&ui, type->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, type.Get(),
                                   nullptr, 0);
@@ -242,8 +247,7 @@ TEST_F(ShippedEntityWindow, EveryWindowFitsTheSmallestScreenOnEachPageAndTab)
     for (const ShippedWindowKind& kind : ShippedWindowKinds)
     {
         SCOPED_TRACE(testing::Message() << std::wstring(kind.path));
-        const Object::ExternalPtr<ComponentDescription> type(Object::ExternalPtr<ComponentDescription>::Cast(
-            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(kind.path))));
+        const Object::ExternalPtr<ComponentDescription> type = ShippedWindowKindLoaded(kind);
         ASSERT_FALSE(type.IsNull());
         UI::DialogInstance window(&ui, type->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, type.Get(),
                                   nullptr, 0);
