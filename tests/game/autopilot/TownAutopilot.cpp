@@ -27,7 +27,9 @@
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/DragTool.h"
 #include "interface/tools/PlacementTool.h"
+#include "interface/tools/RemovalTool.h"
 #include "interface/tools/ToolController.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "world/animals/AnimalComponent.h"
@@ -278,6 +280,7 @@ void TownAutopilot::CarryOutDueSteps()
     ChooseHerds();
     AllowNomads();
     const int32_t people = static_cast<int32_t>(Citizens().size());
+    clearing.clear();
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const TownPlanStep& step = steps[i];
@@ -289,6 +292,22 @@ void TownAutopilot::CarryOutDueSteps()
         if (step.tool == TownPlanStep::ToolHire)
         {
             done[i] = Hire(step, hired[i]);
+            continue;
+        }
+        if (step.tool == TownPlanStep::ToolArea)
+        {
+            // An area whose ground is being cleared is tried again the next second.
+            const AreaOutcome outcome = PlaceArea(step);
+            if (outcome == AreaClearing)
+            {
+                clearing.push_back(step.line);
+                continue;
+            }
+            done[i] = true;
+            if (outcome == AreaPlaced)
+                ++placed;
+            else
+                unplaced.push_back(step.line);
             continue;
         }
         done[i] = true;
@@ -305,14 +324,13 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
     {
     case TownPlanStep::ToolPlace:
         return PlaceAround(step);
-    case TownPlanStep::ToolArea:
-        return PlaceArea(step);
     case TownPlanStep::ToolRoad:
         return PlaceRoad(step);
     case TownPlanStep::ToolLimit:
         // As the town window's limit control sets it.
         loop->townManager->SetClassLimit(step.a, step.b);
         return true;
+    case TownPlanStep::ToolArea:
     case TownPlanStep::ToolHire:
         break;
     }
@@ -371,9 +389,25 @@ void TownAutopilot::KeepTrades()
 }
 
 bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
-                             const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y) const
+                             const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y,
+                             bool overgrown) const
 {
-    const int32_t size = loop->tileMap->GetSize();
+    const TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    // No occupant but (when the ground is to be cleared) what clearing and carriers take away.
+    auto unoccupied = [&](int32_t x0, int32_t y0, int32_t width, int32_t height) {
+        if (!overgrown)
+            return map.IsRectUnoccupied(x0, y0, width, height);
+        for (int32_t ty = y0; ty < y0 + height; ++ty)
+        {
+            for (int32_t tx = x0; tx < x0 + width; ++tx)
+            {
+                if (!IsClearedAway(map.GetOccupant(tx + size * ty)))
+                    return false;
+            }
+        }
+        return true;
+    };
     for (int32_t ring = 0; ring < rings; ++ring)
     {
         for (int32_t sy = step.y - ring; sy <= step.y + ring; ++sy)
@@ -384,8 +418,8 @@ bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int
                                     sx == step.x + ring;
                 // A free tile all round, inside the map, so that the town stays open.
                 if (!onRing || sx < 1 || sy < 1 || sx + w + 1 >= size || sy + h + 1 >= size ||
-                    !loop->tileMap->IsRectUnoccupied(sx - 1, sy - 1, w + 2, h + 2) ||
-                    !loop->tileMap->IsRectFreeOfRoads(sx, sy, w, h) || !fits(sx, sy))
+                    !unoccupied(sx - 1, sy - 1, w + 2, h + 2) || !map.IsRectFreeOfRoads(sx, sy, w, h) ||
+                    !fits(sx, sy))
                     continue;
                 x = sx;
                 y = sy;
@@ -394,6 +428,12 @@ bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int
         }
     }
     return false;
+}
+
+bool TownAutopilot::IsClearedAway(const ComponentEntity* occupant)
+{
+    return occupant == nullptr || occupant->GetComponent<NaturalResourceComponent>() != nullptr ||
+           occupant->GetComponent<RawMaterialComponent>() != nullptr;
 }
 
 bool TownAutopilot::PlaceAround(const TownPlanStep& step)
@@ -457,23 +497,70 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     return true;
 }
 
-bool TownAutopilot::PlaceArea(const TownPlanStep& step)
+TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
 {
     ComponentDescription* kind = step.kind.Get();
     const CreateDragDescription& drag = *kind->GetDescription<CreateDragDescription>();
     TileMap& map = *loop->tileMap;
-    const Collection::Array<uint32_t> noMasks;
-    const System::String none;
+    const int32_t size = map.GetSize();
+    const int32_t rings = size / 4;
+    // The area tool's own test of every tile.
+    auto tileFits = [&](int32_t x, int32_t y) {
+        return map.IsTilePlaceable(x, y, drag.tileMask, DragTool::MinNormalZ, DragTool::HeightTolerance,
+                                   DragTool::BaseHeight, drag.ignoreBlocking, false, drag.replaceable.Get());
+    };
     auto fits = [&](int32_t sx, int32_t sy) {
-        return map.IsFootprintPlaceable(sx, sy, step.a, step.b, drag.tileMask, noMasks, none,
-                                        PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
-                                        PlacementTool::BaseHeight, drag.ignoreBlocking, none, 0,
-                                        drag.replaceable.Get());
+        for (int32_t y = sy; y < sy + step.b; ++y)
+        {
+            for (int32_t x = sx; x < sx + step.a; ++x)
+            {
+                if (!tileFits(x, y))
+                    return false;
+            }
+        }
+        return true;
+    };
+    // Ground the clearing makes fit: a tile that fits, or one whose natural resource (marked for clearing or not) or
+    // pile stands on ground of the area's types.
+    const Object::ExternalPtr<ComponentDescription> clearingTool{System::Filename(ClearingToolPath)};
+    const CreateRemovalDescription* removal =
+        clearingTool.IsNull() ? nullptr : clearingTool->GetDescription<CreateRemovalDescription>();
+    const ComponentDescription* marker = removal != nullptr ? removal->markerDescription.Get() : nullptr;
+    auto fitsCleared = [&](int32_t sx, int32_t sy) {
+        for (int32_t y = sy; y < sy + step.b; ++y)
+        {
+            for (int32_t x = sx; x < sx + step.a; ++x)
+            {
+                const int32_t tile = x + size * y;
+                const ComponentEntity* occupant = map.GetOccupant(tile);
+                const ComponentEntity* blocking = map.GetBlocking(tile);
+                const bool clearable =
+                    occupant != nullptr && IsClearedAway(occupant) &&
+                    (blocking == nullptr || (marker != nullptr && blocking->componentDescription.Get() == marker)) &&
+                    (TileMap::TypeBit(map.GetTypeFromTerrain(tile)) & drag.tileMask) != 0;
+                if (!clearable && !tileFits(x, y))
+                    return false;
+            }
+        }
+        return true;
     };
     int32_t sx = 0;
     int32_t sy = 0;
-    if (!FindSpot(step, step.a, step.b, map.GetSize() / 4, fits, sx, sy))
-        return false;
+    if (!FindSpot(step, step.a, step.b, rings, fits, sx, sy))
+    {
+        // Ground overgrown everywhere: as a player does, the plants of the first spot the clearing frees are marked
+        // with the clearing tool, and the area goes there once they are gone.
+        if (marker == nullptr || !FindSpot(step, step.a, step.b, rings, fitsCleared, sx, sy, true))
+            return AreaUnplaced;
+        if (!fits(sx, sy))
+        {
+            RemovalTool tool;
+            tool.description = clearingTool.Get();
+            tool.Activate(nullptr);
+            tool.Apply(sx + size * sy, sx + step.a - 1 + size * (sy + step.b - 1));
+            return AreaClearing;
+        }
+    }
     ToolController::ClearReplaceable(sx, sy, sx + step.a - 1, sy + step.b - 1, drag.replaceable.Get());
     ComponentEntity* area = new ComponentEntity(kind);
     if (MapComponent* rect = area->GetComponent<MapComponent>())
@@ -481,7 +568,7 @@ bool TownAutopilot::PlaceArea(const TownPlanStep& step)
     loop->entityManager->AddEntity(area, kind->updateGroup);
     // The plant chosen in the area's panel: the first choice switches its work on.
     if (step.plant.IsNull())
-        return true;
+        return AreaPlaced;
     Season season;
     season.area = area;
     season.x = sx;
@@ -499,7 +586,7 @@ bool TownAutopilot::PlaceArea(const TownPlanStep& step)
         orchard->ToggleControl(OrchardComponent::ControlEnabled);
         orchard->tree = step.plant;
     }
-    return true;
+    return AreaPlaced;
 }
 
 bool TownAutopilot::PlaceRoad(const TownPlanStep& step)

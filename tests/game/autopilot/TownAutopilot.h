@@ -3,7 +3,8 @@
 // The scripted player: the town scenario's new game on the shipped data (the fixed seed, the first start condition,
 // illness left on), played from a plan (TownPlan.h) without the interface. Each second of game time it carries out
 // the steps whose moment has come through the calls the placement, area and road tools and the workplace panel's
-// hire button make (a hire waits, second by second, for laborers and vacancies; a hired trade keeps its count); it
+// hire button make (a hire waits, second by second, for laborers and vacancies; a hired trade keeps its count; an
+// area with no free ground in reach waits while the clearing tool's laborers clear a spot for it); it
 // chooses a planned pasture's animal in the pasture's panel once the pasture is built and allows every group of
 // nomads waiting at a building the plan placed, as the immigration window's button does; and it keeps the town's
 // books between checks: who left the register and which deaths the event log told, what the herds, the trade boats
@@ -35,6 +36,8 @@ struct TownAutopilot : TownScenario
     // The long run's plan, for a town that grows over the years on the larger map of this size.
     static constexpr const wchar_t* YearsPlanFile = L"tests\\game\\autopilot\\TownYearsPlan.txt";
     static constexpr int32_t YearsMapSize = 256;
+    // The town bar's tool that marks natural resources for clearing.
+    static constexpr const wchar_t* ClearingToolPath = L"Game/Toolbar.rsc:clearingTool";
 
     // The repository's folder (bin\ is build\<arch>\bin\) and the folder the scripted runs write their saves to
     // (build\<arch>\autopilot\); the other architecture's of the latter.
@@ -100,6 +103,8 @@ struct TownAutopilot : TownScenario
     // The steps placed, and those whose moment came but found no ground.
     int32_t placed = 0;
     std::vector<int32_t> unplaced;
+    // The area steps waiting, at the last second, for the ground the player had marked for clearing.
+    std::vector<int32_t> clearing;
     // The books kept since the start.
     int32_t births = 0;
     int32_t leavers = 0;
@@ -185,11 +190,24 @@ private:
     void CarryOutDueSteps();
     bool CarryOut(const TownPlanStep& step);
     // The first spot of w x h tiles, ring by ring around the step's tile up to the rings, inside the map with a free
-    // tile all round, no road under it, that fits; false when none does.
+    // tile all round (when overgrown, a tile may hold what goes: see IsClearedAway), no road under it, that fits;
+    // false when none does.
     bool FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int32_t rings,
-                  const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y) const;
+                  const std::function<bool(int32_t, int32_t)>& fits, int32_t& x, int32_t& y,
+                  bool overgrown = false) const;
+    // Whether a tile's occupant goes once its ground is cleared: none, a natural resource (the clearing fells or
+    // removes it) or a pile (carried off).
+    static bool IsClearedAway(const ComponentEntity* occupant);
     bool PlaceAround(const TownPlanStep& step);
-    bool PlaceArea(const TownPlanStep& step);
+    // An area step: placed on the first spot that fits; else, on ground overgrown all round, the plants of the first
+    // spot that clearing them would free marked with the clearing tool (the step waits while they go); else no ground.
+    enum AreaOutcome
+    {
+        AreaPlaced,
+        AreaClearing,
+        AreaUnplaced,
+    };
+    AreaOutcome PlaceArea(const TownPlanStep& step);
     bool PlaceRoad(const TownPlanStep& step);
     // The hires of the step the town allows now; whether all its citizens are hired.
     bool Hire(const TownPlanStep& step, int32_t& count);

@@ -13,6 +13,7 @@
 #include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "world/animals/AnimalComponent.h"
@@ -245,6 +246,61 @@ TEST_F(TownAutopilot, AHiredTradeKeepsItsCount)
     EXPECT_EQ(kept.end(), std::find(kept.begin(), kept.end(), lost));
     EXPECT_EQ(2, hired.front()) << "the step's own count stays what it hired";
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
+// An area step on ground strewn all round with natural resources: the player marks those of the spot with the
+// clearing tool, the step waits while the laborers clear them, and the area goes on the spot once it is clear.
+TEST_F(TownAutopilot, AnAreaOnStrewnGroundHasItsSpotClearedAndGoesThere)
+{
+    constexpr int32_t Side = 4;
+    // Stones this far apart leave no spot of the area and its margin without one (they neither grow nor die).
+    constexpr int32_t StoneSpacing = Side;
+    // The step's tile is set once the open ground is known.
+    ASSERT_TRUE(StartAutopilot("day 1 Game/Building/CropField.rsc 0 0 " + std::to_string(Side) + " " +
+                               std::to_string(Side) + " Game/Nature/Crop.rsc"));
+    int32_t x = 0;
+    int32_t y = 0;
+    // Open ground all round the spot.
+    ASSERT_TRUE(FindOpenGround(Side + 2, Side + 2, x, y));
+    steps.front().x = ++x;
+    steps.front().y = ++y;
+    TileMap& map = *loop->tileMap;
+    const int32_t size = map.GetSize();
+    ComponentDescription* stone = Kind(L"Game/Nature/Stone.rsc").Get();
+    std::vector<const ComponentEntity*> spotStones;
+    for (int32_t ty = StoneSpacing; ty < size; ty += StoneSpacing)
+    {
+        for (int32_t tx = StoneSpacing; tx < size; tx += StoneSpacing)
+        {
+            const int32_t tile = tx + size * ty;
+            if (map.GetTileType(tile) != TileMap::FlatGround || map.GetOccupant(tile) != nullptr ||
+                map.GetBlocking(tile) != nullptr || map.IsOpenTile(tile))
+                continue;
+            const ComponentEntity* rock = PlaceNaturalResource(stone, tile, 0.0f);
+            if (tx >= x && tx < x + Side && ty >= y && ty < y + Side)
+                spotStones.push_back(rock);
+        }
+    }
+    ASSERT_FALSE(spotStones.empty());
+    Play(DaySeconds + 1.0f);
+    ASSERT_EQ(std::vector<int32_t>{steps.front().line}, clearing) << "the step waits for its ground";
+    EXPECT_FALSE(done.front());
+    EXPECT_TRUE(seasons.empty());
+    for (const ComponentEntity* marked : spotStones)
+    {
+        const MapComponent* at = marked->GetComponent<MapComponent>();
+        const ComponentEntity* blocking = map.GetBlocking(at->x + size * at->y);
+        EXPECT_TRUE(blocking != nullptr && blocking->componentDescription.Get() ==
+                                               Kind(L"Game/Building/RemovalMarker.rsc").Get())
+            << "a stone of the spot at " << at->x << ", " << at->y << " is not marked for clearing";
+    }
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return done.front(); }));
+    EXPECT_EQ(1, placed);
+    EXPECT_TRUE(unplaced.empty());
+    EXPECT_TRUE(clearing.empty());
+    ASSERT_EQ(1u, seasons.size());
+    EXPECT_EQ(x, seasons.front().x);
+    EXPECT_EQ(y, seasons.front().y);
 }
 
 TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
@@ -580,6 +636,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         for (const int32_t line : unplaced)
             std::printf("  the step on line %d found no ground\n", line);
         unplaced.clear();
+        for (const int32_t line : clearing)
+            std::printf("  the step on line %d waits for its ground to be cleared\n", line);
         std::fflush(stdout);
         EXPECT_TRUE(broken.empty()) << "year " << year << ":" << AutopilotJoin(broken);
         lastSave = SaveBytes();
