@@ -13,10 +13,13 @@ namespace Math
 {
     namespace Trigonometry
     {
+        // pi and its common multiples, rounded to the nearest double.
+        constexpr double Pi = 3.14159265358979311600e+00;
+        constexpr double HalfPi = 1.57079632679489655800e+00;
+        constexpr double RadiansPerDegree = Pi / 180.0;
+
         namespace Detail
         {
-            constexpr double Pi = 3.14159265358979311600e+00;
-            constexpr double HalfPi = 1.57079632679489655800e+00;
             // pi / 2 in two parts: the first has 33 significant bits, so that its product by a quadrant number below
             // 2^20 is exact.
             constexpr double HalfPiHigh = 1.57079632673412561417e+00;
@@ -92,6 +95,9 @@ namespace Math
             }
         }
 
+        // sin x as the cosine a quarter turn back, for the same range as Cos.
+        inline double Sin(double x) { return Cos(x - HalfPi); }
+
         // The angle of the point (x, y) from the +x axis, in -pi to pi, with the signed zeros and infinities of the
         // usual atan2.
         inline double Atan2(double y, double x)
@@ -102,13 +108,13 @@ namespace Math
             const double ay = std::fabs(y);
             const double ax = std::fabs(x);
             if (std::isinf(ay) && std::isinf(ax))
-                angle = Detail::HalfPi * 0.5;
+                angle = HalfPi * 0.5;
             else if (ax == 0.0)
-                angle = ay == 0.0 ? 0.0 : Detail::HalfPi;
+                angle = ay == 0.0 ? 0.0 : HalfPi;
             else
                 angle = Detail::AtanNonNegative(ay / ax);
             if (std::signbit(x))
-                angle = Detail::Pi - angle;
+                angle = Pi - angle;
             return std::copysign(angle, y);
         }
     }

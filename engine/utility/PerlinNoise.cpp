@@ -55,7 +55,7 @@ namespace Utility
 
     float PerlinNoise::Interpolate(float a, float b, float t)
     {
-        const float angle = t * 3.1415927f;
+        const float angle = t * static_cast<float>(Math::Trigonometry::Pi);
         const float f = (1.0f - static_cast<float>(Math::Trigonometry::Cos(angle))) * 0.5f;
         return a * (1.0f - f) + b * f;
     }

@@ -12,6 +12,7 @@
 #include "entity/RunningGame.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "io/Serializer.h"
+#include "math/Trigonometry.h"
 #include "system/Random.h"
 #include "system/Time.h"
 #include "world/nature/GrowthComponent.h"
@@ -28,7 +29,6 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ForesterWork, AutoPickupWork);
 
 namespace
 {
-    constexpr double GatheringPi = 3.14159265358979323846;
 
     // The first tile type that is not walked through and the last.
     constexpr int32_t FirstBlockedType = 5;
@@ -98,7 +98,7 @@ bool GatheringArea::IsNearEnough(TileMap& map, int32_t buildingTile, int32_t spo
 int32_t GatheringArea::SearchCount(int32_t radius)
 {
     const double r = static_cast<double>(radius);
-    return static_cast<int32_t>(std::sqrt(r * r * GatheringPi));
+    return static_cast<int32_t>(std::sqrt(r * r * Math::Trigonometry::Pi));
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -125,7 +125,7 @@ namespace DataBuilder
             {
                 const double sine = std::sqrt(1.0 - d * d);
                 const double angle = Math::Trigonometry::Atan2(sine, d);
-                const double quarter = Math::Trigonometry::Detail::HalfPi;
+                const double quarter = Math::Trigonometry::HalfPi;
                 wa = Math::Trigonometry::Cos((1.0 - s) * angle - quarter) / sine;
                 wb = Math::Trigonometry::Cos(s * angle - quarter) / sine;
             }

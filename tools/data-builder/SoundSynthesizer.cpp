@@ -1,5 +1,7 @@
 #include "data-builder/SoundSynthesizer.h"
 
+#include "math/Trigonometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace DataBuilder
 {
     namespace
     {
-        constexpr double SynthPi = 3.14159265358979323846;
         constexpr double SynthLn2 = 0.69314718055994530942;
         constexpr int32_t SynthSineSize = 4096;  // table entries over one cycle
         constexpr int32_t SynthSeriesTerms = 40;
@@ -36,8 +37,8 @@ namespace DataBuilder
                 std::vector<double> values(SynthSineSize + 1);
                 for (int32_t i = 0; i <= SynthSineSize; ++i)
                 {
-                    const double x = 2.0 * SynthPi * i / SynthSineSize;
-                    values[i] = SynthSeriesSine(x > SynthPi ? x - 2.0 * SynthPi : x);
+                    const double x = 2.0 * Math::Trigonometry::Pi * i / SynthSineSize;
+                    values[i] = SynthSeriesSine(x > Math::Trigonometry::Pi ? x - 2.0 * Math::Trigonometry::Pi : x);
                 }
                 return values;
             }();

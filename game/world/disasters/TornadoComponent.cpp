@@ -35,9 +35,6 @@ REFLECTED_TYPE_DEFINE(TornadoDescription, Description);
 namespace
 {
     constexpr int32_t TornadoDescriptionBodyVersion = 0;
-    constexpr double TornadoPi = 3.14159265358979323846;
-    constexpr double TornadoHalfPi = TornadoPi * 0.5;
-    constexpr double TornadoRadiansPerDegree = TornadoPi / 180.0;
 
     float TornadoX(const Math::Vector3& v) { return v.AsFloat3()[0]; }
     float TornadoY(const Math::Vector3& v) { return v.AsFloat3()[1]; }
@@ -51,12 +48,12 @@ namespace
     // Sine and cosine of an angle in degrees, the same bits on every processor.
     float TornadoSin(float degrees)
     {
-        return static_cast<float>(Math::Trigonometry::Cos(degrees * TornadoRadiansPerDegree - TornadoHalfPi));
+        return static_cast<float>(Math::Trigonometry::Sin(degrees * Math::Trigonometry::RadiansPerDegree));
     }
 
     float TornadoCos(float degrees)
     {
-        return static_cast<float>(Math::Trigonometry::Cos(degrees * TornadoRadiansPerDegree));
+        return static_cast<float>(Math::Trigonometry::Cos(degrees * Math::Trigonometry::RadiansPerDegree));
     }
 }
 

@@ -26,7 +26,6 @@ const float Environment::EaseIn = std::bit_cast<float>(0x3A831200u);
 namespace
 {
     constexpr float EnvironmentDegreesToRadians = 0.017453292f;
-    constexpr double EnvironmentHalfPi = 1.57079632679489655800e+00;
     // The temperature curve crosses its mean rising a month into the year.
     constexpr float EnvironmentCurveStart = 300.0f;
     constexpr float EnvironmentFullTurn = 360.0f;
@@ -45,7 +44,7 @@ namespace
 
     float EnvironmentSin(float radians)
     {
-        return static_cast<float>(Math::Trigonometry::Cos(static_cast<double>(radians) - EnvironmentHalfPi));
+        return static_cast<float>(Math::Trigonometry::Sin(static_cast<double>(radians)));
     }
 
     // A generator of two offsets from two fresh time-seeded generators.

@@ -17,8 +17,6 @@ namespace
     // What one pool slot of a shared state takes: its record.
     constexpr uint32_t TornadoSlotBytes = sizeof(Graphics::ParticleRecord);
     constexpr float TornadoColorUnit = 255.0f;
-    constexpr double TornadoPi = 3.14159265358979311600e+00;
-    constexpr double TornadoRadiansPerDegree = TornadoPi / 180.0;
     // Rotation of a particle: its start spreads this far either way, and it turns this fast (degrees).
     constexpr float TornadoRotationSpread = 180.0f;
     constexpr float TornadoRotationSpeed = 90.0f;
@@ -34,8 +32,6 @@ namespace
     constexpr float TornadoWideningScale = 4.0f;
     constexpr float TornadoTwistScale = 0.31830987f;
     constexpr float TornadoRotationRise = 40.0f;
-
-    double TornadoSin(double radians) { return Math::Trigonometry::Cos(radians - TornadoPi * 0.5); }
 
     Math::Vector4 TornadoRgb(const System::Color& color)
     {
@@ -166,8 +162,8 @@ void TornadoParticleInstance::Update(const System::Time& step)
     // The funnel's sway turns with the spin angle.
     Volume::Box bounds{Math::Vector3(), Math::Vector3()};
     spinAngle += seconds * funnel.spinSpeed;
-    const double spinRadians = static_cast<double>(spinAngle) * TornadoRadiansPerDegree;
-    const Math::Vector3 spin(static_cast<float>(TornadoSin(spinRadians)),
+    const double spinRadians = static_cast<double>(spinAngle) * Math::Trigonometry::RadiansPerDegree;
+    const Math::Vector3 spin(static_cast<float>(Math::Trigonometry::Sin(spinRadians)),
                              static_cast<float>(Math::Trigonometry::Cos(spinRadians)), 0.0f);
     const Math::Vector4 colorChange = TornadoRgb(funnel.endColor) - startRgb;
     const float startAlpha = funnel.startColor.NormalizedAlpha();
@@ -185,7 +181,7 @@ void TornadoParticleInstance::Update(const System::Time& step)
         const float f = life > 0.0f ? age / life : 1.0f;
 
         const double swayWave =
-            Math::Trigonometry::Cos(static_cast<double>((f - TornadoSwayPhase) * static_cast<float>(TornadoPi) * 2.0f));
+            Math::Trigonometry::Cos(static_cast<double>((f - TornadoSwayPhase) * static_cast<float>(Math::Trigonometry::Pi) * 2.0f));
         const float swayShare = (static_cast<float>(swayWave) * 0.5f + 0.5f) * (f + 0.5f) - TornadoSwayOffset;
         const Math::Vector3 swayOffset = spin * Math::Scalar(funnel.sway * swayShare);
         const float widening = f - TornadoWidening > 0.0f ? f - TornadoWidening : 0.0f;
@@ -197,7 +193,7 @@ void TornadoParticleInstance::Update(const System::Time& step)
         const float reach = radius * funnel.radiusScale;
 
         particle.previousPosition = particle.position;
-        particle.position = Math::Vector3(static_cast<float>(TornadoSin(theta)) * reach,
+        particle.position = Math::Vector3(static_cast<float>(Math::Trigonometry::Sin(theta)) * reach,
                                           static_cast<float>(Math::Trigonometry::Cos(theta)) * reach, 0.0f) +
                             swayOffset + Math::Vector3(0.0f, 0.0f, rise);
         bounds.Extend(particle.position);

@@ -90,11 +90,10 @@ namespace
     {
         const float dx = X(p1) - X(p0);
         const float dy = Y(p1) - Y(p0);
-        const double pi = 3.14159265358979323846;
         double angle = Math::Trigonometry::Atan2(static_cast<double>(dy), static_cast<double>(dx));
         if (angle < 0.0)
-            angle += pi;
-        const int32_t bin = static_cast<int32_t>(angle / pi * DirectionBins);
+            angle += Math::Trigonometry::Pi;
+        const int32_t bin = static_cast<int32_t>(angle / Math::Trigonometry::Pi * DirectionBins);
         return std::clamp(bin, 0, DirectionBins) % DirectionBins;
     }
 

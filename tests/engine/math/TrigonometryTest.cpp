@@ -7,6 +7,7 @@
 
 using Math::Trigonometry::Atan2;
 using Math::Trigonometry::Cos;
+using Math::Trigonometry::Sin;
 
 TEST(TrigonometryTest, CosineMatchesTheRuntimeLibrary)
 {
@@ -22,6 +23,22 @@ TEST(TrigonometryTest, CosineMatchesTheRuntimeLibrary)
     EXPECT_NEAR(Cos(100000.0), std::cos(100000.0), 1e-12);
     EXPECT_TRUE(std::isnan(Cos(std::numeric_limits<double>::infinity())));
     EXPECT_TRUE(std::isnan(Cos(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(TrigonometryTest, SineMatchesTheRuntimeLibrary)
+{
+    // The quarter turn is subtracted in doubles, so the error grows with the angle's own rounding.
+    double largest = 0.0;
+    for (int i = -20000; i <= 20000; ++i)
+    {
+        const double x = i * 1.0e-3 * 3.3;
+        largest = std::fmax(largest, std::fabs(Sin(x) - std::sin(x)));
+    }
+    EXPECT_LT(largest, 1e-14);
+    EXPECT_EQ(Sin(Math::Trigonometry::HalfPi), 1.0);
+    EXPECT_NEAR(Sin(Math::Trigonometry::Pi / 6.0), 0.5, 1e-16);
+    EXPECT_NEAR(Sin(-90.0 * Math::Trigonometry::RadiansPerDegree), -1.0, 1e-16);
+    EXPECT_TRUE(std::isnan(Sin(std::numeric_limits<double>::infinity())));
 }
 
 TEST(TrigonometryTest, ArcTangentMatchesTheRuntimeLibrary)
