@@ -165,6 +165,16 @@ namespace
         }
         return text;
     }
+
+    // The natural resource of the tree of the persistent id on the tile, while the tile holds it; null once it is
+    // gone.
+    const NaturalResourceComponent* FollowedTree(const TileMap& map, uint32_t id, int32_t tile)
+    {
+        const ComponentEntity* occupant = map.GetOccupant(tile);
+        return occupant != nullptr && occupant->GetId() == id && !occupant->IsRemoved()
+                   ? occupant->GetComponent<NaturalResourceComponent>()
+                   : nullptr;
+    }
 }
 
 std::wstring TownAutopilot::RepositoryFolder()
@@ -671,21 +681,19 @@ void TownAutopilot::ObserveSaplings()
     constexpr float GrownAmount = 1.0f;
     TileMap& map = *loop->tileMap;
     const int32_t size = map.GetSize();
-    // The planted trees followed by their tiles: a tree whose tile holds another occupant, or the same address with
-    // less growth (a new tree in its place), is gone.
+    // The planted trees followed on their tiles: a tree whose tile holds another occupant (a new tree in its place
+    // included) is gone. A frost sets a tree's growth back without making it another.
     for (auto tree = saplings.begin(); tree != saplings.end();)
     {
-        const ComponentEntity* entity = tree->first;
-        const NaturalResourceComponent* resource =
-            map.GetOccupant(tree->second.tile) == entity ? entity->GetComponent<NaturalResourceComponent>() : nullptr;
-        if (resource != nullptr && !entity->IsRemoved() && resource->amount >= tree->second.amount)
+        const NaturalResourceComponent* resource = FollowedTree(map, tree->first, tree->second.tile);
+        if (resource != nullptr)
         {
-            tree->second.amount = resource->amount;
+            tree->second.grown = tree->second.grown || resource->amount >= GrownAmount;
             tree->second.held = resource->IsHeld();
             ++tree;
             continue;
         }
-        saplingsFelled += tree->second.amount >= GrownAmount && tree->second.held ? 1 : 0;
+        saplingsFelled += tree->second.grown && tree->second.held ? 1 : 0;
         tree = saplings.erase(tree);
     }
     // A forester plants on the tile it stands on.
@@ -703,11 +711,11 @@ void TownAutopilot::ObserveSaplings()
                 const NaturalResourceComponent* resource =
                     occupant != nullptr ? occupant->GetComponent<NaturalResourceComponent>() : nullptr;
                 if (resource == nullptr || occupant->IsRemoved() || resource->amount > PlantedAmount ||
-                    saplings.count(occupant) != 0 ||
+                    saplings.count(occupant->GetId()) != 0 ||
                     std::find(plantedKinds.begin(), plantedKinds.end(), occupant->componentDescription.Get()) ==
                         plantedKinds.end())
                     continue;
-                saplings[occupant] = Sapling{x + size * y, resource->amount, resource->IsHeld()};
+                saplings[occupant->GetId()] = Sapling{x + size * y, false, resource->IsHeld()};
             }
         }
     }
@@ -1100,9 +1108,11 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
             plantedKinds.push_back(forester->tree.Get());
     }
     TakeRegister();
-    // The saplings, the herds' animals and the docked boats are looked for again in the loaded game; the plan's areas
-    // are its entities now, each found again by its corner.
-    saplings.clear();
+    // The saplings are followed on in the loaded game where it has them, by their ids; the herds' animals and the
+    // docked boats are looked for again; the plan's areas are its entities now, each found again by its corner.
+    for (auto tree = saplings.begin(); tree != saplings.end();)
+        tree = FollowedTree(*game.tileMap, tree->first, tree->second.tile) != nullptr ? std::next(tree)
+                                                                                       : saplings.erase(tree);
     dockedBoats.clear();
     for (Herd& herd : herds)
     {

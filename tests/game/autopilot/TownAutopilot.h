@@ -126,16 +126,17 @@ struct TownAutopilot : TownScenario
     };
     std::vector<Season> seasons;
     // The trees the plan's foresters plant, looked at every second: each one seen where a forester stood as it was
-    // planted, by its tile, with its amount and whether a gatherer held it at the last look; and the saplings that
-    // grew up and were then felled (held by a gatherer when last seen, gone since: a tree dying of age is not held).
+    // planted, by its persistent id (the same tree whatever a frost takes off its growth, and in a loaded game), with
+    // its tile, whether it has grown up and whether a gatherer held it at the last look; and the saplings that grew
+    // up and were then felled (held by a gatherer when last seen, gone since: a tree dying of age is not held).
     struct Sapling
     {
         int32_t tile = 0;
-        float amount = 0.0f;
+        bool grown = false;
         bool held = false;
     };
     std::vector<const ComponentDescription*> plantedKinds;
-    std::map<const ComponentEntity*, Sapling> saplings;
+    std::map<uint32_t, Sapling> saplings;
     int32_t saplingsFelled = 0;
     int32_t birthsAtYearStart = 0;
     // The pastures the plan placed with an animal, each found by its corner: the player chooses the animal in the

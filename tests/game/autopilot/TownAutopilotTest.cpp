@@ -368,31 +368,42 @@ TEST_F(TownAutopilot, APlannedPasturesHerdIsSeenBornPastItsRoomAndButcheredBack)
 
 // A planned forester's worker plants a sapling, which the books follow from the tile the forester stood on. Of the
 // followed trees only one that grew up and was then felled by a gatherer (held when last seen) counts: not one that
-// died of age, nor a sapling felled before it grew up.
+// died of age, nor a sapling felled before it grew up. A frost that sets a tree's growth back leaves it the same tree,
+// grown up or not, and so does a load; a new tree in its place is another.
 TEST_F(TownAutopilot, OnlyAPlantedTreeThatGrewUpAndWasFelledCountsAsFelled)
 {
     ASSERT_TRUE(StartAutopilot("day 0 Game/Building/Forester.rsc 73 20\nday 0 hire forester 1\n"));
     loop->ruleFlags |= GameLoop::RuleZeroCost;
     ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return !saplings.empty(); }));
-    const ComponentEntity* planted = saplings.begin()->first;
+    const ComponentEntity* planted = loop->tileMap->GetOccupant(saplings.begin()->second.tile);
+    ASSERT_NE(nullptr, planted);
     EXPECT_EQ(Kind(L"Game/Nature/Broadleaf.rsc").Get(), planted->componentDescription.Get());
-    EXPECT_EQ(planted, loop->tileMap->GetOccupant(saplings.begin()->second.tile));
+    EXPECT_EQ(saplings.begin()->first, planted->GetId());
     EXPECT_EQ(0, saplingsFelled);
+    // A load keeps the sapling followed.
+    const uint32_t sapling = saplings.begin()->first;
+    Restore(SaveBytes());
+    EXPECT_EQ(1u, saplings.count(sapling));
 
     struct Case
     {
         const char* name;
         float amount;
+        // The amount a frost leaves it at before it is felled; none when negative.
+        float frosted;
         bool held;
         bool felled;
         int32_t counted;
     };
     // An amount past every lifespan: the tree dies of age at its next growth.
     constexpr float PastLifespan = 1000.0f;
+    constexpr float NoFrost = -1.0f;
     const Case cases[] = {
-        {"grown, felled by a gatherer", 1.2f, true, true, 1},
-        {"grown, died of age", PastLifespan, false, false, 0},
-        {"a sapling felled", 0.5f, true, true, 0},
+        {"grown, felled by a gatherer", 1.2f, NoFrost, true, true, 1},
+        {"grown, died of age", PastLifespan, NoFrost, false, false, 0},
+        {"a sapling felled", 0.5f, NoFrost, true, true, 0},
+        {"grown, set back by a frost, felled", 1.2f, 0.9f, true, true, 1},
+        {"a sapling set back by a frost, grown, felled", 0.5f, 0.3f, true, true, 1},
     };
     std::vector<ComponentEntity*> trees;
     for (const Case& c : cases)
@@ -405,21 +416,40 @@ TEST_F(TownAutopilot, OnlyAPlantedTreeThatGrewUpAndWasFelledCountsAsFelled)
         NaturalResourceComponent& resource = *tree->GetComponent<NaturalResourceComponent>();
         resource.amount = c.amount;
         resource.ChangeFlags(c.held ? NaturalResourceComponent::HeldFlag : 0, 0);
-        saplings[tree] = Sapling{tile, c.amount, false};
+        saplings[tree->GetId()] = Sapling{tile, false, false};
         trees.push_back(tree);
+    }
+    Play(1.0f);
+    // The frosts, and the saplings set back grown up after them.
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        if (cases[i].frosted >= 0.0f)
+            trees[i]->GetComponent<NaturalResourceComponent>()->amount = cases[i].frosted;
     }
     Play(1.0f);
     for (size_t i = 0; i < trees.size(); ++i)
     {
+        if (cases[i].frosted >= 0.0f)
+        {
+            EXPECT_EQ(1u, saplings.count(trees[i]->GetId())) << cases[i].name << " is no longer followed";
+            if (cases[i].amount < 1.0f)
+                trees[i]->GetComponent<NaturalResourceComponent>()->amount = 1.0f;
+        }
+    }
+    Play(1.0f);
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        ids.push_back(trees[i]->GetId());
         if (cases[i].felled)
             trees[i]->GetComponent<NaturalResourceComponent>()->Remove(nullptr, false);
     }
     // The fall of the tree that died.
     Play(AutopilotFallSeconds);
     int32_t counted = 0;
-    for (size_t i = 0; i < trees.size(); ++i)
+    for (size_t i = 0; i < ids.size(); ++i)
     {
-        EXPECT_EQ(0u, saplings.count(trees[i])) << cases[i].name << " is still followed";
+        EXPECT_EQ(0u, saplings.count(ids[i])) << cases[i].name << " is still followed";
         counted += cases[i].counted;
     }
     EXPECT_EQ(counted, saplingsFelled);
