@@ -217,6 +217,8 @@ bool TownAutopilot::StartAutopilot(const std::string& planText, int32_t mapSize)
     bookedAtStart = GoodsBooked();
     heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
     bookedBefore = ProducedLessUsed();
+    carriers = LookAtCarriers();
+    pileTiles = LookAtPiles();
     return true;
 }
 
@@ -1030,6 +1032,48 @@ std::vector<int32_t> TownAutopilot::GoodsBooked() const
     return booked;
 }
 
+std::map<const CitizenComponent*, TownAutopilot::Carrier> TownAutopilot::LookAtCarriers() const
+{
+    std::map<const CitizenComponent*, Carrier> carrying;
+    for (const CitizenComponent* citizen : Citizens())
+    {
+        Carrier& carrier = carrying[citizen];
+        carrier.tile = citizen->GetTile();
+        carrier.units.assign(TownManager::ResourceClassCount, 0);
+        const StorageComponent* goods = citizen->GetCarriedGoods();
+        for (int32_t e = 0; goods != nullptr && e < goods->GetEntryCount(); ++e)
+        {
+            const int32_t resourceClass = GetResourceClass(goods->GetEntry(e).good.Get());
+            if (resourceClass >= 0 && resourceClass < TownManager::ResourceClassCount)
+                carrier.units[resourceClass] += goods->GetEntry(e).amount;
+        }
+    }
+    return carrying;
+}
+
+std::map<const ComponentEntity*, int32_t> TownAutopilot::LookAtPiles() const
+{
+    std::map<const ComponentEntity*, int32_t> piles;
+    const int32_t size = loop->tileMap->GetSize();
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        const MapComponent* footprint =
+            entity != nullptr && !entity->IsRemoved() && entity->GetComponent<RawMaterialComponent>() != nullptr
+                ? entity->GetComponent<MapComponent>()
+                : nullptr;
+        if (footprint != nullptr)
+            piles[entity] = footprint->x + size * footprint->y;
+    }
+    return piles;
+}
+
+bool TownAutopilot::LosesWhatIsPutDown(int32_t tile) const
+{
+    // A citizen puts goods down on the first tile the search without a mask finds around it.
+    return tile < 0 || loop->tileMap->FindDropTile(tile, false, NoDropMask) < 0;
+}
+
 void TownAutopilot::BookLosses()
 {
     std::set<const ComponentEntity*> expiring;
@@ -1049,6 +1093,22 @@ void TownAutopilot::BookLosses()
         losing = losing || damagedBuildings.count(building) == 0;
     losing = losing || leavers != leaversBooked;
     leaversBooked = leavers;
+    std::map<const CitizenComponent*, Carrier> carrying = LookAtCarriers();
+    for (const auto& [citizen, now] : carrying)
+    {
+        const auto before = carriers.find(citizen);
+        if (losing || before == carriers.end())
+            continue;
+        bool putDown = false;
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+            putDown = putDown || now.units[c] < before->second.units[c];
+        losing = putDown && (LosesWhatIsPutDown(before->second.tile) || LosesWhatIsPutDown(now.tile));
+    }
+    carriers.swap(carrying);
+    std::map<const ComponentEntity*, int32_t> piles = LookAtPiles();
+    for (const auto& [pile, tile] : pileTiles)
+        losing = losing || (piles.count(pile) == 0 && LosesWhatIsPutDown(tile));
+    pileTiles.swap(piles);
     if (losing)
     {
         for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
@@ -1121,6 +1181,8 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
     }
     heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
     bookedBefore = ProducedLessUsed();
+    carriers = LookAtCarriers();
+    pileTiles = LookAtPiles();
     for (Season& season : seasons)
     {
         season.area = nullptr;

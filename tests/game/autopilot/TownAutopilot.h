@@ -38,6 +38,8 @@ struct TownAutopilot : TownScenario
     static constexpr int32_t YearsMapSize = 256;
     // The town bar's tool that marks natural resources for clearing.
     static constexpr const wchar_t* ClearingToolPath = L"Game/Toolbar.rsc:clearingTool";
+    // The mask of a drop search that goes without one, as a citizen's putting goods down does.
+    static constexpr uint32_t NoDropMask = 0;
 
     // The repository's folder (bin\ is build\<arch>\bin\) and the folder the scripted runs write their saves to
     // (build\<arch>\autopilot\); the other architecture's of the latter.
@@ -171,11 +173,23 @@ struct TownAutopilot : TownScenario
     // The game time the player has played.
     float playedSeconds = 0.0f;
     // The units of each class lost as the Parts lose goods: a pile nobody collected within its year goes, a damaged
-    // building's stock is lost, a citizen who dies takes what it carries along. A second in which such a pile went, a
-    // building was damaged or a citizen left the register books the units that vanished unexplained during it as
-    // lost; an unexplained change in any other second stays for Check to name.
+    // building's stock is lost, a citizen who dies takes what it carries along, goods a citizen puts down where no
+    // tile near it takes a pile are gone. A second in which such a pile went, a building was damaged, a citizen left
+    // the register, a citizen who stood where no pile can lie, at the end of the last second or of this one, put
+    // goods down or a pile went from where none can be put down (taken up and put down again within the second)
+    // books the units that vanished unexplained during it as lost; an unexplained change in any other second stays
+    // for Check to name.
     std::vector<int32_t> lost;
     int32_t leaversBooked = 0;
+    // What a citizen carried of each class at the end of the last second, and the tile it stood on.
+    struct Carrier
+    {
+        int32_t tile = -1;
+        std::vector<int32_t> units;
+    };
+    std::map<const CitizenComponent*, Carrier> carriers;
+    // The piles at the end of the last second by their tiles.
+    std::map<const ComponentEntity*, int32_t> pileTiles;
     // The goods held and booked (before losses) at the end of the last second, the piles about to go then and the
     // buildings damaged then.
     std::vector<int32_t> heldBefore;
@@ -238,6 +252,11 @@ private:
                                    std::set<const ComponentEntity*>* damaged) const;
     // Produced less used since the start.
     std::vector<int32_t> ProducedLessUsed() const;
+    // What every citizen carries and where it stands, where every pile lies; whether goods put down on the tile are
+    // lost (no tile near it takes a pile).
+    std::map<const CitizenComponent*, Carrier> LookAtCarriers() const;
+    std::map<const ComponentEntity*, int32_t> LookAtPiles() const;
+    bool LosesWhatIsPutDown(int32_t tile) const;
 
     // The plan's text, read again with a loaded game.
     std::string plan;

@@ -9,10 +9,14 @@
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/ImmigrationComponent.h"
+#include "citizen/RawMaterialActions.h"
+#include "citizen/TaskPlan.h"
 #include "economy/PastureComponent.h"
+#include "economy/RawMaterialComponent.h"
 #include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
@@ -48,6 +52,9 @@ namespace
     constexpr int32_t AutopilotPastureRoom = 7;
     // The age of the citizens a short game adds to reach the nomads' population.
     constexpr float AutopilotSettlerAge = 4.0f;
+    // A fisher's catch, and the seconds a citizen handed one is kept still.
+    constexpr int32_t AutopilotCatch = 5;
+    constexpr float AutopilotStillSeconds = 10.0f;
     // The seconds a tree that died takes to fall and go.
     constexpr float AutopilotFallSeconds = 20.0f;
     constexpr const wchar_t* AutopilotMonthSave = L"FirstMonth.sav";
@@ -301,6 +308,69 @@ TEST_F(TownAutopilot, AnAreaOnStrewnGroundHasItsSpotClearedAndGoesThere)
     ASSERT_EQ(1u, seasons.size());
     EXPECT_EQ(x, seasons.front().x);
     EXPECT_EQ(y, seasons.front().y);
+}
+
+// Goods a citizen puts down where no tile near it takes a pile are gone, as the game loses them: the books book them
+// as lost, also when the citizen took them up from a pile there within the same second. Goods that vanish from the
+// hands of a citizen standing where a pile can lie stay unexplained, and Check names their class.
+TEST_F(TownAutopilot, GoodsPutDownWhereNoPileCanLieAreBookedAsLostAndOthersThatVanishAreNamed)
+{
+    ASSERT_TRUE(StartAutopilot(""));
+    const TileMap& map = *loop->tileMap;
+    int32_t nowhere = -1;
+    for (int32_t tile = 0; tile < map.GetSize() * map.GetSize() && nowhere < 0; ++tile)
+        nowhere = map.FindDropTile(tile, false, NoDropMask) < 0 ? tile : -1;
+    ASSERT_GE(nowhere, 0) << "the map has no spot where a pile cannot lie";
+    const Object::ExternalPtr<ComponentDescription> fish = Good(L"fish");
+    const int32_t food = GetResourceClass(fish.Get());
+    // Two citizens handed a catch as a fisher's work step makes one, kept still (the first where no pile can lie,
+    // the second where it stands) for the seconds the books look at them.
+    const std::vector<CitizenComponent*> citizens = Citizens();
+    ASSERT_GE(citizens.size(), 2u);
+    CitizenComponent& stranded = *citizens[0];
+    CitizenComponent& ashore = *citizens[1];
+    stranded.entity->GetComponent<ModelComponent>()->SetTransform(
+        map.GetGroundPosition(map.GetTileCentre(nowhere), false, nullptr), 0.0f);
+    for (CitizenComponent* citizen : {&stranded, &ashore})
+    {
+        TaskPlan plan(citizen, TaskPlan::Abandon);
+        plan.Idle(System::Time(AutopilotStillSeconds));
+        plan.Queue();
+        loop->townManager->AddProduced(nullptr, false, fish.Get(), AutopilotCatch);
+        citizen->AddCarried(fish.Get(), AutopilotCatch);
+    }
+    ASSERT_GE(map.FindDropTile(ashore.GetTile(), false, NoDropMask), 0);
+    Play(1.0f);
+    ASSERT_EQ(AutopilotCatch, stranded.GetCarriedAmountOf(fish.Get()));
+    ASSERT_EQ(AutopilotCatch, ashore.GetCarriedAmountOf(fish.Get()));
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+
+    DropOffRawMaterial::DropEverything(&stranded);
+    Play(1.0f);
+    EXPECT_FALSE(stranded.IsCarrying());
+    EXPECT_EQ(AutopilotCatch, lost[food]);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+
+    // A catch laid beside the stranded citizen, taken up and put down again within one second.
+    loop->townManager->AddProduced(nullptr, false, fish.Get(), AutopilotCatch);
+    ComponentEntity* pile = RawMaterialComponent::LayPile(fish.Get(), nowhere, AutopilotCatch, loop->entityManager);
+    ASSERT_NE(nullptr, pile);
+    Play(1.0f);
+    ASSERT_FALSE(pile->IsRemoved());
+    stranded.AddCarried(fish.Get(), AutopilotCatch);
+    pile->GetComponent<RawMaterialComponent>()->amount = 0;
+    loop->entityManager->DestroyEntity(pile);
+    DropOffRawMaterial::DropEverything(&stranded);
+    Play(1.0f);
+    EXPECT_EQ(2 * AutopilotCatch, lost[food]);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+
+    ashore.RemoveCarried(fish.Get(), AutopilotCatch);
+    Play(1.0f);
+    EXPECT_EQ(2 * AutopilotCatch, lost[food]);
+    const std::vector<std::string> broken = Check();
+    ASSERT_EQ(1u, broken.size()) << AutopilotJoin(broken);
+    EXPECT_EQ(0u, broken.front().find("class " + std::to_string(food) + " ")) << broken.front();
 }
 
 TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
