@@ -45,6 +45,12 @@ void RouteCache::Update(const System::Time& step)
         DropOldest();
 }
 
+void RouteCache::Clear()
+{
+    while (readPos != writePos)
+        DropOldest();
+}
+
 void RouteCache::DropOldest()
 {
     RouteEntry& entry = entries[readPos];

@@ -45,6 +45,8 @@ public:
     void Store(int32_t a, int32_t b, int32_t length);
     // Advances game time by the step, then drops every entry, oldest first, that is older than the expiry.
     void Update(const System::Time& step);
+    // Drops every entry; the time goes on.
+    void Clear();
 
     const System::Time& GetTime() const { return now; }
     // Live entries.

@@ -625,8 +625,14 @@ int32_t TileMap::GetPathDistance(int32_t a, int32_t b)
     if (!IsReachable(WalkableTypes, a, b) || pathRegions == nullptr)
         return -1;
     // The tiles' ids must be those of the current regions: a block queued for rebuilding still names ids that its
-    // rebuild releases.
-    pathRegions->Update();
+    // rebuild releases. Rebuilt or relinked regions change the routes around them and hand released ids to other
+    // pieces of ground, so the lengths cached before no longer hold: the cache answers only for the regions as they
+    // stand (as a loaded game's, which starts empty, does).
+    if (pathRegions->IsDirty())
+    {
+        pathRegions->Update();
+        routeCache->Clear();
+    }
     const int32_t ra = FindNearbyPathRegion(a);
     const int32_t rb = FindNearbyPathRegion(b);
     if (ra < 0 || rb < 0)

@@ -64,9 +64,9 @@ struct TileEntityEntry
 // records its blocking entity and occupant, the entity kind it remembers, its type (how it may be walked), its road
 // bytes, fertility and the coverage counters components raise around themselves. Two kinds of connectivity are kept:
 // connectivity regions (8-connected pieces of walkable tiles, recomputed lazily for reachability) and path regions
-// (PathRegions, for distance estimates, with answers kept in a RouteCache for 120 s of game time). The map owns the
-// path thread, whose grid it keeps in step with every type and blocking change, and a picking scene of walkable
-// meshes (bridges, floors) that lift the ground above the terrain.
+// (PathRegions, for distance estimates, with answers kept in a RouteCache for 120 s of game time or until the regions
+// next change). The map owns the path thread, whose grid it keeps in step with every type and blocking change, and a
+// picking scene of walkable meshes (bridges, floors) that lift the ground above the terrain.
 //
 // Entities stand on the map through footprints: a rectangle (x, y, width, height, tiles x..x+width-1 by
 // y..y+height-1) already rotated, a footprint text and its rotation. The text holds rows of equal width, each followed
@@ -369,7 +369,8 @@ public:
     bool IsReachable(uint32_t mask, int32_t a, int32_t b);
     // The tile's path region, else the first one within three rings; -1 when none.
     int32_t FindNearbyPathRegion(int32_t tile) const;
-    // -1 when unreachable or without path regions; 1 within one path region; else the route length.
+    // -1 when unreachable or without path regions; 1 within one path region; else the route length. Brings the path
+    // regions up to date first; when that changed them, the route cache is emptied.
     int32_t GetPathDistance(int32_t a, int32_t b);
     // GetPathDistance, or size + the straight tile distance when that is negative.
     int32_t GetTravelDistance(int32_t a, int32_t b);

@@ -6,6 +6,7 @@
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/ImmigrationComponent.h"
+#include "economy/AssignmentPass.h"
 #include "economy/AttendanceComponent.h"
 #include "economy/BoatComponent.h"
 #include "economy/CropFieldComponent.h"
@@ -1132,6 +1133,9 @@ void TownAutopilot::SeedUnsaved()
         return;
     loop->environment->SetNoiseSeeds(static_cast<int32_t>(moment), Seed);
     loop->environment->RestartTornadoClock();
+    AssignmentPass& pass = loop->townManager->GetHousingPass();
+    pass.Pairs.Clear();
+    pass.Cursor = -1;
 }
 
 std::vector<uint8_t> TownAutopilot::SaveBytes()

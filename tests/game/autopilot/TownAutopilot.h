@@ -72,8 +72,9 @@ struct TownAutopilot : TownScenario
     std::vector<int32_t> GoodsBooked() const;
 
     // What a save leaves out, drawn anew from the town's seed and the game seconds played: the persistent ids of the
-    // objects made from now on and (with a game running) the temperature noise's seeds, and the tornado clock back at
-    // zero, as a read game's starts. A run, and its continuation from a save taken at this moment, play on alike.
+    // objects made from now on and (with a game running) the temperature noise's seeds, the tornado clock back at
+    // zero and a housing and job pass under way dropped (the next update starts it anew), as a read game's start. A
+    // run, and its continuation from a save taken at this moment, play on alike.
     void SeedUnsaved();
     // The bytes of a save of the running game, as a save file's game block holds them.
     std::vector<uint8_t> SaveBytes();

@@ -156,3 +156,27 @@ TEST_F(TileMapTest, TilesBeyondTheLastWholeBlockHaveNoPathRegion)
     // Nearby regions cover the strip next to the blocks.
     EXPECT_EQ(map->GetPathRegion(At(15, 3)), map->FindNearbyPathRegion(At(17, 3)));
 }
+
+// A wall raised across open ground after the route between its sides was asked for: the next distance is the
+// detour's, as a map built with the wall answers it (and a loaded game, whose cache starts empty), not the length
+// cached for the regions as they stood before.
+TEST_F(TileMapTest, ARouteAskedForAfterItsRegionsChangedIsTheNewOne)
+{
+    constexpr int32_t Size = 32;
+    constexpr int32_t WallX = 16;
+    constexpr int32_t WallEnd = 28;
+    std::vector<std::string> walled(Size, std::string(Size, '.'));
+    for (int32_t y = 0; y < WallEnd; ++y)
+        walled[y][WallX] = '#';
+    PictureMap(Size, walled);
+    const int32_t detour = map->GetPathDistance(At(8, 0), At(24, 0));
+
+    FlatMap(Size);
+    const int32_t open = map->GetPathDistance(At(8, 0), At(24, 0));
+    ASSERT_LT(open, detour);
+    EXPECT_EQ(1, map->GetRouteCache()->GetCount());
+    for (int32_t y = 0; y < WallEnd; ++y)
+        map->SetTileType(At(WallX, y), TileMap::HighLand);
+    EXPECT_EQ(detour, map->GetPathDistance(At(8, 0), At(24, 0)));
+    EXPECT_EQ(1, map->GetRouteCache()->GetCount());
+}
