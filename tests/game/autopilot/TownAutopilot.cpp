@@ -464,15 +464,26 @@ bool TownAutopilot::PlaceArea(const TownPlanStep& step)
     TileMap& map = *loop->tileMap;
     const Collection::Array<uint32_t> noMasks;
     const System::String none;
+    const int32_t size = map.GetSize();
+    const ComponentEntity* yard = Yard();
+    const MapComponent* yardMap = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
+    int32_t yardX = 0;
+    int32_t yardY = 0;
+    if (yardMap != nullptr)
+        yardMap->GetPosition(yardX, yardY);
+    // The tool's own test of the area, and a walk from the yard: its workers must reach its slots (an orchard's
+    // keepers pick only trees they can walk to).
     auto fits = [&](int32_t sx, int32_t sy) {
         return map.IsFootprintPlaceable(sx, sy, step.a, step.b, drag.tileMask, noMasks, none,
                                         PlacementTool::MinNormalZ, PlacementTool::HeightTolerance,
                                         PlacementTool::BaseHeight, drag.ignoreBlocking, none, 0,
-                                        drag.replaceable.Get());
+                                        drag.replaceable.Get()) &&
+               (yardMap == nullptr ||
+                map.IsReachable(TileMap::WalkableTypes, yardX + size * yardY, sx - 1 + size * (sy - 1)));
     };
     int32_t sx = 0;
     int32_t sy = 0;
-    if (!FindSpot(step, step.a, step.b, map.GetSize() / 4, fits, sx, sy))
+    if (!FindSpot(step, step.a, step.b, size / 4, fits, sx, sy))
         return false;
     ToolController::ClearReplaceable(sx, sy, sx + step.a - 1, sy + step.b - 1, drag.replaceable.Get());
     ComponentEntity* area = new ComponentEntity(kind);
@@ -566,11 +577,19 @@ void TownAutopilot::ObserveSeasons()
     const int32_t month = loop->calendar->GetMonth();
     for (Season& season : seasons)
     {
-        if (season.area == nullptr || season.area->IsRemoved() ||
-            season.area->GetComponent<CropFieldComponent>() == nullptr)
+        if (season.area == nullptr || season.area->IsRemoved())
             continue;
         const StateMachine* machine = StateMachineComponent::MachineOf(season.area);
         const int32_t state = machine != nullptr ? machine->GetState() : -1;
+        // An orchard's year counts as picked once a keeper has picked a tree of its harvest.
+        if (const OrchardComponent* orchard = season.area->GetComponent<OrchardComponent>())
+        {
+            for (int32_t i = 0; i < orchard->slots.GetCount() && state == OrchardComponent::StateHarvesting; ++i)
+                season.reaped = season.reaped || orchard->slots[i].picked;
+            continue;
+        }
+        if (season.area->GetComponent<CropFieldComponent>() == nullptr)
+            continue;
         season.sown = season.sown || (state == CropFieldComponent::StateGrowing && month <= LastSowingMonth);
         season.reaped = season.reaped || (state == CropFieldComponent::StateHarvesting && month >= FirstReapingMonth);
     }
@@ -791,8 +810,11 @@ std::vector<std::string> TownAutopilot::CheckYear()
         }
         else if (const OrchardComponent* orchard = season.area->GetComponent<OrchardComponent>())
         {
-            if (orchard->lastHarvestYear == year)
+            // A harvest begun counts only with fruit picked: one whose trees the keepers cannot reach never ends.
+            if (orchard->lastHarvestYear == year && season.reaped)
                 ++season.pickedYears;
+            else if (orchard->lastHarvestYear == year)
+                broken.push_back("the orchard of " + area + " began its harvest and none of its fruit was picked");
             else if (season.pickedYears > 0)
                 broken.push_back("the orchard of " + area + " bore fruit before and was not picked");
         }

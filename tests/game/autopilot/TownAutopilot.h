@@ -56,9 +56,10 @@ struct TownAutopilot : TownScenario
     // its event logged, no citizen refers to an entity the game deleted.
     std::vector<std::string> Check() const;
     // The seasons' outcomes of the year that has just ended, each missing one named: every crop field laid out before
-    // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), every orchard that has borne fruit
-    // once is picked again every year, a trade post operating when the year began had a boat dock and sail off the
-    // map, and the town had a birth. Starts the next year's record.
+    // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), an orchard's harvest begun in the year
+    // had fruit picked and every orchard that has borne fruit once is picked again every year, a trade post operating
+    // when the year began had a boat dock and sail off the map, and the town had a birth. Starts the next year's
+    // record.
     std::vector<std::string> CheckYear();
     // The units of each resource class the town holds: in every storage (buildings, larders, hands) and pile.
     std::vector<int32_t> GoodsHeld() const;
@@ -107,7 +108,7 @@ struct TownAutopilot : TownScenario
     // The logged deaths by their cause (CitizenComponent::DeathCause).
     std::vector<int32_t> deathsByCause = std::vector<int32_t>(EventLog::EventDeathLast + 1, 0);
     // The areas the plan laid out with a plant, and what the running year saw of each: a crop field sown and reaped,
-    // an orchard picked; the year's births.
+    // an orchard picked (reaped: a tree of its harvest picked); the year's births.
     struct Season
     {
         ComponentEntity* area = nullptr;
