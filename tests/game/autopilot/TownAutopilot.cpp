@@ -810,11 +810,15 @@ std::vector<std::string> TownAutopilot::CheckYear()
         }
         else if (const OrchardComponent* orchard = season.area->GetComponent<OrchardComponent>())
         {
-            // A harvest begun counts only with fruit picked: one whose trees the keepers cannot reach never ends.
-            if (orchard->lastHarvestYear == year && season.reaped)
+            // A year counts with fruit picked in it, a harvest begun without it does not: one whose trees the keepers
+            // cannot reach never ends. A harvest begun in the calendar year still running may have its picking ahead.
+            const StateMachine* machine = StateMachineComponent::MachineOf(season.area);
+            const bool harvesting = machine != nullptr && machine->GetState() == OrchardComponent::StateHarvesting;
+            if (season.reaped)
                 ++season.pickedYears;
-            else if (orchard->lastHarvestYear == year)
-                broken.push_back("the orchard of " + area + " began its harvest and none of its fruit was picked");
+            else if (harvesting && orchard->lastHarvestYear < loop->calendar->GetYear())
+                broken.push_back("the orchard of " + area + " began its harvest of year " +
+                                 std::to_string(orchard->lastHarvestYear) + " and none of its fruit was picked");
             else if (season.pickedYears > 0)
                 broken.push_back("the orchard of " + area + " bore fruit before and was not picked");
         }
