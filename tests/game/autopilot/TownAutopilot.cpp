@@ -449,6 +449,19 @@ bool TownAutopilot::IsClearedAway(const ComponentEntity* occupant)
            occupant->GetComponent<RawMaterialComponent>() != nullptr;
 }
 
+bool TownAutopilot::WalkableFromYard(int32_t x, int32_t y) const
+{
+    const ComponentEntity* yard = Yard();
+    const MapComponent* yardMap = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
+    if (yardMap == nullptr)
+        return true;
+    int32_t yardX = 0;
+    int32_t yardY = 0;
+    yardMap->GetPosition(yardX, yardY);
+    const int32_t size = loop->tileMap->GetSize();
+    return loop->tileMap->IsReachable(TileMap::WalkableTypes, yardX + size * yardY, x - 1 + size * (y - 1));
+}
+
 bool TownAutopilot::PlaceAround(const TownPlanStep& step)
 {
     ComponentDescription* kind = step.kind.Get();
@@ -459,12 +472,6 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     const int32_t size = map.GetSize();
     const int32_t w = placed.width;
     const int32_t h = placed.height;
-    const ComponentEntity* yard = Yard();
-    const MapComponent* yardMap = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
-    int32_t yardX = 0;
-    int32_t yardY = 0;
-    if (yardMap != nullptr)
-        yardMap->GetPosition(yardX, yardY);
     // The tool's own test of the footprint, and a walk from the yard.
     auto fits = [&](int32_t sx, int32_t sy) {
         return map.IsFootprintPlaceable(sx, sy, w, h, placed.tileMask, placed.layoutMasks, placed.layout,
@@ -472,8 +479,7 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
                                         PlacementTool::BaseHeight, false,
                                         footprint != nullptr ? footprint->footprint : noFootprint, 0,
                                         placed.replaceable.Get()) &&
-               (yardMap == nullptr ||
-                map.IsReachable(TileMap::WalkableTypes, yardX + size * yardY, sx - 1 + size * (sy - 1)));
+               WalkableFromYard(sx, sy);
     };
     int32_t sx = 0;
     int32_t sy = 0;
@@ -517,7 +523,8 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
     TileMap& map = *loop->tileMap;
     const int32_t size = map.GetSize();
     const int32_t rings = size / 4;
-    // The area tool's own test of every tile.
+    // The area tool's own test of every tile; the spot's workers walk to it from the yard (an orchard's keepers pick
+    // only trees they can walk to).
     auto tileFits = [&](int32_t x, int32_t y) {
         return map.IsTilePlaceable(x, y, drag.tileMask, DragTool::MinNormalZ, DragTool::HeightTolerance,
                                    DragTool::BaseHeight, drag.ignoreBlocking, false, drag.replaceable.Get());
@@ -531,7 +538,7 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
                     return false;
             }
         }
-        return true;
+        return WalkableFromYard(sx, sy);
     };
     // Ground the clearing makes fit: a tile that fits, or one whose natural resource (marked for clearing or not) or
     // pile stands on ground of the area's types.
@@ -555,7 +562,7 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
                     return false;
             }
         }
-        return true;
+        return WalkableFromYard(sx, sy);
     };
     int32_t sx = 0;
     int32_t sy = 0;
@@ -666,11 +673,19 @@ void TownAutopilot::ObserveSeasons()
     const int32_t month = loop->calendar->GetMonth();
     for (Season& season : seasons)
     {
-        if (season.area == nullptr || season.area->IsRemoved() ||
-            season.area->GetComponent<CropFieldComponent>() == nullptr)
+        if (season.area == nullptr || season.area->IsRemoved())
             continue;
         const StateMachine* machine = StateMachineComponent::MachineOf(season.area);
         const int32_t state = machine != nullptr ? machine->GetState() : -1;
+        // An orchard's year counts as picked once a keeper has picked a tree of its harvest.
+        if (const OrchardComponent* orchard = season.area->GetComponent<OrchardComponent>())
+        {
+            for (int32_t i = 0; i < orchard->slots.GetCount() && state == OrchardComponent::StateHarvesting; ++i)
+                season.reaped = season.reaped || orchard->slots[i].picked;
+            continue;
+        }
+        if (season.area->GetComponent<CropFieldComponent>() == nullptr)
+            continue;
         season.sown = season.sown || (state == CropFieldComponent::StateGrowing && month <= LastSowingMonth);
         season.reaped = season.reaped || (state == CropFieldComponent::StateHarvesting && month >= FirstReapingMonth);
     }
@@ -889,8 +904,15 @@ std::vector<std::string> TownAutopilot::CheckYear()
         }
         else if (const OrchardComponent* orchard = season.area->GetComponent<OrchardComponent>())
         {
-            if (orchard->lastHarvestYear == year)
+            // A year counts with fruit picked in it, a harvest begun without it does not: one whose trees the keepers
+            // cannot reach never ends. A harvest begun in the calendar year still running may have its picking ahead.
+            const StateMachine* machine = StateMachineComponent::MachineOf(season.area);
+            const bool harvesting = machine != nullptr && machine->GetState() == OrchardComponent::StateHarvesting;
+            if (season.reaped)
                 ++season.pickedYears;
+            else if (harvesting && orchard->lastHarvestYear < loop->calendar->GetYear())
+                broken.push_back("the orchard of " + area + " began its harvest of year " +
+                                 std::to_string(orchard->lastHarvestYear) + " and none of its fruit was picked");
             else if (season.pickedYears > 0)
                 broken.push_back("the orchard of " + area + " bore fruit before and was not picked");
         }

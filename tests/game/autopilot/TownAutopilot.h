@@ -61,9 +61,10 @@ struct TownAutopilot : TownScenario
     // its event logged, no citizen refers to an entity the game deleted.
     std::vector<std::string> Check() const;
     // The seasons' outcomes of the year that has just ended, each missing one named: every crop field laid out before
-    // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), every orchard that has borne fruit
-    // once is picked again every year, a trade post operating when the year began had a boat dock and sail off the
-    // map, and the town had a birth. Starts the next year's record.
+    // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), an orchard's harvest begun in the year
+    // had fruit picked and every orchard that has borne fruit once is picked again every year, a trade post operating
+    // when the year began had a boat dock and sail off the map, and the town had a birth. Starts the next year's
+    // record.
     std::vector<std::string> CheckYear();
     // The units of each resource class the town holds: in every storage (buildings, larders, hands) and pile.
     std::vector<int32_t> GoodsHeld() const;
@@ -115,7 +116,7 @@ struct TownAutopilot : TownScenario
     // The logged deaths by their cause (CitizenComponent::DeathCause).
     std::vector<int32_t> deathsByCause = std::vector<int32_t>(EventLog::EventDeathLast + 1, 0);
     // The areas the plan laid out with a plant, and what the running year saw of each: a crop field sown and reaped,
-    // an orchard picked; the year's births.
+    // an orchard picked (reaped: a tree of its harvest picked); the year's births.
     struct Season
     {
         ComponentEntity* area = nullptr;
@@ -214,6 +215,8 @@ private:
     // Whether a tile's occupant goes once its ground is cleared: none, a natural resource (the clearing fells or
     // removes it) or a pile (carried off).
     static bool IsClearedAway(const ComponentEntity* occupant);
+    // Whether the tile before the spot's corner (its free margin) is reached on foot from the yard; true without one.
+    bool WalkableFromYard(int32_t x, int32_t y) const;
     bool PlaceAround(const TownPlanStep& step);
     // An area step: placed on the first spot that fits; else, on ground overgrown all round, the plants of the first
     // spot that clearing them would free marked with the clearing tool (the step waits while they go); else no ground.
