@@ -29,7 +29,6 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ForesterWork, AutoPickupWork);
 
 namespace
 {
-
     // The first tile type that is not walked through and the last.
     constexpr int32_t FirstBlockedType = 5;
     constexpr int32_t LastBlockedType = 8;

@@ -25,7 +25,7 @@ const float Environment::EaseIn = std::bit_cast<float>(0x3A831200u);
 
 namespace
 {
-    constexpr float EnvironmentDegreesToRadians = 0.017453292f;
+    constexpr float EnvironmentDegreesToRadians = static_cast<float>(Math::Trigonometry::RadiansPerDegree);
     // The temperature curve crosses its mean rising a month into the year.
     constexpr float EnvironmentCurveStart = 300.0f;
     constexpr float EnvironmentFullTurn = 360.0f;

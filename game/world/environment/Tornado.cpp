@@ -180,8 +180,8 @@ void TornadoParticleInstance::Update(const System::Time& step)
         // A particle without a positive lifetime is at the end of its life.
         const float f = life > 0.0f ? age / life : 1.0f;
 
-        const double swayWave =
-            Math::Trigonometry::Cos(static_cast<double>((f - TornadoSwayPhase) * static_cast<float>(Math::Trigonometry::Pi) * 2.0f));
+        const float swayTurn = (f - TornadoSwayPhase) * static_cast<float>(Math::Trigonometry::Pi) * 2.0f;
+        const double swayWave = Math::Trigonometry::Cos(static_cast<double>(swayTurn));
         const float swayShare = (static_cast<float>(swayWave) * 0.5f + 0.5f) * (f + 0.5f) - TornadoSwayOffset;
         const Math::Vector3 swayOffset = spin * Math::Scalar(funnel.sway * swayShare);
         const float widening = f - TornadoWidening > 0.0f ? f - TornadoWidening : 0.0f;

@@ -167,6 +167,21 @@ namespace
         return text;
     }
 
+    // Whether the test holds for every tile (x, y) of the w x h rectangle at (x0, y0).
+    template <typename TileTest>
+    bool EveryTile(int32_t x0, int32_t y0, int32_t w, int32_t h, TileTest test)
+    {
+        for (int32_t y = y0; y < y0 + h; ++y)
+        {
+            for (int32_t x = x0; x < x0 + w; ++x)
+            {
+                if (!test(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     // The natural resource of the tree of the persistent id on the tile, while the tile holds it; null once it is
     // gone.
     const NaturalResourceComponent* FollowedTree(const TileMap& map, uint32_t id, int32_t tile)
@@ -411,15 +426,8 @@ bool TownAutopilot::FindSpot(const TownPlanStep& step, int32_t w, int32_t h, int
     auto unoccupied = [&](int32_t x0, int32_t y0, int32_t width, int32_t height) {
         if (!overgrown)
             return map.IsRectUnoccupied(x0, y0, width, height);
-        for (int32_t ty = y0; ty < y0 + height; ++ty)
-        {
-            for (int32_t tx = x0; tx < x0 + width; ++tx)
-            {
-                if (!IsClearedAway(map.GetOccupant(tx + size * ty)))
-                    return false;
-            }
-        }
-        return true;
+        return EveryTile(x0, y0, width, height,
+                         [&](int32_t tx, int32_t ty) { return IsClearedAway(map.GetOccupant(tx + size * ty)); });
     };
     for (int32_t ring = 0; ring < rings; ++ring)
     {
@@ -530,15 +538,7 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
                                    DragTool::BaseHeight, drag.ignoreBlocking, false, drag.replaceable.Get());
     };
     auto fits = [&](int32_t sx, int32_t sy) {
-        for (int32_t y = sy; y < sy + step.b; ++y)
-        {
-            for (int32_t x = sx; x < sx + step.a; ++x)
-            {
-                if (!tileFits(x, y))
-                    return false;
-            }
-        }
-        return WalkableFromYard(sx, sy);
+        return EveryTile(sx, sy, step.a, step.b, tileFits) && WalkableFromYard(sx, sy);
     };
     // Ground the clearing makes fit: a tile that fits, or one whose natural resource (marked for clearing or not) or
     // pile stands on ground of the area's types.
@@ -546,23 +546,18 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
     const CreateRemovalDescription* removal =
         clearingTool.IsNull() ? nullptr : clearingTool->GetDescription<CreateRemovalDescription>();
     const ComponentDescription* marker = removal != nullptr ? removal->markerDescription.Get() : nullptr;
+    auto clearedFits = [&](int32_t x, int32_t y) {
+        const int32_t tile = x + size * y;
+        const ComponentEntity* occupant = map.GetOccupant(tile);
+        const ComponentEntity* blocking = map.GetBlocking(tile);
+        const bool clearable =
+            occupant != nullptr && IsClearedAway(occupant) &&
+            (blocking == nullptr || (marker != nullptr && blocking->componentDescription.Get() == marker)) &&
+            (TileMap::TypeBit(map.GetTypeFromTerrain(tile)) & drag.tileMask) != 0;
+        return clearable || tileFits(x, y);
+    };
     auto fitsCleared = [&](int32_t sx, int32_t sy) {
-        for (int32_t y = sy; y < sy + step.b; ++y)
-        {
-            for (int32_t x = sx; x < sx + step.a; ++x)
-            {
-                const int32_t tile = x + size * y;
-                const ComponentEntity* occupant = map.GetOccupant(tile);
-                const ComponentEntity* blocking = map.GetBlocking(tile);
-                const bool clearable =
-                    occupant != nullptr && IsClearedAway(occupant) &&
-                    (blocking == nullptr || (marker != nullptr && blocking->componentDescription.Get() == marker)) &&
-                    (TileMap::TypeBit(map.GetTypeFromTerrain(tile)) & drag.tileMask) != 0;
-                if (!clearable && !tileFits(x, y))
-                    return false;
-            }
-        }
-        return WalkableFromYard(sx, sy);
+        return EveryTile(sx, sy, step.a, step.b, clearedFits) && WalkableFromYard(sx, sy);
     };
     int32_t sx = 0;
     int32_t sy = 0;
@@ -1119,8 +1114,10 @@ void TownAutopilot::BookLosses()
     std::map<const CitizenComponent*, Carrier> carrying = LookAtCarriers();
     for (const auto& [citizen, now] : carrying)
     {
+        if (losing)
+            break;
         const auto before = carriers.find(citizen);
-        if (losing || before == carriers.end())
+        if (before == carriers.end())
             continue;
         bool putDown = false;
         for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
