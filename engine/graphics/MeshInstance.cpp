@@ -105,8 +105,10 @@ namespace Graphics
     {
         // The copy holds its own references on the shared poses, so none goes while the update may drop an entry.
         const AnimationState kept(_animationState);
+        const Math::Vector3 offset = _rootAnimationOffset;
         Update(System::Time());
         _animationState = kept;
+        _rootAnimationOffset = offset;
     }
 
     void MeshInstance::UpdateHierarchy()
@@ -187,6 +189,11 @@ namespace Graphics
             _materials.SetCount(count);
         for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)
             _materials[i].Serialize(serializer);
+    }
+
+    void MeshInstance::SerializeRootAnimationOffset(IO::Serializer& serializer)
+    {
+        _rootAnimationOffset.Serialize(serializer);
     }
 
     void MeshInstance::Update(const System::Time& elapsed)

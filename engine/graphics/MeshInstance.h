@@ -115,15 +115,19 @@ namespace Graphics
         int32_t GetBones(float alpha, const Math::Transform& transform, Math::Matrix* out) const;
         // The rest pose following the instance's transform, with no blend from before.
         void UpdateHierarchy();
-        // The poses of the playback as it stands, as an Update of time 0 gives them, the playback itself kept as it
-        // was (which animation has been newest during an update, whether the pose is shared): an instance read back
-        // shows its pose and then plays on as the saved one would have.
+        // The poses of the playback as it stands, as an Update of time 0 gives them, the playback and the root
+        // offset kept as they were (which animation has been newest during an update, whether the pose is shared,
+        // the displacement of the last update): an instance read back shows its pose and then plays on as the saved
+        // one would have.
         void Pose();
         // Takes other's sharing flag, playing animations, poses, root offset and visual scale.
         void CopyHierarchy(const MeshInstance& other);
 
         // Within the caller's block: the playback, the material count and the material references.
         void Serialize(IO::Serializer& serializer);
+        // Within the caller's block: the own root offset (3 x f32). The owner moves by it until the next update, also
+        // after a played-out animation stopped updating the instance, so a game read back needs it to move on alike.
+        void SerializeRootAnimationOffset(IO::Serializer& serializer);
 
         // Advances playback and the poses (the rest pose when nothing plays), then the attached children. The
         // instance itself never moves: the owner reads RootAnimationOffset.

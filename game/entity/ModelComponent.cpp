@@ -12,7 +12,9 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ModelComponent, Component);
 
 namespace
 {
-    constexpr int32_t ModelComponentBlockVersion = 0;
+    constexpr int32_t ModelComponentBlockVersion = 1;
+    // From this version on the block ends with the instance's root offset; older saves read it as 0.
+    constexpr int32_t ModelComponentVersionRootOffset = 1;
 }
 
 ModelComponent::ModelComponent() : modelSet(0), meshVariant(0), yaw(0.0f), sceneHandle(NotInScene)
@@ -202,6 +204,8 @@ void ModelComponent::Persist(IO::Stream& stream)
     meshInstance.Serialize(serializer);
     bool inScene = sceneHandle != NotInScene;
     serializer.Serialize(inScene);
+    if (serializer.GetVersion() >= ModelComponentVersionRootOffset)
+        meshInstance.SerializeRootAnimationOffset(serializer);
     if (reading && !serializer.HasFailed())
     {
         sceneHandle = NotInScene;

@@ -37,8 +37,9 @@ public:
     // The instance is not taken out of the scene: RemoveFromWorld has run before.
     ~ModelComponent() override;
 
-    // The component's record, then one serializer block of version 0: i16 set, i16 variant, the transform, f32 yaw,
-    // the instance (with the variant's mesh bound before it is read), bool in the scene. A read set and variant that
+    // The component's record, then one serializer block of version 1: i16 set, i16 variant, the transform, f32 yaw,
+    // the instance (with the variant's mesh bound before it is read), bool in the scene, the instance's root offset
+    // (not in version 0, read as 0). A read set and variant that
     // the description cannot show fail the read; a component saved in the scene enters it again, posed without
     // its playback counting that as an update (MeshInstance::Pose), so it plays on as the saved one would have.
     void Persist(IO::Stream& stream) override;

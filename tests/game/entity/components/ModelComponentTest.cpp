@@ -497,6 +497,39 @@ TEST_F(ModelTest, ASavedGameBringsModelsBackInOrOutOfTheScene)
     RunningGame::SetScene(&scene);
 }
 
+TEST_F(ModelTest, ASavedGameKeepsTheRootDisplacementTheOwnerMovesBy)
+{
+    // Mid-play and after "Shut" has played out (the instance no longer updated, its last displacement kept).
+    for (int32_t steps : {10, 50})
+    {
+        SCOPED_TRACE(steps);
+        ComponentEntity* entity = Manage(Model(Describe(0, 0)));
+        ModelOf(entity).PlayAnimation(1, 0.0f, 0.0f, 1.0f);
+        for (int32_t i = 0; i < steps; ++i)
+            manager->Update(step);
+        const Math::Vector3 moved = ModelOf(entity).meshInstance.RootAnimationOffset();
+        ASSERT_GT(moved.Length().AsFloat(), 0.0f);
+        ASSERT_EQ(steps < 45, ModelOf(entity).meshInstance.IsAnimating());
+
+        const Bytes bytes =
+            EntityFixture::Save([this](IO::Serializer& serializer) { manager->Persist(serializer.GetStream()); });
+        Graphics::Scene loadedScene;
+        RunningGame::SetScene(&loadedScene);
+        EntityManager loaded;
+        ASSERT_TRUE(EntityFixture::Load(bytes, [&loaded](IO::Serializer& serializer) {
+            loaded.Persist(serializer.GetStream());
+        }));
+        ASSERT_EQ(1, loaded.GetEntityCount());
+        const ModelComponent& after = ModelOf(loaded.GetEntity(0));
+        EXPECT_TRUE(after.IsInScene());
+        EXPECT_TRUE(moved == after.meshInstance.RootAnimationOffset());
+        loaded.GetEntity(0)->RemoveFromWorld();
+        RunningGame::SetScene(&scene);
+        manager->DestroyEntity(entity);
+        manager->Update(step);
+    }
+}
+
 TEST_F(ModelTest, ASavedChoiceTheDescriptionCannotShowFailsTheRead)
 {
     // The saved set and variant of the model, found as the first bytes that change when the model does, rewritten.
