@@ -5,6 +5,9 @@
 #include "system/Application.h"
 #include "system/Error.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <windows.h>
 #include <dinput.h>
 
@@ -63,8 +66,10 @@ namespace Input
     // Exported, so that other modules may bind the constants to references.
     constexpr float Device::RepeatDelaySeconds;
     constexpr float Device::RepeatRestartSeconds;
+    constexpr int32_t Device::KeyEventBufferSize;
 
-    Device::Device() : _gamepads(), _keyboard(), _mouse(), _mouseClipping(false), _source(nullptr)
+    Device::Device()
+        : _gamepads(), _keyboard(), _unreportedPresses(), _mouse(), _mouseClipping(false), _source(nullptr)
     {
         PlatformConstruct();
         _singleton = this;
@@ -119,6 +124,13 @@ namespace Input
         result = attempt(StartupStep::KeyboardFormat, [&] { return _keyboardDevice->SetDataFormat(&c_dfDIKeyboard); });
         if (StartupStepFailed(StartupStep::KeyboardFormat, result))
             return false;
+        // Without a buffer (refused) the key bytes alone tell the presses.
+        DIPROPDWORD bufferSize = {};
+        bufferSize.diph.dwSize = sizeof(bufferSize);
+        bufferSize.diph.dwHeaderSize = sizeof(bufferSize.diph);
+        bufferSize.diph.dwHow = DIPH_DEVICE;
+        bufferSize.dwData = KeyEventBufferSize;
+        _keyboardDevice->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph);
         result = attempt(StartupStep::KeyboardCooperativeLevel,
                          [&] { return _keyboardDevice->SetCooperativeLevel(window, InputDeviceCooperativeFlags); });
         if (StartupStepFailed(StartupStep::KeyboardCooperativeLevel, result))
@@ -197,6 +209,8 @@ namespace Input
         }
         for (State& state : _keyboard)
             state = State();
+        for (uint8_t& presses : _unreportedPresses)
+            presses = 0;
         for (State& state : _mouse)
             state = State();
     }
@@ -216,7 +230,10 @@ namespace Input
             State& state = records[i];
             const int16_t value = readings[i].value;
             state.normalized = static_cast<float>(value / 32767.0);
-            state.pressed = state.value == 0 && value != 0;
+            // A press seen between two reads of an input still down counts anew, its holding from the start.
+            if (readings[i].pressed && state.value != 0)
+                state.heldTime = System::Time();
+            state.pressed = (state.value == 0 && value != 0) || readings[i].pressed;
             state.released = state.value != 0 && value == 0;
             state.value = value;
             if (state.normalized != 0.0f)
@@ -251,7 +268,63 @@ namespace Input
         // Every key without an input of its own writes the spare input, which therefore means nothing.
         for (int32_t scanCode = 0; scanCode < RawInputSource::KeyByteCount; ++scanCode)
             state[KeyboardInputForScanCode(scanCode)].value = InputDeviceButtonValue(keys[scanCode]);
+        uint8_t presses[RawInputSource::KeyByteCount] = {};
+        if (PlatformGetKeyPresses(presses))
+            ApplyKeyPresses(state, presses);
         return true;
+    }
+
+    bool Device::PlatformGetKeyPresses(uint8_t (&presses)[RawInputSource::KeyByteCount])
+    {
+        if (_source != nullptr)
+            return _source->ReadKeyPresses(presses);
+        if (_keyboardDevice == nullptr)
+            return false;
+        DIDEVICEOBJECTDATA events[KeyEventBufferSize];
+        for (;;)
+        {
+            DWORD count = KeyEventBufferSize;
+            const HRESULT result = _keyboardDevice->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+            // An overflow lost events: the key bytes tell this step's presses.
+            if (FAILED(result) || result == DI_BUFFEROVERFLOW)
+                return false;
+            for (DWORD i = 0; i < count; ++i)
+            {
+                const DWORD scanCode = events[i].dwOfs;
+                if (scanCode < static_cast<DWORD>(RawInputSource::KeyByteCount) &&
+                    (events[i].dwData & RawInputSource::DownBit) != 0 && presses[scanCode] < UINT8_MAX)
+                    ++presses[scanCode];
+            }
+            if (count < static_cast<DWORD>(KeyEventBufferSize))
+                return true;
+        }
+    }
+
+    void Device::ApplyKeyPresses(State* state, const uint8_t (&presses)[RawInputSource::KeyByteCount])
+    {
+        for (int32_t scanCode = 0; scanCode < RawInputSource::KeyByteCount; ++scanCode)
+        {
+            const int32_t input = KeyboardInputForScanCode(scanCode);
+            if (input != KeySpare)
+                _unreportedPresses[input] = static_cast<uint8_t>(
+                    std::min<int32_t>(_unreportedPresses[input] + presses[scanCode], UINT8_MAX));
+        }
+        for (int32_t input = 0; input < KeyboardInputCount; ++input)
+        {
+            State& reading = state[input];
+            if (_unreportedPresses[input] > 0)
+            {
+                // Down for this step at least, whether or not it is still held.
+                --_unreportedPresses[input];
+                reading.value = InputDownValue;
+                reading.pressed = true;
+            }
+            else if (_keyboard[input].value == 0)
+            {
+                // Down in the key bytes before its event came: it is pressed when the event is read.
+                reading.value = 0;
+            }
+        }
     }
 
     bool Device::PlatformGetMouseState(State* state)

@@ -33,6 +33,11 @@ namespace Input
 
         // False when the read failed; the readings are then not used.
         virtual bool ReadKeyboard(uint8_t (&keys)[KeyByteCount]) = 0;
+        // How often each key went down since the last read, by scan code, from the device's buffered events: a key
+        // pressed and let go between two reads shows here only. Read right after the key bytes. False when the
+        // source keeps no such record or lost some of it: the key bytes alone then tell the presses. A source without
+        // a buffer keeps this default.
+        virtual bool ReadKeyPresses(uint8_t (&presses)[KeyByteCount]) { return false; }
         virtual bool ReadMouse(MouseReading& reading) = 0;
         // One attempt to acquire the device type's device again, made after a failed read of it.
         virtual void Reacquire(int32_t device) = 0;

@@ -154,8 +154,11 @@ namespace UI
 
     void EditElement::ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
-        Element::ComputeLayout(left, top, right, bottom);
         PlaceAligned(left, top, right, bottom);
+        // The frame is the field's own box (its minimum height counted), not the rectangle the field is placed in:
+        // the frame is where a press starts editing, and fields sharing their parent's rectangle would otherwise
+        // all start (and all take the keys) on one press.
+        Element::ComputeLayout(_layoutLeft, _layoutTop, _layoutRight, std::max(_layoutBottom, _layoutTop + _minHeight));
     }
 
     void EditElement::Draw(SpriteContext& context, unsigned char alpha) const

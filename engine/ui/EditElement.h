@@ -52,7 +52,8 @@ namespace UI
 
         // The shown text's width (at least the minimum width) and the font's height.
         void ComputeSize() override;
-        // The border over the rectangle, then the field aligned in it. The text is not clipped to it.
+        // The field aligned in the rectangle, then the border over the field's box: its placed rectangle at least
+        // the minimum height high. The text is not clipped to it.
         void ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
         // The border; unless disabled (system-disabled draws), the shown text on the font's baseline and, when
         // active and visible, the caret "|" one unit left of the caret's pen position.
