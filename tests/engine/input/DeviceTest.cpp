@@ -46,7 +46,7 @@ TEST_F(DeviceStateTest, AHeldKeyIsPressedOnceRepeatsAndIsReleased)
     EXPECT_EQ(250000, System::Time(Device::RepeatRestartSeconds).AsTicks());
 }
 
-// With the keyboard's buffered events, no press is lost to a slow step: a key tapped and let go between two reads
+// With the devices' buffered events, no press is lost to a slow step: a key tapped and let go between two reads
 // reads as down and pressed in the next step and released in the one after; two taps between two reads are two
 // presses in two steps; a key held the ordinary way is pressed once; a key whose byte shows down before its event
 // waits for the event and is pressed once then.
@@ -92,6 +92,20 @@ TEST_F(DeviceStateTest, BufferedPressesAreEachReportedInAStepOfTheirOwn)
             EXPECT_EQ(step.released, device->Released(Device::Keyboard, 0, Input::KeyA));
         }
     }
+    // A click between two reads of the mouse: the left button down and pressed in the next step, released in the one
+    // after; the right and middle buttons come from their own bytes.
+    device->ResetState();
+    source.buffered = true;
+    source.buttonPresses[0] = 1;
+    source.buttonPresses[2] = 1;
+    Update();
+    EXPECT_TRUE(device->Pressed(Device::Mouse, 0, Input::MouseLeftButton));
+    EXPECT_TRUE(device->Pressed(Device::Mouse, 0, Input::MouseMiddleButton));
+    EXPECT_FALSE(device->Pressed(Device::Mouse, 0, Input::MouseRightButton));
+    Update();
+    EXPECT_TRUE(device->Released(Device::Mouse, 0, Input::MouseLeftButton));
+    EXPECT_EQ(0, device->GetValue(Device::Mouse, 0, Input::MouseLeftButton));
+
     // A press anew of a held key starts its holding again: it repeats 0.3 s after that press.
     device->ResetState();
     PressKey(ScriptedInput::ScanA, true);

@@ -34,17 +34,24 @@ namespace ScriptedInput
             reading = mouse;
             return !mouseFails;
         }
-        // With buffered set, the presses the keyboard's events counted since the last read, emptied by the read.
+        // With buffered set, the presses the devices' events counted since the last read, emptied by the read.
         bool ReadKeyPresses(uint8_t (&counted)[KeyByteCount]) override
         {
             std::memcpy(counted, presses, sizeof(counted));
             std::memset(presses, 0, sizeof(presses));
             return buffered;
         }
+        bool ReadMouseButtonPresses(uint8_t (&counted)[MouseButtonCount]) override
+        {
+            std::memcpy(counted, buttonPresses, sizeof(counted));
+            std::memset(buttonPresses, 0, sizeof(buttonPresses));
+            return buffered;
+        }
         void Reacquire(int32_t device) override { ++reacquired[device]; }
 
         uint8_t keys[KeyByteCount] = {};
         uint8_t presses[KeyByteCount] = {};
+        uint8_t buttonPresses[MouseButtonCount] = {};
         bool buffered = false;
         MouseReading mouse = {};
         bool keyboardFails = false;

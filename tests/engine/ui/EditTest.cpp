@@ -274,9 +274,16 @@ TEST_F(EditFields, OneFieldOfAWindowEditsAtATime)
     EditElement* second = framed(21, L"bb").release();
     shown.root->AddChild(second);
     shown.Frame({}, -1, -1, false);
-    ASSERT_EQ(21, second->GetLayoutTop());
-    EXPECT_EQ(2, shown.field->GetBorder()->GetLayoutTop());
-    EXPECT_EQ(20, shown.field->GetBorder()->GetLayoutBottom()) << "the frame is the field's, its minimum height high";
+    // The frame is the field's box, its minimum height high; the text within it, off its edges and centred.
+    const UI::Element* firstFrame = shown.field->GetBorder().Get();
+    EXPECT_EQ(0, firstFrame->GetLayoutLeft());
+    EXPECT_EQ(2, firstFrame->GetLayoutTop());
+    EXPECT_EQ(EditFixture::FieldMinWidth, firstFrame->GetLayoutRight());
+    EXPECT_EQ(20, firstFrame->GetLayoutBottom());
+    EXPECT_EQ(EditElement::FrameTextInset, shown.field->GetLayoutLeft());
+    EXPECT_EQ(EditFixture::FieldMinWidth - EditElement::FrameTextInset, shown.field->GetLayoutRight());
+    EXPECT_EQ(3, shown.field->GetLayoutTop());
+    EXPECT_EQ(21, second->GetBorder()->GetLayoutTop());
 
     shown.Press();
     EXPECT_TRUE(shown.field->IsActive());
