@@ -690,6 +690,13 @@ int32_t TileMap::TakePath(PathHandle& handle, int32_t max, int32_t* cells)
     return pathThread != nullptr ? pathThread->TakePath(handle, cells, max) : 0;
 }
 
+void TileMap::ReleasePath(PathHandle& handle)
+{
+    if (pathThread != nullptr)
+        pathThread->ReleasePath(handle);
+    handle = PathHandle();
+}
+
 void TileMap::SetPathProfile(int32_t profile)
 {
     if (profile < 0 || profile >= TileMapProfileCount || pathThread == nullptr)

@@ -381,6 +381,8 @@ public:
     PathHandle RequestPath(uint32_t mask, int32_t from, int32_t to);
     bool IsPathReady(const PathHandle& handle) const;
     int32_t TakePath(PathHandle& handle, int32_t max, int32_t* cells);
+    // Gives up a request whose path will not be taken (PathThread::ReleasePath); the handle becomes {-1, 0}.
+    void ReleasePath(PathHandle& handle);
     // The type costs and options of a profile; any other number changes nothing.
     void SetPathProfile(int32_t profile);
     // Through water and boat footprints, blocking until the answer is there; at most 4096 cells.
