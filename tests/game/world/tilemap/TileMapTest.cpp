@@ -362,7 +362,7 @@ TEST_F(TileMapTest, PathDistancesComeFromRegionsAndTheCache)
     const int32_t ra = map->GetPathRegion(a);
     const int32_t rb = map->GetPathRegion(distant);
     ASSERT_NE(ra, rb);
-    EXPECT_EQ(-1, map->GetRouteCache()->Find(ra, rb));
+    EXPECT_EQ(RouteCache::Missing, map->GetRouteCache()->Find(ra, rb));
     const int32_t length = map->GetPathDistance(a, distant);
     EXPECT_EQ(map->GetPathRegions()->GetRouteLength(ra, rb), length);
     EXPECT_GT(length, 1);
@@ -373,7 +373,8 @@ TEST_F(TileMapTest, PathDistancesComeFromRegionsAndTheCache)
 
     // Across the wall: unreachable, and the travel distance falls back to size + the straight distance.
     const int32_t across = At(14, 1);
-    EXPECT_EQ(-1, map->GetPathDistance(a, across));
+    EXPECT_EQ(TileMap::NoRoute, map->GetPathDistance(a, across));
+    EXPECT_EQ(TileMap::NoRoute, map->GetReachableDistance(a, across));
     EXPECT_EQ(16 + 13, map->GetTravelDistance(a, across));
     EXPECT_EQ(length == 0 ? 0 : 77, map->GetTravelDistance(a, distant));
 }
@@ -398,9 +399,11 @@ TEST_F(TileMapTest, NearbyPathRegionsAreSearchedRingByRing)
     PictureMap(16, picture);
     EXPECT_EQ(map->GetPathRegion(At(11, 8)), map->FindNearbyPathRegion(At(8, 8)));
     EXPECT_EQ(-1, map->FindNearbyPathRegion(At(7, 8)));
-    // A blocked end counts as reachable, but without a region near it there is no distance.
-    EXPECT_EQ(-1, map->GetPathDistance(At(7, 8), At(11, 8)));
+    // A blocked end counts as reachable, but without a region near it there is no distance: the place is kept, ranked
+    // behind the measured ones.
+    EXPECT_EQ(TileMap::NoPathRegion, map->GetPathDistance(At(7, 8), At(11, 8)));
     EXPECT_EQ(16 + 4, map->GetTravelDistance(At(7, 8), At(11, 8)));
+    EXPECT_EQ(16 + 4, map->GetReachableDistance(At(7, 8), At(11, 8)));
 }
 
 TEST_F(TileMapTest, CoverageCountersWrapAndTotalsChangeOncePerCall)
