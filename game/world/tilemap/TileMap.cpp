@@ -726,8 +726,11 @@ int32_t TileMap::FindBoatPath(int32_t from, int32_t to, int32_t* cells)
 {
     if (pathThread == nullptr)
         return 0;
+    const PathThread::Settings kept = pathThread->GetSettings();
     SetPathProfile(WaterProfile);
-    return pathThread->FindPathBlocking(from, to, BoatTypes, cells, BoatPathCells);
+    const int32_t count = pathThread->FindPathBlocking(from, to, BoatTypes, cells, BoatPathCells);
+    pathThread->RestoreSettings(kept);
+    return count;
 }
 
 int32_t TileMap::FindUniformPath(uint32_t mask, int32_t from, int32_t to, int32_t* cells, bool manhattan,

@@ -393,7 +393,8 @@ public:
     void ReleasePath(PathHandle& handle);
     // The type costs and options of a profile; any other number changes nothing.
     void SetPathProfile(int32_t profile);
-    // Through water and boat footprints, blocking until the answer is there; at most 4096 cells.
+    // Through water and boat footprints, blocking until the answer is there; at most 4096 cells. The path thread's
+    // costs, mask and options are put back as they were afterwards.
     int32_t FindBoatPath(int32_t from, int32_t to, int32_t* cells);
     // Every type costs 1, steps along the axes only; blocks until the answer is there; at most 2048 cells. The path
     // thread's costs, mask and options are put back as they were afterwards.

@@ -19,6 +19,7 @@
 #include "pathfinding/PointList.h"
 #include "resource-writer/PointListWriter.h"
 #include "world/animals/AnimalComponent.h"
+#include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 
 #include <gtest/gtest.h>
@@ -951,6 +952,25 @@ TEST_F(TradePost, TheBoatsRouteComesInFromBeyondTheMapOverTheWaterPathsAndDocksF
         entities->DestroyEntity(boat);
         entities->DestroyEntity(post);
     }
+}
+
+// The boat's route searches leave the path thread's costs, mask and options as they were, so the next citizen's path
+// is searched as before.
+TEST_F(TradePost, TheBoatsRouteLeavesThePathSettingsAlone)
+{
+    ComponentEntity* post = Post();
+    PathThread& thread = *map->GetPathThread();
+    map->SetPathProfile(TileMap::DefaultProfile);
+    PathHandle walk = map->RequestPath(TileMap::WalkableTypes, At(2, 2), At(9, 6));
+    map->ReleasePath(walk);
+    const PathThread::Settings before = thread.GetSettings();
+    ASSERT_NE(nullptr, SendBoat(post));
+    const PathThread::Settings after = thread.GetSettings();
+    EXPECT_EQ(0, std::memcmp(before.costs, after.costs, sizeof(before.costs)));
+    EXPECT_EQ(before.passableMask, after.passableMask);
+    EXPECT_EQ(before.diagonals, after.diagonals);
+    EXPECT_EQ(before.manhattan, after.manhattan);
+    EXPECT_EQ(before.avoidBlocked, after.avoidBlocked);
 }
 
 TEST_F(TradePost, TheBoatSailsDocksLeavesOnTheWordAndGoesWhenItsRouteRunsOut)

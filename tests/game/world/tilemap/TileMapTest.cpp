@@ -323,9 +323,11 @@ TEST_F(TileMapTest, BoatAndUniformPathsBlockUntilTheirAnswer)
     PictureMap(16, {"################", "~~~~~DD~~~######", "################"});
     map->SetTileType(At(5, 1), TileMap::BoatFootprint);
     std::vector<int32_t> cells(TileMap::BoatPathCells);
+    const uint32_t walkingMask = SettledGrid().GetPassableMask();
     EXPECT_EQ(10, map->FindBoatPath(At(0, 1), At(9, 1), cells.data()));
     EXPECT_EQ(At(5, 1), cells[5]);
-    EXPECT_EQ(TileMap::BoatTypes, SettledGrid().GetPassableMask());
+    // The boat's mask was the search's own: the grid's is as it was.
+    EXPECT_EQ(walkingMask, SettledGrid().GetPassableMask());
     EXPECT_EQ(0, map->FindBoatPath(At(0, 1), At(10, 1), cells.data()));
 
     // Steps along the axes only, every tile alike: a path from corner to corner of a 4 x 4 square, whereas with the
