@@ -898,6 +898,31 @@ TEST_F(TradePost, TheWorkersBringSurplusesOutBeforeFillingShortagesCountingWhatI
     EXPECT_EQ(Work::AssignLater, work.AssignTask(stuck));
 }
 
+// A trader across the river from the post gets no trip, neither a shortage to fetch from the yard on its own bank
+// nor a surplus to take out: each would load goods, fail on the way to or from the post and be given again. On the
+// post's bank the same shortage is sent at once.
+TEST_F(TradePost, ATraderWhoCannotWalkToThePostGetsNoTrip)
+{
+    ComponentEntity* post = Post();
+    TradeWork& work = *static_cast<TradeWork*>(WorkOf(post));
+    for (const int32_t y : {8, 24})
+        StorageAt(20, y, 0xFFFFFFFFu, 1000)->GetComponent<StorageComponent>()->AddAmount(food, 200);
+    TradeOf(post).SetOrderAmount(food, 50);
+    post->GetComponent<StorageComponent>()->AddAmount(wood, 30);
+    CitizenComponent* across = Hand(12, RiverRow + 6);
+    EXPECT_EQ(Work::AssignLater, work.AssignTask(across));
+    EXPECT_EQ(0, work.deliveries.GetCount());
+    EXPECT_TRUE(across->GetCharacter()->actions.IsEmpty());
+    post->GetComponent<StorageComponent>()->RemoveAmount(wood, 30);
+    EXPECT_EQ(Work::AssignLater, work.AssignTask(across));
+    EXPECT_EQ(0, work.deliveries.GetCount());
+
+    CitizenComponent* beside = Hand(12, 8);
+    ASSERT_EQ(Work::AssignQueued, work.AssignTask(beside));
+    ASSERT_EQ(1, work.deliveries.GetCount());
+    EXPECT_EQ(50, work.deliveries[0].amount);
+}
+
 TEST_F(TradePost, TheWorkAbortsItsWorkersFromACopyAndDropsLostOnes)
 {
     ComponentEntity* post = Post();
