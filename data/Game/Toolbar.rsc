@@ -103,12 +103,14 @@
     <Entry path=":buildMine"/>
     <Entry path=":buildFirewoodWorkshop"/>
     <Entry path=":buildToolmaker"/>
+    <Entry path=":buildTailor"/>
   </Toolbar>
   <Toolbar id="buildForester" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/Forester.rsc"/>
   <Toolbar id="buildQuarry" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Quarry.rsc"/>
   <Toolbar id="buildMine" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/Mine.rsc"/>
   <Toolbar id="buildFirewoodWorkshop" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/FirewoodWorkshop.rsc"/>
   <Toolbar id="buildToolmaker" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/Toolmaker.rsc"/>
+  <Toolbar id="buildTailor" entryKind="BuildTool" keyId="40" targetDescription="Game/Building/Tailor.rsc"/>
 
   <Toolbar id="life" entryKind="SubToolbar" keyId="29" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="life"
            iconName="Life">

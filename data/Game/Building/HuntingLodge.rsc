@@ -76,7 +76,7 @@
   </ToolbarDescription>
   <StringTable id="texts">
     <Entry name="HuntingLodge">Hunting Lodge</Entry>
-    <Entry name="HuntingLodgeTip">Hunting Lodge: hunters roam 15 tiles around it and bring back the meat of the game they kill.</Entry>
+    <Entry name="HuntingLodgeTip">Hunting Lodge: hunters roam 15 tiles around it and bring back the meat and hides of the game they kill.</Entry>
     <Entry name="PlaceHere">Click to place the @0.</Entry>
     <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>

@@ -85,7 +85,7 @@
   </ToolbarDescription>
   <StringTable id="texts">
     <Entry name="Pasture">Pasture</Entry>
-    <Entry name="PastureTip">Pasture: a fenced meadow where herders keep and breed animals for their milk, and butcher them for meat.</Entry>
+    <Entry name="PastureTip">Pasture: a fenced meadow where herders keep and breed animals for their milk, and butcher them for meat and hides.</Entry>
     <Entry name="PlaceHere">Click to place the @0.</Entry>
     <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>

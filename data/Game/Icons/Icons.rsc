@@ -45,6 +45,7 @@
     <Sprite name="Mine" picture="Toolbar/Mine.png"/>
     <Sprite name="FirewoodWorkshop" picture="Toolbar/FirewoodWorkshop.png"/>
     <Sprite name="Toolmaker" picture="Toolbar/Toolmaker.png"/>
+    <Sprite name="Tailor" picture="Toolbar/Tailor.png"/>
     <Sprite name="TradePost" picture="Toolbar/TradePost.png"/>
     <Sprite name="Orchard" picture="Toolbar/Orchard.png"/>
     <Sprite name="Pasture" picture="Toolbar/Pasture.png"/>
