@@ -1,7 +1,7 @@
 <Resources>
   <!-- The tool tip of a toolbar's building tool: the building type's icon, name and costs (BuildRequirementUI, the
-       type from the button's user data), with the mark of a cost per item placed, and below them the name of the key
-       that presses the button (HotKeyToolTipUI). -->
+       type from the button's user data), with the mark of a cost per item placed, and below them what the type does
+       (the button's tool tip text, "textToolTip") and the name of the key that presses the button (HotKeyToolTipUI). -->
   <StringTable id="texts">
     <Entry name="parameter">@0</Entry>
     <Entry name="multi">each</Entry>
@@ -33,8 +33,13 @@
           <Item><TextDescription id="labelBuildMulti" font="Font/Body.rsc" stringTable=":texts" textName="multi"
               color="0xFFD8D0B8" flags="hidden | mouseTransparent"/></Item>
         </RibbonDescription></Child>
-        <Child><TextDescription id="textHotKey" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
-            alignment="TopLeft" paddingLeft="4" paddingTop="50" color="0xFFB8C2D0"/></Child>
+        <Child><RibbonDescription vertical="true" spacing="4" alignment="TopLeft" paddingLeft="4" paddingTop="50"
+            flags="mouseTransparent">
+          <Item><TextDescription id="textToolTip" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+              wrap="true" wrapWidth="280" alignment="TopLeft" flags="mouseTransparent"/></Item>
+          <Item><TextDescription id="textHotKey" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
+              alignment="TopLeft" color="0xFFB8C2D0"/></Item>
+        </RibbonDescription></Child>
       </GroupDescription>
     </Root>
   </Dialog>

@@ -1,8 +1,8 @@
 <Resources>
   <!-- The toolbar: a row of 40 x 40 buttons on a panel at the bottom right of the screen. The game fills the cells of
-       "toolbarContent" (fourteen: the longest bars, the town's and the developer's, hold fourteen entries) with its entries,
-       made from the templates by kind: 0 the speed label (a face and the text "@0", the speed), 1 a nested bar's
-       check button, 2 a building tool's check button, 3 any other button.
+       "toolbarContent" (fifteen: the longest bar, the developer's root bar, holds fifteen entries; an empty cell takes
+       no room) with its entries, made from the templates by kind: 0 the speed label (a face and the text "@0", the
+       speed), 1 a nested bar's check button, 2 a building tool's check button, 3 any other button.
        The check buttons sit in the radio group "toolBar": one at a time is checked. A nested bar is this dialog
        again, padded so that it stands above the button that opened it. Every button's icon goes to its image. A
        building tool's tool tip shows the type's costs ("Dialog/BuildToolTip.rsc"), the others' their text
@@ -62,7 +62,7 @@
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
         <Child><RadioDescription id="toolBar" paddingLeft="6" paddingRight="6" paddingTop="6" paddingBottom="6">
-          <Child><TableDescription id="toolbarContent" columns="14" rows="1" spacing="2"/></Child>
+          <Child><TableDescription id="toolbarContent" columns="15" rows="1" spacing="2"/></Child>
         </RadioDescription></Child>
       </GroupDescription>
     </Root>

@@ -11,11 +11,11 @@
          end, "timeCombo", "graphCombo" and the line captions "label0" to "label3" (an entry of ":series" each, one
          per statistics series: 38);
        - inventory: "inventoryCombo", "sortCombo" and "inventoryTable", two goods a row of three cells each (label,
-         number, an unused spacer): 14 goods, one per shipped raw material;
+         number, an unused spacer): 15 goods, one per shipped raw material, and an empty cell;
        - production: "productionCombo", the headers "limitPrevUsedHeader" and "limitPrevProducedHeader" and "limits",
          a row per resource class of its caption and five numbers (amount, used and produced this year, used and
          produced in the past years);
-       - professions: "tableProfesions", a row per profession of the shipped list (22): its label, the spinner of
+       - professions: "tableProfesions", a row per profession of the shipped list (23): its label, the spinner of
          its workers, its job slots, its workplaces and the button that visits them;
        - agriculture: "agriTable", a label per kind the town may know that has a selection entry (a crop, a tree, an
          animal), six of them. -->
@@ -389,7 +389,7 @@
                     pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list"
                     item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable=":sortModes" alignment="TopLeft"
                     paddingLeft="360" paddingTop="8" minWidth="140" minHeight="22"/></Child>
-                <Child><TableDescription id="inventoryTable" columns="6" rows="7" spacing="4" alignment="TopLeft"
+                <Child><TableDescription id="inventoryTable" columns="6" rows="8" spacing="4" alignment="TopLeft"
                     paddingLeft="12" paddingTop="44">
                   <Cell column="0" description=":goodLabel"/>
                   <Cell column="1" description=":count"/>
@@ -467,7 +467,7 @@
                     alignment="TopLeft" paddingLeft="320" paddingTop="4"/></Child>
                 <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="places"
                     alignment="TopLeft" paddingLeft="380" paddingTop="4"/></Child>
-                <Child><TableDescription id="tableProfesions" columns="5" rows="22" spacing="1" alignment="TopLeft"
+                <Child><TableDescription id="tableProfesions" columns="5" rows="23" spacing="0" alignment="TopLeft"
                     paddingLeft="12" paddingTop="22">
                   <Cell column="0" description=":professionLabel"/>
                   <Cell column="1" description=":workerCount"/>

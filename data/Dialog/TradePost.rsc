@@ -13,7 +13,7 @@
        - stock: how many units of each good the post's workers keep there ("sortCombo", "tableStorage": the good,
          the target, the units there; two goods a table row).
        Six sell and buy rows and six order boxes hold the largest offer of the shipped merchants (the grain dealer's
-       six foods), fourteen stock entries the goods, four purchase rows the post's categories. -->
+       six foods), fifteen stock entries the goods and an empty one, four purchase rows the post's categories. -->
   <StringTable id="texts">
     <Entry name="title"></Entry>
     <Entry name="removal">Being taken down.</Entry>
@@ -271,7 +271,7 @@
                     pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list"
                     item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable=":sortModes" alignment="TopLeft"
                     paddingLeft="90" paddingTop="4" minWidth="160" minHeight="22"/></Child>
-                <Child><TableDescription id="tableStorage" columns="6" rows="7" spacing="2" alignment="TopLeft"
+                <Child><TableDescription id="tableStorage" columns="6" rows="8" spacing="2" alignment="TopLeft"
                     paddingLeft="10" paddingTop="34">
                   <Cell column="0" description=":goodLabel"/>
                   <Cell column="1" description=":amount"/>

@@ -18,6 +18,7 @@
     <Entry path="Game/Toolbar.rsc:food"/>
     <Entry path="Game/Toolbar.rsc:industry"/>
     <Entry path="Game/Toolbar.rsc:town"/>
+    <Entry path="Game/Toolbar.rsc:life"/>
     <Entry path="Game/Toolbar.rsc:bookmarks"/>
     <Entry path="Game/Toolbar.rsc:menu"/>
     <Entry path="Game/Toolbar.rsc:slower"/>

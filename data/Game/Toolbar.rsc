@@ -3,7 +3,8 @@
        Dialog/Toolbar.rsc). Each Toolbar is one entry; the Entry children of a SubToolbar entry make the bar it opens
        above itself. Tool entries take their text and icon from their building type's ToolbarDescription, the others
        from the table ":texts" and the sheet Game/Icons/Icons.rsc:toolbarSheet. Key ids are the game's actions:
-       24-28 the keys F1-F5 of the bar's categories, 35 on the digits 1-0 of a category's tools, 0xFFFFFFFF none.
+       24-29 the keys F1-F6 of the bar's categories (F5 the bookmarks', F6 the one added last), 35 on the digits 1-0
+       of a category's tools, 0xFFFFFFFF none.
        The pause menu's entry is always on Cancel (Esc). The town bar's removal tools are building types of their own, below:
        each a CreateRemovalDescription of what it does to the tiles of a dragged rectangle, naming the removal marker
        Game/Building/RemovalMarker.rsc, and a ToolbarDescription of its button and its message (status 0, and 3 for
@@ -13,6 +14,7 @@
     <Entry name="food">Food</Entry>
     <Entry name="industry">Materials and crafts</Entry>
     <Entry name="town">Town and trade</Entry>
+    <Entry name="life">Learning, faith and leisure</Entry>
     <Entry name="bookmarks">Camera bookmarks</Entry>
     <Entry name="bookmark0">Store the view as bookmark 1</Entry>
     <Entry name="bookmark1">Store the view as bookmark 2</Entry>
@@ -46,6 +48,7 @@
     <Entry path=":food"/>
     <Entry path=":industry"/>
     <Entry path=":town"/>
+    <Entry path=":life"/>
     <Entry path=":bookmarks"/>
     <Entry path=":menu"/>
     <Entry path=":slower"/>
@@ -62,26 +65,36 @@
     <Entry path=":buildHouse"/>
     <Entry path=":buildLonghouse"/>
     <Entry path=":buildWell"/>
+    <Entry path=":buildHealer"/>
+    <Entry path=":buildHerbalist"/>
+    <Entry path=":buildHospital"/>
     <Entry path=":buildCemetery"/>
     <Entry path=":showRoutes"/>
   </Toolbar>
   <Toolbar id="buildHouse" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/House.rsc"/>
   <Toolbar id="buildLonghouse" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Longhouse.rsc"/>
   <Toolbar id="buildWell" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/Well.rsc"/>
-  <Toolbar id="buildCemetery" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/Cemetery.rsc"/>
-  <Toolbar id="showRoutes" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/Routes.rsc"/>
+  <Toolbar id="buildHealer" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/Healer.rsc"/>
+  <Toolbar id="buildHerbalist" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/Herbalist.rsc"/>
+  <Toolbar id="buildHospital" entryKind="BuildTool" keyId="40" targetDescription="Game/Building/Hospital.rsc"/>
+  <Toolbar id="buildCemetery" entryKind="BuildTool" keyId="41" targetDescription="Game/Building/Cemetery.rsc"/>
+  <Toolbar id="showRoutes" entryKind="BuildTool" keyId="42" targetDescription="Game/Building/Routes.rsc"/>
 
   <Toolbar id="food" entryKind="SubToolbar" keyId="25" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="food"
            iconName="Food">
     <Entry path=":buildCropField"/>
+    <Entry path=":buildOrchard"/>
+    <Entry path=":buildPasture"/>
+    <Entry path=":buildPen"/>
     <Entry path=":buildHuntingLodge"/>
     <Entry path=":buildFishingDock"/>
-    <Entry path=":buildPen"/>
   </Toolbar>
   <Toolbar id="buildCropField" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/CropField.rsc"/>
-  <Toolbar id="buildHuntingLodge" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/HuntingLodge.rsc"/>
-  <Toolbar id="buildFishingDock" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/FishingDock.rsc"/>
+  <Toolbar id="buildOrchard" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Orchard.rsc"/>
+  <Toolbar id="buildPasture" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/Pasture.rsc"/>
   <Toolbar id="buildPen" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/Pen.rsc"/>
+  <Toolbar id="buildHuntingLodge" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/HuntingLodge.rsc"/>
+  <Toolbar id="buildFishingDock" entryKind="BuildTool" keyId="40" targetDescription="Game/Building/FishingDock.rsc"/>
 
   <Toolbar id="industry" entryKind="SubToolbar" keyId="26" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="industry"
            iconName="Industry">
@@ -90,12 +103,30 @@
     <Entry path=":buildMine"/>
     <Entry path=":buildFirewoodWorkshop"/>
     <Entry path=":buildToolmaker"/>
+    <Entry path=":buildTailor"/>
   </Toolbar>
   <Toolbar id="buildForester" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/Forester.rsc"/>
   <Toolbar id="buildQuarry" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Quarry.rsc"/>
   <Toolbar id="buildMine" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/Mine.rsc"/>
   <Toolbar id="buildFirewoodWorkshop" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/FirewoodWorkshop.rsc"/>
   <Toolbar id="buildToolmaker" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/Toolmaker.rsc"/>
+  <Toolbar id="buildTailor" entryKind="BuildTool" keyId="40" targetDescription="Game/Building/Tailor.rsc"/>
+
+  <Toolbar id="life" entryKind="SubToolbar" keyId="29" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="life"
+           iconName="Life">
+    <Entry path=":buildSchool"/>
+    <Entry path=":buildChapel"/>
+    <Entry path=":buildMarket"/>
+    <Entry path=":buildTavern"/>
+    <Entry path=":buildGarden"/>
+    <Entry path=":buildPillory"/>
+  </Toolbar>
+  <Toolbar id="buildSchool" entryKind="BuildTool" keyId="35" targetDescription="Game/Building/School.rsc"/>
+  <Toolbar id="buildChapel" entryKind="BuildTool" keyId="36" targetDescription="Game/Building/Chapel.rsc"/>
+  <Toolbar id="buildMarket" entryKind="BuildTool" keyId="37" targetDescription="Game/Building/Market.rsc"/>
+  <Toolbar id="buildTavern" entryKind="BuildTool" keyId="38" targetDescription="Game/Building/Tavern.rsc"/>
+  <Toolbar id="buildGarden" entryKind="BuildTool" keyId="39" targetDescription="Game/Building/Garden.rsc"/>
+  <Toolbar id="buildPillory" entryKind="BuildTool" keyId="40" targetDescription="Game/Building/Pillory.rsc"/>
 
   <Toolbar id="town" entryKind="SubToolbar" keyId="27" textTable=":texts" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" textKey="town"
            iconName="Town">

@@ -1,7 +1,7 @@
 // A building's window in a running game of the built data on the real plug-in, input through the scripted input
 // source: a new town of the shipped start condition with a crop field laid out beside its storage yard. The field's
-// window shows its panels on the normal page, drawn; its combo lists the crop the town comes to know while the
-// window is open, and the first choice starts the field's work; its "+" makes a laborer of the town a farmer, who
+// window shows its panels on the normal page, drawn; its combo lists the crop the town knows from its start, and the
+// first choice starts the field's work; its "+" makes a laborer of the town a farmer, who
 // joins the field, and its next-worker button opens the windows of its farmers in turn. The yard's window shows its
 // fill on its bar, drawn; a wood limit typed into it shows in the window of the yard's kind at once.
 #include "ClickedGame.h"
@@ -211,17 +211,12 @@ TEST_F(BuildingWindowClickDrawTest, AFieldTakesItsCropAndFarmersAndTheYardShowsI
     ASSERT_NE(nullptr, workers);
     EXPECT_GT(LitPixels(opened, *workers, ui), WindowRunLitTexts) << "the workers panel's counts are drawn";
 
-    // The combo is empty and disabled until the town knows the crop; then it lists it, and the first choice sets
-    // the field's crop and switches its work on.
+    // The combo lists the crop the town knows from its start, and the first choice sets the field's crop and
+    // switches its work on.
     auto* choice = static_cast<CropUI*>(fieldWindow->GetController(CropUI::TypeId()));
     ASSERT_NE(nullptr, choice);
     ASSERT_NE(nullptr, choice->combo);
-    EXPECT_EQ(0, choice->combo->GetItemCount());
-    EXPECT_FALSE(choice->combo->IsEnabled());
-    town.AddKnownTemplate(crop.Get());
-    run.Frame(false);
-    run.Frame(false);
-    ASSERT_EQ(1, choice->combo->GetItemCount()) << "the crop the town came to know";
+    ASSERT_EQ(1, choice->combo->GetItemCount()) << "the crop the start knows";
     EXPECT_TRUE(choice->combo->IsEnabled());
     CropFieldComponent* values = field->GetComponent<CropFieldComponent>();
     ASSERT_NE(nullptr, values);

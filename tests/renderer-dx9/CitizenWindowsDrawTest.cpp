@@ -1,6 +1,6 @@
 // The people's windows in a new game of the built data on the real plug-in, clicked through the scripted input
-// source: the status bar shows the month, the year and the population; a click on a citizen opens its window with
-// its hearts drawn; Follow keeps the camera on the citizen as it goes about and Esc ends it; the professions window,
+// source: the status bar shows the month, the year and the population; a click on a citizen standing apart opens its
+// window with its hearts drawn; Follow keeps the camera on the citizen as it goes about and Esc ends it; the professions window,
 // opened from the town bar, turns a laborer into a forester for a forester's lodge set up beside the storage yard.
 #include "ClickedGame.h"
 
@@ -9,6 +9,7 @@
 #include "application/GameOptions.h"
 #include "application/GlobalResources.h"
 #include "application/Profession.h"
+#include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/TownManager.h"
 #include "economy/WorkPlaceComponent.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstdint>
 
@@ -57,6 +59,7 @@ namespace
     // Frames the citizen is followed (a sub-step each at speed 1), and how far the target may trail the model (the
     // model moves on in the sub-step after the window's update).
     constexpr int32_t FollowRunFrames = 120;
+    constexpr int32_t FollowRunMostFrames = 1200;
     constexpr float FollowRunSlack = 0.25f;
     // The least way the citizen goes meanwhile (the start families set to work at once).
     constexpr float FollowRunWalked = 0.5f;
@@ -121,7 +124,30 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
         EXPECT_NE(std::wstring::npos, FollowRunText(*bar->textPopulation).find(std::to_wstring(census.adults)));
 
         // A click on a citizen, the game paused so that it stands still, opens its window with its hearts drawn.
-        CitizenComponent* citizen = town.GetCitizen(0);
+        // The citizen standing farthest from any other walker (citizen or animal), so that the click finds it.
+        CitizenComponent* citizen = nullptr;
+        float apart = -1.0f;
+        for (int32_t c = 0; c < town.GetCitizenCount(); ++c)
+        {
+            CitizenComponent* candidate = town.GetCitizen(c);
+            const Math::Vector3 at = candidate->entity->GetComponent<ModelComponent>()->transform.Offset();
+            float nearest = std::numeric_limits<float>::max();
+            for (int32_t e = 0; e < game->entityManager->GetEntityCount(); ++e)
+            {
+                const ComponentEntity* other = game->entityManager->GetEntity(e);
+                if (other == candidate->entity || other->IsRemoved() ||
+                    other->GetComponent<CharacterComponent>() == nullptr)
+                    continue;
+                const Math::Vector3 offset = other->GetComponent<ModelComponent>()->transform.Offset() - at;
+                nearest = std::min(nearest, offset.Length().AsFloat());
+            }
+            if (nearest > apart)
+            {
+                apart = nearest;
+                citizen = candidate;
+            }
+        }
+        ASSERT_NE(nullptr, citizen);
         citizen->Health = citizen->GetValues().MaxHealth;
         tools.paused = true;
         const ModelComponent* model = citizen->entity->GetComponent<ModelComponent>();
@@ -166,8 +192,14 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
         ASSERT_NE(nullptr, page->GetFollowWindow()) << "the follow window opened";
         EXPECT_TRUE(tools.followActive);
         tools.paused = false;
+        // The camera follows it every frame until it has walked a little (it may stand a while first).
         const Math::Vector3 first = place();
-        for (int32_t frame = 0; frame < FollowRunFrames; ++frame)
+        const auto walked = [&]() {
+            const Math::Vector3 now = place();
+            return std::hypot(now.X().AsFloat() - first.X().AsFloat(), now.Y().AsFloat() - first.Y().AsFloat());
+        };
+        for (int32_t frame = 0;
+             frame < FollowRunFrames || (frame < FollowRunMostFrames && walked() <= FollowRunWalked); ++frame)
         {
             run.Frame(false);
             const Math::Vector3 target = game->camera->GetTarget();
@@ -176,10 +208,7 @@ TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheP
             ASSERT_NEAR(now.Y().AsFloat(), target.Y().AsFloat(), FollowRunSlack) << frame;
             ASSERT_EQ(0.0f, target.Z().AsFloat()) << frame;
         }
-        const Math::Vector3 last = place();
-        EXPECT_GT(std::hypot(last.X().AsFloat() - first.X().AsFloat(), last.Y().AsFloat() - first.Y().AsFloat()),
-                  FollowRunWalked)
-            << "the citizen walked while followed";
+        EXPECT_GT(walked(), FollowRunWalked) << "the citizen walked while followed";
         PressAction(run, GlobalResources::ActionCancel);
         run.Frame(false);
         EXPECT_EQ(nullptr, page->GetFollowWindow()) << "Esc closed the follow window";

@@ -12,6 +12,7 @@
 #include "interface/debug/DebugUI.h"
 #include "interface/debug/NoiseUI.h"
 #include "interface/debug/SpriteCaptureUI.h"
+#include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/hud/ToolUI.h"
 #include "world/disasters/FireComponent.h"
@@ -236,7 +237,10 @@ TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
         run.Frame(true);
         ToolbarDialog* bar = ClickedGame::RootBar(ui);
         ASSERT_NE(nullptr, bar);
-        EXPECT_EQ(14, bar->GetEntryCount()) << "the developer's bar";
+        const Object::ExternalPtr<Toolbar> shipped =
+            session.Load<Toolbar>(ToolbarDialog::GameToolbarPath);
+        ASSERT_FALSE(shipped.IsNull());
+        EXPECT_EQ(shipped->childEntries.GetCount() + 1, bar->GetEntryCount()) << "the developer's bar";
 
         // The debug panel: food into the storages, four citizens, a home on fire.
         UI::DialogInstance* window = nullptr;

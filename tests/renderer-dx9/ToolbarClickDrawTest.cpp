@@ -111,7 +111,8 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         const int32_t screenHeight = _device->GetHeight();
         EXPECT_GE(static_cast<int32_t>(barRoot.GetLayoutRight() * scale), screenWidth - 8);
         EXPECT_GE(static_cast<int32_t>(barRoot.GetLayoutBottom() * scale), screenHeight - 8);
-        EXPECT_GT(static_cast<int32_t>(barRoot.GetLayoutLeft() * scale), screenWidth / 4);
+        // Its fourteen buttons leave the screen's left fifth free.
+        EXPECT_GT(static_cast<int32_t>(barRoot.GetLayoutLeft() * scale), screenWidth / 5);
 
         // The homes category opens its bar above its button.
         UI::Element* homes = Entry(*bar, L"homes");

@@ -1,9 +1,11 @@
 // The game's data set as the build made it (bin\WinData from data\, which the engine sees as its source folder
 // "..\resource\"), read through the engine started on the recording plug-in.
 #include "data-builder/Builder.h"
+#include "data-builder/Families.h"
 #include "data-builder/SourcePaths.h"
 #include "data-builder/WineFace.h"
 #include "engine/io/FileSystemFixture.h"
+#include "entity/ComponentDescription.h"
 #include "graphics/Material.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -458,6 +461,104 @@ TEST_F(DataSet, EveryResourcePathTheCodeNamesHasASource)
         }
     }
     RecordProperty("ResourcePathsNamed", named);
+}
+
+namespace
+{
+    // Where a player meets the entity kinds of a running game, each with how: the kinds these resources name, and
+    // every kind those kinds name in turn (a building's pieces, markers, tombstones and upgrade, the goods it makes,
+    // the trees it plants, the nomads it takes in, an animal's goods, a herd's animals).
+    const struct
+    {
+        const wchar_t* path;
+        const char* how;
+    } PlayersReach[] = {
+        {L"Game/Toolbar.rsc", "the toolbar's buttons"},
+        {L"Game/StartCondition/StartConditions.rsc", "the starts the new-game window offers"},
+        {L"Game/Scenario/ScenarioList.rsc", "the scenarios and the tutorial"},
+        {L"Environment/Environment.rsc", "the weathers and tornadoes the climate brings"},
+    };
+
+    // The kinds a running game loads that a player never meets, each with why.
+    const struct
+    {
+        const wchar_t* path;
+        const char* why;
+    } KindsNoPlayerMeets[] = {
+        {L"Game/DeveloperToolbar.rsc:debugWindow", "the developer's panel, on a /developer game's own bar"},
+        {L"Game/DeveloperToolbar.rsc:captureWindow", "the developer's panel, on a /developer game's own bar"},
+        {L"Game/DeveloperToolbar.rsc:noiseWindow", "the developer's panel, on a /developer game's own bar"},
+    };
+}
+
+// Every entity kind a running game loads (the game's resource list and all it names, at any depth) is one a player
+// meets: a toolbar button's, a start's or a scenario's, one the climate brings, or one that these make, or it is one
+// of the few no player meets, listed with why.
+TEST_F(DataSet, EveryEntityKindTheGameLoadsIsOneAPlayerMeets)
+{
+    std::map<std::wstring, const DataBuilder::SourceResource*> byPath;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        if (resource.companion < 0)
+            byPath[DataBuilder::FoldCase(resource.path)] = &resource;
+    }
+    // The resources the roots name, at any depth, by their folded paths.
+    const auto named = [&byPath](const std::vector<const DataBuilder::SourceResource*>& roots) {
+        std::set<std::wstring> reached;
+        std::vector<const DataBuilder::SourceResource*> open = roots;
+        for (const DataBuilder::SourceResource* root : roots)
+            reached.insert(DataBuilder::FoldCase(root->path));
+        while (!open.empty())
+        {
+            const DataBuilder::SourceResource* resource = open.back();
+            open.pop_back();
+            for (const DataBuilder::PointerField& link : resource->recipe->pointers)
+            {
+                const std::wstring path = DataBuilder::FoldCase(link.path);
+                const auto source = byPath.find(path);
+                if (!reached.insert(path).second || source == byPath.end())
+                    continue;
+                open.push_back(source->second);
+            }
+        }
+        return reached;
+    };
+    const auto isKind = [&byPath](const std::wstring& path) {
+        const auto source = byPath.find(path);
+        return source != byPath.end() && source->second->family != nullptr &&
+               source->second->family->GetType() == ComponentDescription::TypeId();
+    };
+
+    const DataBuilder::SourceResource* gameResources = Find(L"Game/GameResources.rsc");
+    ASSERT_NE(nullptr, gameResources);
+    std::vector<const DataBuilder::SourceResource*> roots;
+    for (const auto& root : PlayersReach)
+    {
+        roots.push_back(Find(root.path));
+        ASSERT_NE(nullptr, roots.back()) << Narrow(root.path) << ", " << root.how;
+    }
+    const std::set<std::wstring> met = named(roots);
+    std::set<std::wstring> unmet;
+    for (const auto& kind : KindsNoPlayerMeets)
+    {
+        const DataBuilder::SourceResource* listed = Find(kind.path);
+        ASSERT_NE(nullptr, listed) << Narrow(kind.path);
+        unmet.insert(DataBuilder::FoldCase(listed->path));
+    }
+    int32_t kinds = 0;
+    for (const std::wstring& path : named({gameResources}))
+    {
+        if (!isKind(path))
+            continue;
+        ++kinds;
+        const bool isMet = met.count(path) > 0;
+        const bool isListed = unmet.count(path) > 0;
+        EXPECT_TRUE(isMet || isListed) << Narrow(path) << " is loaded, and no player meets it";
+        EXPECT_FALSE(isMet && isListed) << Narrow(path) << " is listed as met by no player, but a player meets it";
+        unmet.erase(path);
+    }
+    EXPECT_TRUE(unmet.empty()) << Narrow(*unmet.begin()) << " is listed, but no game loads it";
+    RecordProperty("KindsLoaded", kinds);
 }
 
 // The data set the other architecture's builder made holds the same bytes, file for file.

@@ -46,6 +46,7 @@ ICE = (176, 224, 250, 255)
 BREAD = (222, 170, 92, 255)
 GREEN = (96, 184, 88, 255)
 FLAME = (250, 150, 40, 255)
+STONE = (156, 156, 150, 255)
 
 
 def box(x1, y1, x2, y2):
@@ -74,6 +75,10 @@ def bar(x1, y1, x2, y2, radius):
 
 def polygon(points):
     return lambda x, y: pieces.inside_polygon(points, x, y)
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
 
 
 def cross(colour):
@@ -150,6 +155,106 @@ TOOLBAR = [
     ("Routes", [(polygon([(4.0, 12.0), (9.0, 7.0), (14.0, 12.0)]), WOOD), (box(6.0, 12.0, 12.0, 17.0), WHITE),
                 (bar(9.0, 19.0, 16.0, 22.0, 1.0), FLAME), (bar(16.0, 22.0, 22.0, 14.0, 1.0), FLAME),
                 (bar(19.0, 21.0, 26.0, 10.0, 1.3), WOOD), (box(22.0, 8.0, 28.0, 11.0), STEEL)]),
+    # A low house under one long roof with two doors.
+    ("Longhouse", [(polygon([(3.0, 16.0), (8.0, 9.0), (24.0, 9.0), (29.0, 16.0)]), WOOD),
+                   (box(5.0, 16.0, 27.0, 25.0), WHITE), (box(9.0, 19.0, 12.0, 25.0), WOOD),
+                   (box(20.0, 19.0, 23.0, 25.0), WOOD)]),
+    # A stone well under a little roof with its bucket.
+    ("Well", [(polygon([(5.0, 10.0), (16.0, 4.0), (27.0, 10.0)]), WOOD), (box(9.0, 10.0, 11.0, 18.0), WOOD),
+              (box(21.0, 10.0, 23.0, 18.0), WOOD), (bar(16.0, 10.0, 16.0, 13.0, 0.5), INK),
+              (box(14.5, 13.0, 17.5, 16.0), WOOD), (box(7.0, 17.0, 25.0, 19.0), STEEL),
+              (box(8.0, 19.0, 24.0, 26.0), STONE), (box(10.0, 20.0, 22.0, 21.0), ICE)]),
+    # A tombstone with a cross on the grass.
+    ("Cemetery", [(bar(4.0, 26.0, 28.0, 26.0, 1.2), GREEN), (circle(16.0, 13.0, 6.0), STONE),
+                  (box(10.0, 13.0, 22.0, 25.0), STONE), (bar(16.0, 10.0, 16.0, 21.0, 0.9), INK),
+                  (bar(12.5, 14.0, 19.5, 14.0, 0.9), INK)]),
+    # A bow drawn with its arrow.
+    ("HuntingLodge", [(lambda x, y: ring(6.0, 16.0, 15.0, 12.5)(x, y) and x >= 14.0, WOOD),
+                      (bar(14.0, 3.5, 9.0, 16.0, 0.5), WHITE), (bar(9.0, 16.0, 14.0, 28.5, 0.5), WHITE),
+                      (bar(9.0, 16.0, 25.0, 16.0, 1.0), WOOD),
+                      (polygon([(29.0, 16.0), (24.0, 12.5), (24.0, 19.5)]), STEEL),
+                      (polygon([(8.0, 16.0), (4.0, 13.0), (4.0, 19.0)]), RED)]),
+    # A fish over the planks of a jetty.
+    ("FishingDock", [(ellipse(14.0, 14.0, 9.0, 5.0), ICE), (polygon([(21.0, 14.0), (28.0, 8.0), (28.0, 20.0)]), ICE),
+                     (circle(9.0, 13.0, 1.2), INK), (box(3.0, 23.0, 29.0, 26.0), WOOD),
+                     (box(7.0, 26.0, 9.0, 29.0), WOOD), (box(23.0, 26.0, 25.0, 29.0), WOOD)]),
+    # Cut blocks of stone stacked.
+    ("Quarry", [(box(5.0, 17.0, 15.0, 26.0), STONE), (box(17.0, 17.0, 27.0, 26.0), STONE),
+                (box(10.0, 7.0, 22.0, 16.0), STONE)] +
+     [(bar(x1, y1, x2, y2, 0.6), INK) for x1, y1, x2, y2 in ((5.0, 16.5, 27.0, 16.5), (16.0, 17.0, 16.0, 26.0),
+                                                            (10.0, 6.5, 22.0, 6.5), (5.0, 26.5, 27.0, 26.5))]),
+    # A timbered shaft mouth with a lump of ore before it.
+    ("Mine", [(box(6.0, 7.0, 26.0, 10.0), WOOD), (box(7.0, 10.0, 10.0, 26.0), WOOD),
+              (box(22.0, 10.0, 25.0, 26.0), WOOD),
+              (box(10.0, 10.0, 22.0, 26.0), INK), (circle(16.0, 22.0, 3.0), STEEL)]),
+    # An axe standing in a chopping block beside split wood.
+    ("FirewoodWorkshop", [(box(8.0, 18.0, 20.0, 26.0), WOOD), (ellipse(14.0, 18.0, 6.0, 1.8), BREAD),
+                          (bar(14.0, 18.0, 23.0, 7.0, 1.1), WOOD),
+                          (polygon([(19.0, 5.0), (26.0, 5.0), (27.0, 12.0), (23.0, 10.0)]), STEEL),
+                          (polygon([(21.0, 26.0), (24.0, 17.0), (27.0, 26.0)]), BREAD)]),
+    # A hammer over an anvil.
+    ("Toolmaker", [(polygon([(5.0, 17.0), (27.0, 17.0), (24.0, 20.0), (20.0, 20.0), (21.0, 25.0), (11.0, 25.0),
+                             (12.0, 20.0), (8.0, 20.0)]), STEEL), (box(9.0, 25.0, 23.0, 27.0), INK),
+                   (bar(11.0, 15.0, 20.0, 6.0, 1.2), WOOD),
+                   (polygon([(17.0, 5.0), (21.0, 1.5), (26.0, 6.5), (22.0, 10.0)]), STEEL)]),
+    # A tunic sewn from a hide.
+    ("Tailor", [(polygon([(11.0, 6.0), (21.0, 6.0), (28.0, 12.0), (25.0, 16.0), (22.0, 13.5), (22.0, 27.0),
+                          (10.0, 27.0), (10.0, 13.5), (7.0, 16.0), (4.0, 12.0)]), BREAD),
+                (polygon([(13.5, 6.0), (18.5, 6.0), (16.0, 10.0)]), TOOLBAR_FILL),
+                (bar(16.0, 10.0, 16.0, 26.0, 0.5), WOOD)]),
+    # A merchant's sailing boat on the water.
+    ("TradePost", [(box(3.0, 25.0, 29.0, 28.0), ICE), (polygon([(4.0, 19.0), (28.0, 19.0), (24.0, 25.0), (8.0, 25.0)]),
+                                                       WOOD), (bar(15.0, 4.0, 15.0, 19.0, 0.8), WOOD),
+                   (polygon([(16.5, 5.0), (26.0, 17.0), (16.5, 17.0)]), WHITE),
+                   (polygon([(14.0, 5.0), (8.0, 15.0), (14.0, 15.0)]), WHITE), (box(14.0, 2.0, 19.0, 4.5), RED)]),
+    # A fruit tree in fruit.
+    ("Orchard", [(box(14.5, 18.0, 17.5, 27.0), WOOD), (circle(16.0, 12.0, 8.5), GREEN)] +
+     [(circle(x, y, 1.7), RED) for x, y in ((11.5, 10.0), (19.0, 8.5), (15.0, 15.0), (20.5, 14.0))]),
+    # A meadow behind a rail fence.
+    ("Pasture", [(box(4.0, 19.0, 28.0, 27.0), GREEN)] +
+     [(box(x, 11.0, x + 2.0, 25.0), WOOD) for x in (6.0, 15.0, 24.0)] +
+     [(box(5.0, y, 27.0, y + 1.8), WOOD) for y in (13.0, 19.0)]),
+    # An open book.
+    ("School", [(polygon([(4.0, 9.0), (16.0, 12.0), (16.0, 26.0), (4.0, 23.0)]), WHITE),
+                (polygon([(28.0, 9.0), (16.0, 12.0), (16.0, 26.0), (28.0, 23.0)]), WHITE),
+                (bar(16.0, 12.0, 16.0, 26.0, 0.6), INK)] +
+     [(bar(7.0, y, 13.5, y + 1.6, 0.5), INK) for y in (14.0, 17.5, 21.0)] +
+     [(bar(18.5, y + 1.6, 25.0, y, 0.5), INK) for y in (14.0, 17.5, 21.0)]),
+    # A house of the sick with a red cross on its front.
+    ("Hospital", [(polygon([(4.0, 13.0), (16.0, 5.0), (28.0, 13.0)]), WOOD), (box(6.0, 13.0, 26.0, 26.0), WHITE),
+                  (box(14.5, 15.0, 17.5, 24.0), RED), (box(11.5, 18.0, 20.5, 21.0), RED)]),
+    # A chapel under its steeple.
+    ("Chapel", [(polygon([(12.5, 11.0), (16.0, 3.0), (19.5, 11.0)]), WOOD), (box(13.0, 11.0, 19.0, 17.0), WHITE),
+                (polygon([(5.0, 18.0), (16.0, 12.0), (27.0, 18.0)]), WOOD), (box(7.0, 18.0, 25.0, 26.0), WHITE),
+                (circle(16.0, 21.0, 2.5), INK), (box(13.5, 21.0, 18.5, 26.0), INK)]),
+    # A mortar with its pestle and a leaf.
+    ("Healer", [(bar(13.0, 19.0, 22.0, 6.0, 1.4), WOOD),
+                (polygon([(7.0, 16.0), (25.0, 16.0), (22.0, 25.0), (10.0, 25.0)]), STONE),
+                (box(9.0, 25.0, 23.0, 27.0), STONE), (ellipse(9.0, 10.0, 4.0, 2.2), GREEN)]),
+    # A sprig of herbs over a basket.
+    ("Herbalist", [(bar(16.0, 20.0, 16.0, 6.0, 0.8), GREEN), (ellipse(11.5, 10.0, 4.0, 2.0), GREEN),
+                   (ellipse(20.5, 12.0, 4.0, 2.0), GREEN), (ellipse(12.0, 16.0, 3.5, 1.8), GREEN),
+                   (polygon([(6.0, 19.0), (26.0, 19.0), (23.0, 27.0), (9.0, 27.0)]), WOOD),
+                   (bar(8.0, 22.5, 24.0, 22.5, 0.5), BREAD)]),
+    # A tankard of ale.
+    ("Tavern", [(ring(22.0, 17.0, 5.5, 3.2), STEEL), (box(8.0, 10.0, 22.0, 26.0), WOOD),
+                (bar(11.5, 13.0, 11.5, 23.0, 0.7), BREAD), (bar(18.5, 13.0, 18.5, 23.0, 0.7), BREAD)] +
+     [(circle(x, 9.0, 3.0), WHITE) for x in (10.0, 15.0, 20.0)]),
+    # A flower in bloom.
+    ("Garden", [(bar(16.0, 27.0, 16.0, 13.0, 0.9), GREEN), (ellipse(11.0, 22.0, 4.0, 1.8), GREEN),
+                (ellipse(21.0, 20.0, 4.0, 1.8), GREEN)] +
+     [(circle(16.0 + dx, 10.0 + dy, 3.2), RED) for dx, dy in ((0.0, -4.0), (3.8, -1.2), (2.4, 3.2), (-2.4, 3.2),
+                                                              (-3.8, -1.2))] +
+     [(circle(16.0, 10.0, 2.2), BREAD)]),
+    # The pillory's board with its three holes on a post.
+    ("Pillory", [(box(14.5, 12.0, 17.5, 27.0), WOOD), (box(4.0, 8.0, 28.0, 14.0), WOOD),
+                 (box(4.0, 10.6, 28.0, 11.4), INK),
+                 (circle(9.0, 11.0, 1.6), INK), (circle(16.0, 11.0, 2.2), INK), (circle(23.0, 11.0, 1.6), INK)]),
+    # A market stall under a striped awning, its wares on the counter.
+    ("Market", [(box(7.0, 12.0, 9.0, 27.0), WOOD), (box(23.0, 12.0, 25.0, 27.0), WOOD)] +
+     [(box(5.0 + 4.4 * i, 7.0, 9.4 + 4.4 * i, 12.0), RED if i % 2 == 0 else WHITE) for i in range(5)] +
+     [(box(5.0, 19.0, 27.0, 22.0), WOOD), (circle(11.0, 17.0, 2.0), BREAD), (circle(16.0, 17.0, 2.0), GREEN),
+      (circle(21.0, 17.0, 2.0), RED)]),
     # A hall under a pediment with three columns and a report's bars on its front.
     ("TownHall", [(polygon([(16.0, 5.0), (28.0, 12.0), (4.0, 12.0)]), WHITE), (box(5.0, 24.0, 27.0, 27.0), WHITE)] +
      [(box(x, 13.0, x + 3.0, 24.0), WHITE) for x in (7.0, 14.5, 22.0)]),
@@ -160,6 +265,9 @@ CONTROLS = [
     ("Food", LOAF),
     ("Industry", HAMMER),
     ("Town", CRATE),
+    # A bell: the town's learning, faith and leisure.
+    ("Life", [(polygon([(9.0, 23.0), (11.0, 13.0), (13.5, 8.5), (18.5, 8.5), (21.0, 13.0), (23.0, 23.0), (25.0, 25.0),
+                        (7.0, 25.0)]), WHITE), (box(15.0, 5.0, 17.0, 8.5), WHITE), (circle(16.0, 26.5, 1.8), WHITE)]),
     ("Bookmarks", [(bar(10.0, 6.0, 10.0, 26.0, 1.2), WHITE), (polygon([(11.0, 6.0), (24.0, 10.0), (11.0, 15.0)]), RED)]),
     ("Bookmark", [(polygon([(10.0, 6.0), (22.0, 6.0), (22.0, 26.0), (16.0, 20.0), (10.0, 26.0)]), WHITE)]),
     ("Menu", [(box(8.0, y, 24.0, y + 2.5), WHITE) for y in (9.0, 14.75, 20.5)]),

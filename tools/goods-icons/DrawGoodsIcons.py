@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the icons of the town's goods as 32 x 32 PNG pictures with alpha, on the same round badge as the
-professions' icons: logs, stone, iron, firewood, the five foods, tools, herbs, the two kinds of clothes and milk.
+professions' icons: logs, stone, iron, firewood, the five foods, tools, herbs, the two kinds of clothes, milk and hides.
 The pictures are committed under data/Game/Goods/Icons/ as sources of the sprite sheet in data/Game/Goods/Goods.rsc; run
 this again after changing an icon:
 
@@ -34,6 +34,7 @@ FISH = (112, 162, 206, 255)
 CLOTH = (84, 124, 196, 255)
 WOOL = (150, 98, 60, 255)
 FUR = (232, 226, 210, 255)
+LEATHER = (176, 120, 70, 255)
 
 # Each good's sign as layers (shape, colour), the later ones over the earlier.
 SIGNS = {
@@ -79,6 +80,13 @@ SIGNS = {
     "Milk": [
         (polygon([(11.0, 12.0), (21.0, 12.0), (22.0, 25.0), (10.0, 25.0)]), BONE),
         (polygon([(12.5, 8.0), (19.5, 8.0), (21.0, 12.0), (11.0, 12.0)]), FUR), (bar(11.0, 18.0, 21.5, 18.0, 0.8), BARK),
+    ],
+    # A hide stretched out flat: the body with its four legs and the neck.
+    "Hides": [
+        (polygon([(12.0, 7.0), (20.0, 7.0), (19.0, 10.0), (25.0, 9.0), (23.0, 14.0), (24.0, 19.0), (26.0, 24.0),
+                  (20.0, 22.5), (16.0, 26.0), (12.0, 22.5), (6.0, 24.0), (8.0, 19.0), (9.0, 14.0), (7.0, 9.0),
+                  (13.0, 10.0)]), LEATHER),
+        (bar(16.0, 12.0, 16.0, 21.0, 0.6), BARK),
     ],
 }
 

@@ -6,7 +6,8 @@ hammer over an anvil for the toolmaker, a tree for the forester, an arrow for th
 ear of grain for the farmer, a pick over a stone block for the quarry worker, a pick over iron ore for the miner, an
 open book for the teacher, a red cross for the doctor, a bell for the priest, a mortar and pestle for the healer, a
 sprig for the herbalist, a mug for the innkeeper, a shepherd's crook for the herder, a striped awning over a counter
-for the vendor and an apple with its leaf for the orchard keeper. The pictures are committed under
+for the vendor, an apple with its leaf for the orchard keeper and open shears for the tailor. The pictures are
+committed under
 data/Game/Profession/Icons/ as sources of the sprite sheet in data/Game/Profession/Profession.rsc; run this again
 after changing an icon:
 
@@ -261,6 +262,15 @@ SIGNS["Orchardkeeper"] = [
     (circle(13.5, 16.0, 1.8), APPLE_LIGHT),
     (bar(16.0, 11.5, 17.0, 7.5, 0.8), WOOD),
     (polygon([(17.5, 9.0), (22.0, 6.5), (24.0, 8.5), (19.5, 10.5)]), LEAF),
+]
+
+# The tailor: open shears, their two blades crossing at the pin above two round handles.
+SIGNS["Tailor"] = [
+    (bar(11.0, 23.0, 22.0, 8.0, 1.3), STEEL),
+    (bar(21.0, 23.0, 10.0, 8.0, 1.3), STEEL_DARK),
+    (both(circle(10.0, 23.5, 3.4), lambda x, y: not circle(10.0, 23.5, 1.8)(x, y)), WOOD),
+    (both(circle(22.0, 23.5, 3.4), lambda x, y: not circle(22.0, 23.5, 1.8)(x, y)), WOOD),
+    (circle(16.0, 15.8, 1.2), GOLD),
 ]
 
 

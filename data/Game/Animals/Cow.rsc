@@ -1,7 +1,7 @@
 <Resources>
   <!-- The cow, the kept animal: a bull (mesh 0) or a cow (mesh 1) of one model set, kept in a pasture of four tiles
        per animal or roaming free where it was left. Grown in two years, it gives its pasture a unit of milk every two
-       months and, butchered, a pile of meat. -->
+       months and, butchered, a pile of meat and one of hides. -->
   <ComponentDescription updateGroup="1">
     <Description path=":model"/>
     <Description path=":character"/>
@@ -19,6 +19,7 @@
   <AnimalDescription id="animal" roamSize="5" pastureArea="4" lifespan="12" lifespanVariation="2" adultAge="2"
                      breedInterval="1">
     <Drop template="Game/Goods/Goods.rsc:meat"/>
+    <Drop template="Game/Goods/Goods.rsc:hides"/>
   </AnimalDescription>
   <LivestockDescription id="livestock" productTemplate="Game/Goods/Goods.rsc:milk" productInterval="2"/>
   <!-- How the kind is offered in a selection panel's list (category 2), with its icon. -->

@@ -13,9 +13,10 @@
     </ModelSet>
   </ModelDescription>
   <CharacterDescription id="character" Radius="0.4" TurnDamping="0.9"/>
-  <!-- A hunted deer leaves a pile of meat. -->
+  <!-- A hunted deer leaves a pile of meat and one of hides. -->
   <AnimalDescription id="animal" roamSize="7" lifespan="10" lifespanVariation="2" adultAge="2" breedInterval="1">
     <Drop template="Game/Goods/Goods.rsc:meat"/>
+    <Drop template="Game/Goods/Goods.rsc:hides"/>
   </AnimalDescription>
   <WildAnimalDescription id="wild"/>
 </Resources>

@@ -21,6 +21,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":composite"/>
@@ -96,4 +97,16 @@
     </ModelSet>
   </ModelDescription>
   <TombstoneDescription id="stoneLifetime" lifetimeBase="360" lifetimeRandom="24"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Cemetery"
+                      textTable=":texts" nameKey="Cemetery" secondTextKey="Cemetery" tooltipKey="CemeteryTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Cemetery">Cemetery</Entry>
+    <Entry name="CemeteryTip">Cemetery: eight graves where the town buries its dead.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

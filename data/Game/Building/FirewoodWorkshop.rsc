@@ -22,6 +22,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":tracker"/>
     <Description path=":destroy"/>
@@ -88,5 +89,17 @@
   </ConsumeProduceDescription>
   <StringTable id="products">
     <Entry name="Firewood">Firewood</Entry>
+  </StringTable>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="FirewoodWorkshop"
+                      textTable=":texts" nameKey="FirewoodWorkshop" secondTextKey="FirewoodWorkshop" tooltipKey="FirewoodWorkshopTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="FirewoodWorkshop">Firewood Workshop</Entry>
+    <Entry name="FirewoodWorkshopTip">Firewood Workshop: wood splitters turn logs into firewood, which keeps the homes warm.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>
 </Resources>

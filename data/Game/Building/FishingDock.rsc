@@ -18,6 +18,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":pickup"/>
@@ -90,4 +91,16 @@
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <FishingDescription id="producer" catch="Game/Goods/Goods.rsc:fish"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="FishingDock"
+                      textTable=":texts" nameKey="FishingDock" secondTextKey="FishingDock" tooltipKey="FishingDockTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="FishingDock">Fishing Dock</Entry>
+    <Entry name="FishingDockTip">Fishing Dock: fishers catch fish in the water within 6 tiles; it stands on the shore, its front row on the water.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

@@ -16,6 +16,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":pickup"/>
@@ -65,4 +66,16 @@
   <HerbalistDescription id="producer">
     <Plant kind="Game/Nature/Herb.rsc"/>
   </HerbalistDescription>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Herbalist"
+                      textTable=":texts" nameKey="Herbalist" secondTextKey="Herbalist" tooltipKey="HerbalistTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Herbalist">Herbalist's Hut</Entry>
+    <Entry name="HerbalistTip">Herbalist's Hut: herbalists pick the herbs that grow within 10 tiles, the healer's remedies.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

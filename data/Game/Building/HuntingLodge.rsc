@@ -17,6 +17,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":pickup"/>
@@ -67,4 +68,16 @@
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <HuntDescription id="producer" huntInterval="0.5"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="HuntingLodge"
+                      textTable=":texts" nameKey="HuntingLodge" secondTextKey="HuntingLodge" tooltipKey="HuntingLodgeTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="HuntingLodge">Hunting Lodge</Entry>
+    <Entry name="HuntingLodgeTip">Hunting Lodge: hunters roam 15 tiles around it and bring back the meat and hides of the game they kill.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

@@ -21,6 +21,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":destroy"/>
@@ -76,4 +77,16 @@
     <Supply flagMask="clothes" targetFraction="0.1"/>
     <Supply flagMask="tools" targetFraction="0.1"/>
   </MarketDescription>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Market"
+                      textTable=":texts" nameKey="Market" secondTextKey="Market" tooltipKey="MarketTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Market">Market</Entry>
+    <Entry name="MarketTip">Market: vendors stock food, firewood, clothes and tools for the homes within 20 tiles.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

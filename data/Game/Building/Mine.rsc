@@ -21,6 +21,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":mine"/>
     <Description path=":tracker"/>
@@ -87,5 +88,17 @@
   </ConsumeProduceDescription>
   <StringTable id="products">
     <Entry name="Iron">Iron</Entry>
+  </StringTable>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Mine"
+                      textTable=":texts" nameKey="Mine" secondTextKey="Mine" tooltipKey="MineTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Mine">Mine</Entry>
+    <Entry name="MineTip">Mine: miners dig iron out of the ground, without end.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>
 </Resources>

@@ -15,6 +15,7 @@
     <Description path=":model"/>
     <Description path=":zone"/>
     <Description path=":drag"/>
+    <Description path=":toolbar"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path="Game/Presentation/Windows.rsc:orchard"/>
     <Description path=":machine"/>
@@ -33,4 +34,21 @@
   <ZoneDescription id="zone"/>
   <CreateDragDescription id="drag" tileMask="0x4" minWidth="3" minHeight="3" maxWidth="12" maxHeight="12"/>
   <StateMachineDescription id="machine"/>
+  <!-- Its toolbar button; the placement messages are the area tool's: it may lie here, too small, too large,
+       refused. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Orchard"
+                      textTable=":texts" nameKey="Orchard" secondTextKey="Orchard" tooltipKey="OrchardTip">
+    <Message key="OrchardHere"/>
+    <Message key="OrchardSmall"/>
+    <Message key="OrchardLarge"/>
+    <Message key="OrchardNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Orchard">Orchard</Entry>
+    <Entry name="OrchardTip">Orchard: drag out 3 x 3 to 12 x 12 tiles of flat ground for orchard keepers to plant fruit trees and pick their fruit.</Entry>
+    <Entry name="OrchardHere">Release to lay out the orchard.</Entry>
+    <Entry name="OrchardSmall">An orchard is at least 3 x 3 tiles.</Entry>
+    <Entry name="OrchardLarge">An orchard is at most 12 x 12 tiles.</Entry>
+    <Entry name="OrchardNot">The orchard cannot lie here.</Entry>
+  </StringTable>
 </Resources>

@@ -16,6 +16,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":destroy"/>
@@ -60,4 +61,16 @@
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <HappinessDescription id="happiness" kind="5"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Pillory"
+                      textTable=":texts" nameKey="Pillory" secondTextKey="Pillory" tooltipKey="PilloryTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Pillory">Pillory</Entry>
+    <Entry name="PilloryTip">Pillory: a warning to the homes within 6 tiles, which are less happy for it.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

@@ -24,6 +24,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":decal"/>
     <Description path=":quarry"/>
@@ -95,5 +96,17 @@
   </ConsumeProduceDescription>
   <StringTable id="products">
     <Entry name="Stone">Stone</Entry>
+  </StringTable>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Quarry"
+                      textTable=":texts" nameKey="Quarry" secondTextKey="Quarry" tooltipKey="QuarryTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Quarry">Quarry</Entry>
+    <Entry name="QuarryTip">Quarry: quarry workers cut stone out of the ground, 1000 units in all.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>
 </Resources>

@@ -17,6 +17,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":radius"/>
     <Description path=":location"/>
@@ -64,4 +65,16 @@
   <StateMachineDescription id="machine"/>
   <HappinessDescription id="happiness" kind="0" needsStaff="true" needsGoods="true" goodsFlags="food"
                        visitMargin="2"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Tavern"
+                      textTable=":texts" nameKey="Tavern" secondTextKey="Tavern" tooltipKey="TavernTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Tavern">Tavern</Entry>
+    <Entry name="TavernTip">Tavern: the homes within 12 tiles are happier while its innkeeper serves food from its cellar.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
+  </StringTable>
 </Resources>

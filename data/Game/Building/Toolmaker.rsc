@@ -22,6 +22,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":tracker"/>
     <Description path=":destroy"/>
@@ -89,5 +90,17 @@
   </ConsumeProduceDescription>
   <StringTable id="products">
     <Entry name="Tools">Tools</Entry>
+  </StringTable>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="Toolmaker"
+                      textTable=":texts" nameKey="Toolmaker" secondTextKey="Toolmaker" tooltipKey="ToolmakerTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
+  <StringTable id="texts">
+    <Entry name="Toolmaker">Toolmaker</Entry>
+    <Entry name="ToolmakerTip">Toolmaker: toolmakers forge tools from iron and logs; workers with tools work faster.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>
 </Resources>

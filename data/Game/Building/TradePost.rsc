@@ -22,6 +22,7 @@
     <Description path=":interact"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
+    <Description path=":toolbar"/>
     <Description path=":highlight"/>
     <Description path=":destroy"/>
     <Description path=":machine"/>
@@ -112,6 +113,10 @@
     <Entry name="MerchantGrain">Grain dealer</Entry>
     <Entry name="MerchantSmith">Smith</Entry>
     <Entry name="MerchantClothier">Clothier</Entry>
+    <Entry name="TradePost">Trade Post</Entry>
+    <Entry name="TradePostTip">Trade Post: merchants' boats dock here to buy and sell; it stands on a river's shore, its front row on the water.</Entry>
+    <Entry name="PlaceHere">Click to place the @0.</Entry>
+    <Entry name="PlaceNot">The @0 cannot stand here.</Entry>
   </StringTable>
   <!-- The order categories' icons, drawn by tools/trade-icons/DrawTradeIcons.py. -->
   <SpriteSheet id="orderIcons" material="Material/UI/UIMaterial.rsc">
@@ -138,4 +143,10 @@
   <CharacterDescription id="boatCharacter" Radius="1.0" TurnDamping="0.95" FixedHeight="true" Height="-0.1"/>
   <StateMachineDescription id="boatMachine"/>
   <BoatDescription id="boatController"/>
+  <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->
+  <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="TradePost"
+                      textTable=":texts" nameKey="TradePost" secondTextKey="TradePost" tooltipKey="TradePostTip">
+    <Message key="PlaceHere"/>
+    <Message key="PlaceNot"/>
+  </ToolbarDescription>
 </Resources>

@@ -309,6 +309,29 @@
   <ValueDescription id="milkValue" spriteSheet=":icons" sprite="Milk" stringTable=":texts" text="Milk" value="3"
                     lotSize="80" minimumLot="10"/>
 
+  <!-- Hides, what a hunted or butchered animal leaves besides its meat: a textile, which the tailor
+       (Game/Building/Tailor.rsc) sews into clothes. -->
+  <ComponentDescription id="hides" updateGroup="4">
+    <Description path=":hidesModel"/>
+    <Description path=":map"/>
+    <Description path=":work"/>
+    <Description path=":hidesMaterial"/>
+    <Description path=":hidesValue"/>
+  </ComponentDescription>
+  <ModelDescription id="hidesModel">
+    <ModelSet><Mesh path="Models/Goods/Piles.rsc:hides2"/></ModelSet>
+    <ModelSet>
+      <Mesh path="Models/Goods/Piles.rsc:hides0"/>
+      <Mesh path="Models/Goods/Piles.rsc:hides1"/>
+      <Mesh path="Models/Goods/Piles.rsc:hides2"/>
+      <Mesh path="Models/Goods/Piles.rsc:hides3"/>
+    </ModelSet>
+  </ModelDescription>
+  <RawMaterialDescription id="hidesMaterial" icon=":icons" stringTable=":texts" name="Hides" secondName="HidesPlural"
+                          flags="textile" yield="2" educatedYield="3"/>
+  <ValueDescription id="hidesValue" spriteSheet=":icons" sprite="Hides" stringTable=":texts" text="Hides" value="4"
+                    lotSize="40" minimumLot="10"/>
+
   <StringTable id="texts">
     <Entry name="Logs">Logs</Entry>
     <Entry name="LogsPlural">Logs</Entry>
@@ -338,6 +361,8 @@
     <Entry name="WarmClothesPlural">Warm clothes</Entry>
     <Entry name="Milk">Milk</Entry>
     <Entry name="MilkPlural">Milk</Entry>
+    <Entry name="Hides">Hides</Entry>
+    <Entry name="HidesPlural">Hides</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -355,5 +380,6 @@
     <Sprite name="Clothes" picture="Icons/Clothes.png"/>
     <Sprite name="WarmClothes" picture="Icons/WarmClothes.png"/>
     <Sprite name="Milk" picture="Icons/Milk.png"/>
+    <Sprite name="Hides" picture="Icons/Hides.png"/>
   </SpriteSheet>
 </Resources>

@@ -36,10 +36,33 @@
     <Sprite name="Pen" picture="Toolbar/Pen.png"/>
     <Sprite name="Routes" picture="Toolbar/Routes.png"/>
     <Sprite name="TownHall" picture="Toolbar/TownHall.png"/>
+    <Sprite name="Longhouse" picture="Toolbar/Longhouse.png"/>
+    <Sprite name="Well" picture="Toolbar/Well.png"/>
+    <Sprite name="Cemetery" picture="Toolbar/Cemetery.png"/>
+    <Sprite name="HuntingLodge" picture="Toolbar/HuntingLodge.png"/>
+    <Sprite name="FishingDock" picture="Toolbar/FishingDock.png"/>
+    <Sprite name="Quarry" picture="Toolbar/Quarry.png"/>
+    <Sprite name="Mine" picture="Toolbar/Mine.png"/>
+    <Sprite name="FirewoodWorkshop" picture="Toolbar/FirewoodWorkshop.png"/>
+    <Sprite name="Toolmaker" picture="Toolbar/Toolmaker.png"/>
+    <Sprite name="Tailor" picture="Toolbar/Tailor.png"/>
+    <Sprite name="TradePost" picture="Toolbar/TradePost.png"/>
+    <Sprite name="Orchard" picture="Toolbar/Orchard.png"/>
+    <Sprite name="Pasture" picture="Toolbar/Pasture.png"/>
+    <Sprite name="School" picture="Toolbar/School.png"/>
+    <Sprite name="Hospital" picture="Toolbar/Hospital.png"/>
+    <Sprite name="Chapel" picture="Toolbar/Chapel.png"/>
+    <Sprite name="Healer" picture="Toolbar/Healer.png"/>
+    <Sprite name="Herbalist" picture="Toolbar/Herbalist.png"/>
+    <Sprite name="Tavern" picture="Toolbar/Tavern.png"/>
+    <Sprite name="Garden" picture="Toolbar/Garden.png"/>
+    <Sprite name="Pillory" picture="Toolbar/Pillory.png"/>
+    <Sprite name="Market" picture="Toolbar/Market.png"/>
     <Sprite name="Homes" picture="Toolbar/Homes.png"/>
     <Sprite name="Food" picture="Toolbar/Food.png"/>
     <Sprite name="Industry" picture="Toolbar/Industry.png"/>
     <Sprite name="Town" picture="Toolbar/Town.png"/>
+    <Sprite name="Life" picture="Toolbar/Life.png"/>
     <Sprite name="Bookmarks" picture="Toolbar/Bookmarks.png"/>
     <Sprite name="Bookmark" picture="Toolbar/Bookmark.png"/>
     <Sprite name="Menu" picture="Toolbar/Menu.png"/>

@@ -27,6 +27,7 @@
     <Profession path=":herder"/>
     <Profession path=":vendor"/>
     <Profession path=":orchardkeeper"/>
+    <Profession path=":tailor"/>
   </ProfessionList>
 
   <!-- Every trade's work accident comes once in 40 years of its work on average (factor1, the years of the chance;
@@ -91,6 +92,9 @@
   <!-- The orchard keeper plants the orchards' fruit trees, tends them and picks their fruit. -->
   <Profession id="orchardkeeper" stringTable=":texts" spriteSheet=":icons" name="Orchardkeeper"
               description="OrchardkeeperDescription" thirdText="OrchardkeeperPlural" factor1="40"/>
+  <!-- The tailor's workers, who sew clothes from hides. -->
+  <Profession id="tailor" stringTable=":texts" spriteSheet=":icons" name="Tailor" description="TailorDescription"
+              thirdText="TailorPlural" factor1="40"/>
 
   <StringTable id="texts">
     <Entry name="Laborer">Laborer</Entry>
@@ -159,6 +163,9 @@
     <Entry name="Orchardkeeper">Orchard keeper</Entry>
     <Entry name="OrchardkeeperDescription">Works an orchard: plants its fruit trees, tends them while the fruit ripens and picks it once a year.</Entry>
     <Entry name="OrchardkeeperPlural">Orchard keepers</Entry>
+    <Entry name="Tailor">Tailor</Entry>
+    <Entry name="TailorDescription">Works at the tailor's, fetching hides from the town's storage and sewing them into clothes and warm clothes.</Entry>
+    <Entry name="TailorPlural">Tailors</Entry>
   </StringTable>
 
   <SpriteSheet id="icons" material="Material/UI/UIMaterial.rsc">
@@ -184,5 +191,6 @@
     <Sprite name="Herder" picture="Icons/Herder.png"/>
     <Sprite name="Vendor" picture="Icons/Vendor.png"/>
     <Sprite name="Orchardkeeper" picture="Icons/Orchardkeeper.png"/>
+    <Sprite name="Tailor" picture="Icons/Tailor.png"/>
   </SpriteSheet>
 </Resources>

@@ -218,5 +218,6 @@ TEST_F(TownScenario, LaborersAndBuildersRaiseAHouseAndPaveARoadOverATreeWithTheY
     EXPECT_EQ(yardStone - houseStone - roadStone, YardUnits(stone));
     EXPECT_EQ(looseWood, LooseUnitsOf(*game, wood));
     EXPECT_EQ(looseStone, LooseUnitsOf(*game, stone));
-    EXPECT_EQ(0, ReservedUnits());
+    // Nothing of the site's materials is still promised (the town's other errands may hold food).
+    EXPECT_EQ(0, ReservedUnits(wood | stone));
 }

@@ -186,8 +186,9 @@ TEST_F(MarketTown, VendorsStockTheMarketFromTheYardAndAHomeBesideItDrawsItsFoodF
     bool fromMarket = false;
     const auto fetched = [&] {
         negative = negative || !NoStockNegative();
-        fromMarket = fromMarket || FetchesFoodFrom(head, market) ||
-                     (head->Spouse.Get() != nullptr && FetchesFoodFrom(head->Spouse.Get(), market));
+        // Whoever of the household goes for the food: the couple or a child who moved in with them.
+        for (const CitizenComponent* member : Citizens())
+            fromMarket = fromMarket || (member->Home.Get() == house && FetchesFoodFrom(member, market));
         return fromMarket && home.GetFoodStock() > 0;
     };
     EXPECT_TRUE(RunUntil(FetchingSeconds, fetched));

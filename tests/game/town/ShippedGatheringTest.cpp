@@ -1,8 +1,8 @@
 // The shipped gatherers on the data the build made, in a new game of the River Valley in spring: a forester's lodge
 // and a hunting lodge beside the storage yard and a fishing dock on the river's bank, each with two workers of its
 // own profession (the fishers start at the dock on the bank the town reaches). The forester plants a sapling and, its planting then switched off, fells a grown tree; a hunter
-// meets a deer beside its lodge, whose hunting time is due, and kills it; the fishers fish. Logs, meat and fish reach
-// the yard and the town's produced statistics, all within about 18,000 sub-steps.
+// meets a deer beside its lodge, whose hunting time is due, and kills it; the fishers fish. Logs, meat, the deer's
+// hides and fish reach the yard and the town's produced statistics, all within about 18,000 sub-steps.
 #include "game/town/TownScenario.h"
 
 #include "application/Calendar.h"
@@ -139,7 +139,7 @@ namespace
     };
 }
 
-TEST_F(ShippedGathering, ForestersHuntersAndFishersBringLogsMeatAndFishHome)
+TEST_F(ShippedGathering, ForestersHuntersAndFishersBringLogsMeatHidesAndFishHome)
 {
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
@@ -174,13 +174,15 @@ TEST_F(ShippedGathering, ForestersHuntersAndFishersBringLogsMeatAndFishHome)
     const std::set<const ComponentEntity*> youngBefore = Saplings(broadleaf.Get(), Centre(forester), 10);
     const int32_t logs = YardAmount(L"logs");
     const int32_t meat = YardAmount(L"meat");
+    const int32_t hides = YardAmount(L"hides");
     const int32_t fish = YardAmount(L"fish");
     const int32_t woodMade = UnitsProduced(TownManager::ClassWood);
     const int32_t foodMade = UnitsProduced(TownManager::ClassFood);
     ForesterComponent& options = *forester->GetComponent<ForesterComponent>();
     bool planted = false;
     auto done = [&] {
-        return planted && YardAmount(L"logs") > logs && YardAmount(L"meat") > meat && YardAmount(L"fish") > fish;
+        return planted && YardAmount(L"logs") > logs && YardAmount(L"meat") > meat && YardAmount(L"hides") > hides &&
+               YardAmount(L"fish") > fish;
     };
     for (int32_t second = 0; second < static_cast<int32_t>(GatheringSeconds) && !done(); ++second)
     {
@@ -196,6 +198,7 @@ TEST_F(ShippedGathering, ForestersHuntersAndFishersBringLogsMeatAndFishHome)
     EXPECT_TRUE(planted);
     EXPECT_GT(YardAmount(L"logs"), logs);
     EXPECT_GT(YardAmount(L"meat"), meat);
+    EXPECT_GT(YardAmount(L"hides"), hides) << "a hunted deer leaves its hides too";
     EXPECT_GT(YardAmount(L"fish"), fish);
     EXPECT_GT(UnitsProduced(TownManager::ClassWood), woodMade);
     EXPECT_GT(UnitsProduced(TownManager::ClassFood), foodMade);

@@ -1,8 +1,9 @@
 // The shipped workshops on the data the build made: the firewood workshop turns a log into firewood in three steps of
-// 4 s, the toolmaker iron and a log into tools; each is a construction site of logs and stone with its producer last,
-// employs two workers of its own profession (listed, named and drawn), has two use points before its door and two
-// create points outside its footprint, names its product in its table and works with a held item whose work
-// animation the citizen model has.
+// 4 s, the toolmaker iron and a log into tools, the tailor a hide into clothes or two into warm clothes; each is a
+// construction site of logs and stone with its producer last, employs two workers of its own profession (listed,
+// named and drawn), has two use points before its door and two create points outside its footprint, names its
+// products in its table and works with a held item whose work animation the citizen model has. In a running town the
+// tailor's workers fetch the yard's hides and lay down clothes.
 #include "game/town/TownScenario.h"
 
 #include "application/Profession.h"
@@ -18,6 +19,7 @@
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentDescription.h"
 #include "entity/InteractDescription.h"
+#include "entity/MapComponent.h"
 #include "entity/ModelDescription.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
@@ -46,18 +48,27 @@ TEST_F(TownScenario, TheShippedWorkshopsMakeFirewoodAndToolsFromTheTownsGoods)
     ASSERT_FALSE(citizenModel->modelSets[0].animationGroup.IsNull());
     const int32_t citizenAnimations = citizenModel->modelSets[0].animationGroup->GetAnimationCount();
 
+    struct Product
+    {
+        const wchar_t* output;
+        int32_t outputClass;
+        std::vector<std::pair<const wchar_t*, int32_t>> inputs;  // each good with its units
+    };
     struct Case
     {
         const wchar_t* path;
-        const wchar_t* output;
-        int32_t outputClass;
-        std::vector<const wchar_t*> inputs;  // one unit each
+        std::vector<Product> products;
         int32_t steps;
         float stepSeconds;
     };
     const Case cases[] = {
-        {L"Game/Building/FirewoodWorkshop.rsc", L"firewood", TownManager::ClassFirewood, {L"logs"}, 3, 4.0f},
-        {L"Game/Building/Toolmaker.rsc", L"tools", TownManager::ClassTools, {L"iron", L"logs"}, 4, 5.0f},
+        {L"Game/Building/FirewoodWorkshop.rsc", {{L"firewood", TownManager::ClassFirewood, {{L"logs", 1}}}}, 3, 4.0f},
+        {L"Game/Building/Toolmaker.rsc", {{L"tools", TownManager::ClassTools, {{L"iron", 1}, {L"logs", 1}}}}, 4, 5.0f},
+        {L"Game/Building/Tailor.rsc",
+         {{L"clothes", TownManager::ClassClothes, {{L"hides", 1}}},
+          {L"warmClothes", TownManager::ClassClothes, {{L"hides", 2}}}},
+         3,
+         5.0f},
     };
     for (const Case& c : cases)
     {
@@ -82,24 +93,30 @@ TEST_F(TownScenario, TheShippedWorkshopsMakeFirewoodAndToolsFromTheTownsGoods)
         ASSERT_NE(nullptr, values);
         EXPECT_EQ(values, kind->descriptions[kind->descriptions.GetCount() - 1].Get());
 
-        // The product: its inputs, output and class, steps and time; no maximum, no message.
-        ASSERT_EQ(1, values->products.GetCount());
-        const ConsumeProduceDescription::Product& product = values->products[0];
-        EXPECT_EQ(Good(c.output).Get(), product.output.Get());
-        EXPECT_EQ(static_cast<uint32_t>(c.outputClass), product.outputClass);
-        ASSERT_EQ(static_cast<int32_t>(c.inputs.size()), product.inputs.GetCount());
-        for (int32_t i = 0; i < product.inputs.GetCount(); ++i)
+        // The products: their inputs, outputs and classes, named in the table; steps and time; no maximum, no message.
+        ASSERT_EQ(static_cast<int32_t>(c.products.size()), values->products.GetCount());
+        ASSERT_FALSE(values->productNames.IsNull());
+        for (int32_t p = 0; p < values->products.GetCount(); ++p)
         {
-            EXPECT_EQ(Good(c.inputs[static_cast<size_t>(i)]).Get(), product.inputs[i].material.Get()) << i;
-            EXPECT_EQ(1, product.inputs[i].amount) << i;
+            const Product& wanted = c.products[static_cast<size_t>(p)];
+            const ConsumeProduceDescription::Product& product = values->products[p];
+            EXPECT_EQ(Good(wanted.output).Get(), product.output.Get()) << p;
+            EXPECT_EQ(static_cast<uint32_t>(wanted.outputClass), product.outputClass) << p;
+            EXPECT_GE(values->productNames->GetIndexFromName(product.name), 0) << p;
+            ASSERT_EQ(static_cast<int32_t>(wanted.inputs.size()), product.inputs.GetCount()) << p;
+            for (int32_t i = 0; i < product.inputs.GetCount(); ++i)
+            {
+                const auto& [good, units] = wanted.inputs[static_cast<size_t>(i)];
+                EXPECT_EQ(Good(good).Get(), product.inputs[i].material.Get()) << p << " " << i;
+                EXPECT_EQ(units, product.inputs[i].amount) << p << " " << i;
+            }
         }
+        const ConsumeProduceDescription::Product& product = values->products[0];
         EXPECT_EQ(c.steps, values->stepsPerProduct);
         EXPECT_EQ(c.stepSeconds, values->stepDuration);
         EXPECT_EQ(ConsumeProduceDescription::NoMaximum, values->maximumProducts);
         EXPECT_EQ(0, values->initialChoice);
         EXPECT_EQ(0u, static_cast<uint32_t>(values->taskType));
-        ASSERT_FALSE(values->productNames.IsNull());
-        EXPECT_GE(values->productNames->GetIndexFromName(product.name), 0);
         // A held item whose work animation the citizens have.
         EXPECT_LE(values->workAnimation, 10u);
         EXPECT_LT(CitizenComponent::HeldItemWorkAnimation(static_cast<int32_t>(values->workAnimation)),
@@ -151,4 +168,32 @@ TEST_F(TownScenario, TheShippedWorkshopsMakeFirewoodAndToolsFromTheTownsGoods)
             }
         }
     }
+}
+
+// The tailor in a running town: standing finished with its two tailors hired, it fetches the hides the yard holds and
+// lays down clothes, which reach the town's produced clothes.
+TEST_F(TownScenario, TheTailorSewsTheYardsHidesIntoClothes)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    TownManager& town = *game->townManager;
+    constexpr int32_t Hides = 20;
+    constexpr float SewingSeconds = 240.0f;
+    const Object::ExternalPtr<ComponentDescription> hides = Good(L"hides");
+    ASSERT_FALSE(hides.IsNull());
+    ASSERT_NE(nullptr, Yard());
+    Yard()->GetComponent<StorageComponent>()->AddAmount(hides.Get(), Hides);
+    ASSERT_EQ(Hides, YardUnits(RawMaterialDescription::FlagTextile));
+    const MapComponent& yardAt = *Yard()->GetComponent<MapComponent>();
+    ComponentEntity* tailor = PlaceFinished(L"Game/Building/Tailor.rsc", yardAt.x + 6, yardAt.y);
+    ASSERT_NE(nullptr, tailor);
+    Profession* trade = tailor->GetComponent<WorkPlaceComponent>()->GetOwnProfession();
+    ASSERT_NE(nullptr, trade);
+    ASSERT_TRUE(RunUntil(60.0f, [&] { return town.CountWorkplaces(trade) > 0; })) << "the tailor operates";
+    ASSERT_NE(nullptr, town.AddWorker(trade));
+    ASSERT_NE(nullptr, town.AddWorker(trade));
+    const int32_t made = UnitsProduced(TownManager::ClassClothes);
+    EXPECT_TRUE(RunUntil(SewingSeconds, [&] { return UnitsProduced(TownManager::ClassClothes) > made; }))
+        << "clothes sewn";
+    EXPECT_LT(YardUnits(RawMaterialDescription::FlagTextile), Hides) << "from the yard's hides";
 }

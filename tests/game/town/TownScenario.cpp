@@ -183,7 +183,7 @@ int32_t TownScenario::CountEvents(int32_t type) const
     return events;
 }
 
-int32_t TownScenario::ReservedUnits() const
+int32_t TownScenario::ReservedUnits(uint32_t mask) const
 {
     int32_t reserved = 0;
     for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
@@ -191,7 +191,10 @@ int32_t TownScenario::ReservedUnits() const
         const ComponentEntity* entity = loop->entityManager->GetEntity(i);
         const StorageComponent* stock = entity->IsRemoved() ? nullptr : entity->GetComponent<StorageComponent>();
         for (int32_t e = 0; stock != nullptr && e < stock->GetEntryCount(); ++e)
-            reserved += stock->GetEntry(e).reserved;
+        {
+            if ((StorageComponent::FlagsOf(stock->GetEntry(e).good.Get()) & mask) != 0)
+                reserved += stock->GetEntry(e).reserved;
+        }
     }
     return reserved;
 }

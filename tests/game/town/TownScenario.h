@@ -1,7 +1,7 @@
 #pragma once
 
 // A town on the data the build made (bin\WinData), played headless: a new game of the shipped start condition on the
-// River Valley's 128 map (or another of its sizes) from a fixed seed, whose start families are the scenario's ten
+// River Valley's 128 map (or another of its sizes) from a fixed seed, whose start families are the scenario's fifteen
 // citizens and whose storage yard holds the start goods the town distributed. A scenario shapes the citizens (hunger,
 // tools, goods carried) and the town (more goods; buildings and works of its own), runs the game for some game time and
 // reads the town back.
@@ -25,9 +25,12 @@ class MapGenerator;
 struct TownScenario : ShippedDataGameLoop
 {
     static constexpr int32_t MapSize = 128;
-    // A seed whose start families number ten citizens, eight adults and two children.
+    // A seed whose start families number fifteen citizens, eight adults and seven children.
     static constexpr int32_t Seed = 28;
-    static constexpr int32_t CitizenCount = 10;
+    static constexpr int32_t CitizenCount = 15;
+    static constexpr int32_t AdultCount = 8;
+    // Every raw-material flag: a mask no good falls outside of.
+    static constexpr uint32_t AllGoods = 0xFFFFFFFFu;
     // The game's sub-steps: a sixtieth of a second each, as the main loop steps; sixty an update (a game at speed 60,
     // a second of game time a frame), which keeps a long scenario's frames, and their work beside the sub-steps, few.
     static constexpr float SubStep = 1.0f / 60.0f;
@@ -56,8 +59,9 @@ struct TownScenario : ShippedDataGameLoop
     int32_t AddGoods(uint32_t mask, int32_t units);
     // The entries of the type (EventLog::EventOutbreak) in the game's event log.
     int32_t CountEvents(int32_t type) const;
-    // The units reserved in every storage of the game: storage buildings and citizens alike.
-    int32_t ReservedUnits() const;
+    // The units of the goods whose flags share a bit with the mask (by default every good) reserved in every storage of
+    // the game: storage buildings and citizens alike.
+    int32_t ReservedUnits(uint32_t mask = AllGoods) const;
     // The units of food the town's citizens have eaten since the game began: the town's count of food used, in its
     // statistics samples and since the last one.
     int32_t FoodEaten() const;

@@ -134,7 +134,7 @@ namespace
 }
 
 // The developer root bar holds the game's root entries, the very same, and then the developer category of three
-// window entries, one per panel, each panel's dialog framed (ToolUI) before its controller; it shows all fourteen.
+// window entries, one per panel, each panel's dialog framed (ToolUI) before its controller; it shows all fifteen.
 // "/developer" chooses it; the game's resource list loads it.
 TEST_F(DeveloperPanels, TheDeveloperBarHoldsTheGamesEntriesAndThePanelsWindows)
 {

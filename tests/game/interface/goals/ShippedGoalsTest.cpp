@@ -28,8 +28,8 @@ namespace
     using ShippedGoalsTest = TownScenario;
 }
 
-// A population goal counts the citizens of the running game: the shipped start families make ten, so ten is met and
-// eleven is not; once the game no longer runs, nothing is met.
+// A population goal counts the citizens of the running game: as many as the shipped start families make is met, one
+// more is not; once the game no longer runs, nothing is met.
 TEST_F(ShippedGoalsTest, PopulationGoalCountsTheRunningTownsCitizens)
 {
     GameLoop* game = StartTown();
@@ -46,7 +46,7 @@ TEST_F(ShippedGoalsTest, PopulationGoalCountsTheRunningTownsCitizens)
     Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, nullptr);
 }
 
-// Every statistic over a town set up for it: the shipped start's ten citizens given known happiness, health,
+// Every statistic over a town set up for it: the shipped start's citizens given known happiness, health,
 // education, tools, clothing and professions; a finished house beside a house still being built, a toolmaker with a
 // worker and this year's production, a pasture of three cows; known crop, orchard and livestock kinds; a trade
 // total, admitted nomads and production samples of known values, the calendar set mid-year.
@@ -95,11 +95,11 @@ TEST_F(ShippedGoalsTest, EveryStatisticReadsTheScriptedTown)
         ASSERT_NE(nullptr, pasture.AddNewAnimal(nullptr));
     ASSERT_EQ(3, pasture.GetAnimalCount());
 
-    // The citizens: ten, eight adults, happiness 2.9 and 3.0 half each, health 4.9 and 4.0.
+    // The citizens: the start's families, happiness 2.9 and 3.0 and health 4.9 and 4.0 in turn.
     std::vector<CitizenComponent*> citizens = Citizens();
     std::vector<CitizenComponent*> adults = Adults();
-    ASSERT_EQ(10u, citizens.size());
-    ASSERT_EQ(8u, adults.size());
+    ASSERT_EQ(static_cast<size_t>(CitizenCount), citizens.size());
+    ASSERT_EQ(static_cast<size_t>(AdultCount), adults.size());
     const int32_t toolValue = RawMaterialDescription::Of(tools.Get())->useCount;
     for (size_t i = 0; i < citizens.size(); ++i)
     {
@@ -185,11 +185,11 @@ TEST_F(ShippedGoalsTest, EveryStatisticReadsTheScriptedTown)
         {StatGoal::ClothedCitizens, nullptr, 0x20, 1, 0},
         {StatGoal::AverageHappiness, nullptr, 0x20, 1, 2},
         {StatGoal::AverageHealth, nullptr, 0x20, 1, 4},
-        {StatGoal::Population, nullptr, 0x20, 1, 10},
-        {StatGoal::Adults, nullptr, 0x20, 1, 8},
+        {StatGoal::Population, nullptr, 0x20, 1, CitizenCount},
+        {StatGoal::Adults, nullptr, 0x20, 1, AdultCount},
         {StatGoal::Students, nullptr, 0x20, 1, 0},
-        {StatGoal::Children, nullptr, 0x20, 1, 2},
-        {StatGoal::Workers, professions.laborer.Get(), 0x20, 1, 7},
+        {StatGoal::Children, nullptr, 0x20, 1, CitizenCount - AdultCount},
+        {StatGoal::Workers, professions.laborer.Get(), 0x20, 1, AdultCount - 1},
         {StatGoal::Workers, toolmakers, 0x20, 1, 1},
         {StatGoal::Workers, nullptr, 0x20, 1, 0},
         {StatGoal::TerrainIs, game->terrainGenerator, 0x20, 1, 1},

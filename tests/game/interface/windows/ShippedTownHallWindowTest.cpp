@@ -57,7 +57,7 @@ TEST_F(ShippedTownHallWindow, TheReportFindsEveryElementAndRowsForTheShippedList
     ASSERT_FALSE(professions.IsNull());
     // The goods and the kinds with a selection entry, loaded as a game loads them.
     for (const wchar_t* good : {L"logs", L"stone", L"iron", L"firewood", L"wheat", L"vegetables", L"fruit", L"meat",
-                                L"fish", L"tools", L"herbs", L"clothes", L"warmClothes", L"milk"})
+                                L"fish", L"tools", L"herbs", L"clothes", L"warmClothes", L"milk", L"hides"})
         ASSERT_FALSE(ShippedHallLoad<ComponentDescription>((std::wstring(L"Game/Goods/Goods.rsc:") + good).c_str())
                          .IsNull())
             << std::wstring(good);
@@ -135,7 +135,9 @@ TEST_F(ShippedTownHallWindow, TheReportFindsEveryElementAndRowsForTheShippedList
         for (const UI::NumberElement* number : report->productionRows[r].numbers)
             EXPECT_NE(nullptr, number) << r;
     }
-    EXPECT_EQ(materials, report->inventoryCells.GetCount());
+    // An entry per good, the table's last one empty when the goods do not fill its rows.
+    EXPECT_LE(materials, report->inventoryCells.GetCount());
+    EXPECT_GT(materials + 2, report->inventoryCells.GetCount());
     for (int32_t r = 0; r < report->inventoryCells.GetCount(); ++r)
         EXPECT_TRUE(report->inventoryCells[r].label != nullptr && report->inventoryCells[r].number != nullptr) << r;
     EXPECT_EQ(3, report->agricultureKinds.GetCount());

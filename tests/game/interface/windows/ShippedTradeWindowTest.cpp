@@ -66,7 +66,7 @@ TEST_F(ShippedTradeWindow, TheControllerFindsEveryElementAndRowsForTheShippedGoo
     ASSERT_NE(nullptr, trade);
     // The shipped goods, loaded as a game loads them.
     for (const wchar_t* good : {L"logs", L"stone", L"iron", L"firewood", L"wheat", L"vegetables", L"fruit", L"meat",
-                                L"fish", L"tools", L"herbs", L"clothes", L"warmClothes", L"milk"})
+                                L"fish", L"tools", L"herbs", L"clothes", L"warmClothes", L"milk", L"hides"})
         ASSERT_NE(nullptr, Object::ExternalFactory::Get()->FindOrLoad(
                                System::Filename((std::wstring(L"Game/Goods/Goods.rsc:") + good).c_str())))
             << std::wstring(good);
@@ -106,7 +106,9 @@ TEST_F(ShippedTradeWindow, TheControllerFindsEveryElementAndRowsForTheShippedGoo
     EXPECT_EQ(largestOffer, panel->sellCells.GetCount());
     EXPECT_EQ(largestOffer, panel->buyCells.GetCount());
     EXPECT_EQ(largestOffer, panel->orderBoxes.GetCount());
-    EXPECT_EQ(materials, panel->stockCells.GetCount());
+    // A stock entry per good, the table's last one empty when the goods do not fill its rows.
+    EXPECT_LE(materials, panel->stockCells.GetCount());
+    EXPECT_GT(materials + 2, panel->stockCells.GetCount());
     EXPECT_EQ(trade->categories.GetCount(), panel->purchaseCells.GetCount());
     EXPECT_EQ(panel->tableOrder->ChildCount(), panel->orderBoxes.GetCount());
     // The combos' items.

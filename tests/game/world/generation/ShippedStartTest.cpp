@@ -1,17 +1,24 @@
 // A new game of 128 tiles on the data the build made, peopled by the shipped start condition: the start buildings
-// stand at the start, no tree grows inside the start disc, the families, herds, kept animals and the world's sounds
-// are there, the same seed makes the same map twice, and a save brings it back with its generator.
+// stand at the start, no tree grows inside the start disc, the families, herds, kept animals, herbs and the world's
+// sounds are there, the town knows its crop, fruit tree and kept animal, the same seed makes the same map twice, and a
+// save brings it back with its generator. Every shipped start and scenario lets each building of the toolbar work.
 #include "BitDigest.h"
 #include "game/application/ShippedDataGameLoop.h"
 
 #include "application/GameCamera.h"
 #include "application/GameLoop.h"
 #include "application/NameDatabase.h"
+#include "application/Scenario.h"
 #include "citizen/ActionStack.h"
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/MoveTo.h"
 #include "citizen/RawMaterialActions.h"
+#include "economy/CropFieldComponent.h"
+#include "economy/HerbalistComponent.h"
+#include "economy/HuntComponent.h"
+#include "economy/OrchardComponent.h"
+#include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/StorageLocationComponent.h"
@@ -22,8 +29,13 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "interface/hud/Toolbar.h"
+#include "interface/hud/ToolbarDialog.h"
 #include "interface/tools/ToolController.h"
+#include "interface/tools/ToolDescriptions.h"
+#include "interface/windows/SelectResourceUI.h"
 #include "world/animals/AnimalComponent.h"
+#include "world/animals/PopulationComponent.h"
 #include "world/generation/MapGenerator.h"
 #include "world/nature/GrowthComponent.h"
 #include "world/nature/NaturalResourceComponent.h"
@@ -42,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,9 +75,10 @@ namespace
         }
 
         // The kind's resource path with forward slashes, without the identifier "resource".
-        static std::wstring KindOf(const ComponentEntity& entity)
+        static std::wstring KindOf(const ComponentEntity& entity) { return KindOf(*entity.componentDescription); }
+        static std::wstring KindOf(const ComponentDescription& kind)
         {
-            std::wstring path = entity.componentDescription->GetPath().Get();
+            std::wstring path = kind.GetPath().Get();
             for (wchar_t& unit : path)
                 unit = unit == L'\\' ? L'/' : unit;
             const std::wstring whole = L":resource";
@@ -179,6 +193,7 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
         }
         EXPECT_GT(counts.at(L"Game/Nature/Broadleaf.rsc") + counts.at(L"Game/Nature/Conifer.rsc"), 100);
         EXPECT_GT(counts.at(L"Game/Nature/Stone.rsc"), 0);
+        EXPECT_GT(counts.at(L"Game/Nature/Herb.rsc"), 0) << "herbs for the herbalists";
         // Four couples and up to eight children.
         EXPECT_GE(counts.at(L"Game/Citizen/Citizen.rsc"), 8);
         EXPECT_LE(counts.at(L"Game/Citizen/Citizen.rsc"), 16);
@@ -212,10 +227,13 @@ TEST_F(ShippedStart, ANewGamePeoplesItsMapAroundTheStartTheSameWayTwice)
             EXPECT_LE(std::fabs(at[1] - from[1] - 4.0f), 2.0f);
         }
         EXPECT_EQ(4, cows);
-        // The storage yard, then the cow.
-        ASSERT_EQ(2, game.townManager->GetKnownTemplateCount());
+        // The crop, the fruit tree, then the cow: what a field, an orchard and a pasture offer.
+        ASSERT_EQ(3, game.townManager->GetKnownTemplateCount());
         EXPECT_EQ(generator->knownTemplatesA[0].Get(), game.townManager->GetKnownTemplate(0));
-        EXPECT_EQ(generator->animalKinds[0].Get(), game.townManager->GetKnownTemplate(1));
+        EXPECT_EQ(generator->knownTemplatesB[0].Get(), game.townManager->GetKnownTemplate(1));
+        EXPECT_EQ(generator->animalKinds[0].Get(), game.townManager->GetKnownTemplate(2));
+        EXPECT_EQ(L"Game/Nature/Crop.rsc", KindOf(*game.townManager->GetKnownTemplate(0)));
+        EXPECT_EQ(L"Game/Nature/FruitTree.rsc", KindOf(*game.townManager->GetKnownTemplate(1)));
         digest = Digest(game);
         if (&digest == &digests[1])
             break;
@@ -390,6 +408,111 @@ TEST_F(ShippedStart, EveryLinkOfTheShippedStartConditionsFindsItsKindOnceTheGame
             EXPECT_NE(nullptr, link.Get()) << System::String(link.path).AsAnsi().Get();
         });
         EXPECT_GE(links, 8);
+    }
+}
+
+namespace
+{
+    // The kinds a start is sure to know: the kind of a list of one that is picked at least once (picks from a longer
+    // list may miss any of its kinds, however many there are), and its kept animal placed the same way.
+    std::set<const ComponentDescription*> SureToKnow(MapGenerator& generator)
+    {
+        std::set<const ComponentDescription*> known;
+        const auto sure = [&known](MapGenerator::LinkArray& list, int32_t picks) {
+            if (picks > 0 && list.GetCount() == 1 && list[0].Get() != nullptr)
+                known.insert(list[0].Get());
+        };
+        sure(generator.knownTemplatesA, generator.knownCountA);
+        sure(generator.knownTemplatesB, generator.knownCountB);
+        sure(generator.animalKinds, generator.animalKindCount);
+        return known;
+    }
+
+    // The building types of the bar's tool buttons, and of the bars they open.
+    void BarBuildings(const Toolbar& node, std::set<ComponentDescription*>& kinds)
+    {
+        for (int32_t i = 0; i < node.childEntries.GetCount(); ++i)
+        {
+            const Toolbar* entry = node.childEntries[i].Get();
+            if (entry == nullptr)
+                continue;
+            if (entry->entryKind == ToolbarBuildTool && entry->targetDescription.Get() != nullptr)
+                kinds.insert(entry->targetDescription.Get());
+            if (entry->entryKind == ToolbarSubToolbar)
+                BarBuildings(*entry, kinds);
+        }
+    }
+}
+
+// Every shipped start condition, and every scenario's, lets each building of the toolbar work once it is built: the
+// town is sure to know a crop for a field, a tree for an orchard and an animal for a pasture (its window lists them),
+// herbs grow for a herbalist and game roams for a hunter.
+TEST_F(ShippedStart, EveryStartAndScenarioLetsEachBuildingOfTheBarWork)
+{
+    const TestLoadBit testLoadBit;
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    const Object::ExternalPtr<Object::ExternalList> resources(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(GameLoop::GameResourcesPath))));
+    const Object::ExternalPtr<Toolbar> bar(
+        Object::ExternalPtr<Toolbar>::Cast(cache->FindOrLoad(System::Filename(ToolbarDialog::GameToolbarPath))));
+    const Object::ExternalPtr<Object::ExternalList> starts(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(StartConditionsPath))));
+    const Object::ExternalPtr<Object::ExternalList> scenarios(Object::ExternalPtr<Object::ExternalList>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Scenario/ScenarioList.rsc"))));
+    ASSERT_FALSE(resources.IsNull() || bar.IsNull() || starts.IsNull() || scenarios.IsNull());
+    std::set<ComponentDescription*> buildings;
+    BarBuildings(*bar, buildings);
+    ASSERT_LT(30u, buildings.size());
+
+    std::vector<std::pair<std::string, MapGenerator*>> generators;
+    for (int32_t i = 0; i < starts->GetResourceCount(); ++i)
+        generators.emplace_back("start " + std::to_string(i), starts->GetResource<MapGenerator>(i).Get());
+    for (int32_t i = 0; i < scenarios->GetResourceCount(); ++i)
+    {
+        const Scenario* scenario = scenarios->GetResource<Scenario>(i).Get();
+        ASSERT_NE(nullptr, scenario) << i;
+        generators.emplace_back("scenario " + std::to_string(i), scenario->mapGenerator.Get());
+    }
+    ASSERT_LT(2u, generators.size());
+    for (const auto& [name, generator] : generators)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, generator);
+        generator->RefreshLinks();
+        std::set<int32_t> selectable;
+        for (const ComponentDescription* kind : SureToKnow(*generator))
+        {
+            if (const SelectDescription* select = kind->GetDescription<SelectDescription>())
+                selectable.insert(static_cast<int32_t>(select->category));
+        }
+        std::set<const ComponentDescription*> scattered;
+        for (int32_t i = 0; i < generator->naturalResources.GetCount(); ++i)
+            scattered.insert(generator->naturalResources[i].Get());
+        bool wildGame = false;
+        for (int32_t i = 0; i < generator->globalEntities.GetCount(); ++i)
+        {
+            const ComponentDescription* global = generator->globalEntities[i].Get();
+            wildGame = wildGame || (global != nullptr && global->GetDescription<PopulationDescription>() != nullptr);
+        }
+        for (ComponentDescription* building : buildings)
+        {
+            SCOPED_TRACE(System::String(building->GetPath().Get()).AsAnsi().Get());
+            if (building->GetDescription<CropFieldDescription>() != nullptr)
+                EXPECT_EQ(1u, selectable.count(SelectResourceUI::CategoryCrops)) << "a crop to sow";
+            if (building->GetDescription<OrchardDescription>() != nullptr)
+                EXPECT_EQ(1u, selectable.count(SelectResourceUI::CategoryTrees)) << "a tree to plant";
+            if (building->GetDescription<PastureDescription>() != nullptr)
+                EXPECT_EQ(1u, selectable.count(SelectResourceUI::CategoryAnimals)) << "an animal to keep";
+            if (const HerbalistDescription* herbalist = building->GetDescription<HerbalistDescription>())
+            {
+                bool grows = false;
+                for (int32_t i = 0; i < herbalist->resources.GetCount(); ++i)
+                    grows = grows || scattered.count(herbalist->resources[i].Get()) > 0;
+                EXPECT_TRUE(grows) << "a plant to pick";
+            }
+            if (building->GetDescription<HuntDescription>() != nullptr)
+                EXPECT_TRUE(wildGame) << "game to hunt";
+        }
     }
 }
 
