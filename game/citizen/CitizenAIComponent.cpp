@@ -650,13 +650,22 @@ bool CitizenAIComponent::StartStockHome(int32_t kind)
     }
     if (homeIcons != nullptr)
         homeIcons->SetStatus(statusBit, false);
-    PickupStoredRawMaterial* pickup = CitizenComponent::BuildCarryTask(
-        &person, CitizenComponent::NoWork, home, DoorOf(home), supply, position, nullptr, -1, 0, true, true, true,
-        false);
-    // As many units as the larger of the free carry room and a laborer's capacity hold, one at a time.
+    // As many units as the larger of the free carry room and a laborer's capacity hold, one at a time, and no more
+    // than the home has room for: units taken beyond it would be walked back, the town's stock short of them
+    // meanwhile. A home with no room left is not walked to.
     const ProfessionList* professions = RunningGame::GetProfessions();
     const Profession* laborer = professions != nullptr ? professions->laborer.Get() : nullptr;
     int32_t room = std::max(person.GetCarryRoom(), laborer != nullptr ? laborer->carryCapacity : 0);
+    if (const StorageComponent* larder = home->GetComponent<StorageComponent>())
+        room = std::min(room, larder->GetCapacity() - larder->GetUsedCapacity());
+    if (room <= 0)
+    {
+        cooldowns[kind] = ErrandMonths(retry);
+        return false;
+    }
+    PickupStoredRawMaterial* pickup = CitizenComponent::BuildCarryTask(
+        &person, CitizenComponent::NoWork, home, DoorOf(home), supply, position, nullptr, -1, 0, true, true, true,
+        false);
     while (pickup != nullptr)
     {
         ComponentDescription* unit = PickStoredResource(supply, supplyKind);
