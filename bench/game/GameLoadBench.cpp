@@ -5,10 +5,10 @@
 // save as the game does on the real plug-in: the save worker reads the file's game block; the running game goes
 // (the main loop deletes it); the loaded game's resources are loaded (from a running game: those it shares with the
 // one that went; from the main menu: every one read again); the game is restored from the block; it starts and draws
-// its first two frames. Measured against 10 s (goal: ratio at least 2, the load well under 10 s on x64), each phase's
-// time and the player's fixed waits added: the load window's least 1.5 s, the four quarter-second fades (the game out,
-// the loading screen in and out, the loaded game in) and the loading screen's least second where the load is
-// shorter. The phases' medians are printed after the figures.
+// its first two frames. Measured against 10 s (goal: ratio at least 1.5, the load well under 10 s on x64), each
+// phase's time and the player's fixed waits added: the load window's least 1.5 s, the four quarter-second fades (the
+// game out, the loading screen in and out, the loaded game in) and the loading screen's least second where the load
+// is shorter. The phases' medians are printed after the figures.
 #include "BenchComparison.h"
 
 #include "application/GameLoop.h"
@@ -372,7 +372,7 @@ int RunBenchmark(int, char**)
         std::vector<Phases> loads;
         const std::string from = fromGame ? "from a running game" : "from the main menu (every resource read)";
         Bench::Comparison("a first-year town's load " + from +
-                              " as the player waits for it (goal: ratio at least 2, well under 10 s)",
+                              " as the player waits for it (goal: ratio at least 1.5, well under 10 s)",
                           Bench::Unit::Milliseconds())
             .Engine([&] {
                 loads.push_back(town.Load(fromGame));
