@@ -1,14 +1,14 @@
 <Resources>
   <!-- The panels of a building's window that its controllers fill. "construction" is a construction site's page
-       (BuildUI): "storageTable", a column of rows (the clearing row holding only its "textTotal"; three material rows,
-       each a "labelStorage" with the good's icon and name and a "textTotal" of "@0 / @1" delivered of needed; the
-       work row, steps done of steps), the overall "progress" ("@0%") and the check box "buttonPause" that closes and
-       opens the site. "upgrade" is the upgrade button (UpgradeUI): its label slot (child 4) shows the target's icon,
+       (BuildUI): "storageTable", a column of rows (the clearing row holding only its "textTotal"; then four rows,
+       each a "labelStorage" and a "textTotal" of "@0 / @1": one per material of the building, the good's icon and
+       name and the units delivered of those needed, then the work row, "Work" and the steps done of the steps, the
+       rows left over blank), the overall "progress" ("@0%") and the check box "buttonPause" that closes and opens
+       the site. A label's tool tip names what a material row counts; the work row's label has none. "upgrade" is the upgrade button (UpgradeUI): its label slot (child 4) shows the target's icon,
        and its tool tip is the build requirement bar of the target. -->
   <StringTable id="texts">
     <Entry name="total">@0 / @1</Entry>
     <Entry name="clearing">Clearing</Entry>
-    <Entry name="material">Material</Entry>
     <Entry name="work">Work</Entry>
     <Entry name="percent">@0%</Entry>
     <Entry name="pause">Pause</Entry>
@@ -18,19 +18,14 @@
 
   <TextDescription id="textTotal" font="Font/Body.rsc" stringTable=":texts" textName="total" alignment="MiddleRight"
       minWidth="70"/>
-  <LabelDescription id="labelStorage" font="Font/Body.rsc" stringTable=":texts" textName="material" iconWidth="20"
-      iconHeight="20" minWidth="140" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts"
-      toolTipName="ResourceTip"/>
+  <LabelDescription id="labelStorage" font="Font/Body.rsc" stringTable=":texts" textName="work" iconWidth="20"
+      iconHeight="20" minWidth="140" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts"/>
   <GroupDescription id="materialRow" minWidth="220" minHeight="22">
     <Child description=":labelStorage"/>
     <Child description=":textTotal"/>
   </GroupDescription>
   <GroupDescription id="clearRow" minWidth="220" minHeight="22">
     <Child><TextDescription id="clearLabel" font="Font/Body.rsc" stringTable=":texts" textName="clearing"/></Child>
-    <Child description=":textTotal"/>
-  </GroupDescription>
-  <GroupDescription id="workRow" minWidth="220" minHeight="22">
-    <Child><TextDescription id="workLabel" font="Font/Body.rsc" stringTable=":texts" textName="work"/></Child>
     <Child description=":textTotal"/>
   </GroupDescription>
 
@@ -41,7 +36,7 @@
       <Item description=":materialRow"/>
       <Item description=":materialRow"/>
       <Item description=":materialRow"/>
-      <Item description=":workRow"/>
+      <Item description=":materialRow"/>
     </RibbonDescription></Child>
     <Child><ProgressDescription id="progress" sheet="Dialog/SpriteSheet.rsc" fillLeft="White" fillMiddle="White"
         fillRight="White" backgroundLeft="ButtonDisabledLeft" backgroundMiddle="ButtonDisabledCenter"

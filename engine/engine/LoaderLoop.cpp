@@ -32,7 +32,7 @@ namespace Engine
         System::Application::SleepThread(UpdateSleepMilliseconds);
         if (_automaticSwitch && IsFinished())
             Exit();
-        _elapsed += step;
+        _elapsed += MainLoop::RealTimeOf(step);
         return true;
     }
 

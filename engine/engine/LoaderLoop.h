@@ -8,9 +8,9 @@
 namespace Engine
 {
     // A loop that loads its target on the loader thread while it shows a cleared screen, and makes the target the
-    // main loop's next loop once the load has finished and the minimum time has passed. The time is the sum of its
-    // fixed steps, not wall time. A derived loop may clear the automatic switch and decide the moment itself with
-    // IsFinished and Exit.
+    // main loop's next loop once the load has finished and the minimum time has passed. The time is the sum of the
+    // real time its steps stand for (MainLoop::RealTimeOf): a slow frame counts whole. A derived loop may clear the
+    // automatic switch and decide the moment itself with IsFinished and Exit.
     //
     // The target is not owned until the main loop switches to it.
     //

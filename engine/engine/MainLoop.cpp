@@ -129,14 +129,20 @@ namespace Engine
         const System::Time now = Now();
         _accumulator += now - _lastFrameReading;
         _lastFrameReading = now;
-        // A long frame runs one step and drops the rest of its time.
+        // A long frame runs one step and drops the rest of its time, which that step stands for as well.
+        System::Time dropped;
         if (_accumulator > _stepLimit)
+        {
+            dropped = _accumulator - _step;
             _accumulator = _step;
+        }
 
         // Steps still due run after a quit, and the frame is drawn.
         _quit = false;
         while (_accumulator >= _step)
         {
+            _droppedTime = dropped;
+            dropped = System::Time();
             // Input, finished audio channels and the window's messages.
             if (_engine != nullptr && !_engine->Update(_step))
                 _quit = true;
@@ -146,6 +152,7 @@ namespace Engine
             _accumulator -= _step;
             _updateTime += _step;
         }
+        _droppedTime = System::Time();
 
         const float stepSeconds = _step.AsSeconds();
         const float fraction = _accumulator.AsSeconds() / stepSeconds;
@@ -300,6 +307,11 @@ namespace Engine
     {
         if (_singleton != nullptr)
             _singleton->OnVideoRestart();
+    }
+
+    System::Time MainLoop::RealTimeOf(const System::Time& step)
+    {
+        return _singleton != nullptr ? step + _singleton->_droppedTime : step;
     }
 
     void MainLoop::SetClock(ClockFunction clock)

@@ -78,6 +78,12 @@ namespace Engine
 
         // The fixed step, 1/60 s.
         System::Time GetDeltaTime() const { return _step; }
+        // The real time a step of the running frame stands for: the step, and on the one step of a frame too long to
+        // count in full also the time that frame dropped; the step alone outside a frame and without a main loop.
+        // What the player waits for in real seconds counts with it (the save manager's least operation time, the
+        // interface's fade, a loader loop's least time), so that a low frame rate does not stretch it as it slows
+        // the game's own time.
+        static System::Time RealTimeOf(const System::Time& step);
         // The last whole frame's length, and the start of the current (or last) frame.
         System::Time GetFrameTime() const { return _frameTime; }
         System::Time GetFrameStartTime() const { return _frameStartTime; }
@@ -156,6 +162,8 @@ namespace Engine
         System::Time _frameStartTime;
         System::Time _frameUpdateTime;
         System::Time _frameEndTime;
+        // The time the running frame dropped, while its one step runs; 0 otherwise.
+        System::Time _droppedTime;
         Engine* _engine;
         Collection::Array<Callback<PostDrawFunction>> _postDraw;
         Collection::Array<Callback<PostUpdateFunction>> _postUpdate;

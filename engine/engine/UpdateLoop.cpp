@@ -24,6 +24,13 @@ namespace Engine
         cache->SetLoadBit(current);
     }
 
+    void UpdateLoop::ShareResources(const UpdateLoop& next) const
+    {
+        Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+        if (cache != nullptr && _loadBit >= 0 && next._loadBit >= 0)
+            cache->ShareLoadBit(_loadBit, next._loadBit);
+    }
+
     bool UpdateLoop::IsRunning() const
     {
         const MainLoop* mainLoop = MainLoop::Get();

@@ -64,6 +64,10 @@ namespace Engine
 
         // True while this is the main loop's current loop.
         bool IsRunning() const;
+        // The resources this loop holds are held by the next loop too (ExternalFactory::ShareLoadBit): its load
+        // finds them cached after this loop has gone rather than reading them again. Nothing when either loop has
+        // no bit.
+        void ShareResources(const UpdateLoop& next) const;
 
     protected:
         // Replaces the loop's load bit. With -1 the loop's deletion cleans nothing and the bit it held stays taken,

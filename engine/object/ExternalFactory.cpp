@@ -119,6 +119,18 @@ namespace Object
         _loadBitsInUse &= ~(1u << (static_cast<uint32_t>(bit) & 31u));
     }
 
+    void ExternalFactory::ShareLoadBit(int32_t from, int32_t to)
+    {
+        System::StackCriticalSection lock(_lock);
+        const uint32_t held = 1u << (static_cast<uint32_t>(from) & 31u);
+        const uint32_t sharing = 1u << (static_cast<uint32_t>(to) & 31u);
+        for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next())
+        {
+            if ((it->value.loadMask & held) != 0)
+                it->value.loadMask |= sharing;
+        }
+    }
+
     void ExternalFactory::SetLoadBit(int32_t bit) { currentLoadBit = bit; }
 
     int32_t ExternalFactory::GetLoadBit() const { return currentLoadBit; }

@@ -93,6 +93,10 @@ namespace Object
         int32_t AquireLoadBit();
         // Frees bit (bit modulo 32).
         void ReleaseLoadBit(int32_t bit);
+        // Every resource that bit from holds is held by bit to as well (bits modulo 32), so that cleaning from
+        // leaves it to to: a loop that takes over from another finds what both need still cached. A resource holds
+        // what it names under the same bits, so those are shared too.
+        void ShareLoadBit(int32_t from, int32_t to);
         // The bit that resources the calling thread adds from now on receive; -1 for every loop. Each thread has a
         // current bit of its own (0 until it sets one): the loader thread loads a loop under that loop's bit while
         // the main thread runs and cleans other loops under theirs.

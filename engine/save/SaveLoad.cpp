@@ -97,7 +97,7 @@ namespace Save
 
     void SaveLoad::Update(const System::Time& elapsed)
     {
-        _clock += elapsed;
+        _clock += Engine::MainLoop::RealTimeOf(elapsed);
         const IO::Persistence* store = IO::Persistence::Get();
         if (store == nullptr || store->GetStatus() == IO::PersistenceThread::Pending)
             return;

@@ -98,7 +98,8 @@ namespace Save
         void SetOperation(Operation operation, int32_t argument);
         // The active operation; OperationNone once the last one has finished.
         Operation GetOperation() const { return _operation; }
-        // Adds the time to the clock, then, when the worker is idle (its status not pending), runs one step of the
+        // Adds the real time the step stands for (Engine::MainLoop::RealTimeOf: a frame too long to count in full
+        // counts whole) to the clock, then, when the worker is idle (its status not pending), runs one step of the
         // active operation. List, load and save stay active until the clock reaches the minimum operation time;
         // load from file and delete finish as soon as their work is done. An entry index outside the list, or a
         // file name for load from file that holds a separator, a drive or "..", finishes the operation at once

@@ -28,6 +28,7 @@ namespace System
 
         void operator+=(Time other) { _ticks += other._ticks; }
         void operator-=(Time other) { _ticks -= other._ticks; }
+        Time operator+(Time other) const { return Time(_ticks + other._ticks); }
         Time operator-(Time other) const { return Time(_ticks - other._ticks); }
 
         bool operator==(Time other) const { return _ticks == other._ticks; }

@@ -336,7 +336,7 @@ namespace UI
         CleanRemovedDialogs();
         JoinAddedDialogs();
         ResetClipRegion();
-        UpdateFade(time);
+        UpdateFade(Engine::MainLoop::RealTimeOf(time));
         UpdateEvents();
         CleanRemovedDialogs();
         const int32_t width = GetUIWidth();

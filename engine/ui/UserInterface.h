@@ -113,9 +113,10 @@ namespace UI
         int32_t GetDialogCount() const { return _dialogs.GetCount(); }
         int32_t GetAddDialogCount() const { return _addQueue.GetCount(); }
 
-        // One update: queued dialogs join, the fade moves, the previous update's events are delivered, every dialog
-        // is laid out, and unless fading the input is fed to the dialogs from the front backwards. Returns the
-        // cursor index of the element under the mouse (0 while fading or over no dialog).
+        // One update: queued dialogs join, the fade moves (by the real time the step stands for,
+        // Engine::MainLoop::RealTimeOf), the previous update's events are delivered, every dialog is laid out, and
+        // unless fading the input is fed to the dialogs from the front backwards. Returns the cursor index of the
+        // element under the mouse (0 while fading or over no dialog).
         int32_t Update(const System::Time& time);
 
         // Draws the stack in interface units over the whole device: every background first, from the front-most

@@ -16,6 +16,7 @@
     <Description path=":residence"/>
     <Description path=":hearth"/>
     <Description path=":map"/>
+    <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
@@ -68,7 +69,7 @@
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/RowHouse.rsc:finishedPoints"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
-       its second construction stage; it has no ground decal to change. -->
+       its second construction stage; its ruin keeps its trodden ground. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <!-- Its toolbar button; the placement messages are the placement tool's: placeable, then not. -->

@@ -16,6 +16,7 @@
     <Description path=":work"/>
     <Description path=":storage"/>
     <Description path=":map"/>
+    <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
@@ -66,7 +67,7 @@
   <MineDescription id="mine"/>
   <TrackerDescription id="tracker"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
-       its second construction stage; it has no ground decal to change. -->
+       its second construction stage; its ruin keeps its trodden ground. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <!-- The points, in the model's space (its origin at the footprint's middle, +y its front), each on a tile's

@@ -11,6 +11,7 @@
     <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
+    <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>

@@ -16,6 +16,7 @@
     <Description path=":work"/>
     <Description path=":storage"/>
     <Description path=":map"/>
+    <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":zone"/>
     <Description path=":model"/>
     <Description path=":picking"/>
@@ -77,7 +78,7 @@
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/TradePost.rsc:finishedPoints"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than
-       its second construction stage; it has no ground decal to change. -->
+       its second construction stage; its ruin keeps its trodden ground. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
 

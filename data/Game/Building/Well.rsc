@@ -13,6 +13,7 @@
     <Description path=":storage"/>
     <Description path=":work"/>
     <Description path=":map"/>
+    <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
@@ -61,7 +62,7 @@
   </HighlightDescription>
   <InteractDescription id="interact" pointList="Models/Building/Well.rsc:finishedPoints"/>
   <!-- Its life cycle: once damaged it wears its model's charred skin (material list 1) and sinks no lower than its
-       second construction stage; it has no ground decal to change. -->
+       second construction stage; its ruin keeps its trodden ground. -->
   <DestroyDescription id="destroy" damagedMaterialSet="1" ruinDecalVariant="0" lowestDamageStage="1"/>
   <StateMachineDescription id="machine"/>
   <WellDescription id="well"/>

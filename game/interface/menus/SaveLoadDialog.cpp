@@ -257,9 +257,14 @@ void SaveLoadDialog::FinishLoad()
     GameLoop* loaded = new GameLoop(state, -1, System::String(), 0, 0, true, nullptr, nullptr, nullptr);
     Engine::UpdateLoop* chain = LoopChain::BuildGameChain(loaded);
     if (menuLoop != nullptr)
+    {
         menuLoop->ExitTo(chain);
-    else
-        game->ExitTo(chain);
+        return;
+    }
+    // The loaded game needs most of what the running one has loaded: it finds it still cached once the running
+    // game has gone, rather than reading every kind, model and picture again.
+    game->ShareResources(*loaded);
+    game->ExitTo(chain);
 }
 
 void SaveLoadDialog::ShowFailure(UI::UserInterface* ui, const wchar_t* path)

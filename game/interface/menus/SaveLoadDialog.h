@@ -33,7 +33,8 @@ namespace UI
 // them each frame; while one runs, or a finished one still waits for its step, it shows the wait page and every
 // button is disabled. Overwriting a save, loading over a running game and deleting are asked first
 // ("Dialog/SaveLoad.rsc:confirmSave", ":confirmLoad", ":confirmDelete"). A finished save closes the window; a finished
-// load closes it and hands the loaded game, behind its loading screen, to the menu loop or the running game. A
+// load closes it and hands the loaded game, behind its loading screen, to the menu loop or the running game (whose
+// resources the loaded game then finds cached, UpdateLoop::ShareResources). A
 // save or load that fails says so (":saveFailed", ":loadFailed") and the window stays with the list.
 //
 // Saves whose information this game cannot read (an info version other than InfoVersion) show a grey picture with

@@ -91,6 +91,27 @@ TEST_F(LoaderLoopTest, SwitchesOnceLoadedAndTheMinimumHasPassed)
     EXPECT_EQ(L"Target::Startup\nTarget::Update(16666)\n", Recording::Log(target));
 }
 
+// Run by the main loop at eight frames a second (each frame too long to count in full), the 2.0 s minimum is the
+// player's two seconds: 16 frames of 125 ms make it up and the 17th switches, not the 121st.
+TEST_F(LoaderLoopTest, TheMinimumIsRealTimeAtALowFrameRate)
+{
+    LoaderTargetLoop* target = new LoaderTargetLoop;
+    Engine::LoaderLoop* loop = new Engine::LoaderLoop(target, System::Time(2.0f));
+    Install(loop);
+    loop->Startup();
+    loop->Shutdown();
+    ASSERT_TRUE(target->loaded);
+    int frames = 0;
+    while (mainLoop->GetCurrentLoop() != target && frames < 200)
+    {
+        Advance(125000);
+        mainLoop->Frame(false);
+        ++frames;
+    }
+    EXPECT_EQ(target, mainLoop->GetCurrentLoop());
+    EXPECT_EQ(17, frames);
+}
+
 // Without the automatic switch the loop never switches itself; IsFinished tells when it may, and Exit does.
 TEST_F(LoaderLoopTest, ManualSwitchWaitsForExit)
 {

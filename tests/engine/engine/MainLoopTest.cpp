@@ -139,6 +139,42 @@ TEST_F(MainLoopTest, FramesRunTheWholeStepsTheirTimeHolds)
         EXPECT_EQ(L"Update(16666)", log.substr(at, 13));
 }
 
+// The real time a step stands for: the step itself, but for the one step of a frame too long to count in full, which
+// stands for all the time that frame counted (the rest it dropped included); the step again after the frame and
+// outside any frame.
+TEST_F(MainLoopTest, TheStepOfALongFrameStandsForTheWholeFrame)
+{
+    ProbeLoop* loop = new ProbeLoop(L"Loop");
+    Install(loop);
+    std::vector<int64_t> standsFor;
+    loop->onUpdate = [&standsFor, this] {
+        standsFor.push_back(Engine::MainLoop::RealTimeOf(mainLoop->GetDeltaTime()).AsTicks());
+    };
+    const System::Time step(Step);
+    EXPECT_EQ(Step, Engine::MainLoop::RealTimeOf(step).AsTicks()) << "outside a frame";
+
+    struct Case
+    {
+        int64_t elapsed;
+        std::vector<int64_t> steps;
+    };
+    const Case cases[] = {
+        {50000, {Step, Step, Step}},  // two ticks kept
+        {125000, {125002}},           // an eighth of a second: one step, the rest dropped with it
+        {125000, {125000}},
+        {16666, {Step}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "a frame of " << c.elapsed << " ticks");
+        standsFor.clear();
+        Advance(c.elapsed);
+        mainLoop->Frame(false);
+        EXPECT_EQ(c.steps, standsFor);
+        EXPECT_EQ(Step, Engine::MainLoop::RealTimeOf(step).AsTicks()) << "after the frame";
+    }
+}
+
 TEST_F(MainLoopTest, FramesSetTheSseControlBitsEachTime)
 {
     constexpr unsigned int FlushToZeroAndDenormalsAreZero = 0x8040;

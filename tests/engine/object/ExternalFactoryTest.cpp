@@ -229,6 +229,47 @@ TEST_F(ResourceCache, ALoopsCleaningReleasesOnlyWhatNoOtherLoopHolds)
     EXPECT_EQ(weak + 2, cache->GetWeakCacheId());
 }
 
+// A loop that hands over to the next shares what it holds: its cleaning leaves those resources to the next loop,
+// whose load finds them without reading them again and whose cleaning releases them. What the next loop held
+// alone stays its own.
+TEST_F(ResourceCache, ALoopSharesWhatItHoldsWithTheLoopAfterIt)
+{
+    for (const wchar_t* name : {L"Kind_resource.crs", L"Picture_resource.crs", L"Later_resource.crs"})
+        WriteRecipe(name, 1);
+    const int32_t liveBefore = ProbeRecipe::live;
+    const int32_t running = cache->AquireLoadBit();
+    const int32_t loaded = cache->AquireLoadBit();
+
+    cache->EnableLoad(true);
+    cache->SetLoadBit(running);
+    const External* kind = cache->FindOrLoad(L"Kind.rsc");
+    const External* picture = cache->FindOrLoad(L"Picture.rsc");
+    cache->EnableLoad(false);
+    ASSERT_NE(nullptr, kind);
+    ASSERT_NE(nullptr, picture);
+
+    cache->ShareLoadBit(running, loaded);
+    cache->SetLoadBit(running);
+    cache->Clean();
+    cache->ReleaseLoadBit(running);
+    EXPECT_EQ(kind, cache->Find(L"Kind.rsc"));
+    EXPECT_EQ(picture, cache->Find(L"Picture.rsc"));
+
+    cache->EnableLoad(true);
+    cache->SetLoadBit(loaded);
+    EXPECT_EQ(kind, cache->FindOrLoad(L"Kind.rsc"));
+    EXPECT_NE(nullptr, cache->FindOrLoad(L"Later.rsc"));
+    cache->EnableLoad(false);
+    EXPECT_EQ(liveBefore + 3, ProbeRecipe::live);
+
+    cache->SetLoadBit(loaded);
+    cache->Clean();
+    cache->ReleaseLoadBit(loaded);
+    cache->SetLoadBit(0);
+    EXPECT_EQ(nullptr, cache->FindNext(External::TypeId(), nullptr));
+    EXPECT_EQ(liveBefore, ProbeRecipe::live);
+}
+
 // A resource holds the resources its file names, whoever loaded those first. A list naming a recipe is loaded by
 // loop A and found again by loop B's load: A's cleaning leaves the recipe that B's list names. A list naming that
 // list is then read outside any loop's load, under bit 0 (a game placing a kind that none of its lists loaded): B's

@@ -324,6 +324,46 @@ TEST_F(SaveGames, OnlyListLoadAndSaveWaitForTheMinimumTime)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(PathOf(L"Save1").c_str()));
 }
 
+// The minimum time is the player's: updated by the main loop's steps at eight frames a second (a frame too long for
+// the main loop to count in full), a list of one save with the menus' 0.75 s is shown within a second, not after
+// 45 frames of a sixtieth of a second each (5.6 s at that rate).
+TEST_F(SaveGames, TheMinimumTimeIsRealTimeAtALowFrameRate)
+{
+    constexpr int64_t FrameTicks = 125000;
+    constexpr int32_t FramesInASecond = 8;
+    WriteSave(L"Save0", L"one", 2, 2, SaveGamesOldest);
+    saves->SetSaveSprite(UI::Sprite());
+    saves->SetMinOperationTime(System::Time(0.75f));
+
+    static System::Time clock;
+    clock = System::Time(static_cast<int64_t>(1000000));
+    Engine::MainLoop* mainLoop = new Engine::MainLoop(Engine::Engine::Get());
+    mainLoop->SetClock([] { return clock; });
+    MainLoopFixture::ProbeLoop* loop = new MainLoopFixture::ProbeLoop(L"Menu");
+    loop->onUpdate = [this, mainLoop] { saves->Update(mainLoop->GetDeltaTime()); };
+    Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, loop);
+
+    saves->SetOperation(SaveLoad::OperationList, 0);
+    int32_t frames = 0;
+    while (frames < 100 && saves->GetOperation() != SaveLoad::OperationNone)
+    {
+        // The worker's request is done before the next frame, as it is within a frame this long.
+        for (int wait = 0; wait < 5000 && store->GetStatus() == IO::PersistenceThread::Pending; ++wait)
+            Sleep(1);
+        clock += System::Time(FrameTicks);
+        mainLoop->Frame(false);
+        ++frames;
+    }
+    Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, nullptr);
+    delete loop;
+    delete mainLoop;
+    Recording::Reset();
+    EXPECT_EQ(SaveLoad::OperationNone, saves->GetOperation());
+    EXPECT_LE(frames, FramesInASecond);
+    ASSERT_EQ(1, saves->GetSaveCount());
+    EXPECT_EQ(System::String(L"one"), saves->GetSaveInfo(0).description);
+}
+
 // The game starts prepared games by name from its data folder, updating with no elapsed time until the load is
 // over. Names that would leave the save folder are refused at once.
 TEST_F(SaveGames, LoadFromFileReadsANamedFileUnderTheSavePath)

@@ -5,6 +5,7 @@
 #include "engine/MainLoop.h"
 #include "ui/SpriteContext.h"
 #include "video/Context.h"
+#include "engine/engine/MainLoopFixture.h"
 #include "engine/input/ScriptedInput.h"
 #include "plugin/RecordingPlugin.h"
 #include "ui/Dialog.h"
@@ -197,6 +198,35 @@ TEST(UserInterfaceTest, FadeTakesAQuarterSecond)
     EXPECT_EQ(0.0f, ui.GetFadeLevel());
     EXPECT_TRUE(ui.IsFading());
     ui.SetFullscreenFade(true, 0xFFFFFFFFu, true);
+    EXPECT_EQ(1.0f, ui.GetFadeLevel());
+}
+
+// The fade is the player's quarter second whatever the frame rate: at eight frames a second (frames too long for the
+// main loop to count in full) it is over in two frames, not in the 16 fixed steps of 2 s at that rate.
+TEST(UserInterfaceTest, AFadeTakesAQuarterSecondOfRealTimeAtALowFrameRate)
+{
+    static System::Time clock;
+    clock = System::Time(static_cast<int64_t>(1000000));
+    Engine::MainLoop* mainLoop = new Engine::MainLoop(Engine::Engine::Get());
+    mainLoop->SetClock([] { return clock; });
+    UI::UserInterface ui;
+    MainLoopFixture::ProbeLoop* loop = new MainLoopFixture::ProbeLoop(L"Game");
+    loop->onUpdate = [&ui, mainLoop] { ui.Update(mainLoop->GetDeltaTime()); };
+    Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, loop);
+
+    ui.SetFullscreenFade(true, 0xFF000000u, false);
+    int frames = 0;
+    while (ui.IsFading() && frames < 100)
+    {
+        clock += System::Time(static_cast<int64_t>(125000));
+        mainLoop->Frame(false);
+        ++frames;
+    }
+    Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, nullptr);
+    delete loop;
+    delete mainLoop;
+    Recording::Reset();
+    EXPECT_EQ(2, frames);
     EXPECT_EQ(1.0f, ui.GetFadeLevel());
 }
 

@@ -677,6 +677,38 @@ TEST_F(CitizenAITest, StockingTheHomeTakesWhatTheCarryRoomHoldsAfterUnloading)
     EXPECT_FALSE(citizen->GetCharacter()->actions.IsEmpty());
 }
 
+// A home's larder takes what its room holds: the errand reserves no more than that of the town's stock (the rest
+// stays counted in the store rather than walked to the home and back), and a full larder is not walked to.
+TEST_F(CitizenAITest, StockingTheHomeTakesNoMoreThanItsLarderHolds)
+{
+    Picture({});
+    UseLaborers()->carryCapacity = 100;
+    ComponentDescription* bread = Food(0);
+    ComponentEntity* store = StorageAt(34, 30, 0xFFFFFFFFu);
+    store->GetComponent<StorageComponent>()->AddAmount(bread, 90);
+    StorageDescription* shelves = new StorageDescription();
+    Cache(shelves, UniquePath(L"Citizens", L"Larder"));
+    ComponentEntity* home = Building(L"Home", 32, 30, {Describe("home", ResidenceComponent::TypeId()), shelves});
+    town.AddResidence(home);
+    StorageComponent* larder = home->GetComponent<StorageComponent>();
+    larder->Reset(0xFFFFFFFFu, 40);
+    larder->AddAmount(bread, 7);
+    CitizenComponent* citizen = CitizenAt(30, 30, 5.0f);
+    citizen->SetHome(home, 0);
+    CitizenAIComponent* ai = AI(citizen);
+
+    ASSERT_TRUE(ai->StartTask(TaskStockHomeFood));
+    EXPECT_EQ(33, store->GetComponent<StorageComponent>()->GetReserved(bread)) << "the larder's room of 40 less 7";
+    citizen->GetCharacter()->actions.AbortAll();
+    EXPECT_EQ(0, store->GetComponent<StorageComponent>()->GetReserved(bread));
+
+    larder->AddAmount(bread, 33);
+    EXPECT_FALSE(ai->StartTask(TaskStockHomeFood)) << "a full larder";
+    EXPECT_TRUE(citizen->GetCharacter()->actions.IsEmpty());
+    EXPECT_EQ(0, store->GetComponent<StorageComponent>()->GetReserved(bread));
+    EXPECT_GT(ai->cooldowns[TaskStockHomeFood], System::Time());
+}
+
 // A task's end reaches the AI inside the stack's completion run, and the AI queues the next task there: ten lessons
 // in a row, each queued from the end of the one before, then a death in the tick of the last message; nothing is
 // freed twice and each new task keeps its completion.

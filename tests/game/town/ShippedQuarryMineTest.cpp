@@ -115,11 +115,16 @@ TEST_F(TownScenario, TheShippedQuarryAndMineLoadAsProducersWithTrackers)
         EXPECT_GE(trade->stringTable->GetIndexFromName(trade->name), 0);
         EXPECT_GE(trade->spriteSheet->GetSpriteIndexFromName(trade->name), 0);
 
-        // The quarry: a maximum, each step messaging the pit, its pit mesh and its decal; the mine: its marker.
+        // The quarry: a maximum, each step messaging the pit, its pit mesh and its bare earth over the pit; the
+        // mine: its marker and the trodden ground of a site.
         const QuarryDescription* pit = kind->GetDescription<QuarryDescription>();
         EXPECT_EQ(c.quarry, pit != nullptr);
         EXPECT_EQ(!c.quarry, kind->GetDescription<MineDescription>() != nullptr);
-        EXPECT_EQ(c.quarry, kind->GetDescription<DecalDescription>() != nullptr);
+        const DecalDescription* ground = kind->GetDescription<DecalDescription>();
+        ASSERT_NE(nullptr, ground);
+        ASSERT_EQ(1, ground->materials.GetCount());
+        EXPECT_EQ(std::wstring(c.quarry ? L"scorched" : L"yard"),
+                  std::wstring(ground->materials[0]->GetPath().GetPathIdentifer().Get()));
         if (c.quarry)
         {
             EXPECT_GT(values->maximumProducts, 0);

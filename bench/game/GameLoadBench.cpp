@@ -1,0 +1,392 @@
+// A first-year town's load as the player waits for it, phase by phase: a new game of the first start condition on the
+// River Valley's 256 map (the scripted town's years map) with a first year's buildings standing finished around the
+// start (homes, a second storage yard, the forester, hunters, the toolmaker, firewood and the town hall) and five
+// minutes of game time played, saved through the save worker into a file of the save folder. Each round loads that
+// save as the game does on the real plug-in: the save worker reads the file's game block; the running game goes
+// (the main loop deletes it); the loaded game's resources are loaded (from a running game: those it shares with the
+// one that went; from the main menu: every one read again); the game is restored from the block; it starts and draws
+// its first two frames. Measured against 10 s (goal: ratio at least 1.5, the load well under 10 s on x64), each
+// phase's time and the player's fixed waits added: the load window's least 1.5 s, the four quarter-second fades (the
+// game out, the loading screen in and out, the loaded game in) and the loading screen's least second where the load
+// is shorter. The phases' medians are printed after the figures.
+#include "BenchComparison.h"
+
+#include "application/GameLoop.h"
+#include "economy/TownManager.h"
+#include "entity/ComponentDescription.h"
+#include "entity/ComponentEntity.h"
+#include "entity/EntityManager.h"
+#include "entity/MapComponent.h"
+#include "entity/ModelComponent.h"
+#include "entity/RunningGame.h"
+#include "interface/menus/SaveLoadDialog.h"
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/ToolController.h"
+#include "world/generation/MapGenerator.h"
+#include "world/pathing/PathThread.h"
+#include "world/terrain/TerrainGenerator.h"
+#include "world/tilemap/TileMap.h"
+
+#include "application/LoopChain.h"
+#include "engine/Engine.h"
+#include "engine/MainLoop.h"
+#include "engine/UpdateLoop.h"
+#include "graphics/MeshInstance.h"
+#include "io/Persistence.h"
+#include "io/PersistenceThread.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
+#include "object/ExternalPtr.h"
+#include "save/SaveLoad.h"
+#include "save/SavedState.h"
+#include "system/Application.h"
+#include "system/String.h"
+#include "system/Time.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int32_t Rounds = 5;
+    constexpr int32_t MapSize = 256;
+    constexpr int32_t Seed = 28;
+    // The game seconds played before the save, a second an update of sixty sub-steps.
+    constexpr int32_t PlayedSeconds = 300;
+    const System::Time SubStep(static_cast<int64_t>(16667));
+    constexpr int32_t TopSpeed = 60;
+    constexpr int32_t DrawnFrames = 2;
+    constexpr double GoalSeconds = 10.0;
+    // The player's fixed waits: the load window's least operation time, the four fades of 0.25 s and the loading
+    // screen's least time, which the load's own time covers.
+    constexpr double LoadWindowSeconds = SaveLoadDialog::ConfirmSeconds;
+    constexpr double FadeSeconds = 0.25;
+    constexpr int32_t Fades = 4;
+    constexpr double LoadingScreenSeconds = LoopChain::GameLoadingSeconds;
+    constexpr const wchar_t* SaveName = L"GameLoadBench";
+    constexpr const wchar_t* StartConditionsPath = L"Game/StartCondition/StartConditions.rsc";
+    constexpr const wchar_t* TerrainListPath = L"Game/Terrain/TerrainList.rsc";
+    // A first year's buildings, each placed finished on the first free flat ground ring by ring around the yard.
+    const std::vector<std::pair<const wchar_t*, int32_t>> FirstYearBuildings = {
+        {L"Game/Building/House.rsc", 5},        {L"Game/Building/StorageYard.rsc", 1},
+        {L"Game/Building/Forester.rsc", 1},     {L"Game/Building/HuntingLodge.rsc", 1},
+        {L"Game/Building/Toolmaker.rsc", 1},    {L"Game/Building/FirewoodWorkshop.rsc", 1},
+        {L"Game/Building/TownHall.rsc", 1},
+    };
+
+    template <typename T>
+    Object::ExternalPtr<T> FirstOfList(const wchar_t* path)
+    {
+        const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(path))));
+        Object::ExternalPtr<T> first;
+        for (int32_t i = 0; !list.IsNull() && i < list->GetResourceCount() && first.IsNull(); ++i)
+            first = list->GetResource<T>(i);
+        return first;
+    }
+
+    // What the main loop runs between the game that goes and the game that comes: nothing.
+    class PauseLoop : public Engine::UpdateLoop
+    {
+    public:
+        void Startup() override {}
+        void Shutdown() override {}
+        bool Update(const System::Time&) override { return true; }
+        void Draw(float) override {}
+        void Load() override {}
+    };
+
+    // The seconds of each phase of one load.
+    struct Phases
+    {
+        double read = 0.0;
+        double resources = 0.0;
+        double restore = 0.0;
+        double start = 0.0;
+
+        double Work() const { return read + resources + restore + start; }
+        // The player's time: the work and the fixed waits, the loading screen's least second where the load is
+        // shorter.
+        double Waited() const
+        {
+            return LoadWindowSeconds + Fades * FadeSeconds + read + start +
+                   std::max(LoadingScreenSeconds, resources + restore);
+        }
+    };
+
+    class Town
+    {
+    public:
+        Town()
+            : cache(Object::ExternalFactory::Get()), mainLoop(new Engine::MainLoop(Engine::Engine::Get())),
+              bit(cache->AquireLoadBit())
+        {
+            cache->SetLoadBit(bit);
+            generator = FirstOfList<MapGenerator>(StartConditionsPath);
+            terrain = FirstOfList<TerrainGenerator>(TerrainListPath);
+            cache->SetLoadBit(0);
+            int32_t sizeIndex = -1;
+            for (int32_t i = 0; !terrain.IsNull() && i < terrain->sizes.GetCount(); ++i)
+                sizeIndex = terrain->sizes[i].mapSize == MapSize ? i : sizeIndex;
+            if (generator.IsNull() || sizeIndex < 0)
+                return;
+            GameLoop* game = new GameLoop(nullptr, -1, System::String(L"GameLoadBench"), Seed, sizeIndex, true,
+                                          generator.Get(), terrain.Get());
+            cache->SetLoadBit(game->GetLoadBit());
+            game->Load();
+            cache->SetLoadBit(0);
+            // Only the game reads the generators from now on: a load from the main menu cleans them with the rest.
+            generator = Object::ExternalPtr<MapGenerator>();
+            terrain = Object::ExternalPtr<TerrainGenerator>();
+            Switch(game);
+            game->toolController->speed = TopSpeed;
+            game->tileMap->GetPathThread()->SetSynchronous(true);
+            for (const auto& [path, count] : FirstYearBuildings)
+                Build(*game, path, count);
+            for (int32_t s = 0; s < PlayedSeconds; ++s)
+                game->Update(SubStep);
+            game->tileMap->GetPathThread()->SetSynchronous(false);
+            ready = Save(*game);
+        }
+
+        ~Town()
+        {
+            Switch(new PauseLoop());
+            if (IO::Persistence* store = IO::Persistence::Get(); store != nullptr && ready)
+            {
+                store->BeginDelete(System::String(SaveName));
+                Wait();
+            }
+            Engine::MainLoop* loop = mainLoop;
+            loop->SetNextLoop(nullptr);
+            delete loop->GetCurrentLoop();
+            delete loop;
+            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
+            RunningGame::SetTownManager(nullptr);
+            cache->ReleaseLoadBit(bit);
+            cache->SetLoadBit(-1);
+            cache->Clean();
+            cache->SetLoadBit(0);
+        }
+
+        bool IsReady() const { return ready; }
+
+        // One load of the save as the game makes it; fromGame keeps the running game's resources for the loaded one,
+        // otherwise every resource is read again as from the main menu.
+        Phases Load(bool fromGame)
+        {
+            Phases phases;
+            double start = Bench::Now();
+            Save::SavedState* state = Read();
+            phases.read = Bench::Now() - start;
+
+            GameLoop* game = new GameLoop(nullptr, -1, System::String(), 0, 0, true, nullptr, nullptr);
+            if (fromGame)
+                mainLoop->GetCurrentLoop()->ShareResources(*game);
+            Switch(new PauseLoop());
+            if (!fromGame)
+            {
+                cache->SetLoadBit(-1);
+                cache->Clean();
+                cache->SetLoadBit(0);
+            }
+
+            start = Bench::Now();
+            cache->SetLoadBit(game->GetLoadBit());
+            game->Load();
+            phases.resources = Bench::Now() - start;
+            start = Bench::Now();
+            game->SaveRestore(false, state);
+            cache->SetLoadBit(0);
+            phases.restore = Bench::Now() - start;
+            delete state;
+            restored = restored && !game->HasRestoreFailed() && game->entityManager->GetEntityCount() == entities;
+
+            start = Bench::Now();
+            Switch(game);
+            for (int32_t frame = 0; frame < DrawnFrames; ++frame)
+            {
+                mainLoop->Update(mainLoop->GetDeltaTime());
+                mainLoop->Draw(0.0f);
+            }
+            phases.start = Bench::Now() - start;
+            return phases;
+        }
+
+        bool restored = true;
+        int32_t entities = 0;
+        int32_t citizens = 0;
+        uint32_t bytes = 0;
+        int32_t buildings = 0;
+
+    private:
+        // The main loop's current loop becomes the loop: the one before is shut down and deleted, the loop started
+        // and updated once.
+        void Switch(Engine::UpdateLoop* loop)
+        {
+            mainLoop->SetNextLoop(loop);
+            mainLoop->Update(mainLoop->GetDeltaTime());
+        }
+
+        // Buildings of the kind standing finished on free flat ground with a tile free all round, ring by ring
+        // around the start's storage yard.
+        void Build(GameLoop& game, const wchar_t* path, int32_t count)
+        {
+            const Object::ExternalPtr<ComponentDescription> kind{System::Filename(path)};
+            const TownManager& town = *game.townManager;
+            const ComponentEntity* yard = town.GetStorageLocationCount() > 0 ? town.GetStorageLocation(0) : nullptr;
+            const MapComponent* yardRect = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
+            const CreatePlacedDescription* placed =
+                kind.IsNull() ? nullptr : kind->GetDescription<CreatePlacedDescription>();
+            if (yardRect == nullptr || placed == nullptr)
+                return;
+            int32_t x0 = 0;
+            int32_t y0 = 0;
+            yardRect->GetPosition(x0, y0);
+            TileMap& map = *game.tileMap;
+            const int32_t w = placed->width;
+            const int32_t h = placed->height;
+            const Collection::Array<uint32_t> noMasks;
+            const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
+            const float half = static_cast<float>(MapSize / 2);
+            int32_t built = 0;
+            for (int32_t ring = 0; ring < MapSize && built < count; ++ring)
+            {
+                for (int32_t y = y0 - ring; y <= y0 + ring && built < count; ++y)
+                {
+                    for (int32_t x = x0 - ring; x <= x0 + ring && built < count; ++x)
+                    {
+                        const bool onRing = y == y0 - ring || y == y0 + ring || x == x0 - ring || x == x0 + ring;
+                        if (!onRing || x < 1 || y < 1 || x + w + 1 >= MapSize || y + h + 1 >= MapSize)
+                            continue;
+                        const float ground = map.GetTileGroundPosition(x + MapSize * y, false, nullptr).AsFloat3()[2];
+                        if (!map.IsRectUnoccupied(x - 1, y - 1, w + 2, h + 2) ||
+                            !map.IsFootprintPlaceable(x, y, w, h, flat, noMasks, System::String(), 0.97f, 0.25f,
+                                                      ground, false, System::String(), 0, kind.Get()))
+                            continue;
+                        const Math::Vector3 low = map.GetGroundPosition(
+                            Math::Vector3(static_cast<float>(x) - half, static_cast<float>(y) - half, 0.0f), false,
+                            nullptr);
+                        const Math::Vector3 high = map.GetGroundPosition(
+                            Math::Vector3(static_cast<float>(x + w) - half, static_cast<float>(y + h) - half, 0.0f),
+                            false, nullptr);
+                        game.ruleFlags |= GameLoop::RuleZeroCost;
+                        ComponentEntity* building = new ComponentEntity(kind.Get());
+                        building->GetComponent<MapComponent>()->SetRect(x, y, w, h, 0);
+                        building->GetComponent<ModelComponent>()->SetTransform((low + high) * Math::Scalar(0.5f),
+                                                                               0.0f);
+                        game.entityManager->AddEntity(building, kind->updateGroup);
+                        game.ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
+                        ++built;
+                        ++buildings;
+                    }
+                }
+            }
+        }
+
+        // Waits for the save worker's request.
+        static uint32_t Wait()
+        {
+            IO::Persistence* store = IO::Persistence::Get();
+            while (store->GetStatus() == IO::PersistenceThread::Pending)
+                System::Application::SleepThread(1);
+            return store->GetStatus();
+        }
+
+        // The game's block written by the save worker into the save file, as a save writes it.
+        bool Save(GameLoop& game)
+        {
+            IO::Persistence* store = IO::Persistence::Get();
+            if (store == nullptr)
+                return false;
+            Save::SavedState state(Save::SaveLoad::GameBlockId);
+            game.SaveRestore(true, &state);
+            bytes = state.GetSize();
+            entities = game.entityManager->GetEntityCount();
+            citizens = game.townManager->GetCitizenCount();
+            const IO::Persistence::SaveBlock block = state.GetSaveBlock();
+            return bytes > 0 && store->BeginSave(System::String(SaveName), 1, &block) &&
+                   Wait() == IO::PersistenceThread::Finished;
+        }
+
+        // The game block read back from the file by the save worker, as a load reads it.
+        Save::SavedState* Read()
+        {
+            IO::Persistence* store = IO::Persistence::Get();
+            Save::SavedState* state = new Save::SavedState(Save::SaveLoad::GameBlockId);
+            store->BeginGetSaveGameInfo(System::String(SaveName));
+            Wait();
+            const IO::Persistence::SaveBlock block = state->SetupLoad();
+            store->BeginLoad(System::String(SaveName), 1, &block);
+            restored = restored && Wait() == IO::PersistenceThread::Finished && state->GetSize() == bytes;
+            return state;
+        }
+
+        Object::ExternalFactory* cache;
+        Engine::MainLoop* mainLoop;
+        // The bit the generators were read under; they stay cached with it until a load from the main menu.
+        int32_t bit;
+        Object::ExternalPtr<MapGenerator> generator;
+        Object::ExternalPtr<TerrainGenerator> terrain;
+        bool ready = false;
+    };
+
+    // The median of each phase over the loads.
+    void PrintPhases(const char* from, std::vector<Phases> loads)
+    {
+        auto median = [&loads](double Phases::*phase) {
+            std::vector<double> values;
+            for (const Phases& load : loads)
+                values.push_back(load.*phase);
+            std::sort(values.begin(), values.end());
+            return values.empty() ? 0.0 : values[values.size() / 2] * 1000.0;
+        };
+        printf("phases of a load %s (medians): read %.0f ms, resources %.0f ms, restore %.0f ms, start and %d frames "
+               "%.0f ms\n",
+               from, median(&Phases::read), median(&Phases::resources), median(&Phases::restore), DrawnFrames,
+               median(&Phases::start));
+    }
+}
+
+int RunBenchmark(int, char**)
+{
+    printf("Game load benchmark: a first-year town's save loaded as the player waits for it, %d-bit build\n",
+           static_cast<int>(sizeof(void*) * 8));
+    Town town;
+    if (!town.IsReady())
+    {
+        fprintf(stderr, "The shipped data lacks the start condition or the %d map, or the save failed.\n", MapSize);
+        return 1;
+    }
+    printf("%d citizens, %d buildings placed, %d entities, the game block %u bytes (the scripted town's first year: "
+           "about 4 MB)\n",
+           town.citizens, town.buildings, town.entities, town.bytes);
+    fflush(stdout);
+
+    for (const bool fromGame : {true, false})
+    {
+        std::vector<Phases> loads;
+        const std::string from = fromGame ? "from a running game" : "from the main menu (every resource read)";
+        Bench::Comparison("a first-year town's load " + from +
+                              " as the player waits for it (goal: ratio at least 1.5, well under 10 s)",
+                          Bench::Unit::Milliseconds())
+            .Engine([&] {
+                loads.push_back(town.Load(fromGame));
+                return loads.back().Waited();
+            })
+            .Reference("10 s", [] { return GoalSeconds; })
+            .Run(Rounds);
+        PrintPhases(from.c_str(), loads);
+        fflush(stdout);
+    }
+    if (!town.restored)
+    {
+        fprintf(stderr, "A load did not restore the saved town whole.\n");
+        return 1;
+    }
+    return 0;
+}
