@@ -64,19 +64,24 @@
     <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="announce" alignment="TopLeft"
         paddingTop="292"/></Child>
     <Child><TableDescription id="notifybuttons" columns="3" rows="2" spacing="6" alignment="TopLeft" paddingTop="314">
-      <Cell column="0" row="0"><CheckDescription id="checkGroup0" checkMark=":checkMark">
+      <Cell column="0" row="0"><CheckDescription id="checkGroup0" checkMark=":checkMark"
+          normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group0" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
-      <Cell column="1" row="0"><CheckDescription id="checkGroup1" checkMark=":checkMark">
+      <Cell column="1" row="0"><CheckDescription id="checkGroup1" checkMark=":checkMark"
+          normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group1" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
-      <Cell column="2" row="0"><CheckDescription id="checkGroup2" checkMark=":checkMark">
+      <Cell column="2" row="0"><CheckDescription id="checkGroup2" checkMark=":checkMark"
+          normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group2" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
-      <Cell column="0" row="1"><CheckDescription id="checkGroup3" checkMark=":checkMark">
+      <Cell column="0" row="1"><CheckDescription id="checkGroup3" checkMark=":checkMark"
+          normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group3" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
-      <Cell column="1" row="1"><CheckDescription id="checkGroup4" checkMark=":checkMark">
+      <Cell column="1" row="1"><CheckDescription id="checkGroup4" checkMark=":checkMark"
+          normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group4" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
     </TableDescription></Child>
@@ -96,7 +101,8 @@
         <Child><TextDescription id="labelTitle" font="Font/Heading.rsc" stringTable=":texts" textName="title"
             alignment="TopCenter" paddingTop="14" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" minWidth="26" minHeight="26" normalColor="0xFFEEF2F6"
-            hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" alignment="TopRight" paddingRight="12" paddingTop="12">
+            hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopRight"
+            paddingRight="12" paddingTop="12">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>

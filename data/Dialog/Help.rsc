@@ -39,7 +39,8 @@
         <Child><TextDescription id="labelTitle" font="Font/Heading.rsc" stringTable=":texts" textName="title"
             alignment="TopCenter" paddingTop="14" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" minWidth="26" minHeight="26" normalColor="0xFFEEF2F6"
-            hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" alignment="TopRight" paddingRight="12" paddingTop="12">
+            hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopRight"
+            paddingRight="12" paddingTop="12">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>

@@ -123,25 +123,25 @@
   <!-- A tab's button, and the frame of the body. -->
   <ButtonDescription id="tabSound" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabSound"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabVideo" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabVideo"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabKeys" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabKeys"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabGame" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabGame"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
@@ -158,7 +158,7 @@
         alignment="MiddleLeft" paddingLeft="4"/></Child>
   </GroupDescription>
   <ButtonDescription id="keyCell" normal=":keyFace" hover=":keyHoverFace" pressed=":keyPressedFace"
-      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" alignment="TopLeft">
+      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopLeft">
     <Label><TextDescription id="textInputKey" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
@@ -263,12 +263,14 @@
                 item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable=":reflectionDetails" alignment="TopLeft" paddingLeft="200"
                 paddingTop="232"/></Child>
             <Child><CheckDescription id="checkFullscreen" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="276">
+                paddingTop="276"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fullscreen"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
             <Child><CheckDescription id="checkVSync" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="306">
+                paddingTop="306"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="vsync"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
@@ -289,7 +291,8 @@
                   hoverMiddle="ScrollBarHoverMiddle" hoverEnd="ScrollBarHoverBottom"/></VerticalBar>
             </ContainerDescription></Child>
             <Child><CheckDescription id="checkMouseClip" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="326">
+                paddingTop="326"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="mouseClip"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
@@ -312,7 +315,8 @@
                 thumbHover="ButtonHoverCenter" trackOffset="6" steps="10" minWidth="240" minHeight="20"
                 alignment="TopLeft" paddingLeft="200" paddingTop="56" minimum="75" maximum="150" valueDisplay=":sliderValue"/></Child>
             <Child><CheckDescription id="checkStatusIcon" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="96">
+                paddingTop="96"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="statusIcon"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
@@ -323,27 +327,32 @@
                 thumbHover="ButtonHoverCenter" trackOffset="6" steps="10" minWidth="240" minHeight="20"
                 alignment="TopLeft" paddingLeft="200" paddingTop="126" minimum="0" maximum="100" valueDisplay=":sliderValue"/></Child>
             <Child><CheckDescription id="checkShowCelsius" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="166">
+                paddingTop="166"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="celsius"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
             <Child><CheckDescription id="checkEdgeScroll" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="196">
+                paddingTop="196"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="edgeScroll"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
             <Child><CheckDescription id="checkShowWeather" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="226">
+                paddingTop="226"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="weather"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
             <Child><CheckDescription id="checkAutoslow" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="256">
+                paddingTop="256"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="autoslow"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
             <Child><CheckDescription id="checkAutopause" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="286">
+                paddingTop="286"
+                normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="autopause"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>

@@ -14,13 +14,15 @@
 
   <ButtonDescription id="countUp" normal="Dialog/EntityWindow.rsc:titleFace"
       hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="16" minHeight="11">
+      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="16" minHeight="11"
+      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable="Dialog/BuildingPanels.rsc:texts" textName="plus"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="countDown" normal="Dialog/EntityWindow.rsc:titleFace"
       hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="16" minHeight="11">
+      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="16" minHeight="11"
+      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable="Dialog/BuildingPanels.rsc:texts" textName="minus"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
@@ -75,7 +77,8 @@
         <Child><ButtonDescription id="buttonClose" normal="Dialog/EntityWindow.rsc:titleFace"
             hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
             disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopRight" paddingRight="10"
-            paddingTop="10" minWidth="22" minHeight="22">
+            paddingTop="10" minWidth="22" minHeight="22"
+            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>

@@ -184,37 +184,37 @@
       iconHeight="24" alignment="MiddleLeft" minWidth="190" minHeight="28" color="0xFF808080"/>
   <ButtonDescription id="tabStatistics" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabStatistics"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabGraphs" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabGraphs"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabInventory" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabInventory"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabProduction" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabProduction"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabProfessions" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabProfessions"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabAgriculture" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabAgriculture"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>

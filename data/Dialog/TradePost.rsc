@@ -89,7 +89,8 @@
     <Child description=":moveDown"/>
   </GroupDescription>
   <ImageDescription id="checkMark" sheet="Dialog/SpriteSheet.rsc" sprite="CheckMark"/>
-  <CheckDescription id="orderBox" checkMark=":checkMark" minWidth="140" minHeight="22">
+  <CheckDescription id="orderBox" checkMark=":checkMark" minWidth="140" minHeight="22"
+      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="parameter" iconWidth="16"
         iconHeight="16" paddingLeft="22"/></Label>
   </CheckDescription>
@@ -99,19 +100,19 @@
   <!-- The tabs' buttons. -->
   <ButtonDescription id="tabTrade" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabTrade"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabOrders" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabOrders"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
   <ButtonDescription id="tabStock" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
       pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
-      pressedColor="0xFFC4CEDA">
+      pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabStock"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>

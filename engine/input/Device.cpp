@@ -5,6 +5,9 @@
 #include "system/Application.h"
 #include "system/Error.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <windows.h>
 #include <dinput.h>
 
@@ -48,6 +51,58 @@ namespace
         }
     }
 
+    // The mouse inputs of the button bytes DirectInput reads.
+    struct InputDeviceMouseButton
+    {
+        int32_t input;
+        int32_t byte;
+    };
+    constexpr InputDeviceMouseButton inputDeviceMouseButtons[] = {
+        {Input::MouseLeftButton, 0}, {Input::MouseRightButton, 1}, {Input::MouseMiddleButton, 2}};
+
+    // Presses not yet reported, kept below the counter's limit.
+    void InputDeviceAddPresses(uint8_t& unreported, uint8_t presses)
+    {
+        unreported = static_cast<uint8_t>(std::min<int32_t>(unreported + presses, UINT8_MAX));
+    }
+
+    // Has DirectInput keep the device's events between two reads. Refused, the bytes alone tell the presses.
+    void InputDeviceKeepEvents(IDirectInputDevice8W* device)
+    {
+        DIPROPDWORD bufferSize = {};
+        bufferSize.diph.dwSize = sizeof(bufferSize);
+        bufferSize.diph.dwHeaderSize = sizeof(bufferSize.diph);
+        bufferSize.diph.dwHow = DIPH_DEVICE;
+        bufferSize.dwData = Input::Device::EventBufferSize;
+        device->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph);
+    }
+
+    // Counts the presses since the last read of each button of the device whose data offset lies in the N from the
+    // first: its down events. False without a buffer, or when it overflowed and lost events.
+    template <size_t N>
+    bool InputDeviceReadPresses(IDirectInputDevice8W* device, DWORD firstOffset, uint8_t (&presses)[N])
+    {
+        if (device == nullptr)
+            return false;
+        DIDEVICEOBJECTDATA events[Input::Device::EventBufferSize];
+        for (;;)
+        {
+            DWORD count = Input::Device::EventBufferSize;
+            const HRESULT result = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+            if (FAILED(result) || result == DI_BUFFEROVERFLOW)
+                return false;
+            for (DWORD i = 0; i < count; ++i)
+            {
+                const DWORD button = events[i].dwOfs - firstOffset;
+                if (events[i].dwOfs >= firstOffset && button < N &&
+                    (events[i].dwData & Input::RawInputSource::DownBit) != 0 && presses[button] < UINT8_MAX)
+                    ++presses[button];
+            }
+            if (count < static_cast<DWORD>(Input::Device::EventBufferSize))
+                return true;
+        }
+    }
+
     HWND InputDeviceWindow()
     {
         const System::Application* application = System::Application::Get();
@@ -63,8 +118,11 @@ namespace Input
     // Exported, so that other modules may bind the constants to references.
     constexpr float Device::RepeatDelaySeconds;
     constexpr float Device::RepeatRestartSeconds;
+    constexpr int32_t Device::EventBufferSize;
 
-    Device::Device() : _gamepads(), _keyboard(), _mouse(), _mouseClipping(false), _source(nullptr)
+    Device::Device()
+        : _gamepads(), _keyboard(), _unreportedPresses(), _mouse(), _unreportedButtonPresses(), _mouseClipping(false),
+          _source(nullptr)
     {
         PlatformConstruct();
         _singleton = this;
@@ -119,6 +177,7 @@ namespace Input
         result = attempt(StartupStep::KeyboardFormat, [&] { return _keyboardDevice->SetDataFormat(&c_dfDIKeyboard); });
         if (StartupStepFailed(StartupStep::KeyboardFormat, result))
             return false;
+        InputDeviceKeepEvents(_keyboardDevice);
         result = attempt(StartupStep::KeyboardCooperativeLevel,
                          [&] { return _keyboardDevice->SetCooperativeLevel(window, InputDeviceCooperativeFlags); });
         if (StartupStepFailed(StartupStep::KeyboardCooperativeLevel, result))
@@ -133,6 +192,7 @@ namespace Input
         result = attempt(StartupStep::MouseFormat, [&] { return _mouseDevice->SetDataFormat(&c_dfDIMouse2); });
         if (StartupStepFailed(StartupStep::MouseFormat, result))
             return false;
+        InputDeviceKeepEvents(_mouseDevice);
         result = attempt(StartupStep::MouseCooperativeLevel,
                          [&] { return _mouseDevice->SetCooperativeLevel(window, InputDeviceCooperativeFlags); });
         if (StartupStepFailed(StartupStep::MouseCooperativeLevel, result))
@@ -197,8 +257,12 @@ namespace Input
         }
         for (State& state : _keyboard)
             state = State();
+        for (uint8_t& presses : _unreportedPresses)
+            presses = 0;
         for (State& state : _mouse)
             state = State();
+        for (uint8_t& presses : _unreportedButtonPresses)
+            presses = 0;
     }
 
     void Device::EnableMouseClipping(bool enable)
@@ -216,7 +280,10 @@ namespace Input
             State& state = records[i];
             const int16_t value = readings[i].value;
             state.normalized = static_cast<float>(value / 32767.0);
-            state.pressed = state.value == 0 && value != 0;
+            // A press seen between two reads of an input still down counts anew, its holding from the start.
+            if (readings[i].pressed && state.value != 0)
+                state.heldTime = System::Time();
+            state.pressed = (state.value == 0 && value != 0) || readings[i].pressed;
             state.released = state.value != 0 && value == 0;
             state.value = value;
             if (state.normalized != 0.0f)
@@ -251,7 +318,48 @@ namespace Input
         // Every key without an input of its own writes the spare input, which therefore means nothing.
         for (int32_t scanCode = 0; scanCode < RawInputSource::KeyByteCount; ++scanCode)
             state[KeyboardInputForScanCode(scanCode)].value = InputDeviceButtonValue(keys[scanCode]);
+        uint8_t presses[RawInputSource::KeyByteCount] = {};
+        if (!PlatformGetKeyPresses(presses))
+            return true;
+        for (int32_t scanCode = 0; scanCode < RawInputSource::KeyByteCount; ++scanCode)
+        {
+            const int32_t input = KeyboardInputForScanCode(scanCode);
+            if (input != KeySpare)
+                InputDeviceAddPresses(_unreportedPresses[input], presses[scanCode]);
+        }
+        for (int32_t input = 0; input < KeyboardInputCount; ++input)
+            ApplyPress(state[input], _keyboard[input], _unreportedPresses[input]);
         return true;
+    }
+
+    bool Device::PlatformGetKeyPresses(uint8_t (&presses)[RawInputSource::KeyByteCount])
+    {
+        if (_source != nullptr)
+            return _source->ReadKeyPresses(presses);
+        return InputDeviceReadPresses(_keyboardDevice, 0, presses);
+    }
+
+    bool Device::PlatformGetMouseButtonPresses(uint8_t (&presses)[RawInputSource::MouseButtonCount])
+    {
+        if (_source != nullptr)
+            return _source->ReadMouseButtonPresses(presses);
+        return InputDeviceReadPresses(_mouseDevice, DIMOFS_BUTTON0, presses);
+    }
+
+    void Device::ApplyPress(State& reading, const State& record, uint8_t& unreported)
+    {
+        if (unreported > 0)
+        {
+            // Down for this step at least, whether or not it is still held.
+            --unreported;
+            reading.value = InputDownValue;
+            reading.pressed = true;
+        }
+        else if (record.value == 0)
+        {
+            // Down in the bytes before its event came: it is pressed when the event is read.
+            reading.value = 0;
+        }
     }
 
     bool Device::PlatformGetMouseState(State* state)
@@ -292,10 +400,17 @@ namespace Input
         state[MouseMotionX].value = InputDeviceLow16(reading.motionX);
         // Up is positive; negated in unsigned arithmetic so that every reading has a defined result.
         state[MouseMotionY].value = InputDeviceLow16(static_cast<int32_t>(0u - static_cast<uint32_t>(reading.motionY)));
-        state[MouseLeftButton].value = InputDeviceButtonValue(reading.buttons[0]);
-        state[MouseMiddleButton].value = InputDeviceButtonValue(reading.buttons[2]);
-        state[MouseRightButton].value = InputDeviceButtonValue(reading.buttons[1]);
         state[MouseWheel].value = reading.wheel > 0 ? WheelUpValue : (reading.wheel < 0 ? WheelDownValue : 0);
+        for (const InputDeviceMouseButton& button : inputDeviceMouseButtons)
+            state[button.input].value = InputDeviceButtonValue(reading.buttons[button.byte]);
+        uint8_t presses[RawInputSource::MouseButtonCount] = {};
+        if (!PlatformGetMouseButtonPresses(presses))
+            return true;
+        for (const InputDeviceMouseButton& button : inputDeviceMouseButtons)
+        {
+            InputDeviceAddPresses(_unreportedButtonPresses[button.input], presses[button.byte]);
+            ApplyPress(state[button.input], _mouse[button.input], _unreportedButtonPresses[button.input]);
+        }
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "system/PlatformHandles.h"
 #include "system/Time.h"
 #include "input/InputCodes.h"
+#include "input/RawInputSource.h"
 
 #include <cstdint>
 
@@ -13,11 +14,12 @@ struct IDirectInputDevice8W;
 
 namespace Input
 {
-    class RawInputSource;
-
     // The keyboard and the mouse, read through DirectInput 8 once per fixed step. For every input of every device it
     // keeps the current value and what follows from it: pressed or released in the last step, repeated while held,
-    // and how long it has been held. Gamepads have state records but no reader: they always read zero. It also
+    // and how long it has been held. Presses of keys and mouse buttons come from the devices' buffered events, so
+    // that none is lost to a slow frame: a key pressed and let go between two reads reads as down (and pressed) for
+    // one step and is released in the next, and each further press seen between two reads is reported in a step of
+    // its own. Without the buffer (or when it overflowed) the key and button bytes alone tell the presses. Gamepads have state records but no reader: they always read zero. It also
     // confines the cursor to the window's client area while mouse clipping is on and the window has the focus.
     // Main thread only; the focus handlers run inside the message pump.
     class QUENDLE_API Device : public System::HeapAllocated<8>
@@ -58,6 +60,8 @@ namespace Input
         // second value: it repeats again each further 0.05 s.
         static constexpr float RepeatDelaySeconds = 0.3f;
         static constexpr float RepeatRestartSeconds = 0.25f;
+        // The events DirectInput keeps of each device between two reads (the mouse's motion fills its buffer too).
+        static constexpr int32_t EventBufferSize = 128;
 
         // Every state record zero, no devices, mouse clipping off, with the focus; becomes the singleton.
         Device();
@@ -117,6 +121,13 @@ namespace Input
         // Clips the cursor to the window's client area, or releases the clip this device made.
         void PlatformUpdate();
         bool PlatformGetKeyboardState(State* state);
+        // The presses of each scan code (of each mouse button byte) since the last read, from the device's buffered
+        // events; false without them.
+        bool PlatformGetKeyPresses(uint8_t (&presses)[RawInputSource::KeyByteCount]);
+        bool PlatformGetMouseButtonPresses(uint8_t (&presses)[RawInputSource::MouseButtonCount]);
+        // One button's reading of this step from the presses not yet reported: with one to report it reads as down
+        // and pressed; down in the bytes without its event yet, it waits for the event.
+        static void ApplyPress(State& reading, const State& record, uint8_t& unreported);
         bool PlatformGetMouseState(State* state);
         bool PlatformGetGamepadState(int32_t index, State* state);
         void PlatformConstruct();
@@ -133,7 +144,10 @@ namespace Input
 
         State _gamepads[GamepadCount][GamepadInputCount];
         State _keyboard[KeyboardInputCount];
+        // Presses seen in the devices' events and not yet reported, one a step, by keyboard and mouse input.
+        uint8_t _unreportedPresses[KeyboardInputCount];
         State _mouse[MouseInputCount];
+        uint8_t _unreportedButtonPresses[MouseInputCount];
         bool _mouseClipping;
         IDirectInput8W* _directInput;
         IDirectInputDevice8W* _keyboardDevice;

@@ -14,12 +14,15 @@ namespace Input
     public:
         // One mouse reading: DirectInput's relative state (x, y and wheel motion since the last read, eight button
         // bytes, top bit set while down) and the cursor's position in the window's client coordinates.
+        // The mouse's button bytes, in DirectInput's order: left, right, middle, then five more.
+        static constexpr int32_t MouseButtonCount = 8;
+
         struct MouseReading
         {
             int32_t motionX;
             int32_t motionY;
             int32_t wheel;
-            uint8_t buttons[8];
+            uint8_t buttons[MouseButtonCount];
             int32_t cursorX;
             int32_t cursorY;
         };
@@ -33,7 +36,14 @@ namespace Input
 
         // False when the read failed; the readings are then not used.
         virtual bool ReadKeyboard(uint8_t (&keys)[KeyByteCount]) = 0;
+        // How often each key went down since the last read, by scan code, from the device's buffered events: a key
+        // pressed and let go between two reads shows here only. Read right after the key bytes. False when the
+        // source keeps no such record or lost some of it: the key bytes alone then tell the presses. A source without
+        // a buffer keeps this default.
+        virtual bool ReadKeyPresses(uint8_t (&presses)[KeyByteCount]) { return false; }
         virtual bool ReadMouse(MouseReading& reading) = 0;
+        // The same for the mouse's buttons, by button byte, read right after the mouse.
+        virtual bool ReadMouseButtonPresses(uint8_t (&presses)[MouseButtonCount]) { return false; }
         // One attempt to acquire the device type's device again, made after a failed read of it.
         virtual void Reacquire(int32_t device) = 0;
     };

@@ -63,11 +63,19 @@ namespace UI
 
     void ButtonElement::Draw(SpriteContext& context, unsigned char alpha) const
     {
+        DrawWithOverlay(context, alpha, nullptr, alpha);
+    }
+
+    void ButtonElement::DrawWithOverlay(SpriteContext& context, unsigned char alpha, const Element* overlay,
+                                        unsigned char overlayAlpha) const
+    {
         Element::Draw(context, alpha);
         if ((_flags & FlagDimmed) != 0)
             alpha = static_cast<unsigned char>(alpha >> 1);
         if (const Element* visual = ShownSlotChild(_state))
             visual->Draw(context, alpha);
+        if (overlay != nullptr)
+            overlay->Draw(context, overlayAlpha);
         if (const Element* label = ShownSlotChild(SlotLabel))
             label->Draw(context, alpha);
     }

@@ -75,6 +75,10 @@ namespace UI
         Element* SlotChild(int32_t slot) const;
         // The same, null also for a hidden child: what measuring and drawing take.
         Element* ShownSlotChild(int32_t slot) const;
+        // Draw's work with an overlay (a check box's mark; null for none) between the visual and the label, drawn
+        // with its own alpha: the label stays on top of both.
+        void DrawWithOverlay(SpriteContext& context, unsigned char alpha, const Element* overlay,
+                             unsigned char overlayAlpha) const;
 
     private:
         // Fires the button: pressed-inside ends, activated is set, ButtonActivated goes to the queue with the

@@ -38,11 +38,7 @@ namespace UI
     {
         if ((_flags & FlagDimmed) != 0)
             alpha = static_cast<unsigned char>(alpha >> 1);
-        ButtonElement::Draw(context, alpha);
-        if (!_checked)
-            return;
-        if (const Element* mark = ShownSlotChild(SlotCheckMark))
-            mark->Draw(context, alpha);
+        DrawWithOverlay(context, alpha, _checked ? ShownSlotChild(SlotCheckMark) : nullptr, alpha);
     }
 
     void CheckElement::Update(const System::Time& time, UserInterface* ui, DialogInstance* dialog,

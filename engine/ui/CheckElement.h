@@ -31,7 +31,8 @@ namespace UI
         // The button's layout, then the check mark over the check box's own rectangle.
         void ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
         // Halves the alpha once when dimmed and draws the button with it (which halves it again for the visual and
-        // the label); the check mark, while checked, with the once-halved alpha.
+        // the label); the check mark, while checked, with the once-halved alpha over the visual and under the label,
+        // so that a mark drawn as a face (a checked tool button's) keeps the button's icon in view.
         void Draw(SpriteContext& context, unsigned char alpha) const override;
         void Update(const System::Time& time, UserInterface* ui, DialogInstance* dialog,
                     const UpdateState& state) override;

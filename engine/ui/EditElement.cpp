@@ -14,6 +14,9 @@ namespace UI
 {
     REFLECTED_TYPE_DEFINE(EditElement, Element);
 
+    // Exported, so that other modules may bind the constants to references.
+    constexpr int32_t EditElement::FrameTextInset;
+
     namespace
     {
         // The first of the active fields that raised the key map's suspend count, linked through _nextHolder.
@@ -154,8 +157,20 @@ namespace UI
 
     void EditElement::ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
-        Element::ComputeLayout(left, top, right, bottom);
         PlaceAligned(left, top, right, bottom);
+        if (_border == nullptr)
+            return;
+        // The frame is the field's own box (its minimum height counted), not the rectangle the field is placed in:
+        // the frame is where a press starts editing, and fields sharing their parent's rectangle would otherwise
+        // all start (and all take the keys) on one press. The text stands inside it, off its left and right edges
+        // and centred in its height.
+        const int32_t frameBottom = std::max(_layoutBottom, _layoutTop + _minHeight);
+        Element::ComputeLayout(_layoutLeft, _layoutTop, _layoutRight, frameBottom);
+        const int32_t below = (frameBottom - _layoutBottom) / 2;
+        _layoutLeft += FrameTextInset;
+        _layoutRight -= FrameTextInset;
+        _layoutTop += below;
+        _layoutBottom += below;
     }
 
     void EditElement::Draw(SpriteContext& context, unsigned char alpha) const

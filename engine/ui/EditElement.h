@@ -40,6 +40,8 @@ namespace UI
         static constexpr int64_t CaretBlinkTicks = 500000;
         static constexpr wchar_t PasswordCharacter = L'*';
         static constexpr const wchar_t* CaretText = L"|";
+        // How far a framed field's text stands off the frame's left and right edges.
+        static constexpr int32_t FrameTextInset = 4;
 
         // No font, empty text and allowed characters, max length 0 (nothing can be typed), not a password field,
         // inactive, caret 0 and hidden, blink time 0.
@@ -52,7 +54,9 @@ namespace UI
 
         // The shown text's width (at least the minimum width) and the font's height.
         void ComputeSize() override;
-        // The border over the rectangle, then the field aligned in it. The text is not clipped to it.
+        // The field aligned in the rectangle; with a border, the border over the field's box (its placed rectangle
+        // at least the minimum height high) and the text's rectangle within it, FrameTextInset off its left and
+        // right edges and centred in its height. The text is not clipped to it.
         void ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
         // The border; unless disabled (system-disabled draws), the shown text on the font's baseline and, when
         // active and visible, the caret "|" one unit left of the caret's pen position.

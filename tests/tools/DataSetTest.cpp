@@ -11,8 +11,10 @@
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
 #include "object/Factory.h"
+#include "ui/ButtonDescription.h"
 #include "ui/ButtonElement.h"
 #include "ui/CharacterSet.h"
+#include "ui/CheckDescription.h"
 #include "ui/ComboDescription.h"
 #include "ui/Font.h"
 #include "ui/LabelDescription.h"
@@ -233,6 +235,148 @@ TEST_F(DataSet, EveryComboShowsItsChoiceInALabel)
             << Narrow(resource.source) << ": " << Narrow(resource.path) << " has no label for its choice";
     }
     EXPECT_GT(combos, 0);
+}
+
+// Every button, check box and combo of the data set with a label shows it in each of its states: the button gives
+// its label the colour of its state, and a colour left out of the source is 0, which draws nothing (the options'
+// and the event log's check boxes showed no text).
+TEST_F(DataSet, EveryButtonsLabelIsSeenInEachState)
+{
+    int32_t labelled = 0;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        const uint32_t type = resource.companion < 0 ? resource.family->GetType() : 0;
+        if (type != UI::ButtonDescription::TypeId() && type != UI::CheckDescription::TypeId() &&
+            type != UI::ComboDescription::TypeId())
+            continue;
+        const auto* button = static_cast<const UI::ButtonDescription*>(
+            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(resource.path.c_str())));
+        ASSERT_NE(nullptr, button) << Narrow(resource.compiled) << " does not load";
+        if (button->GetSlot(UI::ButtonElement::SlotLabel).IsNull())
+            continue;
+        ++labelled;
+        constexpr uint32_t alphaShift = 24;
+        for (int32_t state = 0; state < UI::ButtonElement::StateCount; ++state)
+            EXPECT_NE(0u, button->GetStateColor(state) >> alphaShift)
+                << Narrow(resource.source) << ": " << Narrow(resource.path) << " draws its label unseen in state "
+                << state;
+    }
+    EXPECT_GT(labelled, 0);
+}
+
+// Every text of the data set with parameters ("@0" to "@9") is one the code fills, and uses no more parameters than
+// the code passes: each is listed below with that number, read off the code that shows it. A text the list does not
+// know, or one using a parameter past those passed, would show the player a placeholder.
+TEST_F(DataSet, EveryTextsParametersArePassedByItsCode)
+{
+    struct Filled
+    {
+        const wchar_t* entry;
+        int32_t passed;
+    };
+    // The event log: the month and the year, then the producer's texts (a citizen's event its name, title and
+    // cause; an outbreak, a blight, an achievement or a titled scenario its name or title).
+    constexpr int32_t eventParameters = 2;
+    constexpr int32_t citizenEventParameters = eventParameters + 3;
+    constexpr int32_t namedEventParameters = eventParameters + 1;
+    const struct
+    {
+        const wchar_t* table;
+        std::vector<Filled> entries;
+    } filled[] = {
+        {L"Dialog/Achievement.rsc:texts", {{L"complete", 1}, {L"shown", 1}}},
+        {L"Dialog/BuildToolTip.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/BuildingPanels.rsc:texts",
+         {{L"workers", 2}, {L"inTown", 1}, {L"percent", 1}, {L"parameter", 1}, {L"nomads", 2}, {L"herd", 2}}},
+        {L"Dialog/CitizenPanels.rsc:texts", {{L"parameter", 1}, {L"nameIs", 1}}},
+        {L"Dialog/Combo.rsc:texts", {{L"item", 1}}},
+        {L"Dialog/Construction.rsc:texts", {{L"total", 2}, {L"percent", 1}}},
+        {L"Dialog/CreateBar.rsc:texts", {{L"param", 1}}},
+        {L"Dialog/DebugPanel.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/EventLog.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/EventNotify.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/Follow.rsc:texts", {{L"follow", 2}}},
+        {L"Dialog/Goal.rsc:texts", {{L"scenario", 1}, {L"shown", 1}}},
+        {L"Dialog/Help.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/NewGame.rsc:texts", {{L"shown", 1}}},
+        {L"Dialog/Options.rsc:texts", {{L"parameter", 1}, {L"askKey", 1}, {L"askBound", 3}}},
+        {L"Dialog/Professions.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/ResidencePanels.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/SaveLoad.rsc:texts", {{L"parameter", 1}}},
+        {L"Dialog/Scenario.rsc:texts", {{L"shown", 1}}},
+        {L"Dialog/StatusBar.rsc:texts", {{L"parameter", 1}, {L"population", 3}}},
+        {L"Dialog/StringTable.rsc:events",
+         {{L"death0", citizenEventParameters},      {L"death1", citizenEventParameters},
+          {L"death2", citizenEventParameters},      {L"death3", citizenEventParameters},
+          {L"death4", citizenEventParameters},      {L"death5", citizenEventParameters},
+          {L"death6", citizenEventParameters},      {L"death7", citizenEventParameters},
+          {L"birth", citizenEventParameters},       {L"cameOfAge", citizenEventParameters},
+          {L"becameStudent", citizenEventParameters}, {L"outbreak", namedEventParameters},
+          {L"disease", namedEventParameters},       {L"trade", eventParameters},
+          {L"nomads", eventParameters},             {L"unused15", citizenEventParameters},
+          {L"unused16", citizenEventParameters},    {L"lowFood", eventParameters},
+          {L"lowFuel", eventParameters},            {L"lowBuilding", eventParameters},
+          {L"lowTools", eventParameters},           {L"lowClothes", eventParameters},
+          {L"lowHerbs", eventParameters},           {L"storageFull", eventParameters},
+          {L"barnsFull", eventParameters},          {L"achievement", namedEventParameters},
+          {L"scenarioMetTitled", namedEventParameters}, {L"scenarioFailedTitled", namedEventParameters},
+          {L"scenarioMet", eventParameters},        {L"scenarioFailed", eventParameters},
+          {L"tornado", eventParameters},            {L"fire", eventParameters}}},
+        {L"Dialog/ToolTip.rsc:texts", {{L"toolTip", 1}}},
+        // A toolbar button's tool tip: its text, and the name of its key (parameter 1).
+        {L"Dialog/Toolbar.rsc:texts", {{L"parameter", 2}}},
+        {L"Dialog/TownHall.rsc:texts",
+         {{L"parameter", 1}, {L"clothed", 1}, {L"educated", 1}, {L"usedPast", 1}, {L"producedPast", 1}}},
+        {L"Dialog/TradePost.rsc:texts",
+         {{L"parameter", 1}, {L"merchant", 2}, {L"tooMuch", 1}, {L"notEnough", 1}, {L"order", 2}}},
+        // A kind's placement messages take its name; its window's status text (the second text) a count.
+        {L"Game/Building/Forester.rsc:texts", {{L"ForesterStatus", 1}, {L"PlaceHere", 1}, {L"PlaceNot", 1}}},
+        {L"Game/Building/House.rsc:texts", {{L"HouseStatus", 1}, {L"PlaceHere", 1}, {L"PlaceNot", 1}}},
+        {L"Game/Building/TownHall.rsc:texts", {{L"PlaceHere", 1}, {L"PlaceNot", 1}}},
+        {L"Game/Presentation/StorageYard.rsc:texts", {{L"StorageYardStatus", 1}}},
+    };
+    // The parameters a text uses: one past the highest "@<digit>" in it, 0 for none.
+    auto used = [](const System::String& text) {
+        int32_t count = 0;
+        for (int32_t i = 0; i + 1 < text.GetLength(); ++i)
+        {
+            const wchar_t digit = text.Get()[i + 1];
+            if (text.Get()[i] == L'@' && digit >= L'0' && digit <= L'9')
+                count = std::max(count, static_cast<int32_t>(digit - L'0') + 1);
+        }
+        return count;
+    };
+
+    int32_t tables = 0;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        if (resource.companion >= 0 || resource.family->GetType() != UI::StringTable::TypeId())
+            continue;
+        const UI::StringTable* table = Load<UI::StringTable>(resource.path.c_str());
+        ASSERT_NE(nullptr, table) << Narrow(resource.compiled) << " does not load";
+        ++tables;
+        std::vector<int32_t> passed(static_cast<size_t>(table->GetCount()), 0);
+        for (const auto& listed : filled)
+        {
+            if (DataBuilder::FoldCase(DataBuilder::ResourcePathOf(listed.table, L"")) !=
+                DataBuilder::FoldCase(resource.path))
+                continue;
+            for (const Filled& entry : listed.entries)
+            {
+                const int32_t index = table->GetIndexFromName(System::String(entry.entry));
+                ASSERT_GE(index, 0) << Narrow(resource.path) << " has no " << Narrow(entry.entry);
+                passed[static_cast<size_t>(index)] = entry.passed;
+            }
+        }
+        for (int32_t i = 0; i < table->GetCount(); ++i)
+        {
+            const System::String text = table->GetText(i);
+            EXPECT_LE(used(text), passed[static_cast<size_t>(i)])
+                << Narrow(resource.source) << ": " << Narrow(resource.path) << " entry " << i << " \""
+                << Narrow(text.IsEmpty() ? L"" : text.Get()) << "\" uses parameters its code does not pass";
+        }
+    }
+    EXPECT_GT(tables, 0);
 }
 
 // The engine's own check finds every compiled file current against the sources it was made from.

@@ -7,6 +7,7 @@
                      tool is forced on the yellow 2 x 2 rectangle at tiles (62, 20) to (63, 21), open ground by the storage yard, unturned, until a
                      house stands there.
          ":speed"    the game runs at speed 1, unpaused; the Faster entry glows until the game runs at speed 2.
+       Every step leaves the toolbar's menu entry usable: Escape opens the pause menu throughout.
        The pictures (drawn by tools/tutorial-pictures/DrawTutorialPictures.py) are the welcome picture, the glow and the
        arrow of the pointer (Dialog/TutorialHighlight.rsc). -->
   <StringTable id="texts">
@@ -58,12 +59,14 @@
   <TutorialSetupDialog id="welcomeLock">
     <Allowed path="DialogInstance:TutorialUI:nextButton"/>
     <Allowed path="DialogInstance:TutorialUI:quitButton"/>
+    <Allowed path="ToolbarDialog:menu"/>
   </TutorialSetupDialog>
   <TutorialSetupDialog id="houseLock" targetElement="ToolbarDialog:homes" arrowRotation="90"
       highlightDialog="Dialog/TutorialHighlight.rsc">
     <Allowed path="ToolbarDialog:homes"/>
     <Allowed path="ToolbarDialog:buildHouse"/>
     <Allowed path="DialogInstance:TutorialUI:quitButton"/>
+    <Allowed path="ToolbarDialog:menu"/>
     <Close path="DialogInstance:EntityUI"/>
   </TutorialSetupDialog>
   <TutorialSetupRestrictPlayer id="houseOnly" startX="62" startY="20" endX="63" endY="21" requiredRotation="0"
@@ -73,6 +76,7 @@
       highlightDialog="Dialog/TutorialHighlight.rsc">
     <Allowed path="ToolbarDialog:faster"/>
     <Allowed path="DialogInstance:TutorialUI:quitButton"/>
+    <Allowed path="ToolbarDialog:menu"/>
   </TutorialSetupDialog>
 
   <!-- Goals. -->

@@ -131,7 +131,8 @@ void BuildRequirementUI::SetStatus(const System::String& key)
     const ToolbarDescription* toolbar = buildingType->GetDescription<ToolbarDescription>();
     const UI::String text = toolbar != nullptr ? UI::String(toolbar->textTable, key) : UI::String();
     status->SetText(text);
-    const UI::String name = toolbar != nullptr ? UI::String(toolbar->textTable, toolbar->secondTextKey) : UI::String();
+    // The kind's name: the second text is the status of the kind's own window, with a parameter of its own.
+    const UI::String name = toolbar != nullptr ? UI::String(toolbar->textTable, toolbar->nameKey) : UI::String();
     status->SetParameter(0, static_cast<System::String>(name));
     BuildBarHide(status, static_cast<System::String>(text).IsEmpty());
 }

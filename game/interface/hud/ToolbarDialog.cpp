@@ -72,6 +72,9 @@ namespace
         return town != nullptr ? town->CountBuildingsOfType(type) : 0;
     }
 
+    // The speed the game runs at: none while paused, whatever speed it will resume at.
+    int32_t ShownSpeed(const ToolController& controller) { return controller.paused ? 0 : controller.speed; }
+
     void ToolbarSetText(UI::DialogInstance* dialog, const wchar_t* name, int32_t parameter,
                         const System::String& text)
     {
@@ -253,7 +256,7 @@ void ToolbarDialog::OnUpdateLayout()
             if (element->ChildCount() > LabelTextChild)
             {
                 if (UI::TextElement* text = ToolbarElementAs<UI::TextElement>(element->Child(LabelTextChild)))
-                    text->SetParameter(0, System::String::Format(L"%ix", controller->speed));
+                    text->SetParameter(0, System::String::Format(L"%ix", ShownSpeed(*controller)));
             }
             break;
         default:
@@ -388,8 +391,13 @@ void ToolbarDialog::PlaceSubToolbar(ToolbarDialog* sub, UI::Element* button) con
     const int32_t screenWidth = GetUserInterface()->GetUIWidth();
     const int32_t buttonCentre = (button->GetLayoutLeft() + button->GetLayoutRight()) / 2;
     const int32_t right = std::max(0, screenWidth - buttonCentre - width / 2);
-    const int32_t bottom = (radio != nullptr ? radio->GetLayoutHeight() : 0) +
-                           (GetRoot() != nullptr ? GetRoot()->GetBottomPad() : 0);
+    // Above the whole row of buttons, its padding included: a bar lying over the row would hide its top and let
+    // presses there through to the buttons beneath.
+    int32_t rowWidth = 0;
+    int32_t rowHeight = 0;
+    if (radio != nullptr)
+        radio->GetPaddedSize(rowWidth, rowHeight);
+    const int32_t bottom = rowHeight + (GetRoot() != nullptr ? GetRoot()->GetBottomPad() : 0);
     subRoot->SetPadding(0, right, 0, bottom);
 }
 

@@ -291,9 +291,10 @@ public:
     // null when the dialog or the interface is missing.
     UI::DialogInstance* CreateBar(ComponentDescription* building);
     void CloseBar();
-    // Fills the bar (size text, cost multiplier, status, icon colour) and moves it over the placement: above a
-    // model's box when startTile or endTile is negative, else centred on the tiles' corners; at once after opening,
-    // then a quarter of the way each frame. Off the screen it stays where it is.
+    // Fills the bar (size text, cost multiplier, status, icon colour) and moves it over the placement: centred on
+    // the top of a model's box when startTile or endTile is negative, else just above the span of tiles (below it
+    // when the screen has no room above), so that the span is seen whole; at once after opening, then a quarter of
+    // the way each frame. Off the screen it stays where it is.
     void UpdateCreateBar(int32_t width, int32_t height, const System::String& status, bool placeable, bool hideSize,
                          bool singleNumber, int32_t costMultiplier, int32_t startTile, int32_t endTile,
                          const Volume::Box& box, const Math::Transform& transform);

@@ -31,6 +31,7 @@
 #include "world/tilemap/TileMap.h"
 
 #include <algorithm>
+#include <cmath>
 
 static_assert(sizeof(ToolController::SelectionVertex) == 24, "the overlay vertex is 24 bytes");
 
@@ -357,15 +358,21 @@ void ToolController::UpdateCreateBar(int32_t width, int32_t height, const System
         return;
 
     const float* low = rect.MinCorner().AsFloat2();
+    const float* high = rect.MaxCorner().AsFloat2();
     const Math::Vector2 centre = rect.Center();
     const float anchorX = centre.AsFloat2()[0];
-    const float anchorY = onBox ? low[1] : centre.AsFloat2()[1];
     int32_t barWidth = 0;
     int32_t barHeight = 0;
     if (UI::Element* root = createBar->GetRoot())
         root->GetPaddedSize(barWidth, barHeight);
     const float wantedX = static_cast<float>(static_cast<int32_t>(anchorX) - barWidth / 2);
-    const float wantedY = static_cast<float>(static_cast<int32_t>(anchorY) - barHeight / 2);
+    // A span of tiles is what the player drags out and must see whole: the bar stands above it, or below it where
+    // the screen has no room above.
+    int32_t spanWantedY = static_cast<int32_t>(low[1]) - barHeight;
+    if (spanWantedY < 0)
+        spanWantedY = static_cast<int32_t>(std::ceil(high[1]));
+    const float wantedY = onBox ? static_cast<float>(static_cast<int32_t>(low[1]) - barHeight / 2)
+                                : static_cast<float>(spanWantedY);
     if (barX < 0.0f)
     {
         barX = wantedX;

@@ -172,6 +172,9 @@ void TutorialInstance::Update(const System::Time& elapsed)
         tools->ToggleDescriptionWindow(tutorial->windowDescription.Get());
     window = nullptr;
     tutorialUI = nullptr;
+    // The town goes on as a game of the player's own: saving, the autosave and the pause key work again.
+    if (GameLoop* game = GameLoop::Get())
+        game->ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleTutorial | GameLoop::RuleTutorialCitizens);
     StartNextScenario();
 }
 

@@ -40,9 +40,11 @@ public:
     void Persist(IO::Stream& stream) override;
 
     // Begins the tutorial at step 0: the tutorial window remembered as open in the tool controller, and the game's
-    // tutorial rules (RuleTutorial, RuleTutorialCitizens) set for good. A tutorial without steps is finished at once.
+    // tutorial rules (RuleTutorial, RuleTutorialCitizens) set until the last step is done. A tutorial without steps
+    // is finished at once.
     void Start(Tutorial* given);
-    // One game update: finds the window, tests the current step, advances.
+    // One game update: finds the window, tests the current step, advances. After the last step the window closes,
+    // the tutorial rules are cleared (the town plays on as an ordinary game) and the next scenario starts.
     void Update(const System::Time& elapsed);
     // The step has passed the last one; false without a tutorial.
     bool IsFinished() const;

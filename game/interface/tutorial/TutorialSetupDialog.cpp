@@ -3,6 +3,7 @@
 #include "application/GameLoop.h"
 #include "economy/TownManager.h"
 #include "entity/ComponentEntity.h"
+#include "interface/hud/ToolbarDialog.h"
 #include "interface/tools/ToolController.h"
 #include "interface/tutorial/TutorialHighlightDialog.h"
 #include "interface/tutorial/TutorialPaths.h"
@@ -59,6 +60,7 @@ bool TutorialSetupDialog::Serialize(IO::Stream& stream)
 void TutorialSetupDialog::Start()
 {
     LockInterface();
+    CloseLockedToolbars();
     ShowHighlight(false);
     CloseWindows();
 }
@@ -132,6 +134,24 @@ void TutorialSetupDialog::ShowHighlight(bool fromUpdate)
     if (element == nullptr)
         return;
     ui->AddDialog(new TutorialHighlightDialog(ui, highlightDialog.Get(), window, element, arrowRotation, nullptr));
+}
+
+void TutorialSetupDialog::CloseLockedToolbars()
+{
+    const UI::UserInterface* ui = TutorialUserInterface();
+    if (ui == nullptr)
+        return;
+    // Closing queues the bar's removal: the stack walked here stays as it is.
+    for (auto it = ui->GetFirstDialog(); it.IsValid(); it.Next())
+    {
+        if (*it == nullptr || !(*it)->IsA(ToolbarDialog::TypeId()))
+            continue;
+        ToolbarDialog* bar = static_cast<ToolbarDialog*>(*it);
+        const int32_t open = bar->GetOpenSubIndex();
+        if (open >= 0 && open < bar->GetEntryCount() && bar->GetEntryElement(open) != nullptr &&
+            bar->GetEntryElement(open)->IsSystemDisabled())
+            bar->CloseSubToolbar();
+    }
 }
 
 void TutorialSetupDialog::CloseWindows()

@@ -17,7 +17,9 @@ namespace UI
 
 // The interface of a tutorial step: every element of every open window is locked (system-disabled) except the
 // allowed elements and what lies below them, again on every update so that windows opened meanwhile are locked too;
-// the windows of closeWindows are closed when the step starts; and a highlight points at the target building (entry
+// the windows of closeWindows are closed when the step starts, and so is every nested toolbar whose button the lock
+// leaves unusable (it could not be closed again and would cover what the step points at); and a highlight points
+// at the target building (entry
 // targetIndex of the town's buildings of the target type, while the town has that many) or else at the target
 // element. The highlight opens only once the interface has added every queued window, and only with its dialog
 // resource. Ending the step unlocks everything and closes the highlight.
@@ -59,4 +61,5 @@ public:
 private:
     bool ShowsHighlight();
     void CloseWindows();
+    static void CloseLockedToolbars();
 };

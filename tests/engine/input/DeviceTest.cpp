@@ -46,6 +46,76 @@ TEST_F(DeviceStateTest, AHeldKeyIsPressedOnceRepeatsAndIsReleased)
     EXPECT_EQ(250000, System::Time(Device::RepeatRestartSeconds).AsTicks());
 }
 
+// With the devices' buffered events, no press is lost to a slow step: a key tapped and let go between two reads
+// reads as down and pressed in the next step and released in the one after; two taps between two reads are two
+// presses in two steps; a key held the ordinary way is pressed once; a key whose byte shows down before its event
+// waits for the event and is pressed once then.
+TEST_F(DeviceStateTest, BufferedPressesAreEachReportedInAStepOfTheirOwn)
+{
+    struct Step
+    {
+        int presses;  // taps or presses counted in the events before the read
+        bool held;    // the key byte at the read
+        bool down;
+        bool pressed;
+        bool released;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"one tap", {{1, false, true, true, false}, {0, false, false, false, true}, {0, false, false, false, false}}},
+        {"two taps",
+         {{2, false, true, true, false}, {0, false, true, true, false}, {0, false, false, false, true}}},
+        {"a press and a hold",
+         {{1, true, true, true, false}, {0, true, true, false, false}, {0, false, false, false, true}}},
+        {"the byte before the event",
+         {{0, true, false, false, false}, {1, true, true, true, false}, {0, true, true, false, false}}},
+        {"a tap while held",
+         {{1, true, true, true, false}, {1, true, true, true, false}, {0, true, true, false, false}}},
+    };
+    for (const auto& scripted : cases)
+    {
+        SCOPED_TRACE(scripted.name);
+        device->ResetState();
+        for (size_t i = 0; i < scripted.steps.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const Step& step = scripted.steps[i];
+            source.buffered = true;
+            source.presses[ScriptedInput::ScanA] = static_cast<uint8_t>(step.presses);
+            SetKey(ScriptedInput::ScanA, step.held);
+            Update();
+            EXPECT_EQ(step.down, device->GetValue(Device::Keyboard, 0, Input::KeyA) != 0);
+            EXPECT_EQ(step.pressed, device->Pressed(Device::Keyboard, 0, Input::KeyA));
+            EXPECT_EQ(step.released, device->Released(Device::Keyboard, 0, Input::KeyA));
+        }
+    }
+    // A click between two reads of the mouse: the left button down and pressed in the next step, released in the one
+    // after; the right and middle buttons come from their own bytes.
+    device->ResetState();
+    source.buffered = true;
+    source.buttonPresses[0] = 1;
+    source.buttonPresses[2] = 1;
+    Update();
+    EXPECT_TRUE(device->Pressed(Device::Mouse, 0, Input::MouseLeftButton));
+    EXPECT_TRUE(device->Pressed(Device::Mouse, 0, Input::MouseMiddleButton));
+    EXPECT_FALSE(device->Pressed(Device::Mouse, 0, Input::MouseRightButton));
+    Update();
+    EXPECT_TRUE(device->Released(Device::Mouse, 0, Input::MouseLeftButton));
+    EXPECT_EQ(0, device->GetValue(Device::Mouse, 0, Input::MouseLeftButton));
+
+    // A press anew of a held key starts its holding again: it repeats 0.3 s after that press.
+    device->ResetState();
+    PressKey(ScriptedInput::ScanA, true);
+    for (int step = 0; step < 10; ++step)
+        Update();
+    PressKey(ScriptedInput::ScanA, true);
+    Update();
+    EXPECT_EQ(16666, device->PressedTime(Device::Keyboard, 0, Input::KeyA).AsTicks());
+}
+
 // Every scan code sets the keyboard input of the key table; the rest, 0x00 included, the spare input 104, and no scan
 // code sets 61, 67 or 68.
 TEST(ScanCodeTableTest, EachScanCodeSetsItsKeyboardInput)

@@ -34,9 +34,25 @@ namespace ScriptedInput
             reading = mouse;
             return !mouseFails;
         }
+        // With buffered set, the presses the devices' events counted since the last read, emptied by the read.
+        bool ReadKeyPresses(uint8_t (&counted)[KeyByteCount]) override
+        {
+            std::memcpy(counted, presses, sizeof(counted));
+            std::memset(presses, 0, sizeof(presses));
+            return buffered;
+        }
+        bool ReadMouseButtonPresses(uint8_t (&counted)[MouseButtonCount]) override
+        {
+            std::memcpy(counted, buttonPresses, sizeof(counted));
+            std::memset(buttonPresses, 0, sizeof(buttonPresses));
+            return buffered;
+        }
         void Reacquire(int32_t device) override { ++reacquired[device]; }
 
         uint8_t keys[KeyByteCount] = {};
+        uint8_t presses[KeyByteCount] = {};
+        uint8_t buttonPresses[MouseButtonCount] = {};
+        bool buffered = false;
         MouseReading mouse = {};
         bool keyboardFails = false;
         bool mouseFails = false;
@@ -63,6 +79,13 @@ namespace ScriptedInput
 
         // Holds the key down (or lets it go) from the next step on.
         void SetKey(int scanCode, bool down) { source.keys[scanCode] = down ? Input::RawInputSource::DownBit : 0; }
+        // Presses the key in the keyboard's events before the next read, and holds it down or lets it go again.
+        void PressKey(int scanCode, bool held)
+        {
+            source.buffered = true;
+            ++source.presses[scanCode];
+            SetKey(scanCode, held);
+        }
         void Update() { device->Update(Step); }
 
         Input::Device* device = nullptr;

@@ -137,8 +137,9 @@ namespace
     using CheckPictures = ButtonFixture::Pictures;
 }
 
-// The stored form, the check mark as the sixth child, and the drawing: the mark only while checked; dimmed, the
-// border and the mark at half alpha, the state visual and the label at a quarter.
+// The stored form, the check mark as the sixth child, and the drawing: the mark only while checked, over the state
+// visual and under the label (a mark drawn as a face, a checked tool button's, keeps the button's icon in view);
+// dimmed, the border and the mark at half alpha, the state visual and the label at a quarter.
 TEST_F(CheckPictures, TheDescriptionAddsTheMarkDrawnWhileChecked)
 {
     ResourceWriter::CheckFields fields;
@@ -168,9 +169,9 @@ TEST_F(CheckPictures, TheDescriptionAddsTheMarkDrawnWhileChecked)
     EXPECT_EQ(40, check->Child(CheckElement::SlotCheckMark)->GetLayoutRight());
     EXPECT_EQ((std::vector<uint32_t>{0xFE000001, 0xFE000010, 0xFE0000A0}), DrawnColors(*check, 255));
     check->EnableCheck(true);
-    EXPECT_EQ((std::vector<uint32_t>{0xFE000001, 0xFE000010, 0xFE0000A0, 0xFE000050}), DrawnColors(*check, 255));
+    EXPECT_EQ((std::vector<uint32_t>{0xFE000001, 0xFE000010, 0xFE000050, 0xFE0000A0}), DrawnColors(*check, 255));
     check->SetFlagsOnOff(UI::Element::FlagDimmed, 0);
-    EXPECT_EQ((std::vector<uint32_t>{0x7E000001, 0x3E000010, 0x3E0000A0, 0x7E000050}), DrawnColors(*check, 255));
+    EXPECT_EQ((std::vector<uint32_t>{0x7E000001, 0x3E000010, 0x7E000050, 0x3E0000A0}), DrawnColors(*check, 255));
 
     // Without a check mark the sixth slot stays, empty.
     fields.checkMark = System::Filename();

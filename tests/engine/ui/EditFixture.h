@@ -265,7 +265,7 @@ namespace EditFixture
         // A press over the field (at its right end) and its release.
         void Press(int32_t offset = -1)
         {
-            const int32_t x = field->GetLayoutLeft() + (offset < 0 ? field->GetLayoutWidth() - 1 : offset);
+            const int32_t x = offset < 0 ? field->GetLayoutRight() - 1 : field->GetLayoutLeft() + offset;
             Frame({}, x, MiddleY(), true);
             Frame({}, x, MiddleY(), false);
         }

@@ -3,6 +3,8 @@
 #include "engine/ui/EditFixture.h"
 
 #include "resource-writer/CompiledFile.h"
+#include "resource-writer/ElementDescriptionWriter.h"
+#include "ui/BorderElement.h"
 #include "ui/SpriteContext.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,80 @@ TEST_F(EditFields, EditingEndsOnEscapeEnterKeypadEnterOrAPressElsewhere)
         EXPECT_EQ(L"zz", TextOf(*shown.field));
         EXPECT_TRUE(EditValueEvents(shown.TakeEvents()).empty()) << "nothing more";
     }
+}
+
+// Two framed fields laid out in one rectangle (as a window's children share it, each placed by its padding): a press
+// on one makes it alone active, within its own frame; Backspace and typing reach it alone, and a press on the other
+// moves editing there.
+TEST_F(EditFields, OneFieldOfAWindowEditsAtATime)
+{
+    ResourceWriter::BorderFields frame;
+    frame.sheet = System::Filename(L"Sheets\\A.rsc:resource");
+    frame.names[UI::BorderElement::PieceCenter] = System::String(L"quad");
+    ASSERT_TRUE(ResourceWriter::WriteBorderDescription(CompiledFile(L"Frames\\Field.rsc"), frame));
+    auto framed = [](int32_t top, const wchar_t* text) {
+        ResourceWriter::EditFields fields = Plain();
+        fields.element.border = System::Filename(L"Frames\\Field.rsc:resource");
+        fields.element.alignment = UI::ElementDescription::AlignTopLeft;
+        fields.element.paddingTop = top;
+        fields.element.minHeight = 18;
+        fields.initialText = System::String(text);
+        return MakeField(fields);
+    };
+    EditFixture::Shown shown(*this, framed(2, L"aa"));
+    EditElement* second = framed(21, L"bb").release();
+    shown.root->AddChild(second);
+    shown.Frame({}, -1, -1, false);
+    // The frame is the field's box, its minimum height high; the text within it, off its edges and centred.
+    const UI::Element* firstFrame = shown.field->GetBorder().Get();
+    EXPECT_EQ(0, firstFrame->GetLayoutLeft());
+    EXPECT_EQ(2, firstFrame->GetLayoutTop());
+    EXPECT_EQ(EditFixture::FieldMinWidth, firstFrame->GetLayoutRight());
+    EXPECT_EQ(20, firstFrame->GetLayoutBottom());
+    EXPECT_EQ(EditElement::FrameTextInset, shown.field->GetLayoutLeft());
+    EXPECT_EQ(EditFixture::FieldMinWidth - EditElement::FrameTextInset, shown.field->GetLayoutRight());
+    EXPECT_EQ(3, shown.field->GetLayoutTop());
+    EXPECT_EQ(21, second->GetBorder()->GetLayoutTop());
+
+    shown.Press();
+    EXPECT_TRUE(shown.field->IsActive());
+    EXPECT_FALSE(second->IsActive());
+    shown.Frame({Input::KeyBackspace}, -1, -1, false);
+    shown.Frame({}, -1, -1, false);
+    shown.Type(L"b");
+    EXPECT_EQ(L"ab", TextOf(*shown.field));
+    EXPECT_EQ(L"bb", TextOf(*second));
+
+    const int32_t x = second->GetLayoutLeft() + 20;
+    const int32_t y = (second->GetLayoutTop() + second->GetLayoutBottom()) / 2;
+    shown.Frame({}, x, y, true);
+    shown.Frame({}, x, y, false);
+    EXPECT_FALSE(shown.field->IsActive());
+    EXPECT_TRUE(second->IsActive());
+    shown.Type(L"a");
+    EXPECT_EQ(L"ab", TextOf(*shown.field));
+    EXPECT_EQ(L"bba", TextOf(*second));
+}
+
+// Keys tapped faster than the steps read the keyboard (each pressed and let go between two reads, which the key
+// bytes never show) all reach the field, once each and in order: the keyboard's events report every press.
+TEST_F(EditFields, TapsShorterThanAStepEachTypeOnce)
+{
+    EditFixture::Shown shown(*this, MakeField(Plain()));
+    shown.Press();
+    ASSERT_TRUE(shown.field->IsActive());
+    source.buffered = true;
+    for (const wchar_t* c = L"abcdefgh"; *c != 0; ++c)
+    {
+        ++source.presses[EditFixture::ScanCodeOf(EditFixture::KeyFor(*c))];
+        shown.Frame({}, -1, -1, false);
+    }
+    // Two taps of one key between two reads type twice.
+    source.presses[EditFixture::ScanCodeOf(Input::KeyA)] = 2;
+    shown.Frame({}, -1, -1, false);
+    shown.Frame({}, -1, -1, false);
+    shown.Frame({}, -1, -1, false);
+    EXPECT_EQ(L"abcdefghaa", TextOf(*shown.field));
 }
 
 // A disabled field cannot be activated; an active field that is disabled, hidden (here its parent) or destroyed with

@@ -68,8 +68,10 @@ namespace
             build->spare = multi;
             ToolbarDescription* toolbar = Cached<ToolbarDescription>();
             toolbar->textTable = texts;
-            toolbar->nameKey = System::String(L"title");
-            toolbar->secondTextKey = System::String(L"name");
+            // The second text is a status with parameters of its own, as the shipped kinds' are: the status line
+            // takes the name.
+            toolbar->nameKey = System::String(L"name");
+            toolbar->secondTextKey = System::String(L"total");
             return KindOf({build, toolbar});
         }
 
@@ -123,9 +125,11 @@ TEST_F(BuildPanelsTest, TheBarFindsItsBuildingTypeThroughItsOwner)
         BuildRequirementUI* controller = OpenBar(c.owner);
         ASSERT_NE(nullptr, controller) << c.what;
         EXPECT_EQ(c.expected, controller->buildingType) << c.what;
-        // The title from the type's toolbar texts; the dialog's own text otherwise.
+        // The title, the type's name from its toolbar texts (the table's entry "name"); the dialog's own text
+        // otherwise.
+        constexpr int32_t nameEntry = 4;
         UI::TextElement* title = BarElement<UI::TextElement>(L"textTitle");
-        EXPECT_EQ(c.expected != nullptr ? 1 : 0, title->GetText().Index()) << c.what;
+        EXPECT_EQ(c.expected != nullptr ? nameEntry : 0, title->GetText().Index()) << c.what;
     }
 }
 

@@ -55,7 +55,11 @@ namespace
         return System::Filename((std::wstring(L"Dialog/Toolbar.rsc:") + name).c_str());
     }
 
-    // The bar's dialog: a root group over the radio group "toolBar" over the table "toolbarContent" of four cells;
+    // The padding above and below the bar's row of buttons.
+    constexpr int32_t ToolbarRowPadding = 6;
+
+    // The bar's dialog: a root group over the radio group "toolBar" (padded) over the table "toolbarContent" of four
+    // cells;
     // template 0 a group of an image and a text, 1 and 2 checks, 3 a button, each button with an image in its label
     // slot. Its tool tip dialog "tip" holds "textToolTip" and "textHotKey" and HotKeyToolTipUI.
     class ToolbarDialogTest : public ControllerTest
@@ -120,6 +124,9 @@ namespace
             ASSERT_TRUE(ResourceWriter::WriteTableDescription(FileOf(ToolbarPath(L"toolbarContent")), table));
             ResourceWriter::RadioFields radio;
             radio.group.children.Add(ToolbarPath(L"toolbarContent"));
+            // Padded round its buttons, as the shipped bar's row is.
+            radio.group.element.paddingTop = ToolbarRowPadding;
+            radio.group.element.paddingBottom = ToolbarRowPadding;
             ASSERT_TRUE(ResourceWriter::WriteRadioDescription(FileOf(ToolbarPath(L"toolBar")), radio));
             ResourceWriter::GroupFields root;
             root.element.paddingBottom = 6;
@@ -297,6 +304,23 @@ TEST_F(ToolbarDialogTest, SpeedAndPauseButtonsFollowTheGame)
     EXPECT_FALSE(controller->paused);
 }
 
+// The speed label reads the speed the game runs at: none while paused (not the speed it will resume at).
+TEST_F(ToolbarDialogTest, TheSpeedLabelReadsNoSpeedWhilePaused)
+{
+    ToolbarDialog* bar = Open(Node(L"root", ToolbarSubToolbar, {Node(L"speedText", ToolbarSpeedLabel)}));
+    auto* speedText = dynamic_cast<UI::TextElement*>(bar->GetEntryElement(0)->Child(ToolbarDialog::LabelTextChild));
+    ASSERT_NE(nullptr, speedText);
+    controller->speed = 10;
+    ui.Update(ToolbarFrame);
+    EXPECT_EQ(System::String(L"10x"), speedText->GetParameter(0));
+    controller->paused = true;
+    ui.Update(ToolbarFrame);
+    EXPECT_EQ(System::String(L"0x"), speedText->GetParameter(0));
+    controller->paused = false;
+    ui.Update(ToolbarFrame);
+    EXPECT_EQ(System::String(L"10x"), speedText->GetParameter(0)) << "resumed at the speed it had";
+}
+
 // A tool button sets and drops the tool by its check; a tool dropped elsewhere unchecks it at the next pass; a
 // limit disables it while the town holds that many, -1 never; a building entry needs a building; a tool entry of a
 // type without a toolbar entry is a disabled button.
@@ -395,9 +419,11 @@ TEST_F(ToolbarDialogTest, NestedBarsOpenReplaceAndCloseAsAChain)
     const int32_t centre = (button->GetLayoutLeft() + button->GetLayoutRight()) / 2;
     EXPECT_EQ(std::max(0, ui.GetUIWidth() - centre - (width - nested->GetRoot()->GetRightPad()) / 2),
               nested->GetRoot()->GetRightPad());
-    EXPECT_EQ(bar->GetRadio()->GetLayoutHeight() + 6, nested->GetRoot()->GetBottomPad());
+    EXPECT_EQ(bar->GetRadio()->GetLayoutHeight() + 2 * ToolbarRowPadding + 6, nested->GetRoot()->GetBottomPad());
     ui.Update(ToolbarFrame);
     EXPECT_TRUE(ui.IsDialogOpen(nested));
+    // It stands wholly above the row of buttons, padding and all: none of the row lies under it.
+    EXPECT_LE(nested->GetRoot()->GetLayoutBottom(), bar->GetRadio()->GetLayoutTop() - ToolbarRowPadding);
 
     Press(bar, 0);
     EXPECT_EQ(nullptr, bar->GetOpenSubToolbar());

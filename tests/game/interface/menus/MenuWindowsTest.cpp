@@ -4,6 +4,7 @@
 // rename, and the scenario window's rows, growing table and starts (a new map, or a prepared save from the data
 // folder, the player's save folder back afterwards). Nothing is written into the built data: other test programs
 // check it meanwhile.
+#include "engine/input/ScriptedInput.h"
 #include "engine/io/FileSystemFixture.h"
 #include "engine/save/SaveLoadFixture.h"
 #include "game/interface/SmallestScreen.h"
@@ -51,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -478,6 +480,81 @@ TEST_F(MenuWindowsTest, TheNewGameWindowOffersListedChoicesAndStartsWithThem)
     for (auto it = ui.GetFirstDialog(); it.IsValid(); it.Next())
         open = open || *it == window;
     EXPECT_TRUE(open) << "the window stays until the loop ends";
+}
+
+// The new-game window played by scripted clicks and keys: New name and New seed draw a new name and seed, a press
+// on the name field edits it alone (Backspace takes a character from the name only), and a press on the seed moves
+// editing there.
+TEST_F(MenuWindowsTest, TheNewGameWindowsFieldsAndButtonsAnswerClicks)
+{
+    ScriptedInput::Source source;
+    Input::Device* device = Input::Device::Get();
+    ASSERT_NE(nullptr, device);
+    device->ResetState();
+    device->SetRawInputSource(&source);
+    struct Unscript
+    {
+        Input::Device* device;
+        ~Unscript()
+        {
+            device->SetRawInputSource(nullptr);
+            device->ResetState();
+        }
+    } unscript{device};
+
+    // The main menu stands behind the window it opens.
+    MainMenuDialog* menu = MainMenu();
+    ui.Update(MenuWindowsFrame);
+    auto* window = new NewGameDialog(&ui, Dialog(MainMenuDialog::NewGameDialogPath), menu);
+    ui.AddDialog(window);
+    // One step of the interface with the mouse at (x, y) in units (the scale is 1) and the keys down.
+    auto step = [&](int32_t x, int32_t y, bool left, std::initializer_list<int> scanCodes = {}) {
+        source.mouse.cursorX = x;
+        source.mouse.cursorY = y;
+        source.mouse.buttons[0] = left ? Input::RawInputSource::DownBit : 0;
+        std::memset(source.keys, 0, sizeof(source.keys));
+        for (int scan : scanCodes)
+            source.keys[scan] = Input::RawInputSource::DownBit;
+        device->Update(MenuWindowsFrame);
+        ui.Update(MenuWindowsFrame);
+    };
+    auto click = [&](const UI::Element& element) {
+        const int32_t x = (element.GetLayoutLeft() + element.GetLayoutRight()) / 2;
+        const int32_t y = (element.GetLayoutTop() + element.GetLayoutBottom()) / 2;
+        step(x, y, true);
+        step(x, y, false);
+        step(x, y, false);
+    };
+    step(0, 0, false);
+    step(0, 0, false);
+    UI::EditElement* name = Named<UI::EditElement>(*window, L"editName");
+    UI::NumberEditElement* seed = Named<UI::NumberEditElement>(*window, L"editSeed");
+    UI::ButtonElement* newName = Named<UI::ButtonElement>(*window, L"buttonNewName");
+    UI::ButtonElement* newSeed = Named<UI::ButtonElement>(*window, L"buttonNewSeed");
+    ASSERT_TRUE(name != nullptr && seed != nullptr && newName != nullptr && newSeed != nullptr);
+
+    const System::String firstName = name->GetText();
+    const System::String firstSeed = seed->GetText();
+    click(*newName);
+    EXPECT_FALSE(name->IsActive() || seed->IsActive()) << "a press on a button edits no field";
+    EXPECT_NE(firstName, name->GetText()) << "New name draws another name";
+    click(*newSeed);
+    EXPECT_NE(firstSeed, seed->GetText()) << "New seed draws another seed";
+
+    click(*name);
+    EXPECT_TRUE(name->IsActive());
+    EXPECT_FALSE(seed->IsActive());
+    const System::String drawnName = name->GetText();
+    const System::String drawnSeed = seed->GetText();
+    constexpr int ScanBackspace = 0x0E;
+    step(0, 0, false, {ScanBackspace});
+    step(0, 0, false);
+    EXPECT_EQ(drawnName.GetLength() - 1, name->GetText().GetLength());
+    EXPECT_EQ(drawnSeed, seed->GetText());
+
+    click(*seed);
+    EXPECT_FALSE(name->IsActive());
+    EXPECT_TRUE(seed->IsActive());
 }
 
 // The map-parameters window shows the game's parameters, draws new names from the game's generator without renaming

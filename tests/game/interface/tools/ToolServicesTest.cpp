@@ -360,7 +360,8 @@ TEST_F(CreateBarTest, TheBarJumpsToItsAnchorThenFollowsAQuarterOfTheWay)
         Volume::Rectangle rect;
         ASSERT_TRUE(ToolController::GetScreenRect(4, corners, rect));
         const int32_t wantedX = static_cast<int32_t>(rect.Center().AsFloat2()[0]) - BuildBarFixture::BarWidth / 2;
-        const int32_t wantedY = static_cast<int32_t>(rect.Center().AsFloat2()[1]) - BuildBarFixture::BarHeight / 2;
+        // Just above the span: the bar covers none of what is dragged out.
+        const int32_t wantedY = static_cast<int32_t>(rect.MinCorner().AsFloat2()[1]) - BuildBarFixture::BarHeight;
         Update(tile, tile);
         EXPECT_EQ(static_cast<float>(wantedX), controller->barX) << scale;
         EXPECT_EQ(wantedX, controller->createBar->GetLeftCorner()) << scale;
@@ -382,6 +383,29 @@ TEST_F(CreateBarTest, TheBarJumpsToItsAnchorThenFollowsAQuarterOfTheWay)
         EXPECT_FLOAT_EQ(static_cast<float>(nextX) * 0.4375f + static_cast<float>(wantedX) * 0.5625f, controller->barX);
         controller->CloseBar();
     }
+}
+
+// A span too near the top of the screen for the bar above it has the bar below it; either way the bar leaves the
+// span's screen rectangle free.
+TEST_F(CreateBarTest, TheBarStandsBelowASpanWithoutRoomAboveIt)
+{
+    ASSERT_NE(nullptr, controller->CreateBar(building));
+    ui.Update(System::Time());
+    int32_t row = -1;
+    Volume::Rectangle rect;
+    for (int32_t y = 0; y < MapSize && row < 0; ++y)
+    {
+        Math::Vector3 corners[ToolController::TileCornerCount];
+        ToolController::GetTileCorners(32, y, 33, y, corners);
+        if (ToolController::GetScreenRect(4, corners, rect) && rect.MinCorner().AsFloat2()[1] >= 0.0f &&
+            rect.MinCorner().AsFloat2()[1] < static_cast<float>(BuildBarFixture::BarHeight))
+            row = y;
+    }
+    ASSERT_GE(row, 0) << "a row of tiles near the top of the screen";
+    Update(32 + row * MapSize, 33 + row * MapSize);
+    const float* high = rect.MaxCorner().AsFloat2();
+    EXPECT_EQ(static_cast<int32_t>(std::ceil(high[1])), controller->createBar->GetTopCorner());
+    EXPECT_GE(static_cast<float>(controller->createBar->GetTopCorner()), high[1]);
 }
 
 TEST_F(CreateBarTest, ABoxAnchorsTheBarAtItsTopAndOffTheScreenTheBarStays)

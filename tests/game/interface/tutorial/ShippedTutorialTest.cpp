@@ -17,6 +17,7 @@
 #include "input/Configuration.h"
 #include "input/KeyMap.h"
 #include "interface/goals/FinishTutorialGoal.h"
+#include "interface/hud/ToolbarDialog.h"
 #include "interface/tools/ToolController.h"
 #include "interface/tutorial/Tutorial.h"
 #include "interface/tutorial/TutorialHighlightDialog.h"
@@ -153,6 +154,12 @@ TEST_F(ShippedTutorialTest, TheTutorialScenarioLeadsThroughItsSteps)
     UI::Element* homes = FindTutorialElement(System::String(L"ToolbarDialog:homes"));
     ASSERT_NE(nullptr, homes);
     EXPECT_TRUE(homes->IsSystemDisabled());
+    // Escape (the menu entry's key) reaches the pause menu in every step.
+    auto menuUsable = [] {
+        const UI::Element* menu = FindTutorialElement(System::String(L"ToolbarDialog:menu"));
+        return menu != nullptr && !menu->IsSystemDisabled();
+    };
+    EXPECT_TRUE(menuUsable());
     view->nextButton->SetFlagsOnOff(UI::Element::FlagActivated, 0);  // the press as the button reports it
     Frame();
     EXPECT_EQ(1, runner->GetStep());
@@ -160,6 +167,7 @@ TEST_F(ShippedTutorialTest, TheTutorialScenarioLeadsThroughItsSteps)
     // The house step: the glowing toolbar entry, the forced house tool on its rectangle.
     Frame(2);
     EXPECT_FALSE(homes->IsSystemDisabled());
+    EXPECT_TRUE(menuUsable());
     EXPECT_FALSE(view->nextButton->IsVisible()) << "Next is locked";
     TutorialHighlightDialog* highlight = nullptr;
     for (auto it = game.userInterface->GetFirstDialog(); it.IsValid(); it.Next())
@@ -197,9 +205,26 @@ TEST_F(ShippedTutorialTest, TheTutorialScenarioLeadsThroughItsSteps)
     view = runner->GetTutorialUI();
     EXPECT_TRUE(restored.toolController->restricted) << "the step's setups start anew";
 
+    // The homes bar opened as the step asks, then the house placed: the speed step closes the bar, whose button its
+    // lock leaves unusable (it stood over the toolbar the Faster entry glows in).
+    ToolbarDialog* toolbar = nullptr;
+    for (auto it = restored.userInterface->GetFirstDialog(); it.IsValid() && toolbar == nullptr; it.Next())
+    {
+        if ((*it)->IsA(ToolbarDialog::TypeId()) && (*it)->GetParent() == nullptr)
+            toolbar = static_cast<ToolbarDialog*>(*it);
+    }
+    ASSERT_NE(nullptr, toolbar);
+    UI::Element* restoredHomes = FindTutorialElement(System::String(L"ToolbarDialog:homes"));
+    ASSERT_NE(nullptr, restoredHomes);
+    toolbar->OnElementEvent(restoredHomes, UI::ElementEvent::ButtonActivated, restoredHomes->GetElementId(), 0, 0, 0,
+                            nullptr);
+    ASSERT_NE(nullptr, toolbar->GetOpenSubToolbar());
+    Frame();
     ASSERT_NE(nullptr, PlaceBuilding(house.Get(), x, y));
     Frame();
     EXPECT_EQ(2, runner->GetStep());
+    EXPECT_EQ(nullptr, toolbar->GetOpenSubToolbar());
+    EXPECT_TRUE(menuUsable());
 
     // The speed step: speed 1, unpaused, until the game runs at speed 2; then the tutorial ends.
     EXPECT_EQ(1, restored.toolController->speed);
@@ -215,6 +240,8 @@ TEST_F(ShippedTutorialTest, TheTutorialScenarioLeadsThroughItsSteps)
     EXPECT_TRUE(restored.GetScenario()->IsMet());
     EXPECT_TRUE(restored.scenarioFinished);
     EXPECT_EQ(nullptr, restored.nextLoop) << "no next scenario: the game runs on";
+    EXPECT_EQ(0u, restored.ruleFlags & (GameLoop::RuleTutorial | GameLoop::RuleTutorialCitizens))
+        << "an ordinary game now: the pause menu's Save, the autosave and the pause key work";
 }
 
 // Quit in the tutorial window leads back to the main menu.

@@ -130,7 +130,10 @@ TEST_F(TutorialRunnerTest, StepsWaitForTheWindowAndForAllTheirGoalsInOneUpdate)
     EXPECT_EQ(2, runner.GetStep()) << "the goals hold in different updates";
     EXPECT_FALSE(runner.IsFinished());
 
-    // Both hold: the last step ends, the window closes, and without a next scenario the game runs on.
+    // Both hold: the last step ends, the window closes, and without a next scenario the game runs on, an ordinary
+    // game again: the tutorial rules (no saving, no pause key) are cleared, the others kept.
+    game->ruleFlags |= GameLoop::RuleNoFire;
+    EXPECT_NE(0u, game->ruleFlags & GameLoop::RuleTutorial);
     house->complete = true;
     ProbeTutorialSetup::calls.clear();
     UI::DialogInstance* window = runner.GetWindow();
@@ -142,6 +145,7 @@ TEST_F(TutorialRunnerTest, StepsWaitForTheWindowAndForAllTheirGoalsInOneUpdate)
     EXPECT_EQ(nullptr, controller->FindWindow(tutorial->windowDescription.Get()));
     EXPECT_FALSE(controller->descriptionWindows.Find(tutorial->windowDescription.Get())->value.open);
     EXPECT_EQ(nullptr, game->nextLoop);
+    EXPECT_EQ(static_cast<uint32_t>(GameLoop::RuleNoFire), game->ruleFlags);
     ProbeTutorialSetup::calls.clear();
     RunnerFrame(runner);
     EXPECT_TRUE(TutorialRunnerCalls().empty());
