@@ -5,6 +5,8 @@
 #include "object/Factory.h"
 #include "object/Internal.h"
 
+#include <algorithm>
+
 namespace Object
 {
     InternalFactory* InternalFactory::_singleton = nullptr;
@@ -17,6 +19,7 @@ namespace Object
     }
 
     InternalFactory::InternalFactory()
+        : _checkPointers(false), _writing(nullptr), _unknownPointers(0), _unknownPointerHolder(0)
     {
         _singleton = this;
     }
@@ -24,8 +27,12 @@ namespace Object
     InternalFactory::InternalFactory(const InternalFactory& source)
         : _objects(source._objects),
           _persistState(source._persistState),
-          _madeByRead(source._madeByRead),
-          _generator(source._generator)
+          _marks(source._marks),
+          _generator(source._generator),
+          _checkPointers(source._checkPointers),
+          _writing(nullptr),
+          _unknownPointers(source._unknownPointers),
+          _unknownPointerHolder(source._unknownPointerHolder)
     {
     }
 
@@ -33,8 +40,13 @@ namespace Object
     {
         _objects = source._objects;
         _persistState = source._persistState;
-        _madeByRead = source._madeByRead;
+        _marks = source._marks;
         _generator = source._generator;
+        _checkPointers = source._checkPointers;
+        _live.Clear();
+        _writing = nullptr;
+        _unknownPointers = source._unknownPointers;
+        _unknownPointerHolder = source._unknownPointerHolder;
         return *this;
     }
 
@@ -49,7 +61,7 @@ namespace Object
         object->_index = _objects.GetCount();
         object->_id = _generator.Rand();
         _objects.Add(object);
-        _madeByRead.Add(0);
+        _marks.Add(0);
     }
 
     void InternalFactory::RemoveObject(Internal* object)
@@ -60,10 +72,10 @@ namespace Object
             return;
         Internal* last = _objects[count - 1];
         _objects[index] = last;
-        _madeByRead[index] = _madeByRead[count - 1];
+        _marks[index] = _marks[count - 1];
         last->_index = index;
         _objects.SetCount(count - 1);
-        _madeByRead.SetCount(count - 1);
+        _marks.SetCount(count - 1);
         object->_index = -1;
     }
 
@@ -87,8 +99,22 @@ namespace Object
         // still allow would otherwise keep its room for as long as the program runs.
         _persistState.Clear();
         _persistState.SetCount(count, -1);
-        for (int32_t i = 0; i < _madeByRead.GetCount(); ++i)
-            _madeByRead[i] = 0;
+        for (int32_t i = 0; i < _marks.GetCount(); ++i)
+            _marks[i] = 0;
+        _live.Clear();
+        _writing = nullptr;
+        if (stream.GetDirection() == IO::Stream::DirectionWrite)
+        {
+            _unknownPointers = 0;
+            _unknownPointerHolder = 0;
+            if (_checkPointers)
+            {
+                for (int32_t i = 0; i < _objects.GetCount(); ++i)
+                    _live.Add(_objects[i]);
+                if (_live.GetCount() > 0)
+                    std::sort(&_live[0], &_live[0] + _live.GetCount());
+            }
+        }
     }
 
     Internal* InternalFactory::PersistObject(IO::Stream& stream, uint32_t id, int32_t index, uint32_t type)
@@ -104,7 +130,10 @@ namespace Object
             if (_persistState[index] < 0)
             {
                 _persistState[index] = index;
+                const Internal* outer = _writing;
+                _writing = object;
                 object->Persist(stream);
+                _writing = outer;
             }
             return object;
         }
@@ -125,7 +154,7 @@ namespace Object
             Internal* object = static_cast<Internal*>(made);
             object->_id = id;
             _persistState[index] = object->_index;
-            _madeByRead[object->_index] = 1;
+            _marks[object->_index] = MadeByRead;
             object->Persist(stream);
         }
 
@@ -142,13 +171,46 @@ namespace Object
     void InternalFactory::ClearPersistState()
     {
         _persistState.Clear();
+        _live.Clear();
+        _writing = nullptr;
+    }
+
+    bool InternalFactory::ClaimReadObject(const Internal* object)
+    {
+        if (object == nullptr)
+            return false;
+        const int32_t index = object->_index;
+        if (index < 0 || index >= _objects.GetCount() || _objects[index] != object || (_marks[index] & Claimed) != 0)
+            return false;
+        _marks[index] |= Claimed;
+        return true;
+    }
+
+    bool InternalFactory::IsFollowable(const Internal* object)
+    {
+        if (!_checkPointers || object == nullptr)
+            return true;
+        const Internal* const* first = _live.GetCount() > 0 ? &_live[0] : nullptr;
+        const Internal* const* last = first + _live.GetCount();
+        if (std::binary_search(first, last, object))
+            return true;
+        // An object made since the pass started is live all the same.
+        for (int32_t i = 0; i < _objects.GetCount(); ++i)
+        {
+            if (_objects[i] == object)
+                return true;
+        }
+        if (_unknownPointers == 0)
+            _unknownPointerHolder = _writing != nullptr ? _writing->Type() : 0;
+        ++_unknownPointers;
+        return false;
     }
 
     Internal* InternalFactory::FindReadObject(bool (*picks)(const Internal* object)) const
     {
         for (int32_t i = 0; i < _objects.GetCount(); ++i)
         {
-            if (_madeByRead[i] != 0 && picks(_objects[i]))
+            if ((_marks[i] & MadeByRead) != 0 && picks(_objects[i]))
                 return _objects[i];
         }
         return nullptr;
@@ -159,12 +221,10 @@ namespace Object
         // Marked while every one of them is alive: the objects that another of them holds. A holder's destructor
         // reaches what it holds, so those go after every holder (a holder may have been made after what it holds:
         // a component read through a reference before its entity).
-        constexpr uint8_t MadeByRead = 1;
-        constexpr uint8_t Held = 2;
         Collection::Array<int32_t> made;
         for (int32_t i = 0; i < _objects.GetCount() && holds != nullptr; ++i)
         {
-            if (_madeByRead[i] != 0)
+            if ((_marks[i] & MadeByRead) != 0)
                 made.Add(i);
         }
         for (int32_t i = 0; i < made.GetCount(); ++i)
@@ -173,7 +233,7 @@ namespace Object
             {
                 if (i != j && holds(_objects[made[j]], _objects[made[i]]))
                 {
-                    _madeByRead[made[i]] = Held;
+                    _marks[made[i]] |= Held;
                     break;
                 }
             }
@@ -183,16 +243,16 @@ namespace Object
         // last object into the freed slot, and an object's destructor may delete others of the pass (an entity its
         // components), so the slot is looked at again after each one.
         int32_t deleted = 0;
-        for (uint8_t pass : {MadeByRead, Held})
+        for (bool heldPass : {false, true})
         {
             int32_t index = _objects.GetCount() - 1;
             while (index >= 0)
             {
                 if (index >= _objects.GetCount())
                     index = _objects.GetCount() - 1;
-                else if (_madeByRead[index] == pass)
+                else if ((_marks[index] & MadeByRead) != 0 && ((_marks[index] & Held) != 0) == heldPass)
                 {
-                    _madeByRead[index] = 0;
+                    _marks[index] = 0;
                     delete _objects[index];
                     ++deleted;
                 }

@@ -31,7 +31,8 @@ namespace Object
     public:
         // Empty; the generator seeded from the calendar time. The new registry becomes the singleton.
         InternalFactory();
-        // Copies both arrays and the generator state; a copy does not become the singleton.
+        // Copies the arrays, the generator state and the pointer check's setting and counts; a copy does not become the
+        // singleton.
         InternalFactory(const InternalFactory& source);
         InternalFactory& operator=(const InternalFactory& source);
         // Releases the arrays, not the objects. Stops being the singleton when it is the one.
@@ -67,6 +68,23 @@ namespace Object
         Internal* PersistObject(IO::Stream& stream, uint32_t id, int32_t index, uint32_t type);
         // Ends the pass. The objects a reading pass made stay marked as its own until the next pass starts.
         void ClearPersistState();
+
+        // An owner that holds what it reads by pointer (a stack its chains of actions) claims each object it read: true
+        // at the object's first claim since the pass started, false when an owner claimed it already, so that a save
+        // naming one object in two owners' places is refused rather than owned twice. False for null.
+        bool ClaimReadObject(const Internal* object);
+
+        // The pointer check, for the tests that look for pointers to deleted objects: while it is on, a writing pass
+        // follows only pointers that name a live object of the registry. One that names none is neither read nor
+        // written: it fails the pass (InternalBasePtr::Serialize) and is counted, with the type of the object whose
+        // contents held it. Off in a new registry.
+        void SetPointerCheck(bool on) { _checkPointers = on; }
+        // Whether a writing pass may follow the pointer: always without the check, else when it names a live object.
+        bool IsFollowable(const Internal* object);
+        // The pointers of the last writing pass that named no live object, and the type id of the object being
+        // written when the first was met (0: the pass's own fields).
+        int32_t GetUnknownPointerCount() const { return _unknownPointers; }
+        uint32_t GetUnknownPointerHolder() const { return _unknownPointerHolder; }
         // Whether the holder's destructor reaches the object (deletes it or looks at it).
         using HoldsFunction = bool (*)(const Internal* holder, const Internal* object);
 
@@ -80,10 +98,23 @@ namespace Object
         Internal* FindReadObject(bool (*picks)(const Internal* object)) const;
 
     private:
+        // The marks of each registry index since the last pass started.
+        enum ReadMark : uint8_t
+        {
+            MadeByRead = 1,  // the last reading pass made the object
+            Claimed = 2,     // an owner claimed it (ClaimReadObject)
+            Held = 4,        // DeleteUnownedReadObjects: another object the pass made holds it
+        };
+
         Collection::Array<Internal*> _objects;
         Collection::Array<int32_t> _persistState;  // -1: not yet persisted, else the index of the standing object
-        Collection::Array<uint8_t> _madeByRead;    // per registry index: 1 when the last reading pass made the object
+        Collection::Array<uint8_t> _marks;         // per registry index: ReadMark bits
         System::Random _generator;
+        bool _checkPointers;
+        Collection::Array<const Internal*> _live;  // a checked writing pass: the live objects in address order
+        const Internal* _writing;                  // the object whose contents a writing pass is writing
+        int32_t _unknownPointers;
+        uint32_t _unknownPointerHolder;
 
         static InternalFactory* _singleton;
     };

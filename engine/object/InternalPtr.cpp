@@ -21,6 +21,12 @@ namespace Object
             _object = nullptr;
             return;
         }
+        InternalFactory* registry = InternalFactory::Get();
+        if (!reading && registry != nullptr && !registry->IsFollowable(_object))
+        {
+            serializer.SetFailed();
+            return;
+        }
 
         int32_t index = present && !reading ? _object->GetIndex() : 0;
         uint32_t id = !reading ? _object->GetId() : 0;
@@ -35,7 +41,6 @@ namespace Object
             return;
         }
 
-        InternalFactory* registry = InternalFactory::Get();
         Internal* object =
             registry != nullptr ? registry->PersistObject(serializer.GetStream(), id, index, type) : nullptr;
         if (object == nullptr)

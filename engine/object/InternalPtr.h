@@ -33,7 +33,8 @@ namespace Object
 
         // Writes the pointer (and the object at its first reference), or reads it: an absent pointer reads as null.
         // A stored object that the registry cannot resolve (see InternalFactory::PersistObject) reads as null and
-        // fails the serializer; a pointer that cannot be written fails the serializer and keeps its object.
+        // fails the serializer; a pointer that cannot be written fails the serializer and keeps its object, as does one
+        // that names no live object while the registry checks pointers (InternalFactory::SetPointerCheck).
         void Serialize(IO::Serializer& serializer);
 
     protected:
@@ -60,7 +61,8 @@ namespace Object
         void Serialize(IO::Serializer& serializer)
         {
             InternalBasePtr::Serialize(serializer);
-            if (_object != nullptr && !_object->IsDerivedFrom(T::TypeId()))
+            if (serializer.GetDirection() == IO::Stream::DirectionRead && _object != nullptr &&
+                !_object->IsDerivedFrom(T::TypeId()))
             {
                 _object = nullptr;
                 serializer.SetFailed();

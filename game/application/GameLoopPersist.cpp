@@ -6,6 +6,7 @@
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
 #include "citizen/CharacterComponent.h"
+#include "citizen/CitizenComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -64,6 +65,12 @@ namespace
         const ComponentEntity* entity = static_cast<const Component*>(object)->entity;
         return entity == nullptr || !ComponentEntity::HoldsComponent(entity, object);
     }
+
+    // An entity that the entity manager's list does not hold (its reading numbers every entity it lists).
+    bool IsEntityOutsideTheWorld(const Object::Internal* object)
+    {
+        return object->IsDerivedFrom(ComponentEntity::TypeId()) && static_cast<const ComponentEntity*>(object)->index < 0;
+    }
 }
 
 bool GameLoop::Persist(IO::Stream& stream)
@@ -87,8 +94,12 @@ bool GameLoop::Persist(IO::Stream& stream)
         sound = !serializer.HasFailed() && version >= 0 && version <= SaveBlockVersion &&
                 PersistFields(serializer, version);
         // A damaged body can name a component through a reference (a herd's population, say) that its entity does
-        // not list: nothing would own it, so the body is refused.
-        if (sound && reading && registry->FindReadObject(IsComponentWithoutEntity) != nullptr)
+        // not list, or an entity that the world's list does not hold: nothing would own it or take it out of the
+        // world, so the body is refused. So is one whose objects keep links that the other side does not hold.
+        if (sound && reading &&
+            (registry->FindReadObject(IsComponentWithoutEntity) != nullptr ||
+             registry->FindReadObject(IsEntityOutsideTheWorld) != nullptr || !entityManager->LinksAgree() ||
+             !CitizenComponent::FamiliesAgree(*entityManager)))
             sound = false;
         if (!sound)
             serializer.SetFailed();

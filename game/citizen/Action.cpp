@@ -20,6 +20,11 @@ Action::~Action()
     }
 }
 
+bool Action::HoldsReservation() const
+{
+    return false;
+}
+
 void Action::Persist(IO::Stream& stream)
 {
     IO::Serializer serializer(stream, BlockVersion);

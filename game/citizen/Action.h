@@ -57,6 +57,10 @@ public:
     virtual void Abort();
     // Whether the action names the entity, so that the stack can be cleared before that entity goes. False here.
     virtual bool References(const ComponentEntity* entity) const;
+    // Whether the action holds goods a storage promised it (a reservation), which it gives back when aborted: the
+    // stack must abandon it before that storage goes, so it stands only where AbortIfReferencing asks, leading a
+    // chain. False here.
+    virtual bool HoldsReservation() const;
 
     // The last action of the chain that starts here.
     Action* GetLast();

@@ -2,6 +2,7 @@
 
 #include "io/Serializer.h"
 #include "io/Stream.h"
+#include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
 
 class ActionStack::Call
@@ -57,17 +58,7 @@ bool ActionStack::HoldsHead(const Action* action) const
 
 bool ActionStack::HoldsAction(const Action* action) const
 {
-    if (action == nullptr)
-        return false;
-    for (int32_t i = 0; i <= chains.GetCount(); ++i)
-    {
-        for (const Action* held = i < chains.GetCount() ? chains[i] : completion; held != nullptr; held = held->next)
-        {
-            if (held == action)
-                return true;
-        }
-    }
-    return false;
+    return action != nullptr && !EveryAction([action](const Action* held, bool) { return held != action; });
 }
 
 bool ActionStack::Holds(int32_t slot, const Action* head) const
@@ -319,24 +310,19 @@ void ActionStack::Persist(IO::Serializer& serializer)
         chains.SetCount(0);
         chains.SetCount(count, none);
     }
-    Collection::Array<Action*> seen;
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
     auto persistHead = [&](Action*& head) {
         Object::InternalPtr<Action> pointer(head);
         pointer.Serialize(serializer);
         if (!reading)
             return;
         head = pointer.Get();
-        // An object stored in two places would be owned twice.
-        for (int32_t i = 0; head != nullptr && i < seen.GetCount(); ++i)
+        // An action named in two places (here or in another owner's) would be owned twice.
+        if (head != nullptr && (registry == nullptr || !registry->ClaimReadObject(head)))
         {
-            if (seen[i] == head)
-            {
-                head = nullptr;
-                serializer.SetFailed();
-            }
+            head = nullptr;
+            serializer.SetFailed();
         }
-        if (head != nullptr)
-            seen.Add(head);
     };
     for (int32_t i = 0; i < count; ++i)
         persistHead(chains[i]);
@@ -351,13 +337,7 @@ void ActionStack::Persist(IO::Serializer& serializer)
 void ActionStack::PersistChainTails(IO::Serializer& serializer)
 {
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
-    // Every action read so far, the heads first: an action may stand in one place only.
-    Collection::Array<Action*> seen;
-    for (int32_t i = 0; reading && i <= chains.GetCount(); ++i)
-    {
-        if (Action* head = i < chains.GetCount() ? chains[i] : completion)
-            seen.Add(head);
-    }
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
     for (int32_t i = 0; i <= chains.GetCount() && !serializer.HasFailed(); ++i)
     {
         Action* head = i < chains.GetCount() ? chains[i] : completion;
@@ -380,16 +360,14 @@ void ActionStack::PersistChainTails(IO::Serializer& serializer)
                 last = last->next;
                 continue;
             }
+            // An action may stand in one place of one stack only: it is claimed like the heads.
             Action* action = pointer.Get();
-            bool twice = false;
-            for (int32_t j = 0; action != nullptr && j < seen.GetCount() && !twice; ++j)
-                twice = seen[j] == action;
-            if (action == nullptr || twice || action->next != nullptr)
+            if (action == nullptr || action->next != nullptr || registry == nullptr ||
+                !registry->ClaimReadObject(action))
             {
                 serializer.SetFailed();
                 return;
             }
-            seen.Add(action);
             last->next = action;
             last = action;
         }

@@ -59,13 +59,14 @@ public:
     // deletes it.
     void RunCompletion();
     // Writes or reads the stack. A slot count the bytes left cannot hold, a top outside Empty .. count - 1, a
-    // reference that is not an Action or one object in two places fails the serializer; the stack then keeps what it
-    // read, empty.
+    // reference that is not an Action or an action that another place of the save holds already (this stack's or
+    // another owner's: each action read is claimed, Object::InternalFactory::ClaimReadObject) fails the serializer;
+    // the stack then keeps what it read, empty.
     void Persist(IO::Serializer& serializer);
     // Writes or reads, after Persist, the actions behind each chain head (the slots in order, then the completion
     // chain): i32 count and a reference per action, in chain order. A count the bytes left cannot hold, actions behind
-    // an empty slot, a null reference or an action already standing in a chain fails the serializer; the chains keep
-    // what was linked before.
+    // an empty slot, a null reference or an action that stands in a chain or another place of the save already
+    // (claimed, as the heads are) fails the serializer; the chains keep what was linked before.
     void PersistChainTails(IO::Serializer& serializer);
 
     bool IsEmpty() const { return top == Empty; }
@@ -78,6 +79,23 @@ public:
     bool HoldsHead(const Action* action) const;
     // Whether the action stands anywhere in one of the chains or the completion chain.
     bool HoldsAction(const Action* action) const;
+    // Whether the test answers true for every action of the chains, slot by slot from each head, then of the
+    // completion chain; it is given the action and whether the action leads a chain in a slot (where
+    // AbortIfReferencing asks it).
+    template <typename Test>
+    bool EveryAction(Test test) const
+    {
+        for (int32_t i = 0; i <= chains.GetCount(); ++i)
+        {
+            const Action* head = i < chains.GetCount() ? chains[i] : completion;
+            for (const Action* action = head; action != nullptr; action = action->next)
+            {
+                if (!test(action, action == head && i < chains.GetCount()))
+                    return false;
+            }
+        }
+        return true;
+    }
 
 private:
     // Counts an action call in progress, so that chains removed meanwhile are kept until the outermost stack call

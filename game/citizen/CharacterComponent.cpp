@@ -1,5 +1,7 @@
 #include "citizen/CharacterComponent.h"
 
+#include "citizen/CitizenComponent.h"
+#include "citizen/CompleteTask.h"
 #include "entity/ComponentEntity.h"
 #include "entity/ModelComponent.h"
 #include "entity/PickingComponent.h"
@@ -175,6 +177,16 @@ void CharacterComponent::Persist(IO::Stream& stream)
     }
     if (serializer.GetVersion() >= CharacterChainTailsVersion)
         actions.PersistChainTails(serializer);
+}
+
+bool CharacterComponent::LinksAgree() const
+{
+    const CitizenComponent* citizen = entity != nullptr ? entity->GetComponent<CitizenComponent>() : nullptr;
+    return actions.EveryAction([citizen](const Action* action, bool leads) {
+        const CompleteTask* task =
+            action->IsDerivedFrom(CompleteTask::TypeId()) ? static_cast<const CompleteTask*>(action) : nullptr;
+        return (leads || !action->HoldsReservation()) && (task == nullptr || task->citizen == citizen);
+    });
 }
 
 bool CharacterComponent::HoldsAction(const Object::Internal* holder, const Object::Internal* object)

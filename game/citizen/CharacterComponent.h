@@ -60,6 +60,10 @@ public:
     void Update(const System::Time& step) override;
     // The tick to the running actions.
     void Tick(const System::Time& elapsed) override;
+    // A restored character's actions keep the links the task builders give them: an action holding a reservation
+    // leads a chain (where the stack asks whether it names a storage that is going), and a task's CompleteTask names
+    // the entity's own citizen (the one its Work counts as a worker and forgets when the stack is abandoned).
+    bool LinksAgree() const override;
     // A restored character finds its model and description again and enters the index.
     void AfterLoad() override;
 

@@ -8,6 +8,7 @@
 #include "citizen/CharacterComponent.h"
 #include "citizen/Disease.h"
 #include "citizen/ResidenceComponent.h"
+#include "collection/Map.h"
 #include "economy/AttendanceComponent.h"
 #include "economy/CemeteryComponent.h"
 #include "economy/RawMaterialComponent.h"
@@ -23,6 +24,7 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/ModelDescription.h"
+#include "entity/ReferenceList.h"
 #include "entity/RunningGame.h"
 #include "entity/SpatialIndex.h"
 #include "entity/StatusIconComponent.h"
@@ -244,6 +246,80 @@ void CitizenComponent::AfterLoad()
     ApplyScale();
     if (HeldItemIndex != NoHeldItem)
         ShowHeldItem(HeldItemIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Restored links
+
+bool CitizenComponent::LinksAgree() const
+{
+    if (ComponentEntity* home = Home.Get())
+    {
+        const ResidenceComponent* residence = home->GetComponent<ResidenceComponent>();
+        if (residence == nullptr || CountReferences(residence->GetFamily(FamilySlot), this) != 1)
+            return false;
+    }
+    if (ComponentEntity* workplace = Workplace.Get())
+    {
+        const WorkPlaceComponent* employer = workplace->GetComponent<WorkPlaceComponent>();
+        if (employer == nullptr || !employer->HasWorker(this))
+            return false;
+    }
+    return true;
+}
+
+bool CitizenComponent::FamiliesAgree(const EntityManager& entities)
+{
+    // The citizens that name each parent, counted while each citizen's own links are looked at.
+    Collection::Map<const CitizenComponent*, int32_t> named;
+    for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+    {
+        const CitizenComponent* citizen = entities.GetEntity(i)->GetComponent<CitizenComponent>();
+        if (citizen == nullptr)
+            continue;
+        const CitizenComponent* spouse = citizen->Spouse.Get();
+        if (spouse != nullptr && (spouse == citizen || spouse->Spouse.Get() != citizen))
+            return false;
+        const CitizenComponent* parent = citizen->Parent.Get();
+        const CitizenComponent* next = citizen->NextSibling.Get();
+        const CitizenComponent* previous = citizen->PrevSibling.Get();
+        if (parent == nullptr)
+        {
+            if (next != nullptr || previous != nullptr)
+                return false;
+            continue;
+        }
+        if (parent == citizen || next == nullptr || previous == nullptr || next->PrevSibling.Get() != citizen ||
+            previous->NextSibling.Get() != citizen)
+            return false;
+        auto counted = named.Insert(parent, 0);
+        ++counted->value;
+    }
+    // Each ring, walked once from its first member: its members name the parent, and they are all that do (the
+    // neighbours link back, so the walk meets no member twice before it closes).
+    for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+    {
+        const CitizenComponent* parent = entities.GetEntity(i)->GetComponent<CitizenComponent>();
+        if (parent == nullptr)
+            continue;
+        const auto found = named.Find(parent);
+        const int32_t expected = found.IsValid() ? found->value : 0;
+        const CitizenComponent* first = parent->FirstDependant.Get();
+        int32_t members = 0;
+        for (const CitizenComponent* member = first; member != nullptr; )
+        {
+            if (member->Parent.Get() != parent || ++members > expected)
+                return false;
+            member = member->NextSibling.Get();
+            if (member == first)
+                break;
+            if (member == nullptr)
+                return false;
+        }
+        if (members != expected)
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

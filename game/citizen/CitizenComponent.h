@@ -18,6 +18,7 @@ class CharacterComponent;
 class ComponentDescription;
 class ComponentEntity;
 class Disease;
+class EntityManager;
 class HuntComponent;
 class NaturalResourceComponent;
 class PickupStoredRawMaterial;
@@ -208,6 +209,13 @@ public:
     void RemoveFromWorld() override;
     // The life of one tick; a citizen without citizen values does not live.
     void Tick(const System::Time& elapsed) override;
+    // A restored citizen's home lists it once in its family slot, and its workplace's work place among its workers.
+    bool LinksAgree() const override;
+    // Whether the family links of the world's citizens agree, once a saved game was read: a spouse is married back;
+    // a citizen without a parent has no sibling links; one with a parent has neighbours that link back to it and stands
+    // in that parent's ring, which closes, holds only citizens naming the parent and every one that does. A save whose
+    // families disagree is refused: a one-sided link would outlive the citizen it names.
+    static bool FamiliesAgree(const EntityManager& entities);
     // A restored citizen finds its character again, takes the size of its life stage and shows its held item.
     void AfterLoad() override;
     void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) override;

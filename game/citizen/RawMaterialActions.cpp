@@ -318,6 +318,11 @@ bool PickupStoredRawMaterial::References(const ComponentEntity* entity) const
     return entity != nullptr && (storageEntity == entity || IsEntityOf(citizen, entity));
 }
 
+bool PickupStoredRawMaterial::HoldsReservation() const
+{
+    return true;
+}
+
 void PickupStoredRawMaterial::Persist(IO::Stream& stream)
 {
     Action::Persist(stream);
@@ -509,6 +514,11 @@ void ConsumeRawMaterial::Abort()
 bool ConsumeRawMaterial::References(const ComponentEntity* other) const
 {
     return other != nullptr && entity == other;
+}
+
+bool ConsumeRawMaterial::HoldsReservation() const
+{
+    return reserved;
 }
 
 void ConsumeRawMaterial::Persist(IO::Stream& stream)

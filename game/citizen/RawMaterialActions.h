@@ -112,6 +112,8 @@ public:
     void Abort() override;
     // The storage entity or the citizen's entity.
     bool References(const ComponentEntity* entity) const override;
+    // True: the entries are reserved.
+    bool HoldsReservation() const override;
 
     // Reserves the amount in the storage (when it holds the good) and adds it to the good's entry, or appends one.
     void AddEntry(ComponentDescription* good, int32_t amount);
@@ -198,6 +200,8 @@ public:
     ActionResult Start(ActionStack& stack) override;
     void Abort() override;
     bool References(const ComponentEntity* entity) const override;
+    // With reserved.
+    bool HoldsReservation() const override;
 
     // Adds the amount to the good's entry or appends one; reserved in the storage only when reserved is set.
     void AddEntry(ComponentDescription* good, int32_t amount);

@@ -145,6 +145,20 @@ void ResidenceComponent::Persist(IO::Stream& stream)
         TakeValues();
 }
 
+bool ResidenceComponent::LinksAgree() const
+{
+    for (int32_t s = 0; s < families.GetCount(); ++s)
+    {
+        for (int32_t i = 0; i < families[s].GetCount(); ++i)
+        {
+            const CitizenComponent* member = families[s][i];
+            if (member->Home.Get() != entity || member->FamilySlot != s)
+                return false;
+        }
+    }
+    return true;
+}
+
 void ResidenceComponent::SetFamilySlots(int32_t slots)
 {
     families.Clear();
@@ -209,6 +223,12 @@ void ResidenceComponent::EvictAll()
                 members.RemoveAt(0);
         }
     }
+}
+
+const Collection::Array<CitizenComponent*>& ResidenceComponent::GetFamily(int32_t slot) const
+{
+    static const Collection::Array<CitizenComponent*> none;
+    return slot >= 0 && slot < families.GetCount() ? families[slot] : none;
 }
 
 int32_t ResidenceComponent::GetMemberCount(int32_t slot) const

@@ -63,6 +63,8 @@ public:
     void Initialize() override;
     // EvictAll, then the town's list of residences forgets the house.
     void RemoveFromWorld() override;
+    // A restored house's members each name it as their home and their slot as their family slot.
+    bool LinksAgree() const override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
     // The operating state (2, to 3) and removal ordered (3, to 6, 4 and 5); each callback leaves the state to the
@@ -84,6 +86,8 @@ public:
     // every slot is empty.
     void EvictAll();
     int32_t GetMemberCount(int32_t slot) const;
+    // The members of the slot; none for a slot outside the house.
+    const Collection::Array<CitizenComponent*>& GetFamily(int32_t slot) const;
     CitizenComponent* GetMember(int32_t slot, int32_t index) const { return families[slot][index]; }
     // The slot has FamilyCapacity members or more (a slot outside the house is full).
     bool IsSlotFull(int32_t slot) const;

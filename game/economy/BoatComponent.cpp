@@ -82,6 +82,14 @@ void BoatComponent::RemoveFromWorld()
     tradePost = nullptr;
 }
 
+void BoatComponent::AfterLoad()
+{
+    ControllerComponent::AfterLoad();
+    const TradeComponent* post = tradePost != nullptr ? tradePost->GetComponent<TradeComponent>() : nullptr;
+    if (post == nullptr || post->boat != entity)
+        tradePost = nullptr;
+}
+
 int32_t BoatComponent::RegisterStates()
 {
     using Table = StateTable<BoatComponent>;

@@ -21,8 +21,9 @@ class StateMachine;
 // A trader's boat. Given its trade post, it plans its route once: in from beyond the map's edge along the main
 // river's course, over the water paths from where the course enters the map to the post's "boat" point and on to
 // where it leaves, then out along the course. It sails in (0), steers onto the dock (1), lies there and tells the post
-// (2), and on the post's word leaves the dock (3) and sails out (4), removing itself at the end of its route. It
-// moves through its own CharacterComponent and shows itself through its ModelComponent.
+// (2), and on the post's word leaves the dock (3), post and boat forgetting each other, and sails out (4), removing
+// itself at the end of its route. It moves through its own CharacterComponent and shows itself through its
+// ModelComponent.
 //
 // Without both water paths it follows the river's course straight through the map and docks only when it passes
 // near the post. A route that runs out before the dock (or one without waypoints) removes the boat and tells the
@@ -73,6 +74,9 @@ public:
     void Persist(IO::Stream& stream) override;
     // Its post, when it still counts on this boat, forgets it.
     void RemoveFromWorld() override;
+    // A restored boat whose post does not count on it (a boat let go by a game saved before posts and leaving boats
+    // forgot each other, or a damaged save) forgets the post: nothing tells it when that post goes.
+    void AfterLoad() override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
     // 0 (enter, update, exit) to 1 and 4, answering message 1; 1 (enter, update) to 2 and 4, answering 1; 2 (enter)

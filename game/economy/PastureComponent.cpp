@@ -170,6 +170,16 @@ int32_t PastureComponent::GetOtherRoom() const
 // ---------------------------------------------------------------------------------------------------------------------
 // Animals
 
+bool PastureComponent::LinksAgree() const
+{
+    for (int32_t i = 0; i < animals.GetCount(); ++i)
+    {
+        if (animals[i]->pasture != this)
+            return false;
+    }
+    return true;
+}
+
 void PastureComponent::AddAnimal(LivestockComponent* animal)
 {
     if (animal != nullptr)

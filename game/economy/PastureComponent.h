@@ -78,6 +78,8 @@ public:
     void AddToWorld() override;
     // Lets every animal go, the last first, and leaves the town's pasture list.
     void RemoveFromWorld() override;
+    // A restored pasture's animals each name it as their pasture.
+    bool LinksAgree() const override;
     // The construction left (BuildComponent::EventConstructionLeft): the tile under each gate becomes one.
     void OnEntityEvent(int32_t event) override;
     // Control 0: available with a kind, an animal and room for every animal in the kind's other pastures; control 1:

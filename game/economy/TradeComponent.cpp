@@ -233,6 +233,12 @@ void TradeComponent::RemoveFromWorld()
     SendBoatAway();
 }
 
+bool TradeComponent::LinksAgree() const
+{
+    const BoatComponent* sailing = boat != nullptr ? boat->GetComponent<BoatComponent>() : nullptr;
+    return boat == nullptr || (sailing != nullptr && sailing->tradePost == entity);
+}
+
 void TradeComponent::SendBoatAway()
 {
     if (boat != nullptr)
@@ -723,6 +729,9 @@ bool TradeComponent::OnExitDocked(StateMachine&)
         AutoTrade();
     if (StateMachine* sailing = StateMachineComponent::MachineOf(boat))
         sailing->SendMessage(BoatComponent::MessageLeave);
+    // The boat sails off on its own: it names the post no more, which may be gone before the boat is.
+    if (BoatComponent* leaving = boat != nullptr ? boat->GetComponent<BoatComponent>() : nullptr)
+        leaving->tradePost = nullptr;
     boat = nullptr;
     offers.Clear();
     merchantIndex = NoMerchant;

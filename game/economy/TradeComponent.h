@@ -64,8 +64,9 @@ public:
 //
 // States: 2 operating without a trader (the TradeWork of an open work place kept, the arrival timer counting down,
 // then the boat sent), 18 the trader sailing in (message 9 docked, 11 boat lost), 19 docked (offers, 900 s stay, the
-// standing orders; message 10 dismisses it). Leaving 2, 18 or 19 for removal (3) sends the boat away and ends the
-// visit; the rest of removal belongs to the entity's other controllers.
+// standing orders; message 10 dismisses it; leaving 19 sends the boat off the dock, and post and boat forget each
+// other). Leaving 2, 18 or 19 for removal (3) sends the boat away and ends the visit; the rest of removal belongs to
+// the entity's other controllers.
 //
 // Stored form: the controller's part, then one serializer block of version 0: the offers (i32 count, per offer the
 // resource, i32 price, i32 amount), i32 merchantIndex, the order amounts (i32 count, per entry the resource and i32
@@ -150,6 +151,8 @@ public:
     void AddToWorld() override;
     // Unregisters from the town; a boat on its way or docked sails off without its post.
     void RemoveFromWorld() override;
+    // A restored post's boat is a boat that names the post as its own.
+    bool LinksAgree() const override;
     int32_t GetControlState(int32_t control) override;
     // Opens a closed post (its TradeWork registered, the work place active) or closes an open one.
     void ToggleControl(int32_t control) override;

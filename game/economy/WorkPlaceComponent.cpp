@@ -83,6 +83,16 @@ void WorkPlaceComponent::RemoveFromWorld()
     ReleaseAllWorkers();
 }
 
+bool WorkPlaceComponent::LinksAgree() const
+{
+    for (int32_t i = 0; i < workers.GetCount(); ++i)
+    {
+        if (workers[i]->Workplace.Get() != entity)
+            return false;
+    }
+    return true;
+}
+
 void WorkPlaceComponent::Persist(IO::Stream& stream)
 {
     ControllerComponent::Persist(stream);

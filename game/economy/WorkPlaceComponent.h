@@ -73,6 +73,8 @@ public:
     void Initialize() override;
     // Unlisted from the profession's work places; every worker released.
     void RemoveFromWorld() override;
+    // A restored work place's workers each name its entity as their workplace.
+    bool LinksAgree() const override;
     int32_t GetInitialState() const override { return InitialState; }
     StateDispatch<>* GetStateDispatch() override { return &node; }
     // Under construction (0, to 1 and 3: BeginConstruction), operating (2, to 3: EndConstruction, then listed under

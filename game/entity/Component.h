@@ -69,6 +69,11 @@ public:
     // elapsed: the game time since the entity's previous tick.
     virtual void Tick(const System::Time& elapsed) {}
     virtual void UpdateFrame() {}
+    // Once the whole saved game has been read, before any AfterLoad: whether the links the component keeps with other
+    // objects are held on their other sides too (a home that lists its residents, a herd its animals). A component that
+    // answers false refuses the save, so that nothing is played into a link that one side would drop and the other
+    // keep after its object is gone. True here.
+    virtual bool LinksAgree() const { return true; }
     // Every component, once the whole saved game has been read.
     virtual void AfterLoad() {}
     // A sibling's news, through ComponentEntity::BroadcastEvent; every component gets it.

@@ -132,6 +132,16 @@ void ComponentEntity::UpdateFrame()
         FanOut(Component::FlagUpdateFrame, true, [](Component* component) { component->UpdateFrame(); });
 }
 
+bool ComponentEntity::LinksAgree() const
+{
+    for (int32_t i = 0; i < components.GetCount(); ++i)
+    {
+        if (!components[i]->LinksAgree())
+            return false;
+    }
+    return true;
+}
+
 void ComponentEntity::AfterLoad()
 {
     int32_t count = components.GetCount();

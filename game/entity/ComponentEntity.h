@@ -50,6 +50,8 @@ public:
     // The manager tests FlagTick of the entity first.
     void Tick(const System::Time& elapsed);
     void UpdateFrame();
+    // Whether every component's links agree (Component::LinksAgree), after a saved game was read.
+    bool LinksAgree() const;
     // Every component, after a saved game was read.
     void AfterLoad();
 

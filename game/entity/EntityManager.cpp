@@ -474,6 +474,16 @@ void EntityManager::KeepReadEntities()
     NumberInListOrder();
 }
 
+bool EntityManager::LinksAgree() const
+{
+    for (int32_t i = 0; i < entities.GetCount(); ++i)
+    {
+        if (!entities[i]->LinksAgree())
+            return false;
+    }
+    return true;
+}
+
 void EntityManager::AfterLoad(IO::Stream& stream)
 {
     if (stream.GetDirection() != IO::Stream::DirectionRead)

@@ -65,6 +65,9 @@ public:
     // that holds no entities, and fails for a block whose lists and positions do not agree (the game is then not
     // started from it: the manager keeps the entities it read, each once, in no group, for deletion).
     void Persist(IO::Stream& stream);
+    // Once the whole game has been read, before AfterLoad: whether the links of every entity's components agree
+    // (ComponentEntity::LinksAgree).
+    bool LinksAgree() const;
     // Once the whole game has been read (nothing on a writing stream): for each entity in list order AfterLoad on its
     // components (the entity has no manager yet while they run), then the entity is managed and filed for the sets
     // its word asks for.

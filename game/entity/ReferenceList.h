@@ -29,3 +29,14 @@ void SerializeReferenceList(IO::Serializer& serializer, Collection::Array<T*>& l
     if (reading && dropNull)
         list.RemoveValue(nullptr);
 }
+
+// How many times the list holds the element: the other side of a link that a restored game checks (a herd's
+// members, a home's family) holds its member once.
+template <typename T>
+int32_t CountReferences(const Collection::Array<T*>& list, const T* element)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        count += list[i] == element ? 1 : 0;
+    return count;
+}

@@ -82,6 +82,16 @@ void HerdComponent::RemoveFromWorld()
         town->RemoveHerd(this);
 }
 
+bool HerdComponent::LinksAgree() const
+{
+    for (int32_t i = 0; i < members.GetCount(); ++i)
+    {
+        if (members[i]->herd != this)
+            return false;
+    }
+    return true;
+}
+
 void HerdComponent::AddMember(WildAnimalComponent* animal)
 {
     if (animal == nullptr)

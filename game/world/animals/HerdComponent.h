@@ -56,6 +56,8 @@ public:
     void AddToWorld() override;
     // Every member leaves the herd (from the last), then the herd leaves the town's herds.
     void RemoveFromWorld() override;
+    // A restored herd's members each name it as their herd.
+    bool LinksAgree() const override;
     // Growth, then moving on.
     void Tick(const System::Time& elapsed) override;
 

@@ -6,6 +6,7 @@
 #include "entity/ComponentEntity.h"
 #include "entity/MapComponent.h"
 #include "entity/RunningGame.h"
+#include "entity/ReferenceList.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
 #include "world/animals/AnimalComponent.h"
@@ -102,6 +103,11 @@ void LivestockComponent::Tick(const System::Time& elapsed)
     productTimer -= System::Time(products * interval.AsTicks());
     const int64_t waiting = static_cast<int64_t>(pasture->produce) + products;
     pasture->produce = waiting < INT32_MAX ? static_cast<int32_t>(waiting) : INT32_MAX;
+}
+
+bool LivestockComponent::LinksAgree() const
+{
+    return pasture == nullptr || CountReferences(pasture->animals, this) > 0;
 }
 
 void LivestockComponent::Persist(IO::Stream& stream)

@@ -39,6 +39,8 @@ public:
     void AddToWorld() override;
     // Out of the pasture's animals, or off the town's free livestock.
     void RemoveFromWorld() override;
+    // A restored animal's pasture lists it among its animals.
+    bool LinksAgree() const override;
     // With a pasture and a product: one product for the pasture per whole interval.
     void Tick(const System::Time& elapsed) override;
 

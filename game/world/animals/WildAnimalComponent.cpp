@@ -1,5 +1,6 @@
 #include "world/animals/WildAnimalComponent.h"
 
+#include "entity/ReferenceList.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
 #include "world/animals/HerdComponent.h"
@@ -31,6 +32,11 @@ void WildAnimalComponent::SetHerd(HerdComponent* newHerd)
 void WildAnimalComponent::RemoveFromWorld()
 {
     SetHerd(nullptr);
+}
+
+bool WildAnimalComponent::LinksAgree() const
+{
+    return herd == nullptr || CountReferences(herd->members, this) > 0;
 }
 
 void WildAnimalComponent::Persist(IO::Stream& stream)

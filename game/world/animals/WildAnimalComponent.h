@@ -32,6 +32,8 @@ public:
     void Persist(IO::Stream& stream) override;
     // Leaves the herd.
     void RemoveFromWorld() override;
+    // A restored animal's herd lists it among its members.
+    bool LinksAgree() const override;
 
     // Leaves the old herd (when there is one) and joins the new one (when there is one).
     void SetHerd(HerdComponent* newHerd);

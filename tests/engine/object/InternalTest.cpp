@@ -331,6 +331,89 @@ TEST(InternalPersistence, ASearchOfTheReadObjectsPicksOnlyWhatThePassMade)
     delete node.Get();
 }
 
+// An owner that holds what it reads claims it: the first claim of a pass wins and a second (another owner's place
+// naming the same object) is refused; the next pass starts with nothing claimed, objects of earlier passes included.
+TEST(InternalPersistence, AnObjectIsClaimedOncePerPass)
+{
+    Object::InternalFactory& registry = Registry();
+    Node* shared = new Node();
+    Object::InternalPtr<Node> stored(shared);
+    const Bytes bytes = Save([&](IO::Serializer& s) {
+        s.Serialize(stored);
+        s.Serialize(stored);
+    });
+    delete shared;
+
+    Object::InternalPtr<Node> first, second;
+    bool claims[3] = {};
+    ASSERT_TRUE(Load(bytes, [&](IO::Serializer& s) {
+        s.Serialize(first);
+        claims[0] = registry.ClaimReadObject(first.Get());
+        s.Serialize(second);
+        claims[1] = registry.ClaimReadObject(second.Get());
+        claims[2] = registry.ClaimReadObject(nullptr);
+    }));
+    ASSERT_TRUE(first.IsValid());
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_TRUE(claims[0]);
+    EXPECT_FALSE(claims[1]);
+    EXPECT_FALSE(claims[2]);
+
+    Object::InternalPtr<Node> again[2];
+    ASSERT_TRUE(Load(bytes, [&](IO::Serializer& s) {
+        s.Serialize(again[0]);
+        s.Serialize(again[1]);
+        claims[0] = registry.ClaimReadObject(first.Get());
+        claims[1] = registry.ClaimReadObject(again[0].Get());
+    }));
+    EXPECT_TRUE(claims[0]);
+    EXPECT_TRUE(claims[1]);
+    delete first.Get();
+    delete again[0].Get();
+}
+
+// With the pointer check on, a writing pass follows only pointers to live objects: one that names a deleted object
+// fails the pass without being read, and is counted with the class of the object whose contents held it. With every
+// pointer live the checked pass writes what an unchecked one does.
+TEST(InternalPersistence, ThePointerCheckStopsAtAPointerToADeletedObject)
+{
+    Object::InternalFactory& registry = Registry();
+    Node holder;
+    Node kept;
+    Node* gone = new Node();
+    holder.next = &kept;
+    holder.other = gone;
+    delete gone;
+    Object::InternalPtr<Node> root(&holder);
+    auto write = [&]() {
+        IO::MemoryStream stream;
+        stream.Create(1 << 12);
+        registry.ResetPersistState(stream);
+        bool failed = false;
+        {
+            IO::Serializer serializer(stream, 0);
+            serializer.Serialize(root);
+            failed = serializer.HasFailed();
+        }
+        registry.ClearPersistState();
+        return failed ? Bytes() : Bytes(stream.GetData(), stream.GetData() + stream.GetCurrentPos());
+    };
+    registry.SetPointerCheck(true);
+    EXPECT_TRUE(write().empty());
+    registry.SetPointerCheck(false);
+    EXPECT_EQ(1, registry.GetUnknownPointerCount());
+    EXPECT_EQ(Node::TypeId(), registry.GetUnknownPointerHolder());
+
+    holder.other = nullptr;
+    const Bytes unchecked = write();
+    registry.SetPointerCheck(true);
+    const Bytes checked = write();
+    registry.SetPointerCheck(false);
+    EXPECT_FALSE(checked.empty());
+    EXPECT_EQ(unchecked, checked);
+    EXPECT_EQ(0, registry.GetUnknownPointerCount());
+}
+
 TEST(InternalPersistence, AStoredCountNoObjectFillsKeepsNoMemoryAfterThePass)
 {
     // A count of a million that the pass's bytes still allow (a run of a million bytes follows), and no object.

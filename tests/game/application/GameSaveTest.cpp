@@ -115,6 +115,7 @@
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "object/Factory.h"
 #include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
 #include "pathfinding/PointList.h"
@@ -141,6 +142,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <memory>
@@ -3226,4 +3228,406 @@ TEST_F(GameSaveFuzzOrchard, DamagedBodiesAreRestoredOrRefusedWithoutCrash)
     constexpr int32_t FirstRound = 220000;
     constexpr int32_t Rounds = 240;
     GameSaveFuzz::RestoreOrRefuseDamagedCopies(*this, OrchardGame(), FirstRound, Rounds);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Links that objects keep on both sides, or own by pointer
+
+namespace
+{
+    // The pointer walk of a running game: a save with the registry's pointer check on, which follows every stored
+    // pointer and stops at one that names no live object. The class of the object whose contents held the first such
+    // pointer, or an empty name when every stored pointer named a live object.
+    std::wstring StaleReferenceHolder(GameLoop& game)
+    {
+        Object::InternalFactory* registry = Object::InternalFactory::Get();
+        Save::SavedState state(1);
+        registry->SetPointerCheck(true);
+        game.SaveRestore(true, &state);
+        registry->SetPointerCheck(false);
+        if (registry->GetUnknownPointerCount() == 0)
+        {
+            EXPECT_GT(state.GetSize(), 0u);
+            return std::wstring();
+        }
+        const uint32_t holder = registry->GetUnknownPointerHolder();
+        const wchar_t* name = holder != 0 ? Object::Factory::Get()->GetTypeName(holder) : nullptr;
+        return name != nullptr ? std::wstring(name) : std::wstring(L"the body");
+    }
+
+    // A small town of the played game's parts, not stepped: the family in its shared house with the school that
+    // employs the mother, the laborer holding the road's work, the porter with his goods task (its reservations
+    // leading their chains), the herd of two deer, the pasture keeping a cow, the trade post with its boat docked.
+    struct GameSaveLinks : GameSaveTest
+    {
+        // A save of the game damaged by the change, which returns what puts the game back as it was.
+        using Damage = std::function<std::function<void()>()>;
+        struct Crafted
+        {
+            const char* what;
+            std::unique_ptr<Save::SavedState> save;
+        };
+
+        GameLoop& LinkedGame()
+        {
+            GameLoop& game = NewGame();
+            PopulateAnimals(game);
+            PopulateWorks(game);
+            PopulateGoods(game);
+            PopulateTrade(game);
+            PopulateCitizens(game);
+            return game;
+        }
+
+        std::unique_ptr<Save::SavedState> Craft(GameLoop& game, const Damage& damage)
+        {
+            const std::function<void()> repair = damage();
+            std::unique_ptr<Save::SavedState> state = Save(game);
+            repair();
+            EXPECT_GT(state->GetSize(), 0u);
+            return state;
+        }
+
+        // The entities of the kind the fixture named so, in list order.
+        static std::vector<ComponentEntity*> OfKind(GameLoop& game, const wchar_t* name)
+        {
+            const std::wstring prefix = std::wstring(L"Kinds\\") + name;
+            std::vector<ComponentEntity*> found;
+            for (int32_t i = 0; i < game.entityManager->GetEntityCount(); ++i)
+            {
+                ComponentEntity* entity = game.entityManager->GetEntity(i);
+                const std::wstring path =
+                    entity->componentDescription.IsNull() ? std::wstring() : entity->componentDescription->GetPath().Get();
+                const size_t at = path.find(prefix);
+                if (at != std::wstring::npos && at + prefix.size() < path.size() &&
+                    std::iswdigit(path[at + prefix.size()]) && !entity->IsRemoved())
+                    found.push_back(entity);
+            }
+            return found;
+        }
+        template <typename T>
+        static T* First(GameLoop& game, const wchar_t* name)
+        {
+            const std::vector<ComponentEntity*> found = OfKind(game, name);
+            return found.empty() ? nullptr : found[0]->GetComponent<T>();
+        }
+        static CitizenComponent* Mother(GameLoop& game)
+        {
+            for (ComponentEntity* entity : OfKind(game, L"Citizen"))
+            {
+                CitizenComponent* citizen = entity->GetComponent<CitizenComponent>();
+                if (citizen->Name == System::String(L"Ottilie"))
+                    return citizen;
+            }
+            return nullptr;
+        }
+
+        // What the heap's count of bytes in use may move by between two moments of the same contents: a request that
+        // takes a free block whole keeps the few bytes too small to split off, so where the blocks fall moves the count
+        // by a little, never by an object of a game's.
+        static constexpr int32_t HeapPlacementSlack = 512;
+
+        // Each crafted save restores as refused, and leaves neither objects nor memory behind it once its loop ended:
+        // the registry and the heap are where they were before (after one refused load that settles the caches; the
+        // recording plug-in's log of the device calls emptied).
+        void ExpectRefused(const std::vector<Crafted>& crafted)
+        {
+            ASSERT_FALSE(crafted.empty());
+            Object::InternalFactory* registry = Object::InternalFactory::Get();
+            Restore(*crafted[0].save);
+            EndGame();
+            for (const Crafted& c : crafted)
+            {
+                Recording::Reset();
+                const int32_t objects = registry->GetObjectCount();
+                const int32_t heap = System::MemoryAllocator::Get()->GetBytesInUse();
+                GameLoop& refused = Restore(*c.save);
+                const bool failed = refused.HasRestoreFailed();
+                const bool discarded = refused.entityManager == nullptr;
+                EndGame();
+                Recording::Reset();
+                const int32_t objectsAfter = registry->GetObjectCount();
+                const int32_t heapAfter = System::MemoryAllocator::Get()->GetBytesInUse();
+                EXPECT_TRUE(failed) << c.what;
+                EXPECT_TRUE(discarded) << c.what;
+                EXPECT_EQ(objects, objectsAfter) << c.what;
+                EXPECT_LE(std::abs(heapAfter - heap), HeapPlacementSlack) << c.what;
+            }
+        }
+    };
+}
+
+// The family links agree on both sides or the save is refused: a dependant that its parent's ring does not hold (or
+// that stands in another's ring), a spouse married to nobody, a ring that does not close, sibling links without a
+// parent. The sound save plays on: a child of the ring dies, its chain of work finishes, and nothing points at it.
+TEST_F(GameSaveLinks, AOneSidedFamilyLinkIsRefusedAndASoundOnePlaysOnPastADeath)
+{
+    GameLoop& game = LinkedGame();
+    CitizenComponent* mother = Mother(game);
+    ASSERT_NE(nullptr, mother);
+    CitizenComponent* husband = mother->Spouse.Get();
+    CitizenComponent* child = mother->FirstDependant.Get();
+    ASSERT_NE(nullptr, husband);
+    ASSERT_NE(nullptr, child);
+    CitizenComponent* baby = child->PrevSibling.Get();
+    ASSERT_NE(child, baby);
+    std::vector<Crafted> crafted;
+    crafted.push_back({"a ring naming another's dependant", Craft(game, [&] {
+                           husband->FirstDependant = child;
+                           return [&] { husband->FirstDependant = nullptr; };
+                       })});
+    crafted.push_back({"a spouse married to nobody", Craft(game, [&] {
+                           mother->Spouse = nullptr;
+                           return [&] { mother->Spouse = husband; };
+                       })});
+    crafted.push_back({"a dependant outside its parent's ring", Craft(game, [&] {
+                           CitizenComponent* before = baby->PrevSibling.Get();
+                           CitizenComponent* after = baby->NextSibling.Get();
+                           before->NextSibling = after;
+                           after->PrevSibling = before;
+                           baby->NextSibling = baby;
+                           baby->PrevSibling = baby;
+                           return [=] {
+                               before->NextSibling = baby;
+                               after->PrevSibling = baby;
+                               baby->NextSibling = after;
+                               baby->PrevSibling = before;
+                           };
+                       })});
+    crafted.push_back({"a ring that does not close", Craft(game, [&] {
+                           baby->NextSibling = nullptr;
+                           return [&] { baby->NextSibling = child; };
+                       })});
+    crafted.push_back({"sibling links without a parent", Craft(game, [&] {
+                           husband->NextSibling = husband;
+                           husband->PrevSibling = husband;
+                           return [&] {
+                               husband->NextSibling = nullptr;
+                               husband->PrevSibling = nullptr;
+                           };
+                       })});
+    const std::unique_ptr<Save::SavedState> sound = Save(game);
+    ExpectRefused(crafted);
+
+    GameLoop& restored = Restore(*sound);
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    CitizenComponent* dying = Mother(restored)->FirstDependant.Get();
+    ASSERT_NE(nullptr, dying);
+    ASSERT_TRUE(dying->Die(CitizenComponent::DeathAccident, System::String()));
+    for (int32_t update = 0; update < 3; ++update)
+        restored.Update(GameSaveStep);
+    EXPECT_EQ(4u, OfKind(restored, L"Citizen").size());
+    const CharacterComponent* laborer = First<CharacterComponent>(restored, L"Laborer");
+    ASSERT_NE(nullptr, laborer);
+    EXPECT_TRUE(laborer->actions.IsEmpty());
+    EXPECT_EQ(std::wstring(), StaleReferenceHolder(restored));
+}
+
+// One action chain has one owner: an action that a save names in two stacks (a chain's head in one and behind a head
+// in another; behind the completion chain's head in one and a chain's head in another) fails the read.
+TEST_F(GameSaveLinks, AChainNamedInTwoStacksIsRefused)
+{
+    GameLoop& game = LinkedGame();
+    CharacterComponent* laborer = First<CharacterComponent>(game, L"Laborer");
+    CharacterComponent* porter = First<CharacterComponent>(game, L"Porter");
+    ASSERT_NE(nullptr, laborer);
+    ASSERT_NE(nullptr, porter);
+    Action* laborerHead = laborer->actions.GetChain(laborer->actions.GetTop());
+    Action* laborerCompletion = laborer->actions.GetCompletion();
+    Action* porterHead = porter->actions.GetChain(porter->actions.GetTop());
+    ASSERT_NE(nullptr, laborerHead);
+    ASSERT_NE(nullptr, laborerCompletion);
+    ASSERT_NE(nullptr, porterHead);
+    ASSERT_EQ(nullptr, porterHead->next);
+    ASSERT_EQ(nullptr, laborerCompletion->next);
+    std::vector<Crafted> crafted;
+    crafted.push_back({"a head behind another stack's head", Craft(game, [&] {
+                           porterHead->next = laborerHead;
+                           return [&] { porterHead->next = nullptr; };
+                       })});
+    crafted.push_back({"a head behind another stack's completion", Craft(game, [&] {
+                           laborerCompletion->next = porterHead;
+                           return [&] { laborerCompletion->next = nullptr; };
+                       })});
+    ExpectRefused(crafted);
+}
+
+// The other links kept on both sides, and the links of what a character's stack holds, agree or the save is refused:
+// homes and their residents, work places and their workers, herds and pastures and their animals, a trade post and
+// its boat, a task's completion naming its own citizen, a reservation leading its chain; and every entity that a
+// save names stands in the world's list.
+TEST_F(GameSaveLinks, LinksThatOneSideDoesNotHoldAreRefused)
+{
+    GameLoop& game = LinkedGame();
+    CitizenComponent* mother = Mother(game);
+    ASSERT_NE(nullptr, mother);
+    CitizenComponent* husband = mother->Spouse.Get();
+    ComponentEntity* house = mother->Home.Get();
+    ASSERT_NE(nullptr, house);
+    ResidenceComponent* residence = house->GetComponent<ResidenceComponent>();
+    const int32_t slot = mother->FamilySlot;
+    WorkPlaceComponent* school = mother->Workplace->GetComponent<WorkPlaceComponent>();
+    ASSERT_NE(nullptr, school);
+    HerdComponent* herd = First<HerdComponent>(game, L"Herd");
+    ASSERT_NE(nullptr, herd);
+    ASSERT_GT(herd->GetMemberCount(), 0);
+    WildAnimalComponent* deer = herd->GetMember(0);
+    PastureComponent* pasture = First<PastureComponent>(game, L"Pasture");
+    ASSERT_NE(nullptr, pasture);
+    ASSERT_EQ(1, pasture->GetAnimalCount());
+    LivestockComponent* cow = pasture->GetAnimal(0);
+    TradeComponent* post = First<TradeComponent>(game, L"TradePost");
+    ASSERT_NE(nullptr, post);
+    ASSERT_NE(nullptr, post->boat);
+    BoatComponent* boat = post->boat->GetComponent<BoatComponent>();
+    CharacterComponent* laborer = First<CharacterComponent>(game, L"Laborer");
+    CharacterComponent* porter = First<CharacterComponent>(game, L"Porter");
+    CompleteTask* roadTask = Object::InternalPtr<CompleteTask>::Cast(laborer->actions.GetChain(0));
+    Action* porterHead = porter->actions.GetChain(porter->actions.GetTop());
+    ASSERT_NE(nullptr, roadTask);
+    ASSERT_EQ(nullptr, porterHead->next);
+    ComponentEntity* store = OfKind(game, L"Store").at(0);
+    ComponentDescription* food = OfKind(game, L"Food").at(0)->componentDescription.Get();
+
+    std::vector<Crafted> crafted;
+    crafted.push_back({"a resident naming no home", Craft(game, [&] {
+                           mother->Home = nullptr;
+                           return [&] { mother->Home = house; };
+                       })});
+    crafted.push_back({"a home not listing its resident", Craft(game, [&] {
+                           residence->RemoveCitizen(slot, mother);
+                           return [&] { residence->AddCitizen(slot, mother); };
+                       })});
+    crafted.push_back({"a resident listed twice", Craft(game, [&] {
+                           residence->AddCitizen(slot, husband);
+                           return [&] { residence->RemoveCitizen(slot, husband); };
+                       })});
+    crafted.push_back({"a worker naming no workplace", Craft(game, [&] {
+                           school->AddWorker(husband);
+                           return [&] { school->RemoveWorker(husband); };
+                       })});
+    crafted.push_back({"a workplace not listing its worker", Craft(game, [&] {
+                           school->RemoveWorker(mother);
+                           return [&] { school->AddWorker(mother); };
+                       })});
+    crafted.push_back({"a herd's animal naming no herd", Craft(game, [&] {
+                           deer->herd = nullptr;
+                           return [&] { deer->herd = herd; };
+                       })});
+    crafted.push_back({"an animal its herd does not list", Craft(game, [&] {
+                           const Collection::Array<WildAnimalComponent*> members = herd->members;
+                           herd->RemoveMember(deer);
+                           return [&, members] { herd->members = members; };
+                       })});
+    crafted.push_back({"a pasture's animal naming no pasture", Craft(game, [&] {
+                           cow->pasture = nullptr;
+                           return [&] { cow->pasture = pasture; };
+                       })});
+    crafted.push_back({"an animal its pasture does not list", Craft(game, [&] {
+                           pasture->RemoveAnimal(cow);
+                           return [&] { pasture->AddAnimal(cow); };
+                       })});
+    crafted.push_back({"a post whose boat names no post", Craft(game, [&] {
+                           boat->tradePost = nullptr;
+                           return [&] { boat->tradePost = post->entity; };
+                       })});
+    crafted.push_back({"a task's completion naming another citizen", Craft(game, [&] {
+                           roadTask->citizen = porter->entity->GetComponent<CitizenComponent>();
+                           return [&] { roadTask->citizen = laborer->entity->GetComponent<CitizenComponent>(); };
+                       })});
+    crafted.push_back({"a reservation behind a chain's head", Craft(game, [&] {
+                           porterHead->next = new ConsumeRawMaterial(store, food, true);
+                           return [&] {
+                               delete porterHead->next;
+                               porterHead->next = nullptr;
+                               store->GetComponent<StorageComponent>()->Release(food, 1);
+                           };
+                       })});
+    ComponentEntity* outsider = Build(OfKind(game, L"House").at(0)->componentDescription.Get());
+    crafted.push_back({"an entity outside the world", Craft(game, [&] {
+                           game.toolController->RememberEntityWindow(outsider, 10, 10);
+                           return [&] { game.toolController->ForgetEntity(outsider); };
+                       })});
+    ExpectRefused(crafted);
+}
+
+// A Work keeps at restore only the workers whose stacks hold its task's completion: a worker that a save lists beside
+// no such task is dropped, and plays on as no worker of it; it dies, and nothing points at it.
+TEST_F(GameSaveLinks, AWorkerWithoutItsTaskIsDroppedAtRestore)
+{
+    GameLoop& game = LinkedGame();
+    CitizenComponent* porter = First<CitizenComponent>(game, L"Porter");
+    ASSERT_NE(nullptr, porter);
+    auto roadOf = [](GameLoop& loop) {
+        BuildRoad* found = nullptr;
+        for (auto entry = loop.workManager->GetWorks().GetFirst(); entry.IsValid(); entry.Next())
+            found = found != nullptr ? found : Object::InternalPtr<BuildRoad>::Cast(entry->value);
+        return found;
+    };
+    BuildRoad* road = roadOf(game);
+    ASSERT_NE(nullptr, road);
+    // The porter takes the road over with a task of his own; in the body his task then names no work.
+    constexpr int32_t Marker = 0x5EED0B0E;
+    porter->Character->actions.Push(new CompleteTask(road->id, porter, nullptr, Marker));
+    road->worker = porter;
+    Bytes body = Unpack(*Save(game));
+    uint8_t pair[8];
+    std::memcpy(pair, &Marker, 4);
+    std::memcpy(pair + 4, &road->id, 4);
+    const auto found = std::search(body.begin(), body.end(), pair, pair + 8);
+    ASSERT_NE(body.end(), found);
+    const int32_t none = CitizenComponent::NoWork;
+    std::memcpy(body.data() + (found - body.begin()) + 4, &none, 4);
+
+    GameLoop& restored = Restore(*Pack(body));
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    BuildRoad* kept = roadOf(restored);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(nullptr, kept->worker);
+    CitizenComponent* dying = First<CitizenComponent>(restored, L"Porter");
+    ASSERT_NE(nullptr, dying);
+    ASSERT_TRUE(dying->Die(CitizenComponent::DeathAccident, System::String()));
+    for (int32_t update = 0; update < 3; ++update)
+        restored.Update(GameSaveStep);
+    EXPECT_TRUE(OfKind(restored, L"Porter").empty());
+    EXPECT_EQ(std::wstring(), StaleReferenceHolder(restored));
+}
+
+// A boat let go by its post forgets the post, so that a post removed while its boat sails off leaves nothing naming
+// it; a boat saved still naming the post that let it go (as earlier games saved it) forgets it at restore.
+TEST_F(GameSaveLinks, ABoatLetGoForgetsItsPost)
+{
+    GameLoop& game = LinkedGame();
+    TradeComponent* post = First<TradeComponent>(game, L"TradePost");
+    ASSERT_NE(nullptr, post);
+    ASSERT_NE(nullptr, post->boat);
+    BoatComponent* boat = post->boat->GetComponent<BoatComponent>();
+    StateMachine& states = post->entity->GetComponent<StateMachineComponent>()->machine;
+    post->windowOpen = false;
+    post->timer = System::Time(0.1f);
+    states.Process(System::Time(0.2f), true, true);
+    ASSERT_EQ(TradeComponent::StateOperating, states.GetState());
+    EXPECT_EQ(nullptr, post->boat);
+    EXPECT_EQ(nullptr, boat->tradePost);
+    const std::unique_ptr<Save::SavedState> older = Craft(game, [&] {
+        boat->tradePost = post->entity;
+        return [&] { boat->tradePost = nullptr; };
+    });
+    game.entityManager->DestroyEntity(post->entity);
+    for (int32_t update = 0; update < 3; ++update)
+        game.Update(GameSaveStep);
+    EXPECT_TRUE(OfKind(game, L"TradePost").empty());
+    EXPECT_EQ(std::wstring(), StaleReferenceHolder(game));
+
+    GameLoop& restored = Restore(*older);
+    ASSERT_FALSE(restored.HasRestoreFailed());
+    TradeComponent* restoredPost = First<TradeComponent>(restored, L"TradePost");
+    const BoatComponent* restoredBoat = First<BoatComponent>(restored, L"Boat");
+    ASSERT_NE(nullptr, restoredPost);
+    ASSERT_NE(nullptr, restoredBoat);
+    EXPECT_EQ(nullptr, restoredBoat->tradePost);
+    restored.entityManager->DestroyEntity(restoredPost->entity);
+    for (int32_t update = 0; update < 3; ++update)
+        restored.Update(GameSaveStep);
+    EXPECT_EQ(std::wstring(), StaleReferenceHolder(restored));
 }

@@ -384,3 +384,54 @@ TEST_F(ActionStackTest, ASavedStackKeepsTopSlotsHeadsStartedFlagsAndCompletion)
     EXPECT_FALSE(read(refused, damaged));
     EXPECT_TRUE(refused.IsEmpty());
 }
+
+// One pass holds each action in one stack: a second stack whose stored form names the actions of one read before it
+// (its heads, its completion, its chain tails) is refused and owns none of them.
+TEST_F(ActionStackTest, AStackNamingActionsThatAnotherStackOfThePassHoldsIsRefused)
+{
+    Object::InternalFactory* registry = Object::InternalFactory::Get();
+    ActionStack stack;
+    stack.SetCompletion(Make("done", ActionDone));
+    stack.Push(Chain({Make("a", ActionRunning, ActionRunning), Make("tail", ActionRunning, ActionRunning)}));
+    stack.Push(Make("b", ActionRunning, ActionRunning));
+
+    // The same stack written twice in one pass: the second time every action is a reference to the first's.
+    IO::MemoryStream written;
+    ASSERT_TRUE(written.Create(4096));
+    registry->ResetPersistState(written);
+    {
+        IO::Serializer serializer(written, 0);
+        for (int32_t copy = 0; copy < 2; ++copy)
+        {
+            stack.Persist(serializer);
+            stack.PersistChainTails(serializer);
+        }
+        ASSERT_FALSE(serializer.HasFailed());
+    }
+    registry->ClearPersistState();
+
+    IO::MemoryStream stream;
+    stream.Open(written.GetData(), static_cast<int32_t>(written.GetCurrentPos()));
+    registry->ResetPersistState(stream);
+    ActionStack first;
+    ActionStack second;
+    bool failedFirst = false;
+    bool failedSecond = false;
+    {
+        IO::Serializer serializer(stream, 0);
+        first.Persist(serializer);
+        first.PersistChainTails(serializer);
+        failedFirst = serializer.HasFailed();
+        second.Persist(serializer);
+        second.PersistChainTails(serializer);
+        failedSecond = serializer.HasFailed();
+    }
+    registry->ClearPersistState();
+    EXPECT_FALSE(failedFirst);
+    EXPECT_TRUE(failedSecond);
+    ASSERT_NE(nullptr, first.GetChain(0));
+    ASSERT_NE(nullptr, first.GetChain(0)->next);
+    EXPECT_NE(nullptr, first.GetCompletion());
+    EXPECT_TRUE(second.IsEmpty());
+    EXPECT_TRUE(first.EveryAction([&second](const Action* action, bool) { return !second.HoldsAction(action); }));
+}

@@ -735,16 +735,13 @@ TEST_F(TradePost, RemovalDuringAVisitSendsTheBoatAwayAndTheControlOpensAndCloses
         EXPECT_EQ(0, post_.offers.GetCount()) << during;
         if (boat != nullptr)
         {
-            // A docked boat leaves the dock at the end of the visit; one still sailing in turns straight out and no
-            // longer reports to the post.
+            // A docked boat leaves the dock at the end of the visit; one still sailing in turns straight out. Either
+            // names the post no more, which goes before the boat has sailed off.
             Machine(boat).ApplyPending();
             const bool docked = during == TradeComponent::StateDocked;
             EXPECT_EQ(docked ? BoatComponent::StateLeaving : BoatComponent::StateSailingOut, Machine(boat).GetState())
                 << during;
-            if (!docked)
-            {
-                EXPECT_EQ(nullptr, boat->GetComponent<BoatComponent>()->tradePost) << during;
-            }
+            EXPECT_EQ(nullptr, boat->GetComponent<BoatComponent>()->tradePost) << during;
         }
         entities->DestroyEntity(post);
     }
