@@ -148,8 +148,8 @@
   <LabelDescription id="professionLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       iconWidth="14" iconHeight="14" alignment="MiddleLeft" minWidth="200" minHeight="15"
       toolTipDialog="Dialog/ToolTip.rsc"/>
-  <!-- The professions' rows are a line of text high: the spinner's buttons (up above, down below) and the visit
-       button have flat faces of the sheet's button pieces, the edit no border. -->
+  <!-- The professions' rows are a line of text high: the spinner's buttons (up above, down below, each with its
+       arrow) and the visit button have flat faces of the sheet's button pieces, the edit no border. -->
   <ImageDescription id="stepFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonCenter" width="16" height="7"/>
   <ImageDescription id="stepHoverFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonHoverCenter" width="16"
       height="7"/>
@@ -159,10 +159,16 @@
       height="7"/>
   <ButtonDescription id="countUp" normal=":stepFace" hover=":stepHoverFace" pressed=":stepPressedFace"
       disabled=":stepDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
-      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7"/>
+      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7">
+    <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="StepUpMark" width="8" height="5"
+        alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+  </ButtonDescription>
   <ButtonDescription id="countDown" normal=":stepPressedFace" hover=":stepHoverFace" pressed=":stepFace"
       disabled=":stepDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
-      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7"/>
+      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7">
+    <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="StepDownMark" width="8" height="5"
+        alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+  </ButtonDescription>
   <SpinnerDescription id="workerCount" incrementButton=":countUp" decrementButton=":countDown" increment="1"
       alignment="MiddleLeft" minWidth="70" minHeight="15">
     <NumberEdit><NumberEditDescription font="Font/Body.rsc" maxLength="4" minimum="0" maximum="9999"

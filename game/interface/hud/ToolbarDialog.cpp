@@ -387,7 +387,10 @@ void ToolbarDialog::PlaceSubToolbar(ToolbarDialog* sub, UI::Element* button) con
     subRoot->GetPaddedSize(width, height);
     const int32_t screenWidth = GetUserInterface()->GetUIWidth();
     const int32_t buttonCentre = (button->GetLayoutLeft() + button->GetLayoutRight()) / 2;
-    const int32_t right = std::max(0, screenWidth - buttonCentre - width / 2);
+    // Centred over its button, but no further right than the screen's left edge allows: a bar wider than twice the
+    // way from the button to that edge would pass it.
+    const int32_t barWidth = width - subRoot->GetLeftPad() - subRoot->GetRightPad();
+    const int32_t right = std::max(0, std::min(screenWidth - buttonCentre - width / 2, screenWidth - barWidth));
     const int32_t bottom = (radio != nullptr ? radio->GetLayoutHeight() : 0) +
                            (GetRoot() != nullptr ? GetRoot()->GetBottomPad() : 0);
     subRoot->SetPadding(0, right, 0, bottom);

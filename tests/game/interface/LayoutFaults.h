@@ -7,6 +7,7 @@
 // load's title, educated or not, a ruin's reclaim or rebuild).
 
 #include "ui/ButtonElement.h"
+#include "ui/CheckElement.h"
 #include "ui/ClipRegionElement.h"
 #include "ui/DialogInstance.h"
 #include "ui/EditElement.h"
@@ -17,6 +18,7 @@
 #include "ui/ScrollElement.h"
 #include "ui/SliderElement.h"
 #include "ui/TextElement.h"
+#include "video/Device.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +27,30 @@
 
 namespace LayoutFaults
 {
+    // The video device sized as a display mode for the test's time: the interface lays its windows out over it.
+    class DeviceSize
+    {
+    public:
+        DeviceSize(int32_t screenWidth, int32_t screenHeight)
+            : device(Video::Device::Get()), width(device->_width), height(device->_height)
+        {
+            device->_width = screenWidth;
+            device->_height = screenHeight;
+        }
+        ~DeviceSize()
+        {
+            device->_width = width;
+            device->_height = height;
+        }
+        DeviceSize(const DeviceSize&) = delete;
+        DeviceSize& operator=(const DeviceSize&) = delete;
+
+    private:
+        Video::Device* device;
+        int32_t width;
+        int32_t height;
+    };
+
     struct Box
     {
         int32_t left;
@@ -206,6 +232,16 @@ namespace LayoutFaults
                 else if (!bControl && !b.ink.IsEmpty() && a.box.Overlaps(b.ink))
                     faults.push_back("a text on a control: " + Describe(*b.element, b.ink) + " on " +
                                      Describe(*a.element, a.box));
+            }
+            // A push button draws its label in the colour of its state: a label of a transparent colour is not seen.
+            const auto* button = dynamic_cast<const UI::ButtonElement*>(a.element);
+            if (button != nullptr && !button->IsDerivedFrom(UI::CheckElement::TypeId()))
+            {
+                const UI::Element* label =
+                    button->ChildCount() > UI::ButtonElement::SlotLabel ? button->Child(UI::ButtonElement::SlotLabel) : nullptr;
+                if (label != nullptr && label->IsVisible() &&
+                    (button->GetStateColor(UI::ButtonElement::StateNormal) >> 24) == 0)
+                    faults.push_back("a label drawn unseen: " + Describe(*a.element, a.box));
             }
             // A control's own texts stay inside it.
             for (const Shown& b : shown)

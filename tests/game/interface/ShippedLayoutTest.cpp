@@ -29,7 +29,6 @@
 #include "ui/StringTable.h"
 #include "ui/TabElement.h"
 #include "ui/UserInterface.h"
-#include "video/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +43,7 @@
 
 namespace
 {
+    using LayoutFaults::DeviceSize;
     using LayoutFaults::Narrow;
 
     struct ScreenSize
@@ -53,30 +53,6 @@ namespace
     };
     // The smallest display mode the options offer, and a wide one.
     constexpr ScreenSize LayoutScreens[] = {{800, 600}, {1280, 720}};
-
-    // The video device sized as a display mode for the test's time: the interface lays its windows out over it.
-    class DeviceSize
-    {
-    public:
-        explicit DeviceSize(const ScreenSize& size)
-            : device(Video::Device::Get()), width(device->_width), height(device->_height)
-        {
-            device->_width = size.width;
-            device->_height = size.height;
-        }
-        ~DeviceSize()
-        {
-            device->_width = width;
-            device->_height = height;
-        }
-        DeviceSize(const DeviceSize&) = delete;
-        DeviceSize& operator=(const DeviceSize&) = delete;
-
-    private:
-        Video::Device* device;
-        int32_t width;
-        int32_t height;
-    };
 
     // The widest values the windows' parameters take in play, by the element that shows them; any other parameter
     // is a count.
@@ -323,7 +299,7 @@ TEST_F(ShippedLayout, EveryDialogKeepsItsTextsAndControlsInReach)
     ASSERT_GT(dialogs->size(), 30u);
     for (const ScreenSize& screen : LayoutScreens)
     {
-        const DeviceSize size(screen);
+        const DeviceSize size(screen.width, screen.height);
         for (const std::wstring& path : *dialogs)
         {
             const UI::Dialog* resource = Dialog(path);
@@ -343,7 +319,7 @@ TEST_F(ShippedLayout, EveryKindsWindowKeepsItsTextsAndControlsInReachOnEachPageA
     int32_t windows = 0;
     for (const ScreenSize& screen : LayoutScreens)
     {
-        const DeviceSize size(screen);
+        const DeviceSize size(screen.width, screen.height);
         for (const std::wstring& path : *kinds)
         {
             const Object::ExternalPtr<ComponentDescription> kind(Object::ExternalPtr<ComponentDescription>::Cast(
@@ -385,7 +361,7 @@ TEST_F(ShippedLayout, TheToolbarsAndTheirToolTipsLieOnTheScreen)
     for (const ScreenSize& screen : LayoutScreens)
     {
         SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
-        const DeviceSize size(screen);
+        const DeviceSize size(screen.width, screen.height);
         auto* bar = new ToolbarDialog(&ui, Dialog(ToolbarDialog::DialogPath), nullptr, root.Get());
         ui.AddDialog(bar);
         ui.Update(frame);
