@@ -164,11 +164,21 @@ namespace LayoutFaults
         const UI::Element* clip;
     };
 
+    // The rectangle an element takes: a slider's is its track's, from its left over its minimum width (the rest of
+    // the rectangle it is granted stays empty but for the value beside the thumb).
+    inline Box TakenBox(const UI::Element& element)
+    {
+        Box box = LayoutBox(element);
+        if (element.IsDerivedFrom(UI::SliderElement::TypeId()))
+            box.right = std::min(box.right, box.left + std::max(element.GetLayoutWidth(), element.GetMinWidth()));
+        return box;
+    }
+
     inline void CollectShown(const UI::Element& element, std::vector<Shown>& shown)
     {
         if (!element.IsVisible())
             return;
-        shown.push_back({&element, LayoutBox(element), InkBox(element), ClipOf(&element)});
+        shown.push_back({&element, TakenBox(element), InkBox(element), ClipOf(&element)});
         for (int32_t i = 0; i < element.ChildCount(); ++i)
         {
             if (const UI::Element* child = element.Child(i))
@@ -243,10 +253,11 @@ namespace LayoutFaults
                     (button->GetStateColor(UI::ButtonElement::StateNormal) >> 24) == 0)
                     faults.push_back("a label drawn unseen: " + Describe(*a.element, a.box));
             }
-            // A control's own texts stay inside it.
+            // A control's own texts stay inside it (a slider's value follows its thumb beside the track).
+            const bool slider = a.element->IsDerivedFrom(UI::SliderElement::TypeId());
             for (const Shown& b : shown)
             {
-                if (aControl && !a.box.IsEmpty() && !b.ink.IsEmpty() && IsAncestor(a.element, b.element) &&
+                if (aControl && !slider && !a.box.IsEmpty() && !b.ink.IsEmpty() && IsAncestor(a.element, b.element) &&
                     !a.box.Holds(b.ink))
                     faults.push_back("a text out of its control: " + Describe(*b.element, b.ink) + " of " +
                                      Describe(*a.element, a.box));

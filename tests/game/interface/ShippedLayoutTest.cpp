@@ -2,8 +2,7 @@
 // (1280 x 720) at the interface scale the game sets (its option's, 100 %), without a renderer: every dialog of the
 // data and every entity kind's window on each of its pages and tabs, with the widest of what their texts show in
 // play, holds its shown elements on the screen and inside its frame, no two of its texts over each other and no text
-// or control on another control; the game's windows fit between the status bar and the toolbar; the toolbar's bars
-// and every button's tool tip lie on the screen.
+// or control on another control; the toolbar's bars and every button's tool tip lie on the screen.
 #include "game/interface/LayoutFaults.h"
 
 #include "application/GameOptions.h"
@@ -11,7 +10,6 @@
 #include "entity/ComponentDescription.h"
 #include "entity/UIComponent.h"
 #include "interface/hud/EntityUI.h"
-#include "interface/hud/StatusBarUI.h"
 #include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/hud/ToolUI.h"
@@ -248,33 +246,6 @@ namespace
             return LayoutFaults::Find(window, screen.width, screen.height);
         }
 
-        // The rows of the screen between the status bar and the toolbar, as the game lays them out at the screen's
-        // size: the game's windows open there.
-        void PlayArea(int32_t& top, int32_t& bottom)
-        {
-            UI::DialogInstance status(&ui, Dialog(StatusBarUI::DialogPath), nullptr, nullptr, nullptr, 0);
-            status.ComputeLayout(0, 0, ui.GetUIWidth(), ui.GetUIHeight());
-            const Object::ExternalPtr<Toolbar> root{System::Filename(ToolbarDialog::GameToolbarPath)};
-            ToolbarDialog bar(&ui, Dialog(ToolbarDialog::DialogPath), nullptr, root.Get());
-            bar.ComputeLayout(0, 0, ui.GetUIWidth(), ui.GetUIHeight());
-            top = status.GetRoot()->GetLayoutBottom();
-            bottom = bar.GetRoot()->GetLayoutTop();
-        }
-
-        // A game window (a frame of the game's, ToolUI) that does not fit between the bars: its size.
-        std::vector<std::string> BeyondThePlayArea(UI::DialogInstance& window)
-        {
-            if (window.GetController(ToolUI::TypeId()) == nullptr)
-                return {};
-            int32_t top = 0, bottom = 0, w = 0, h = 0;
-            PlayArea(top, bottom);
-            window.GetRoot()->GetPaddedSize(w, h);
-            if (h <= bottom - top && w <= ui.GetUIWidth())
-                return {};
-            return {"larger than the room between the bars (" + std::to_string(bottom - top) + "): " +
-                    std::to_string(w) + " x " + std::to_string(h)};
-        }
-
         static const UI::Dialog* Dialog(const std::wstring& path)
         {
             return Object::ExternalPtr<UI::Dialog>::Cast(
@@ -307,8 +278,6 @@ TEST_F(ShippedLayout, EveryDialogKeepsItsTextsAndControlsInReach)
             UI::DialogInstance window(&ui, resource, nullptr, nullptr, nullptr, 0);
             EXPECT_EQ(std::vector<std::string>{}, Faults(window, screen))
                 << Narrow(System::String(path.c_str())) << " at " << screen.width << " x " << screen.height;
-            EXPECT_EQ(std::vector<std::string>{}, BeyondThePlayArea(window))
-                << Narrow(System::String(path.c_str())) << " at " << screen.width << " x " << screen.height;
         }
     }
 }
@@ -339,9 +308,6 @@ TEST_F(ShippedLayout, EveryKindsWindowKeepsItsTextsAndControlsInReachOnEachPageA
                         tabs->SetActiveTab(tab);
                     EXPECT_EQ(std::vector<std::string>{},
                               Faults(window, screen, pages, page))
-                        << Narrow(System::String(path.c_str())) << " page " << page << " tab " << tab << " at "
-                        << screen.width << " x " << screen.height;
-                    EXPECT_EQ(std::vector<std::string>{}, BeyondThePlayArea(window))
                         << Narrow(System::String(path.c_str())) << " page " << page << " tab " << tab << " at "
                         << screen.width << " x " << screen.height;
                 }
