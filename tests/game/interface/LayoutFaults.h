@@ -179,6 +179,9 @@ namespace LayoutFaults
         if (!element.IsVisible())
             return;
         shown.push_back({&element, TakenBox(element), InkBox(element), ClipOf(&element)});
+        // A frame is drawn over the element's rectangle and beyond it where it is granted more.
+        if (const UI::Element* border = element.GetBorder().Get())
+            shown.push_back({border, LayoutBox(*border), Box{}, ClipOf(&element)});
         for (int32_t i = 0; i < element.ChildCount(); ++i)
         {
             if (const UI::Element* child = element.Child(i))
@@ -196,7 +199,7 @@ namespace LayoutFaults
         std::vector<Shown> shown;
         CollectShown(*root, shown);
         const Box screen{0, 0, width, height};
-        const Box frame = LayoutBox(*root);
+        const Box frame = root->GetBorder().Get() != nullptr ? LayoutBox(*root->GetBorder().Get()) : LayoutBox(*root);
         for (const Shown& a : shown)
         {
             // What scrolls inside a clip region is seen through it; the region itself is checked.
