@@ -374,3 +374,34 @@ TEST_F(ShippedLayout, TheToolbarsAndTheirToolTipsLieOnTheScreen)
         ui.Update(frame);
     }
 }
+
+// A window takes the size of the page it shows: on the construction and removal pages the town hall's and the trade
+// post's windows, whose normal page holds a report, are as large as a house's.
+TEST_F(ShippedLayout, TheReportWindowsTakeTheSizeOfTheirPage)
+{
+    const DeviceSize size(LayoutScreens[0].width, LayoutScreens[0].height);
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (const wchar_t* path : {L"Game/Building/House.rsc", L"Game/Building/TownHall.rsc", L"Game/Building/TradePost.rsc"})
+    {
+        SCOPED_TRACE(testing::Message() << Narrow(System::String(path)));
+        const Object::ExternalPtr<ComponentDescription> kind(
+            Object::ExternalPtr<ComponentDescription>::Cast(cache->FindOrLoad(System::Filename(path))));
+        ASSERT_TRUE(kind.IsValid());
+        UI::DialogInstance window(&ui, kind->GetDescription<UIDescription>()->panelDialog.Get(), nullptr, kind.Get(),
+                                  nullptr, 0);
+        auto* pages = dynamic_cast<UI::PageElement*>(window.FindElement(System::String(EntityUI::PagesName)).Get());
+        ASSERT_NE(nullptr, pages);
+        for (int32_t page : {EntityUI::PageConstruction, EntityUI::PageRemoval})
+        {
+            Faults(window, LayoutScreens[0], pages, page);
+            int32_t w = 0, h = 0;
+            window.GetRoot()->GetPaddedSize(w, h);
+            sizes.emplace_back(w, h);
+        }
+    }
+    for (size_t i = 2; i < sizes.size(); ++i)
+    {
+        EXPECT_EQ(sizes[i % 2].first, sizes[i].first) << i;
+        EXPECT_EQ(sizes[i % 2].second, sizes[i].second) << i;
+    }
+}
