@@ -24,6 +24,8 @@
 #include "world/tilemap/TileMap.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -424,6 +426,31 @@ namespace
 
     System::Time ErrandMonths(float months) { return System::Time(months * CitizenComponent::MonthSeconds); }
 
+    // The storage units of the home's larder an errand may fill, food first: for food all its free room; for fuel
+    // the free room less a unit for each unit of food the family still wants, so that its food always finds room,
+    // but never less than the fuel it still wants (as far as the room goes). A home without a larder sets no bound.
+    int32_t LarderRoom(const CitizenComponent& person, const ComponentEntity& home, bool food)
+    {
+        const StorageComponent* larder = home.GetComponent<StorageComponent>();
+        const ResidenceComponent* residence = person.GetResidence();
+        if (larder == nullptr || residence == nullptr)
+            return INT32_MAX;
+        const int32_t room = std::max(larder->GetCapacity() - larder->GetUsedCapacity(), 0);
+        if (food)
+            return room;
+        const int32_t foodMissing = std::max(person.GetFoodWanted() - residence->GetFoodStock(), 0);
+        // The fuel still wanted, as HasEnoughFuel measures it, in whole units up to the room.
+        const float slots = static_cast<float>(residence->GetOccupiedSlots());
+        const float fuelMissing =
+            person.GetValues().FuelPerFamily * slots - static_cast<float>(residence->GetFuelStock());
+        int32_t fuelRoom = 0;
+        if (fuelMissing >= static_cast<float>(room))
+            fuelRoom = room;
+        else if (fuelMissing > 0.0f)
+            fuelRoom = static_cast<int32_t>(std::ceil(fuelMissing));
+        return std::max(room - foodMissing, fuelRoom);
+    }
+
     // The nearest interaction point of the building that the citizen can reach from the start.
     bool FindReachablePoint(const Component* building, const Math::Vector3& start, Math::Vector3& point)
     {
@@ -650,13 +677,22 @@ bool CitizenAIComponent::StartStockHome(int32_t kind)
     }
     if (homeIcons != nullptr)
         homeIcons->SetStatus(statusBit, false);
+    // A larder without room for the good waits until the family has eaten or burnt some.
+    const int32_t larderRoom = LarderRoom(person, *home, food);
+    if (larderRoom <= 0)
+    {
+        cooldowns[kind] = System::Time(retry * SupplyRetrySeconds);
+        return false;
+    }
     PickupStoredRawMaterial* pickup = CitizenComponent::BuildCarryTask(
         &person, CitizenComponent::NoWork, home, DoorOf(home), supply, position, nullptr, -1, 0, true, true, true,
         false);
-    // As many units as the larger of the free carry room and a laborer's capacity hold, one at a time.
+    // As many units as the larger of the free carry room and a laborer's capacity hold, one at a time, and no more
+    // than the larder may take.
     const ProfessionList* professions = RunningGame::GetProfessions();
     const Profession* laborer = professions != nullptr ? professions->laborer.Get() : nullptr;
-    int32_t room = std::max(person.GetCarryRoom(), laborer != nullptr ? laborer->carryCapacity : 0);
+    const int32_t load = std::max(person.GetCarryRoom(), laborer != nullptr ? laborer->carryCapacity : 0);
+    int32_t room = std::min(load, larderRoom);
     while (pickup != nullptr)
     {
         ComponentDescription* unit = PickStoredResource(supply, supplyKind);

@@ -1654,11 +1654,16 @@ bool CitizenComponent::HasEnoughFuel() const
 bool CitizenComponent::HasEnoughFood() const
 {
     const ResidenceComponent* residence = GetResidence();
+    return residence != nullptr && residence->GetFoodStock() >= GetFoodWanted();
+}
+
+int32_t CitizenComponent::GetFoodWanted() const
+{
+    const ResidenceComponent* residence = GetResidence();
     if (residence == nullptr)
-        return false;
+        return 0;
     const int32_t perPerson = static_cast<int32_t>(GetValues().FoodPerPerson);
-    return residence->GetFoodStock() >=
-           perPerson * residence->GetMemberCount(FamilySlot) * residence->GetOccupiedSlots();
+    return perPerson * residence->GetMemberCount(FamilySlot) * residence->GetOccupiedSlots();
 }
 
 bool CitizenComponent::IsHomeWarm() const

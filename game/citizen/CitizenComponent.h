@@ -514,7 +514,11 @@ public:
     bool IsUnhappy() const;
     bool IsDiscontent() const;
     bool HasEnoughFuel() const;
+    // The home's food stock reaches GetFoodWanted.
     bool HasEnoughFood() const;
+    // The food stock the home wants: int(FoodPerPerson) x the size of the citizen's family slot x the occupied
+    // slots; 0 without a home.
+    int32_t GetFoodWanted() const;
     bool IsHomeWarm() const;
     bool IsNearFire() const;
     bool CanReach(const ComponentEntity* target) const;

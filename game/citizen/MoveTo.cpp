@@ -76,7 +76,8 @@ ActionResult MoveTo::Start(ActionStack&)
     const int32_t from = tiles->GetTileIndex(position);
     const int32_t to = tiles->GetTileIndex(target);
     pathIndex = NotFollowing;
-    request = PathHandle();
+    // A start again while the last request is out gives that one up.
+    ReleaseRequest();
     if (from == to)
     {
         path[0] = from;
@@ -210,13 +211,24 @@ void MoveTo::PlayArrival()
         character->PlayAnimation(arrivalAnimation, 1.0f, 1.0f);
 }
 
+void MoveTo::ReleaseRequest()
+{
+    if (!HasPendingRequest())
+        return;
+    if (TileMap* tiles = RunningGame::GetTileMap())
+        tiles->ReleasePath(request);
+    request = PathHandle();
+}
+
 void MoveTo::Stop(ActionStack&)
 {
+    ReleaseRequest();
     PlayArrival();
 }
 
 void MoveTo::Abort()
 {
+    ReleaseRequest();
     PlayArrival();
 }
 

@@ -16,7 +16,8 @@ class CharacterComponent;
 // times a factor of its own (up to a tenth faster or slower, drawn at construction), and in the target's tile
 // straight at the target; it ends within ArrivalDistance of it. A path longer than MaxPathCells is walked in legs:
 // at the end of a leg the arrival animation plays once and the next leg is asked for at once from where the character
-// stands. Stopping or abandoning the walk plays the arrival animation.
+// stands. Stopping or abandoning the walk plays the arrival animation and gives up a request still out (its path
+// thread slot is used again), as does a start again while one is out.
 //
 // A request the path thread refuses (land tiles of different regions) or an empty answer fails the walk.
 //
@@ -58,7 +59,7 @@ public:
     ActionResult Start(ActionStack& stack) override;
     ActionResult Update(ActionStack& stack, const System::Time& step) override;
     void Tick(ActionStack& stack, const System::Time& elapsed) override;
-    // Both play the arrival animation.
+    // Both give up a request still out and play the arrival animation.
     void Stop(ActionStack& stack) override;
     void Abort() override;
     // The character's entity.
@@ -86,4 +87,6 @@ private:
     // The character faces the ground at the cell's centre.
     void SteerTo(int32_t cell);
     void PlayArrival();
+    // Gives a pending request back to the path thread.
+    void ReleaseRequest();
 };

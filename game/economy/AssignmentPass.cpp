@@ -162,10 +162,11 @@ int32_t AssignmentPass::GetDistance(const CitizenComponent* citizen, int32_t wor
 {
     TileMap* map = RunningGame::GetTileMap();
     const int32_t home = citizen != nullptr ? GetFirstUsePointTile(citizen->Home.Get()) : -1;
-    if (map == nullptr || home < 0 || !IsOnMap(*map, workplaceTile) ||
-        !map->IsReachable(TileMap::WalkableTypes, home, workplaceTile))
+    if (map == nullptr || home < 0 || !IsOnMap(*map, workplaceTile))
         return Unreachable;
-    const int32_t travel = map->GetTravelDistance(home, workplaceTile);
+    const int32_t travel = map->GetReachableDistance(home, workplaceTile);
+    if (travel == TileMap::NoRoute)
+        return Unreachable;
     return travel == 0 || travel == 1 ? StraightDistance(*map, home, workplaceTile) : travel;
 }
 
@@ -187,8 +188,9 @@ int32_t AssignmentPass::GetCommuteCost(const ComponentEntity* residence, const C
         if (!IsWorkingAge(member) || employer == nullptr || employer->GetProfession() == laborer)
             continue;
         const int32_t to = GetEntityTile(workplace);
-        if (IsOnMap(*map, to) && map->IsReachable(TileMap::WalkableTypes, from, to))
-            cost += map->GetTravelDistance(from, to);
+        const int32_t travel = IsOnMap(*map, to) ? map->GetReachableDistance(from, to) : TileMap::NoRoute;
+        if (travel != TileMap::NoRoute)
+            cost += travel;
     }
     return cost;
 }

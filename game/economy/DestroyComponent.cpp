@@ -313,7 +313,7 @@ void DestroyComponent::LeaveWorld()
     if (entity->manager != nullptr)
         entity->manager->DestroyEntity(entity);
     if (salvage && footprint != nullptr)
-        DropSalvage(x, y, width, height);
+        DropSalvage(x, y, width, height, SalvageOnFootprint);
 }
 
 bool DestroyComponent::CheckDismantled(StateMachine&, const System::Time&)
@@ -348,8 +348,7 @@ bool DestroyComponent::CheckDismantled(StateMachine&, const System::Time&)
     ComponentDescription* next = target.Get();
     if (next != nullptr && ((build != nullptr && build->IsFinished()) || damaged))
     {
-        if (salvage && (TargetIsOwnDescription() || IsUpgrade()) && footprint != nullptr)
-            DropSalvage(x, y, width, height);
+        const bool salvaged = salvage && (TargetIsOwnDescription() || IsUpgrade()) && footprint != nullptr;
         if (manager == nullptr)
             return true;
         ComponentEntity* successor = new ComponentEntity(next);
@@ -365,10 +364,13 @@ bool DestroyComponent::CheckDismantled(StateMachine&, const System::Time&)
             shown->SetModel(modelSet, 0);
         }
         manager->AddEntity(successor, next->updateGroup);
+        // The new site takes its footprint's tiles, which destroys what lies there: the salvage goes beside it.
+        if (salvaged)
+            DropSalvage(x, y, width, height, SalvageBeside);
         return true;
     }
     if (salvage && footprint != nullptr)
-        DropSalvage(x, y, width, height);
+        DropSalvage(x, y, width, height, SalvageOnFootprint);
     return true;
 }
 
@@ -501,7 +503,7 @@ bool DestroyComponent::ClearRuin(StateMachine& machine, int32_t, int32_t)
 // ---------------------------------------------------------------------------------------------------------------------
 // Salvage
 
-void DestroyComponent::DropSalvage(int32_t x, int32_t y, int32_t width, int32_t height)
+void DestroyComponent::DropSalvage(int32_t x, int32_t y, int32_t width, int32_t height, SalvagePlace place)
 {
     const BuildComponent* build = entity->GetComponent<BuildComponent>();
     TileMap* map = RunningGame::GetTileMap();
@@ -546,11 +548,21 @@ void DestroyComponent::DropSalvage(int32_t x, int32_t y, int32_t width, int32_t 
             }
             if (tx < 0 || ty < 0 || tx >= map->GetSize() || ty >= map->GetSize())
                 continue;
-            const int32_t tile = ty * map->GetSize() + tx;
-            const float ground = map->GetTileGroundPosition(tile, false, nullptr).Z().AsFloat();
-            if (map->GetTileType(tile) != TileMap::FlatGround || ground < SalvageGroundLow ||
-                ground >= SalvageGroundHigh)
-                continue;
+            int32_t tile = ty * map->GetSize() + tx;
+            if (place == SalvageBeside)
+            {
+                // The free tile nearest to the footprint's tile, as goods put down anywhere find theirs.
+                tile = map->FindDropTile(tile, false, 0);
+                if (tile < 0)
+                    continue;
+            }
+            else
+            {
+                const float ground = map->GetTileGroundPosition(tile, false, nullptr).Z().AsFloat();
+                if (map->GetTileType(tile) != TileMap::FlatGround || ground < SalvageGroundLow ||
+                    ground >= SalvageGroundHigh)
+                    continue;
+            }
             RawMaterialComponent::LayPile(good.good, tile, std::min(perPile, left), manager);
             left -= perPile;
         }

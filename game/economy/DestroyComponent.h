@@ -25,8 +25,9 @@ class StateMachine;
 // nobody is carrying any more, dismantling (5): builders take the building down step by step (a BuildStructure work
 // in dismantle mode, whose steps send MessageStep here), then the entity leaves the world, leaving part of its
 // building materials on its footprint as piles (salvage) and, for a rebuild or an upgrade, a new entity of the
-// target kind in its place. A site with no step done goes at once, its stock returned in full. Cancelling (message 0
-// in 4 and 5) goes back to the state the building's stage shows.
+// target kind in its place, with the salvage beside it (the new site's footprint takes its tiles). A site with no
+// step done goes at once, its stock returned in full. Cancelling (message 0 in 4 and 5) goes back to the state the
+// building's stage shows.
 //
 // Damage: removal ordered, then damaged (6): the stored goods are lost, the model sinks stage by stage while the
 // damage lasts and wears its damaged materials; message 2 (or SetRuined) makes it a ruin (7), which the player
@@ -154,8 +155,15 @@ private:
     void LeaveWorld();
     // The model one stage lower (not below the lowest damage stage nor 0), the damaged materials, the ruin's decal.
     void DamageStep();
-    // Piles of the building materials over the footprint's free flat tiles, row by row; what finds no tile is lost.
-    void DropSalvage(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Where salvage piles lie: on the footprint's free flat tiles, or, when a new site stands on the footprint, on
+    // the free tile nearest to each footprint tile (TileMap::FindDropTile).
+    enum SalvagePlace : int32_t
+    {
+        SalvageOnFootprint,
+        SalvageBeside,
+    };
+    // Piles of the building materials, one for each footprint tile at most, row by row; what finds no tile is lost.
+    void DropSalvage(int32_t x, int32_t y, int32_t width, int32_t height, SalvagePlace place);
     // The work place back to builders, when the entity has one.
     void BeginBuilderMode();
 

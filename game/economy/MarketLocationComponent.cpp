@@ -58,8 +58,6 @@ int32_t MarketLocationComponent::GetTravelDistance(int32_t from, Math::Vector3& 
     System::Random* random = RunningGame::GetRandom();
     const int32_t index = random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(points))) : 0;
     point = interact->GetPoint(InteractDescription::UsePoint, index, nullptr);
-    const int32_t tile = map->GetTileIndex(point);
-    if (!map->IsReachable(TileMap::WalkableTypes, from, tile))
-        return Unreachable;
-    return map->GetTravelDistance(from, tile);
+    const int32_t distance = map->GetReachableDistance(from, map->GetTileIndex(point));
+    return distance != TileMap::NoRoute ? distance : Unreachable;
 }

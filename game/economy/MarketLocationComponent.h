@@ -46,10 +46,10 @@ public:
     // both leave the state to the entity's other controllers as well.
     static int32_t RegisterStates();
 
-    // One of the stall's use points, drawn with the running game's generator, goes to point; the travel distance
-    // from the tile to the point's tile when that is reachable (walkable mask), else Unreachable. Unreachable, with
-    // nothing drawn and point untouched, for a stall without use points, without a running tile map or from a tile
-    // off the map.
+    // One of the stall's use points, drawn with the running game's generator, goes to point; the distance from the
+    // tile to the point's tile when a walk reaches it (TileMap::GetReachableDistance), else Unreachable.
+    // Unreachable, with nothing drawn and point untouched, for a stall without use points, without a running tile map
+    // or from a tile off the map.
     int32_t GetTravelDistance(int32_t from, Math::Vector3& point) const;
 
 private:

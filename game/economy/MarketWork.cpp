@@ -281,7 +281,8 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
         if (!MarketSourceStorage(location))
             continue;
         const int32_t tile = GetEntityTile(location);
-        if (tile < 0 || !map->IsReachable(TileMap::WalkableTypes, from, tile))
+        const int32_t distance = tile >= 0 ? map->GetReachableDistance(tile, from) : TileMap::NoRoute;
+        if (distance == TileMap::NoRoute)
             continue;
         const StorageComponent& held = *location->GetComponent<StorageComponent>();
         for (MarketKindTally& kind : kinds)
@@ -296,7 +297,6 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
             for (MarketKindTally& kind : kinds)
                 kind.available += (kind.mask & material->flags) != 0 ? units : 0;
         }
-        const int32_t distance = map->GetTravelDistance(tile, from);
         float score = 0.0f;
         for (int32_t m = 0; m < kindCount; ++m)
         {

@@ -80,11 +80,8 @@ int32_t StorageLocationComponent::GetDropPoint(int32_t from, Math::Vector3& posi
         for (int32_t j = 0; j < points; ++j)
         {
             const Math::Vector3 point = interact->GetPoint(InteractDescription::UsePoint, j, nullptr);
-            const int32_t tile = map->GetTileIndex(point);
-            if (!map->IsReachable(TileMap::WalkableTypes, from, tile))
-                continue;
-            const int32_t distance = map->GetTravelDistance(from, tile);
-            if (distance < best)
+            const int32_t distance = map->GetReachableDistance(from, map->GetTileIndex(point));
+            if (distance != TileMap::NoRoute && distance < best)
             {
                 best = distance;
                 position = point;
@@ -103,11 +100,10 @@ int32_t StorageLocationComponent::GetDropPoint(int32_t from, Math::Vector3& posi
             if (!map->IsInside(x, y))
                 continue;
             const int32_t tile = x + y * map->GetSize();
-            if ((TileMap::TypeBit(map->GetTileType(tile)) & TileMap::StandingTypes) == 0 ||
-                !map->IsReachable(TileMap::WalkableTypes, from, tile))
+            if ((TileMap::TypeBit(map->GetTileType(tile)) & TileMap::StandingTypes) == 0)
                 continue;
-            const int32_t distance = map->GetTravelDistance(tile, from);
-            if (distance < best)
+            const int32_t distance = map->GetReachableDistance(tile, from);
+            if (distance != TileMap::NoRoute && distance < best)
             {
                 best = distance;
                 chosen = tile;

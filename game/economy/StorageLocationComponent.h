@@ -56,11 +56,11 @@ public:
     // Whether the good's raw-material flags share a bit with GetAcceptedMask.
     bool Accepts(const ComponentDescription* good) const;
     // Where a citizen coming from the tile stands to hand over or take goods, and how far that is. With an
-    // InteractComponent: over its use points in order, each whose tile is reachable from the tile (walkable mask),
-    // the travel distance from the tile to the point's tile; the strictly nearest point's world position. Without
+    // InteractComponent: over its use points in order, each whose tile a walk from the tile reaches
+    // (TileMap::GetReachableDistance), that distance; the strictly nearest point's world position. Without
     // one: over the tiles of the ring around the footprint and the footprint itself, row by row from the lowest row,
     // each row from the lowest column, the tiles on the map whose type is a standing type
-    // (TileMap::StandingTypes) and that are reachable, the travel distance from the tile to the start; the strictly
+    // (TileMap::StandingTypes) and that a walk reaches, the distance from the tile to the start; the strictly
     // nearest tile's ground position at its centre. Unreachable (position untouched) when nothing qualifies, when
     // the entity has interaction points but no use point, or without a running tile map, a footprint or a start
     // on the map.

@@ -321,12 +321,13 @@ public:
     bool HasDiseasedCitizen() const;
 
     // Searches: where citizens, their AI and the works go. Distances are travel distances on the running game's
-    // tile map (the path distance, else the map size plus the straight tile distance); "reachable" is
-    // TileMap::IsReachable with the walkable types; the tile of a candidate is GetEntityTile's and the tile of an
-    // interaction point the tile under its world position. Ties go to the candidate met first in registry order. A
-    // registered candidate that lacks the components a search reads is passed over, and every search finds nothing
-    // without a running tile map or from a tile off the map. The searches that draw from the game's generator say
-    // so.
+    // tile map (the path distance, else the map size plus the straight tile distance); "reachable" means a walk
+    // reaches the place (TileMap::GetReachableDistance is not NoRoute: the tiles share a connectivity region, or one
+    // is of a blocked type, and their path regions have a route); the tile of a candidate is GetEntityTile's and the
+    // tile of an interaction point the tile under its world position. Ties go to the candidate met first in registry
+    // order. A registered candidate that lacks the components a search reads is passed over, and every search finds
+    // nothing without a running tile map or from a tile off the map. The searches that draw from the game's
+    // generator say so.
     //
     // The storage for goods seen from the tile: over the storage locations, then the market stalls, the excluded
     // entity passed over, those that take the good (a location's StorageLocationComponent::Accepts; a stall takes
@@ -362,10 +363,10 @@ public:
     // One of the happiness buildings that are available (HappinessComponent::IsAvailable), reachable and, by their
     // first use point, nearer than twice the distance, drawn with the generator; null for none.
     ComponentEntity* PickHappinessSource(int32_t from, int32_t distance) const;
-    // Water for fire fighting: over the wells (each at one of its use points drawn with the generator, reachable over
-    // the standing types, at the distance to the well's tile), then the shore tiles (a standing land tile reachable
-    // over the standing types), the strictly nearest. standing is where the citizen stands and water the ground at
-    // the water's tile centre. True when the best distance is above 0.
+    // Water for fire fighting: over the wells (each at one of its use points drawn with the generator, reachable, at
+    // the distance to the well's tile), then the shore tiles (a reachable land tile of a standing type), the strictly
+    // nearest. standing is where the citizen stands and water the ground at the water's tile centre. True when the
+    // best distance is above 0.
     bool FindNearestWell(int32_t from, Math::Vector3& standing, Math::Vector3& water) const;
     // Whether some storage location takes the good and has room for the amount.
     bool CanStoreAnywhere(const ComponentDescription* good, int32_t amount) const;

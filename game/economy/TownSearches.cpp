@@ -38,11 +38,6 @@ namespace
         return map != nullptr && from >= 0 && from < map->GetTileCount() ? map : nullptr;
     }
 
-    bool IsWalkReachable(TileMap& map, int32_t from, int32_t to)
-    {
-        return map.IsReachable(TileMap::WalkableTypes, from, to);
-    }
-
     // The tile under the entity's first use point, whose world position goes to point; -1 without one.
     int32_t FirstUsePointTile(const TileMap& map, const ComponentEntity* entity, Math::Vector3& point)
     {
@@ -238,12 +233,9 @@ ComponentEntity* TownManager::FindNearestFood(int32_t from, const ComponentEntit
     SupplyChoice choice;
     Math::Vector3 homePosition;
     const int32_t homeTile = home != nullptr ? GetEntityTile(home, &homePosition) : -1;
-    if (homeTile >= 0 && IsWalkReachable(*map, from, homeTile))
-    {
-        const int32_t distance = map->GetTravelDistance(homeTile, from);
-        if (PickStoredResource(home, SupplyFood) != nullptr)
-            choice.Take(distance, const_cast<ComponentEntity*>(home), nullptr, homePosition);
-    }
+    const int32_t homeDistance = homeTile >= 0 ? map->GetReachableDistance(homeTile, from) : TileMap::NoRoute;
+    if (homeDistance != TileMap::NoRoute && PickStoredResource(home, SupplyFood) != nullptr)
+        choice.Take(homeDistance, const_cast<ComponentEntity*>(home), nullptr, homePosition);
     ComponentEntity* const homeChoice = choice.place;
     SupplyFromStalls(marketLocations, *map, from, -1, SupplyFood, choice);
     SupplyFromStorages(storageLocations, *map, from, SupplyFood, choice);
@@ -258,11 +250,11 @@ ComponentEntity* TownManager::FindNearestFood(int32_t from, const ComponentEntit
                                  : -1;
         if (tile < 0)
             continue;
-        const int32_t distance = map->GetTravelDistance(tile, from);
-        if (distance >= choice.best || !IsWalkReachable(*map, from, tile))
+        const int32_t distance = map->GetReachableDistance(tile, from);
+        if (distance == TileMap::NoRoute || distance >= choice.best)
             continue;
         ComponentDescription* food = PickStoredResource(house, SupplyFood);
-        if (food != nullptr && distance >= 0)
+        if (food != nullptr)
             choice.Take(distance, house, food, point);
     }
     if (choice.place == nullptr)
@@ -288,8 +280,8 @@ CemeteryComponent* TownManager::FindNearestCemetery(int32_t from) const
         const int32_t tile = cemetery != nullptr ? FirstUsePointTile(*map, cemetery->entity, point) : -1;
         if (tile < 0)
             continue;
-        const int32_t distance = map->GetTravelDistance(from, tile);
-        if (distance < best && IsWalkReachable(*map, from, tile) && cemetery->FindFreePlot() >= 0)
+        const int32_t distance = map->GetReachableDistance(from, tile);
+        if (distance != TileMap::NoRoute && distance < best && cemetery->FindFreePlot() >= 0)
         {
             best = distance;
             result = cemetery;
@@ -313,8 +305,8 @@ ComponentEntity* TownManager::FindNearestWarmResidence(int32_t from, Math::Vecto
         const int32_t tile = residence != nullptr ? FirstUsePointTile(*map, house, point) : -1;
         if (tile < 0)
             continue;
-        const int32_t distance = map->GetTravelDistance(tile, from);
-        if (distance < best && IsWalkReachable(*map, from, tile) && residence->IsWarm() && distance >= 0)
+        const int32_t distance = map->GetReachableDistance(tile, from);
+        if (distance != TileMap::NoRoute && distance < best && residence->IsWarm())
         {
             best = distance;
             result = house;
@@ -340,10 +332,8 @@ ComponentEntity* TownManager::FindNearestHealer(int32_t from, Math::Vector3& pos
             continue;
         Math::Vector3 point;
         const int32_t tile = FirstUsePointTile(*map, healer->entity, point);
-        if (tile < 0 || !IsWalkReachable(*map, from, tile))
-            continue;
-        const int32_t distance = map->GetTravelDistance(from, tile);
-        if (distance < best)
+        const int32_t distance = tile >= 0 ? map->GetReachableDistance(from, tile) : TileMap::NoRoute;
+        if (distance != TileMap::NoRoute && distance < best)
         {
             best = distance;
             result = healer->entity;
@@ -365,8 +355,8 @@ ComponentEntity* TownManager::PickHappinessSource(int32_t from, int32_t distance
         const HappinessComponent* building = Listed<HappinessComponent>(happinessBuildings[i]);
         Math::Vector3 point;
         const int32_t tile = building != nullptr ? FirstUsePointTile(*map, building->entity, point) : -1;
-        if (tile >= 0 && map->GetTravelDistance(from, tile) < range && IsWalkReachable(*map, from, tile) &&
-            building->IsAvailable())
+        const int32_t reach = tile >= 0 ? map->GetReachableDistance(from, tile) : TileMap::NoRoute;
+        if (reach != TileMap::NoRoute && reach < range && building->IsAvailable())
             candidates.Add(building->entity);
     }
     if (candidates.GetCount() == 0)
@@ -392,7 +382,7 @@ bool TownManager::FindNearestWell(int32_t from, Math::Vector3& standing, Math::V
             continue;
         const int32_t index = random != nullptr ? static_cast<int32_t>(random->Rand(static_cast<uint32_t>(points))) : 0;
         const Math::Vector3 point = interact->GetPoint(InteractDescription::UsePoint, index, nullptr);
-        if (!map->IsReachable(TileMap::StandingTypes, from, map->GetTileIndex(point)))
+        if (map->GetReachableDistance(from, map->GetTileIndex(point)) == TileMap::NoRoute)
             continue;
         const int32_t wellTile = GetEntityTile(well->entity);
         if (wellTile < 0)
@@ -410,11 +400,10 @@ bool TownManager::FindNearestWell(int32_t from, Math::Vector3& standing, Math::V
     {
         const ShoreTile& shore = shoreTiles[i];
         if (shore.land < 0 || shore.land >= tiles || shore.water < 0 || shore.water >= tiles ||
-            (TileMap::TypeBit(map->GetTileType(shore.land)) & TileMap::StandingTypes) == 0 ||
-            !map->IsReachable(TileMap::StandingTypes, from, shore.land))
+            (TileMap::TypeBit(map->GetTileType(shore.land)) & TileMap::StandingTypes) == 0)
             continue;
-        const int32_t distance = map->GetTravelDistance(from, shore.land);
-        if (best < 0 || distance < best)
+        const int32_t distance = map->GetReachableDistance(from, shore.land);
+        if (distance != TileMap::NoRoute && (best < 0 || distance < best))
         {
             best = distance;
             standing = map->GetTileGroundPosition(shore.land, false, nullptr);

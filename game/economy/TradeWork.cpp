@@ -7,9 +7,11 @@
 #include "economy/WorkComponent.h"
 #include "economy/WorkPlaceComponent.h"
 #include "entity/ComponentEntity.h"
+#include "entity/InteractComponent.h"
 #include "entity/RunningGame.h"
 #include "io/Serializer.h"
 #include "object/InternalPtr.h"
+#include "world/tilemap/TileMap.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,6 +29,22 @@ namespace
         ComponentDescription* material;
         int32_t units;
     };
+
+    // Whether a walk from the tile reaches one of the post's use points, where every trip loads or unloads.
+    bool ReachesPost(const ComponentEntity& post, int32_t from)
+    {
+        TileMap* map = RunningGame::GetTileMap();
+        const InteractComponent* points = post.GetComponent<InteractComponent>();
+        if (map == nullptr || points == nullptr || from < 0 || from >= map->GetTileCount())
+            return false;
+        for (int32_t i = 0; i < points->GetUsePointCount(); ++i)
+        {
+            const int32_t tile = map->GetTileIndex(points->GetPoint(InteractDescription::UsePoint, i, nullptr));
+            if (map->GetReachableDistance(from, tile) != TileMap::NoRoute)
+                return true;
+        }
+        return false;
+    }
 }
 
 TradeWork::TradeWork() {}
@@ -114,6 +132,11 @@ int32_t TradeWork::AssignTask(CitizenComponent* citizen)
         return AssignLater;
     if (citizen->IsCarrying())
         return citizen->StoreCarriedGoods() ? AssignQueued : AssignLater;
+    // A post the citizen cannot walk to (across water, say) gives it no trip: each would load, fail on the way and
+    // be given again.
+    const int32_t from = citizen->GetTile();
+    if (!ReachesPost(*workplace, from))
+        return AssignLater;
 
     std::vector<TradeImbalance> surpluses;
     std::vector<TradeImbalance> shortages;
@@ -130,7 +153,6 @@ int32_t TradeWork::AssignTask(CitizenComponent* citizen)
             shortages.push_back(TradeImbalance{material, d});
     }
 
-    const int32_t from = citizen->GetTile();
     const int32_t room = citizen->GetCarryRoom();
     for (const TradeImbalance& surplus : surpluses)
     {

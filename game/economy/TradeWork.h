@@ -48,8 +48,9 @@ public:
 
     void Persist(IO::Stream& stream) override;
     // AssignLater with as many deliveries as the worker limit; a citizen carrying goods unloads first (AssignQueued
-    // when that trip was queued, else AssignLater); then the first surplus that can go to a storage, else the first
-    // shortage a storage can fill (AssignQueued); AssignLater when there is nothing to do.
+    // when that trip was queued, else AssignLater); AssignLater when no walk from the citizen's tile reaches a use
+    // point of the post (TileMap::GetReachableDistance); then the first surplus that can go to a storage, else the
+    // first shortage a storage can fill (AssignQueued); AssignLater when there is nothing to do.
     int32_t AssignTask(CitizenComponent* citizen) override;
     // The citizen's delivery is forgotten; never finishes the work.
     bool OnTaskComplete(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;

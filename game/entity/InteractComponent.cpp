@@ -110,12 +110,9 @@ bool InteractComponent::FindNearestPoint(int32_t kind, const Math::Vector3& star
         for (int32_t i = 0; i < own.GetCount(); ++i)
         {
             const Math::Vector3 point = model * own[i].position;
-            const int32_t to = map->GetTileIndex(point);
-            if (!map->IsReachable(TileMap::WalkableTypes, from, to))
-                continue;
             // Strictly nearer: of equal distances the earlier point stays.
-            const int32_t distance = map->GetTravelDistance(from, to);
-            if (distance < best)
+            const int32_t distance = map->GetReachableDistance(from, map->GetTileIndex(point));
+            if (distance != TileMap::NoRoute && distance < best)
             {
                 best = distance;
                 position = point;

@@ -4,6 +4,7 @@
 #include "entity/ComponentEntity.h"
 #include "graphics/Scene.h"
 #include "volume/Box.h"
+#include "world/terrain/Terrain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,9 @@ namespace
 {
     // What a half size is widened by before the level is taken: an item exactly as wide as a cell goes one up.
     constexpr float LevelMargin = 0.001f;
+    // The heights of every cell's loose box: those of any ground a character stands on.
+    constexpr float LooseBoxBottom = Terrain::LowestHeight;
+    constexpr float LooseBoxTop = Terrain::HighestHeight;
 
     // One cell on a query's walk: its centre (x, y), the half of its side, its number and level.
     struct SpatialWalkNode

@@ -17,7 +17,8 @@ class CharacterComponent;
 // 4c + 1 (lower x, lower y), 4c + 2 (upper x, lower y), 4c + 3 (lower x, upper y), 4c + 4 (upper x, upper y) and its
 // parent (c - 1) / 4. A character goes to the deepest level whose cell side is at least its half size (plus 0.001),
 // into the cell holding its position; positions outside the world go to the border cells. Heights take no part in
-// the placement; a query's box must reach the band from -1 to +1 to find anything.
+// the placement; every cell spans the heights of any ground (Terrain::LowestHeight to HighestHeight), so a character
+// on a hill is found as one in a valley.
 //
 // Each cell keeps a circular list of its characters and the number of characters in it and below it, so that a
 // query skips empty subtrees. Queries walk the tree depth first on a fixed stack and allocate nothing.
@@ -28,9 +29,6 @@ public:
     static constexpr int32_t CellCount = 21845;  // (4^8 - 1) / 3
     // The world size the running game's index is built with.
     static constexpr float GameWorldSize = 2048.0f;
-    // The height band of every cell's loose box.
-    static constexpr float LooseBoxBottom = -1.0f;
-    static constexpr float LooseBoxTop = 1.0f;
     // The entries of a query's walk: each level adds at most three.
     static constexpr int32_t WalkStackSize = 256;
     static constexpr int32_t NoCell = -1;
@@ -66,8 +64,8 @@ public:
     // cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
     int32_t UpdateItem(int32_t handle);
 
-    // Both queries look at the characters of every cell whose loose box (the cell widened by its side all round, from
-    // LooseBoxBottom to LooseBoxTop) meets the box of the half extent around the position, and take those whose
+    // Both queries look at the characters of every cell whose loose box (the cell widened by its side all round, over
+    // the heights of any ground) meets the box of the half extent around the position, and take those whose
     // squared 3-D distance from the position is below the half extent's x squared and, for a type id other than 0,
     // whose entity has a component of exactly that type. Callers pass equal x and y (and z equal or 0): for
     // characters inside the world that is every one closer than the half extent.

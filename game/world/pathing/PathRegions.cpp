@@ -360,7 +360,9 @@ int32_t PathRegions::GetRouteLength(int32_t a, int32_t b)
         Update();
     Collection::Array<int32_t>& route = routeIds;
     const int32_t count = FindRouteRegions(a, b, route.GetData());
-    if (count <= 1)
+    if (count == 0)
+        return NoRoute;
+    if (count == 1)
         return 0;
     int32_t length = 0;
     for (int32_t i = 0; i + 1 < count; ++i)

@@ -26,6 +26,8 @@ public:
     static constexpr int32_t BlockCells = BlockSize * BlockSize;
     // Route searches write at most this many region ids.
     static constexpr int32_t MaxRouteRegions = 8192;
+    // The route length of regions without a route between them.
+    static constexpr int32_t NoRoute = -1;
 
     // One region id's record; a released record has centre (-1, -1), block -1 and no links or border tiles.
     struct PathRegion
@@ -59,7 +61,7 @@ public:
     // Rebuilds the queued blocks, then relinks the queued blocks, each list in its order.
     void Update();
 
-    // The length of a route between the regions: 0 when there is none or when both are one region.
+    // The length of a route between the regions: 0 when both are one region, NoRoute when there is none.
     int32_t GetRouteLength(int32_t a, int32_t b);
     // A* over the links; true when the goal was reached.
     bool FindRoute(int32_t start, int32_t goal);

@@ -109,7 +109,8 @@ bool PathThread::IsPathReady(const PathHandle& handle) const
     if (handle.slot < 0 || handle.slot >= _results.GetCount())
         return false;
     const PathResult& result = _results[handle.slot];
-    return result.serial == handle.serial && result.ready.load(std::memory_order_acquire) != 0;
+    return result.serial == handle.serial && !result.released &&
+           result.ready.load(std::memory_order_acquire) != 0;
 }
 
 int32_t PathThread::GetPathLength(const PathHandle& handle) const
@@ -129,12 +130,34 @@ int32_t PathThread::TakePath(PathHandle& handle, int32_t* cells, int32_t max)
         count = 0;
     if (count > 0)
         std::memcpy(cells, result.cells.GetData(), static_cast<size_t>(count) * sizeof(int32_t));
-    // The worker is done with a ready slot until a new request is queued for it.
-    result.serial = 0;
-    result.ready.store(0, std::memory_order_relaxed);
-    result.cells.Clear();
+    FreeSlot(result);
     handle = PathHandle();
     return count;
+}
+
+void PathThread::ReleasePath(PathHandle& handle)
+{
+    if (handle.slot >= 0 && handle.slot < _results.GetCount() && handle.serial != 0 &&
+        _results[handle.slot].serial == handle.serial)
+    {
+        // Under the lock the worker either has published the answer, or will see the mark when it does.
+        System::StackCriticalSection lock(_lock);
+        PathResult& result = _results[handle.slot];
+        if (result.ready.load(std::memory_order_relaxed) != 0)
+            FreeSlot(result);
+        else
+            result.released = true;
+    }
+    handle = PathHandle();
+}
+
+void PathThread::FreeSlot(PathResult& result)
+{
+    // The worker is done with a ready slot until a new request is queued for it.
+    result.serial = 0;
+    result.released = false;
+    result.ready.store(0, std::memory_order_relaxed);
+    result.cells.Clear();
 }
 
 int32_t PathThread::FindPathBlocking(int32_t start, int32_t goal, uint32_t mask, int32_t* cells, int32_t max)
@@ -198,11 +221,13 @@ void PathThread::Enqueue(const PathCommand& command)
 
 int32_t PathThread::ReserveSlot()
 {
-    // Only the main thread changes serials, so the scan needs no lock.
+    // Only the main thread changes serials and release marks, so the scan needs no lock; a released slot that is
+    // ready has been published into for the last time.
     int32_t slot = -1;
     for (int32_t i = 0; i < _results.GetCount(); ++i)
     {
-        if (_results[i].serial == 0)
+        const PathResult& result = _results[i];
+        if (result.serial == 0 || (result.released && result.ready.load(std::memory_order_acquire) != 0))
         {
             slot = i;
             break;
@@ -224,6 +249,7 @@ int32_t PathThread::ReserveSlot()
 
     PathResult& result = _results[slot];
     result.serial = serial;
+    result.released = false;
     result.ready.store(0, std::memory_order_relaxed);
     return slot;
 }
@@ -271,9 +297,15 @@ void PathThread::Execute(const PathCommand& command)
         const int32_t count = _grid.FindPathCells(command.a, command.b, cells);
         System::StackCriticalSection lock(_lock);
         PathResult& result = _results[command.c];
-        result.cells.SetCount(count);
-        if (count > 0)
-            std::memcpy(result.cells.GetData(), cells, static_cast<size_t>(count) * sizeof(int32_t));
+        // Nobody takes the answer of a released request: the slot is done with and keeps no cells.
+        if (result.released)
+            result.cells.Clear();
+        else
+        {
+            result.cells.SetCount(count);
+            if (count > 0)
+                std::memcpy(result.cells.GetData(), cells, static_cast<size_t>(count) * sizeof(int32_t));
+        }
         result.ready.store(1, std::memory_order_release);
         if (_resultEvent != nullptr)
             SetEvent(_resultEvent);

@@ -31,23 +31,27 @@ struct PathCommand
 };
 
 // One result slot. A slot is free while its serial is 0; a request gives it a serial, the worker fills the cells and
-// then sets ready, and taking the path frees it again.
+// then sets ready, and taking or releasing the path frees it again. A request released before its answer marks its
+// slot released: the worker then publishes no cells into it, and the slot is free once it is ready.
 struct PathResult
 {
     std::atomic<uint8_t> ready;
     int32_t serial;
+    bool released;  // written by the main thread under the queue lock, read by the worker under it
     Collection::Array<int32_t> cells;
 
-    PathResult() : ready(0), serial(0), cells() {}
+    PathResult() : ready(0), serial(0), released(false), cells() {}
     // Slots are copied only while the slot array grows, under the queue lock.
     PathResult(const PathResult& source)
-        : ready(source.ready.load(std::memory_order_relaxed)), serial(source.serial), cells(source.cells)
+        : ready(source.ready.load(std::memory_order_relaxed)), serial(source.serial), released(source.released),
+          cells(source.cells)
     {
     }
     PathResult& operator=(const PathResult& source)
     {
         ready.store(source.ready.load(std::memory_order_relaxed), std::memory_order_relaxed);
         serial = source.serial;
+        released = source.released;
         cells = source.cells;
         return *this;
     }
@@ -57,7 +61,7 @@ struct PathResult
 // main thread changes that copy and asks for paths only by queuing commands, which the worker carries out one at a
 // time in the order they were queued, so every change applies before any search queued after it. Results come back
 // in numbered slots, reached through handles: a caller polls IsPathReady and then takes the path, or blocks in
-// FindPathBlocking.
+// FindPathBlocking; a caller that no longer wants a path releases its handle, so that the slot is used again.
 //
 // Threads: every public member belongs to the main thread. The queue lock guards the command queue, whether the
 // worker is busy, the growth of the slot array and the worker's publication of a result; a slot's ready flag is set
@@ -109,13 +113,17 @@ public:
     // Reserves a slot and queues the search. A start or goal outside the grid gives the invalid handle {-1, 0}
     // and queues nothing.
     PathHandle RequestPath(int32_t start, int32_t goal);
-    // True when the handle's slot exists, still has the handle's serial and holds its result.
+    // True when the handle's slot exists, still has the handle's serial, was not released and holds its result.
     bool IsPathReady(const PathHandle& handle) const;
     // The number of cells of a ready result; 0 while the handle is not ready.
     int32_t GetPathLength(const PathHandle& handle) const;
     // Copies the first min(max, length) cells of a ready result (start first) into cells, frees the slot, sets the
     // handle to {-1, 0} and returns the number copied. A handle that is not ready is left alone and gives 0.
     int32_t TakePath(PathHandle& handle, int32_t* cells, int32_t max);
+    // Gives up a request whose path its holder will not take, ready or not, and sets the handle to {-1, 0}: a ready
+    // slot is free at once; the slot of a search still queued or under way is free once the worker has finished it,
+    // its cells dropped. A handle that is not live is only reset.
+    void ReleasePath(PathHandle& handle);
     // Sets the passable mask, requests the path and sleeps on the worker's result signal until it is there, then
     // takes at most max cells of it. 0 when there is no path or the request is refused.
     int32_t FindPathBlocking(int32_t start, int32_t goal, uint32_t mask, int32_t* cells, int32_t max);
@@ -142,8 +150,11 @@ protected:
 private:
     void Execute(const PathCommand& command);
     void Enqueue(const PathCommand& command);
-    // The first free slot, or a new one, with the next serial.
+    // The first free slot, or a new one, with the next serial. A released slot whose search has been published is
+    // free.
     int32_t ReserveSlot();
+    // Empties a slot the worker is done with.
+    static void FreeSlot(PathResult& result);
 
     System::CriticalSection _lock;
     HANDLE _resultEvent;  // auto-reset: signalled by the worker whenever it has published a result

@@ -18,7 +18,7 @@ RouteCache::RouteKey RouteCache::MakeKey(int32_t a, int32_t b)
 int32_t RouteCache::Find(int32_t a, int32_t b) const
 {
     auto found = index.Find(MakeKey(a, b));
-    return found.IsValid() ? entries[found->value].length : -1;
+    return found.IsValid() ? entries[found->value].length : Missing;
 }
 
 void RouteCache::Store(int32_t a, int32_t b, int32_t length)

@@ -4,6 +4,7 @@
 #include "collection/Map.h"
 #include "system/Time.h"
 
+#include <climits>
 #include <cstdint>
 
 // Route lengths between pairs of path regions, kept for a span of game time. The entries form a ring of a fixed
@@ -15,6 +16,8 @@ class RouteCache
 {
 public:
     static constexpr int32_t EntryCount = 0x20000;
+    // Find's answer for a pair that is not cached; every length stored, negative ones included, is answered as such.
+    static constexpr int32_t Missing = INT32_MIN;
 
     // The pair's key: the larger id, then the smaller one.
     struct RouteKey
@@ -40,7 +43,7 @@ public:
     // Time 0, both ring positions 0, every slot empty, an empty index.
     explicit RouteCache(const System::Time& expiry);
 
-    // The stored length of the pair, or -1.
+    // The stored length of the pair, or Missing.
     int32_t Find(int32_t a, int32_t b) const;
     void Store(int32_t a, int32_t b, int32_t length);
     // Advances game time by the step, then drops every entry, oldest first, that is older than the expiry.

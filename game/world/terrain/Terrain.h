@@ -60,6 +60,9 @@ public:
     static constexpr int32_t MaxChunksPerRow = 64;
     static constexpr int32_t MaxExtent = ChunkCells * MaxChunksPerRow;
     static constexpr float HeightScale = 256.0f;
+    // The lowest and highest ground the stored 16-bit heights hold.
+    static constexpr float LowestHeight = static_cast<float>(INT16_MIN) / HeightScale;
+    static constexpr float HighestHeight = static_cast<float>(INT16_MAX) / HeightScale;
     static constexpr uint8_t GroundAlpha = 255;
     // The colour map's texture coordinates span the terrain with this many units.
     static constexpr float ColorMapUnits = 16384.0f;

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+static_assert(TileMap::NoRoute == PathRegions::NoRoute, "the map answers the regions' no route as its own");
+
 namespace
 {
     // Heights and slopes that decide a tile's type from the terrain.
@@ -622,8 +624,10 @@ int32_t TileMap::FindNearbyPathRegion(int32_t tile) const
 
 int32_t TileMap::GetPathDistance(int32_t a, int32_t b)
 {
-    if (!IsReachable(WalkableTypes, a, b) || pathRegions == nullptr)
-        return -1;
+    if (!IsReachable(WalkableTypes, a, b))
+        return NoRoute;
+    if (pathRegions == nullptr)
+        return NoPathRegion;
     // The tiles' ids must be those of the current regions: a block queued for rebuilding still names ids that its
     // rebuild releases. Rebuilt or relinked regions change the routes around them and hand released ids to other
     // pieces of ground, so the lengths cached before no longer hold: the cache answers only for the regions as they
@@ -636,11 +640,12 @@ int32_t TileMap::GetPathDistance(int32_t a, int32_t b)
     const int32_t ra = FindNearbyPathRegion(a);
     const int32_t rb = FindNearbyPathRegion(b);
     if (ra < 0 || rb < 0)
-        return -1;
+        return NoPathRegion;
     if (ra == rb)
         return 1;
+    // Regions without a route between them are cached as such: an unreachable place never measures 0.
     const int32_t cached = routeCache->Find(ra, rb);
-    if (cached >= 0)
+    if (cached != RouteCache::Missing)
         return cached;
     const int32_t length = pathRegions->GetRouteLength(ra, rb);
     routeCache->Store(ra, rb, length);
@@ -650,8 +655,19 @@ int32_t TileMap::GetPathDistance(int32_t a, int32_t b)
 int32_t TileMap::GetTravelDistance(int32_t a, int32_t b)
 {
     const int32_t distance = GetPathDistance(a, b);
-    if (distance >= 0)
-        return distance;
+    return distance >= 0 ? distance : UnmeasuredDistance(a, b);
+}
+
+int32_t TileMap::GetReachableDistance(int32_t a, int32_t b)
+{
+    const int32_t distance = GetPathDistance(a, b);
+    if (distance == NoRoute)
+        return NoRoute;
+    return distance >= 0 ? distance : UnmeasuredDistance(a, b);
+}
+
+int32_t TileMap::UnmeasuredDistance(int32_t a, int32_t b) const
+{
     const int32_t dx = a % size - b % size;
     const int32_t dy = a / size - b / size;
     return size + static_cast<int32_t>(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
@@ -690,6 +706,13 @@ int32_t TileMap::TakePath(PathHandle& handle, int32_t max, int32_t* cells)
     return pathThread != nullptr ? pathThread->TakePath(handle, cells, max) : 0;
 }
 
+void TileMap::ReleasePath(PathHandle& handle)
+{
+    if (pathThread != nullptr)
+        pathThread->ReleasePath(handle);
+    handle = PathHandle();
+}
+
 void TileMap::SetPathProfile(int32_t profile)
 {
     if (profile < 0 || profile >= TileMapProfileCount || pathThread == nullptr)
@@ -703,8 +726,11 @@ int32_t TileMap::FindBoatPath(int32_t from, int32_t to, int32_t* cells)
 {
     if (pathThread == nullptr)
         return 0;
+    const PathThread::Settings kept = pathThread->GetSettings();
     SetPathProfile(WaterProfile);
-    return pathThread->FindPathBlocking(from, to, BoatTypes, cells, BoatPathCells);
+    const int32_t count = pathThread->FindPathBlocking(from, to, BoatTypes, cells, BoatPathCells);
+    pathThread->RestoreSettings(kept);
+    return count;
 }
 
 int32_t TileMap::FindUniformPath(uint32_t mask, int32_t from, int32_t to, int32_t* cells, bool manhattan,

@@ -149,6 +149,9 @@ public:
     static constexpr int32_t UniformPathCells = 2048;
     // How far FindNearbyPathRegion looks, in rings.
     static constexpr int32_t NearbyRegionRings = 3;
+    // GetPathDistance's answers for tiles no walk joins and for a tile without a path region near it.
+    static constexpr int32_t NoRoute = -1;
+    static constexpr int32_t NoPathRegion = -2;
     // The span of game time a route length stays cached, in seconds.
     static constexpr float RouteExpirySeconds = 120.0f;
     // Ground rays start this high and reach this far down.
@@ -369,11 +372,16 @@ public:
     bool IsReachable(uint32_t mask, int32_t a, int32_t b);
     // The tile's path region, else the first one within three rings; -1 when none.
     int32_t FindNearbyPathRegion(int32_t tile) const;
-    // -1 when unreachable or without path regions; 1 within one path region; else the route length. Brings the path
-    // regions up to date first; when that changed them, the route cache is emptied.
+    // NoRoute when no walk joins the tiles: they are not reachable (IsReachable over the walkable types), or their
+    // path regions have no route between them; NoPathRegion when a tile has no path region near it (or the map has
+    // no path regions), which leaves the distance unknown; 1 within one path region; else the route length. Brings
+    // the path regions up to date first; when that changed them, the route cache is emptied.
     int32_t GetPathDistance(int32_t a, int32_t b);
-    // GetPathDistance, or size + the straight tile distance when that is negative.
+    // GetPathDistance, or size + the straight tile distance when that is negative: a place no walk reaches ranks
+    // behind every place one does.
     int32_t GetTravelDistance(int32_t a, int32_t b);
+    // For searches that take only places a walk reaches: NoRoute when GetPathDistance is, else GetTravelDistance.
+    int32_t GetReachableDistance(int32_t a, int32_t b);
     void UpdateRouteCache(const System::Time& step);
 
     // Path requests, through the path thread.
@@ -381,9 +389,12 @@ public:
     PathHandle RequestPath(uint32_t mask, int32_t from, int32_t to);
     bool IsPathReady(const PathHandle& handle) const;
     int32_t TakePath(PathHandle& handle, int32_t max, int32_t* cells);
+    // Gives up a request whose path will not be taken (PathThread::ReleasePath); the handle becomes {-1, 0}.
+    void ReleasePath(PathHandle& handle);
     // The type costs and options of a profile; any other number changes nothing.
     void SetPathProfile(int32_t profile);
-    // Through water and boat footprints, blocking until the answer is there; at most 4096 cells.
+    // Through water and boat footprints, blocking until the answer is there; at most 4096 cells. The path thread's
+    // costs, mask and options are put back as they were afterwards.
     int32_t FindBoatPath(int32_t from, int32_t to, int32_t* cells);
     // Every type costs 1, steps along the axes only; blocks until the answer is there; at most 2048 cells. The path
     // thread's costs, mask and options are put back as they were afterwards.
@@ -413,6 +424,8 @@ private:
     void LevelCorners(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // The scan-line fill of one connectivity region from the seed.
     void FloodFillRegion(int32_t seed, uint16_t id);
+    // The distance of a pair GetPathDistance does not measure: size + the straight tile distance.
+    int32_t UnmeasuredDistance(int32_t a, int32_t b) const;
     // Waits for the path thread and frees the path services.
     void StopPathServices();
     bool SerializeTiles(IO::Serializer& serializer, Collection::Array<Tile>& tiles, int32_t version);

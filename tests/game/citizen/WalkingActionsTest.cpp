@@ -8,6 +8,7 @@
 #include "io/Serializer.h"
 #include "object/InternalFactory.h"
 #include "object/InternalPtr.h"
+#include "system/MemoryAllocator.h"
 #include "world/pathing/PathThread.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,48 @@ TEST_F(WalkingTest, ARefusedRequestOrAnEmptyPathFailsTheWalk)
     Step(step);
     Step(step);
     EXPECT_TRUE(walker->actions.IsEmpty());
+}
+
+// A walk that ends before it takes its answer gives its path back: a thousand walks aborted, stopped under a chain
+// pushed over them, or started again while they wait leave the path thread's slots and the heap at their baseline.
+TEST_F(WalkingTest, AWalkEndedBeforeItTakesItsAnswerGivesItsPathBack)
+{
+    RunningGame::SetTileMap(&FlatMap(32));
+    // Each answer is in its slot as soon as it is asked for, and stays there until it is taken.
+    PathThread& thread = *map->GetPathThread();
+    thread.SetSynchronous(true);
+    CharacterComponent* character = Place(Kind(), Centre(3, 3));
+    enum Ending
+    {
+        Aborted,
+        Stopped,
+        StartedAgain,
+        EndingCount,
+    };
+    auto walkAndEnd = [&](int32_t ending) {
+        MoveTo walk(character, WalkAnimation, IdleAnimation, Centre(28, 20), TileMap::WalkableTypes,
+                    TileMap::DefaultProfile);
+        ASSERT_EQ(ActionRunning, walk.Start(character->actions));
+        ASSERT_TRUE(walk.HasPendingRequest());
+        if (ending == StartedAgain)
+        {
+            ASSERT_EQ(ActionRunning, walk.Start(character->actions));
+            ASSERT_TRUE(walk.HasPendingRequest());
+        }
+        if (ending == Stopped)
+            walk.Stop(character->actions);
+        else
+            walk.Abort();
+        EXPECT_FALSE(walk.HasPendingRequest());
+    };
+    for (int32_t ending = 0; ending < EndingCount; ++ending)
+        walkAndEnd(ending);
+    const int32_t slots = thread.GetSlotCount();
+    const int32_t heap = System::MemoryAllocator::Get()->GetBytesInUse();
+    for (int32_t i = 0; i < 1000; ++i)
+        walkAndEnd(i % EndingCount);
+    EXPECT_EQ(slots, thread.GetSlotCount());
+    EXPECT_EQ(heap, System::MemoryAllocator::Get()->GetBytesInUse());
 }
 
 TEST_F(WalkingTest, APathOfMoreThan256CellsIsWalkedInLegsAskedForFromWhereTheCharacterStands)

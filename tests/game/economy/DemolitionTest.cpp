@@ -566,6 +566,34 @@ TEST_F(Demolition, ARebuiltRuinBecomesANewSiteOfTheSameBuilding)
     EXPECT_EQ((std::vector<LyingPile>{{8, 8, 1}}), Piles(wood));
 }
 
+// A ruin rebuilt as a site that takes its footprint's tiles as it is placed (as the storage yard's does) keeps its
+// salvage: a quarter of each material lies beside the new site, none under it.
+TEST_F(Demolition, ARebuiltRuinKeepsItsSalvageBesideASiteThatTakesItsTilesAtOnce)
+{
+    ComponentDescription* yard = BuildingKind({{wood, 8}, {stone, 8}}, 10, Life());
+    ComponentEntity* building = Finished(yard);
+    DestroyComponent* life = Life(building);
+    ASSERT_TRUE(life->BeginDamage(System::Time()));
+    life->SetRuined();
+    life->Rebuild();
+    Tick(building);
+    Dismantle(building);
+    ASSERT_TRUE(building->IsRemoved());
+    const std::vector<ComponentEntity*> placed = Standing(yard);
+    ASSERT_EQ(1u, placed.size());
+    ASSERT_TRUE(placed[0]->GetComponent<MapComponent>()->IsOnMap());
+    for (const ComponentDescription* good : {wood, stone})
+    {
+        int32_t units = 0;
+        for (const LyingPile& pile : Piles(good))
+        {
+            units += pile.amount;
+            EXPECT_FALSE(pile.x >= 8 && pile.x <= 9 && pile.y >= 8 && pile.y <= 9) << pile;
+        }
+        EXPECT_EQ(8 / 4, units);
+    }
+}
+
 // The stored form: the counts, salvage, target, damage and its time come back; negative counts, or bytes damaged
 // anywhere, load sound or not at all.
 TEST_F(Demolition, TheRecordRoundTripsAndDamagedRecordsLoadSoundOrNotAtAll)

@@ -408,6 +408,32 @@ TEST_F(TownSearchTest, TheStorageSearchTakesTheFirstOfEqualStoragesAndOnlyReacha
     EXPECT_EQ(nullptr, town->FindNearestStorage(-1, logs, 4, false, nullptr, position));
 }
 
+// A storage in a pocket of ground whose path region has no route out (joined to the open ground only by a diagonal
+// step onto its block's last column, which the connectivity regions take as a join) is never chosen, though nearer
+// than any other: the reachable one farther off is.
+TEST_F(TownSearchTest, TheStorageSearchPassesOverAPlaceWithoutARouteThoughNearer)
+{
+    // Open ground but for the first block, all high land except the pocket (5, 3)-(6, 3) and the tile (7, 4).
+    std::vector<std::string> rows(64, std::string(64, '.'));
+    for (int32_t y = 0; y < 8; ++y)
+        rows[y].replace(0, 8, 8, '#');
+    rows[3][5] = '.';
+    rows[3][6] = '.';
+    rows[4][7] = '.';
+    Picture(rows);
+    ComponentDescription* logs = Good(RawMaterialDescription::FlagWood);
+    const int32_t from = At(12, 4);
+    Math::Vector3 position;
+    ComponentEntity* pocket = Storage({6, 3}, {{5, 3}});
+    ASSERT_TRUE(map->IsReachable(TileMap::WalkableTypes, from, Tile({5, 3})));
+    EXPECT_EQ(nullptr, town->FindNearestStorage(from, logs, 5, true, nullptr, position));
+    ComponentEntity* farther = Storage({40, 30}, {{40, 31}});
+    EXPECT_EQ(farther, town->FindNearestStorage(from, logs, 5, true, nullptr, position));
+    ExpectAt(Centre({40, 31}), position);
+    EXPECT_EQ(StorageLocationComponent::Unreachable,
+              pocket->GetComponent<StorageLocationComponent>()->GetDropPoint(from, position));
+}
+
 // A use point's tile (one drawn among several), else the footprint's centre, else none.
 TEST_F(TownSearchTest, AnEntitysTileIsAUsePointsTileElseItsFootprintsCentre)
 {

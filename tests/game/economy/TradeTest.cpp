@@ -19,6 +19,7 @@
 #include "pathfinding/PointList.h"
 #include "resource-writer/PointListWriter.h"
 #include "world/animals/AnimalComponent.h"
+#include "world/pathing/PathThread.h"
 #include "world/terrain/Terrain.h"
 
 #include <gtest/gtest.h>
@@ -897,6 +898,31 @@ TEST_F(TradePost, TheWorkersBringSurplusesOutBeforeFillingShortagesCountingWhatI
     EXPECT_EQ(Work::AssignLater, work.AssignTask(stuck));
 }
 
+// A trader across the river from the post gets no trip, neither a shortage to fetch from the yard on its own bank
+// nor a surplus to take out: each would load goods, fail on the way to or from the post and be given again. On the
+// post's bank the same shortage is sent at once.
+TEST_F(TradePost, ATraderWhoCannotWalkToThePostGetsNoTrip)
+{
+    ComponentEntity* post = Post();
+    TradeWork& work = *static_cast<TradeWork*>(WorkOf(post));
+    for (const int32_t y : {8, 24})
+        StorageAt(20, y, 0xFFFFFFFFu, 1000)->GetComponent<StorageComponent>()->AddAmount(food, 200);
+    TradeOf(post).SetOrderAmount(food, 50);
+    post->GetComponent<StorageComponent>()->AddAmount(wood, 30);
+    CitizenComponent* across = Hand(12, RiverRow + 6);
+    EXPECT_EQ(Work::AssignLater, work.AssignTask(across));
+    EXPECT_EQ(0, work.deliveries.GetCount());
+    EXPECT_TRUE(across->GetCharacter()->actions.IsEmpty());
+    post->GetComponent<StorageComponent>()->RemoveAmount(wood, 30);
+    EXPECT_EQ(Work::AssignLater, work.AssignTask(across));
+    EXPECT_EQ(0, work.deliveries.GetCount());
+
+    CitizenComponent* beside = Hand(12, 8);
+    ASSERT_EQ(Work::AssignQueued, work.AssignTask(beside));
+    ASSERT_EQ(1, work.deliveries.GetCount());
+    EXPECT_EQ(50, work.deliveries[0].amount);
+}
+
 TEST_F(TradePost, TheWorkAbortsItsWorkersFromACopyAndDropsLostOnes)
 {
     ComponentEntity* post = Post();
@@ -951,6 +977,25 @@ TEST_F(TradePost, TheBoatsRouteComesInFromBeyondTheMapOverTheWaterPathsAndDocksF
         entities->DestroyEntity(boat);
         entities->DestroyEntity(post);
     }
+}
+
+// The boat's route searches leave the path thread's costs, mask and options as they were, so the next citizen's path
+// is searched as before.
+TEST_F(TradePost, TheBoatsRouteLeavesThePathSettingsAlone)
+{
+    ComponentEntity* post = Post();
+    PathThread& thread = *map->GetPathThread();
+    map->SetPathProfile(TileMap::DefaultProfile);
+    PathHandle walk = map->RequestPath(TileMap::WalkableTypes, At(2, 2), At(9, 6));
+    map->ReleasePath(walk);
+    const PathThread::Settings before = thread.GetSettings();
+    ASSERT_NE(nullptr, SendBoat(post));
+    const PathThread::Settings after = thread.GetSettings();
+    EXPECT_EQ(0, std::memcmp(before.costs, after.costs, sizeof(before.costs)));
+    EXPECT_EQ(before.passableMask, after.passableMask);
+    EXPECT_EQ(before.diagonals, after.diagonals);
+    EXPECT_EQ(before.manhattan, after.manhattan);
+    EXPECT_EQ(before.avoidBlocked, after.avoidBlocked);
 }
 
 TEST_F(TradePost, TheBoatSailsDocksLeavesOnTheWordAndGoesWhenItsRouteRunsOut)

@@ -20,6 +20,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace EntityFixture;
@@ -247,7 +248,7 @@ TEST_F(SpatialIndexTest, AnItemIsRelinkedOnlyWhenItsCellChangesAndThenAtTheEndOf
     EXPECT_EQ(huge, index.FindNearest(Math::Vector3(12.0f, 10.0f, 0.0f), Math::Vector3(3.0f, 3.0f, 0.0f), 0, nullptr));
 }
 
-// A character's distance decides, and a query box that misses the height band finds nothing at all.
+// A character's distance decides.
 TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndTakesTheFirstOfEqualDistancesInTheCharactersOrder)
 {
     CharacterComponent* east = Character(10.0f, 0.0f);
@@ -274,21 +275,14 @@ TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndTakesTheFirs
     EXPECT_EQ(nullptr, index.FindNearest(Math::Vector3(0.0f, -32.0f, 0.0f), Extent16, 0, nullptr));
     EXPECT_EQ(distant, index.FindNearest(Math::Vector3(0.0f, -31.9f, 0.0f), Extent16, 0, nullptr));
 
-    // The search box must reach the band from -1 to +1; the distance is measured in 3-D.
-    struct BandCase
+    // The distance is measured in 3-D: from 15 units straight below the character it is found, from 16 it is not.
+    for (const auto& [below, finds] : {std::pair<float, bool>{15.0f, true}, {16.0f, false}})
     {
-        float z;
-        float extentZ;
-        bool finds;
-    };
-    for (const BandCase& c : {BandCase{5.0f, 0.0f, false}, BandCase{5.0f, 4.0f, true}, BandCase{-2.0f, 1.0f, true},
-                              BandCase{-2.0f, 0.99f, false}, BandCase{0.5f, 0.0f, true}})
-    {
-        const Math::Vector3 extent(16.0f, 16.0f, c.extentZ);
-        EXPECT_EQ(c.finds, index.FindNearest(Math::Vector3(9.0f, 0.0f, c.z), extent, 0, nullptr) == east) << c.z;
+        const Math::Vector3 under(10.0f, 0.0f, -below);
+        EXPECT_EQ(finds, index.FindNearest(under, Extent16, 0, nullptr) == east) << below;
         Collection::Array<CharacterComponent*> found;
-        index.FindInRange(Math::Vector3(9.0f, 0.0f, c.z), extent, 0, found);
-        EXPECT_EQ(c.finds, found.GetCount() > 0) << c.z;
+        index.FindInRange(under, Extent16, 0, found);
+        EXPECT_EQ(finds, found.GetCount() > 0) << below;
     }
 
     // FindInRange appends to what the array holds.
@@ -316,6 +310,38 @@ TEST_F(SpatialIndexTest, FindNearestSkipsTheExcludedAndOtherTypesAndTakesTheFirs
 }
 
 // Over a crowd at random places, each query finds what testing every character finds, and allocates nothing.
+// Every cell spans the heights of any ground: on a hill as in a valley the game's queries find the walkers around
+// one, each with its half extent in all three axes as the game passes it: the crowding of a walk (0.5), the spread
+// of a disease (2.5) and a hunter's watch for game (8, animals only).
+TEST_F(SpatialIndexTest, WalkersOnAHillAreFoundAsInAValley)
+{
+    struct Query
+    {
+        const char* what;
+        float extent;
+        uint32_t type;
+    };
+    const Query queries[] = {
+        {"crowding", 0.5f, 0u}, {"disease", 2.5f, 0u}, {"hunt watch", 8.0f, ProbeComponent::TypeId()}};
+    for (const float height : {0.0f, 1.5f, 4.0f, 9.0f, 16.0f, 40.0f})
+    {
+        for (const Query& query : queries)
+        {
+            SCOPED_TRACE(testing::Message() << query.what << " at height " << height);
+            SpatialIndex hill{World};
+            CharacterComponent* seeker = Character(120.0f, -75.0f, height);
+            CharacterComponent* other = Character(120.0f + 0.8f * query.extent, -75.0f, height, true);
+            hill.Insert(seeker);
+            hill.Insert(other);
+            const Math::Vector3 extent(query.extent, query.extent, query.extent);
+            EXPECT_EQ(other, hill.FindNearest(seeker->GetPosition(), extent, query.type, seeker));
+            Collection::Array<CharacterComponent*> found;
+            hill.FindInRange(seeker->GetPosition(), extent, query.type, found);
+            EXPECT_EQ(query.type == 0 ? 2 : 1, found.GetCount());
+        }
+    }
+}
+
 TEST_F(SpatialIndexTest, QueriesFindWhatTestingEveryCharacterFinds)
 {
     std::mt19937 random(2078);

@@ -9,8 +9,12 @@
 #include "application/GameLoop.h"
 #include "application/Profession.h"
 #include "audio/SoundEffect.h"
+#include "citizen/ActionStack.h"
+#include "citizen/CharacterComponent.h"
+#include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/CitizenDescription.h"
+#include "citizen/RawMaterialActions.h"
 #include "citizen/ResidenceComponent.h"
 #include "economy/AssignmentPass.h"
 #include "economy/Pickup.h"
@@ -324,4 +328,50 @@ TEST_F(TownScenario, FamiliesLiveWarmNearTheirWorkAndTheTownCarriesTheirGoods)
     EXPECT_TRUE(larder.IsEmpty());
     EXPECT_EQ(yardClothes + StoredClothes, yard.GetAmount(clothes.Get()));
     EXPECT_EQ(nullptr, longhouse->GetComponent<WorkComponent>()->GetWork());
+}
+
+// A home's larder holds the food its family wants: a fuel errand to the shipped house fetches no more firewood than
+// leaves room for that food, however much the carrier could take and the yard holds, and the family's food errands
+// then fill the larder.
+TEST_F(TownScenario, AFuelErrandLeavesTheLarderRoomForTheFamilysFood)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    const MapComponent& yardAt = *Yard()->GetComponent<MapComponent>();
+    ComponentEntity* house = PlaceFinished(HousePath, yardAt.x + 5, yardAt.y);
+    ASSERT_NE(nullptr, house);
+    Run(1.0f);
+    CitizenComponent* head = nullptr;
+    for (CitizenComponent* adult : Adults())
+    {
+        if (head == nullptr && adult->Spouse.Get() != nullptr && !adult->IsCarrying())
+            head = adult;
+    }
+    ASSERT_NE(nullptr, head);
+    head->SetHome(house, 0);
+    head->Spouse.Get()->SetHome(house, 0);
+    AddGoods(RawMaterialDescription::FlagFuel, 100);
+    AddGoods(RawMaterialDescription::FlagFood, 100);
+    const StorageComponent& larder = *house->GetComponent<StorageComponent>();
+    ASSERT_TRUE(larder.IsEmpty());
+    const int32_t wanted = head->GetFoodWanted();
+    ASSERT_GT(wanted, 0);
+
+    CitizenAIComponent& mind = *head->entity->GetComponent<CitizenAIComponent>();
+    mind.cooldowns[TaskStockHomeFuel] = System::Time();
+    ASSERT_TRUE(mind.StartTask(TaskStockHomeFuel));
+    int32_t fetched = 0;
+    const ActionStack& stack = head->GetCharacter()->actions;
+    for (int32_t slot = 0; slot <= stack.GetTop(); ++slot)
+    {
+        const Action* action = stack.GetChain(slot);
+        if (action == nullptr || !action->IsDerivedFrom(PickupStoredRawMaterial::TypeId()))
+            continue;
+        const Collection::Array<GoodAmount>& entries = static_cast<const PickupStoredRawMaterial*>(action)->entries;
+        for (int32_t e = 0; e < entries.GetCount(); ++e)
+            fetched += entries[e].amount;
+    }
+    EXPECT_GT(fetched, 0);
+    EXPECT_LE(fetched, larder.GetCapacity() - wanted);
+    EXPECT_TRUE(RunUntil(240.0f, [&] { return head->HasEnoughFood() && head->HasEnoughFuel(); }));
 }

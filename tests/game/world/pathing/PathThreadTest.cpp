@@ -1,6 +1,7 @@
 #include "world/pathing/PathThread.h"
 
 #include "system/Application.h"
+#include "system/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +375,11 @@ TEST(PathThreadTest, StreamOfChangesAndRequestsMatchesASingleThreadReplay)
             Pending request{thread.RequestPath(cell, goal), {}, 1 + static_cast<int32_t>(random() % 300)};
             request.expected = Replay(replay, cell, goal, request.max);
             if (random() % 10 == 0)
-                ++dropped;  // never taken: its slot stays reserved
+            {
+                // Given up while the worker may be publishing it: its slot comes back.
+                thread.ReleasePath(request.handle);
+                ++dropped;
+            }
             else
                 pending.push_back(std::move(request));
         }
@@ -424,7 +429,54 @@ TEST(PathThreadTest, StreamOfChangesAndRequestsMatchesASingleThreadReplay)
     thread.WaitForIdle();
     EXPECT_GT(checked, 500);
     EXPECT_GT(dropped, 40);
-    EXPECT_GE(thread.GetSlotCount(), dropped);
+    // Every slot is free again: as many requests as there are slots take them all.
+    const int32_t slots = thread.GetSlotCount();
+    std::vector<PathHandle> again;
+    for (int32_t i = 0; i < slots; ++i)
+        again.push_back(thread.RequestPath(0, 1));
+    EXPECT_EQ(slots, thread.GetSlotCount());
+    for (PathHandle& handle : again)
+        thread.ReleasePath(handle);
+    thread.WaitForIdle();
+}
+
+// A request given up before its path is taken gives its slot and its cells back, whether its answer is there yet or
+// still to come: a thousand released once every slot is free leave the slot array and the heap as they were, and
+// the released tickets are dead.
+TEST(PathThreadTest, ReleasedRequestsGiveTheirSlotsAndCellsBack)
+{
+    auto thread = MakeThread(std::vector<std::string>(16, std::string(16, '.')));
+    constexpr int32_t Requests = 1000;
+    constexpr int32_t Corner = 16 * 16 - 1;
+    // A thousand requests out at once, then taken: the slot array at its full size and every slot free.
+    std::vector<PathHandle> held;
+    for (int32_t i = 0; i < Requests; ++i)
+        held.push_back(thread->RequestPath(0, Corner));
+    for (PathHandle& handle : held)
+        EXPECT_EQ(31u, Take(*thread, handle).size());
+    thread->WaitForIdle();
+    const int32_t slots = thread->GetSlotCount();
+    const int32_t heap = System::MemoryAllocator::Get()->GetBytesInUse();
+
+    // Released at once (mostly before the worker answers) or once ready, alternately.
+    for (int32_t i = 0; i < Requests; ++i)
+    {
+        PathHandle handle = thread->RequestPath(0, Corner);
+        const PathHandle ticket = handle;
+        if (i % 2 == 1)
+            AwaitReady(*thread, handle);
+        thread->ReleasePath(handle);
+        EXPECT_EQ(PathHandle(), handle);
+        EXPECT_FALSE(thread->IsPathReady(ticket));
+    }
+    thread->WaitForIdle();
+    EXPECT_EQ(slots, thread->GetSlotCount());
+    EXPECT_EQ(heap, System::MemoryAllocator::Get()->GetBytesInUse());
+
+    // A dead or empty ticket is only reset.
+    PathHandle none;
+    thread->ReleasePath(none);
+    EXPECT_EQ(PathHandle(), none);
 }
 
 TEST(PathThreadTest, InSynchronousModeAPathIsReadyWhenAskedForAfterWhatWasQueuedBefore)

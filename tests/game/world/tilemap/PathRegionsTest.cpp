@@ -76,12 +76,47 @@ TEST_F(TileMapTest, RouteLengthsAddTruncatedCentreDistances)
     EXPECT_EQ(goal, ids[5]);
     EXPECT_EQ(0, regions.GetRouteLength(start, start));
 
-    // Regions without a route between them: length 0.
+    // Regions without a route between them: no route, not a length.
     std::vector<std::string> picture = AllBlocked(16);
     picture[1][1] = '.';
     picture[14][14] = '.';
     PictureMap(16, picture);
-    EXPECT_EQ(0, map->GetPathRegions()->GetRouteLength(map->GetPathRegion(At(1, 1)), map->GetPathRegion(At(14, 14))));
+    EXPECT_EQ(PathRegions::NoRoute,
+              map->GetPathRegions()->GetRouteLength(map->GetPathRegion(At(1, 1)), map->GetPathRegion(At(14, 14))));
+}
+
+// A pocket of ground joined to the rest only by a diagonal step onto its block's last column is one connectivity
+// region with the open ground, but its path region has no route out. It is no route, cached as such, and ranks
+// behind every place there is a route to, however far (not at 0, ahead of all of them).
+TEST_F(TileMapTest, RegionsWithoutARouteAreNoRouteAndRankBehindEveryRoute)
+{
+    // The right half open; in the left half's first block the pocket (5, 3)-(6, 3) and the tile (7, 4) on the
+    // block's last column, which touches the pocket diagonally and the open half beside it.
+    std::vector<std::string> picture = AllBlocked(16);
+    for (int32_t y = 0; y < 16; ++y)
+        picture[y].replace(8, 8, 8, '.');
+    picture[3][5] = '.';
+    picture[3][6] = '.';
+    picture[4][7] = '.';
+    PictureMap(16, picture);
+    const int32_t from = At(12, 4);
+    const int32_t pocket = At(6, 3);
+    const int32_t yonder = At(15, 15);
+    ASSERT_TRUE(map->IsReachable(TileMap::WalkableTypes, from, pocket));
+    ASSERT_NE(map->GetPathRegion(pocket), map->GetPathRegion(At(7, 4)));
+
+    EXPECT_EQ(TileMap::NoRoute, map->GetPathDistance(from, pocket));
+    EXPECT_EQ(TileMap::NoRoute,
+              map->GetRouteCache()->Find(map->GetPathRegion(from), map->GetPathRegion(pocket)));
+    // Answered again from the cache.
+    EXPECT_EQ(TileMap::NoRoute, map->GetPathDistance(pocket, from));
+    EXPECT_EQ(TileMap::NoRoute, map->GetReachableDistance(from, pocket));
+
+    const int32_t route = map->GetPathDistance(from, yonder);
+    ASSERT_GT(route, 1);
+    EXPECT_EQ(route, map->GetReachableDistance(from, yonder));
+    EXPECT_EQ(16 + 6, map->GetTravelDistance(from, pocket));
+    EXPECT_LT(map->GetTravelDistance(from, yonder), map->GetTravelDistance(from, pocket));
 }
 
 TEST_F(TileMapTest, OneFlippedTileRebuildsItsBlockAndRelinksTheBlocksAround)

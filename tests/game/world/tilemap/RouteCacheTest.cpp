@@ -10,7 +10,7 @@ namespace
 TEST(RouteCacheTest, EntriesLiveForTheExpiryAndKeepTheirAgeWhenStoredAgain)
 {
     RouteCache cache(RouteCacheTestExpiry);
-    EXPECT_EQ(-1, cache.Find(3, 5));
+    EXPECT_EQ(RouteCache::Missing, cache.Find(3, 5));
     cache.Update(System::Time(30.0f));
     cache.Store(3, 5, 40);  // stored at 30 s
     cache.Update(System::Time(100.0f));
@@ -22,11 +22,11 @@ TEST(RouteCacheTest, EntriesLiveForTheExpiryAndKeepTheirAgeWhenStoredAgain)
     cache.Update(System::Time(20.0f));  // 150 s: exactly 120 s old
     EXPECT_EQ(50, cache.Find(5, 3));
     cache.Update(System::Time(int64_t(1)));
-    EXPECT_EQ(-1, cache.Find(5, 3));
+    EXPECT_EQ(RouteCache::Missing, cache.Find(5, 3));
     EXPECT_EQ(9, cache.Find(2, 7));
     EXPECT_EQ(1, cache.GetCount());
     cache.Update(System::Time(120.0f));
-    EXPECT_EQ(-1, cache.Find(2, 7));
+    EXPECT_EQ(RouteCache::Missing, cache.Find(2, 7));
     EXPECT_EQ(cache.GetReadPosition(), cache.GetWritePosition());
 }
 
@@ -43,10 +43,10 @@ TEST(RouteCacheTest, AFullRingEvictsTheOldestEntry)
 
     cache.Store(0, -7, 3);
     EXPECT_EQ(live, cache.GetCount());
-    EXPECT_EQ(-1, cache.Find(1, 0));
+    EXPECT_EQ(RouteCache::Missing, cache.Find(1, 0));
     EXPECT_EQ(1, cache.Find(2, 0));
     EXPECT_EQ(3, cache.Find(-7, 0));
     cache.Store(0, -8, 4);
-    EXPECT_EQ(-1, cache.Find(2, 0));
+    EXPECT_EQ(RouteCache::Missing, cache.Find(2, 0));
     EXPECT_EQ(2, cache.GetReadPosition());
 }

@@ -323,9 +323,11 @@ TEST_F(TileMapTest, BoatAndUniformPathsBlockUntilTheirAnswer)
     PictureMap(16, {"################", "~~~~~DD~~~######", "################"});
     map->SetTileType(At(5, 1), TileMap::BoatFootprint);
     std::vector<int32_t> cells(TileMap::BoatPathCells);
+    const uint32_t walkingMask = SettledGrid().GetPassableMask();
     EXPECT_EQ(10, map->FindBoatPath(At(0, 1), At(9, 1), cells.data()));
     EXPECT_EQ(At(5, 1), cells[5]);
-    EXPECT_EQ(TileMap::BoatTypes, SettledGrid().GetPassableMask());
+    // The boat's mask was the search's own: the grid's is as it was.
+    EXPECT_EQ(walkingMask, SettledGrid().GetPassableMask());
     EXPECT_EQ(0, map->FindBoatPath(At(0, 1), At(10, 1), cells.data()));
 
     // Steps along the axes only, every tile alike: a path from corner to corner of a 4 x 4 square, whereas with the
@@ -362,7 +364,7 @@ TEST_F(TileMapTest, PathDistancesComeFromRegionsAndTheCache)
     const int32_t ra = map->GetPathRegion(a);
     const int32_t rb = map->GetPathRegion(distant);
     ASSERT_NE(ra, rb);
-    EXPECT_EQ(-1, map->GetRouteCache()->Find(ra, rb));
+    EXPECT_EQ(RouteCache::Missing, map->GetRouteCache()->Find(ra, rb));
     const int32_t length = map->GetPathDistance(a, distant);
     EXPECT_EQ(map->GetPathRegions()->GetRouteLength(ra, rb), length);
     EXPECT_GT(length, 1);
@@ -373,7 +375,8 @@ TEST_F(TileMapTest, PathDistancesComeFromRegionsAndTheCache)
 
     // Across the wall: unreachable, and the travel distance falls back to size + the straight distance.
     const int32_t across = At(14, 1);
-    EXPECT_EQ(-1, map->GetPathDistance(a, across));
+    EXPECT_EQ(TileMap::NoRoute, map->GetPathDistance(a, across));
+    EXPECT_EQ(TileMap::NoRoute, map->GetReachableDistance(a, across));
     EXPECT_EQ(16 + 13, map->GetTravelDistance(a, across));
     EXPECT_EQ(length == 0 ? 0 : 77, map->GetTravelDistance(a, distant));
 }
@@ -398,9 +401,11 @@ TEST_F(TileMapTest, NearbyPathRegionsAreSearchedRingByRing)
     PictureMap(16, picture);
     EXPECT_EQ(map->GetPathRegion(At(11, 8)), map->FindNearbyPathRegion(At(8, 8)));
     EXPECT_EQ(-1, map->FindNearbyPathRegion(At(7, 8)));
-    // A blocked end counts as reachable, but without a region near it there is no distance.
-    EXPECT_EQ(-1, map->GetPathDistance(At(7, 8), At(11, 8)));
+    // A blocked end counts as reachable, but without a region near it there is no distance: the place is kept, ranked
+    // behind the measured ones.
+    EXPECT_EQ(TileMap::NoPathRegion, map->GetPathDistance(At(7, 8), At(11, 8)));
     EXPECT_EQ(16 + 4, map->GetTravelDistance(At(7, 8), At(11, 8)));
+    EXPECT_EQ(16 + 4, map->GetReachableDistance(At(7, 8), At(11, 8)));
 }
 
 TEST_F(TileMapTest, CoverageCountersWrapAndTotalsChangeOncePerCall)
