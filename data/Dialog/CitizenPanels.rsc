@@ -56,51 +56,51 @@
     <Child><TextDescription id="textName" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
         alignment="TopLeft" paddingLeft="32" paddingTop="4"/></Child>
     <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="age" alignment="TopLeft"
-        paddingLeft="170" paddingTop="4"/></Child>
+        paddingLeft="160" paddingTop="24"/></Child>
     <Child><NumberDescription id="numberAge" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft"
-        paddingLeft="206" paddingTop="4"/></Child>
+        paddingLeft="190" paddingTop="24"/></Child>
     <Child><TextDescription id="textProfession" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
         alignment="TopLeft" paddingLeft="10" paddingTop="24"/></Child>
     <Child><TextDescription id="textEducatedYes" font="Font/Body.rsc" stringTable=":texts" textName="educated"
-        alignment="TopLeft" paddingLeft="130" paddingTop="24"/></Child>
-    <Child><TextDescription id="textEducatedNo" font="Font/Body.rsc" stringTable=":texts" textName="uneducated"
-        alignment="TopLeft" paddingLeft="130" paddingTop="24"/></Child>
-    <Child><TextDescription id="textClothing" font="Font/Body.rsc" stringTable=":clothing" textName="none"
         alignment="TopLeft" paddingLeft="10" paddingTop="44"/></Child>
+    <Child><TextDescription id="textEducatedNo" font="Font/Body.rsc" stringTable=":texts" textName="uneducated"
+        alignment="TopLeft" paddingLeft="10" paddingTop="44"/></Child>
+    <Child><TextDescription id="textClothing" font="Font/Body.rsc" stringTable=":clothing" textName="none"
+        alignment="TopLeft" paddingLeft="10" paddingTop="64"/></Child>
     <Child><TextDescription id="textTool" font="Font/Body.rsc" stringTable=":tools" textName="none"
         alignment="TopLeft" paddingLeft="130" paddingTop="44"/></Child>
     <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="health" alignment="TopLeft"
-        paddingLeft="10" paddingTop="66"/></Child>
-    <Child><GroupDescription id="heartsRow" alignment="TopLeft" paddingLeft="100" paddingTop="64">
+        paddingLeft="10" paddingTop="88"/></Child>
+    <Child><GroupDescription id="heartsRow" alignment="TopLeft" paddingLeft="100" paddingTop="86">
       <Child description="Dialog/Hearts.rsc:groupHearts"/>
     </GroupDescription></Child>
     <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="happiness" alignment="TopLeft"
-        paddingLeft="10" paddingTop="88"/></Child>
-    <Child><GroupDescription id="starsRow" alignment="TopLeft" paddingLeft="100" paddingTop="86">
+        paddingLeft="10" paddingTop="110"/></Child>
+    <Child><GroupDescription id="starsRow" alignment="TopLeft" paddingLeft="100" paddingTop="108">
       <Child description="Dialog/Stars.rsc:groupStars"/>
     </GroupDescription></Child>
     <Child><TextDescription id="textNameIs" font="Font/Body.rsc" stringTable=":texts" textName="nameIs"
-        alignment="TopLeft" paddingLeft="10" paddingTop="112"/></Child>
+        alignment="TopLeft" paddingLeft="10" paddingTop="134"/></Child>
     <Child><TextDescription id="textAction" font="Font/Body.rsc" stringTable=":actions" textName="leisure"
-        alignment="TopLeft" paddingLeft="10" paddingTop="130"/></Child>
+        alignment="TopLeft" paddingLeft="10" paddingTop="152"/></Child>
     <Child><ButtonDescription id="buttonHome" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
         disabled="Dialog/EntityWindow.rsc:titleDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF"
-        pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="10" paddingTop="160"
+        pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="10" paddingTop="176"
         minWidth="70" minHeight="22">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="home" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonProfession" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
         disabled="Dialog/EntityWindow.rsc:titleDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF"
-        pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="86" paddingTop="160"
+        pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="86" paddingTop="176"
         minWidth="70" minHeight="22">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="work" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>
     <Child><ButtonDescription id="buttonFollow" normal="Dialog/EntityWindow.rsc:titleFace"
         hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
         disabled="Dialog/EntityWindow.rsc:titleDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF"
-        pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="162" paddingTop="160"
+        pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="162" paddingTop="176"
         minWidth="70" minHeight="22">
       <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="follow" alignment="MiddleCenter"/></Label>
     </ButtonDescription></Child>

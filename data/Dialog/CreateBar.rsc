@@ -21,7 +21,7 @@
         <Child><ImageDescription id="imageIcon" width="40" height="40" alignment="TopLeft" paddingLeft="10"
             paddingTop="10" flags="mouseTransparent"/></Child>
         <Child><TextDescription id="textTitle" font="Font/Body.rsc" stringTable=":texts" textName="param"
-            alignment="TopLeft" paddingLeft="58" paddingTop="8" flags="mouseTransparent"/></Child>
+            alignment="TopLeft" paddingLeft="58" paddingRight="10" paddingTop="8" flags="mouseTransparent"/></Child>
         <Child><TextDescription id="textSize" font="Font/Body.rsc" stringTable=":texts" textName="param"
             alignment="TopRight" paddingRight="10" paddingTop="8" color="0xFFD8D0B8"
             flags="hidden | mouseTransparent"/></Child>
@@ -37,7 +37,8 @@
               color="0xFFD8D0B8" flags="hidden | mouseTransparent"/></Item>
         </RibbonDescription></Child>
         <Child><TextDescription id="textStatus" font="Font/Body.rsc" stringTable=":texts" textName="param"
-            alignment="BottomLeft" paddingLeft="10" paddingBottom="8" flags="hidden | mouseTransparent"/></Child>
+            alignment="BottomLeft" paddingLeft="10" paddingRight="10" paddingBottom="8"
+            flags="hidden | mouseTransparent"/></Child>
       </GroupDescription>
     </Root>
     <Controller class="BuildRequirementUI"/>

@@ -85,14 +85,14 @@
     <Controller class="ToolUI"/>
     <Controller class="DebugUI"/>
     <Root>
-      <GroupDescription id="debugRoot" alignment="TopLeft" minWidth="630" minHeight="470">
+      <GroupDescription id="debugRoot" alignment="TopLeft" minWidth="700" minHeight="470">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
         <Child><ImageDescription id="borderTitle" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonDisabledCenter"
-            width="622" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
+            width="692" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
         <Child><TextDescription id="labelTitle" font="Font/Body.rsc" stringTable=":texts" textName="title"
             alignment="TopLeft" paddingLeft="12" paddingTop="11" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" normal="Dialog/EntityWindow.rsc:titleFace" hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace" disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
@@ -228,101 +228,101 @@
         </CheckDescription></Child>
         <Child><SliderDescription id="sliderDay" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="44">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="44">
           <ValueDisplay><TextDescription font="Font/Body.rsc" stringTable=":months" textName="m0" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="day" alignment="TopLeft" paddingLeft="230" paddingTop="46" flags="mouseTransparent"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="sunR" alignment="TopLeft" paddingLeft="230" paddingTop="72" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueSunR" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="70">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="70">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="sunG" alignment="TopLeft" paddingLeft="230" paddingTop="94" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueSunG" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="92">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="92">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="sunB" alignment="TopLeft" paddingLeft="230" paddingTop="116" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueSunB" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="114">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="114">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="sunH" alignment="TopLeft" paddingLeft="230" paddingTop="138" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueSunH" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="136">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="136">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="sunP" alignment="TopLeft" paddingLeft="230" paddingTop="160" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueSunP" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="158">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="158">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="ambR" alignment="TopLeft" paddingLeft="230" paddingTop="182" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueAmbR" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="180">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="180">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="ambG" alignment="TopLeft" paddingLeft="230" paddingTop="204" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueAmbG" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="202">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="202">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="ambB" alignment="TopLeft" paddingLeft="230" paddingTop="226" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueAmbB" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="224">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="224">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fogR" alignment="TopLeft" paddingLeft="230" paddingTop="248" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueFogR" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="246">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="246">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fogG" alignment="TopLeft" paddingLeft="230" paddingTop="270" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueFogG" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="268">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="268">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fogB" alignment="TopLeft" paddingLeft="230" paddingTop="292" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueFogB" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="290">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="290">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fogN" alignment="TopLeft" paddingLeft="230" paddingTop="314" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueFogN" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="312">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="312">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fogF" alignment="TopLeft" paddingLeft="230" paddingTop="336" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueFogF" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="334">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="334">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fogM" alignment="TopLeft" paddingLeft="230" paddingTop="358" flags="mouseTransparent"/></Child>
         <Child><SliderDescription id="valueFogM" sheet="Dialog/SpriteSheet.rsc" trackLeft="ButtonDisabledLeft"
             trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter" thumbHover="ButtonHoverCenter"
-            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="296" paddingTop="356">
+            trackOffset="6" minWidth="150" minHeight="20" alignment="TopLeft" paddingLeft="320" paddingTop="356">
           <ValueDisplay><NumberDescription font="Font/Body.rsc" numberType="Integer" alignment="MiddleLeft"/></ValueDisplay>
         </SliderDescription></Child>
-        <Child><ImageDescription id="imageColorSun" sheet="Dialog/SpriteSheet.rsc" sprite="White" width="20" height="20" alignment="TopLeft" paddingLeft="452" paddingTop="70"/></Child>
-        <Child><ImageDescription id="imageColorAmb" sheet="Dialog/SpriteSheet.rsc" sprite="White" width="20" height="20" alignment="TopLeft" paddingLeft="452" paddingTop="180"/></Child>
-        <Child><ImageDescription id="imageColorFog" sheet="Dialog/SpriteSheet.rsc" sprite="White" width="20" height="20" alignment="TopLeft" paddingLeft="452" paddingTop="246"/></Child>
+        <Child><ImageDescription id="imageColorSun" sheet="Dialog/SpriteSheet.rsc" sprite="White" width="20" height="20" alignment="TopLeft" paddingLeft="550" paddingTop="70"/></Child>
+        <Child><ImageDescription id="imageColorAmb" sheet="Dialog/SpriteSheet.rsc" sprite="White" width="20" height="20" alignment="TopLeft" paddingLeft="550" paddingTop="180"/></Child>
+        <Child><ImageDescription id="imageColorFog" sheet="Dialog/SpriteSheet.rsc" sprite="White" width="20" height="20" alignment="TopLeft" paddingLeft="550" paddingTop="246"/></Child>
         <Child><ComboDescription id="comboWeather" normal="Dialog/NewGame.rsc:comboFace" hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace" disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item" label=":comboLabel"
             alignment="TopLeft" paddingLeft="230" paddingTop="386" minWidth="140" minHeight="22"/></Child>
         <Child><ComboDescription id="drawCombo" normal="Dialog/NewGame.rsc:comboFace" hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace" disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list" item="Dialog/Combo.rsc:item" label=":comboLabel"
-            alignment="TopLeft" paddingLeft="380" paddingTop="386" minWidth="140" minHeight="22"/></Child>
+            alignment="TopLeft" paddingLeft="450" paddingTop="386" minWidth="140" minHeight="22"/></Child>
         <Child><ButtonDescription id="buttonSave" normal="Dialog/EntityWindow.rsc:titleFace" hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace" disabled="Dialog/EntityWindow.rsc:titleDisabledFace"
             normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="230" paddingTop="414" minWidth="100" minHeight="22">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="buttonSave" alignment="MiddleCenter"/></Label>
@@ -331,20 +331,20 @@
             normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6" disabledColor="0x80FFFFFF" alignment="TopLeft" paddingLeft="336" paddingTop="414" minWidth="100" minHeight="22">
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="buttonMenuScene" alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="batches" alignment="TopLeft" paddingLeft="484" paddingTop="44" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberBatches" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="560" paddingTop="44"/></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="drawCalls" alignment="TopLeft" paddingLeft="484" paddingTop="66" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberDrawCalls" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="560" paddingTop="66"/></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="triangles" alignment="TopLeft" paddingLeft="484" paddingTop="88" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberTriangles" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="560" paddingTop="88"/></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="vertices" alignment="TopLeft" paddingLeft="484" paddingTop="110" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberVertices" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="560" paddingTop="110"/></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fps" alignment="TopLeft" paddingLeft="484" paddingTop="132" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberFPS" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="560" paddingTop="132"/></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="frameMs" alignment="TopLeft" paddingLeft="484" paddingTop="154" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberFrameMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="560" paddingTop="154"/></Child>
-        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="totalMs" alignment="TopLeft" paddingLeft="484" paddingTop="176" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberTotalMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="560" paddingTop="176"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="batches" alignment="TopLeft" paddingLeft="580" paddingTop="44" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberBatches" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="44"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="drawCalls" alignment="TopLeft" paddingLeft="580" paddingTop="66" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberDrawCalls" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="66"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="triangles" alignment="TopLeft" paddingLeft="580" paddingTop="88" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberTriangles" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="88"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="vertices" alignment="TopLeft" paddingLeft="580" paddingTop="110" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberVertices" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="110"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fps" alignment="TopLeft" paddingLeft="580" paddingTop="132" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberFPS" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="132"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="frameMs" alignment="TopLeft" paddingLeft="580" paddingTop="154" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberFrameMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="656" paddingTop="154"/></Child>
+        <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="totalMs" alignment="TopLeft" paddingLeft="580" paddingTop="176" flags="mouseTransparent"/></Child>
+        <Child><NumberDescription id="numberTotalMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="656" paddingTop="176"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

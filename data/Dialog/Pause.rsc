@@ -20,7 +20,7 @@
 
   <Dialog flags="modal pausesGame">
     <Root>
-      <GroupDescription alignment="MiddleCenter" minWidth="240" minHeight="485">
+      <GroupDescription alignment="MiddleCenter" minWidth="240">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
@@ -28,60 +28,63 @@
         </Border>
         <Child><TextDescription id="titleText" font="Font/Heading.rsc" stringTable=":texts" textName="title"
             alignment="TopCenter" paddingTop="20"/></Child>
-        <Child><ButtonDescription id="buttonResume" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="70">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="resume"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonSave" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="115">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="save"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonLoad" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="160">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="load"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonMap" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="205">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="town"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonMenu" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="250">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="menu"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonOptions" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="295">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="options"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonGoal" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="340">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="goals"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonAchievement" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="385">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="achievements"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
-        <Child><ButtonDescription id="buttonQuit" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
-            pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" alignment="TopCenter" paddingTop="430">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
-              alignment="MiddleCenter"/></Label>
-        </ButtonDescription></Child>
+        <!-- The buttons one below another: a hidden one leaves no gap. -->
+        <Child><RibbonDescription id="menuButtons" vertical="true" spacing="13" alignment="TopCenter" paddingTop="70" paddingBottom="23">
+          <Item><ButtonDescription id="buttonResume" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="resume"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonSave" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="save"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonLoad" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="load"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonMap" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="town"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonMenu" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="menu"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonOptions" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="options"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonGoal" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="goals"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonAchievement" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="achievements"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+          <Item><ButtonDescription id="buttonQuit" normal="Dialog/MainMenu.rsc:buttonFace" hover="Dialog/MainMenu.rsc:buttonHoverFace"
+              pressed="Dialog/MainMenu.rsc:buttonPressedFace" disabled="Dialog/MainMenu.rsc:buttonDisabledFace"
+              normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
+            <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="quit"
+                alignment="MiddleCenter"/></Label>
+          </ButtonDescription></Item>
+        </RibbonDescription></Child>
       </GroupDescription>
     </Root>
   </Dialog>

@@ -6,25 +6,32 @@
        citizen. -->
   <StringTable id="texts">
     <Entry name="title"></Entry>
-    <Entry name="close">X</Entry>
+    <Entry name="closeTip">Close</Entry>
     <Entry name="parameter">@0</Entry>
     <Entry name="next">&gt;</Entry>
     <Entry name="jobs">/</Entry>
   </StringTable>
 
-  <ButtonDescription id="countUp" normal="Dialog/EntityWindow.rsc:titleFace"
-      hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="16" minHeight="11"
-      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
-    <Label><TextDescription font="Font/Body.rsc" stringTable="Dialog/BuildingPanels.rsc:texts" textName="plus"
-        alignment="MiddleCenter"/></Label>
+  <!-- The spinners' step buttons, half a row high each (more above, less below): flat faces of the sheet's button
+       pieces with an arrow mark. -->
+  <ImageDescription id="stepFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonCenter" width="16" height="11"/>
+  <ImageDescription id="stepHoverFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonHoverCenter" width="16"
+      height="11"/>
+  <ImageDescription id="stepPressedFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonPressedCenter" width="16"
+      height="11"/>
+  <ImageDescription id="stepDisabledFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonDisabledCenter" width="16"
+      height="11"/>
+  <ButtonDescription id="countUp" normal=":stepFace" hover=":stepHoverFace" pressed=":stepPressedFace"
+      disabled=":stepDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
+      disabledColor="0x80FFFFFF" minWidth="16" minHeight="11">
+    <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="StepUpMark" width="8" height="5"
+        alignment="MiddleCenter" flags="mouseTransparent"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="countDown" normal="Dialog/EntityWindow.rsc:titleFace"
-      hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-      disabled="Dialog/EntityWindow.rsc:titleDisabledFace" minWidth="16" minHeight="11"
-      normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
-    <Label><TextDescription font="Font/Body.rsc" stringTable="Dialog/BuildingPanels.rsc:texts" textName="minus"
-        alignment="MiddleCenter"/></Label>
+  <ButtonDescription id="countDown" normal=":stepFace" hover=":stepHoverFace" pressed=":stepPressedFace"
+      disabled=":stepDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
+      disabledColor="0x80FFFFFF" minWidth="16" minHeight="11">
+    <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="StepDownMark" width="8" height="5"
+        alignment="MiddleCenter" flags="mouseTransparent"/></Label>
   </ButtonDescription>
   <LabelDescription id="professionLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       iconWidth="16" iconHeight="16" minWidth="120" minHeight="22" toolTipDialog="Dialog/ToolTip.rsc"/>
@@ -65,25 +72,26 @@
   <Dialog>
     <Controller class="ToolUI"/>
     <Root>
-      <GroupDescription id="professionsRoot" alignment="MiddleCenter" minWidth="620" minHeight="420">
+      <GroupDescription id="professionsRoot" alignment="MiddleCenter" minWidth="620">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
-        <Child><GroupDescription id="borderTitle" alignment="TopLeft" minWidth="620" minHeight="40"/></Child>
+        <Child><ImageDescription id="borderTitle" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonDisabledCenter"
+            width="612" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
         <Child><TextDescription id="labelTitle" font="Font/Body.rsc" stringTable=":texts" textName="title"
-            alignment="TopCenter" paddingTop="12" flags="mouseTransparent"/></Child>
+            alignment="TopLeft" paddingLeft="12" paddingTop="11" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" normal="Dialog/EntityWindow.rsc:titleFace"
             hover="Dialog/EntityWindow.rsc:titleHoverFace" pressed="Dialog/EntityWindow.rsc:titlePressedFace"
-            disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopRight" paddingRight="10"
-            paddingTop="10" minWidth="22" minHeight="22"
-            normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
-          <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
-              alignment="MiddleCenter"/></Label>
+            disabled="Dialog/EntityWindow.rsc:titleDisabledFace" alignment="TopRight" paddingRight="7"
+            paddingTop="7" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
+            disabledColor="0x80FFFFFF" toolTipDialog="Dialog/ToolTip.rsc" toolTipTable=":texts" toolTipName="closeTip">
+          <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="CloseMark" width="16" height="16"
+              alignment="MiddleCenter" flags="mouseTransparent"/></Label>
         </ButtonDescription></Child>
-        <Child><GroupDescription id="pageMain" alignment="TopLeft" paddingLeft="20" paddingTop="48" minWidth="580"
-            minHeight="360"/></Child>
+        <Child><GroupDescription id="pageMain" alignment="TopLeft" paddingLeft="20" paddingTop="44" paddingBottom="12"
+            minWidth="580" minHeight="300"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

@@ -62,6 +62,8 @@
   <Sprite name="CloseMark" picture="SpriteSheet/CloseMark.png"/>
   <Sprite name="PinMark" picture="SpriteSheet/PinMark.png"/>
   <Sprite name="CenterMark" picture="SpriteSheet/CenterMark.png"/>
+  <Sprite name="StepUpMark" picture="SpriteSheet/StepUpMark.png"/>
+  <Sprite name="StepDownMark" picture="SpriteSheet/StepDownMark.png"/>
   <Sprite name="SaveLoadEmpty" picture="SpriteSheet/SaveLoadEmpty.png"/>
   <Sprite name="SaveCorrupt" picture="SpriteSheet/SaveCorrupt.png"/>
 </SpriteSheet>

@@ -148,8 +148,8 @@
   <LabelDescription id="professionLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       iconWidth="14" iconHeight="14" alignment="MiddleLeft" minWidth="200" minHeight="15"
       toolTipDialog="Dialog/ToolTip.rsc"/>
-  <!-- The professions' rows are a line of text high: the spinner's buttons (up above, down below) and the visit
-       button have flat faces of the sheet's button pieces, the edit no border. -->
+  <!-- The professions' rows are a line of text high: the spinner's buttons (up above, down below, each with its
+       arrow) and the visit button have flat faces of the sheet's button pieces, the edit no border. -->
   <ImageDescription id="stepFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonCenter" width="16" height="7"/>
   <ImageDescription id="stepHoverFace" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonHoverCenter" width="16"
       height="7"/>
@@ -159,10 +159,16 @@
       height="7"/>
   <ButtonDescription id="countUp" normal=":stepFace" hover=":stepHoverFace" pressed=":stepPressedFace"
       disabled=":stepDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
-      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7"/>
+      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7">
+    <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="StepUpMark" width="8" height="5"
+        alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+  </ButtonDescription>
   <ButtonDescription id="countDown" normal=":stepPressedFace" hover=":stepHoverFace" pressed=":stepFace"
       disabled=":stepDisabledFace" normalColor="0xFFFFFFFF" hoverColor="0xFFFFFFFF" pressedColor="0xFFD8DEE6"
-      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7"/>
+      disabledColor="0x80FFFFFF" minWidth="16" minHeight="7">
+    <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="StepDownMark" width="8" height="5"
+        alignment="MiddleCenter" flags="mouseTransparent"/></Label>
+  </ButtonDescription>
   <SpinnerDescription id="workerCount" incrementButton=":countUp" decrementButton=":countDown" increment="1"
       alignment="MiddleLeft" minWidth="70" minHeight="15">
     <NumberEdit><NumberEditDescription font="Font/Body.rsc" maxLength="4" minimum="0" maximum="9999"
@@ -182,38 +188,45 @@
   </ButtonDescription>
   <LabelDescription id="kindLabel" font="Font/Body.rsc" stringTable=":texts" textName="unknown" iconWidth="24"
       iconHeight="24" alignment="MiddleLeft" minWidth="190" minHeight="28" color="0xFF808080"/>
-  <ButtonDescription id="tabStatistics" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
-      pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+  <!-- The tabs' faces, narrower than the menus' buttons: the six tabs stand within the report's width. -->
+  <BorderDescription id="tabFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonTopLeft" top="ButtonTop"
+      topRight="ButtonTopRight" left="ButtonLeft" center="ButtonCenter" right="ButtonRight"
+      bottomLeft="ButtonBottomLeft" bottom="ButtonBottom" bottomRight="ButtonBottomRight" minWidth="96"
+      minHeight="32"/>
+  <BorderDescription id="tabHoverFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonHoverTopLeft"
+      top="ButtonHoverTop" topRight="ButtonHoverTopRight" left="ButtonHoverLeft" center="ButtonHoverCenter"
+      right="ButtonHoverRight" bottomLeft="ButtonHoverBottomLeft" bottom="ButtonHoverBottom"
+      bottomRight="ButtonHoverBottomRight" minWidth="96" minHeight="32"/>
+  <BorderDescription id="tabPressedFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonPressedTopLeft"
+      top="ButtonPressedTop" topRight="ButtonPressedTopRight" left="ButtonPressedLeft" center="ButtonPressedCenter"
+      right="ButtonPressedRight" bottomLeft="ButtonPressedBottomLeft" bottom="ButtonPressedBottom"
+      bottomRight="ButtonPressedBottomRight" minWidth="96" minHeight="32"/>
+  <ButtonDescription id="tabStatistics" normal=":tabFace" hover=":tabHoverFace" pressed=":tabPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
       pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabStatistics"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="tabGraphs" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
-      pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+  <ButtonDescription id="tabGraphs" normal=":tabFace" hover=":tabHoverFace" pressed=":tabPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
       pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabGraphs"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="tabInventory" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
-      pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+  <ButtonDescription id="tabInventory" normal=":tabFace" hover=":tabHoverFace" pressed=":tabPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
       pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabInventory"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="tabProduction" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
-      pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+  <ButtonDescription id="tabProduction" normal=":tabFace" hover=":tabHoverFace" pressed=":tabPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
       pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabProduction"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="tabProfessions" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
-      pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+  <ButtonDescription id="tabProfessions" normal=":tabFace" hover=":tabHoverFace" pressed=":tabPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
       pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabProfessions"
         alignment="MiddleCenter"/></Label>
   </ButtonDescription>
-  <ButtonDescription id="tabAgriculture" normal="Dialog/SaveLoad.rsc:buttonFace" hover="Dialog/SaveLoad.rsc:buttonHoverFace"
-      pressed="Dialog/SaveLoad.rsc:buttonPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
+  <ButtonDescription id="tabAgriculture" normal=":tabFace" hover=":tabHoverFace" pressed=":tabPressedFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
       pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="tabAgriculture"
         alignment="MiddleCenter"/></Label>
@@ -224,14 +237,15 @@
     <Controller class="EntityUI"/>
     <Controller class="TownHallUI"/>
     <Root>
-      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="664" minHeight="598">
+      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="264" minHeight="266">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
         <Child><ImageDescription id="borderTitle" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonDisabledCenter"
-            width="656" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
+            width="256" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingRight="4" paddingTop="4"
+            flags="fillWidth"/></Child>
         <Child><TextDescription id="labelTitle" font="Font/Body.rsc" stringTable=":texts" textName="title"
             alignment="TopLeft" paddingLeft="12" paddingTop="11" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" normal="Dialog/EntityWindow.rsc:titleFace"
@@ -262,7 +276,7 @@
         <Child><GroupDescription id="statusIcons" alignment="TopLeft" paddingLeft="10" paddingTop="36" minWidth="244"
             minHeight="20"/></Child>
         <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingRight="12" paddingTop="58"
-            paddingBottom="6" minWidth="640" minHeight="534" initialPage="0">
+            paddingBottom="6" minWidth="240" minHeight="200" initialPage="0">
           <Child><GroupDescription id="pageMain" minWidth="640" minHeight="534">
             <Child><TabDescription id="tabs" alignment="TopLeft" paddingTop="88" minWidth="640"
                 minHeight="446" margin="6">
@@ -324,22 +338,23 @@
 
               <Tab button=":tabGraphs"><Container><GroupDescription id="pageGraphs" minWidth="628" minHeight="396"
                   alignment="TopLeft">
-                <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="span"
-                    alignment="TopLeft" paddingLeft="12" paddingTop="12"/></Child>
-                <Child><ComboDescription id="timeCombo" normal="Dialog/NewGame.rsc:comboFace"
+                <!-- The span and the series shown, one after another. -->
+                <Child><RibbonDescription id="graphChoice" alignment="TopLeft" paddingLeft="12" paddingTop="8" spacing="10">
+                  <Item><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="span"
+                      alignment="MiddleLeft"/></Item>
+                  <Item><ComboDescription id="timeCombo" normal="Dialog/NewGame.rsc:comboFace"
                     hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace"
                     disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
                     pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list"
-                    item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable="Dialog/StringTable.rsc:graphYears" alignment="TopLeft"
-                    paddingLeft="60" paddingTop="8" minWidth="130" minHeight="22"/></Child>
-                <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="show"
-                    alignment="TopLeft" paddingLeft="210" paddingTop="12"/></Child>
-                <Child><ComboDescription id="graphCombo" normal="Dialog/NewGame.rsc:comboFace"
+                    item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable="Dialog/StringTable.rsc:graphYears" alignment="MiddleLeft" minWidth="130" minHeight="22"/></Item>
+                  <Item><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="show"
+                      alignment="MiddleLeft"/></Item>
+                  <Item><ComboDescription id="graphCombo" normal="Dialog/NewGame.rsc:comboFace"
                     hover="Dialog/NewGame.rsc:comboHoverFace" pressed="Dialog/NewGame.rsc:comboPressedFace"
                     disabled="Dialog/NewGame.rsc:comboDisabledFace" normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF"
                     pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list"
-                    item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable="Dialog/StringTable.rsc:graphTypes" alignment="TopLeft"
-                    paddingLeft="260" paddingTop="8" minWidth="300" minHeight="22"/></Child>
+                    item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable="Dialog/StringTable.rsc:graphTypes" alignment="MiddleLeft" minWidth="300" minHeight="22"/></Item>
+                </RibbonDescription></Child>
                 <Child><GraphDescription id="graphData" plotWidth="480" plotHeight="200" tickLength="4"
                     sheet="Dialog/SpriteSheet.rsc" line="White" color="0xFF8896A8" alignment="TopLeft" paddingLeft="60"
                     paddingTop="44"/></Child>
@@ -488,9 +503,9 @@
               </GroupDescription></Container></Tab>
             </TabDescription></Child>
           </GroupDescription></Child>
-          <Child><GroupDescription id="pageUnused" minWidth="640" minHeight="534"/></Child>
-          <Child><GroupDescription id="pageConstruction" minWidth="640" minHeight="534"/></Child>
-          <Child><GroupDescription id="pageRemoval" minWidth="640" minHeight="534">
+          <Child><GroupDescription id="pageUnused" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageConstruction" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageRemoval" minWidth="240" minHeight="200">
             <Child><TextDescription id="removalText" font="Font/Body.rsc" stringTable=":texts" textName="removal"
                 alignment="TopLeft" paddingLeft="10" paddingTop="10"/></Child>
           </GroupDescription></Child>

@@ -122,14 +122,15 @@
     <Controller class="EntityUI"/>
     <Controller class="TradeUI"/>
     <Root>
-      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="664" minHeight="596">
+      <GroupDescription id="windowRoot" alignment="TopLeft" minWidth="264" minHeight="266">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
               bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
         </Border>
         <Child><ImageDescription id="borderTitle" sheet="Dialog/SpriteSheet.rsc" sprite="ButtonDisabledCenter"
-            width="656" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingTop="4"/></Child>
+            width="256" height="28" color="0xFFFFFFFF" alignment="TopLeft" paddingLeft="4" paddingRight="4" paddingTop="4"
+            flags="fillWidth"/></Child>
         <Child><TextDescription id="labelTitle" font="Font/Body.rsc" stringTable=":texts" textName="title"
             alignment="TopLeft" paddingLeft="12" paddingTop="11" flags="mouseTransparent"/></Child>
         <Child><ButtonDescription id="buttonClose" normal="Dialog/EntityWindow.rsc:titleFace"
@@ -160,7 +161,7 @@
         <Child><GroupDescription id="statusIcons" alignment="TopLeft" paddingLeft="10" paddingTop="36" minWidth="244"
             minHeight="20"/></Child>
         <Child><PageDescription id="pages" alignment="TopLeft" paddingLeft="12" paddingRight="12" paddingTop="58"
-            paddingBottom="6" minWidth="640" minHeight="532" initialPage="0">
+            paddingBottom="6" minWidth="240" minHeight="200" initialPage="0">
           <Child><GroupDescription id="pageMain" minWidth="640" minHeight="532">
             <Child><TabDescription id="tradeTabs" alignment="TopLeft" paddingTop="88" minWidth="640"
                 minHeight="444" margin="6">
@@ -283,9 +284,9 @@
               </GroupDescription></Container></Tab>
             </TabDescription></Child>
           </GroupDescription></Child>
-          <Child><GroupDescription id="pageUnused" minWidth="640" minHeight="532"/></Child>
-          <Child><GroupDescription id="pageConstruction" minWidth="640" minHeight="532"/></Child>
-          <Child><GroupDescription id="pageRemoval" minWidth="640" minHeight="532">
+          <Child><GroupDescription id="pageUnused" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageConstruction" minWidth="240" minHeight="200"/></Child>
+          <Child><GroupDescription id="pageRemoval" minWidth="240" minHeight="200">
             <Child><TextDescription id="removalText" font="Font/Body.rsc" stringTable=":texts" textName="removal"
                 alignment="TopLeft" paddingLeft="10" paddingTop="10"/></Child>
           </GroupDescription></Child>

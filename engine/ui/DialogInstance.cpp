@@ -354,7 +354,11 @@ namespace UI
                                     _root->GetLeftPad(), _root->GetRightPad(), _root->GetTopPad(),
                                     _root->GetBottomPad(), x, y, placedWidth, placedHeight,
                                     (flags & Element::FlagFillWidth) != 0, (flags & Element::FlagFillHeight) != 0);
-        _root->ComputeLayout(x, y, x + w, y + h);
+        // The root is granted its padded box, which starts its padding before the placed corner: a frame over that
+        // box covers the padding on every side and stays on the screen where the placement keeps the root.
+        const int32_t boxLeft = x - _root->GetLeftPad();
+        const int32_t boxTop = y - _root->GetTopPad();
+        _root->ComputeLayout(boxLeft, boxTop, boxLeft + w, boxTop + h);
     }
 
     void DialogInstance::GetScreenUnits(int32_t& width, int32_t& height) const

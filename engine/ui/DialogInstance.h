@@ -162,7 +162,7 @@ namespace UI
         // the children, oldest first, with that state.
         void Update(const System::Time& time, UserInterface* ui, Element::UpdateState& state);
         // OnUpdateLayout, then the root placed by its own rule in the rectangle, shifted by the corners, and laid
-        // out with its padded size.
+        // out in its padded box (the placed corner less the root's left and top padding, with its padded size).
         void ComputeLayout(int32_t left, int32_t top, int32_t right, int32_t bottom);
         // Moves the laid-out dialog so that the root's upper left corner is at (x, y) (pixels when scaled, units
         // otherwise), kept on the screen: a root larger than the screen gets a negative corner.

@@ -70,6 +70,9 @@ PIN_NEEDLE_END = 15.0
 CENTER_RING = (5.0, 6.3)
 CENTER_DOT = 1.8
 CENTER_TICK_HALF_WIDTH = 0.8
+# The marks of a spinner's small step buttons: a triangle pointing up (more) or down (less), as high as the buttons.
+STEP_MARK = (8, 5)
+STEP_TRIANGLE = [(0.5, 4.5), (4.0, 0.5), (7.5, 4.5)]
 
 
 def inside_polygon(polygon, x, y):
@@ -198,6 +201,12 @@ def center_mark():
     return render(MARK, MARK, colour_at)
 
 
+def step_mark(up):
+    width, height = STEP_MARK
+    triangle = STEP_TRIANGLE if up else [(x, height - y) for x, y in STEP_TRIANGLE]
+    return render(width, height, lambda x, y: MARK_COLOR if inside_polygon(triangle, x, y) else None)
+
+
 def cut(rows, left, top, width, height):
     return [row[left:left + width] for row in rows[top:top + height]]
 
@@ -232,6 +241,8 @@ def pieces():
     yield "CloseMark", close_mark()
     yield "PinMark", pin_mark()
     yield "CenterMark", center_mark()
+    yield "StepUpMark", step_mark(True)
+    yield "StepDownMark", step_mark(False)
 
 
 def main():

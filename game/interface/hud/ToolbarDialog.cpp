@@ -390,7 +390,10 @@ void ToolbarDialog::PlaceSubToolbar(ToolbarDialog* sub, UI::Element* button) con
     subRoot->GetPaddedSize(width, height);
     const int32_t screenWidth = GetUserInterface()->GetUIWidth();
     const int32_t buttonCentre = (button->GetLayoutLeft() + button->GetLayoutRight()) / 2;
-    const int32_t right = std::max(0, screenWidth - buttonCentre - width / 2);
+    // Centred over its button, but no further right than the screen's left edge allows: a bar wider than twice the
+    // way from the button to that edge would pass it.
+    const int32_t barWidth = width - subRoot->GetLeftPad() - subRoot->GetRightPad();
+    const int32_t right = std::max(0, std::min(screenWidth - buttonCentre - width / 2, screenWidth - barWidth));
     // Above the whole row of buttons, its padding included: a bar lying over the row would hide its top and let
     // presses there through to the buttons beneath.
     int32_t rowWidth = 0;

@@ -30,7 +30,7 @@ class TutorialInstance : public Object::Internal
 
 public:
     // The tutorial window's place: this far left of the display's right edge, at the description windows' row.
-    static constexpr int32_t WindowOffsetFromRight = 464;
+    static constexpr int32_t WindowOffsetFromRight = 344;
     static constexpr int32_t NotStarted = -1;
 
     // No tutorial, step -1.

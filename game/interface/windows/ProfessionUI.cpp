@@ -90,6 +90,15 @@ void ProfessionUI::BuildTable()
         indices.Insert(profession, i);
     }
     counts.SetCount(n);
+    // The blocks past the professions show nothing: no nameless row of controls.
+    for (int32_t i = n; table != nullptr; ++i)
+    {
+        const int32_t b = BlockCell(i, table->GetRowCount(), table->GetColumnCount());
+        if (b < 0)
+            break;
+        for (int32_t cell = 0; cell < BlockColumns; ++cell)
+            PanelElements::Show(PanelElements::ChildAs<UI::Element>(table, b + cell), false);
+    }
 }
 
 void ProfessionUI::OnUpdate(const System::Time&)

@@ -22,7 +22,7 @@ class Profession;
 // worker limits of the profession's active work places; hidden for the laborers) and the button that shows the
 // profession's next citizen. The laborers' count cannot be edited; another profession grows only by the laborers
 // there are (AddWorker) and shrinks back into them (DemoteWorker). Counted are adults who attend no school. A block
-// that does not fit the table is left out.
+// that does not fit the table is left out; the table's blocks past the professions are hidden.
 class ProfessionUI : public UI::DialogController
 {
     REFLECTED_TYPE(ProfessionUI);

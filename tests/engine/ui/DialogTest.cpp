@@ -779,6 +779,28 @@ TEST(DialogTest, LayoutUpperLeftAndCursorLookup)
         EXPECT_EQ(point.cursor, cursors.GetMouseCursorIndex(point.x, point.y)) << point.x << "," << point.y;
 }
 
+// A padded root is laid out in its padded box: moved to the screen's lower right corner, its content keeps its
+// padding from the edges and the box (which a frame covers) ends at them.
+TEST(DialogTest, APaddedRootKeepsItsPaddingAtTheScreensEdge)
+{
+    const Video::Device* device = Video::Device::Get();
+    ASSERT_NE(nullptr, device);
+    const int32_t width = device->GetWidth();
+    const int32_t height = device->GetHeight();
+    UI::UserInterface ui;
+    BoxElement* root = TestBox("padded", 40, 30);
+    root->SetPadding(6, 8, 4, 2);
+    NoteDialog dialog(&ui, root, nullptr, nullptr, nullptr, 0);
+    dialog.ComputeLayout(0, 0, width, height);
+    dialog.SetUpperLeft(width, height, false);
+    dialog.ComputeLayout(0, 0, width, height);
+    EXPECT_EQ(width - 40 - 6 - 8, dialog.GetLeftCorner());
+    EXPECT_EQ(width - 8, root->GetLayoutRight());
+    EXPECT_EQ(height - 2, root->GetLayoutBottom());
+    EXPECT_EQ(dialog.GetLeftCorner() + 6, root->GetLayoutLeft());
+    EXPECT_EQ(dialog.GetTopCorner() + 4, root->GetLayoutTop());
+}
+
 // A root whose minimum size exceeds what it holds is placed as the box it is laid out in: centred, it stays centred
 // and on the screen, and a child at its lower right corner lies at the box's corner. A root its content fills is
 // placed by that content as before.

@@ -2,6 +2,7 @@
 // layout pass following the game's speed, pause, tool and town, the buttons' events, the nested bars' chain, and
 // the hot key tool tip.
 #include "../tools/ToolControllerFixture.h"
+#include "game/interface/LayoutFaults.h"
 
 #include "application/GlobalResources.h"
 #include "economy/TownManager.h"
@@ -540,4 +541,33 @@ TEST_F(ToolbarDialogTest, TheHotKeyToolTipNamesTheButtonsKey)
         EXPECT_EQ(keyId >= 0 ? name : System::String(), toolTip->GetParameter(1));
         EXPECT_EQ(keyId >= 0 ? name : System::String(), hotKey->GetParameter(0));
     }
+}
+
+// A nested bar wider than twice the way from its button to the screen's left edge stands at that edge: on a screen
+// as narrow as the root bar, the bar over its first button.
+TEST_F(ToolbarDialogTest, AWideNestedBarStaysOnTheScreen)
+{
+    Toolbar* nested = Node(L"nested", ToolbarSubToolbar, {});
+    Toolbar* root = Node(L"root", ToolbarSubToolbar, {nested});
+    for (int32_t i = 0; i < ToolbarCells; ++i)
+    {
+        nested->childEntries.Add(Node((L"wide" + std::to_wstring(i)).c_str(), ToolbarPause));
+        if (i > 0)
+            root->childEntries.Add(Node((L"rest" + std::to_wstring(i)).c_str(), ToolbarPause));
+    }
+    ToolbarDialog* bar = Open(root);
+    int32_t width = 0, height = 0;
+    bar->GetRoot()->GetPaddedSize(width, height);
+    const LayoutFaults::DeviceSize narrow(width, 600);
+    ui.Update(ToolbarFrame);
+
+    Press(bar, 0);
+    ToolbarDialog* opened = bar->GetOpenSubToolbar();
+    ASSERT_NE(nullptr, opened);
+    ui.Update(ToolbarFrame);
+    const UI::Element* button = bar->GetEntryElement(0);
+    ASSERT_LT(button->GetLayoutLeft() + button->GetLayoutRight(), opened->GetRoot()->GetLayoutWidth())
+        << "the bar is wider than twice the way from its button to the edge";
+    EXPECT_EQ(0, opened->GetRoot()->GetLayoutLeft());
+    EXPECT_LE(opened->GetRoot()->GetLayoutRight(), width);
 }

@@ -51,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -286,6 +287,19 @@ TEST_F(MenuWindowsTest, ThePauseMenuFollowsTheKindOfGame)
         ASSERT_EQ(1, menu->GetChildren().GetCount()) << "the build's version";
         EXPECT_EQ(Dialog(MainMenuDialog::BuildIdDialogPath), (*menu->GetChildren().GetFirst())->GetDialog());
         ui.Update(MenuWindowsFrame);
+        // The shown buttons stand one below another at one pitch: a hidden one leaves no gap.
+        std::vector<int32_t> tops;
+        for (int32_t id = 0; id < MainMenuDialog::ButtonCount; ++id)
+        {
+            const wchar_t* name = MainMenuDialog::GetButtonName(id);
+            const UI::ButtonElement* button = name != nullptr ? Named<UI::ButtonElement>(*menu, name) : nullptr;
+            if (button != nullptr && button->IsVisible())
+                tops.push_back(button->GetLayoutTop());
+        }
+        std::sort(tops.begin(), tops.end());
+        ASSERT_GE(tops.size(), 3u);
+        for (size_t i = 2; i < tops.size(); ++i)
+            EXPECT_EQ(tops[1] - tops[0], tops[i] - tops[i - 1]) << c.scenario << " button " << i;
 
         Press(*menu, MainMenuDialog::ButtonResume);
         ui.Update(MenuWindowsFrame);

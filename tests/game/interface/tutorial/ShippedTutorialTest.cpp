@@ -3,6 +3,7 @@
 // house on the yellow rectangle (open ground of the scenario's map) until a house stands, a save reloads at the step's
 // resume point with the tutorial's rules, the speed step ends the tutorial and meets the scenario; Quit leads back to
 // the main menu.
+#include "game/interface/LayoutFaults.h"
 #include "game/town/TownScenario.h"
 
 #include "achievement/AchievementInstance.h"
@@ -37,6 +38,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifdef FindWindow
 #undef FindWindow
@@ -271,4 +273,50 @@ TEST_F(ShippedTutorialTest, QuitLeadsBackToTheMenu)
     delete loading->GetTarget();
     delete loading;
     delete start;
+}
+
+// On the smallest screen and on a wide one, the tutorial window at its place shows its steps' texts and pictures
+// apart and leaves the yellow rectangle of the house step in view: the player sees where to build.
+TEST_F(ShippedTutorialTest, TheWindowLeavesTheRectangleInView)
+{
+    int32_t index = -1;
+    const Scenario* scenario = TutorialScenario(index);
+    ASSERT_NE(nullptr, scenario);
+    for (const auto& [width, height] : {std::pair<int32_t, int32_t>{800, 600}, {1280, 720}})
+    {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const LayoutFaults::DeviceSize screen(width, height);
+        GameLoop& game = ShippedDataGameLoop::Run(
+            new GameLoop(nullptr, index, scenario->townName, scenario->seed, scenario->mapSizeIndex,
+                         scenario->disasters, scenario->mapGenerator.Get(), scenario->terrainGenerator.Get(),
+                         scenario->climateGenerator.Get()));
+        game.tileMap->GetPathThread()->SetSynchronous(true);
+        TutorialInstance* runner = Runner();
+        ASSERT_NE(nullptr, runner);
+        Frame(2);
+        ASSERT_NE(nullptr, runner->GetTutorialUI());
+        EXPECT_EQ(std::vector<std::string>{}, LayoutFaults::Find(*runner->GetWindow(), width, height)) << "welcome";
+        runner->GetTutorialUI()->nextButton->SetFlagsOnOff(UI::Element::FlagActivated, 0);
+        Frame(3);
+        ASSERT_EQ(1, runner->GetStep());
+        EXPECT_EQ(std::vector<std::string>{}, LayoutFaults::Find(*runner->GetWindow(), width, height)) << "house";
+        const ToolController& tools = *game.toolController;
+        const int32_t n = game.tileMap->GetSize();
+        Math::Vector3 corners[ToolController::TileCornerCount];
+        const int32_t count = ToolController::GetTileCorners(tools.requiredStart % n, tools.requiredStart / n,
+                                                             tools.requiredEnd % n, tools.requiredEnd / n, corners);
+        Volume::Rectangle square;
+        ASSERT_TRUE(ToolController::GetScreenRect(count, corners, square)) << "the rectangle is on the screen";
+        const UI::Element* window = runner->GetWindow()->GetRoot();
+        const LayoutFaults::Box windowBox = LayoutFaults::LayoutBox(*window);
+        const LayoutFaults::Box squareBox{static_cast<int32_t>(square.MinCorner().AsFloat2()[0]),
+                                          static_cast<int32_t>(square.MinCorner().AsFloat2()[1]),
+                                          static_cast<int32_t>(square.MaxCorner().AsFloat2()[0]) + 1,
+                                          static_cast<int32_t>(square.MaxCorner().AsFloat2()[1]) + 1};
+        EXPECT_FALSE(windowBox.Overlaps(squareBox))
+            << LayoutFaults::Describe(*window, windowBox) << " covers the rectangle at " << squareBox.left << ","
+            << squareBox.top << "-" << squareBox.right << "," << squareBox.bottom;
+        loop->Shutdown();
+        loop.reset();
+    }
 }

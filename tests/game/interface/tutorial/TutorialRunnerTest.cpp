@@ -75,7 +75,7 @@ TEST_F(TutorialRunnerTest, TheStartRemembersTheWindowAndSetsTheTutorialRulesForG
     EXPECT_EQ(GameLoop::RuleNoFire | 0x100u | 0x400u, game->ruleFlags);
     auto entry = controller->descriptionWindows.Find(tutorial->windowDescription.Get());
     ASSERT_TRUE(entry.IsValid());
-    EXPECT_EQ(Video::Device::Get()->GetWidth() - 464, entry->value.x);
+    EXPECT_EQ(Video::Device::Get()->GetWidth() - TutorialInstance::WindowOffsetFromRight, entry->value.x);
     EXPECT_EQ(32, entry->value.y);
     EXPECT_TRUE(entry->value.open);
     EXPECT_FALSE(runner.IsFinished());

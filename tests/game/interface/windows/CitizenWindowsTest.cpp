@@ -481,6 +481,44 @@ TEST_F(CitizenWindows, StorageListsTheGoodsHeldByNameAndHidesTheRest)
     }
 }
 
+namespace
+{
+    // The professions table of the rows and columns, each cell of a block of its kind.
+    void FillProfessionTable(UI::TableElement& table, int32_t rows, int32_t columns)
+    {
+        table.SetSize(rows, columns);
+        for (int32_t row = 0; row < rows; ++row)
+        {
+            for (int32_t column = 0; column < columns; ++column)
+            {
+                UI::Element* cell = nullptr;
+                switch (column % ProfessionUI::BlockColumns)
+                {
+                case ProfessionUI::CellLabel:
+                    cell = new UI::LabelElement();
+                    break;
+                case ProfessionUI::CellSpinner:
+                {
+                    UI::SpinnerElement* spinner = new UI::SpinnerElement();
+                    spinner->AddChild(new UI::NumberEditElement());
+                    spinner->AddChild(new UI::ButtonElement());
+                    spinner->AddChild(new UI::ButtonElement());
+                    cell = spinner;
+                    break;
+                }
+                case ProfessionUI::CellJobs:
+                    cell = new UI::NumberElement();
+                    break;
+                default:
+                    cell = new UI::ButtonElement();
+                    break;
+                }
+                table.SetChild(cell, row, column);
+            }
+        }
+    }
+}
+
 TEST_F(CitizenWindows, ProfessionsTableFillsBlocksAndMovesLaborers)
 {
     Profession* smith = Listed();
@@ -491,36 +529,7 @@ TEST_F(CitizenWindows, ProfessionsTableFillsBlocksAndMovesLaborers)
     Listed();
     UI::GroupElement* root = new UI::GroupElement();
     UI::TableElement* table = Add<UI::TableElement>(root, L"content");
-    table->SetSize(2, 12);
-    for (int32_t row = 0; row < 2; ++row)
-    {
-        for (int32_t column = 0; column < 12; ++column)
-        {
-            UI::Element* cell = nullptr;
-            switch (column % 5)
-            {
-            case ProfessionUI::CellLabel:
-                cell = new UI::LabelElement();
-                break;
-            case ProfessionUI::CellSpinner:
-            {
-                UI::SpinnerElement* spinner = new UI::SpinnerElement();
-                spinner->AddChild(new UI::NumberEditElement());
-                spinner->AddChild(new UI::ButtonElement());
-                spinner->AddChild(new UI::ButtonElement());
-                cell = spinner;
-                break;
-            }
-            case ProfessionUI::CellJobs:
-                cell = new UI::NumberElement();
-                break;
-            default:
-                cell = new UI::ButtonElement();
-                break;
-            }
-            table->SetChild(cell, row, column);
-        }
-    }
+    FillProfessionTable(*table, 2, 12);
     ASSERT_EQ(5, professions->professions.GetCount());
     EXPECT_EQ(0, ProfessionUI::BlockCell(0, 2, 12));
     EXPECT_EQ(12, ProfessionUI::BlockCell(1, 2, 12));
@@ -592,4 +601,29 @@ TEST_F(CitizenWindows, ProfessionsTableFillsBlocksAndMovesLaborers)
     EXPECT_EQ(town.GetCitizen(seen[3])->Profession.Get(), laborer);
     (void)baker;
     (void)unseen;
+}
+
+// The blocks of a table larger than the list show nothing: no row of controls without a profession's name.
+TEST_F(CitizenWindows, ProfessionsTableHidesTheBlocksNoProfessionFills)
+{
+    // Rows of 3 and 10 columns: six blocks for the laborer and two listed professions.
+    Listed();
+    Listed();
+    UI::GroupElement* root = new UI::GroupElement();
+    UI::TableElement* table = Add<UI::TableElement>(root, L"content");
+    FillProfessionTable(*table, 3, 10);
+    ASSERT_EQ(3, professions->professions.GetCount());
+    ProfessionUI* panel = Open<ProfessionUI>(nullptr, root);
+    panel->OnOpened();
+    for (int32_t block = 0; block < 6; ++block)
+    {
+        const int32_t first = ProfessionUI::BlockCell(block, 3, 10);
+        ASSERT_GE(first, 0);
+        for (int32_t cell = 0; cell < ProfessionUI::BlockColumns; ++cell)
+        {
+            // The laborer's spacer and jobs are hidden as ever.
+            const bool laborersOwn = block == 0 && (cell == ProfessionUI::CellHidden || cell == ProfessionUI::CellJobs);
+            EXPECT_EQ(block >= 3 || laborersOwn, IsHidden(table->Child(first + cell))) << block << " " << cell;
+        }
+    }
 }
