@@ -69,11 +69,6 @@ public:
     // elapsed: the game time since the entity's previous tick.
     virtual void Tick(const System::Time& elapsed) {}
     virtual void UpdateFrame() {}
-    // Once the whole saved game has been read, before any AfterLoad: whether the links the component keeps with other
-    // objects are held on their other sides too (a home that lists its residents, a herd its animals). A component that
-    // answers false refuses the save, so that nothing is played into a link that one side would drop and the other
-    // keep after its object is gone. True here.
-    virtual bool LinksAgree() const { return true; }
     // Every component, once the whole saved game has been read.
     virtual void AfterLoad() {}
     // A sibling's news, through ComponentEntity::BroadcastEvent; every component gets it.
@@ -86,6 +81,11 @@ public:
     virtual void ToggleControl(int32_t control) {}
     // A message from a citizen's action, sent by the entity named.
     virtual void OnMessage(int32_t message, ComponentEntity* sender, int32_t first, int32_t second) {}
+    // Once the whole saved game has been read, before any AfterLoad (after the operations above, whose slots keep
+    // their order): whether the links the component keeps with other objects are held on their other sides too (a
+    // home that lists its residents, a herd its animals). A component that answers false refuses the save, so that
+    // nothing is played into a link that one side would drop and the other keep after its object is gone. True here.
+    virtual bool LinksAgree() const { return true; }
 
     // Set by the entity right after it creates the component; the component keeps its entity for good.
     ComponentEntity* entity;

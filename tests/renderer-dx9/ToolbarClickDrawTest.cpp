@@ -47,6 +47,8 @@ namespace
     // The four directions along the map's axes, and how many tiles the view moves away from the site at most.
     constexpr float ClickRunSteps[4][2] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
     constexpr int32_t ClickRunMostTilesAway = 16;
+    // Pixels the footprint's lowest clicked point keeps above the open bars.
+    constexpr float ClickRunSiteClearance = 24.0f;
     // Frames over which the calendar's pace is measured.
     constexpr int32_t ClickRunPaceFrames = 10;
     // How far the window's middle may lie beside the site's middle on the screen (the site's box is not symmetric
@@ -163,9 +165,19 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
             run.Frame(false);
         // Then the view moves away from the camera, so that the site stands low on the screen with room above it
         // for its window: the target becomes the point up the screen from the site that shows a quarter of the
-        // screen above it.
+        // screen above it, the site staying clear above the open bars (a click on a bar is the bar's).
         Math::Vector2 siteOnScreen;
         ASSERT_TRUE(game->camera->WorldToScreen(ground(middleX, middleY), siteOnScreen));
+        const float barsTop =
+            static_cast<float>(std::min(homesBar->GetRoot()->GetLayoutTop(), barRoot.GetLayoutTop())) * scale;
+        // The click goes to the footprint's first tile, which may stand lower than the middle.
+        Math::Vector2 firstOnScreen;
+        ASSERT_TRUE(game->camera->WorldToScreen(
+            ground(static_cast<float>(siteX) + 0.5f, static_cast<float>(siteY) + 0.5f), firstOnScreen));
+        const float lowest = std::max(siteOnScreen.Y().AsFloat(), firstOnScreen.Y().AsFloat());
+        // (Half the room: the view's slant moves near points further down than the rise measured here.)
+        const float mostRise =
+            std::min(static_cast<float>(_device->GetHeight() / 4), (barsTop - ClickRunSiteClearance - lowest) / 2);
         Math::Vector3 lowTarget = ground(middleX, middleY);
         float bestRise = 0.0f;
         for (const auto& step : ClickRunSteps)
@@ -178,7 +190,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
                 if (!game->camera->WorldToScreen(point, onScreen))
                     break;
                 const float rise = siteOnScreen.Y().AsFloat() - onScreen.Y().AsFloat();
-                if (rise > bestRise && rise <= static_cast<float>(_device->GetHeight() / 4))
+                if (rise > bestRise && rise <= mostRise)
                 {
                     bestRise = rise;
                     lowTarget = point;
@@ -200,6 +212,7 @@ TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAnd
         // The placement tool puts the footprint's first tile under the pointer.
         const Math::Vector3 firstTile = ground(static_cast<float>(siteX) + 0.5f, static_cast<float>(siteY) + 0.5f);
         ASSERT_TRUE(ScreenOf(*game, firstTile, px, py));
+        ASSERT_LT(py, static_cast<int32_t>(barsTop)) << "the site's first tile above the open bars";
         source.mouse.cursorX = px;
         source.mouse.cursorY = py;
         for (int32_t frame = 0; frame < ClickRunSettleFrames; ++frame)

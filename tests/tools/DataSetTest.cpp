@@ -332,10 +332,9 @@ TEST_F(DataSet, EveryTextsParametersArePassedByItsCode)
          {{L"parameter", 1}, {L"clothed", 1}, {L"educated", 1}, {L"usedPast", 1}, {L"producedPast", 1}}},
         {L"Dialog/TradePost.rsc:texts",
          {{L"parameter", 1}, {L"merchant", 2}, {L"tooMuch", 1}, {L"notEnough", 1}, {L"order", 2}}},
-        // A kind's placement messages take its name; its window's status text (the second text) a count.
-        {L"Game/Building/Forester.rsc:texts", {{L"ForesterStatus", 1}, {L"PlaceHere", 1}, {L"PlaceNot", 1}}},
-        {L"Game/Building/House.rsc:texts", {{L"HouseStatus", 1}, {L"PlaceHere", 1}, {L"PlaceNot", 1}}},
-        {L"Game/Building/TownHall.rsc:texts", {{L"PlaceHere", 1}, {L"PlaceNot", 1}}},
+        // A kind's window's status text (its toolbar entry's second text) takes a count.
+        {L"Game/Building/Forester.rsc:texts", {{L"ForesterStatus", 1}}},
+        {L"Game/Building/House.rsc:texts", {{L"HouseStatus", 1}}},
         {L"Game/Presentation/StorageYard.rsc:texts", {{L"StorageYardStatus", 1}}},
     };
     // The parameters a text uses: one past the highest "@<digit>" in it, 0 for none.
@@ -370,6 +369,13 @@ TEST_F(DataSet, EveryTextsParametersArePassedByItsCode)
                 ASSERT_GE(index, 0) << Narrow(resource.path) << " has no " << Narrow(entry.entry);
                 passed[static_cast<size_t>(index)] = entry.passed;
             }
+        }
+        // Every building kind's placement messages are the placement tool's, which passes them the kind's name.
+        for (const wchar_t* message : {L"PlaceHere", L"PlaceNot"})
+        {
+            const int32_t index = table->GetIndexFromName(System::String(message));
+            if (index >= 0)
+                passed[static_cast<size_t>(index)] = std::max(passed[static_cast<size_t>(index)], 1);
         }
         for (int32_t i = 0; i < table->GetCount(); ++i)
         {

@@ -17,6 +17,7 @@
     <Description path=":work"/>
     <Description path=":storage"/>
     <Description path=":map"/>
+    <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
