@@ -25,18 +25,24 @@
 # clone) starts from the program's times in SHARD_SEEDS; a program with no times at all runs whole, as one shard.
 #
 # Each shard's time-out follows from its estimated length (see SHARD_TIMEOUT_FACTOR below), and the program is told
-# a limit a little below it, at which it ends its run naming the test that was running.
+# a limit a little below it, at which it ends its run naming the test that was running, and the limit on a stretch
+# without any test ending, at which it names the running test as hung.
 
 cmake_policy(VERSION 3.25)
 
 set(SHARD_TIMES ${SHARD_FOLDER}/shard-times)
 set(SHARD_DEFAULT_STARTUP_MS 3000)
-# A shard's time-out: this many times its estimated length, and never less than the least time-out; a program with no
-# times at all runs whole under the time-out for the unmeasured, which the shard running the unlisted tests also gets. The program itself stops a little earlier (the
-# margin), naming the test it was running (tests/TestTimeLimit.h).
-set(SHARD_TIMEOUT_FACTOR 3)
-set(SHARD_LEAST_TIMEOUT_S 300)
-set(SHARD_UNMEASURED_TIMEOUT_S 1800)
+# A shard's time-out: this many times its estimated length, so that a machine several times slower than the one that
+# measured it (two cores, other work beside it, the 32-bit programs emulated) still ends its run, and never less than
+# the least time-out; a program with no times at all runs whole under the time-out for the unmeasured, which the shard
+# running the unlisted tests also gets (the length CI allows a whole test run). The program itself stops a little
+# earlier (the margin), naming the test it was running (tests/TestTimeLimit.h). A hung test is caught long before
+# that: the program stops when no test has ended for the stall limit, many times the longest single test (about 100 s
+# on x32 measured on two busy cores).
+set(SHARD_TIMEOUT_FACTOR 10)
+set(SHARD_STALL_LIMIT_S 900)
+set(SHARD_LEAST_TIMEOUT_S 1200)
+set(SHARD_UNMEASURED_TIMEOUT_S 5400)
 set(SHARD_LIMIT_MARGIN_S 30)
 
 # "12.345" (seconds) as whole milliseconds.
@@ -240,7 +246,8 @@ function(add_shard index filter cost_ms open)
         set(timeout ${SHARD_UNMEASURED_TIMEOUT_S})
     endif()
     math(EXPR limit "${timeout} - ${SHARD_LIMIT_MARGIN_S}")
-    set(environment "WINEDEBUG=-all" "DUSKHOLD_TEST_TIME_LIMIT=${limit}")
+    set(environment "WINEDEBUG=-all" "DUSKHOLD_TEST_TIME_LIMIT=${limit}"
+        "DUSKHOLD_TEST_STALL_LIMIT=${SHARD_STALL_LIMIT_S}")
     if(NOT filter STREQUAL "")
         list(APPEND environment "GTEST_FILTER=${filter}")
     endif()

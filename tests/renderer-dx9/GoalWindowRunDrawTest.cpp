@@ -3,6 +3,8 @@
 // the Cancel key's pause menu opens the goal window, whose first row shows its met mark, drawn.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "achievement/AchievementInstance.h"
 #include "achievement/GoalInstance.h"
 #include "application/LoopChain.h"
@@ -26,9 +28,7 @@ namespace
 
 TEST_F(GoalWindowRunDrawTest, TheShippedScenariosPopulationGoalShowsMetInTheGoalWindow)
 {
-#if !defined(_WIN64)
-    GTEST_SKIP() << "the 32-bit scenario run is left to the goal windows' game tests";
-#endif
+    X64_ONLY("the 32-bit scenario run is left to the goal windows' game tests");
     ASSERT_TRUE(ShowWithFocus());
     ClickedGame::Session session;
     MenuRun::MenuRunLoop run;

@@ -5,6 +5,7 @@
 #include "Lumivex9Fixture.h"
 
 #include "../tools/ChoiceTestDialogs.h"
+#include "../X64Only.h"
 
 #include "game/application/MenuRunScenario.h"
 
@@ -58,11 +59,9 @@ TEST_F(MenuRunDrawTest, TheMenuRunsOverTheBuiltDataAndStartsAGame)
 // interval.
 TEST_F(MenuRunDrawTest, ATownIsSavedLoadedFromTheMenuAndAutosaved)
 {
-#if !defined(_WIN64)
     // Where 32-bit programs run emulated, drawing two menus and loading two games of the built data takes minutes;
     // the 32-bit game's saves, loads and windows are checked by the game's own tests and the run above.
-    GTEST_SKIP() << "the 32-bit save, load and autosave menu run is left to the game's save and window tests";
-#endif
+    X64_ONLY("the 32-bit save, load and autosave menu run is left to the game's save and window tests");
     ASSERT_TRUE(UseSmallestDisplayMode());
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
     const int32_t bit = cache->AquireLoadBit();

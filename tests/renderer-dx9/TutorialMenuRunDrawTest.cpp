@@ -3,6 +3,8 @@
 // tutorial's rules in force, Next leads to the house step, and Quit to menu brings the main menu back.
 #include "Lumivex9Fixture.h"
 
+#include "../X64Only.h"
+
 #include "game/application/MenuRunScenario.h"
 
 #include "achievement/AchievementInstance.h"
@@ -37,9 +39,7 @@ namespace
 
 TEST_F(TutorialMenuRunDrawTest, TheMenuStartsTheTutorialWhoseWindowLeadsAndQuits)
 {
-#if !defined(_WIN64)
-    GTEST_SKIP() << "the 32-bit tutorial run is left to the tutorial's game tests";
-#endif
+    X64_ONLY("the 32-bit tutorial run is left to the tutorial's game tests");
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
     const int32_t bit = cache->AquireLoadBit();
     {

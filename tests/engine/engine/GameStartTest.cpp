@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "SettingsKeyGuard.h"
+#include "X64Only.h"
 
 #include <gtest/gtest.h>
 
@@ -216,11 +217,9 @@ TEST(GameStartTest, TheProgramRunsFramesUntilItsWindowIsClosed)
 // code 0 and no error.
 TEST(GameStartTest, TheProgramReachesTheMainMenuAndEndsWhenItsWindowIsClosedThere)
 {
-#if !defined(_WIN64)
     // Where 32-bit programs run emulated, drawing the way through the splash, the loading screen and the menu's
     // fade-in takes minutes; the 32-bit menu over the same data is drawn in process by the plug-in's menu run test.
-    GTEST_SKIP() << "the 32-bit program's run to the main menu is left to the plug-in's menu run test";
-#endif
+    X64_ONLY("the 32-bit program's run to the main menu is left to the plug-in's menu run test");
     const std::wstring program = GameProgram();
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(program.c_str()));
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ChildProcess::ProgramFolder() + L"WinData").c_str()));
