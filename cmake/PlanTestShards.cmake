@@ -37,11 +37,11 @@ set(SHARD_DEFAULT_STARTUP_MS 3000)
 # the least time-out; a program with no times at all runs whole under the time-out for the unmeasured, which the shard
 # running the unlisted tests also gets (the length CI allows a whole test run). The program itself stops a little
 # earlier (the margin), naming the test it was running (tests/TestTimeLimit.h). A hung test is caught long before
-# that: the program stops when no test has ended for the stall limit, many times the longest single test (about 100 s
-# on x32 measured on two busy cores).
+# that: the program stops when no test has ended for the stall limit, several times the longest single test (160 s,
+# a 32-bit crash dump test on eight cores of a machine at a load of 30); the least time-out leaves room for it.
 set(SHARD_TIMEOUT_FACTOR 10)
-set(SHARD_STALL_LIMIT_S 900)
-set(SHARD_LEAST_TIMEOUT_S 1200)
+set(SHARD_STALL_LIMIT_S 1200)
+set(SHARD_LEAST_TIMEOUT_S 1800)
 set(SHARD_UNMEASURED_TIMEOUT_S 5400)
 set(SHARD_LIMIT_MARGIN_S 30)
 

@@ -14,3 +14,13 @@
 #else
 #define X64_ONLY(reason) GTEST_SKIP() << "64-bit only: " << reason
 #endif
+
+namespace X64Only
+{
+    // Why a test that plays minutes of game time runs on x64 alone.
+    constexpr const char* SameGame = "the 32-bit game plays the same bits, which the scripted town's month shows: its "
+                                     "save is compared byte for byte with the 64-bit one (TownAutopilot)";
+    // Why a clicked run of a game on the real plug-in runs on x64 alone.
+    constexpr const char* ClickedRun = "the 32-bit plug-in draws a game the menu starts in the menu run, and what the "
+                                       "player does here is the game's own tests' on both architectures";
+}

@@ -5,6 +5,8 @@
 // workshop placed. Each step is read back from the drawn frames.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/GameCamera.h"
 #include "application/LoopChain.h"
 #include "application/MenuLoop.h"
@@ -208,6 +210,7 @@ namespace
 
 TEST_F(BuildBarClickDrawTest, ANewTownFromTheMenuTakesEveryBuildingOfTheBarAHouseAFieldOfItsCropAndAWorkshop)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
     ClickedGame::Session session;
     const Object::ExternalPtr<ComponentDescription> house = session.Load<ComponentDescription>(BarRunHousePath);

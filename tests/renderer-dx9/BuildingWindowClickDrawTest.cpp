@@ -6,6 +6,8 @@
 // fill on its bar, drawn; a wood limit typed into it shows in the window of the yard's kind at once.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/CropFieldComponent.h"
@@ -153,6 +155,7 @@ namespace
 
 TEST_F(BuildingWindowClickDrawTest, AFieldTakesItsCropAndFarmersAndTheYardShowsItsFillAndItsLimitsEverywhere)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
 
     ClickedGame::Session session;

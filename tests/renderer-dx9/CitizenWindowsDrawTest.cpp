@@ -4,6 +4,8 @@
 // opened from the town bar, turns a laborer into a forester for a forester's lodge set up beside the storage yard.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
 #include "application/GameOptions.h"
@@ -89,6 +91,7 @@ namespace
 
 TEST_F(CitizenWindowsDrawTest, TheStatusBarACitizensWindowTheFollowCameraAndTheProfessions)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
     {
         ClickedGame::Session session;

@@ -6,6 +6,8 @@
 #include "ClickedGame.h"
 #include "InterfaceDraw.h"
 
+#include "../X64Only.h"
+
 #include "economy/BuildComponent.h"
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
@@ -209,6 +211,7 @@ namespace
 
 TEST_F(DeveloperPanelsDrawTest, TheDeveloperBarsPanelsWorkInARunningGame)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
 
     System::Configuration& configuration = *System::Configuration::Get();

@@ -6,6 +6,8 @@
 // becomes a bridge; the route tool's tiles show in the route colour.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/GameCamera.h"
 #include "economy/TownManager.h"
 #include "economy/WorkManager.h"
@@ -170,6 +172,7 @@ namespace
 
 TEST_F(DragDrawTest, RoadsFieldsAndRemovalsAreDraggedWithThePointer)
 {
+    X64_ONLY(X64Only::ClickedRun);
     PlayDragGame(L"Dragford",
                  {L"Game/Building/Road.rsc", L"Game/Building/CropField.rsc", L"Game/Toolbar.rsc:removeRoadsTool",
                   L"Game/Toolbar.rsc:clearingTool", L"Game/Building/RemovalMarker.rsc", L"Game/Nature/Conifer.rsc"},
@@ -281,6 +284,7 @@ TEST_F(DragDrawTest, RoadsFieldsAndRemovalsAreDraggedWithThePointer)
 
 TEST_F(DragDrawTest, ABridgeSpanAndARouteAreDrawn)
 {
+    X64_ONLY(X64Only::ClickedRun);
     PlayDragGame(L"Bridgeford", {L"Game/Building/Bridge.rsc", L"Game/Building/Routes.rsc"},
                  [&](MenuRun::MenuRunLoop& run, GameLoop& played, const DragKinds& kinds) {
         GameLoop* game = &played;

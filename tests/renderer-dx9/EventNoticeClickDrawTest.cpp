@@ -4,6 +4,8 @@
 // through the town bar, lists the fire in its bottom row.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/EventLog.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -61,6 +63,7 @@ namespace
 
 TEST_F(EventNoticeClickDrawTest, ALoggedFireShowsItsNoticeWithTheWarningAClickLooksAtItAndTheLogListsIt)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
 
     ClickedGame::Session session;

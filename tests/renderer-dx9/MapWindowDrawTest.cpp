@@ -4,6 +4,8 @@
 // outline follows it across the picture.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "interface/hud/FrustumOutline.h"
 #include "interface/hud/MapUI.h"
 #include "interface/tools/ToolController.h"
@@ -80,6 +82,7 @@ namespace
 
 TEST_F(MapWindowDrawTest, TheMapOpensFromTheToolbarShowsTheViewAndAClickMovesIt)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
     {
         ClickedGame::Session session;

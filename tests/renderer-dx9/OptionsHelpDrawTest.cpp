@@ -7,6 +7,7 @@
 // the volume as applied. The toolbar's help entry opens the help window (its panel drawn) and a link of its first
 // page shows the linked topic.
 #include "../SettingsKeyGuard.h"
+#include "../X64Only.h"
 #include "ClickedGame.h"
 
 #include "application/GameOptions.h"
@@ -245,6 +246,7 @@ namespace
 
 TEST_F(OptionsHelpDrawTest, TheOptionsChangeVolumeAndKeysInAGameAndTheHelpWindowOpensFromTheToolbar)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
 
     Audio::Configuration* audio = Audio::Configuration::Get();

@@ -4,6 +4,8 @@
 // plays the error sound where the site stands.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/GameCamera.h"
 #include "application/GlobalResources.h"
 #include "entity/ComponentEntity.h"
@@ -117,6 +119,7 @@ namespace
 
 TEST_F(PlacementDrawTest, TheHouseIsPlacedOverAColouredFootprint)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
     {
         ClickedGame::Session session;

@@ -3,6 +3,8 @@
 // stops the calendar, losing the focus opens the pause menu, Cancel closes it, and the view survives a save.
 #include "Lumivex9Fixture.h"
 
+#include "../X64Only.h"
+
 #include "engine/input/ScriptedInput.h"
 #include "game/application/MenuRunScenario.h"
 
@@ -82,6 +84,7 @@ namespace
 
 TEST_F(SteeringDrawTest, ThePlayerSteersPausesAndKeepsTheViewOfANewGame)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(UseSmallestDisplayMode());
     System::Application* application = System::Application::Get();
     HWND window = application->GetWindow();

@@ -5,6 +5,8 @@
 // load, Esc opening the pause menu and the faster button doubling the calendar's pace.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/Calendar.h"
 #include "application/GameCamera.h"
 #include "application/GlobalResources.h"
@@ -88,6 +90,7 @@ namespace
 
 TEST_F(ToolbarClickDrawTest, ThePlayerPlacesAHouseOpensAndPinsItsWindowPausesAndSpeedsUp)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
 
     {

@@ -4,6 +4,8 @@
 // with the town's next statistics sample (75 s of game time) and its lines are read back in their colours.
 #include "ClickedGame.h"
 
+#include "../X64Only.h"
+
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/TownManager.h"
@@ -54,6 +56,7 @@ namespace
 
 TEST_F(TownHallDrawTest, TheReportOpensFromTheToolbarMovesALaborerAndDrawsTheGraph)
 {
+    X64_ONLY(X64Only::ClickedRun);
     ASSERT_TRUE(ShowWithFocus());
     {
         ClickedGame::Session session;

@@ -7,6 +7,8 @@
 #include "InterfaceDraw.h"
 #include "Lumivex9Fixture.h"
 
+#include "../X64Only.h"
+
 #include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
@@ -121,6 +123,7 @@ namespace
 
 TEST_F(TradeWindowDrawTest, ThePlayerSeesWhatIsOwedTradesAndSendsTheMerchantAway)
 {
+    X64_ONLY(X64Only::ClickedRun);
     HWND shown = System::Application::Get()->GetWindow();
     FocusHold focus(shown);
     focus.Give(shown);

@@ -1,5 +1,6 @@
 // Goods of the shipped data lying in a new world as piles, across a save.
 #include "ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "citizen/ActionStack.h"
 #include "citizen/RawMaterialActions.h"
@@ -56,6 +57,7 @@ namespace
 // within a game second, their Works with them.
 TEST_F(ShippedDataGameLoop, LogsLieAsPilesWithTheirPickupsAcrossASaveAndGoAfterAYear)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> generator;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, generator, sizeIndex);

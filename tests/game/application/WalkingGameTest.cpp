@@ -1,5 +1,6 @@
 // A citizen of the shipped kind walking across a new world of the shipped data, across a save.
 #include "ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "citizen/CharacterComponent.h"
 #include "citizen/CitizenComponent.h"
@@ -57,6 +58,7 @@ namespace
 // restored walk goes on to arrive within 0.05 of the point, facing along its last leg; its picking mesh follows it.
 TEST_F(ShippedDataGameLoop, ACitizenWalksSixtyTilesAcrossASaveAndArrivesFacingAlongItsLastLeg)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> generator;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, generator, sizeIndex);

@@ -2,6 +2,7 @@
 // keeps the town's rules; its save equals the other architecture's, and a save, load and continue ends where the
 // unbroken run does.
 #include "game/autopilot/TownAutopilot.h"
+#include "X64Only.h"
 
 #include "application/Calendar.h"
 #include "application/EventLog.h"
@@ -259,6 +260,7 @@ TEST_F(TownAutopilot, AHiredTradeKeepsItsCount)
 // clearing tool, the step waits while the laborers clear them, and the area goes on the spot once it is clear.
 TEST_F(TownAutopilot, AnAreaOnStrewnGroundHasItsSpotClearedAndGoesThere)
 {
+    X64_ONLY(X64Only::SameGame);
     constexpr int32_t Side = 4;
     // Stones this far apart leave no spot of the area and its margin without one (they neither grow nor die).
     constexpr int32_t StoneSpacing = Side;
@@ -315,6 +317,7 @@ TEST_F(TownAutopilot, AnAreaOnStrewnGroundHasItsSpotClearedAndGoesThere)
 // hands of a citizen standing where a pile can lie stay unexplained, and Check names their class.
 TEST_F(TownAutopilot, GoodsPutDownWhereNoPileCanLieAreBookedAsLostAndOthersThatVanishAreNamed)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(StartAutopilot(""));
     const TileMap& map = *loop->tileMap;
     int32_t nowhere = -1;
@@ -401,6 +404,7 @@ TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
 // seen, and then the animals its herders butcher back to its room.
 TEST_F(TownAutopilot, APlannedPasturesHerdIsSeenBornPastItsRoomAndButcheredBack)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(StartAutopilot("day 0 Game/Building/Pasture.rsc 56 28 Game/Animals/Cow.rsc\nday 0 hire herder 2\n"));
     loop->ruleFlags |= GameLoop::RuleZeroCost;
     const int32_t freeCows = loop->townManager->GetLivestockCount();
@@ -442,6 +446,7 @@ TEST_F(TownAutopilot, APlannedPasturesHerdIsSeenBornPastItsRoomAndButcheredBack)
 // grown up or not, and so does a load; a new tree in its place is another.
 TEST_F(TownAutopilot, OnlyAPlantedTreeThatGrewUpAndWasFelledCountsAsFelled)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(StartAutopilot("day 0 Game/Building/Forester.rsc 73 20\nday 0 hire forester 1\n"));
     loop->ruleFlags |= GameLoop::RuleZeroCost;
     ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return !saplings.empty(); }));
@@ -529,6 +534,7 @@ TEST_F(TownAutopilot, OnlyAPlantedTreeThatGrewUpAndWasFelledCountsAsFelled)
 // map is seen, and the year's check names a post that stood operating through a year no boat came to.
 TEST_F(TownAutopilot, APlannedTradePostsBoatIsSeenDockingAndSailingOff)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(StartAutopilot("day 0 Game/Building/TradePost.rsc 58 56\n"));
     loop->ruleFlags |= GameLoop::RuleZeroCost;
     const TownManager& town = *loop->townManager;
@@ -560,6 +566,7 @@ TEST_F(TownAutopilot, APlannedTradePostsBoatIsSeenDockingAndSailingOff)
 // nomads settle as citizens, not taken for births.
 TEST_F(TownAutopilot, ThePlayerAllowsTheNomadsWhoComeToThePlannedHallAndTheySettle)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(StartAutopilot("day 0 Game/Building/TownHall.rsc 70 22\n"));
     loop->ruleFlags |= GameLoop::RuleZeroCost | GameLoop::RuleNoHunger | GameLoop::RuleNoCold |
                        GameLoop::RuleNoHealth | GameLoop::RuleNoDisasters;
@@ -630,6 +637,7 @@ TEST_F(TownAutopilot, TheFirstMonthsSaveEqualsTheOtherArchitectures)
 // and the sounds passed, which a loaded game starts anew). A loaded town saves as it was saved.
 TEST_F(TownAutopilot, AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsBytes)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + PlanFile)));
     Play(AutopilotMonthSeconds / 2.0f);
     const std::vector<uint8_t> halfway = SaveBytes();

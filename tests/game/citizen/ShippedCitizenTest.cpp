@@ -3,6 +3,7 @@
 // rates and shows its icons; a save brings every citizen back field by field. The shipped kind decides for itself,
 // with the animations, held items and start goods its tasks use.
 #include "game/application/ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
@@ -75,6 +76,7 @@ namespace
 
 TEST_F(ShippedDataGameLoop, StartCitizensLiveAMonthAndComeBackFromASaveFieldByField)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, terrain, sizeIndex);
@@ -242,6 +244,7 @@ TEST_F(ShippedDataGameLoop, TheShippedCitizenDecidesForItselfWithTheAnimationsIt
 
 TEST_F(ShippedDataGameLoop, TheShippedDiseasesAreNamedAndTheFirstCaseLogsOneOutbreak)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, terrain, sizeIndex);

@@ -1,6 +1,7 @@
 // The town of a new game on the data the build made: its first statistics sample comes with the first update, one
 // more every 75 s; the series count the citizens and their split; a save brings the town's figures back.
 #include "game/application/ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "application/GameLoop.h"
 #include "economy/TownManager.h"
@@ -46,6 +47,7 @@ namespace
 
 TEST_F(ShippedDataGameLoop, TheTownSamplesItsStatisticsEvery75SecondsAndKeepsThemInASave)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, terrain, sizeIndex);

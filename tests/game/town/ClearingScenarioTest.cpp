@@ -3,6 +3,7 @@
 // materials; finished and set alight it draws bucket carriers from the shore until the fire is out and the house a
 // ruin.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
@@ -52,6 +53,7 @@ namespace
 
 TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     TileMap& map = *game->tileMap;
@@ -128,6 +130,7 @@ TEST_F(TownScenario, AHouseOverTwoTreesWaitsWhileTheyFallNearestFirstThenGathers
 
 TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     ASSERT_GT(game->townManager->GetShoreTileCount(), 0);

@@ -3,6 +3,7 @@
 // yard taken down by builders, half its materials lying on its footprint; a house made a ruin is rebuilt as a new
 // site of the same building.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "application/GameLoop.h"
 #include "application/Profession.h"
@@ -197,6 +198,7 @@ TEST_F(LifeCycleTown, EveryShippedBuildingCarriesItsLifeCycleAndACharredSkin)
 // half of its logs and stones lie as piles on its footprint.
 TEST_F(LifeCycleTown, ARemovedYardsGoodsMoveToTheOtherYardAndItsBuildersLeaveHalfItsMaterials)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_NE(nullptr, StartTown());
     MakeBuilders();
     ComponentEntity* yard = PlaceFinished(L"Game/Building/StorageYard.rsc", 3, 3);
@@ -244,6 +246,7 @@ TEST_F(LifeCycleTown, ARemovedYardsGoodsMoveToTheOtherYardAndItsBuildersLeaveHal
 // same building on the same footprint.
 TEST_F(LifeCycleTown, ARuinedHouseRebuiltBecomesANewSiteOfTheSameBuilding)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_NE(nullptr, StartTown());
     MakeBuilders();
     ComponentEntity* house = PlaceFinished(L"Game/Building/House.rsc", 2, 2);

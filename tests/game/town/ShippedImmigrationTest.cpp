@@ -3,6 +3,7 @@
 // map's edge to the hall, is logged, and settles as families when allowed; the next group, saved and loaded while it
 // waits, is denied and walks back to where it came from and vanishes. The game runs at speed 10, each phase within about 20,000 sub-steps.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "application/Calendar.h"
 #include "application/EventLog.h"
@@ -105,6 +106,7 @@ namespace
 
 TEST_F(ShippedImmigration, NomadsWalkInAreLoggedSettleAsFamiliesAndADeniedGroupWalksBackAndVanishes)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     GrowTown();

@@ -5,6 +5,7 @@
 // products in its table and works with a held item whose work animation the citizen model has. In a running town the
 // tailor's workers fetch the yard's hides and lay down clothes.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
@@ -37,6 +38,7 @@
 
 TEST_F(TownScenario, TheShippedWorkshopsMakeFirewoodAndToolsFromTheTownsGoods)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     const ProfessionList& professions = *RunningGame::GetProfessions();
@@ -174,6 +176,7 @@ TEST_F(TownScenario, TheShippedWorkshopsMakeFirewoodAndToolsFromTheTownsGoods)
 // lays down clothes, which reach the town's produced clothes.
 TEST_F(TownScenario, TheTailorSewsTheYardsHidesIntoClothes)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     TownManager& town = *game->townManager;

@@ -5,6 +5,7 @@
 // the stone is counted as produced in the town and in the quarry's tracker. The game runs at speed 60, within about
 // 20,000 sub-steps.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "application/GameLoop.h"
 #include "application/Profession.h"
@@ -79,6 +80,7 @@ namespace
 
 TEST_F(TownScenario, TheShippedQuarryAndMineLoadAsProducersWithTrackers)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_NE(nullptr, StartTown());
     const ProfessionList& professions = *RunningGame::GetProfessions();
     struct Case

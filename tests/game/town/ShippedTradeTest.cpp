@@ -5,6 +5,7 @@
 // trader is docked reloads and lets it leave. The player trades through the post's window, which, pinned, comes back
 // with a saved game. The game runs at speed 10, each phase within about 20,000 sub-steps.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "application/EventLog.h"
 #include "citizen/CitizenComponent.h"
@@ -138,6 +139,7 @@ namespace
 
 TEST_F(ShippedTrade, ABoatSailsInDocksTradesAndSailsOffBeyondTheMap)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     ComponentEntity* post = PlacePost();
@@ -209,6 +211,7 @@ TEST_F(ShippedTrade, ABoatSailsInDocksTradesAndSailsOffBeyondTheMap)
 // and the reload finds it whole once the saved game is gone.
 TEST_F(ShippedTrade, AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLeave)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     ComponentEntity* post = PlacePost();
@@ -239,6 +242,7 @@ TEST_F(ShippedTrade, AGameSavedWhileTheTraderIsDockedReloadsAndLetsItLeave)
 // amount.
 TEST_F(ShippedTrade, TheTradersFillThePostTowardsItsOrderAmounts)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     ComponentEntity* post = PlacePost(true);

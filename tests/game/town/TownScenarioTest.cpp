@@ -2,6 +2,7 @@
 // the storage yard and eat from it, the toolless fetch tools there, and those carrying logs bring them in, until
 // nothing is left reserved.
 #include "game/town/TownScenario.h"
+#include "X64Only.h"
 
 #include "citizen/CitizenAIComponent.h"
 #include "citizen/CitizenComponent.h"
@@ -32,6 +33,7 @@ namespace
 
 TEST_F(TownScenario, TheHungryEatTheToollessFetchToolsAndTheLogsReachTheYard)
 {
+    X64_ONLY(X64Only::SameGame);
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
     const std::vector<CitizenComponent*> citizens = Citizens();

@@ -5,6 +5,7 @@
 // dragged with the pointer.
 #include "DragToolFixture.h"
 #include "ToolControllerFixture.h"
+#include "X64Only.h"
 
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -410,6 +411,7 @@ namespace
 // line tile's side tiles stay red.
 TEST_F(ShippedBridgeToolTest, TheLineAndItsSideStripsAreDrawn)
 {
+    X64_ONLY(X64Only::SameGame);
     BridgeTool* tool = StartBridge("LwDwL");
     ASSERT_NE(nullptr, tool);
     tool->dragging = true;
@@ -450,6 +452,7 @@ TEST_F(ShippedBridgeToolTest, TheLineAndItsSideStripsAreDrawn)
 // of one tile and an end, whose tiles citizens then walk.
 TEST_F(ShippedBridgeToolTest, ABridgeDraggedWithThePointer)
 {
+    X64_ONLY(X64Only::SameGame);
     BridgeTool* tool = StartBridge("LwDwL");
     ASSERT_NE(nullptr, tool);
     const int32_t before = loop->entityManager->GetEntityCount();

@@ -3,6 +3,7 @@
 // still walked, and a click on a piece picks the whole. And a scripted run of the pointer: a bridge dragged over the
 // map's own river, a pen dragged out, a house clicked with the route tool.
 #include "DragToolFixture.h"
+#include "X64Only.h"
 
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -73,6 +74,7 @@ namespace
 
 TEST_F(CompositeSaveTest, BridgesAndPensKeepTheirPiecesThroughASaveAndALoad)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(Start());
     int32_t x = 0;
     int32_t y = 0;
@@ -152,6 +154,7 @@ namespace
 
 TEST_F(CompositeSaveTest, ARiverBridgedAPenFencedAndAHouseClickedWithThePointer)
 {
+    X64_ONLY(X64Only::SameGame);
     ASSERT_TRUE(Start());
     BridgeTool* bridging = Choose<BridgeTool>(Kind(CompositeBridgePath).Get());
     ASSERT_NE(nullptr, bridging);

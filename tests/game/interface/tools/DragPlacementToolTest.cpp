@@ -2,6 +2,7 @@
 // spans (the size limits, a refusing tile, the tutorial's restriction), the entity it places and its turn, the build
 // limit, the drawn tiles, and a field dragged out with the pointer.
 #include "DragToolFixture.h"
+#include "X64Only.h"
 
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
@@ -113,6 +114,7 @@ namespace
 
 TEST_F(DragPlacementToolTest, TheStatusFollowsTheLimitsAndTheTiles)
 {
+    X64_ONLY(X64Only::SameGame);
     DragPlacementTool* tool = StartField();
     ASSERT_NE(nullptr, tool);
     ASSERT_NE(nullptr, PlaceNaturalResource(Kind(DragTreePath).Get(), TileAt(x + 6, y + 5), 1.0f));
@@ -132,6 +134,7 @@ TEST_F(DragPlacementToolTest, TheStatusFollowsTheLimitsAndTheTiles)
 // refuse a second one. At the build limit a span is refused.
 TEST_F(DragPlacementToolTest, ApplyPlacesOneEntityTurnedByItsShape)
 {
+    X64_ONLY(X64Only::SameGame);
     DragPlacementTool* tool = StartField();
     ASSERT_NE(nullptr, tool);
     struct Case
@@ -215,6 +218,7 @@ TEST_F(DragPlacementToolTest, TheSpanIsDrawnByItsTiles)
 // A field dragged out 4 x 3 with the pointer shows "4x3" on the bar and becomes one field over those tiles.
 TEST_F(DragPlacementToolTest, AFieldDraggedWithThePointer)
 {
+    X64_ONLY(X64Only::SameGame);
     DragPlacementTool* tool = StartField();
     ASSERT_NE(nullptr, tool);
     const int32_t before = CountFields();

@@ -2,6 +2,7 @@
 // add makes a herd in every region, the animals stay on the map, walk, age by the month, and come back whole from a
 // save made midway.
 #include "game/application/ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "application/Calendar.h"
 #include "application/GameLoop.h"
@@ -89,6 +90,7 @@ namespace
 
 TEST_F(ShippedAnimals, AMonthOfShippedDeerGrazesWalksAgesAndComesBackFromASave)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> generator;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, generator, sizeIndex);

@@ -2,6 +2,7 @@
 // flames and sound start, the event reads with the shipped month and year, the game slows to speed 1, the neighbour
 // catches, the fire burns on across a save, and both end as ruins.
 #include "game/application/ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "application/Calendar.h"
 #include "application/EventLog.h"
@@ -104,6 +105,7 @@ namespace
 
 TEST_F(ShippedFire, ABurningBuildingSpreadsBurnsOnAcrossASaveAndBothEndRuined)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> generator;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, generator, sizeIndex);

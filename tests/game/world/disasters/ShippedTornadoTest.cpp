@@ -2,6 +2,7 @@
 // makes one: it logs event 30, fells the trees beside its start, goes on along its track across a save, and fades
 // and removes itself at the track's end.
 #include "game/application/ShippedDataGameLoop.h"
+#include "X64Only.h"
 
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
@@ -49,6 +50,7 @@ namespace
 
 TEST_F(ShippedTornado, TheDataTornadoWrecksItsWayGoesOnAcrossASaveAndRemovesItself)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> generator;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, generator, sizeIndex);

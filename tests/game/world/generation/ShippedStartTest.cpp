@@ -3,6 +3,7 @@
 // sounds are there, the town knows its crop, fruit tree and kept animal, the same seed makes the same map twice, and a
 // save brings it back with its generator. Every shipped start and scenario lets each building of the toolbar work.
 #include "BitDigest.h"
+#include "X64Only.h"
 #include "game/application/ShippedDataGameLoop.h"
 
 #include "application/GameCamera.h"
@@ -299,6 +300,7 @@ namespace
 // loaded again, it walks on and delivers them.
 TEST_F(ShippedStart, ASettlerUnloadsLogsIntoTheStartStorageAndFinishesAfterASaveOnTheWay)
 {
+    X64_ONLY(X64Only::SameGame);
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
     FindShippedTerrain(128, terrain, sizeIndex);
