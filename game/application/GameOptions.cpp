@@ -47,10 +47,10 @@ GameOptions::GameOptions()
       autoSlow(true),
       autoPause(true),
       lastOption(0),
-      lastTerrain(0),
-      lastMapSize(0),
-      lastClimate(1),
-      lastStart(1),
+      lastTerrain(FirstTerrain),
+      lastMapSize(FirstMapSize),
+      lastClimate(FirstClimate),
+      lastStart(FirstStart),
       lastDisaster(DisastersOn)
 {
     _singleton = this;

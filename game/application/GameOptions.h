@@ -20,6 +20,12 @@ public:
     // The two disaster choices of the new-game window.
     static constexpr int32_t DisastersOn = 0;
     static constexpr int32_t DisastersOff = 1;
+    // The new-game window's first choices of a player who has not started a game yet, as indexes into its lists (an
+    // index past a list's end picks its first entry).
+    static constexpr int32_t FirstTerrain = 0;
+    static constexpr int32_t FirstMapSize = 0;
+    static constexpr int32_t FirstClimate = 1;
+    static constexpr int32_t FirstStart = 1;
 
     // The defaults; becomes the static pointer.
     GameOptions();

@@ -1,8 +1,11 @@
 #include "game/autopilot/TownAutopilot.h"
 
+#include "game/autopilot/PlayerHands.h"
+
 #include "application/Calendar.h"
 #include "application/EventLog.h"
 #include "application/GameLoop.h"
+#include "application/GameOptions.h"
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/ImmigrationComponent.h"
@@ -26,15 +29,20 @@
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
+#include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
 #include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/DragPlacementTool.h"
 #include "interface/tools/DragTool.h"
 #include "interface/tools/PlacementTool.h"
 #include "interface/tools/RemovalTool.h"
+#include "interface/tools/RoadTool.h"
 #include "interface/tools/ToolController.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/LivestockComponent.h"
+#include "world/environment/ClimateGenerator.h"
+#include "world/generation/MapGenerator.h"
 #include "world/nature/NaturalResourceComponent.h"
 #include "world/environment/Environment.h"
 #include "world/pathing/PathThread.h"
@@ -46,6 +54,8 @@
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
 #include "io/MemoryStream.h"
+#include "object/ExternalFactory.h"
+#include "object/ExternalList.h"
 #include "object/Factory.h"
 #include "object/InternalFactory.h"
 #include "save/SavedState.h"
@@ -214,8 +224,18 @@ std::string TownAutopilot::ReadText(const std::wstring& path)
 bool TownAutopilot::StartAutopilot(const std::string& planText, int32_t mapSize)
 {
     SeedUnsaved();
-    if (StartTown(true, mapSize) == nullptr)
+    // The new-game window's first choices: the start condition and the climate it offers first (loaded as the shipped
+    // terrain is, before the town's load bit).
+    ClimateGenerator* climate = FirstChoice<ClimateGenerator>(ClimateListPath, GameOptions::FirstClimate);
+    MapGenerator* start = FirstChoice<MapGenerator>(StartConditionListPath, GameOptions::FirstStart);
+    if (climate == nullptr || start == nullptr)
+    {
+        ADD_FAILURE() << "the new-game window offers no climate or no start condition";
         return false;
+    }
+    if (StartTown(true, mapSize, climate) == nullptr)
+        return false;
+    EXPECT_EQ(start, generator.Get()) << "the town's start is the new-game window's first choice";
     // The first sub-step's temperature noise, time-seeded in a player's game.
     loop->environment->SetNoiseSeeds(Seed, Seed);
     std::string error;
@@ -304,8 +324,11 @@ int32_t TownAutopilot::Show(double realSeconds, float gameSecondsPerSecond)
 
 void TownAutopilot::CarryOutDueSteps()
 {
+    PlayerHands player(*loop);
+    hands = &player;
     KeepTrades();
     ChooseHerds();
+    ChoosePlants();
     AllowNomads();
     const int32_t people = static_cast<int32_t>(Citizens().size());
     clearing.clear();
@@ -344,6 +367,62 @@ void TownAutopilot::CarryOutDueSteps()
         else
             unplaced.push_back(step.line);
     }
+    hands = nullptr;
+}
+
+template <typename T>
+T* TownAutopilot::FirstChoice(const wchar_t* listPath, int32_t optionIndex)
+{
+    const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+        Object::ExternalFactory::Get()->FindOrLoad(System::Filename(listPath))));
+    // The window's items: the list's entries it offers, in order; an index past them picks the first.
+    std::vector<T*> offered;
+    for (int32_t i = 0; !list.IsNull() && i < list->GetResourceCount(); ++i)
+    {
+        T* entry = list->GetResource<T>(i).Get();
+        if (entry != nullptr && entry->listed)
+            offered.push_back(entry);
+    }
+    if (offered.empty())
+        return nullptr;
+    return offered[optionIndex >= 0 && optionIndex < static_cast<int32_t>(offered.size()) ? optionIndex : 0];
+}
+
+Tool* TownAutopilot::TakeTool(const TownPlanStep& step, ComponentDescription* kind, const std::wstring& name,
+                              uint32_t toolType)
+{
+    std::string problem;
+    Tool* tool = hands->TakeTool(kind, problem);
+    if (tool != nullptr && !tool->IsDerivedFrom(toolType))
+    {
+        problem = "its build bar button hands over a tool of another kind";
+        hands->DropTool();
+        tool = nullptr;
+    }
+    if (tool == nullptr)
+        refusals.push_back("line " + std::to_string(step.line) + ": " + AutopilotNarrow(name.c_str()) + ": " + problem);
+    return tool;
+}
+
+ComponentEntity* TownAutopilot::BuiltAt(const ComponentDescription* kind, int32_t x, int32_t y) const
+{
+    const TileMap& map = *loop->tileMap;
+    const int32_t tile = x + map.GetSize() * y;
+    for (ComponentEntity* found : {map.GetBlocking(tile), map.GetOccupant(tile)})
+    {
+        if (found != nullptr && !found->IsRemoved() && found->componentDescription.Get() == kind)
+            return found;
+    }
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        const MapComponent* rect = entity != nullptr && !entity->IsRemoved() && entity->componentDescription.Get() == kind
+                                       ? entity->GetComponent<MapComponent>()
+                                       : nullptr;
+        if (rect != nullptr && rect->x == x && rect->y == y)
+            return entity;
+    }
+    return nullptr;
 }
 
 bool TownAutopilot::CarryOut(const TownPlanStep& step)
@@ -355,9 +434,12 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
     case TownPlanStep::ToolRoad:
         return PlaceRoad(step);
     case TownPlanStep::ToolLimit:
-        // As the town window's limit control sets it.
-        loop->townManager->SetClassLimit(step.a, step.b);
-        return true;
+        // In the limit panel of the class in the storage yard's window.
+        if (hands->SetLimit(Yard(), step.a, step.b))
+            return true;
+        refusals.push_back("line " + std::to_string(step.line) + ": the storage yard's window has no limit of class " +
+                           std::to_string(step.a));
+        return false;
     case TownPlanStep::ToolArea:
     case TownPlanStep::ToolHire:
         break;
@@ -365,11 +447,10 @@ bool TownAutopilot::CarryOut(const TownPlanStep& step)
     return false;
 }
 
-bool TownAutopilot::HireOne(Profession* trade)
+bool TownAutopilot::MayHire(const Profession* trade) const
 {
     TownManager& town = *loop->townManager;
-    // A trade bound to a workplace is hired only into a vacancy (looked for without the hire's shuffle, which draws
-    // from the game's generator).
+    // A trade bound to a workplace only while one of its workplaces has a vacancy.
     bool vacancy = trade->worksWithoutWorkplace;
     for (int32_t i = 0; i < town.CountWorkplaces(trade) && !vacancy; ++i)
     {
@@ -379,12 +460,18 @@ bool TownAutopilot::HireOne(Profession* trade)
         vacancy = employer != nullptr && work != nullptr && employer->IsActive() &&
                   employer->GetWorkerCount() < work->GetWorkerLimit();
     }
-    return vacancy && town.AddWorker(trade) != nullptr;
+    // A laborer to give it: an adult of the list's laborer profession.
+    const ProfessionList* list = RunningGame::GetProfessions();
+    const Profession* laborers = list != nullptr ? list->laborer.Get() : nullptr;
+    bool laborer = false;
+    for (const CitizenComponent* citizen : Citizens())
+        laborer = laborer || (citizen->IsAdult() && citizen->Profession.Get() == laborers);
+    return vacancy && laborer;
 }
 
 bool TownAutopilot::Hire(const TownPlanStep& step, int32_t& count)
 {
-    while (count < step.a && HireOne(step.profession.Get()))
+    while (count < step.a && MayHire(step.profession.Get()) && hands->Hire(step.profession.Get()))
         ++count;
     return count == step.a;
 }
@@ -411,7 +498,7 @@ void TownAutopilot::KeepTrades()
         int32_t held = 0;
         for (const CitizenComponent* citizen : citizens)
             held += citizen->Profession.Get() == trade ? 1 : 0;
-        while (held < count && HireOne(trade))
+        while (held < count && MayHire(trade) && hands->Hire(trade))
             ++held;
     }
 }
@@ -491,22 +578,23 @@ bool TownAutopilot::PlaceAround(const TownPlanStep& step)
     };
     int32_t sx = 0;
     int32_t sy = 0;
-    if (!FindSpot(step, w, h, size, fits, sx, sy))
+    auto* tool = static_cast<PlacementTool*>(TakeTool(step, kind, step.kindPath, PlacementTool::TypeId()));
+    if (tool == nullptr)
         return false;
-    // As the placement tool places it: what it replaces cleared, the footprint, the model at the middle of the
-    // footprint's corner tiles.
-    const int32_t x1 = sx + w - 1;
-    const int32_t y1 = sy + h - 1;
-    ToolController::ClearReplaceable(sx, sy, x1, y1, placed.replaceable.Get());
-    Math::Vector3 corners[4];
-    ToolController::GetTileCorners(sx, sy, x1, y1, corners);
-    const Math::Vector3 middle = (corners[0] + corners[3]) * Math::Scalar(0.5f);
-    ComponentEntity* building = new ComponentEntity(kind);
-    if (MapComponent* rect = building->GetComponent<MapComponent>())
-        rect->SetRect(sx, sy, w, h, 0);
-    if (ModelComponent* model = building->GetComponent<ModelComponent>())
-        model->SetTransform(Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
-    loop->entityManager->AddEntity(building, kind->updateGroup);
+    // The tool places it unturned with the model at the middle of the footprint's corner tiles, as a click does
+    // with the pointer over the footprint.
+    bool built = FindSpot(step, w, h, size, fits, sx, sy);
+    if (built)
+    {
+        Math::Vector3 corners[4];
+        ToolController::GetTileCorners(sx, sy, sx + w - 1, sy + h - 1, corners);
+        const Math::Vector3 middle = (corners[0] + corners[3]) * Math::Scalar(0.5f);
+        built = tool->Place(sx, sy, sx + w - 1, sy + h - 1,
+                            Math::Vector3(middle.X().AsFloat(), middle.Y().AsFloat(), 0.0f), 0.0f);
+    }
+    hands->DropTool();
+    if (!built)
+        return false;
     if (!step.plant.IsNull() && kind->GetDescription<PastureDescription>() != nullptr)
     {
         Herd herd;
@@ -569,21 +657,28 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
             return AreaUnplaced;
         if (!fits(sx, sy))
         {
-            RemovalTool tool;
-            tool.description = clearingTool.Get();
-            tool.Activate(nullptr);
-            tool.Apply(sx + size * sy, sx + step.a - 1 + size * (sy + step.b - 1));
+            // The town bar's clearing tool dragged over the spot; the step waits while it is cleared.
+            auto* clearing = static_cast<RemovalTool*>(TakeTool(step, clearingTool.Get(), ClearingToolPath, RemovalTool::TypeId()));
+            if (clearing == nullptr)
+                return AreaUnplaced;
+            clearing->Apply(sx + size * sy, sx + step.a - 1 + size * (sy + step.b - 1));
+            hands->DropTool();
             return AreaClearing;
         }
     }
-    ToolController::ClearReplaceable(sx, sy, sx + step.a - 1, sy + step.b - 1, drag.replaceable.Get());
-    ComponentEntity* area = new ComponentEntity(kind);
-    if (MapComponent* rect = area->GetComponent<MapComponent>())
-        rect->SetRect(sx, sy, step.a, step.b, 0);
-    loop->entityManager->AddEntity(area, kind->updateGroup);
-    // The plant chosen in the area's panel: the first choice switches its work on.
+    // The area's tool dragged from corner to corner.
+    auto* tool = static_cast<DragPlacementTool*>(TakeTool(step, kind, step.kindPath, DragPlacementTool::TypeId()));
+    if (tool == nullptr)
+        return AreaUnplaced;
+    const bool laid = tool->Apply(sx + size * sy, sx + step.a - 1 + size * (sy + step.b - 1));
+    hands->DropTool();
+    ComponentEntity* area = laid ? BuiltAt(kind, sx, sy) : nullptr;
+    if (area == nullptr)
+        return AreaUnplaced;
+    // The plant is chosen in the area's window once it shows the choice: the first choice switches its work on.
     if (step.plant.IsNull())
         return AreaPlaced;
+    choices.push_back(Choice{static_cast<int32_t>(&step - steps.data()), sx, sy});
     Season season;
     season.area = area;
     season.x = sx;
@@ -591,39 +686,21 @@ TownAutopilot::AreaOutcome TownAutopilot::PlaceArea(const TownPlanStep& step)
     season.placedYear = loop->calendar->GetYear();
     season.placedMonth = loop->calendar->GetMonth();
     seasons.push_back(season);
-    if (CropFieldComponent* field = area->GetComponent<CropFieldComponent>())
-    {
-        field->ToggleControl(CropFieldComponent::ControlEnabled);
-        field->crop = step.plant;
-    }
-    if (OrchardComponent* orchard = area->GetComponent<OrchardComponent>())
-    {
-        orchard->ToggleControl(OrchardComponent::ControlEnabled);
-        orchard->tree = step.plant;
-    }
     return AreaPlaced;
 }
 
 bool TownAutopilot::PlaceRoad(const TownPlanStep& step)
 {
-    const CreateRoadDescription& road = *step.kind->GetDescription<CreateRoadDescription>();
-    TileMap& map = *loop->tileMap;
-    const int32_t size = map.GetSize();
-    int32_t planned = 0;
-    auto plan = [&](int32_t x, int32_t y) {
-        const int32_t tile = x + size * y;
-        if (!map.IsRectUnoccupied(x, y, 1, 1) || !map.IsWalkable(tile))
-            return;
-        map.PlanRoad(tile, road.roadType, road.roadType, road.buildMaterial);
-        ++planned;
-    };
-    const int32_t dx = step.a >= step.x ? 1 : -1;
-    const int32_t dy = step.b >= step.y ? 1 : -1;
-    for (int32_t x = step.x; x != step.a + dx; x += dx)
-        plan(x, step.y);
-    for (int32_t y = step.y + dy; y != step.b + dy; y += dy)
-        plan(step.a, y);
-    return planned > 0;
+    auto* tool = static_cast<RoadTool*>(TakeTool(step, step.kind.Get(), step.kindPath, RoadTool::TypeId()));
+    if (tool == nullptr)
+        return false;
+    // The road tool dragged along x to the corner, then along y to the end.
+    const int32_t size = loop->tileMap->GetSize();
+    const int32_t corner = step.a + size * step.y;
+    bool planned = corner != step.x + size * step.y && tool->Apply(step.x + size * step.y, corner);
+    planned = (corner != step.a + size * step.b && tool->Apply(corner, step.a + size * step.b)) || planned;
+    hands->DropTool();
+    return planned;
 }
 
 void TownAutopilot::TakeRegister()
@@ -749,15 +826,37 @@ PastureComponent* TownAutopilot::PastureOf(const Herd& herd) const
 
 void TownAutopilot::ChooseHerds()
 {
-    for (const Herd& herd : herds)
+    for (Herd& herd : herds)
     {
-        // As the pasture's panel chooses the first animal: the kind, the pasture opened, its room for the kind.
+        // Chosen in the built pasture's window, which opens it for the kind.
         PastureComponent* pasture = PastureOf(herd);
-        if (pasture == nullptr || pasture->kind.Get() != nullptr)
+        if (pasture == nullptr || pasture->kind.Get() != nullptr || herd.refused)
             continue;
-        pasture->SetKind(steps[herd.step].plant.Get());
-        pasture->ToggleControl(PastureComponent::ControlOpen);
-        pasture->capacity = pasture->GetAnimalCapacity();
+        herd.refused = hands->Choose(pasture->entity, steps[herd.step].plant.Get()) == PlayerHands::ChoiceNotListed;
+        if (herd.refused)
+            refusals.push_back("line " + std::to_string(steps[herd.step].line) +
+                               ": the pasture's window does not list its animal");
+    }
+}
+
+void TownAutopilot::ChoosePlants()
+{
+    for (auto choice = choices.begin(); choice != choices.end();)
+    {
+        const TownPlanStep& step = steps[choice->step];
+        ComponentEntity* area = BuiltAt(step.kind.Get(), choice->x, choice->y);
+        const PlayerHands::Choice made =
+            area != nullptr ? hands->Choose(area, step.plant.Get()) : PlayerHands::ChoiceNotListed;
+        if (made == PlayerHands::ChoiceWaiting)
+        {
+            ++choice;
+            continue;
+        }
+        if (made == PlayerHands::ChoiceNotListed)
+            refusals.push_back("line " + std::to_string(step.line) + ": " +
+                               (area == nullptr ? "the area is gone before its plant was chosen"
+                                                : "the area's window does not list its plant"));
+        choice = choices.erase(choice);
     }
 }
 
@@ -772,12 +871,14 @@ void TownAutopilot::AllowNomads()
             continue;
         for (int32_t i = 0; i < town.CountBuildingsOfType(kind); ++i)
         {
-            ImmigrationComponent* hall = town.GetBuildingOfType(kind, i)->GetComponent<ImmigrationComponent>();
+            ComponentEntity* building = town.GetBuildingOfType(kind, i);
+            const ImmigrationComponent* hall = building->GetComponent<ImmigrationComponent>();
             if (hall == nullptr || !hall->IsAwaitingDecision())
                 continue;
             // The settlers join the register here, so that the books do not take them for births.
             const size_t before = register_.size();
-            hall->Allow();
+            if (!hands->Allow(building))
+                continue;
             TakeRegister();
             ++nomadGroups;
             nomadsSettled += static_cast<int32_t>(register_.size() - before);
@@ -926,7 +1027,7 @@ std::vector<std::string> TownAutopilot::CheckYear()
 
 std::vector<std::string> TownAutopilot::Check() const
 {
-    std::vector<std::string> broken;
+    std::vector<std::string> broken = refusals;
     const std::vector<CitizenComponent*> citizens = Citizens();
     if (citizens.empty())
         broken.push_back("the town has no citizen left");

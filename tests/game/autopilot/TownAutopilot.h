@@ -1,12 +1,15 @@
 #pragma once
 
-// The scripted player: the town scenario's new game on the shipped data (the fixed seed, the first start condition,
-// illness left on), played from a plan (TownPlan.h) without the interface. Each second of game time it carries out
-// the steps whose moment has come through the calls the placement, area and road tools and the workplace panel's
-// hire button make (a hire waits, second by second, for laborers and vacancies; a hired trade keeps its count; an
-// area with no free ground in reach waits while the clearing tool's laborers clear a spot for it); it
-// chooses a planned pasture's animal in the pasture's panel once the pasture is built and allows every group of
-// nomads waiting at a building the plan placed, as the immigration window's button does; and it keeps the town's
+// The scripted player: a new game on the shipped data begun as the main menu's "New town" begins it with the window's
+// first choices (the start condition and climate it offers first; the fixed seed typed in; illness left on), played
+// from a plan (TownPlan.h) through the game's interface (PlayerHands.h). Each second of game time it carries out the
+// steps whose moment has come with the tool each kind's build bar button hands over (placed, dragged or laid by the
+// tool's own calls; a button that is missing, blank or disabled refuses the step with its plan line), hires through
+// the professions window's spinners (a hire waits, second by second, for laborers and vacancies; a hired trade keeps
+// its count; an area with no free ground in reach waits while the clearing tool's laborers clear a spot for it); it
+// chooses a planted area's crop or tree and a pasture's animal from the list of its window's panel once the window
+// shows it, sets limits in the storage yard's limit panels, and allows every group of nomads waiting at a building the
+// plan placed with the allow button of its window; and it keeps the town's
 // books between checks: who left the register and which deaths the event log told, what the herds, the trade boats
 // and the nomads did. Check names every broken rule of the town as it stands; the save helpers give a save's bytes
 // and name where two saves first differ.
@@ -26,6 +29,8 @@
 
 class LivestockComponent;
 class PastureComponent;
+class PlayerHands;
+class Tool;
 
 struct TownAutopilot : TownScenario
 {
@@ -38,6 +43,9 @@ struct TownAutopilot : TownScenario
     static constexpr int32_t YearsMapSize = 256;
     // The town bar's tool that marks natural resources for clearing.
     static constexpr const wchar_t* ClearingToolPath = L"Game/Toolbar.rsc:clearingTool";
+    // The lists the new-game window offers its climates and start conditions from.
+    static constexpr const wchar_t* ClimateListPath = L"Game/Climate/ClimateList.rsc";
+    static constexpr const wchar_t* StartConditionListPath = L"Game/StartCondition/StartConditions.rsc";
     // The mask of a drop search that goes without one, as a citizen's putting goods down does.
     static constexpr uint32_t NoDropMask = 0;
 
@@ -57,8 +65,8 @@ struct TownAutopilot : TownScenario
     // update (of the sub-steps the frame's real length takes at that rate), for a person to watch the town (on the
     // real plug-in: the test program's switch --shown); the frames presented.
     int32_t Show(double realSeconds, float gameSecondsPerSecond);
-    // The rules the town keeps, each broken one named: the town lives, every citizen who left the register died with
-    // its event logged, no citizen refers to an entity the game deleted.
+    // The rules the town keeps, each broken one named: the interface refused no step, the town lives, every citizen
+    // who left the register died with its event logged, no citizen refers to an entity the game deleted.
     std::vector<std::string> Check() const;
     // The seasons' outcomes of the year that has just ended, each missing one named: every crop field laid out before
     // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), an orchard's harvest begun in the year
@@ -107,6 +115,17 @@ struct TownAutopilot : TownScenario
     // The steps placed, and those whose moment came but found no ground.
     int32_t placed = 0;
     std::vector<int32_t> unplaced;
+    // The steps the interface refused, each with its plan line and why: a build bar button missing, blank, disabled or
+    // handing over another tool, a plant or animal its window does not list.
+    std::vector<std::string> refusals;
+    // The planted areas whose plant is still to be chosen in their windows, each by its step and corner.
+    struct Choice
+    {
+        int32_t step = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    std::vector<Choice> choices;
     // The area steps waiting, at the last second, for the ground the player had marked for clearing.
     std::vector<int32_t> clearing;
     // The books kept since the start.
@@ -158,6 +177,8 @@ struct TownAutopilot : TownScenario
         int32_t largest = 0;
         bool looked = false;
         bool overfull = false;
+        // The pasture's window did not list the animal.
+        bool refused = false;
         std::map<const LivestockComponent*, float> yearsLeft;
     };
     std::vector<Herd> herds;
@@ -230,8 +251,17 @@ private:
     bool PlaceRoad(const TownPlanStep& step);
     // The hires of the step the town allows now; whether all its citizens are hired.
     bool Hire(const TownPlanStep& step, int32_t& count);
-    // A laborer given the trade, for a trade bound to a workplace only while one has a vacancy; whether one was.
-    bool HireOne(Profession* trade);
+    // Whether the professions window may give a laborer the trade: an adult laborer there is, and for a trade bound to
+    // a workplace one of its workplaces has a vacancy.
+    bool MayHire(const Profession* trade) const;
+    // The entry the window offers at the options' index among the list's listed entries (its first past their end).
+    template <typename T>
+    static T* FirstChoice(const wchar_t* listPath, int32_t optionIndex);
+    // The tool of the kind (by the name the plan knows it by) as its build bar button hands it over, of the tool type;
+    // null with the refusal recorded.
+    Tool* TakeTool(const TownPlanStep& step, ComponentDescription* kind, const std::wstring& name, uint32_t toolType);
+    // The live entity of the kind whose footprint has its corner on the tile; null when none.
+    ComponentEntity* BuiltAt(const ComponentDescription* kind, int32_t x, int32_t y) const;
     // The trades of the hires carried out kept at the citizens hired into them, as a player hires again for a worker
     // who died or was let go.
     void KeepTrades();
@@ -244,6 +274,8 @@ private:
     // The player's answers: the animal of each planned pasture chosen once it is built, and every group of nomads
     // waiting at a building of a kind the plan places allowed to settle, as the immigration window's button does.
     void ChooseHerds();
+    // The plants of the planted areas chosen in their windows once these show the choice.
+    void ChoosePlants();
     void AllowNomads();
     void ObserveHerds();
     void ObserveBoats();
@@ -264,6 +296,8 @@ private:
 
     // The plan's text, read again with a loaded game.
     std::string plan;
+    // The player's hands on the interface while the due steps are carried out.
+    PlayerHands* hands = nullptr;
     std::vector<std::pair<const CitizenComponent*, std::wstring>> register_;
     int32_t logLength = 0;
 };

@@ -12,6 +12,7 @@
 #include "citizen/ImmigrationComponent.h"
 #include "citizen/RawMaterialActions.h"
 #include "citizen/TaskPlan.h"
+#include "economy/CropFieldComponent.h"
 #include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/TownManager.h"
@@ -21,6 +22,11 @@
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
 #include "entity/StateMachineComponent.h"
+#include "entity/UIComponent.h"
+#include "interface/hud/Toolbar.h"
+#include "interface/tools/EditTool.h"
+#include "interface/tools/Tool.h"
+#include "interface/tools/ToolController.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/LivestockComponent.h"
 #include "world/generation/MapGenerator.h"
@@ -217,7 +223,7 @@ TEST_F(TownAutopilot, APlanLineThatDoesNotReadFailsWithItsNumber)
     ASSERT_TRUE(ReadTownPlan(ReadText(RepositoryFolder() + YearsPlanFile), YearsMapSize, plan, error)) << error;
 }
 
-// A limit step sets the town's limit of its class as the town window's control does.
+// A limit step sets the town's limit of its class in the storage yard window's limit panel.
 TEST_F(TownAutopilot, ALimitStepSetsTheClassLimit)
 {
     ASSERT_TRUE(StartAutopilot("day 0 limit wood 600\nday 1 limit firewood 0"));
@@ -254,6 +260,53 @@ TEST_F(TownAutopilot, AHiredTradeKeepsItsCount)
     EXPECT_EQ(kept.end(), std::find(kept.begin(), kept.end(), lost));
     EXPECT_EQ(2, hired.front()) << "the step's own count stays what it hired";
     EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
+}
+
+// The steps go through the build bar: a kind whose button no category holds, or whose button is disabled, is refused
+// with its plan line and named by Check; a kind the bar serves is laid out with the tool its button hands over, and
+// its crop is chosen from its window's list once the window shows the choice, which sets the field working.
+TEST_F(TownAutopilot, TheBuildBarServesTheStepsAndRefusesThoseItCannot)
+{
+    ASSERT_TRUE(StartAutopilot("day 0 Game/Building/House.rsc 58 22\n"
+                               "day 0 Game/Building/Forester.rsc 73 20\n"
+                               "day 0 Game/Building/CropField.rsc 51 18 4 4 Game/Nature/Crop.rsc"));
+    // The house's button disabled by a build limit the town has reached, the forester's taken off its category's bar.
+    ToolbarDescription* house = steps[0].kind->GetDescription<ToolbarDescription>();
+    ASSERT_NE(nullptr, house);
+    const int32_t houseLimit = house->buildLimit;
+    house->buildLimit = 0;
+    const Object::ExternalPtr<Toolbar> industry{System::Filename(L"Game/Toolbar.rsc:industry")};
+    ASSERT_TRUE(industry.IsValid());
+    int32_t forester = -1;
+    for (int32_t i = 0; i < industry->childEntries.GetCount(); ++i)
+    {
+        if (industry->childEntries[i].IsValid() && industry->childEntries[i]->targetDescription == steps[1].kind)
+            forester = i;
+    }
+    ASSERT_GE(forester, 0);
+    const Object::ExternalPtr<Toolbar> foresterEntry = industry->childEntries[forester];
+    industry->childEntries[forester] = Object::ExternalPtr<Toolbar>();
+
+    Play(1.0f);
+    house->buildLimit = houseLimit;
+    industry->childEntries[forester] = foresterEntry;
+    const std::vector<std::string> refused = {
+        "line 1: Game/Building/House.rsc: its build bar button is disabled",
+        "line 2: Game/Building/Forester.rsc: no category of the build bar holds its button"};
+    EXPECT_EQ(refused, refusals);
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), unplaced);
+    EXPECT_EQ(refused, Check()) << "Check names the refused steps";
+    ASSERT_EQ(1, placed);
+    ASSERT_EQ(1u, seasons.size());
+    const CropFieldComponent* field = seasons.front().area->GetComponent<CropFieldComponent>();
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, loop->toolController->tool);
+    EXPECT_TRUE(loop->toolController->tool->IsDerivedFrom(EditTool::TypeId())) << "the tool dropped after its use";
+    EXPECT_FALSE(field->enabled) << "no crop before the window offers the choice";
+    ASSERT_TRUE(PlayUntil(AutopilotStepSeconds, [&] { return choices.empty(); })) << "the crop chosen";
+    EXPECT_EQ(steps[2].plant.Get(), field->crop.Get());
+    EXPECT_TRUE(field->enabled) << "the choice set the field working";
+    EXPECT_EQ(refused, refusals);
 }
 
 // An area step on ground strewn all round with natural resources: the player marks those of the spot with the
@@ -644,12 +697,14 @@ TEST_F(TownAutopilot, AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsByt
     SeedUnsaved();
     const std::vector<bool> doneHalfway = done;
     const std::vector<int32_t> hiredHalfway = hired;
+    const std::vector<Choice> choicesHalfway = choices;
     Play(AutopilotMonthSeconds / 2.0f);
     const std::vector<uint8_t> month = SaveBytes();
     const std::vector<bool> doneAtTheEnd = done;
 
     done = doneHalfway;
     hired = hiredHalfway;
+    choices = choicesHalfway;
     playedSeconds = AutopilotMonthSeconds / 2.0f;
     Restore(halfway);
     EXPECT_EQ("", FirstDifference(SaveBytes(), halfway, ReferencesRenumbered)) << "a save read back saves otherwise";
@@ -693,6 +748,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     // The plan's areas and herds as they stood at the middle year: those placed later are not in its save.
     std::vector<Season> seasonsMid;
     std::vector<Herd> herdsMid;
+    std::vector<Choice> choicesMid;
     std::vector<Season> seasonsFirst;
     std::vector<Herd> herdsFirst;
     std::vector<uint8_t> lastSave;
@@ -766,6 +822,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
             hiredMid = hired;
             seasonsMid = seasons;
             herdsMid = herds;
+            choicesMid = choices;
         }
     }
     EXPECT_GT(births, 0) << "the town did not grow from births";
@@ -798,6 +855,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         hired = hiredMid;
         seasons = seasonsMid;
         herds = herdsMid;
+        choices = choicesMid;
         playedSeconds = static_cast<float>(midYear) * AutopilotYearSeconds;
         Restore(midSave);
         SeedUnsaved();

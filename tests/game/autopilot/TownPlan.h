@@ -1,7 +1,7 @@
 #pragma once
 
-// The scripted player's plan: a small text file of steps, one a line, each a building placed through the calls the
-// placement, area and road tools make once the step's moment has come. '#' starts a comment; blank lines are passed
+// The scripted player's plan: a small text file of steps, one a line, each a building placed with the tool its build
+// bar button hands over once the step's moment has come. '#' starts a comment; blank lines are passed
 // over. A step reads
 //
 //     <when> <value> <kind> <x> <y> [<a> <b>] [<plant or animal>]
@@ -11,22 +11,22 @@
 // x y a tile of the map. What follows depends on the kind's tool: a placed building goes on the first free spot
 // ring by ring around the tile (no a b), and a pasture may name the animal it keeps after the tile (its panel's
 // choice, made once it is built, which opens it); a dragged area covers a x b tiles from the tile (both given), and a
-// crop field or orchard may name the kind it grows after them (its panel's choice, which switches it on); a road runs
-// from the tile to the tile (a, b), first along x, then along y. A hire step reads
+// crop field or orchard may name the kind it grows after them (its panel's choice, made once its window offers it,
+// which switches it on); a road runs from the tile to the tile (a, b), first along x, then along y. A hire step reads
 //
 //     <when> <value> hire <profession> <count>
 //
 // profession the identifier of a trade of the shipped profession list (builder, farmer): count citizens are given
-// that trade as the workplace panel's hire button gives it, those of a trade bound to a workplace only while one of
-// its workplaces has a vacancy; the step waits for free laborers and vacancies until all are hired, and from then on
+// that trade with the professions window's spinner, those of a trade bound to a workplace only while one of its
+// workplaces has a vacancy; the step waits for free laborers and vacancies until all are hired, and from then on
 // the trade is kept at the citizens its hires gave it (one who died or lost the trade is replaced, first of all). A
 // limit step reads
 //
 //     <when> <value> limit <class> <units>
 //
 // class a resource class by its name (wood stone iron firewood tools food herbs clothes alcohol coal): the town's
-// limit of that class is set to the units (0 to the limit control's largest) as the town window's limit control sets
-// it.
+// limit of that class is set to the units (0 to the limit control's largest) in the storage yard window's limit panel
+// of the class.
 
 #include "entity/ComponentDescription.h"
 #include "object/ExternalPtr.h"

@@ -60,7 +60,7 @@ void TownScenario::TearDown()
     ShippedDataGameLoop::TearDown();
 }
 
-GameLoop* TownScenario::StartTown(bool illness, int32_t mapSize)
+GameLoop* TownScenario::StartTown(bool illness, int32_t mapSize, ClimateGenerator* climate)
 {
     Object::ExternalPtr<TerrainGenerator> terrain;
     int32_t sizeIndex = -1;
@@ -82,7 +82,7 @@ GameLoop* TownScenario::StartTown(bool illness, int32_t mapSize)
         return nullptr;
     }
     GameLoop& game = ShippedDataGameLoop::Run(new GameLoop(nullptr, -1, System::String(L"Haulford"), Seed, sizeIndex,
-                                                           true, generator.Get(), terrain.Get()));
+                                                           true, generator.Get(), terrain.Get(), climate));
     game.toolController->speed = SubStepsPerUpdate;
     // Paths are found as they are asked for, so that a run repeats exactly however busy the machine is.
     game.tileMap->GetPathThread()->SetSynchronous(true);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CitizenComponent;
+class ClimateGenerator;
 class ComponentDescription;
 class ComponentEntity;
 class MapGenerator;
@@ -40,8 +41,8 @@ struct TownScenario : ShippedDataGameLoop
 
     // The new game; null (with the failure recorded) when the shipped data lacks the terrain or the start condition.
     // Its citizens fall ill only with illness (the scenarios' towns run without it, illness having tests of its own).
-    // The map is the shipped terrain's of the size.
-    GameLoop* StartTown(bool illness = false, int32_t mapSize = MapSize);
+    // The map is the shipped terrain's of the size; the climate the one given (none: the climate's defaults).
+    GameLoop* StartTown(bool illness = false, int32_t mapSize = MapSize, ClimateGenerator* climate = nullptr);
     // Runs the game for the seconds of game time, in whole updates at the scenario's speed, the path thread answering
     // before each.
     void Run(float seconds);
