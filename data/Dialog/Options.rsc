@@ -68,10 +68,6 @@
   <BorderDescription id="panel" sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
       topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight" bottomLeft="PanelBottomLeft"
       bottom="PanelBottom" bottomRight="PanelBottomRight"/>
-  <BorderDescription id="well" sheet="Dialog/SpriteSheet.rsc" flags="fillWidth | fillHeight"
-      topLeft="ButtonDisabledTopLeft" top="ButtonDisabledTop" topRight="ButtonDisabledTopRight"
-      left="ButtonDisabledLeft" center="ButtonDisabledCenter" right="ButtonDisabledRight"
-      bottomLeft="ButtonDisabledBottomLeft" bottom="ButtonDisabledBottom" bottomRight="ButtonDisabledBottomRight"/>
   <BorderDescription id="keyFace" sheet="Dialog/SpriteSheet.rsc" topLeft="ButtonTopLeft" top="ButtonTop"
       topRight="ButtonTopRight" left="ButtonLeft" center="ButtonCenter" right="ButtonRight"
       bottomLeft="ButtonBottomLeft" bottom="ButtonBottom" bottomRight="ButtonBottomRight" minWidth="130"

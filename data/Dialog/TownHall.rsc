@@ -135,8 +135,6 @@
   </StringTable>
 
   <!-- The cells the pages share. -->
-  <TextDescription id="caption" font="Font/Body.rsc" stringTable=":texts" textName="parameter" alignment="MiddleLeft"
-      minHeight="16"/>
   <NumberDescription id="count" font="Font/Body.rsc" numberType="Integer" alignment="MiddleRight" minWidth="40"
       minHeight="16" paddingRight="6"/>
   <LabelDescription id="goodLabel" font="Font/Body.rsc" stringTable=":texts" textName="empty" iconWidth="16"

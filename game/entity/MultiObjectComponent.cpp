@@ -155,6 +155,20 @@ void MultiObjectComponent::ForgetPiece(ComponentEntity* piece)
     }
 }
 
+ComponentEntity* MultiObjectComponent::CompositeOf(const ComponentEntity* piece)
+{
+    for (int32_t c = 0; piece != nullptr && c < _live.GetCount(); ++c)
+    {
+        const MultiObjectComponent* composite = _live[c];
+        for (int32_t i = 0; i < composite->children.GetCount(); ++i)
+        {
+            if (composite->children[i] == piece)
+                return composite->entity;
+        }
+    }
+    return nullptr;
+}
+
 void MultiObjectComponent::Persist(IO::Stream& stream)
 {
     ControllerComponent::Persist(stream);

@@ -74,6 +74,8 @@ public:
 
     // Called as any entity is deleted: every composite that lists it drops it.
     static void ForgetPiece(ComponentEntity* piece);
+    // The composite whose pieces include the entity; null for an entity that is no composite's piece.
+    static ComponentEntity* CompositeOf(const ComponentEntity* piece);
 
     Collection::Array<ComponentEntity*> children;
     int32_t buildScale;

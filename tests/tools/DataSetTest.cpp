@@ -5,7 +5,17 @@
 #include "data-builder/SourcePaths.h"
 #include "data-builder/WineFace.h"
 #include "engine/io/FileSystemFixture.h"
+#include "audio/SoundEffect.h"
+#include "economy/DestroyComponent.h"
 #include "entity/ComponentDescription.h"
+#include "entity/Description.h"
+#include "entity/ModelDescription.h"
+#include "graphics/Animation.h"
+#include "graphics/AnimationGroup.h"
+#include "graphics/Particle.h"
+#include "interface/hud/Toolbar.h"
+#include "interface/tools/CreatePlacedDescription.h"
+#include "interface/tools/ToolDescriptions.h"
 #include "graphics/Material.h"
 #include "io/CompressedMemoryStream.h"
 #include "io/FileSystem.h"
@@ -18,6 +28,8 @@
 #include "ui/CharacterSet.h"
 #include "ui/CheckDescription.h"
 #include "ui/ComboDescription.h"
+#include "ui/Dialog.h"
+#include "ui/ElementDescription.h"
 #include "ui/Font.h"
 #include "ui/LabelDescription.h"
 #include "ui/Sprite.h"
@@ -27,6 +39,7 @@
 #include "video/PixelProgram.h"
 #include "video/RenderState.h"
 #include "video/VertexLayout.h"
+#include "world/nature/NaturalResourceComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -442,31 +455,53 @@ TEST_F(DataSet, EveryPackageEntryReadsBackAsItsLooseFile)
     }
 }
 
+namespace
+{
+    // A resource path a source of the engine or the game names, with the source.
+    struct CodePath
+    {
+        std::wstring file;
+        std::wstring path;
+    };
+
+    // Every "....rsc" path the engine's and the game's sources name, in the order met.
+    std::vector<CodePath> ResourcePathsOfTheCode()
+    {
+        std::vector<CodePath> paths;
+        const std::wstring repository = RepositoryFolder();
+        for (const wchar_t* area : {L"engine", L"game"})
+        {
+            if (!FileSystemFixture::IsFolder(repository + area))
+                continue;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(repository + area))
+            {
+                const std::wstring extension = entry.path().extension().wstring();
+                if (!entry.is_regular_file() || (extension != L".cpp" && extension != L".h"))
+                    continue;
+                const Bytes bytes = FileSystemFixture::ReadBytes(entry.path().wstring());
+                for (const std::wstring& literal : StringLiterals(std::string(bytes.begin(), bytes.end())))
+                {
+                    if (IsResourcePath(literal))
+                        paths.push_back(CodePath{entry.path().wstring(), literal});
+                }
+            }
+        }
+        return paths;
+    }
+}
+
 // Every "....rsc" path that the engine's or the game's code names has a source.
 TEST_F(DataSet, EveryResourcePathTheCodeNamesHasASource)
 {
-    const std::wstring repository = RepositoryFolder();
-    ASSERT_TRUE(FileSystemFixture::IsFolder(repository + L"engine")) << "no engine sources at " << Narrow(repository);
-    int32_t named = 0;
-    for (const wchar_t* area : {L"engine", L"game"})
+    ASSERT_TRUE(FileSystemFixture::IsFolder(RepositoryFolder() + L"engine"))
+        << "no engine sources at " << Narrow(RepositoryFolder());
+    const std::vector<CodePath> paths = ResourcePathsOfTheCode();
+    for (const CodePath& named : paths)
     {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(repository + area))
-        {
-            const std::wstring extension = entry.path().extension().wstring();
-            if (!entry.is_regular_file() || (extension != L".cpp" && extension != L".h"))
-                continue;
-            const Bytes bytes = FileSystemFixture::ReadBytes(entry.path().wstring());
-            for (const std::wstring& literal : StringLiterals(std::string(bytes.begin(), bytes.end())))
-            {
-                if (!IsResourcePath(literal))
-                    continue;
-                ++named;
-                EXPECT_NE(nullptr, Find(literal))
-                    << Narrow(entry.path().wstring()) << " names " << Narrow(literal) << ", which no source makes";
-            }
-        }
+        EXPECT_NE(nullptr, Find(named.path))
+            << Narrow(named.file) << " names " << Narrow(named.path) << ", which no source makes";
     }
-    RecordProperty("ResourcePathsNamed", named);
+    RecordProperty("ResourcePathsNamed", static_cast<int32_t>(paths.size()));
 }
 
 namespace
@@ -755,4 +790,192 @@ TEST_F(DataSet, TheInterfaceFindsItsSheetFontsAndTexts)
         for (int32_t i = 0; i < table->GetCount(); ++i)
             EXPECT_FALSE(table->GetText(i).IsEmpty()) << Narrow(t.path) << " " << i;
     }
+}
+
+namespace
+{
+    // The shipped particle systems, sounds and dialog pieces that nothing names, each with why.
+    const struct
+    {
+        const wchar_t* path;
+        const char* why;
+    } PiecesNothingNames[] = {
+        {L"Particles/Fire.rsc:smoke", "a fire's smoke column: a fire starts one emitter, the flames"},
+        {L"Dialog/Construction.rsc:upgrade", "the upgrade button's panel: no kind upgrades (see the README)"},
+    };
+    // The game's loading screens, which the loading loop names by number ("gameLoad<r>", PickLoadingText).
+    constexpr const wchar_t* LoadingScreenPrefix = L"Dialog/Loading.rsc:gameLoad";
+
+    // Every class the factory registers that derives from the base, at any depth.
+    std::vector<uint32_t> RegisteredDescendants(uint32_t base)
+    {
+        const Object::Factory* types = Object::Factory::Get();
+        std::vector<uint32_t> found;
+        std::vector<uint32_t> open = {base};
+        while (!open.empty())
+        {
+            const uint32_t type = open.back();
+            open.pop_back();
+            for (int32_t i = 0; i < types->GetChildTypeCount(type); ++i)
+            {
+                const uint32_t child = types->GetChildType(type, i);
+                found.push_back(child);
+                open.push_back(child);
+            }
+        }
+        return found;
+    }
+}
+
+// Every component description class the game registers is carried by a shipped kind, and every shipped particle
+// system, sound and dialog piece is named by another resource or by the code (or listed with why nothing does): what the game can do is in the data, and the data holds nothing the game never uses.
+TEST_F(DataSet, EveryDescriptionClassIsCarriedAndEveryEffectAndDialogPieceNamed)
+{
+    const Object::Factory* types = Object::Factory::Get();
+    std::set<uint32_t> carried;
+    std::set<std::wstring> named;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        if (resource.companion >= 0)
+            continue;
+        for (const DataBuilder::PointerField& link : resource.recipe->pointers)
+        {
+            if (DataBuilder::FoldCase(link.path) != DataBuilder::FoldCase(resource.path))
+                named.insert(DataBuilder::FoldCase(link.path));
+        }
+        if (resource.family->GetType() != ComponentDescription::TypeId())
+            continue;
+        const ComponentDescription* kind = Load<ComponentDescription>(resource.path.c_str());
+        ASSERT_NE(nullptr, kind) << Narrow(resource.path);
+        for (int32_t i = 0; i < kind->descriptions.GetCount(); ++i)
+        {
+            if (!kind->descriptions[i].IsNull())
+                carried.insert(kind->descriptions[i]->Type());
+        }
+    }
+    for (const CodePath& literal : ResourcePathsOfTheCode())
+        named.insert(DataBuilder::FoldCase(DataBuilder::ResourcePathOf(literal.path, L"")));
+    int32_t screens = 0;
+    for (; Find(LoadingScreenPrefix + std::to_wstring(screens)) != nullptr; ++screens)
+        named.insert(DataBuilder::FoldCase(Find(LoadingScreenPrefix + std::to_wstring(screens))->path));
+    EXPECT_GT(screens, 0);
+
+    int32_t classes = 0;
+    for (const uint32_t type : RegisteredDescendants(Description::TypeId()))
+    {
+        ++classes;
+        EXPECT_EQ(1u, carried.count(type)) << Narrow(types->GetTypeName(type)) << " is carried by no shipped kind";
+    }
+    RecordProperty("DescriptionClasses", classes);
+
+    std::set<std::wstring> unnamed;
+    for (const auto& listed : PiecesNothingNames)
+    {
+        const DataBuilder::SourceResource* resource = Find(listed.path);
+        ASSERT_NE(nullptr, resource) << Narrow(listed.path);
+        unnamed.insert(DataBuilder::FoldCase(resource->path));
+    }
+    int32_t pieces = 0;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        const uint32_t type = resource.family->GetType();
+        const bool piece = types->IsDerivedFrom(type, Graphics::Particle::TypeId()) ||
+                           types->IsDerivedFrom(type, Audio::SoundEffect::TypeId()) ||
+                           types->IsDerivedFrom(type, UI::ElementDescription::TypeId()) ||
+                           types->IsDerivedFrom(type, UI::Dialog::TypeId());
+        if (resource.companion >= 0 || !piece)
+            continue;
+        ++pieces;
+        const std::wstring path = DataBuilder::FoldCase(resource.path);
+        const bool isNamed = named.count(path) > 0;
+        const bool isListed = unnamed.count(path) > 0;
+        EXPECT_TRUE(isNamed || isListed) << Narrow(resource.source) << "(" << resource.line << ") "
+                                         << Narrow(resource.path) << " is named by nothing";
+        EXPECT_FALSE(isNamed && isListed) << Narrow(resource.path) << " is listed as named by nothing, but is named";
+    }
+    RecordProperty("EffectsAndDialogPieces", pieces);
+}
+
+namespace
+{
+    // The building types of the entries of the bar and of every bar below it.
+    void ToolbarKinds(const Toolbar& bar, std::vector<const ComponentDescription*>& kinds)
+    {
+        if (!bar.targetDescription.IsNull())
+            kinds.push_back(bar.targetDescription.Get());
+        for (int32_t i = 0; i < bar.childEntries.GetCount(); ++i)
+        {
+            if (!bar.childEntries[i].IsNull())
+                ToolbarKinds(*bar.childEntries[i].Get(), kinds);
+        }
+    }
+}
+
+// Every kind a build bar's tool places can be taken away by a removal tool of the bars: a road by one that removes
+// roads, anything else by one that demolishes, which needs the kind's life cycle (a DestroyDescription).
+TEST_F(DataSet, EveryKindTheBuildBarPlacesARemovalToolTakesAway)
+{
+    const Toolbar* root = Load<Toolbar>(L"Game/Toolbar.rsc");
+    ASSERT_NE(nullptr, root);
+    std::vector<const ComponentDescription*> kinds;
+    ToolbarKinds(*root, kinds);
+    bool removesRoads = false;
+    bool demolishes = false;
+    for (const ComponentDescription* kind : kinds)
+    {
+        if (const CreateRemovalDescription* removal = kind->GetDescription<CreateRemovalDescription>())
+        {
+            removesRoads = removesRoads || removal->removeRoads;
+            demolishes = demolishes || removal->demolish;
+        }
+    }
+    EXPECT_TRUE(removesRoads);
+    EXPECT_TRUE(demolishes);
+
+    int32_t placed = 0;
+    for (const ComponentDescription* kind : kinds)
+    {
+        const bool road = kind->GetDescription<CreateRoadDescription>() != nullptr;
+        const bool places = road || kind->GetDescription<CreatePlacedDescription>() != nullptr ||
+                            kind->GetDescription<CreateDragDescription>() != nullptr ||
+                            kind->GetDescription<CreateFencedDescription>() != nullptr ||
+                            kind->GetDescription<CreateBridgeDescription>() != nullptr;
+        if (!places)
+            continue;
+        ++placed;
+        const bool removable = road ? removesRoads : demolishes && kind->GetDescription<DestroyDescription>() != nullptr;
+        EXPECT_TRUE(removable) << Narrow(kind->GetPath().Get()) << " is placed, and no removal tool takes it";
+    }
+    RecordProperty("KindsPlaced", placed);
+}
+
+// Every natural resource that falls (an animated one: a tree) has the animation its removal plays in each of its model
+// sets, played once: a tree that dies of age, frost or a storm topples and lies before it goes, rather than
+// vanishing for want of it.
+TEST_F(DataSet, EveryFallingResourceHasItsRemovalAnimation)
+{
+    int32_t falling = 0;
+    for (const DataBuilder::SourceResource& resource : builder->GetResources())
+    {
+        if (resource.companion >= 0 || resource.family->GetType() != ComponentDescription::TypeId())
+            continue;
+        const ComponentDescription* kind = Load<ComponentDescription>(resource.path.c_str());
+        ASSERT_NE(nullptr, kind) << Narrow(resource.path);
+        const NaturalResourceDescription* nature = kind->GetDescription<NaturalResourceDescription>();
+        const ModelDescription* model = kind->GetDescription<ModelDescription>();
+        if (nature == nullptr || !nature->animated || model == nullptr)
+            continue;
+        ++falling;
+        for (int32_t set = 0; set < model->modelSets.GetCount(); ++set)
+        {
+            const Graphics::AnimationGroup* group = model->modelSets[set].animationGroup.Get();
+            ASSERT_NE(nullptr, group) << Narrow(resource.path) << " set " << set;
+            ASSERT_GT(group->GetAnimationCount(), NaturalResourceComponent::RemovalAnimation)
+                << Narrow(resource.path) << " set " << set << " has no removal animation";
+            const Graphics::Animation& removal = group->GetAnimation(NaturalResourceComponent::RemovalAnimation);
+            EXPECT_FALSE(removal.IsLooping()) << Narrow(resource.path) << " set " << set;
+            EXPECT_GT(removal.GetLength(), System::Time()) << Narrow(resource.path) << " set " << set;
+        }
+    }
+    EXPECT_GT(falling, 0);
 }

@@ -840,12 +840,19 @@ def tree(kind, stages=4):
         root = Node(kind, children=[Node("trunk", shapes=[trunk_shape]), Node("stump", shapes=[stump])])
         gltf.scene(scene, root)
         elements.append(model_element(scene, kind, scene, animations=True))
-    # The fall: "trunk" tips over towards +x (animation 0), then lies (animation 1). Node indices of the last scene
-    # are not needed: every scene's trunk falls, one channel per scene's trunk.
+    # The fall: "trunk" tips over towards +x (animation 0), then lies (animation 1), as a feller's axe brings it down;
+    # a tree that dies standing (of age, frost or a storm) topples the same way and lies a second before it goes
+    # (animation 2, the removal's, played once). Node indices of the last scene are not needed: every scene's trunk
+    # falls, one channel per scene's trunk.
     trunks = [i for i, node in enumerate(gltf.doc["nodes"]) if node["name"] == "trunk"]
-    for name, start, end, seconds in (("fall", 0.0, -math.pi / 2, 2.0), ("fallen", -math.pi / 2, -math.pi / 2, 1.0)):
-        times = gltf.accessor("f", [(round(seconds * k / 8, 6),) for k in range(9)], "SCALAR", 5126, None, True)
-        rotations = [tuple(round_all(axis_rotation((0, 0, 1), start + (end - start) * (k / 8) ** 2))) for k in range(9)]
+    for name, start, end, seconds, lying in (("fall", 0.0, -math.pi / 2, 2.0, 0.0),
+                                             ("fallen", -math.pi / 2, -math.pi / 2, 1.0, 0.0),
+                                             ("topple", 0.0, -math.pi / 2, 2.0, 1.0)):
+        keys = [(seconds * k / 8, start + (end - start) * (k / 8) ** 2) for k in range(9)]
+        if lying > 0.0:
+            keys.append((seconds + lying, end))
+        times = gltf.accessor("f", [(round(time, 6),) for time, _ in keys], "SCALAR", 5126, None, True)
+        rotations = [tuple(round_all(axis_rotation((0, 0, 1), angle))) for _, angle in keys]
         output = gltf.accessor("4f", rotations, "VEC4", 5126)
         animation = {"name": name, "samplers": [{"input": times, "output": output, "interpolation": "LINEAR"}],
                      "channels": [{"sampler": 0, "target": {"node": n, "path": "rotation"}} for n in trunks],
@@ -853,8 +860,9 @@ def tree(kind, stages=4):
         gltf.doc.setdefault("animations", []).append(animation)
     gltf.write(os.path.join(OUTPUT, "Nature"))
     write_source(os.path.join(OUTPUT, "Nature"), kind,
-                 "the %s: growth stages stage0 to stage%d, each with the fall (animation 0) and the\n"
-                 "       fallen trunk lying (animation 1)." % (kind.lower(), stages - 1), elements)
+                 "the %s: growth stages stage0 to stage%d, each with the fall (animation 0), the\n"
+                 "       fallen trunk lying (animation 1) and the toppling of a tree that dies (animation 2)." %
+                 (kind.lower(), stages - 1), elements)
 
 
 def simple_models(folder, name, note, scenes, edges=False):

@@ -12,10 +12,14 @@
     <Description path=":composite"/>
     <Description path=":bridge"/>
     <Description path=":toolbar"/>
+    <Description path=":destroy"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <MapDescription id="map" noOccupancy="true"/>
   <MultiObjectDescription id="composite"/>
+  <!-- Its life cycle: the demolition tool, over any of its pieces, orders the whole bridge away; with nothing to
+       empty or take down, it goes at once, its pieces with it. -->
+  <DestroyDescription id="destroy"/>
   <StateMachineDescription id="machine"/>
   <CreateBridgeDescription id="bridge" waterMask="0x180" shoreMask="0x404" lineMask="0x404" deepMask="0x100" sideMask="0x584"
                            sideReach="1">

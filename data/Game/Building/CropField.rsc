@@ -14,11 +14,14 @@
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
+    <Description path="Game/Disease/Blights.rsc:particles"/>
+    <Description path="Game/Disease/Blights.rsc:crop"/>
     <Description path=":zone"/>
     <Description path=":drag"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":decal"/>
     <Description path=":toolbar"/>
+    <Description path=":destroy"/>
     <Description path="Game/Presentation/Windows.rsc:cropField"/>
     <Description path=":machine"/>
   </ComponentDescription>
@@ -38,6 +41,9 @@
   <DecalDescription id="decal">
     <Material path="Material/Terrain/Decal.rsc:tilled"/>
   </DecalDescription>
+  <!-- Its life cycle: the demolition tool orders the field away; with nothing to empty or take down, it goes at
+       once. -->
+  <DestroyDescription id="destroy"/>
   <StateMachineDescription id="machine"/>
   <ToolbarDescription id="toolbar" iconSheet="Game/Icons/Icons.rsc:toolbarSheet" iconName="CropField"
                       textTable=":texts" nameKey="CropField" secondTextKey="CropField" tooltipKey="CropFieldTip">

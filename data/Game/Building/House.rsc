@@ -17,6 +17,7 @@
     <Description path=":storage"/>
     <Description path=":residence"/>
     <Description path=":hearth"/>
+    <Description path=":particles"/>
     <Description path=":map"/>
     <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":zone"/>
@@ -41,11 +42,16 @@
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <StorageDescription id="storage" capacity="40" acceptedMask="food fuel clothes"/>
   <ResidenceDescription id="residence" FamilySlots="1" FamilyCapacity="8" WarmTemperature="48" FuelBurnTime="90"/>
-  <!-- The home plays sound 1 alone; slot 0 names the same loop and stays silent. -->
+  <!-- Sound 0 is the roar of its fire, sound 1 the hearth the home plays while somebody lives there. -->
   <AmbientEmitterDescription id="hearth" playAtStart="false">
-    <Sound path="Audio/Ambient/Hearth.rsc"/>
+    <Sound path="Audio/Ambient/Fire.rsc"/>
     <Sound path="Audio/Ambient/Hearth.rsc"/>
   </AmbientEmitterDescription>
+  <!-- Emitter 0 is the chimney's smoke, rising while somebody lives there; emitter 1 the flames of its fire. -->
+  <ParticleDescription id="particles">
+    <Emitter particle="Particles/Smoke.rsc" atFootprint="true" occupancyControlled="true" warmUpTime="4" fadeTime="2"/>
+    <Emitter particle="Particles/Fire.rsc" atFootprint="true" fadeTime="1.5"/>
+  </ParticleDescription>
   <MapDescription id="map" tileType="5" occupyOnAdd="false" showOnMinimap="true" minimapColour="0xFFB04A3A"/>
   <!-- From the moment it is placed its footprint is an obstacle no other building takes, and the town counts it. -->
   <ZoneDescription id="zone"/>

@@ -16,6 +16,9 @@
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
+    <Description path="Game/Presentation/Fire.rsc:particles"/>
+    <Description path="Game/Presentation/Fire.rsc:sound"/>
+    <Description path="Game/Presentation/Fire.rsc:fire"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":toolbar"/>

@@ -15,11 +15,13 @@
     <Description path=":storage"/>
     <Description path=":residence"/>
     <Description path=":hearth"/>
+    <Description path=":particles"/>
     <Description path=":map"/>
     <Description path="Game/Presentation/Ground.rsc:site"/>
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
+    <Description path=":fire"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path=":toolbar"/>
@@ -37,11 +39,19 @@
   <WorkDescription id="work" defaultWorkers="0" minWorkers="0" maxWorkers="0"/>
   <StorageDescription id="storage" capacity="80" acceptedMask="food fuel clothes"/>
   <ResidenceDescription id="residence" FamilySlots="2" FamilyCapacity="8" WarmTemperature="48" FuelBurnTime="60"/>
-  <!-- The home plays sound 1 alone; slot 0 names the same loop and stays silent. -->
+  <!-- Sound 0 is the roar of its fire, sound 1 the hearth the home plays while somebody lives there. -->
   <AmbientEmitterDescription id="hearth" playAtStart="false">
-    <Sound path="Audio/Ambient/Hearth.rsc"/>
+    <Sound path="Audio/Ambient/Fire.rsc"/>
     <Sound path="Audio/Ambient/Hearth.rsc"/>
   </AmbientEmitterDescription>
+  <!-- Emitter 0 is the chimney's smoke, rising while somebody lives there; emitter 1 the flames of its fire. -->
+  <ParticleDescription id="particles">
+    <Emitter particle="Particles/Smoke.rsc" atFootprint="true" occupancyControlled="true" warmUpTime="4" fadeTime="2"/>
+    <Emitter particle="Particles/Fire.rsc" atFootprint="true" fadeTime="1.5"/>
+  </ParticleDescription>
+  <!-- Its fire: a month, 7.5 s off it a bucket, catching by itself once in 20 years, as a house's. -->
+  <FireDescription id="fire" burnSeconds="0" burnMonths="1" spreadInterval="0.25" spreadChance="0.5"
+                   fightSteps="10" ignitionYears="20"/>
   <MapDescription id="map" tileType="5" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFFA8553E"/>
   <CreatePlacedDescription id="placed" tileMask="0x4" width="4" height="2"/>
   <!-- The model's one set: the two construction stages, then the finished house. -->

@@ -13,10 +13,13 @@
     <Description path=":work"/>
     <Description path=":map"/>
     <Description path=":model"/>
+    <Description path="Game/Disease/Blights.rsc:particles"/>
+    <Description path="Game/Disease/Blights.rsc:orchard"/>
     <Description path=":zone"/>
     <Description path=":drag"/>
     <Description path=":toolbar"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
+    <Description path=":destroy"/>
     <Description path="Game/Presentation/Windows.rsc:orchard"/>
     <Description path=":machine"/>
   </ComponentDescription>
@@ -33,6 +36,9 @@
   <MapDescription id="map" tileType="3" occupyOnAdd="true" showOnMinimap="true" minimapColour="0xFF4C8C3C"/>
   <ZoneDescription id="zone"/>
   <CreateDragDescription id="drag" tileMask="0x4" minWidth="3" minHeight="3" maxWidth="12" maxHeight="12"/>
+  <!-- Its life cycle: the demolition tool orders the orchard away; with nothing to empty or take down, it goes at
+       once. -->
+  <DestroyDescription id="destroy"/>
   <StateMachineDescription id="machine"/>
   <!-- Its toolbar button; the placement messages are the area tool's: it may lie here, too small, too large,
        refused. -->

@@ -6,7 +6,7 @@
        cleared, 10 logs brought and 12 steps of work by builders. New, it is closed; opened, two herders (up to four)
        tend the herd so that it breeds, carry the products at the gates to storage (its automatic pickup) and, while
        it holds more animals than it has room for, butcher the oldest adult. Its tracker counts the units made. The
-       pasture is its last controller. -->
+       pasture is its last controller; its blight comes after it, so that the blight finds the pasture's herd. -->
   <ComponentDescription updateGroup="2">
     <Description path=":clear"/>
     <Description path=":workplace"/>
@@ -28,6 +28,8 @@
     <Description path=":machine"/>
     <Description path="Game/Presentation/Windows.rsc:pasture"/>
     <Description path=":pasture"/>
+    <Description path="Game/Disease/Blights.rsc:particles"/>
+    <Description path="Game/Disease/Blights.rsc:herd"/>
   </ComponentDescription>
   <ClearAreaDescription id="clear"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:herder"/>

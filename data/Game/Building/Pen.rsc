@@ -12,10 +12,14 @@
     <Description path=":composite"/>
     <Description path=":fenced"/>
     <Description path=":toolbar"/>
+    <Description path=":destroy"/>
     <Description path=":machine"/>
   </ComponentDescription>
   <MapDescription id="map" noOccupancy="true"/>
   <MultiObjectDescription id="composite"/>
+  <!-- Its life cycle: the demolition tool, over any of its pieces, orders the whole pen away; with nothing to
+       empty or take down, it goes at once, its pieces with it. -->
+  <DestroyDescription id="destroy"/>
   <StateMachineDescription id="machine"/>
   <CreateFencedDescription id="fenced" tileMask="0x404" minWidth="3" minHeight="3" maxWidth="12" maxHeight="12"
                            centerOnEdge="true">

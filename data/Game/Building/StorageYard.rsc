@@ -10,6 +10,7 @@
        stages before the finished yard; the yard a new game starts with is placed finished at no cost. It employs
        nobody. -->
   <ComponentDescription updateGroup="2">
+    <Description path=":absorb"/>
     <Description path=":clear"/>
     <Description path=":workplace"/>
     <Description path=":build"/>
@@ -19,6 +20,9 @@
     <Description path=":model"/>
     <Description path=":picking"/>
     <Description path=":interact"/>
+    <Description path="Game/Presentation/Fire.rsc:particles"/>
+    <Description path="Game/Presentation/Fire.rsc:sound"/>
+    <Description path="Game/Presentation/Fire.rsc:fire"/>
     <Description path="Game/Icons/Icons.rsc:building"/>
     <Description path=":placed"/>
     <Description path="Game/Presentation/StorageYard.rsc:highlight"/>
@@ -34,6 +38,9 @@
   <!-- The construction: trees and stones on the footprint removed, piles picked up and the ground levelled first;
        then the materials and the steps. -->
   <ClearAreaDescription id="clear"/>
+  <!-- Piles lying on the footprint while its ground is cleared go straight into the yard's storage, each whole pile
+       that fits; the yard's first controller, whose tick passes the state on to the clearing's. -->
+  <AbsorbResourceDescription id="absorb"/>
   <WorkPlaceDescription id="workplace" profession="Game/Profession/Profession.rsc:laborer"/>
   <BuildDescription id="build" steps="16">
     <Material good="Game/Goods/Goods.rsc:logs" amount="12"/>

@@ -10,12 +10,17 @@
     <Entry name="riversideHouse">Build a house.</Entry>
     <Entry name="riversideYear">Reach the third year.</Entry>
     <Entry name="riversideShrink">Never fall below five townsfolk.</Entry>
+    <Entry name="holdfastTitle">Holdfast</Entry>
+    <Entry name="holdfastDescription">A wider valley with harder winters. Grow to twenty townsfolk and hold them through a whole year of fire, blight and storm.</Entry>
+    <Entry name="holdfastPeople">Have at least twenty townsfolk.</Entry>
+    <Entry name="holdfastYear">Keep them for a whole year.</Entry>
     <Entry name="tutorialTitle">First steps</Entry>
     <Entry name="tutorialDescription">Found Firstlight, step by step: the window beside the town shows you what to do.</Entry>
   </StringTable>
 
   <SpriteSheet id="pictures" material="Material/UI/UIMaterial.rsc">
     <Sprite name="Riverside" picture="../Icons/Toolbar/StorageYard.png"/>
+    <Sprite name="Holdfast" picture="../Icons/Toolbar/Longhouse.png"/>
     <Sprite name="Tutorial" picture="../Tutorial/Pictures/Welcome.png"/>
   </SpriteSheet>
 
@@ -36,6 +41,19 @@
   <StatGoal id="riversideYear" stringTable=":texts" text="riversideYear" statistic="26" comparison="10" value="3"/>
   <StatGoal id="riversideShrink" stringTable=":texts" text="riversideShrink" statistic="5" comparison="4" value="5"
       failOnMatch="true"/>
+
+  <!-- "holdfast": the river valley's middle size in the northern climate, with disasters; met once the town has had
+       twenty townsfolk without a break for a year (a time goal of an hour of game time, twelve months of 300 s, over
+       the population goal before it). Its picture is the longhouse's. -->
+  <Scenario id="holdfast" stringTable=":texts" title="holdfastTitle" description="holdfastDescription"
+      spriteSheet=":pictures" spriteName="Holdfast" townName="Harrowmere" seed="5519" mapSizeIndex="1"
+      disasters="true" listGroup="false" mapGenerator="Game/StartCondition/Settlers.rsc"
+      terrainGenerator="Game/Terrain/RiverValley.rsc" climateGenerator="Game/Climate/Climates.rsc:northern">
+    <Goal path=":holdfastPeople"/>
+    <Goal path=":holdfastYear"/>
+  </Scenario>
+  <PopulationGoal id="holdfastPeople" stringTable=":texts" text="holdfastPeople" population="20"/>
+  <TimeGoal id="holdfastYear" stringTable=":texts" text="holdfastYear" hours="1"/>
 
   <!-- "tutorial" is the tutorial (Game/Tutorial/Tutorial.rsc) on the river valley's smallest map without disasters,
        listed by the tutorial window; its one goal runs the tutorial to its end. -->

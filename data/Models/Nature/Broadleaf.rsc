@@ -1,6 +1,6 @@
 <Resources>
-  <!-- Made by tools/models/MakeModels.py: the broadleaf: growth stages stage0 to stage3, each with the fall (animation 0) and the
-       fallen trunk lying (animation 1). -->
+  <!-- Made by tools/models/MakeModels.py: the broadleaf: growth stages stage0 to stage3, each with the fall (animation 0), the
+       fallen trunk lying (animation 1) and the toppling of a tree that dies (animation 2). -->
   <Model id="stage0" file="Broadleaf.gltf" scene="stage0" animations="true" picking="true">
     <Skin><Material name="painted" instance="Models/Material/Materials.rsc:painted"/></Skin>
   </Model>

@@ -7,6 +7,7 @@
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
+#include "entity/MultiObjectComponent.h"
 #include "entity/StateMachine.h"
 #include "entity/StateMachineComponent.h"
 #include "interface/tools/ToolDescriptions.h"
@@ -48,6 +49,12 @@ CreateDragDescription* RemovalTool::GetMarkerDrag() const
 bool RemovalTool::IsMarker(const ComponentEntity* entity) const
 {
     return entity != nullptr && GetMarker() != nullptr && entity->componentDescription.Get() == GetMarker();
+}
+
+ComponentEntity* RemovalTool::WholeOf(ComponentEntity* entity)
+{
+    ComponentEntity* composite = MultiObjectComponent::CompositeOf(entity);
+    return composite != nullptr ? composite : entity;
 }
 
 bool RemovalTool::IsClearable(const TileMap& map, int32_t x, int32_t y, ComponentEntity* entity) const
@@ -105,8 +112,9 @@ bool RemovalTool::IsPrioritizable(ComponentEntity* entity) const
 bool RemovalTool::IsAffected(const TileMap& map, int32_t x, int32_t y) const
 {
     ComponentEntity* entity = map.GetEntityAt(x + y * map.GetSize());
-    return IsClearable(map, x, y, entity) || IsRemovableRoad(map, x, y, entity) || IsCancellable(entity) ||
-           IsDemolishable(entity) || IsPrioritizable(entity);
+    ComponentEntity* whole = WholeOf(entity);
+    return IsClearable(map, x, y, entity) || IsRemovableRoad(map, x, y, entity) || IsCancellable(whole) ||
+           IsDemolishable(whole) || IsPrioritizable(whole);
 }
 
 int32_t RemovalTool::Evaluate(int32_t start, int32_t end, int32_t& labelMode, int32_t& width, int32_t& height,
@@ -140,6 +148,7 @@ bool RemovalTool::ApplyToTile(TileMap& map, int32_t x, int32_t y)
         else
             roadCancelled = true;
     }
+    entity = WholeOf(entity);
     if (removalDescription->cancelRemoval && entity != nullptr)
     {
         DestroyComponent* destroy = entity->GetComponent<DestroyComponent>();

@@ -12,7 +12,8 @@ class CreateRemovalDescription;
 // cancelled at once and finished ones get a marker; buildings are ordered demolished; markers are deleted and
 // demolition orders withdrawn; the works of the entities there move to the front of the queue. The entity of a tile
 // is its blocking entity, else its occupant; a marker is its tile's blocking entity, so a tile once marked is not
-// marked again. The bar shows the rectangle's size at the costs of one; the rectangle is drawn red on the tiles a
+// marked again. A piece of a composite (a bridge's span, a pen's fence) is demolished, withdrawn and hurried as its
+// composite, the whole that the player placed. The bar shows the rectangle's size at the costs of one; the rectangle is drawn red on the tiles a
 // rule acts on and faint green elsewhere. Only the tutorial's restriction refuses a rectangle (any but the required
 // one). A type without a marker building type (one holding a CreateDragDescription) is refused.
 class RemovalTool : public DragTool
@@ -47,6 +48,9 @@ private:
     // The marker's placement rules; null without a marker building type.
     CreateDragDescription* GetMarkerDrag() const;
     bool IsMarker(const ComponentEntity* entity) const;
+    // The entity that demolition, its withdrawal and hurrying act on for the tile's entity: its composite when it is
+    // a composite's piece, else itself.
+    static ComponentEntity* WholeOf(ComponentEntity* entity);
     // A marker on the tile.
     void PlaceMarker(int32_t x, int32_t y) const;
     // The rules' actions on one tile, in order; whether a planned road was cancelled.

@@ -74,7 +74,7 @@ void FireComponent::Tick(const System::Time& elapsed)
         if (burnRemaining > System::Time() && spreadTimer <= System::Time())
             Spread();
         if (burnRemaining <= System::Time())
-            Extinguish();
+            PutOut(true);
         return;
     }
 
@@ -96,7 +96,7 @@ void FireComponent::OnMessage(int32_t message, ComponentEntity*, int32_t, int32_
     ++fightCount;
     burnRemaining -= System::Time(fire->spreadInterval * Calendar::MonthSeconds / static_cast<float>(fire->fightSteps));
     if (burnRemaining <= System::Time())
-        Extinguish();
+        PutOut(true);
 }
 
 void FireComponent::Ignite()
@@ -193,8 +193,12 @@ void FireComponent::Spread()
 
 void FireComponent::Extinguish()
 {
+    PutOut(IsBurning());
+}
+
+void FireComponent::PutOut(bool covered)
+{
     const FireDescription* fire = GetFireDescription();
-    const bool wasBurning = IsBurning();
     burnRemaining = System::Time();
     spreadTimer = System::Time();
     if (fire == nullptr || entity == nullptr)
@@ -208,7 +212,7 @@ void FireComponent::Extinguish()
     if (AmbientEmitterComponent* sound = entity->GetComponent<AmbientEmitterComponent>())
         sound->StopEmitter(fire->soundSlot);
     // Only the coverage a burning fire added is taken back.
-    if (wasBurning)
+    if (covered)
         AddCoverage(-1);
 }
 

@@ -54,7 +54,8 @@ public:
     // to the map, is drawn (x first); a building blocking it that can burn catches with its spread chance, halved
     // while it rains or snows.
     void Spread();
-    // The fire ends with the building a ruin: flames fading, work withdrawn, sound stopped, coverage taken back.
+    // The fire ends with the building a ruin: flames fading, work withdrawn, sound stopped, and the coverage of a
+    // burning fire taken back.
     void Extinguish();
     // sign x 1 on the fire coverage of the footprint widened by the description's margin.
     void AddCoverage(int32_t sign);
@@ -67,6 +68,11 @@ public:
     System::Time burnRemaining;
     System::Time spreadTimer;
     System::Time ignitionClock;
+
+private:
+    // Extinguish, the coverage taken back when the fire had added it: a fire whose burn time has just run out to
+    // exactly nothing reads as not burning, yet its coverage is still on the map.
+    void PutOut(bool covered);
 };
 
 // How a kind of building burns.

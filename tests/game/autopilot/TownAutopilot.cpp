@@ -29,6 +29,7 @@
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/ModelComponent.h"
+#include "entity/ParticleComponent.h"
 #include "entity/RunningGame.h"
 #include "entity/StateMachineComponent.h"
 #include "interface/tools/CreatePlacedDescription.h"
@@ -41,6 +42,8 @@
 #include "interface/tools/ToolDescriptions.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/LivestockComponent.h"
+#include "world/disasters/DiseaseComponent.h"
+#include "world/disasters/FireComponent.h"
 #include "world/environment/ClimateGenerator.h"
 #include "world/generation/MapGenerator.h"
 #include "world/nature/NaturalResourceComponent.h"
@@ -730,6 +733,8 @@ void TownAutopilot::KeepBooks()
     for (int32_t i = logged; i < log.GetEntryCount(); ++i)
     {
         const int32_t type = log.GetEntry(i).type;
+        outbreaksLogged += type == EventLog::EventDisease ? 1 : 0;
+        firesLogged += type == EventLog::EventFire ? 1 : 0;
         if (type < EventLog::EventDeathFirst || type > EventLog::EventDeathLast)
             continue;
         ++deathEvents;
@@ -1025,6 +1030,37 @@ std::vector<std::string> TownAutopilot::CheckYear()
     return broken;
 }
 
+std::vector<std::string> TownAutopilot::DanglingDisaster(const ComponentEntity& entity)
+{
+    std::vector<std::string> broken;
+    const std::string where = " at tile " + std::to_string(EventLog::GetEventTile(&entity));
+    const FireComponent* fire = entity.GetComponent<FireComponent>();
+    const FireDescription* flames = fire != nullptr ? fire->GetFireDescription() : nullptr;
+    if (fire != nullptr && fire->IsBurning() && flames != nullptr)
+    {
+        const DestroyComponent* destroy = entity.GetComponent<DestroyComponent>();
+        const WorkComponent* work = entity.GetComponent<WorkComponent>();
+        const System::Time lasts(flames->burnSeconds + flames->burnMonths * Calendar::MonthSeconds);
+        if (destroy == nullptr || !destroy->IsBeingDamaged())
+            broken.push_back("a building burns without being damaged" + where);
+        if (work == nullptr || work->GetWork() == nullptr)
+            broken.push_back("a building burns without its fire's work" + where);
+        if (fire->burnRemaining > lasts)
+            broken.push_back("a fire burns longer than it lasts" + where);
+    }
+    const DiseaseComponent* disease = entity.GetComponent<DiseaseComponent>();
+    const DiseaseDescription* outbreak = disease != nullptr ? disease->GetDiseaseDescription() : nullptr;
+    if (disease != nullptr && disease->IsInOutbreak() && outbreak != nullptr)
+    {
+        const ParticleComponent* haze = entity.GetComponent<ParticleComponent>();
+        if (disease->remaining > System::Time(outbreak->duration * Calendar::MonthSeconds))
+            broken.push_back("an outbreak runs longer than it lasts" + where);
+        if (haze == nullptr || haze->GetEmitterCount() == 0 || !haze->IsEmitterActive(0))
+            broken.push_back("an outbreak runs without its haze" + where);
+    }
+    return broken;
+}
+
 std::vector<std::string> TownAutopilot::Check() const
 {
     std::vector<std::string> broken = refusals;
@@ -1046,6 +1082,7 @@ std::vector<std::string> TownAutopilot::Check() const
     }
     std::set<const ComponentEntity*> entities;
     std::set<const Component*> places;
+    bool burning = false;
     for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
     {
         const ComponentEntity* entity = loop->entityManager->GetEntity(i);
@@ -1054,7 +1091,13 @@ std::vector<std::string> TownAutopilot::Check() const
         entities.insert(entity);
         if (const AttendanceComponent* place = entity->GetComponent<AttendanceComponent>())
             places.insert(place);
+        for (const std::string& dangling : DanglingDisaster(*entity))
+            broken.push_back(dangling);
+        const FireComponent* fire = entity->GetComponent<FireComponent>();
+        burning = burning || (fire != nullptr && fire->IsBurning());
     }
+    if (loop->tileMap->HasFire() != burning)
+        broken.push_back(burning ? "a building burns where the map holds no fire" : "the map holds fire where none burns");
     const std::set<const Component*> people(citizens.begin(), citizens.end());
     for (const CitizenComponent* citizen : citizens)
     {

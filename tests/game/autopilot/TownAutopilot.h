@@ -66,7 +66,10 @@ struct TownAutopilot : TownScenario
     // real plug-in: the test program's switch --shown); the frames presented.
     int32_t Show(double realSeconds, float gameSecondsPerSecond);
     // The rules the town keeps, each broken one named: the interface refused no step, the town lives, every citizen
-    // who left the register died with its event logged, no citizen refers to an entity the game deleted.
+    // who left the register died with its event logged, no citizen refers to an entity the game deleted, and nothing
+    // of a fire or an outbreak dangles (a burning building is being damaged, has its fire's work and burns no longer
+    // than its fire lasts; the map holds fire where a fire burns and nowhere else; an outbreak runs no longer than it
+    // lasts, with its haze shown).
     std::vector<std::string> Check() const;
     // The seasons' outcomes of the year that has just ended, each missing one named: every crop field laid out before
     // its spring was sown in spring (months 0 to 5) and reaped (months 6 to 11), an orchard's harvest begun in the year
@@ -134,6 +137,9 @@ struct TownAutopilot : TownScenario
     int32_t deathEvents = 0;
     // The logged deaths by their cause (CitizenComponent::DeathCause).
     std::vector<int32_t> deathsByCause = std::vector<int32_t>(EventLog::EventDeathLast + 1, 0);
+    // The logged outbreaks of a farm's disease and fires (a fire is logged as it breaks out where none burns).
+    int32_t outbreaksLogged = 0;
+    int32_t firesLogged = 0;
     // The areas the plan laid out with a plant, and what the running year saw of each: a crop field sown and reaped,
     // an orchard picked (reaped: a tree of its harvest picked); the year's births.
     struct Season
@@ -224,6 +230,8 @@ struct TownAutopilot : TownScenario
     std::vector<int32_t> bookedAtStart;
 
 private:
+    // What dangles of a fire or an outbreak on the entity, each named.
+    static std::vector<std::string> DanglingDisaster(const ComponentEntity& entity);
     // The steps whose moment has come, carried out (a hire as far as the town allows).
     void CarryOutDueSteps();
     bool CarryOut(const TownPlanStep& step);

@@ -731,9 +731,9 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownShown)
 }
 
 // The long run scripts/soak starts (SOAK_YEARS years, ten without it): the rules and the seasons' outcomes checked at
-// every year's end, the saves of years 1, 5 and 10 kept and compared with the other architecture's, the second half
-// played again from the middle year's save to the same bytes, and at the end the first year's town loaded twice into
-// the same heap's use.
+// every year's end, a farm's disease and a fire seen within ten years, the saves of years 1, 5 and 10 kept and
+// compared with the other architecture's, the second half played again from the middle year's save to the same
+// bytes, and at the end the first year's town loaded twice into the same heap's use.
 TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
 {
     const char* named = std::getenv("SOAK_YEARS");
@@ -774,13 +774,13 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         }
         std::printf("year %d: %d citizens, %d born, %d died (%d logged), %d steps placed, %d log entries, food %d "
                     "made and %d eaten, %d logs made, %d saplings grown and felled, herds of up to %d animals (%d "
-                    "born, %d butchered), %d boats docked and gone, %d nomads settled, %.0f game seconds a real "
-                    "second\n",
+                    "born, %d butchered), %d boats docked and gone, %d nomads settled, %d outbreaks of blight and "
+                    "%d fires logged, %.0f game seconds a real second\n",
                     year, static_cast<int>(Citizens().size()), births, leavers, deathEvents, placed,
                     loop->eventLog->GetEntryCount(), UnitsProduced(TownManager::ClassFood) - foodMade,
                     FoodEaten() - foodEaten, UnitsProduced(TownManager::ClassWood) - woodMade,
-                    saplingsFelled, herdLargest, herdBorn, herdButchered, boatsGone, nomadsSettled,
-                    AutopilotYearSeconds / real);
+                    saplingsFelled, herdLargest, herdBorn, herdButchered, boatsGone, nomadsSettled, outbreaksLogged,
+                    firesLogged, AutopilotYearSeconds / real);
         std::printf("  deaths by cause since the start:");
         for (size_t cause = 0; cause < deathsByCause.size(); ++cause)
             std::printf(" %s %d", AutopilotDeathCauses[cause], deathsByCause[cause]);
@@ -847,6 +847,11 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     if (years >= AutopilotNomadYears)
     {
         EXPECT_GT(nomadsSettled, 0) << "no nomads came and settled";
+    }
+    if (years >= AutopilotSoakYears)
+    {
+        EXPECT_GT(outbreaksLogged, 0) << "no farm's disease broke out";
+        EXPECT_GT(firesLogged, 0) << "no building caught fire";
     }
     if (!midSave.empty())
     {

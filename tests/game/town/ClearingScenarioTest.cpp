@@ -1,7 +1,7 @@
 // The shipped house on the data the build made, in the town of the start families: placed over two trees it waits
 // while laborers fell them, each taking the tree nearest to it first, then takes its ground and gathers its
 // materials; finished and set alight it draws bucket carriers from the shore until the fire is out and the house a
-// ruin.
+// ruin. Every wooden kind burns with the shipped flames and the fire's roar.
 #include "game/town/TownScenario.h"
 #include "X64Only.h"
 
@@ -16,12 +16,18 @@
 #include "economy/TownManager.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
+#include "entity/AmbientEmitterComponent.h"
+#include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
+#include "entity/ParticleComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "interface/tools/ToolController.h"
 #include "world/disasters/FireComponent.h"
 #include "world/pathing/PathThread.h"
 #include "world/tilemap/TileMap.h"
+
+#include "audio/SoundEffect.h"
+#include "graphics/Particle.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +176,54 @@ TEST_F(TownScenario, ABurningHouseDrawsBucketCarriersFromTheShoreAndEndsARuin)
     const DestroyComponent* lifeCycle = house->GetComponent<DestroyComponent>();
     ASSERT_NE(nullptr, lifeCycle);
     EXPECT_TRUE(lifeCycle->IsRuin());
+}
+
+// The homes and a workplace, a town building and the yard, placed finished and set alight, show the shipped flames
+// on their fire's emitter and play the fire's roar on its sound slot (not a home's hearth), while the home's hearth
+// and chimney stay for its family.
+TEST_F(TownScenario, TheShippedWoodenBuildingsBurnWithFlamesAndTheFiresRoar)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    const Object::ExternalPtr<Graphics::Particle> flames(System::Filename(L"Particles/Fire.rsc"));
+    const Object::ExternalPtr<Audio::SoundEffect> roar(System::Filename(L"Audio/Ambient/Fire.rsc"));
+    ASSERT_FALSE(flames.IsNull() || roar.IsNull());
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(FindOpenGround(2, 2, x, y));
+    for (const wchar_t* path : {L"Game/Building/House.rsc", L"Game/Building/Longhouse.rsc", L"Game/Building/Toolmaker.rsc",
+                                L"Game/Building/School.rsc", L"Game/Building/StorageYard.rsc"})
+    {
+        SCOPED_TRACE(std::wstring(path).c_str());
+        ComponentEntity* building = PlaceFinished(path, x, y);
+        ASSERT_NE(nullptr, building);
+        FireComponent* fire = building->GetComponent<FireComponent>();
+        ASSERT_NE(nullptr, fire);
+        const FireDescription* values = fire->GetFireDescription();
+        ASSERT_NE(nullptr, values);
+        const ParticleComponent* particles = building->GetComponent<ParticleComponent>();
+        const AmbientEmitterComponent* sounds = building->GetComponent<AmbientEmitterComponent>();
+        ASSERT_NE(nullptr, particles);
+        ASSERT_NE(nullptr, sounds);
+        ASSERT_LT(values->particleEmitter, particles->GetEmitterCount());
+        EXPECT_EQ(flames.Get(), particles->GetParticleDescription()->emitters[values->particleEmitter].particle.Get());
+        const AmbientEmitterDescription* slots =
+            building->componentDescription->GetDescription<AmbientEmitterDescription>();
+        ASSERT_NE(nullptr, slots);
+        EXPECT_EQ(roar.Get(), slots->GetSound(values->soundSlot).Get());
+        EXPECT_FALSE(particles->IsEmitterActive(values->particleEmitter));
+
+        fire->Ignite();
+        ASSERT_TRUE(fire->IsBurning());
+        EXPECT_TRUE(particles->IsEmitterActive(values->particleEmitter));
+        EXPECT_TRUE(sounds->IsPlaying(values->soundSlot));
+        EXPECT_NE(nullptr, building->GetComponent<WorkComponent>()->GetWork()) << "the fire's bucket carriers";
+        EXPECT_TRUE(game->tileMap->HasFire());
+        fire->burnRemaining = System::Time(1.0f / 60.0f);
+        Run(1.0f);
+        EXPECT_FALSE(fire->IsBurning());
+        EXPECT_TRUE(building->GetComponent<DestroyComponent>()->IsRuin());
+        EXPECT_FALSE(sounds->IsPlaying(values->soundSlot));
+        EXPECT_FALSE(game->tileMap->HasFire());
+    }
 }

@@ -2,10 +2,12 @@
 // storage yard, its gates open on its front row; given the cow as its kind and opened, it takes in the start's free
 // cows, and animals are added as the developer panel adds them until it is full. Its females, grown and mated with
 // their birth timers run out, give birth until it holds three past its room; it comes back the same from a save; its
-// two herders butcher the oldest back to its room, and the milk laid at its gates and the meat reach the yard. Each
-// step within about 18,000 sub-steps.
+// two herders butcher the oldest back to its room, and the milk laid at its gates and the meat reach the yard. A
+// blight on its herd is logged, shows its haze, kills two cows in its month and ends. Each step within about 18,000
+// sub-steps.
 #include "game/town/TownScenario.h"
 
+#include "application/EventLog.h"
 #include "application/GameLoop.h"
 #include "citizen/CitizenComponent.h"
 #include "economy/PastureComponent.h"
@@ -17,9 +19,11 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
+#include "entity/ParticleComponent.h"
 #include "entity/StateMachineComponent.h"
 #include "world/animals/AnimalComponent.h"
 #include "world/animals/LivestockComponent.h"
+#include "world/disasters/DiseaseComponent.h"
 #include "world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +38,8 @@ namespace
     constexpr const wchar_t* PastureTownCowPath = L"Game/Animals/Cow.rsc";
     // Game time a step may take: 18,000 sub-steps.
     constexpr float PastureTownStepSeconds = 300.0f;
+    // Game time past a month that a blight of a month takes to end.
+    constexpr float PastureTownPastEnd = 10.0f;
     // The shipped pasture's room for cows: 6 x 5 tiles at 4 a cow.
     constexpr int32_t PastureTownRoom = 7;
 
@@ -156,4 +162,54 @@ TEST_F(TownScenario, APastureBreedsPastItsRoomIsButcheredBackAndItsMilkAndMeatRe
                restoredStock.GetAmount(meatNow.Get()) > meatBefore;
     })) << restoredStock.GetAmount(milkNow.Get()) << " " << restoredStock.GetAmount(meatNow.Get());
     EXPECT_GT(UnitsProduced(TownManager::ClassFood), 0);
+}
+
+// The shipped pasture's blight on a full herd of cows: the outbreak is logged with the pasture's name, its haze rises
+// over the pasture, two cows die in its month, and it ends with its haze gone.
+TEST_F(TownScenario, ABlightOnThePasturesHerdIsLoggedShownKillsTwoCowsAndEnds)
+{
+    GameLoop* game = StartTown();
+    ASSERT_NE(nullptr, game);
+    const Object::ExternalPtr<ComponentDescription> cow = Kind(PastureTownCowPath);
+    ASSERT_FALSE(cow.IsNull());
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(FindOpenGround(8, 7, x, y));
+    ComponentEntity* entity = PlaceFinished(PastureTownKindPath, x + 1, y + 1);
+    ASSERT_NE(nullptr, entity);
+    ASSERT_TRUE(RunUntil(PastureTownStepSeconds, [&] {
+        return entity->GetComponent<StateMachineComponent>()->machine.GetState() == PastureComponent::InitialState;
+    }));
+    // The cow chosen and the pasture opened (a closed pasture holds its animals still); the start's free cows come
+    // in, the developer panel's fill it.
+    PastureComponent* pasture = entity->GetComponent<PastureComponent>();
+    pasture->SetKind(cow.Get());
+    pasture->ToggleControl(PastureComponent::ControlOpen);
+    Run(1.0f);
+    while (pasture->GetAnimalCount() < PastureTownRoom)
+        ASSERT_NE(nullptr, pasture->AddNewAnimal(nullptr));
+    for (int32_t i = 0; i < pasture->GetAnimalCount(); ++i)
+    {
+        AnimalComponent& animal = PastureTownAnimal(pasture->GetAnimal(i));
+        animal.lifespan = 20.0f;
+        animal.ChangeFlags(0, AnimalComponent::MayBreedFlag);
+    }
+    DiseaseComponent* blight = entity->GetComponent<DiseaseComponent>();
+    const ParticleComponent* haze = entity->GetComponent<ParticleComponent>();
+    ASSERT_NE(nullptr, blight);
+    ASSERT_NE(nullptr, haze);
+    ASSERT_GT(haze->GetEmitterCount(), 0);
+    const int32_t logged = CountEvents(EventLog::EventDisease);
+
+    blight->StartOutbreak();
+    ASSERT_TRUE(blight->IsInOutbreak());
+    EXPECT_EQ(logged + 1, CountEvents(EventLog::EventDisease));
+    const std::wstring text(loop->eventLog->GetEntry(loop->eventLog->GetEntryCount() - 1).text.Get());
+    EXPECT_NE(std::wstring::npos, text.find(L"Pasture")) << text;
+    EXPECT_TRUE(haze->IsEmitterActive(0));
+    // Its month and a little: it ends once the month has run out.
+    ASSERT_TRUE(RunUntil(PastureTownStepSeconds + PastureTownPastEnd, [&] { return !blight->IsInOutbreak(); }));
+    EXPECT_EQ(PastureTownRoom - 2, pasture->GetAnimalCount());
+    Run(5.0f);
+    EXPECT_FALSE(haze->IsEmitterActive(0));
 }

@@ -687,9 +687,9 @@ namespace
     };
 }
 
-// The shipped free scenario is listed by the scenario window with its title, the tutorial by the tutorial window; a
-// press selects its row (its frame shown, Ok enabled) and Ok starts a new map with the scenario's parameters and list
-// index.
+// The shipped free scenarios are listed by the scenario window with their titles, the tutorial by the tutorial
+// window; a press selects the first one's row (its frame shown, Ok enabled) and Ok starts a new map with the
+// scenario's parameters and list index.
 TEST_F(ScenarioWindowTest, TheShippedScenarioStartsANewMapOfItsParameters)
 {
     ScenarioDialog* tutorials = Open(true);
@@ -698,7 +698,8 @@ TEST_F(ScenarioWindowTest, TheShippedScenarioStartsANewMapOfItsParameters)
     ui.CloseDialog(tutorials);
 
     ScenarioDialog* window = Open(false);
-    ASSERT_EQ(1, window->GetRows().GetCount());
+    ASSERT_EQ(2, window->GetRows().GetCount());
+    EXPECT_EQ(2, window->GetRows()[1].index) << "the second free scenario follows the tutorial in the list";
     const ScenarioDialog::Row& row = window->GetRows()[0];
     ASSERT_NE(nullptr, row.scenario);
     EXPECT_EQ(0, row.index);

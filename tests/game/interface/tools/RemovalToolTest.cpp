@@ -11,12 +11,15 @@
 #include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
+#include "entity/MultiObjectComponent.h"
+#include "interface/tools/FencedTool.h"
 #include "interface/tools/RemovalTool.h"
 #include "interface/tools/ToolDescriptions.h"
 #include "world/tilemap/TileMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -225,6 +228,51 @@ TEST_F(RemovalToolTest, DemolitionIsOrderedOnceAndCancelled)
     ASSERT_TRUE(cancel->Apply(tile, TileAt(x + 5, y + 3)));
     EXPECT_FALSE(destroy->IsBeingRemoved()) << "the order is withdrawn";
     EXPECT_TRUE(Markers().empty()) << "the marker is deleted";
+}
+
+// The demolition tool dragged over one fence of a pen orders the whole pen away, drawn red on its pieces' tiles; with
+// nothing to empty or take down it goes within a second, its pieces and their tiles with it.
+TEST_F(RemovalToolTest, APenIsDemolishedWholeFromAnyOfItsPieces)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(FindOpenGround(6, 4, x, y));
+    const Object::ExternalPtr<ComponentDescription> pen = Kind(L"Game/Building/Pen.rsc");
+    FencedTool* fencing = Choose<FencedTool>(pen.Get());
+    ASSERT_NE(nullptr, fencing);
+    ASSERT_NE(nullptr, fencing->rotationSetting);
+    fencing->rotationSetting->rotation = 0;
+    ASSERT_TRUE(fencing->Apply(TileAt(x, y), TileAt(x + 4, y + 2)));
+    Run(1.0f);
+    ComponentEntity* fence = loop->tileMap->GetEntityAt(TileAt(x, y + 1));
+    ASSERT_NE(nullptr, fence);
+    ComponentEntity* enclosure = MultiObjectComponent::CompositeOf(fence);
+    ASSERT_NE(nullptr, enclosure);
+    ASSERT_EQ(pen.Get(), enclosure->componentDescription.Get());
+    std::vector<ComponentEntity*> pieces;
+    const MultiObjectComponent& composite = *enclosure->GetComponent<MultiObjectComponent>();
+    for (int32_t i = 0; i < composite.children.GetCount(); ++i)
+        pieces.push_back(composite.children[i]);
+    ASSERT_FALSE(pieces.empty());
+
+    marker = Kind(RemovalMarkerPath);
+    RemovalTool* tool = Use(RemovalDemolishPath);
+    ASSERT_NE(nullptr, tool);
+    EXPECT_EQ((std::vector<uint32_t>{RemovalRed, RemovalGreen}), Drawn(*tool, 0, 1, 1, 1));
+    ASSERT_TRUE(ApplyRect(*tool, 0, 1, 0, 1));
+    EXPECT_TRUE(enclosure->GetComponent<DestroyComponent>()->IsBeingRemoved() || enclosure->IsRemoved());
+    Run(1.0f);
+    const EntityManager& entities = *loop->entityManager;
+    for (int32_t i = 0; i < entities.GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = entities.GetEntity(i);
+        EXPECT_NE(pen.Get(), entity->componentDescription.Get()) << "the pen is gone";
+        EXPECT_EQ(pieces.end(), std::find(pieces.begin(), pieces.end(), entity)) << "its pieces are gone";
+    }
+    for (int32_t dy = 0; dy < 3; ++dy)
+    {
+        for (int32_t dx = 0; dx < 5; ++dx)
+            EXPECT_EQ(nullptr, loop->tileMap->GetEntityAt(TileAt(x + dx, y + dy))) << dx << ", " << dy;
+    }
 }
 
 // The hurry tool gives the work of a marked tile the front of the queue.
