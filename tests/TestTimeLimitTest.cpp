@@ -56,8 +56,8 @@ TEST(TestTimeLimitTest, AHungRunIsNamedAndASlowOneThatMakesProgressGoesOn)
     const TestTimeLimit::Limits stallOnly{0, 900 * Second};
     const TestTimeLimit::Limits both{3000 * Second, 900 * Second};
     const VerdictCase cases[] = {
-        {"slow, a test ended a while ago", stallOnly, {5000 * Second, 0, 4200 * Second, "Suite.Slow", 4300 * Second, 400},
-         ""},
+        {"slow, a test ended a while ago", stallOnly,
+         {5000 * Second, 0, 4200 * Second, "Suite.Slow", 4300 * Second, 400}, ""},
         {"a test running alone for nearly the limit", stallOnly,
          {950 * Second, 0, 51 * Second, "Suite.Slow", 51 * Second, 3}, ""},
         {"no test ended for the limit", stallOnly, {2000 * Second, 0, 1100 * Second, "Suite.Hangs", 1150 * Second, 7},
