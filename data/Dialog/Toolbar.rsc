@@ -55,15 +55,19 @@
     <Template description=":toolButton"/>
     <Template description=":button"/>
     <Root>
+      <!-- The root's padding places the bar (a nested bar's lifts it over the row beneath and beside its button);
+           the frame is its child's, around the buttons alone, so that no frame reaches over the bar below. -->
       <GroupDescription id="toolbarRoot" alignment="BottomRight" paddingRight="4" paddingBottom="4">
-        <Border>
-          <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
-              topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
-              bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
-        </Border>
-        <Child><RadioDescription id="toolBar" paddingLeft="6" paddingRight="6" paddingTop="6" paddingBottom="6">
-          <Child><TableDescription id="toolbarContent" columns="15" rows="1" spacing="2"/></Child>
-        </RadioDescription></Child>
+        <Child><GroupDescription id="toolbarFrame" alignment="TopLeft">
+          <Border>
+            <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
+                topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"
+                bottomLeft="PanelBottomLeft" bottom="PanelBottom" bottomRight="PanelBottomRight"/>
+          </Border>
+          <Child><RadioDescription id="toolBar" paddingLeft="6" paddingRight="6" paddingTop="6" paddingBottom="6">
+            <Child><TableDescription id="toolbarContent" columns="15" rows="1" spacing="2"/></Child>
+          </RadioDescription></Child>
+        </GroupDescription></Child>
       </GroupDescription>
     </Root>
   </Dialog>

@@ -24,6 +24,7 @@
 #include "ui/Dialog.h"
 #include "ui/DialogInstance.h"
 #include "ui/PageElement.h"
+#include "ui/RadioElement.h"
 #include "ui/StringTable.h"
 #include "ui/TabElement.h"
 #include "ui/UserInterface.h"
@@ -344,6 +345,18 @@ TEST_F(ShippedLayout, TheToolbarsAndTheirToolTipsLieOnTheScreen)
             bars.push_back(bar->GetOpenSubToolbar());
             EXPECT_EQ(std::vector<std::string>{}, LayoutFaults::Find(*bars.back(), screen.width, screen.height))
                 << "the bar of entry " << i;
+            // No frame of the nested bar reaches over the row of buttons it opened from.
+            std::vector<const UI::Element*> framed{bars.back()->GetRoot()};
+            for (size_t k = 0; k < framed.size(); ++k)
+            {
+                if (const UI::Element* border = framed[k]->GetBorder().Get())
+                    EXPECT_LE(border->GetLayoutBottom(), bar->GetRadio()->GetLayoutTop()) << "the bar of entry " << i;
+                for (int32_t c = 0; c < framed[k]->ChildCount(); ++c)
+                {
+                    if (const UI::Element* child = framed[k]->Child(c))
+                        framed.push_back(child);
+                }
+            }
             for (ToolbarDialog* shown : {bar, bars.back()})
             {
                 for (int32_t k = 0; k < shown->GetEntryCount(); ++k)

@@ -118,7 +118,9 @@ TEST_F(ShippedBuildBar, EveryPlacementMessageNamesItsKind)
             EXPECT_EQ(std::wstring::npos, shown.find(L'@')) << where;
             const System::String message = System::String(UI::String(texts->textTable, texts->messageKeys[i]));
             if (std::wstring(message.Get()).find(L"@0") != std::wstring::npos)
+            {
                 EXPECT_NE(std::wstring::npos, shown.find(name.Get())) << where;
+            }
         }
     }
     EXPECT_GT(messages, 0);

@@ -500,11 +500,17 @@ TEST_F(ShippedStart, EveryStartAndScenarioLetsEachBuildingOfTheBarWork)
         {
             SCOPED_TRACE(System::String(building->GetPath().Get()).AsAnsi().Get());
             if (building->GetDescription<CropFieldDescription>() != nullptr)
+            {
                 EXPECT_EQ(1u, selectable.count(SelectResourceUI::CategoryCrops)) << "a crop to sow";
+            }
             if (building->GetDescription<OrchardDescription>() != nullptr)
+            {
                 EXPECT_EQ(1u, selectable.count(SelectResourceUI::CategoryTrees)) << "a tree to plant";
+            }
             if (building->GetDescription<PastureDescription>() != nullptr)
+            {
                 EXPECT_EQ(1u, selectable.count(SelectResourceUI::CategoryAnimals)) << "an animal to keep";
+            }
             if (const HerbalistDescription* herbalist = building->GetDescription<HerbalistDescription>())
             {
                 bool grows = false;
@@ -513,7 +519,9 @@ TEST_F(ShippedStart, EveryStartAndScenarioLetsEachBuildingOfTheBarWork)
                 EXPECT_TRUE(grows) << "a plant to pick";
             }
             if (building->GetDescription<HuntDescription>() != nullptr)
+            {
                 EXPECT_TRUE(wildGame) << "game to hunt";
+            }
         }
     }
 }
