@@ -4,14 +4,12 @@
 #include "graphics/Geometry.h"
 #include "graphics/Renderer.h"
 
-#include <cstring>
 
 namespace Graphics
 {
     namespace
     {
         constexpr float DefaultWorldSize = 2048.0f;
-        constexpr int32_t MaxLevel = Scene::LevelCount - 1;
         constexpr uint32_t AllPlanes = Volume::Frustum::AllPlanes;
         constexpr uint32_t Outside = Volume::Frustum::Outside;
         // Each level adds at most three entries: 22 for eight levels.
@@ -55,33 +53,9 @@ namespace Graphics
             result.Extend(centre + radius + direction * Math::Scalar(ShadowReach));
             return result;
         }
-
-        uint32_t SpreadBits(uint32_t value)
-        {
-            value &= 0x0000FFFFu;
-            value = (value | (value << 8)) & 0x00FF00FFu;
-            value = (value | (value << 4)) & 0x0F0F0F0Fu;
-            value = (value | (value << 2)) & 0x33333333u;
-            value = (value | (value << 1)) & 0x55555555u;
-            return value;
-        }
     }
 
-    Scene::Scene()
-        : _worldSize(DefaultWorldSize),
-          _worldOffset(DefaultWorldSize / 2.0f, DefaultWorldSize / 2.0f, 0.0f),
-          _levelCount(LevelCount)
-    {
-        _cellHeads.SetCount(CellCount, -1);
-        _subtreeCounts.SetCount(CellCount, 0);
-        _levelOffsets.SetCount(LevelCount);
-        int32_t offset = 0;
-        for (int32_t level = 0; level < LevelCount; ++level)
-        {
-            _levelOffsets[level] = offset;
-            offset += 1 << (2 * level);
-        }
-    }
+    Scene::Scene() : _cells(DefaultWorldSize, LevelCount) {}
 
     unsigned Scene::AddObject(Geometry* geometry)
     {
@@ -109,8 +83,8 @@ namespace Graphics
         // Removing a free slot twice would hand one slot to two objects later.
         if (id >= static_cast<unsigned>(_objects.GetCount()) || _objects[id].geometry == nullptr)
             return;
-        if (_objects[id].cell != -1)
-            Unlink(static_cast<int32_t>(id));
+        if (_objects[id].cell != Utility::QuadtreeCells::NoCell)
+            _cells.Unlink(_objects, &ObjectRecord::previous, static_cast<int32_t>(id));
         _objects[id] = ObjectRecord{nullptr, 0, 0, -1};
         _freeIds.Add(static_cast<int32_t>(id));
     }
@@ -180,46 +154,6 @@ namespace Graphics
             visible[i]->AddDrawItems(*this, renderer);
     }
 
-    int32_t Scene::GetLevel(float halfExtent) const
-    {
-        const float quotient = _worldSize / (halfExtent + 0.001f);
-        uint32_t bits;
-        std::memcpy(&bits, &quotient, sizeof(bits));
-        // The sign bit is read with the exponent: a negative quotient (an empty box) lands beyond the last level.
-        const int32_t level = static_cast<int32_t>(bits >> 23) - 127;
-        if (level >= MaxLevel)
-            return MaxLevel;
-        // Objects as wide as the world belong in the global list; the root cell is the nearest the index has.
-        if (level < 0)
-            return 0;
-        return level;
-    }
-
-    int32_t Scene::GetCell(int32_t level, const Math::Vector3& point) const
-    {
-        const int32_t cellsPerSide = 1 << level;
-        const float inverseSide = 1.0f / (_worldSize / static_cast<float>(cellsPerSide));
-        const Math::Vector3 scaled = (point + _worldOffset) * Math::Scalar(inverseSide);
-        // Clamped before the conversion (a NaN goes to 0): the same as truncating first, for every finite value.
-        const float last = static_cast<float>(cellsPerSide - 1);
-        uint32_t index[2];
-        for (int i = 0; i < 2; ++i)
-        {
-            float value = scaled.AsFloat3()[i];
-            if (!(value >= 0.0f))
-                value = 0.0f;
-            if (value > last)
-                value = last;
-            index[i] = static_cast<uint32_t>(value);
-        }
-        return _levelOffsets[level] + static_cast<int32_t>(Morton(index[0], index[1]));
-    }
-
-    uint32_t Scene::Morton(uint32_t column, uint32_t row)
-    {
-        return SpreadBits(column) | (SpreadBits(row) << 1);
-    }
-
     void Scene::Place(int32_t id)
     {
         ObjectRecord& record = _objects[id];
@@ -231,58 +165,9 @@ namespace Graphics
         const int32_t cell = GetCell(level, bounds.Center());
         if (cell == record.cell)
             return;
-        if (record.cell != -1)
-            Unlink(id);
-        Link(id, cell);
-    }
-
-    void Scene::Link(int32_t id, int32_t cell)
-    {
-        ObjectRecord& record = _objects[id];
-        record.cell = cell;
-        const int32_t head = _cellHeads[cell];
-        if (head == -1)
-        {
-            _cellHeads[cell] = id;
-            record.next = id;
-            record.previous = id;
-        }
-        else
-        {
-            // At the end of the circular list: just before the head.
-            const int32_t last = _objects[head].previous;
-            record.previous = last;
-            record.next = head;
-            _objects[last].next = id;
-            _objects[head].previous = id;
-        }
-        for (int32_t c = cell;; c = (c - 1) / 4)
-        {
-            ++_subtreeCounts[c];
-            if (c == 0)
-                break;
-        }
-    }
-
-    void Scene::Unlink(int32_t id)
-    {
-        ObjectRecord& record = _objects[id];
-        const int32_t cell = record.cell;
-        if (_cellHeads[cell] == id)
-            _cellHeads[cell] = record.next;
-        _objects[record.previous].next = record.next;
-        _objects[record.next].previous = record.previous;
-        record.next = -1;
-        record.previous = -1;
-        if (_cellHeads[cell] == id)
-            _cellHeads[cell] = -1;
-        for (int32_t c = cell;; c = (c - 1) / 4)
-        {
-            --_subtreeCounts[c];
-            if (c == 0)
-                break;
-        }
-        record.cell = -1;
+        if (record.cell != Utility::QuadtreeCells::NoCell)
+            _cells.Unlink(_objects, &ObjectRecord::previous, id);
+        _cells.Link(_objects, &ObjectRecord::previous, id, cell);
     }
 
     void Scene::CollectVisible(const Volume::Frustum& cullFrustum, const Volume::Frustum& viewFrustum, bool shadow,
@@ -295,13 +180,13 @@ namespace Graphics
 
         WalkNode stack[WalkStackSize];
         int32_t top = 0;
-        const float halfSize = _worldSize / 2.0f;
+        const float halfSize = _cells.GetWorldSize() / 2.0f;
         stack[top++] = WalkNode{Math::Vector3(), Math::Vector3(halfSize, halfSize, 0.0f), 0, 0, AllPlanes | (AllPlanes << 16)};
 
         while (top > 0)
         {
             const WalkNode node = stack[top - 1];
-            if (_subtreeCounts[node.cell] == 0)
+            if (_cells.GetCount(node.cell) == 0)
             {
                 --top;
                 continue;
@@ -325,7 +210,7 @@ namespace Graphics
                     viewMask = viewFrustum.Contains(loose, viewMask);
             }
 
-            const int32_t head = _cellHeads[node.cell];
+            const int32_t head = _cells.GetHead(node.cell);
             if (head != -1)
             {
                 int32_t id = head;
@@ -349,7 +234,7 @@ namespace Graphics
                 } while (id != head);
             }
 
-            if (node.level + 1 < _levelCount)
+            if (node.level + 1 < _cells.GetLevelCount())
             {
                 const Math::Vector3 childHalf = node.halfSide * Math::Vector3(0.5f, 0.5f, 1.0f);
                 const float* half = childHalf.AsFloat3();

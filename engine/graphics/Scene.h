@@ -4,6 +4,7 @@
 #include "collection/Array.h"
 #include "collection/LinkedList.h"
 #include "math/Vector3.h"
+#include "utility/QuadtreeCells.h"
 #include "volume/Frustum.h"
 
 #include <cstdint>
@@ -72,23 +73,22 @@ namespace Graphics
         void CollectVisible(const Volume::Frustum& cullFrustum, const Volume::Frustum& viewFrustum, bool shadow,
                             uint32_t materialTypeMask, int detailId, Collection::Array<const Geometry*>& visible) const;
 
-        float GetWorldSize() const { return _worldSize; }
-        const Math::Vector3& GetWorldOffset() const { return _worldOffset; }
-        int32_t GetLevelCount() const { return _levelCount; }
+        float GetWorldSize() const { return _cells.GetWorldSize(); }
+        int32_t GetLevelCount() const { return _cells.GetLevelCount(); }
         int32_t GetObjectSlotCount() const { return _objects.GetCount(); }
         const ObjectRecord& GetObjectRecord(unsigned id) const { return _objects[id]; }
-        int32_t GetCellHead(int32_t cell) const { return _cellHeads[cell]; }
-        int32_t GetLevelOffset(int32_t level) const { return _levelOffsets[level]; }
-        int32_t GetSubtreeCount(int32_t cell) const { return _subtreeCounts[cell]; }
+        int32_t GetCellHead(int32_t cell) const { return _cells.GetHead(cell); }
+        int32_t GetLevelOffset(int32_t level) const { return _cells.GetLevelOffset(level); }
+        int32_t GetSubtreeCount(int32_t cell) const { return _cells.GetCount(cell); }
         const Collection::LinkedList<Geometry*>& GetGlobalObjects() const { return _globalObjects; }
 
         // The level an object of this larger half extent goes to: the base-2 exponent of size / (extent + 0.001),
         // at most 7 and at least 0.
-        int32_t GetLevel(float halfExtent) const;
+        int32_t GetLevel(float halfExtent) const { return _cells.GetLevel(halfExtent); }
         // The cell of the given level that holds the point; points outside the world go to the nearest edge cell.
-        int32_t GetCell(int32_t level, const Math::Vector3& point) const;
+        int32_t GetCell(int32_t level, const Math::Vector3& point) const { return _cells.GetCell(level, point); }
         // The column in the even bits, the row in the odd bits.
-        static uint32_t Morton(uint32_t column, uint32_t row);
+        static uint32_t Morton(uint32_t column, uint32_t row) { return Utility::QuadtreeCells::Morton(column, row); }
 
     private:
         friend class Renderer;
@@ -98,17 +98,10 @@ namespace Graphics
         void AddCulledDrawItems(Renderer& renderer) const;
 
         void Place(int32_t id);
-        void Link(int32_t id, int32_t cell);
-        void Unlink(int32_t id);
 
-        float _worldSize;
-        Math::Vector3 _worldOffset;
-        int32_t _levelCount;
+        Utility::QuadtreeCells _cells;
         Collection::Array<ObjectRecord> _objects;
         Collection::Array<int32_t> _freeIds;
-        Collection::Array<int32_t> _cellHeads;
-        Collection::Array<int32_t> _levelOffsets;
-        Collection::Array<int32_t> _subtreeCounts;
         Collection::LinkedList<Geometry*> _globalObjects;
     };
 }

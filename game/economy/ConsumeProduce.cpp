@@ -26,15 +26,8 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ConsumeProduce, Work);
 namespace
 {
     // A stored create-point state's bytes.
-    constexpr uint32_t StoredPointBytes = 4;
     // The amount of an input trip: as much as the hands hold.
     constexpr int32_t AsMuchAsFits = -1;
-
-    int32_t CountPoints(const ComponentEntity* workshop, int32_t kind)
-    {
-        const InteractComponent* points = workshop != nullptr ? workshop->GetComponent<InteractComponent>() : nullptr;
-        return points != nullptr ? std::min(points->GetPointCount(kind), ConsumeProduce::MaxPoints) : 0;
-    }
 
     bool AnyProductBeingMade(const Collection::Array<int32_t>& createPoints)
     {
@@ -47,17 +40,13 @@ namespace
     }
 }
 
-ConsumeProduce::ConsumeProduce() : waitingForSpace(false), stepsDone(0), messageId(0) {}
+const PointSlotWork::Layout ConsumeProduce::StepLayout = {MaxPoints, SlotMask, PointShift, ProductBit};
+
+ConsumeProduce::ConsumeProduce() : PointSlotWork(StepLayout), waitingForSpace(false), stepsDone(0), messageId(0) {}
 
 ConsumeProduce::ConsumeProduce(ComponentEntity* workshop, Object::Type type, int32_t id)
-    : Work(workshop), waitingForSpace(false), stepsDone(0), messageType(type), messageId(id)
+    : PointSlotWork(workshop, StepLayout), waitingForSpace(false), stepsDone(0), messageType(type), messageId(id)
 {
-    slots.SetCount(CountPoints(workshop, InteractDescription::UsePoint));
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-        slots[i] = nullptr;
-    createPoints.SetCount(CountPoints(workshop, InteractDescription::CreatePoint));
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-        createPoints[i] = PointFree;
 }
 
 ConsumeProduce::~ConsumeProduce() {}
@@ -67,18 +56,9 @@ void ConsumeProduce::Persist(IO::Stream& stream)
     Work::Persist(stream);
     IO::Serializer serializer(stream, BlockVersion);
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
-    SerializeReferenceList(serializer, slots, false);
-    int32_t count = createPoints.GetCount();
-    if (!serializer.SerializeCount(count, StoredPointBytes, sizeof(int32_t)))
+    bool valid = false;
+    if (!SerializePoints(serializer, valid))
         return;
-    if (reading)
-        createPoints.SetCount(count);
-    bool valid = slots.GetCount() <= MaxPoints && count <= MaxPoints;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        serializer.Serialize(createPoints[i]);
-        valid = valid && createPoints[i] >= PointFree && createPoints[i] <= PointHolding;
-    }
     serializer.Serialize(waitingForSpace);
     serializer.Serialize(stepsDone);
     messageType.Serialize(serializer);
@@ -263,20 +243,8 @@ int32_t ConsumeProduce::AssignTask(CitizenComponent* citizen)
     }
 
     // 7: the create points whose product was taken away are free again.
-    int32_t freePoint = -1;
     int32_t freeCount = 0;
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-    {
-        const int32_t tile = map->GetTileIndex(points->GetCreatePoint(i));
-        if (createPoints[i] == PointHolding && map->GetOccupant(tile) == nullptr)
-            createPoints[i] = PointFree;
-        if (createPoints[i] == PointFree)
-        {
-            ++freeCount;
-            if (freePoint < 0)
-                freePoint = i;
-        }
-    }
+    const int32_t freePoint = FreeTakenPoints(*map, *points, freeCount);
     if (freeCount == createPoints.GetCount())
         waitingForSpace = false;
     if (freeCount == 0)
@@ -285,16 +253,8 @@ int32_t ConsumeProduce::AssignTask(CitizenComponent* citizen)
     if (freePoint < 0 || waitingForSpace || !inputsComplete)
     {
         // 8: the products lying on the points go to the carriers.
-        WorkManager* works = RunningGame::GetWorkManager();
-        for (int32_t i = 0; i < createPoints.GetCount() && works != nullptr; ++i)
-        {
-            ComponentEntity* pile = map->GetOccupant(map->GetTileIndex(points->GetCreatePoint(i)));
-            const WorkComponent* pileWork =
-                pile != nullptr && pile != workplace ? pile->GetComponent<WorkComponent>() : nullptr;
-            if (pileWork != nullptr && works->Contains(pileWork->workId) &&
-                works->OfferWork(citizen, pileWork->workId, true))
-                return AssignQueued;
-        }
+        if (OfferPointPiles(citizen, *map, *points))
+            return AssignQueued;
         // Production waits until every point is free again.
         if (freePoint < 0 || waitingForSpace)
             return AssignLater;
@@ -324,12 +284,7 @@ int32_t ConsumeProduce::AssignTask(CitizenComponent* citizen)
 
 void ConsumeProduce::Release(int32_t value, bool counted)
 {
-    const int32_t slot = value & SlotMask;
-    if (slot < slots.GetCount())
-        slots[slot] = nullptr;
-    const int32_t point = (value >> PointShift) & SlotMask;
-    if ((value & ProductBit) != 0 && point < createPoints.GetCount())
-        createPoints[point] = PointHolding;
+    ReleaseValue(value);
     if (counted && (value & StepBit) != 0)
         stepsDone += 1;
 }
@@ -354,48 +309,6 @@ void ConsumeProduce::OnTaskAbort(CitizenComponent*, ComponentEntity*, int32_t va
 
 void ConsumeProduce::AbortWorkers()
 {
-    std::vector<CitizenComponent*> filled;
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        if (slots[i] != nullptr)
-            filled.push_back(slots[i]);
-    }
-    for (CitizenComponent* worker : filled)
+    for (CitizenComponent* worker : FilledSlots())
         AbortStackOf(worker);
-}
-
-bool ConsumeProduce::DropLostWorkers()
-{
-    bool emptied = false;
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        if (slots[i] != nullptr && !HasWorker(slots[i]))
-        {
-            slots[i] = nullptr;
-            emptied = true;
-        }
-    }
-    if (!emptied)
-        return true;
-    // The reserved points of the remaining product steps stay; the others were the lost workers'.
-    Collection::Array<bool> kept;
-    kept.SetCount(createPoints.GetCount());
-    for (int32_t i = 0; i < kept.GetCount(); ++i)
-        kept[i] = false;
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        Action* found = nullptr;
-        if (slots[i] == nullptr || !HasWorker(slots[i], &found))
-            continue;
-        const int32_t value = static_cast<CompleteTask*>(found)->value;
-        const int32_t point = (value >> PointShift) & SlotMask;
-        if ((value & ProductBit) != 0 && point < kept.GetCount())
-            kept[point] = true;
-    }
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-    {
-        if (createPoints[i] == PointReserved && !kept[i])
-            createPoints[i] = PointHolding;
-    }
-    return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection/Array.h"
-#include "economy/Work.h"
+#include "economy/PointSlotWork.h"
 #include "object/Type.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class Profession;
 // the create-point states (i32 count and i32 each); bool waiting for space; i32 steps done; the message type (u32);
 // i32 message id. Counts beyond the bytes left or the limits, states outside 0 to 2, negative steps or references of
 // another class fail the block.
-class ConsumeProduce : public Work
+class ConsumeProduce : public PointSlotWork
 {
     REFLECTED_TYPE(ConsumeProduce);
 
@@ -38,14 +38,6 @@ public:
     static constexpr int32_t PointShift = 8;
     static constexpr int32_t ProductBit = 0x8000;
     static constexpr int32_t StepBit = 0x10000;
-
-    // The states of a create point.
-    enum PointState : int32_t
-    {
-        PointFree = 0,
-        PointReserved = 1,  // a product is being made for it
-        PointHolding = 2,   // it holds, or is about to hold, a product
-    };
 
     ConsumeProduce();
     // One empty slot per use point and one free state per create point of the workshop (at most MaxPoints each).
@@ -61,12 +53,7 @@ public:
     void OnTaskAbort(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;
     // Each filled slot's worker's stack.
     void AbortWorkers() override;
-    // Empties the slots of lost workers; when any went, every reserved create point counts as holding. Whether none
-    // went.
-    bool DropLostWorkers() override;
     Profession* GetProfession() override;
-    // Whether the workshop has slots at all.
-    bool HasWorkers() override { return slots.GetCount() > 0; }
 
     static int32_t PackStep(int32_t slot, int32_t point, bool product)
     {
@@ -77,10 +64,11 @@ public:
     int32_t stepsDone;
     Object::Type messageType;
     int32_t messageId;
-    Collection::Array<CitizenComponent*> slots;  // non-owning, one per use point
-    Collection::Array<int32_t> createPoints;     // PointState each
 
 private:
+    // The completion values' layout.
+    static const Layout StepLayout;
+
     ConsumeProduceComponent* GetProducer() const;
     ConsumeProduceDescription* GetProducerDescription() const;
     // Whether the town holds at least its limit of the classes of the chosen product (of any product with a random

@@ -34,14 +34,12 @@ STATE_TABLE_DEFINE(CropFieldComponent);
 namespace
 {
     constexpr int32_t CropFieldDescriptionBodyVersion = 0;
-    // A stored tile's fewest bytes: tile, state, two absent references, yields.
-    constexpr uint32_t FieldTileBytes = 4 + 4 + 1 + 1 + 1;
 
     // A yield spacing below this plants every tile with the flag.
     constexpr int32_t FieldLeastSpacing = 1;
 }
 
-CropFieldComponent::CropFieldComponent() : enabled(false), yields(true), node(this)
+CropFieldComponent::CropFieldComponent() : yields(true), node(this)
 {
     ChangeFlags(Flags, ~Flags);
 }
@@ -84,7 +82,7 @@ bool CropFieldComponent::EnterFallow(StateMachine&)
 
 bool CropFieldComponent::TickFallow(StateMachine& machine, const System::Time&)
 {
-    if (IsSeason(0, LastPlantingMonth) && CanPlant())
+    if (IsWarmSeason(0, LastPlantingMonth) && CanPlant())
         machine.RequestState(StatePlanting);
     return true;
 }
@@ -141,7 +139,7 @@ bool CropFieldComponent::TickGrowing(StateMachine& machine, const System::Time&)
     if (!enabled || !yields)
         return true;
     // A harvest asked for here replaces a clearing asked for above: the harvest finds every tile done and moves on.
-    if (IsSeason(FirstHarvestMonth, Calendar::MonthCount - 1) || GetAverageGrowth() > RipeGrowth)
+    if (IsWarmSeason(FirstHarvestMonth, Calendar::MonthCount - 1) || GetAverageGrowth() > RipeGrowth)
         machine.RequestState(StateHarvesting);
     return true;
 }
@@ -184,21 +182,11 @@ void CropFieldComponent::BuildTiles()
     const TileMap* map = RunningGame::GetTileMap();
     if (!CanPlant() || footprint == nullptr)
         return;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    footprint->GetRect(x, y, width, height);
-    const int32_t size = map != nullptr ? map->GetSize() : 0;
-    tiles.SetCount(width * height);
-    for (int32_t row = 0; row < height; ++row)
+    for (int32_t tile : GridTiles(*footprint, map != nullptr ? map->GetSize() : 0, 1, 1))
     {
-        for (int32_t column = 0; column < width; ++column)
-        {
-            FieldTile record;
-            record.tile = (y + row) * size + x + column;
-            tiles[row * width + column] = record;
-        }
+        FieldTile record;
+        record.tile = tile;
+        tiles.Add(record);
     }
 
     const ComponentDescription* kind = crop.Get();
@@ -221,30 +209,6 @@ void CropFieldComponent::BuildTiles()
         tiles[m].yields = flags[static_cast<size_t>(m)] != 0;
 }
 
-void CropFieldComponent::PublishWork(Work* work)
-{
-    if (WorkComponent* place = entity->GetComponent<WorkComponent>())
-        place->SetWork(WorkMask, false, work);
-    else
-        delete work;
-}
-
-void CropFieldComponent::ClearWork()
-{
-    if (WorkComponent* place = entity->GetComponent<WorkComponent>())
-        place->ClearWork();
-}
-
-bool CropFieldComponent::IsSeason(int32_t firstMonth, int32_t lastMonth) const
-{
-    const GameLoop* game = GameLoop::Get();
-    float temperature = 0.0f;
-    if (!enabled || game == nullptr || game->calendar == nullptr || !GrowthComponent::GetTemperature(temperature))
-        return false;
-    const int32_t month = game->calendar->GetMonth();
-    return temperature >= SeasonTemperature && month >= firstMonth && month <= lastMonth;
-}
-
 bool CropFieldComponent::CanPlant() const
 {
     const ComponentDescription* kind = crop.Get();
@@ -253,12 +217,6 @@ bool CropFieldComponent::CanPlant() const
         return false;
     const int64_t area = static_cast<int64_t>(footprint->width) * footprint->height;
     return footprint->IsPlaced() && area <= MaxTiles;
-}
-
-int32_t CropFieldComponent::GetFieldState() const
-{
-    const StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
-    return states != nullptr ? states->machine.GetState() : StateMachine::NoState;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -294,12 +252,6 @@ void CropFieldComponent::ToggleControl(int32_t control)
     }
 }
 
-void CropFieldComponent::UpdateWorkplace()
-{
-    if (WorkPlaceComponent* place = entity != nullptr ? entity->GetComponent<WorkPlaceComponent>() : nullptr)
-        place->SetActive(enabled);
-}
-
 int32_t CropFieldComponent::RecordIndex(int32_t element) const
 {
     return element >= 0 && element < tiles.GetCount() ? element : -1;
@@ -308,8 +260,8 @@ int32_t CropFieldComponent::RecordIndex(int32_t element) const
 void CropFieldComponent::OnMessage(int32_t message, ComponentEntity*, int32_t first, int32_t)
 {
     const int32_t index = RecordIndex(first);
-    const TileMap* map = RunningGame::GetTileMap();
-    if (index < 0 || map == nullptr || tiles[index].tile < 0 || tiles[index].tile >= map->GetTileCount())
+    const TileMap* map = index >= 0 ? MapHolding(tiles[index].tile) : nullptr;
+    if (map == nullptr)
         return;
     FieldTile& record = tiles[index];
     ComponentEntity* occupant = map->GetOccupant(record.tile);
@@ -364,17 +316,7 @@ void CropFieldComponent::FinishPlanting()
 int32_t CropFieldComponent::CountTiles(int32_t& empty, int32_t& planted, int32_t& done)
 {
     ValidateTiles();
-    empty = 0;
-    planted = 0;
-    done = 0;
-    for (int32_t i = 0; i < tiles.GetCount(); ++i)
-    {
-        const int32_t state = tiles[i].state;
-        empty += state == TileEmpty ? 1 : 0;
-        planted += state == TilePlanted ? 1 : 0;
-        done += state == TileDone ? 1 : 0;
-    }
-    return tiles.GetCount();
+    return CountCells(tiles, empty, planted, done);
 }
 
 void CropFieldComponent::Initialize()
@@ -390,12 +332,7 @@ void CropFieldComponent::ValidateTiles()
     for (int32_t i = 0; i < tiles.GetCount(); ++i)
     {
         FieldTile& record = tiles[i];
-        if (record.state != TilePlanted)
-            continue;
-        const bool onMap = record.tile >= 0 && record.tile < map->GetTileCount();
-        const ComponentEntity* occupant = onMap ? map->GetOccupant(record.tile) : nullptr;
-        if (occupant != nullptr && occupant == record.cropEntity &&
-            occupant->GetComponent<NaturalResourceComponent>() != nullptr)
+        if (record.state != TilePlanted || IsStillPlanted(*map, record.tile, record.cropEntity))
             continue;
         record.state = TileDone;
         record.cropEntity = nullptr;
@@ -414,7 +351,8 @@ void CropFieldComponent::Persist(IO::Stream& stream)
     serializer.Serialize(yields);
     ComponentDescription::SerializeReference(serializer, crop);
     int32_t count = tiles.GetCount();
-    if (serializer.SerializeCount(count, FieldTileBytes, sizeof(FieldTile)))
+    // A stored tile's fewest bytes: the cell's, then yields.
+    if (serializer.SerializeCount(count, StoredCellBytes + 1, sizeof(FieldTile)))
     {
         if (reading)
             tiles.SetCount(count);
@@ -422,20 +360,8 @@ void CropFieldComponent::Persist(IO::Stream& stream)
         for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)
         {
             FieldTile& record = tiles[i];
-            serializer.Serialize(record.tile);
-            serializer.Serialize(record.state);
-            Object::InternalPtr<ComponentEntity> entity(record.cropEntity);
-            entity.Serialize(serializer);
-            Object::InternalPtr<NaturalResourceComponent> resource(record.cropResource);
-            resource.Serialize(serializer);
+            SerializeCell(serializer, record.tile, record.state, record.cropEntity, record.cropResource, mapSize);
             serializer.Serialize(record.yields);
-            if (!reading)
-                continue;
-            record.cropEntity = entity.Get();
-            record.cropResource = resource.Get();
-            const bool onMap = record.tile >= 0 && (mapSize <= 0 || AnimalArea::IsTileOnMap(record.tile, mapSize));
-            if (!onMap || record.state < TileEmpty || record.state > TileDone)
-                serializer.SetFailed();
         }
     }
     if (reading && serializer.HasFailed())

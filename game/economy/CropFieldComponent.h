@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection/Array.h"
-#include "entity/ControllerComponent.h"
+#include "economy/PlantedAreaComponent.h"
 #include "entity/Description.h"
 #include "object/ExternalPtr.h"
 
@@ -34,51 +34,34 @@ class Work;
 // yields (bools), the crop (resource reference), the tiles as an i32 count and per tile: i32 tile, i32 state, the
 // crop entity and the crop resource (persisted-object references), yields (bool). A crop of another class, references
 // of the wrong classes, a tile off the map or a state outside 0 to 2 fail the block.
-class CropFieldComponent : public ControllerComponent
+class CropFieldComponent : public PlantedAreaComponent
 {
     REFLECTED_TYPE(CropFieldComponent);
 
 public:
     static constexpr uint32_t Flags = FlagInitialize;
     static constexpr int32_t BlockVersion = 0;
-    // The state a field starts in: fallow.
-    static constexpr int32_t InitialState = 2;
-    // The field's states and the state-machine messages that order planting and harvesting at once.
-    static constexpr int32_t StateRemoval = 3;
-    static constexpr int32_t StatePlanting = 9;
-    static constexpr int32_t StateGrowing = 10;
-    static constexpr int32_t StateHarvesting = 11;
+    // Clearing the field after the harvest, back to fallow; the entity's other controllers run it.
     static constexpr int32_t StateClearing = 21;
-    static constexpr int32_t MessagePlantNow = 3;
-    static constexpr int32_t MessageHarvestNow = 4;
-    // The component messages of the citizens' tasks, with the record's index as first value.
-    static constexpr int32_t MessagePlanted = 0;
+    // The component message of a tended record, with its index as first value.
     static constexpr int32_t MessageTended = 1;
-    // The controls: order planting, order harvesting, switch on and off.
-    static constexpr int32_t ControlPlant = 0;
-    static constexpr int32_t ControlHarvest = 1;
-    static constexpr int32_t ControlEnabled = 2;
-    // Bits of the ControlEnabled state.
+    // The bit of the ControlEnabled state that says a crop is chosen.
     static constexpr int32_t ControlHasCrop = 1;
-    static constexpr int32_t ControlIsEnabled = 2;
     // The most tiles a field may plant: a work's task names its tiles by 16-bit record indices.
     static constexpr int32_t MaxTiles = 0xFFFF;
-    // The category mask the field's Works are registered under.
-    static constexpr int32_t WorkMask = 1;
-    // Where spring and autumn lie: planting starts in months FirstPlantingMonth to LastPlantingMonth, harvesting
-    // from FirstHarvestMonth on, each only at a temperature of at least SeasonTemperature.
+    // Where spring and autumn lie: planting starts in months 0 to LastPlantingMonth, harvesting from
+    // FirstHarvestMonth on, each only at a temperature of at least SeasonTemperature.
     static constexpr int32_t LastPlantingMonth = 2;
     static constexpr int32_t FirstHarvestMonth = 6;
-    static constexpr float SeasonTemperature = 33.0f;
     // The mean growth above which a field is ripe.
     static constexpr float RipeGrowth = 0.99f;
 
     // What has become of one tile of the field.
     enum TileState : int32_t
     {
-        TileEmpty = 0,    // not planted yet
-        TilePlanted = 1,  // the crop grows on it
-        TileDone = 2,     // harvested, lost or given up
+        TileEmpty = CellEmpty,      // not planted yet
+        TilePlanted = CellPlanted,  // the crop grows on it
+        TileDone = CellGone,        // harvested, lost or given up
     };
 
     // One tile of the footprint, in row order from the footprint's first corner.
@@ -121,19 +104,16 @@ public:
     void FinishPlanting();
     // The number of tiles (validated first), with the counts of empty, planted and done ones.
     int32_t CountTiles(int32_t& empty, int32_t& planted, int32_t& done);
-    // Opens or closes the entity's work place by the enabled flag.
-    void UpdateWorkplace();
     // Whether planting may start: a crop with a natural resource, and a footprint of at least one and at most
     // MaxTiles tiles.
     bool CanPlant() const;
     // The state of the entity's state machine (pending, else current); StateMachine::NoState without one.
-    int32_t GetFieldState() const;
+    int32_t GetFieldState() const { return GetAreaState(); }
 
     // Every planted tile whose crop is no longer the occupant of its map tile, or whose occupant is no natural
     // resource, becomes done with no crop. Nothing without a running tile map.
     void ValidateTiles();
 
-    bool enabled;
     bool yields;  // the crop being grown yields a raw material
     Object::ExternalPtr<ComponentDescription> crop;
     Collection::Array<FieldTile> tiles;
@@ -153,11 +133,6 @@ private:
 
     // The records of the footprint, their yields flags spaced by the crop's good and shuffled.
     void BuildTiles();
-    // Registers the work through the entity's WorkComponent under WorkMask with a new priority.
-    void PublishWork(Work* work);
-    void ClearWork();
-    // The season test: enabled, the temperature at least SeasonTemperature and the month within [first, last].
-    bool IsSeason(int32_t firstMonth, int32_t lastMonth) const;
     // The record's index when it names one, else -1.
     int32_t RecordIndex(int32_t element) const;
 

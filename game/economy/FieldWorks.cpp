@@ -23,21 +23,28 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(HarvestArea, AutoPickupWork);
 
 namespace
 {
-    // Where a farmer stands to sow or reap: the walkable types but the heavy footprint.
-    constexpr uint32_t FieldStandTypes = 0xe0f;
-    // The orchard's message of a tended slot.
-    constexpr int32_t OrchardTendMessage = 2;
     constexpr int32_t NoPartner = -1;
+}
 
-    Math::Vector3 FieldGround(const TileMap& map, int32_t tile)
-    {
-        return map.GetTileGroundPosition(tile, false, nullptr);
-    }
+// ---------------------------------------------------------------------------------------------------------------------
+// PlantingGround
 
-    bool IsFieldTileOnMap(const TileMap& map, int32_t tile)
-    {
-        return tile >= 0 && tile < map.GetTileCount();
-    }
+bool PlantingGround::IsOnMap(const TileMap& map, int32_t tile)
+{
+    return tile >= 0 && tile < map.GetTileCount();
+}
+
+Math::Vector3 PlantingGround::At(const TileMap& map, int32_t tile)
+{
+    return map.GetTileGroundPosition(tile, false, nullptr);
+}
+
+int32_t PlantingGround::FindStand(TileMap& map, int32_t tile, int32_t citizenTile)
+{
+    if (!IsOnMap(map, tile))
+        return -1;
+    const int32_t stand = map.FindNeighbourToward(tile, citizenTile, StandTypes);
+    return stand >= 0 && map.IsReachable(TileMap::WalkableTypes, citizenTile, stand) ? stand : -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -60,7 +67,7 @@ int32_t FieldTileLedger::CountCitizens() const
     return static_cast<int32_t>(Citizens().size());
 }
 
-std::vector<CitizenComponent*> FieldTileLedger::Citizens() const
+std::vector<CitizenComponent*> FieldTileLedger::HoldersOf(const Collection::Map<int32_t, CitizenComponent*>& workers)
 {
     std::vector<CitizenComponent*> met;
     for (auto entry = workers.GetFirst(); entry.IsValid(); entry.Next())
@@ -221,14 +228,16 @@ int32_t TendArea::AssignTask(CitizenComponent* citizen)
     const int32_t index = static_cast<int32_t>(random->Rand(static_cast<uint32_t>(count)));
     const int32_t tile = onField ? field->tiles[index].tile : orchard->slots[index].tile;
     const int32_t citizenTile = citizen->GetTile();
-    if (!IsFieldTileOnMap(*map, tile) || citizenTile < 0)
+    if (!PlantingGround::IsOnMap(*map, tile) || citizenTile < 0)
         return AssignNone;
     const int32_t stand = map->FindNeighbourToward(tile, citizenTile, TileMap::WalkableTypes);
     if (stand < 0 || !map->IsReachable(TileMap::WalkableTypes, citizenTile, stand))
         return AssignNone;
-    CitizenComponent::BuildTendTask(citizen, id, workplace, FieldGround(*map, stand), FieldGround(*map, tile),
+    CitizenComponent::BuildTendTask(citizen, id, workplace, PlantingGround::At(*map, stand),
+                                    PlantingGround::At(*map, tile),
                                     onField ? CropFieldComponent::TypeId() : OrchardComponent::TypeId(),
-                                    onField ? CropFieldComponent::MessageTended : OrchardTendMessage, index);
+                                    onField ? CropFieldComponent::MessageTended : OrchardComponent::MessageTended,
+                                    index);
     workers.Add(citizen);
     return MarkWorker(citizen);
 }
@@ -320,13 +329,6 @@ int32_t FieldTileWork<Base>::CountRecords(const CropFieldComponent& field) const
 }
 
 template <typename Base>
-int32_t FieldTileWork<Base>::FindStand(TileMap& map, int32_t tile, int32_t citizenTile)
-{
-    const int32_t stand = map.FindNeighbourToward(tile, citizenTile, FieldStandTypes);
-    return stand >= 0 && map.IsReachable(TileMap::WalkableTypes, citizenTile, stand) ? stand : -1;
-}
-
-template <typename Base>
 int32_t FieldTileWork<Base>::TakeTiles(CitizenComponent* citizen, int32_t first, int32_t partner)
 {
     tiles.HandOut(citizen, first, partner);
@@ -374,12 +376,12 @@ int32_t PlantArea::AssignTask(CitizenComponent* citizen)
         anyPending = true;
         const int32_t partner = k + 1 < count && tiles.IsFree(k + 1) ? k + 1 : NoPartner;
         const int32_t tile = field->tiles[k].tile;
-        const int32_t stand = IsFieldTileOnMap(*map, tile) ? FindStand(*map, tile, citizenTile) : -1;
+        const int32_t stand = PlantingGround::FindStand(*map, tile, citizenTile);
         if (stand < 0)
             continue;
         const int32_t sown[] = {tile, partner >= 0 ? field->tiles[partner].tile : -1};
         const int32_t elements[] = {k, partner};
-        CitizenComponent::BuildSowTask(citizen, id, crop.Get(), FieldGround(*map, stand), partner >= 0 ? 2 : 1,
+        CitizenComponent::BuildSowTask(citizen, id, crop.Get(), PlantingGround::At(*map, stand), partner >= 0 ? 2 : 1,
                                        sown, tiles.Pack(k, partner), workplace, CropFieldComponent::TypeId(),
                                        elements);
         return TakeTiles(citizen, k, partner);
@@ -422,7 +424,7 @@ int32_t HarvestArea::AssignTask(CitizenComponent* citizen)
     // The crop growing on a record's tile, null for none (or another occupant).
     auto cropAt = [&](int32_t element) -> NaturalResourceComponent* {
         const int32_t tile = field->tiles[element].tile;
-        ComponentEntity* occupant = IsFieldTileOnMap(*map, tile) ? map->GetOccupant(tile) : nullptr;
+        ComponentEntity* occupant = PlantingGround::IsOnMap(*map, tile) ? map->GetOccupant(tile) : nullptr;
         return occupant != nullptr ? occupant->GetComponent<NaturalResourceComponent>() : nullptr;
     };
     const int32_t count = CountRecords(*field);
@@ -432,7 +434,7 @@ int32_t HarvestArea::AssignTask(CitizenComponent* citizen)
             continue;
         int32_t partner = k + 1 < count && tiles.IsFree(k + 1) ? k + 1 : NoPartner;
         const int32_t tile = field->tiles[k].tile;
-        if (!IsFieldTileOnMap(*map, tile) || map->GetOccupant(tile) == nullptr)
+        if (!PlantingGround::IsOnMap(*map, tile) || map->GetOccupant(tile) == nullptr)
         {
             tiles.pending[k] = 0;
             continue;
@@ -440,12 +442,12 @@ int32_t HarvestArea::AssignTask(CitizenComponent* citizen)
         NaturalResourceComponent* second = partner >= 0 ? cropAt(partner) : nullptr;
         if (second == nullptr || second->IsHeld())
             partner = NoPartner;
-        const int32_t stand = FindStand(*map, tile, citizenTile);
+        const int32_t stand = PlantingGround::FindStand(*map, tile, citizenTile);
         NaturalResourceComponent* first = cropAt(k);
         if (stand < 0 || first == nullptr || first->IsHeld())
             continue;
         NaturalResourceComponent* const crops[] = {first, second};
-        CitizenComponent::BuildReapTask(citizen, id, partner >= 0 ? 2 : 1, crops, FieldGround(*map, stand),
+        CitizenComponent::BuildReapTask(citizen, id, partner >= 0 ? 2 : 1, crops, PlantingGround::At(*map, stand),
                                         tiles.Pack(k, partner));
         return TakeTiles(citizen, k, partner);
     }

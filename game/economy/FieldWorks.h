@@ -3,6 +3,7 @@
 #include "collection/Array.h"
 #include "collection/Map.h"
 #include "economy/AutoPickupWork.h"
+#include "math/Vector3.h"
 #include "object/ExternalPtr.h"
 
 #include <cstdint>
@@ -18,6 +19,20 @@ class ComponentDescription;
 class ComponentEntity;
 class CropFieldComponent;
 class TileMap;
+
+// Where the citizens of a crop field's and an orchard's Works stand to work a tile.
+namespace PlantingGround
+{
+    // The tiles a farmer or an orchard keeper stands on: the walkable types but the heavy footprint.
+    constexpr uint32_t StandTypes = 0xe0f;
+
+    bool IsOnMap(const TileMap& map, int32_t tile);
+    // The ground position of the tile.
+    Math::Vector3 At(const TileMap& map, int32_t tile);
+    // The tile beside the tile, on the map, where the citizen stands to work it, when the citizen can reach it;
+    // else -1.
+    int32_t FindStand(TileMap& map, int32_t tile, int32_t citizenTile);
+}
 
 // The tiles of a crop field that a planting or harvesting Work hands out: which citizen holds which tile record
 // (by its index in the field's records) and which records are still to do. A task holds one record or two; its
@@ -49,7 +64,9 @@ public:
     // Every record the citizen holds is released and to do again.
     void Forget(CitizenComponent* citizen);
     // The citizens holding records, each once, in the order of their first record.
-    std::vector<CitizenComponent*> Citizens() const;
+    std::vector<CitizenComponent*> Citizens() const { return HoldersOf(workers); }
+    // The citizens of a map of record indices to citizens, each once, in the order of their first record.
+    static std::vector<CitizenComponent*> HoldersOf(const Collection::Map<int32_t, CitizenComponent*>& workers);
     // The workers, the pending count and the pending bytes. Counts are bounded by the bytes left and the pending
     // count by the indices a task can name; a worker's index outside the records, a pending byte other than 0 or 1
     // or a reference of another class fails the block, and entries without a citizen are dropped.
@@ -128,8 +145,6 @@ protected:
     CropFieldComponent* GetField() const;
     // The records this work may hand out: those of the ledger that the field still has.
     int32_t CountRecords(const CropFieldComponent& field) const;
-    // The tile beside the record's tile where the citizen stands to sow or reap, when it can reach it; else -1.
-    static int32_t FindStand(TileMap& map, int32_t tile, int32_t citizenTile);
     // Hands out the records to the citizen and marks it: AssignQueued.
     int32_t TakeTiles(CitizenComponent* citizen, int32_t first, int32_t partner);
 };

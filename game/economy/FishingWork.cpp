@@ -23,27 +23,13 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(FishingWork, Work);
 
 namespace
 {
-    // A stored create-point state's bytes.
-    constexpr uint32_t FishingStoredPointBytes = 4;
-
-    int32_t CountDockPoints(const ComponentEntity* dock, int32_t kind)
-    {
-        const InteractComponent* points = dock != nullptr ? dock->GetComponent<InteractComponent>() : nullptr;
-        return points != nullptr ? std::min(points->GetPointCount(kind), FishingWork::MaxPoints) : 0;
-    }
 }
 
-FishingWork::FishingWork() : idleWaits(0) {}
+const PointSlotWork::Layout FishingWork::CatchLayout = {MaxPoints, SlotMask, PointShift, CatchBit};
 
-FishingWork::FishingWork(ComponentEntity* dock) : Work(dock), idleWaits(0)
-{
-    slots.SetCount(CountDockPoints(dock, InteractDescription::UsePoint));
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-        slots[i] = nullptr;
-    createPoints.SetCount(CountDockPoints(dock, InteractDescription::CreatePoint));
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-        createPoints[i] = PointFree;
-}
+FishingWork::FishingWork() : PointSlotWork(CatchLayout), idleWaits(0) {}
+
+FishingWork::FishingWork(ComponentEntity* dock) : PointSlotWork(dock, CatchLayout), idleWaits(0) {}
 
 FishingWork::~FishingWork() {}
 
@@ -52,22 +38,12 @@ void FishingWork::Persist(IO::Stream& stream)
     Work::Persist(stream);
     IO::Serializer serializer(stream, BlockVersion);
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
-    SerializeReferenceList(serializer, slots, false);
-    int32_t count = createPoints.GetCount();
-    if (serializer.SerializeCount(count, FishingStoredPointBytes, sizeof(int32_t)))
-    {
-        if (reading)
-            createPoints.SetCount(count);
-        for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)
-            serializer.Serialize(createPoints[i]);
+    bool valid = false;
+    if (SerializePoints(serializer, valid))
         serializer.Serialize(idleWaits);
-    }
     if (!reading)
         return;
-    bool valid = slots.GetCount() <= MaxPoints && createPoints.GetCount() <= MaxPoints && idleWaits >= 0;
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-        valid = valid && createPoints[i] >= PointFree && createPoints[i] <= PointHolding;
-    if (!valid)
+    if (!valid || idleWaits < 0)
         serializer.SetFailed();
     if (serializer.HasFailed())
     {
@@ -106,31 +82,12 @@ int32_t FishingWork::AssignTask(CitizenComponent* citizen)
         return AssignLater;
 
     // 3: the points whose catch was taken away are free again.
-    int32_t point = -1;
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-    {
-        const int32_t tile = map->GetTileIndex(points->GetCreatePoint(i));
-        if (createPoints[i] == PointHolding && map->GetOccupant(tile) == nullptr)
-            createPoints[i] = PointFree;
-        if (createPoints[i] == PointFree && point < 0)
-            point = i;
-    }
+    int32_t freeCount = 0;
+    const int32_t point = FreeTakenPoints(*map, *points, freeCount);
 
+    // 5: the catches lying on the points go to the carriers.
     if (point < 0)
-    {
-        // 5: the catches lying on the points go to the carriers.
-        WorkManager* works = RunningGame::GetWorkManager();
-        for (int32_t i = 0; i < createPoints.GetCount() && works != nullptr; ++i)
-        {
-            ComponentEntity* pile = map->GetOccupant(map->GetTileIndex(points->GetCreatePoint(i)));
-            const WorkComponent* pileWork =
-                pile != nullptr && pile != workplace ? pile->GetComponent<WorkComponent>() : nullptr;
-            if (pileWork != nullptr && works->Contains(pileWork->workId) &&
-                works->OfferWork(citizen, pileWork->workId, true))
-                return AssignQueued;
-        }
-        return AssignLater;
-    }
+        return OfferPointPiles(citizen, *map, *points) ? AssignQueued : AssignLater;
 
     // 4.1: the slot's place.
     float heading = 0.0f;
@@ -165,73 +122,24 @@ int32_t FishingWork::AssignTask(CitizenComponent* citizen)
     return MarkWorker(citizen);
 }
 
-void FishingWork::Release(int32_t value)
-{
-    const int32_t slot = value & SlotMask;
-    if (slot < slots.GetCount())
-        slots[slot] = nullptr;
-    const int32_t point = (value >> PointShift) & SlotMask;
-    if ((value & CatchBit) != 0 && point < createPoints.GetCount())
-        createPoints[point] = PointHolding;
-}
-
 bool FishingWork::OnTaskComplete(CitizenComponent*, ComponentEntity*, int32_t value)
 {
-    Release(value);
+    ReleaseValue(value);
     return false;
 }
 
 void FishingWork::OnTaskAbort(CitizenComponent*, ComponentEntity*, int32_t value)
 {
-    Release(value);
+    ReleaseValue(value);
 }
 
 void FishingWork::AbortWorkers()
 {
-    std::vector<CitizenComponent*> filled;
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        if (slots[i] != nullptr)
-            filled.push_back(slots[i]);
-    }
-    AbortEach(filled, [this](CitizenComponent* worker) {
+    AbortEach(FilledSlots(), [this](CitizenComponent* worker) {
         for (int32_t i = 0; i < slots.GetCount(); ++i)
         {
             if (slots[i] == worker)
                 slots[i] = nullptr;
         }
     });
-}
-
-bool FishingWork::DropLostWorkers()
-{
-    bool emptied = false;
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        if (slots[i] != nullptr && !HasWorker(slots[i]))
-        {
-            slots[i] = nullptr;
-            emptied = true;
-        }
-    }
-    if (!emptied)
-        return true;
-    // The reserved points of the remaining catches stay; the others were the lost workers'.
-    std::vector<bool> kept(static_cast<size_t>(createPoints.GetCount()), false);
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        Action* found = nullptr;
-        if (slots[i] == nullptr || !HasWorker(slots[i], &found))
-            continue;
-        const int32_t value = static_cast<CompleteTask*>(found)->value;
-        const int32_t point = (value >> PointShift) & SlotMask;
-        if ((value & CatchBit) != 0 && point < createPoints.GetCount())
-            kept[static_cast<size_t>(point)] = true;
-    }
-    for (int32_t i = 0; i < createPoints.GetCount(); ++i)
-    {
-        if (createPoints[i] == PointReserved && !kept[static_cast<size_t>(i)])
-            createPoints[i] = PointHolding;
-    }
-    return false;
 }

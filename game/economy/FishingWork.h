@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection/Array.h"
-#include "economy/Work.h"
+#include "economy/PointSlotWork.h"
 
 #include <cstdint>
 
@@ -22,7 +22,7 @@ class ComponentEntity;
 // Stored form: the Work block, then one serializer block of version 0: the slots (i32 count and citizen references);
 // the create-point states (i32 count and i32 each); i32 idle waits. Counts beyond the bytes left or MaxPoints, states
 // outside 0 to 2 or a negative count of waits fail the block.
-class FishingWork : public Work
+class FishingWork : public PointSlotWork
 {
     REFLECTED_TYPE(FishingWork);
 
@@ -36,14 +36,6 @@ public:
     static constexpr int32_t MaxIdleWaits = 10;
     // Draws within the radius and on the map that may miss the water before the search fails.
     static constexpr int32_t FishingDraws = 10;
-
-    // The states of a create point.
-    enum PointState : int32_t
-    {
-        PointFree = 0,
-        PointReserved = 1,  // a catch is on its way to it
-        PointHolding = 2,   // it holds, or is about to hold, a catch
-    };
 
     FishingWork();
     // One empty slot per use point and one free state per create point of the dock (at most MaxPoints each).
@@ -59,19 +51,13 @@ public:
     void OnTaskAbort(CitizenComponent* citizen, ComponentEntity* target, int32_t value) override;
     // Each filled slot's worker's stack.
     void AbortWorkers() override;
-    // Empties the slots of lost workers; when any went, every reserved create point not named by a remaining
-    // worker's catch counts as holding. Whether none went.
-    bool DropLostWorkers() override;
     Profession* GetProfession() override { return GetWorkplaceProfession(); }
-    // Whether the dock has slots at all.
-    bool HasWorkers() override { return slots.GetCount() > 0; }
 
     static int32_t PackCatch(int32_t slot, int32_t point) { return slot | (point << PointShift) | CatchBit; }
 
-    Collection::Array<CitizenComponent*> slots;  // non-owning, one per use point
-    Collection::Array<int32_t> createPoints;     // PointState each
-    int32_t idleWaits;                           // waits given out since the last catch
+    int32_t idleWaits;  // waits given out since the last catch
 
 private:
-    void Release(int32_t value);
+    // The completion values' layout.
+    static const Layout CatchLayout;
 };

@@ -33,15 +33,15 @@ STATE_TABLE_DEFINE(OrchardComponent);
 namespace
 {
     constexpr int32_t OrchardDescriptionBodyVersion = 0;
-    // A stored slot's fewest bytes: tile, state, three absent references, picked.
-    constexpr uint32_t OrchardSlotBytes = 4 + 4 + 1 + 1 + 1 + 1;
+    // A stored slot's fewest bytes: the cell's, then the absent fruit and picked.
+    constexpr uint32_t OrchardSlotExtraBytes = 1 + 1;
     // The cutting down's ClearArea: resources felled, the ground left as it is, piles picked up.
     constexpr bool CutDownResources = true;
     constexpr bool CutDownGround = false;
     constexpr bool CutDownPiles = true;
 }
 
-OrchardComponent::OrchardComponent() : enabled(false), lastHarvestYear(NeverHarvested), node(this)
+OrchardComponent::OrchardComponent() : lastHarvestYear(NeverHarvested), node(this)
 {
     ChangeFlags(Flags, ~Flags);
 }
@@ -250,11 +250,8 @@ bool OrchardComponent::CheckHarvest()
     const GameLoop* game = GameLoop::Get();
     if (!enabled || game == nullptr || game->calendar == nullptr || game->calendar->GetYear() == lastHarvestYear)
         return false;
-    const int32_t month = game->calendar->GetMonth();
-    float temperature = 0.0f;
-    const bool warm = GrowthComponent::GetTemperature(temperature) && temperature >= SeasonTemperature;
     const float mean = GetAverageFruit();
-    const bool season = warm && month >= FirstPickingMonth && month <= LastPickingMonth && mean > 0.0f;
+    const bool season = IsWarmSeason(FirstPickingMonth, LastPickingMonth) && mean > 0.0f;
     if (!season && !(mean > RipeFruit))
         return false;
     StartHarvest();
@@ -280,53 +277,14 @@ void OrchardComponent::BuildSlots()
     const TileMap* map = RunningGame::GetTileMap();
     if (footprint == nullptr || map == nullptr || !footprint->IsPlaced())
         return;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    footprint->GetRect(x, y, width, height);
     const OrchardDescription& values = GetValues();
-    const int32_t columnSpacing = std::max(values.columnSpacing, 1);
-    const int32_t rowSpacing = std::max(values.rowSpacing, 1);
-    const int32_t columns = (width + columnSpacing - 1) / columnSpacing;
-    const int32_t rows = (height + rowSpacing - 1) / rowSpacing;
-    const int32_t size = map->GetSize();
-    slots.SetCount(columns * rows);
-    for (int32_t row = 0; row < rows; ++row)
+    for (int32_t tile : GridTiles(*footprint, map->GetSize(), std::max(values.columnSpacing, 1),
+                                  std::max(values.rowSpacing, 1)))
     {
-        for (int32_t column = 0; column < columns; ++column)
-        {
-            OrchardSlot slot;
-            slot.tile = (y + row * rowSpacing) * size + x + column * columnSpacing;
-            slots[row * columns + column] = slot;
-        }
+        OrchardSlot slot;
+        slot.tile = tile;
+        slots.Add(slot);
     }
-}
-
-void OrchardComponent::PublishWork(Work* work, int32_t mask)
-{
-    if (WorkComponent* place = entity->GetComponent<WorkComponent>())
-        place->SetWork(mask, false, work);
-    else
-        delete work;
-}
-
-void OrchardComponent::ClearWork()
-{
-    if (WorkComponent* place = entity->GetComponent<WorkComponent>())
-        place->ClearWork();
-}
-
-bool OrchardComponent::HasWork() const
-{
-    const WorkComponent* place = entity != nullptr ? entity->GetComponent<WorkComponent>() : nullptr;
-    return place != nullptr && place->GetWork() != nullptr;
-}
-
-void OrchardComponent::UpdateWorkplace()
-{
-    if (WorkPlaceComponent* place = entity != nullptr ? entity->GetComponent<WorkPlaceComponent>() : nullptr)
-        place->SetActive(enabled);
 }
 
 bool OrchardComponent::HasLostSlot()
@@ -336,12 +294,6 @@ bool OrchardComponent::HasLostSlot()
     int32_t lost = 0;
     CountSlots(empty, planted, lost);
     return lost > 0;
-}
-
-int32_t OrchardComponent::GetOrchardState() const
-{
-    const StateMachineComponent* states = entity != nullptr ? entity->GetComponent<StateMachineComponent>() : nullptr;
-    return states != nullptr ? states->machine.GetState() : StateMachine::NoState;
 }
 
 const OrchardDescription& OrchardComponent::GetValues() const
@@ -409,8 +361,8 @@ int32_t OrchardComponent::SlotIndex(int32_t element) const
 void OrchardComponent::OnMessage(int32_t message, ComponentEntity*, int32_t first, int32_t)
 {
     const int32_t index = SlotIndex(first);
-    const TileMap* map = RunningGame::GetTileMap();
-    if (index < 0 || map == nullptr || slots[index].tile < 0 || slots[index].tile >= map->GetTileCount())
+    const TileMap* map = index >= 0 ? MapHolding(slots[index].tile) : nullptr;
+    if (map == nullptr)
         return;
     OrchardSlot& slot = slots[index];
     ComponentEntity* occupant = map->GetOccupant(slot.tile);
@@ -461,17 +413,7 @@ float OrchardComponent::GetAverageFruit()
 int32_t OrchardComponent::CountSlots(int32_t& empty, int32_t& planted, int32_t& lost)
 {
     ValidateSlots();
-    empty = 0;
-    planted = 0;
-    lost = 0;
-    for (int32_t i = 0; i < slots.GetCount(); ++i)
-    {
-        const int32_t state = slots[i].state;
-        empty += state == SlotEmpty ? 1 : 0;
-        planted += state == SlotPlanted ? 1 : 0;
-        lost += state == SlotLost ? 1 : 0;
-    }
-    return slots.GetCount();
+    return CountCells(slots, empty, planted, lost);
 }
 
 void OrchardComponent::Initialize()
@@ -487,12 +429,7 @@ void OrchardComponent::ValidateSlots()
     for (int32_t i = 0; i < slots.GetCount(); ++i)
     {
         OrchardSlot& slot = slots[i];
-        if (slot.state != SlotPlanted)
-            continue;
-        const bool onMap = slot.tile >= 0 && slot.tile < map->GetTileCount();
-        const ComponentEntity* occupant = onMap ? map->GetOccupant(slot.tile) : nullptr;
-        if (occupant != nullptr && occupant == slot.treeEntity &&
-            occupant->GetComponent<NaturalResourceComponent>() != nullptr)
+        if (slot.state != SlotPlanted || IsStillPlanted(*map, slot.tile, slot.treeEntity))
             continue;
         slot.state = SlotLost;
         slot.treeEntity = nullptr;
@@ -511,7 +448,7 @@ void OrchardComponent::Persist(IO::Stream& stream)
     serializer.Serialize(enabled);
     serializer.Serialize(lastHarvestYear);
     int32_t count = slots.GetCount();
-    if (serializer.SerializeCount(count, OrchardSlotBytes, sizeof(OrchardSlot)))
+    if (serializer.SerializeCount(count, StoredCellBytes + OrchardSlotExtraBytes, sizeof(OrchardSlot)))
     {
         if (reading)
             slots.SetCount(count);
@@ -519,23 +456,12 @@ void OrchardComponent::Persist(IO::Stream& stream)
         for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)
         {
             OrchardSlot& slot = slots[i];
-            serializer.Serialize(slot.tile);
-            serializer.Serialize(slot.state);
-            Object::InternalPtr<ComponentEntity> entity(slot.treeEntity);
-            entity.Serialize(serializer);
-            Object::InternalPtr<NaturalResourceComponent> resource(slot.treeResource);
-            resource.Serialize(serializer);
+            SerializeCell(serializer, slot.tile, slot.state, slot.treeEntity, slot.treeResource, mapSize);
             Object::InternalPtr<FruitComponent> fruit(slot.fruit);
             fruit.Serialize(serializer);
             serializer.Serialize(slot.picked);
-            if (!reading)
-                continue;
-            slot.treeEntity = entity.Get();
-            slot.treeResource = resource.Get();
-            slot.fruit = fruit.Get();
-            const bool onMap = slot.tile >= 0 && (mapSize <= 0 || AnimalArea::IsTileOnMap(slot.tile, mapSize));
-            if (!onMap || slot.state < SlotEmpty || slot.state > SlotLost)
-                serializer.SetFailed();
+            if (reading)
+                slot.fruit = fruit.Get();
         }
     }
     ComponentDescription::SerializeReference(serializer, tree);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection/Array.h"
-#include "entity/ControllerComponent.h"
+#include "economy/PlantedAreaComponent.h"
 #include "entity/Description.h"
 #include "object/ExternalPtr.h"
 
@@ -38,42 +38,28 @@ class Work;
 // i32 last harvest year, the slots as an i32 count and per slot: i32 tile, i32 state, the tree entity, the tree
 // resource and the fruit (persisted-object references), picked (bool); then the tree (resource reference).
 // References of the wrong classes, a slot off the map or a state outside 0 to 2 fail the block.
-class OrchardComponent : public ControllerComponent
+class OrchardComponent : public PlantedAreaComponent
 {
     REFLECTED_TYPE(OrchardComponent);
 
 public:
     static constexpr uint32_t Flags = FlagInitialize;
     static constexpr int32_t BlockVersion = 0;
-    // The state an orchard starts in: idle.
-    static constexpr int32_t InitialState = 2;
     // The last harvest year of an orchard never harvested.
     static constexpr int32_t NeverHarvested = -1;
-    // The orchard's states.
-    static constexpr int32_t StateRemoval = 3;
-    static constexpr int32_t StatePlanting = 9;
-    static constexpr int32_t StateGrowing = 10;
-    static constexpr int32_t StateHarvesting = 11;
+    // The orchard's own states: replanting lost trees, cutting the orchard down.
     static constexpr int32_t StateReplanting = 12;
     static constexpr int32_t StateCuttingDown = 20;
-    // The state-machine messages of the orders: plant, harvest, cut down.
-    static constexpr int32_t MessagePlantNow = 3;
-    static constexpr int32_t MessageHarvestNow = 4;
+    // The state-machine message of the order to cut down.
     static constexpr int32_t MessageCutDown = 5;
     // The component messages of the citizens' tasks, with the slot's index as the first value.
-    static constexpr int32_t MessagePlanted = 0;
     static constexpr int32_t MessagePicked = 1;
     static constexpr int32_t MessageTended = 2;
-    // The controls: order planting, order harvesting, switch on and off, order cutting down.
-    static constexpr int32_t ControlPlant = 0;
-    static constexpr int32_t ControlHarvest = 1;
-    static constexpr int32_t ControlEnabled = 2;
+    // The control that orders cutting down.
     static constexpr int32_t ControlCutDown = 3;
-    // Bits of the ControlEnabled state.
+    // The bit of the ControlEnabled state that says a tree is chosen.
     static constexpr int32_t ControlHasTree = 1;
-    static constexpr int32_t ControlIsEnabled = 2;
-    // The category mask of the planting, tending and picking Works, and of the cutting down's ClearArea.
-    static constexpr int32_t WorkMask = 1;
+    // The category mask of the cutting down's ClearArea.
     static constexpr int32_t CuttingDownMask = 0x401;
     // The tending season: months FirstTendingMonth to LastTendingMonth.
     static constexpr int32_t FirstTendingMonth = 1;
@@ -82,15 +68,14 @@ public:
     // SeasonTemperature, with any fruit on the trees; at any time, a mean ripeness above RipeFruit.
     static constexpr int32_t FirstPickingMonth = 7;
     static constexpr int32_t LastPickingMonth = 11;
-    static constexpr float SeasonTemperature = 33.0f;
     static constexpr float RipeFruit = 0.99f;
 
     // What has become of one slot.
     enum SlotState : int32_t
     {
-        SlotEmpty = 0,    // no tree planted yet
-        SlotPlanted = 1,  // a tree stands on it
-        SlotLost = 2,     // its tree is gone
+        SlotEmpty = CellEmpty,      // no tree planted yet
+        SlotPlanted = CellPlanted,  // a tree stands on it
+        SlotLost = CellGone,        // its tree is gone
     };
 
     struct OrchardSlot
@@ -144,13 +129,12 @@ public:
     // State 11 requested, every slot's picked flag cleared, the calendar's year stored as the last harvest's.
     void StartHarvest();
     // The state of the entity's state machine (pending, else current); StateMachine::NoState without one.
-    int32_t GetOrchardState() const;
+    int32_t GetOrchardState() const { return GetAreaState(); }
     // The slot's index when it names one, else -1.
     int32_t SlotIndex(int32_t element) const;
     // The description's values, the defaults without one.
     const OrchardDescription& GetValues() const;
 
-    bool enabled;
     int32_t lastHarvestYear;
     Collection::Array<OrchardSlot> slots;
     Object::ExternalPtr<ComponentDescription> tree;
@@ -176,12 +160,6 @@ private:
 
     // One slot every column spacing and row spacing of the footprint, row by row from its first corner, all empty.
     void BuildSlots();
-    // Registers the work through the entity's WorkComponent under the mask with a new priority.
-    void PublishWork(Work* work, int32_t mask = WorkMask);
-    void ClearWork();
-    bool HasWork() const;
-    // Opens or closes the entity's work place by the enabled flag.
-    void UpdateWorkplace();
     bool HasLostSlot();
 
     StateDispatch<OrchardComponent> node;

@@ -21,20 +21,8 @@ REFLECTED_TYPE_DEFINE_NO_IN_PLACE(HarvestOrchard, AutoPickupWork);
 
 namespace
 {
-    // Where an orchard keeper stands to plant or pick: the walkable types but the heavy footprint.
-    constexpr uint32_t OrchardStandTypes = 0xe0f;
     // The slots whose picking leaves a pile: every other one.
     constexpr int32_t OrchardPileSpacing = 2;
-
-    bool IsOrchardTileOnMap(const TileMap& map, int32_t tile)
-    {
-        return tile >= 0 && tile < map.GetTileCount();
-    }
-
-    Math::Vector3 OrchardGround(const TileMap& map, int32_t tile)
-    {
-        return map.GetTileGroundPosition(tile, false, nullptr);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -79,21 +67,9 @@ void OrchardSlotWork<Base>::Release(CitizenComponent* citizen, int32_t slot, boo
 }
 
 template <typename Base>
-std::vector<CitizenComponent*> OrchardSlotWork<Base>::Holders() const
-{
-    std::vector<CitizenComponent*> held;
-    for (auto entry = workers.GetFirst(); entry.IsValid(); entry.Next())
-    {
-        if (std::find(held.begin(), held.end(), entry->value) == held.end())
-            held.push_back(entry->value);
-    }
-    return held;
-}
-
-template <typename Base>
 void OrchardSlotWork<Base>::AbortWorkers()
 {
-    Base::AbortEach(Holders(), [this](CitizenComponent* worker) {
+    Base::AbortEach(FieldTileLedger::HoldersOf(workers), [this](CitizenComponent* worker) {
         std::vector<int32_t> slots;
         for (auto entry = workers.GetFirst(); entry.IsValid(); entry.Next())
         {
@@ -132,15 +108,6 @@ template <typename Base>
 int32_t OrchardSlotWork<Base>::CountSlots(const OrchardComponent& orchard, const Collection::Array<uint8_t>& bytes)
 {
     return std::min(bytes.GetCount(), orchard.slots.GetCount());
-}
-
-template <typename Base>
-int32_t OrchardSlotWork<Base>::FindStand(TileMap& map, int32_t tile, int32_t citizenTile)
-{
-    if (!IsOrchardTileOnMap(map, tile))
-        return -1;
-    const int32_t stand = map.FindNeighbourToward(tile, citizenTile, OrchardStandTypes);
-    return stand >= 0 && map.IsReachable(TileMap::WalkableTypes, citizenTile, stand) ? stand : -1;
 }
 
 template <typename Base>
@@ -206,10 +173,10 @@ int32_t PlantOrchard::AssignTask(CitizenComponent* citizen)
         const OrchardComponent::OrchardSlot& slot = orchard->slots[k];
         if (taken[k] != 0 || workers.Find(k).IsValid() || slot.treeEntity != nullptr)
             continue;
-        const int32_t stand = FindStand(*map, slot.tile, citizenTile);
+        const int32_t stand = PlantingGround::FindStand(*map, slot.tile, citizenTile);
         if (stand < 0)
             continue;
-        CitizenComponent::BuildPlantTask(citizen, id, tree.Get(), OrchardGround(*map, stand), slot.tile, k,
+        CitizenComponent::BuildPlantTask(citizen, id, tree.Get(), PlantingGround::At(*map, stand), slot.tile, k,
                                          workplace, OrchardComponent::TypeId(), k);
         taken[k] = 1;
         return TakeSlot(citizen, k);
@@ -264,7 +231,7 @@ int32_t HarvestOrchard::AssignTask(CitizenComponent* citizen)
         if (pending[k] == 0 || workers.Find(k).IsValid())
             continue;
         const int32_t tile = orchard->slots[k].tile;
-        ComponentEntity* occupant = IsOrchardTileOnMap(*map, tile) ? map->GetOccupant(tile) : nullptr;
+        ComponentEntity* occupant = PlantingGround::IsOnMap(*map, tile) ? map->GetOccupant(tile) : nullptr;
         const NaturalResourceComponent* resource =
             occupant != nullptr ? occupant->GetComponent<NaturalResourceComponent>() : nullptr;
         if (resource == nullptr)
@@ -272,14 +239,14 @@ int32_t HarvestOrchard::AssignTask(CitizenComponent* citizen)
             pending[k] = 0;
             continue;
         }
-        const int32_t stand = FindStand(*map, tile, citizenTile);
+        const int32_t stand = PlantingGround::FindStand(*map, tile, citizenTile);
         if (stand < 0 || resource->IsHeld())
             continue;
         const FruitComponent* fruit = occupant->GetComponent<FruitComponent>();
         const FruitDescription* kind = fruit != nullptr ? fruit->GetFruitDescription() : nullptr;
         ComponentDescription* good = kind != nullptr ? kind->fruitTemplate.Get() : nullptr;
         // A tree whose fruit names no good is picked all the same, leaving nothing.
-        CitizenComponent::BuildPickFruitTask(citizen, id, workplace, OrchardGround(*map, stand), good,
+        CitizenComponent::BuildPickFruitTask(citizen, id, workplace, PlantingGround::At(*map, stand), good,
                                              good != nullptr && k % OrchardPileSpacing == 0,
                                              fruit != nullptr ? fruit->ripeness : 0.0f, stand, k);
         pending[k] = 0;

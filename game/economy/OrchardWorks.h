@@ -48,8 +48,6 @@ protected:
     OrchardComponent* GetOrchard() const;
     // The slots this work may hand out: those of its bytes that the orchard still has.
     static int32_t CountSlots(const OrchardComponent& orchard, const Collection::Array<uint8_t>& bytes);
-    // The tile beside the slot's tile where the citizen stands to plant or pick, when it can reach it; else -1.
-    static int32_t FindStand(TileMap& map, int32_t tile, int32_t citizenTile);
     // The slot goes to the citizen, which is marked: AssignQueued.
     int32_t TakeSlot(CitizenComponent* citizen, int32_t slot);
     // The stored workers and bytes (see FieldTileLedger::SerializeEntries).
@@ -58,8 +56,6 @@ protected:
 private:
     // The slot the citizen holds is released, when it holds it.
     void Release(CitizenComponent* citizen, int32_t slot, bool aborted);
-    // The citizens holding slots, in slot order.
-    std::vector<CitizenComponent*> Holders() const;
 };
 
 extern template class OrchardSlotWork<Work>;

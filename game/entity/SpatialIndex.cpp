@@ -2,17 +2,13 @@
 
 #include "citizen/CharacterComponent.h"
 #include "entity/ComponentEntity.h"
-#include "graphics/Scene.h"
 #include "volume/Box.h"
 #include "world/terrain/Terrain.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
-    // What a half size is widened by before the level is taken: an item exactly as wide as a cell goes one up.
-    constexpr float LevelMargin = 0.001f;
     // The heights of every cell's loose box: those of any ground a character stands on.
     constexpr float LooseBoxBottom = Terrain::LowestHeight;
     constexpr float LooseBoxTop = Terrain::HighestHeight;
@@ -39,19 +35,7 @@ namespace
     }
 }
 
-SpatialIndex::SpatialIndex(float worldSize)
-    : worldSize(worldSize), halfWorld(worldSize / 2.0f, worldSize / 2.0f, 0.0f), levelCount(LevelCount)
-{
-    cellHeads.SetCount(CellCount, NoItem);
-    cellCounts.SetCount(CellCount, 0);
-    levelOffsets.SetCount(LevelCount);
-    int32_t offset = 0;
-    for (int32_t level = 0; level < LevelCount; ++level)
-    {
-        levelOffsets[level] = offset;
-        offset += 1 << (2 * level);
-    }
-}
+SpatialIndex::SpatialIndex(float worldSize) : cells(worldSize, LevelCount) {}
 
 SpatialIndex::~SpatialIndex()
 {
@@ -62,14 +46,12 @@ void SpatialIndex::Clear()
 {
     items.Clear();
     freeHandles.Clear();
-    cellHeads.Clear();
-    levelOffsets.Clear();
-    cellCounts.Clear();
+    cells.Clear();
 }
 
 int32_t SpatialIndex::Insert(CharacterComponent* character)
 {
-    if (character == nullptr || cellHeads.GetCount() == 0)
+    if (character == nullptr || cells.IsCleared())
         return NoHandle;
     int32_t handle;
     const int32_t freeCount = freeHandles.GetCount();
@@ -94,7 +76,7 @@ void SpatialIndex::Remove(int32_t handle)
     if (!IsInUse(handle))
         return;
     if (items[handle].cell != NoCell)
-        Unlink(handle);
+        cells.Unlink(items, &Item::prev, handle);
     items[handle] = Item{nullptr, NoItem, NoItem, NoCell};
     freeHandles.Add(handle);
 }
@@ -117,104 +99,24 @@ int32_t SpatialIndex::UpdateItem(int32_t handle)
     if (cell == item.cell)
         return cell;
     if (item.cell != NoCell)
-        Unlink(handle);
-    Link(handle, cell);
+        cells.Unlink(items, &Item::prev, handle);
+    cells.Link(items, &Item::prev, handle, cell);
     return cell;
-}
-
-int32_t SpatialIndex::GetLevel(float halfSize) const
-{
-    const float quotient = worldSize / (halfSize + LevelMargin);
-    uint32_t bits;
-    std::memcpy(&bits, &quotient, sizeof(bits));
-    // The sign bit is read with the exponent: a negative quotient lands beyond the last level.
-    const int32_t level = static_cast<int32_t>(bits >> 23) - 127;
-    if (level >= levelCount - 1)
-        return levelCount - 1;
-    // As wide as the world or wider: the root is the nearest cell there is.
-    return level < 0 ? 0 : level;
-}
-
-int32_t SpatialIndex::GetCell(int32_t level, const Math::Vector3& point) const
-{
-    const int32_t cellsPerSide = 1 << level;
-    const float inverseSide = 1.0f / (worldSize / static_cast<float>(cellsPerSide));
-    const Math::Vector3 scaled = (point + halfWorld) * Math::Scalar(inverseSide);
-    // Clamped before the conversion (a NaN goes to 0): the same as truncating first, for every finite value.
-    const float last = static_cast<float>(cellsPerSide - 1);
-    uint32_t index[2];
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        float value = scaled.AsFloat3()[i];
-        if (!(value >= 0.0f))
-            value = 0.0f;
-        if (value > last)
-            value = last;
-        index[i] = static_cast<uint32_t>(value);
-    }
-    return levelOffsets[level] + static_cast<int32_t>(Graphics::Scene::Morton(index[0], index[1]));
-}
-
-void SpatialIndex::Link(int32_t handle, int32_t cell)
-{
-    Item& item = items[handle];
-    item.cell = cell;
-    const int32_t head = cellHeads[cell];
-    if (head == NoItem)
-    {
-        cellHeads[cell] = handle;
-        item.next = handle;
-        item.prev = handle;
-    }
-    else
-    {
-        // At the end of the circular list: just before the head.
-        const int32_t last = items[head].prev;
-        item.prev = last;
-        item.next = head;
-        items[last].next = handle;
-        items[head].prev = handle;
-    }
-    for (int32_t c = cell;; c = (c - 1) / 4)
-    {
-        ++cellCounts[c];
-        if (c == 0)
-            break;
-    }
-}
-
-void SpatialIndex::Unlink(int32_t handle)
-{
-    Item& item = items[handle];
-    const int32_t cell = item.cell;
-    if (cellHeads[cell] == handle)
-        cellHeads[cell] = item.next != handle ? item.next : NoItem;
-    items[item.prev].next = item.next;
-    items[item.next].prev = item.prev;
-    item.next = NoItem;
-    item.prev = NoItem;
-    for (int32_t c = cell;; c = (c - 1) / 4)
-    {
-        --cellCounts[c];
-        if (c == 0)
-            break;
-    }
-    item.cell = NoCell;
 }
 
 template <typename Visit>
 void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const
 {
-    if (cellCounts.GetCount() == 0)
+    if (cells.IsCleared())
         return;
     const Volume::Box search(position - halfExtent, position + halfExtent);
     SpatialWalkNode stack[WalkStackSize];
     int32_t top = 0;
-    stack[top++] = SpatialWalkNode{0.0f, 0.0f, worldSize / 2.0f, 0, 0};
+    stack[top++] = SpatialWalkNode{0.0f, 0.0f, cells.GetWorldSize() / 2.0f, 0, 0};
     while (top > 0)
     {
         const SpatialWalkNode node = stack[--top];
-        if (cellCounts[node.cell] == 0)
+        if (cells.GetCount(node.cell) == 0)
             continue;
         // The cell widened by its own side all round: a character placed in it lies inside.
         const float reach = 2.0f * node.half;
@@ -222,7 +124,7 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
                                 Math::Vector3(node.x + reach, node.y + reach, LooseBoxTop));
         if (!loose.Intersect(search))
             continue;
-        const int32_t head = cellHeads[node.cell];
+        const int32_t head = cells.GetHead(node.cell);
         if (head != NoItem)
         {
             int32_t at = head;
@@ -232,7 +134,7 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
                 at = items[at].next;
             } while (at != head);
         }
-        if (node.level + 1 >= levelCount)
+        if (node.level + 1 >= LevelCount)
             continue;
         // Children 1 to 4 pushed in order: child 4 is looked at next.
         const float quarter = node.half / 2.0f;

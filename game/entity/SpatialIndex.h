@@ -2,6 +2,7 @@
 
 #include "collection/Array.h"
 #include "math/Vector3.h"
+#include "utility/QuadtreeCells.h"
 
 #include <cstdint>
 
@@ -31,11 +32,11 @@ public:
     static constexpr float GameWorldSize = 2048.0f;
     // The entries of a query's walk: each level adds at most three.
     static constexpr int32_t WalkStackSize = 256;
-    static constexpr int32_t NoCell = -1;
+    static constexpr int32_t NoCell = Utility::QuadtreeCells::NoCell;
     // The handle of a character that is not in the index.
     static constexpr int32_t NoHandle = -1;
     // The end of no list: an empty cell's head, a free item's neighbours.
-    static constexpr int32_t NoItem = -1;
+    static constexpr int32_t NoItem = Utility::QuadtreeCells::NoItem;
 
     // One handle's entry; a free handle has no character and no cell.
     struct Item
@@ -83,17 +84,17 @@ public:
 
     // The level of a half size: the base-2 exponent of worldSize / (halfSize + 0.001), at most the last level; the
     // root for a half size not below the world size.
-    int32_t GetLevel(float halfSize) const;
+    int32_t GetLevel(float halfSize) const { return cells.GetLevel(halfSize); }
     // The cell of the level that holds the point (x and y); points outside the world go to the nearest border cell.
-    int32_t GetCell(int32_t level, const Math::Vector3& point) const;
+    int32_t GetCell(int32_t level, const Math::Vector3& point) const { return cells.GetCell(level, point); }
 
-    float GetWorldSize() const { return worldSize; }
+    float GetWorldSize() const { return cells.GetWorldSize(); }
     int32_t GetItemCount() const { return items.GetCount(); }
     const Item& GetItem(int32_t handle) const { return items[handle]; }
-    int32_t GetLevelOffset(int32_t level) const { return levelOffsets[level]; }
-    int32_t GetCellHead(int32_t cell) const { return cellHeads[cell]; }
+    int32_t GetLevelOffset(int32_t level) const { return cells.GetLevelOffset(level); }
+    int32_t GetCellHead(int32_t cell) const { return cells.GetHead(cell); }
     // The characters in the cell and every cell below it.
-    int32_t GetCellCount(int32_t cell) const { return cellCounts[cell]; }
+    int32_t GetCellCount(int32_t cell) const { return cells.GetCount(cell); }
     int32_t GetFreeHandleCount() const { return freeHandles.GetCount(); }
 
 private:
@@ -101,19 +102,12 @@ private:
     {
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
-    void Link(int32_t handle, int32_t cell);
-    void Unlink(int32_t handle);
     // The walk shared by both queries: visit(character) for every registered character in a cell whose loose box
     // meets the search box, in the walk's order.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 
-    float worldSize;
-    Math::Vector3 halfWorld;  // added to a position to make it relative to the world's lower corner
-    int32_t levelCount;
+    Utility::QuadtreeCells cells;
     Collection::Array<Item> items;
     Collection::Array<int32_t> freeHandles;
-    Collection::Array<int32_t> cellHeads;
-    Collection::Array<int32_t> levelOffsets;
-    Collection::Array<int32_t> cellCounts;
 };
