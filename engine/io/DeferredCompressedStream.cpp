@@ -186,8 +186,8 @@ namespace IO
             _end = std::max(_end, _position);
             return true;
         }
-        // New bytes, after a gap of zeros when the position was set beyond the end: the gap's blocks only ever get
-        // steps, since the writer is never given its bytes.
+        // New bytes, after a gap when the position was set beyond the end: the writer's window holds zeros there,
+        // the kept block nothing the steps read, so the gap's blocks only ever get steps.
         if (_position > _written)
         {
             for (uint32_t b = _written / BlockBytes; b <= _position / BlockBytes; ++b)
@@ -208,13 +208,13 @@ namespace IO
         const int32_t needed = static_cast<int32_t>((end + BlockBytes - 1) / BlockBytes);
         while (_blocks.GetCount() < needed)
         {
+            // Left unset: Pack reads only bytes that were written (a gap's zeros are the writer's own).
             uint8_t* block = static_cast<uint8_t*>(System::MemoryAllocator::MemAlloc(BlockBytes, 8));
             if (block == nullptr)
             {
                 _failed = true;
                 return false;
             }
-            memset(block, 0, BlockBytes);
             _blocks.Add(block);
         }
         return true;

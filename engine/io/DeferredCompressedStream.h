@@ -82,7 +82,7 @@ namespace IO
         int32_t TakeWindow();
         // The bytes of one block at the position: new bytes to the blocks, earlier ones in place or as a step.
         bool WritePiece(uint32_t count, const uint8_t* data, bool changed);
-        // Kept blocks up to the one holding the last byte before end, zero-filled.
+        // Kept blocks up to the one holding the last byte before end.
         bool KeepBlocksTo(uint32_t end);
         void AddRun(uint32_t count);
         bool AddPatch(uint32_t count, const uint8_t* data);
