@@ -1,8 +1,10 @@
 // The game's save: GameLoop::SaveRestore in both directions for a new 256-tile world holding 10,000 entities (a
 // model, a state machine and a controller each, in every update group, some with a change of state pending), with
-// the time and the body's size (the models show no mesh: a mesh is a resource, stored as a reference). Each direction is measured against the compressed stream's own share of it:
-// compressing the same plain body alone (saving) and unpacking it alone (restoring); the ratio is that share. The
-// save is also measured against its goal: a short pause for an autosave, under 0.5 s on x64 (ratio at least 1.0).
+// the time and the body's size (the models show no mesh: a mesh is a resource, stored as a reference). A save is
+// measured whole, the body written and then packed (the packing is the save worker's, off the main thread). Each
+// direction is measured against the compressed stream's own share of it: compressing the same plain body alone
+// (saving) and unpacking it alone (restoring); the ratio is that share. The save is also measured against its goal,
+// under 0.5 s on x64 (ratio at least 1.0).
 #include "BenchComparison.h"
 
 #include "application/GameLoop.h"
@@ -234,16 +236,21 @@ int RunBenchmark(int, char**)
     printf("body: %zu bytes plain, %u bytes compressed (%.1f %% of plain)\n", body.size(), saved.GetSize(),
            100.0 * saved.GetSize() / static_cast<double>(body.size()));
 
+    // A save's whole work: the body written on the main thread, then packed as the save worker packs it.
     Save::SavedState state(1);
+    const auto save = [&] {
+        game.Loop().SaveRestore(true, &state);
+        state.Pack();
+    };
     Bench::Comparison("SaveRestore save, 256-tile world, 10,000 entities, against compressing the same body alone "
                       "(ratio: the compression's share of the save)",
                       Bench::Unit::Milliseconds())
-        .Engine([&] { game.Loop().SaveRestore(true, &state); })
+        .Engine(save)
         .Reference("compressing the plain body alone", [&] { Pack(body, state); })
         .Run(Rounds);
     Bench::Comparison("SaveRestore save, 256-tile world, 10,000 entities (goal: under 0.5 s on x64, ratio at least 1.0)",
                       Bench::Unit::Milliseconds())
-        .Engine([&] { game.Loop().SaveRestore(true, &state); })
+        .Engine(save)
         .Reference("the goal of 0.5 s", [&] { return SaveGoalSeconds; })
         .Run(Rounds);
 

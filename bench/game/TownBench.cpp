@@ -2,11 +2,14 @@
 // River Valley's 256 map whose start families are repeated until they number about 1,000 citizens, with longhouses
 // standing finished around the start for them. Measured: the simulation's sub-steps at top speed on one core (paths
 // found on the calling thread), as simulated seconds per real second against real time (goal: ratio at least 10,
-// the player's top speed with room for drawing); and one autosave's time on the main thread (the game written into
-// its saved state; the file is written by the save worker) against one 60 Hz frame (goal: ratio at least 1.0).
+// the player's top speed with room for drawing); and one autosave's step on the main thread as the save manager
+// takes it (the thumbnail block of a picture of the game's thumbnail size written, the game written plain into its
+// saved state, and the blocks handed to the save worker, which packs the game's block and writes the file) against
+// one 60 Hz frame (goal: ratio at least 0.5, the step within two frames). The save worker's part is printed apart.
 #include "BenchComparison.h"
 
 #include "application/GameLoop.h"
+#include "interface/menus/AutoSaveDialog.h"
 #include "economy/TownManager.h"
 #include "entity/ComponentDescription.h"
 #include "entity/ComponentEntity.h"
@@ -22,17 +25,23 @@
 #include "world/tilemap/TileMap.h"
 
 #include "graphics/MeshInstance.h"
+#include "io/Persistence.h"
+#include "io/PersistenceThread.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 #include "object/ExternalPtr.h"
+#include "save/SaveLoad.h"
 #include "save/SavedState.h"
+#include "system/Application.h"
 #include "system/String.h"
 #include "system/Time.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,6 +59,10 @@ namespace
     constexpr int32_t SecondsPerRound = 20;
     constexpr int32_t WarmUpSeconds = 60;
     constexpr double FrameSeconds = 1.0 / 60.0;
+    // The thumbnail's size: the save window's empty picture, "SaveLoadEmpty".
+    constexpr int32_t ThumbnailWidth = 120;
+    constexpr int32_t ThumbnailHeight = 90;
+    constexpr const wchar_t* SaveName = L"TownBench";
     constexpr const wchar_t* HousePath = L"Game/Building/Longhouse.rsc";
     constexpr const wchar_t* StartConditionsPath = L"Game/StartCondition/StartConditions.rsc";
     constexpr const wchar_t* TerrainListPath = L"Game/Terrain/TerrainList.rsc";
@@ -123,20 +136,59 @@ namespace
                 loop->Update(SubStep);
         }
 
-        // The main thread's part of an autosave: the game written into a saved state.
-        double Save(uint64_t& bytes)
+        // The main thread's step of an autosave, as the save manager takes it once the picture is captured: the
+        // thumbnail block written, the game written into its saved state and handed to the save worker (the
+        // thumbnail block, kept by the save manager, is handed over with it in the game: a pointer more). The
+        // worker's time, from the hand-over until it is done, goes to worker.
+        double Save(uint64_t& bytes, std::vector<double>& worker)
         {
-            Save::SavedState saved(1);
+            IO::Persistence* store = IO::Persistence::Get();
+            Save::SavedState saved(Save::SaveLoad::GameBlockId);
             const double start = Bench::Now();
+            loop->saveLoad->SaveThumbnail(picture.data(), ThumbnailWidth, ThumbnailHeight, System::String(SaveName),
+                                          AutoSaveDialog::InfoVersion);
             loop->SaveRestore(true, &saved);
-            const double elapsed = Bench::Now() - start;
-            bytes = saved.GetSize();
-            return elapsed;
+            const IO::Persistence::SaveBlock block = saved.GetSaveBlock();
+            const bool handed = store != nullptr && store->BeginSave(System::String(SaveName), 1, &block);
+            const double handedAt = Bench::Now();
+            while (handed && store->GetStatus() == IO::PersistenceThread::Pending)
+                System::Application::SleepThread(1);
+            worker.push_back(Bench::Now() - handedAt);
+            bytes = handed && store->GetStatus() == IO::PersistenceThread::Finished ? store->GetDataSize(block.id) : 0;
+            return handedAt - start;
+        }
+
+        // The file the saves wrote goes.
+        static void DeleteSave()
+        {
+            IO::Persistence* store = IO::Persistence::Get();
+            if (store == nullptr || !store->BeginDelete(System::String(SaveName)))
+                return;
+            while (store->GetStatus() == IO::PersistenceThread::Pending)
+                System::Application::SleepThread(1);
         }
 
         int32_t houses = 0;
 
     private:
+        // A captured frame's picture: rows of a sky fading into ground.
+        static std::vector<uint8_t> Picture()
+        {
+            std::vector<uint8_t> pixels(static_cast<size_t>(ThumbnailWidth) * ThumbnailHeight * 4);
+            for (size_t p = 0; p < pixels.size() / 4; ++p)
+            {
+                const uint32_t row = static_cast<uint32_t>(p / ThumbnailWidth);
+                const uint32_t column = static_cast<uint32_t>(p % ThumbnailWidth);
+                pixels[4 * p] = static_cast<uint8_t>(200 - row);
+                pixels[4 * p + 1] = static_cast<uint8_t>(120 + (row * 7 + column * 3) % 40);
+                pixels[4 * p + 2] = static_cast<uint8_t>(60 + row);
+                pixels[4 * p + 3] = 0xFF;
+            }
+            return pixels;
+        }
+
+        std::vector<uint8_t> picture = Picture();
+
         // A longhouse, standing finished, for every two families, on free flat ground with a tile free all round,
         // ring by ring around the start's storage yard.
         void BuildHouses()
@@ -220,12 +272,18 @@ int RunBenchmark(int, char**)
                    [] { return static_cast<double>(SecondsPerRound); })
         .Run(Rounds);
     uint64_t bytes = 0;
-    Bench::Comparison("an autosave on the main thread (goal: ratio at least 1.0, below one frame)",
+    std::vector<double> worker;
+    Bench::Comparison("an autosave's step on the main thread, the thumbnail included (goal: ratio at least 0.5, "
+                      "within two frames)",
                       Bench::Unit::Milliseconds())
-        .Engine([&] { return town.Save(bytes); })
+        .Engine([&] { return town.Save(bytes, worker); })
         .Reference("one 60 Hz frame", [] { return FrameSeconds; })
         .Run(SaveRounds);
-    printf("the save holds %llu bytes, %d citizens at the end\n", static_cast<unsigned long long>(bytes),
+    Town::DeleteSave();
+    std::sort(worker.begin(), worker.end());
+    printf("the save worker's part (packing the game's block, writing the file): %.1f ms, median of %d\n",
+           worker.empty() ? 0.0 : 1000.0 * worker[worker.size() / 2], static_cast<int>(worker.size()));
+    printf("the game's block holds %llu bytes packed, %d citizens at the end\n", static_cast<unsigned long long>(bytes),
            town.Citizens());
     return 0;
 }

@@ -4,7 +4,7 @@ namespace IO
 {
     CompressedMemoryStream::~CompressedMemoryStream() { Close(); }
 
-    bool CompressedMemoryStream::Create() { return Create(_memoryStream, 2); }
+    bool CompressedMemoryStream::Create() { return Create(_memoryStream, WriterWindowCount); }
 
     bool CompressedMemoryStream::Open() { return Open(_memoryStream, 1); }
 

@@ -14,6 +14,9 @@ namespace IO
     class QUENDLE_API CompressedMemoryStream : public CompressedStream
     {
     public:
+        // The windows of a writer.
+        static constexpr int32_t WriterWindowCount = 2;
+
         using CompressedStream::Create;
         using CompressedStream::Open;
 

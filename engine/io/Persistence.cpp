@@ -1,5 +1,6 @@
 #include "io/Persistence.h"
 
+#include "io/DeferredCompressedStream.h"
 #include "io/FileSystem.h"
 #include "io/Registry.h"
 #include "collection/Array.h"
@@ -185,7 +186,8 @@ namespace IO
         {
             if (blocks[i].data == nullptr && blocks[i].size != 0)
                 return Refuse();
-            end += blocks[i].size;
+            // A deferred block is counted at the most its container can take.
+            end += blocks[i].deferred != nullptr ? blocks[i].deferred->GetPackedBound() : blocks[i].size;
         }
         if (end > 0xFFFFFFFFu)
             return Refuse();
@@ -195,12 +197,13 @@ namespace IO
         _worker._header.count = static_cast<uint16_t>(count);
         _worker._blockTable.SetCount(count);
         _worker._blockData.SetCount(count);
-        uint32_t offset = static_cast<uint32_t>(PersistenceThread::DataStart(static_cast<uint32_t>(count)));
+        _worker._deferredBlocks.SetCount(count);
+        // The worker sets the offsets once the deferred blocks are packed.
         for (int32_t i = 0; i < count; ++i)
         {
-            _worker._blockTable[i] = {blocks[i].id, offset, blocks[i].size};
+            _worker._blockTable[i] = {blocks[i].id, 0, blocks[i].size};
             _worker._blockData[i] = static_cast<uint8_t*>(blocks[i].data);
-            offset += blocks[i].size;
+            _worker._deferredBlocks[i] = blocks[i].deferred;
         }
         return StartRequest(PersistenceThread::SaveOperation);
     }

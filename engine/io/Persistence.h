@@ -10,6 +10,8 @@
 
 namespace IO
 {
+    class DeferredCompressedStream;
+
     // The engine-wide store of what the system keeps between runs. Its settings half: every setting is a text in one
     // map, named by its group and key joined without a separator ("Video" + "Width" = "VideoWidth", compared case
     // by case), read from the product's registry key at start-up and written back to it on request. Callers read and
@@ -23,12 +25,14 @@ namespace IO
     class QUENDLE_API Persistence
     {
     public:
-        // One block of a save or load request: the bytes to write, or the buffer to fill.
+        // One block of a save or load request: the bytes to write, or the buffer to fill. A save's block may
+        // instead be a deferred writer (data and size then unused): the worker makes its container and writes that.
         struct SaveBlock
         {
             void* data;
             uint32_t size;
             uint32_t id;
+            const DeferredCompressedStream* deferred = nullptr;
         };
         using SaveGameInfo = PersistenceThread::SaveGameInfo;
 
@@ -68,7 +72,8 @@ namespace IO
         // cannot be carried out (a negative count, more blocks than a file holds, blocks beyond 4 GB in all, a block
         // without data, a load buffer smaller than its block) is refused: false, with the status set to failed.
         //
-        // Writes the blocks in this order; the old file is replaced only once the new one is complete.
+        // Writes the blocks in this order; the old file is replaced only once the new one is complete. The caller
+        // keeps the blocks (and their deferred writers) unchanged until the request is over.
         bool BeginSave(const System::String& name, int32_t count, const SaveBlock* blocks);
         // Reads the header and block table of the file.
         bool BeginGetSaveGameInfo(const System::String& name);

@@ -1,5 +1,7 @@
 #include "io/PersistenceThread.h"
 
+#include "io/CompressedMemoryStream.h"
+#include "io/DeferredCompressedStream.h"
 #include "io/FileSystem.h"
 #include "system/Filename.h"
 
@@ -99,6 +101,38 @@ namespace IO
     }
 
     uint32_t PersistenceThread::WriteSaveFile()
+    {
+        // The deferred blocks are packed first; the offsets follow from the sizes. The containers go with the
+        // request.
+        const int32_t count = _blockTable.GetCount();
+        Collection::Array<CompressedMemoryStream*> containers;
+        containers.SetCount(count, nullptr);
+        bool packed = true;
+        uint64_t offset = DataStart(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (i < _deferredBlocks.GetCount() && _deferredBlocks[i] != nullptr)
+            {
+                containers[i] = new CompressedMemoryStream();
+                packed = _deferredBlocks[i]->Pack(*containers[i]) && packed;
+                _blockData[i] = containers[i]->GetMemoryStream().GetData();
+                _blockTable[i].size = containers[i]->GetMemoryStream().GetSize();
+            }
+            _blockTable[i].offset = static_cast<uint32_t>(offset);
+            offset += _blockTable[i].size;
+        }
+        const uint32_t status = packed && offset <= 0xFFFFFFFFull ? WriteBlocks() : Failed;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (containers[i] != nullptr)
+                _blockData[i] = nullptr;
+            delete containers[i];
+        }
+        _deferredBlocks.Clear();
+        return status;
+    }
+
+    uint32_t PersistenceThread::WriteBlocks()
     {
         const System::Filename target(_filename);
         // The old file stays untouched until the new one is complete.

@@ -9,10 +9,14 @@
 
 namespace IO
 {
+    class DeferredCompressedStream;
     class Persistence;
 
     // The save-file worker of the persistence store: writes, reads, deletes, inspects and lists save files on its own
     // thread, one request at a time, so that the main thread never waits for the disk.
+    //
+    // A save's block may come as a deferred writer of its plain bytes: the worker makes its container (the codec's
+    // work) before the file is written.
     //
     // A save file is a 4-byte header {version 1, block count N}, a table of N entries {id, offset, size} (12 bytes
     // each) and the blocks' bytes back to back in table order, all little-endian, starting at 4 + 12 x N.
@@ -79,6 +83,8 @@ namespace IO
 
         // Each returns the request's final status.
         uint32_t WriteSaveFile();
+        // Writes the file of the packed blocks at their offsets.
+        uint32_t WriteBlocks();
         uint32_t ReadSaveInfo();
         uint32_t ReadSaveBlocks();
         uint32_t DeleteSaveFile();
@@ -93,6 +99,8 @@ namespace IO
         Header _header;
         Collection::Array<TableEntry> _blockTable;
         Collection::Array<uint8_t*> _blockData;  // parallel to the table; null: skip that block
+        // A save's blocks to pack first, parallel to the table (null: the block's bytes are in _blockData).
+        Collection::Array<const DeferredCompressedStream*> _deferredBlocks;
         Collection::Array<SaveGameInfo> _saveList;
 
         friend class Persistence;

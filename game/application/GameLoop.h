@@ -179,8 +179,8 @@ public:
     // or equals the instance's materials, 0 when none does), entities sharing a mesh sharing its entry. The file is
     // replaced only once the scene is written whole. True when it was.
     bool WriteMenuScene(const System::Filename& file);
-    // Save: the game's body (Persist) through a compressed memory stream into the state; a body that cannot be
-    // written leaves the state empty. Restore: the state's body read into this loop's members, in place. A body that
+    // Save: the game's body (Persist) written plain into a deferred writer that the state takes, to be packed by
+    // the save worker (or by the state when read here); a body that cannot be written leaves the state empty. Restore: the state's body read into this loop's members, in place. A body that
     // cannot be read whole is refused: the half-read game is discarded (DiscardGame) and HasRestoreFailed is true.
     void SaveRestore(bool save, Save::SavedState* state) override;
     // The terrain's and the minimap's device objects.

@@ -30,6 +30,7 @@
 #include "graphics/Scene.h"
 #include "graphics/SunLight.h"
 #include "io/CompressedMemoryStream.h"
+#include "io/DeferredCompressedStream.h"
 #include "io/Serializer.h"
 #include "object/ExternalFactory.h"
 #include "object/InternalFactory.h"
@@ -178,17 +179,21 @@ void GameLoop::SaveRestore(bool save, Save::SavedState* state)
 {
     if (state == nullptr)
         return;
-    IO::CompressedMemoryStream stream;
     if (save)
     {
-        const bool written = stream.Create() && Persist(stream);
-        if (stream.Close() && written)
-            state->Store(stream.GetMemoryStream());
+        // The plain body only: the save worker packs it (the state packs it for a reader here).
+        IO::DeferredCompressedStream* body = new IO::DeferredCompressedStream();
+        if (Persist(*body) && body->IsSound())
+            state->StoreDeferred(body);
         else
+        {
+            delete body;
             state->Discard();
+        }
         return;
     }
 
+    IO::CompressedMemoryStream stream;
     const bool restored = state->Retrieve(stream.GetMemoryStream()) && stream.Open() && Persist(stream);
     stream.Close();
     if (!restored)

@@ -1,4 +1,6 @@
 #include "SharedTestLock.h"
+#include "io/CompressedMemoryStream.h"
+#include "io/DeferredCompressedStream.h"
 #include "io/FileSystem.h"
 #include "io/Persistence.h"
 #include "system/MemoryAllocator.h"
@@ -193,6 +195,34 @@ TEST_F(SaveFiles, SaveWritesHeaderTableAndBlocksAndLoadReadsThemBack)
     EXPECT_EQ(SaveFile(1, 0, {}, {}), ReadWhole(saves + L"Empty.sav"));
     ASSERT_EQ(1u, Info(L"Empty"));
     EXPECT_EQ(0u, store->GetDataSize(0));
+}
+
+// A block handed over as a deferred writer is packed by the worker: the file holds its container, the blocks after it
+// follow it, and the table the save leaves gives its size.
+TEST_F(SaveFiles, TheWorkerPacksADeferredBlockBeforeWritingIt)
+{
+    Bytes thumbnail = Pattern(10, 1);
+    const Bytes plain = Pattern(40000, 5);
+    IO::DeferredCompressedStream body;
+    ASSERT_TRUE(body.Write(static_cast<int32_t>(plain.size()), plain.data()));
+    IO::CompressedMemoryStream packed;
+    ASSERT_TRUE(packed.Create());
+    ASSERT_TRUE(packed.Write(static_cast<int32_t>(plain.size()), plain.data()));
+    ASSERT_TRUE(packed.Close());
+    const Bytes container(packed.GetMemoryStream().GetData(),
+                          packed.GetMemoryStream().GetData() + packed.GetMemoryStream().GetSize());
+    ASSERT_LT(container.size(), plain.size());
+
+    Persistence::SaveBlock deferred{nullptr, 0, 1};
+    deferred.deferred = &body;
+    ASSERT_EQ(1u, Save(L"Deferred", {{thumbnail.data(), 10, 0}, deferred, {thumbnail.data(), 10, 2}}));
+    const uint32_t size = static_cast<uint32_t>(container.size());
+    EXPECT_EQ(size, store->GetDataSize(1));
+    Bytes payload = thumbnail;
+    payload.insert(payload.end(), container.begin(), container.end());
+    payload.insert(payload.end(), thumbnail.begin(), thumbnail.end());
+    EXPECT_EQ(SaveFile(1, 3, {{0, 40, 10}, {1, 50, size}, {2, 50 + size, 10}}, payload),
+              ReadWhole(saves + L"Deferred.sav"));
 }
 
 TEST_F(SaveFiles, SavingReplacesTheOldFileOnlyWhenTheNewOneIsComplete)

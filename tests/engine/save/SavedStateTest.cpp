@@ -1,5 +1,7 @@
 #include "SaveLoadFixture.h"
 
+#include "io/CompressedMemoryStream.h"
+#include "io/DeferredCompressedStream.h"
 #include "io/MemoryStream.h"
 #include "io/Persistence.h"
 #include "save/SavedState.h"
@@ -94,4 +96,46 @@ TEST_F(SavedStateFiles, SetupLoadSizesTheBlockFromTheWorkersTable)
     EXPECT_EQ(nullptr, game.GetData());
     ASSERT_EQ(1u, Wait());
     EXPECT_EQ(9u, game.SetupLoad().size);
+}
+
+// A deferred writer goes to the worker as it is; a reader here has the container made first, as the worker makes it.
+// Storing, discarding and the destructor free the writer.
+TEST(SavedStateTest, ADeferredWriterGoesToTheWorkerAsItIsAndIsPackedWhenRead)
+{
+    const int32_t allocations = System::MemoryAllocator::Get()->GetAllocationCount();
+    {
+        IO::CompressedMemoryStream expected;
+        ASSERT_TRUE(expected.Create());
+        ASSERT_TRUE(expected.Write(5, "abcde"));
+        ASSERT_TRUE(expected.Close());
+        IO::DeferredCompressedStream* body = new IO::DeferredCompressedStream();
+        ASSERT_TRUE(body->Write(5, "abcde"));
+
+        Save::SavedState state(1);
+        state.StoreDeferred(body);
+        const IO::Persistence::SaveBlock handed = state.GetSaveBlock();
+        EXPECT_EQ(body, handed.deferred);
+        EXPECT_EQ(nullptr, handed.data);
+        EXPECT_EQ(1u, handed.id);
+
+        IO::MemoryStream& container = expected.GetMemoryStream();
+        ASSERT_EQ(container.GetSize(), state.GetSize());
+        EXPECT_EQ(0, std::memcmp(container.GetData(), state.GetData(), state.GetSize()));
+        EXPECT_EQ(nullptr, state.GetSaveBlock().deferred);
+        EXPECT_EQ(state.GetData(), state.GetSaveBlock().data);
+
+        state.StoreDeferred(new IO::DeferredCompressedStream());
+        state.Discard();
+        EXPECT_EQ(nullptr, state.GetSaveBlock().deferred);
+        EXPECT_EQ(0u, state.GetSize());
+        state.StoreDeferred(new IO::DeferredCompressedStream());
+        IO::MemoryStream written;
+        ASSERT_TRUE(written.Create(4));
+        ASSERT_TRUE(written.Write(2, "xy"));
+        state.Store(written);
+        EXPECT_EQ(nullptr, state.GetSaveBlock().deferred);
+        EXPECT_EQ(2u, state.GetSize());
+        state.StoreDeferred(new IO::DeferredCompressedStream());
+    }
+    EXPECT_EQ(allocations, System::MemoryAllocator::Get()->GetAllocationCount());
 }

@@ -1694,6 +1694,15 @@ TEST_F(GameSaveTest, ARestoredGameEqualsTheSavedOneAndSavesTheSameBodyAgain)
     const std::unique_ptr<Save::SavedState> first = Save(original);
     ASSERT_GT(first->GetSize(), 0u);
     EXPECT_FALSE(cache->IsReferenceModeEnabled());
+    // The body is written plain and packed later: into the very container a compressed stream writer makes of it.
+    {
+        IO::CompressedMemoryStream packed;
+        ASSERT_TRUE(packed.Create());
+        ASSERT_TRUE(original.Persist(packed));
+        ASSERT_TRUE(packed.Close());
+        IO::MemoryStream& container = packed.GetMemoryStream();
+        EXPECT_EQ(Bytes(container.GetData(), container.GetData() + container.GetSize()), StateBytes(*first));
+    }
 
     GameLoop& restored = Restore(*first);
     ASSERT_FALSE(restored.HasRestoreFailed());
