@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,8 @@ TEST_F(ResourceCache, TheReferenceTableNumbersResourcesInPathOrderIgnoringCase)
 // destroys: another resource made at that address goes by its own path, whether the cache holds it or not.
 TEST_F(ResourceCache, AResourceMadeWhereADestroyedOneLayTakesItsOwnPathsNumber)
 {
+    // How many resources of its size the test makes at most before one lands where the destroyed one lay.
+    constexpr size_t PlacementTries = 64;
     const int32_t kept = cache->AquireLoadBit();
     const int32_t dropped = cache->AquireLoadBit();
     cache->SetLoadBit(kept);
@@ -507,7 +510,15 @@ TEST_F(ResourceCache, AResourceMadeWhereADestroyedOneLayTakesItsOwnPathsNumber)
     cache->Clean();
     ASSERT_EQ(nullptr, cache->Find(L"a\\Farm.rsc"));
 
+    // The heap hands the freed place to a later request of its size, though not always the very next one: the
+    // requests that land elsewhere are held until one lands there.
+    std::vector<std::unique_ptr<ProbeRecipe>> elsewhere;
     ProbeRecipe* newcomer = MakeRecipe(3, L"", {});
+    while (reinterpret_cast<uintptr_t>(newcomer) != farmAddress && elsewhere.size() < PlacementTries)
+    {
+        elsewhere.emplace_back(newcomer);
+        newcomer = MakeRecipe(3, L"", {});
+    }
     ASSERT_EQ(farmAddress, reinterpret_cast<uintptr_t>(newcomer)) << "the heap placed the new resource elsewhere";
     newcomer->SetPath(L"b\\Mill.rsc:resource");
     EXPECT_EQ(2u, cache->GetReferenceId(newcomer));

@@ -4,6 +4,7 @@
 // same: operating, its finished model shown, the town's storage location, nothing counted as used.
 #include "game/town/TownScenario.h"
 
+#include "economy/AbsorbResourceComponent.h"
 #include "economy/BuildComponent.h"
 #include "economy/ClearAreaComponent.h"
 #include "economy/RawMaterialComponent.h"
@@ -47,8 +48,12 @@ TEST_F(TownScenario, ShippedBuildingsAreConstructionSitesAndTheStartYardStandsFi
         const Object::ExternalPtr<ComponentDescription> kind = Kind(path);
         ASSERT_FALSE(kind.IsNull());
         ASSERT_GT(kind->descriptions.GetCount(), 0);
-        // The clearing is the first controller, so that a site starts by clearing its ground.
-        EXPECT_NE(nullptr, Object::ExternalPtr<ClearAreaDescription>::Cast(kind->descriptions[0].Get()));
+        // The clearing is the first controller, so that a site starts by clearing its ground; a kind that takes the
+        // piles on its ground into its storage has that first, handing the state on to the clearing next.
+        const int32_t clearing =
+            Object::ExternalPtr<AbsorbResourceDescription>::Cast(kind->descriptions[0].Get()) != nullptr ? 1 : 0;
+        ASSERT_GT(kind->descriptions.GetCount(), clearing);
+        EXPECT_NE(nullptr, Object::ExternalPtr<ClearAreaDescription>::Cast(kind->descriptions[clearing].Get()));
         EXPECT_NE(nullptr, kind->GetDescription<WorkPlaceDescription>());
         EXPECT_NE(nullptr, kind->GetDescription<WorkDescription>());
         EXPECT_NE(nullptr, kind->GetDescription<StorageDescription>());
