@@ -177,23 +177,10 @@ namespace IO
         int32_t count = _windows.GetCount();
         if (count == 0)
             return -1;
-        int32_t chosen = -1;
-        for (int32_t w = count - 1; w >= 0 && chosen < 0; --w)
-        {
-            if (_windows[w].start < 0)
-                chosen = w;
-        }
-        if (chosen < 0)
-        {
-            chosen = 0;
-            for (int32_t w = 1; w < count; ++w)
-            {
-                if (_windows[w].useCount > _windows[chosen].useCount)
-                    chosen = w;
-            }
-            if (_direction == DirectionWrite)
-                CompressWindow(chosen);
-        }
+        const int32_t chosen =
+            ChooseCompressedWindow(_windows, count, [](const Window& window) { return window.start < 0; });
+        if (_windows[chosen].start >= 0 && _direction == DirectionWrite)
+            CompressWindow(chosen);
         for (int32_t w = 0; w < count; ++w)
             ++_windows[w].useCount;
         Window& window = _windows[chosen];

@@ -13,6 +13,26 @@ namespace System
 
 namespace IO
 {
+    // The window a compressed stream takes next of its count windows: the last free one, else the one chosen longest
+    // ago (the highest use count, the first of equals). The deferred writer plays the same choices back, so both
+    // choose here.
+    template <typename Windows, typename IsFree>
+    int32_t ChooseCompressedWindow(const Windows& windows, int32_t count, IsFree isFree)
+    {
+        for (int32_t w = count - 1; w >= 0; --w)
+        {
+            if (isFree(windows[w]))
+                return w;
+        }
+        int32_t chosen = 0;
+        for (int32_t w = 1; w < count; ++w)
+        {
+            if (windows[w].useCount > windows[chosen].useCount)
+                chosen = w;
+        }
+        return chosen;
+    }
+
     // A binary stream whose bytes are kept in a second stream, the source, as a container of 32 KB blocks, each
     // packed with the LZF codec or stored as it is when packing does not pay. Readers and writers see plain bytes
     // with random access through a few 32 KB windows that cache unpacked blocks; the least recently chosen window is

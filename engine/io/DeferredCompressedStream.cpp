@@ -48,22 +48,10 @@ namespace IO
 
     int32_t DeferredCompressedStream::TakeWindow()
     {
-        int32_t chosen = -1;
-        for (int32_t w = WindowCount - 1; w >= 0 && chosen < 0; --w)
-        {
-            if (_windows[w].block < 0)
-                chosen = w;
-        }
-        if (chosen < 0)
-        {
-            chosen = 0;
-            for (int32_t w = 1; w < WindowCount; ++w)
-            {
-                if (_windows[w].useCount > _windows[chosen].useCount)
-                    chosen = w;
-            }
+        const int32_t chosen =
+            ChooseCompressedWindow(_windows, WindowCount, [](const Window& window) { return window.block < 0; });
+        if (_windows[chosen].block >= 0)
             _settled[_windows[chosen].block] = 1;
-        }
         for (Window& window : _windows)
             ++window.useCount;
         _windows[chosen] = Window{-1, 0};
