@@ -7,6 +7,7 @@
 // Second figure: the measuring calls that do work in one update of the same unchanged dialogs (goal 0: elements
 // measure again only when marked).
 #include "BenchComparison.h"
+#include "BenchDevice.h"
 
 #include "object/ExternalPtr.h"
 #include "system/Time.h"
@@ -150,27 +151,8 @@ int RunBenchmark(int argc, char** argv)
         std::fprintf(stderr, "The video device did not start.\n");
         return 1;
     }
-    // The device draws only into a shown window; it is reset to a 1024 x 768 window when it started otherwise.
-    ShowWindow(device->GetWindow(), SW_SHOWNA);
     Video::Context context(device, 0x100000, 0x40000, 0, nullptr, nullptr);
-    if (device->GetWidth() != InterfaceBenchWidth || device->GetHeight() != InterfaceBenchHeight)
-    {
-        configuration->SetWidth(InterfaceBenchWidth);
-        configuration->SetHeight(InterfaceBenchHeight);
-        configuration->SetFullscreen(false);
-        device->ApplyChangedSettings();
-        // The first frame resets the device and is skipped.
-        bool began = false;
-        for (int32_t attempt = 0; attempt < 3 && !began; ++attempt)
-            began = context.BeginCommands();
-        if (began)
-        {
-            context.EndCommands();
-            context.Finish();
-        }
-    }
-    if (device->GetWidth() != InterfaceBenchWidth || device->GetHeight() != InterfaceBenchHeight ||
-        device->NeedsRestart())
+    if (!Bench::ResetDeviceWindowed(context, InterfaceBenchWidth, InterfaceBenchHeight))
     {
         std::fprintf(stderr, "The device could not be set to %d x %d.\n", InterfaceBenchWidth, InterfaceBenchHeight);
         return 1;

@@ -78,7 +78,7 @@ namespace Video
         D3D9DeviceData* deviceData = GetDeviceData(_owner);
         if (deviceData == nullptr || _device == nullptr)
             return;
-        const HRESULT result = _device->Present(nullptr, nullptr, deviceData->GetOwner()->GetWindow(), nullptr);
+        const HRESULT result = deviceData->PresentFrame();
         if (result == D3DERR_DEVICENOTRESET)
             deviceData->ResetDevice();
     }

@@ -32,8 +32,8 @@ namespace Video
     }
 
     D3D9DeviceData::D3D9DeviceData(Device* owner)
-        : DeviceData(owner), _direct3D(nullptr), _device(nullptr), _cursorImage(nullptr), _cursorHotX(0),
-          _cursorHotY(0)
+        : DeviceData(owner), _direct3D(nullptr), _device(nullptr), _frameDrawn(nullptr), _frameMarked(false),
+          _cursorImage(nullptr), _cursorHotX(0), _cursorHotY(0)
     {
     }
 
@@ -113,6 +113,10 @@ namespace Video
 
         // A new device starts from the default render states.
         D3D9RenderStateData::InvalidateCache();
+        ReleaseInterface(_frameDrawn);
+        if (FAILED(_device->CreateQuery(D3DQUERYTYPE_EVENT, &_frameDrawn)))
+            _frameDrawn = nullptr;
+        _frameMarked = false;
         if (System::Application* application = System::Application::Get())
             application->RegisterMessageCallback(WM_SETCURSOR, OnSetCursorMessage);
         _device->ShowCursor(TRUE);
@@ -215,6 +219,8 @@ namespace Video
     {
         if (System::Application* application = System::Application::Get())
             application->UnregisterMessageCallback(WM_SETCURSOR);
+        ReleaseInterface(_frameDrawn);
+        _frameMarked = false;
         ReleaseInterface(_device);
         ReleaseInterface(_direct3D);
     }
@@ -239,6 +245,8 @@ namespace Video
         Device::ReleaseDynamic();
         D3DPRESENT_PARAMETERS parameters;
         BuildPresentParameters(parameters);
+        // A reset forgets what was issued.
+        _frameMarked = false;
         if (FAILED(_device->Reset(&parameters)))
             return false;
         // The reset returned every render state to its default.
@@ -257,6 +265,24 @@ namespace Video
         }
         device->_needsRestart = false;
         return true;
+    }
+
+    HRESULT D3D9DeviceData::PresentFrame()
+    {
+        if (_device == nullptr)
+            return D3DERR_INVALIDCALL;
+        if (_frameDrawn != nullptr && _frameMarked)
+        {
+            const DWORD start = GetTickCount();
+            while (_frameDrawn->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE &&
+                   GetTickCount() - start < FramePaceLimitMilliseconds)
+                Sleep(1);
+            _frameMarked = false;
+        }
+        const HRESULT result = _device->Present(nullptr, nullptr, _owner->GetWindow(), nullptr);
+        if (_frameDrawn != nullptr && SUCCEEDED(result))
+            _frameMarked = SUCCEEDED(_frameDrawn->Issue(D3DISSUE_END));
+        return result;
     }
 
     float D3D9DeviceData::GetCenterPixelOffset()

@@ -53,6 +53,13 @@ namespace Video
         // The configured multisample level, lowered to a supported one and written back into the configuration.
         D3DMULTISAMPLE_TYPE GetMultisampleType();
 
+        // Presents the frame: first waits, sleeping, until the driver has drawn the frame presented before (at most
+        // FramePaceLimitMilliseconds), then presents and marks the frame. The driver would otherwise let the
+        // main thread run frames ahead and then hold it in a busy wait inside the present, taking a core from the
+        // driver's own threads where it draws in software. Without an event query it presents alone.
+        HRESULT PresentFrame();
+        static constexpr DWORD FramePaceLimitMilliseconds = 250;
+
         IDirect3D9* GetDirect3D() const { return _direct3D; }
         IDirect3DDevice9* GetDevice() const { return _device; }
         ImageBuffer* GetCursorImage() const { return _cursorImage; }
@@ -71,6 +78,8 @@ namespace Video
 
         IDirect3D9* _direct3D;       // owned
         IDirect3DDevice9* _device;   // owned
+        IDirect3DQuery9* _frameDrawn;  // owned; an event query issued after each present, null when unsupported
+        bool _frameMarked;             // the query was issued and not yet found drawn
         ImageBuffer* _cursorImage;   // not owned
         int32_t _cursorHotX;
         int32_t _cursorHotY;

@@ -10,21 +10,15 @@
 // game out, the loading screen in and out, the loaded game in) and the loading screen's least second where the load
 // is shorter. The phases' medians are printed after the figures.
 #include "BenchComparison.h"
+#include "FirstYearTown.h"
 
 #include "application/GameLoop.h"
 #include "economy/TownManager.h"
-#include "entity/ComponentDescription.h"
-#include "entity/ComponentEntity.h"
 #include "entity/EntityManager.h"
-#include "entity/MapComponent.h"
-#include "entity/ModelComponent.h"
 #include "entity/RunningGame.h"
 #include "interface/menus/SaveLoadDialog.h"
-#include "interface/tools/CreatePlacedDescription.h"
 #include "interface/tools/ToolController.h"
-#include "world/generation/MapGenerator.h"
 #include "world/pathing/PathThread.h"
-#include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
 #include "application/LoopChain.h"
@@ -35,7 +29,6 @@
 #include "io/Persistence.h"
 #include "io/PersistenceThread.h"
 #include "object/ExternalFactory.h"
-#include "object/ExternalList.h"
 #include "object/ExternalPtr.h"
 #include "save/SaveLoad.h"
 #include "save/SavedState.h"
@@ -53,8 +46,6 @@
 namespace
 {
     constexpr int32_t Rounds = 5;
-    constexpr int32_t MapSize = 256;
-    constexpr int32_t Seed = 28;
     // The game seconds played before the save, a second an update of sixty sub-steps.
     constexpr int32_t PlayedSeconds = 300;
     const System::Time SubStep(static_cast<int64_t>(16667));
@@ -68,26 +59,6 @@ namespace
     constexpr int32_t Fades = 4;
     constexpr double LoadingScreenSeconds = LoopChain::GameLoadingSeconds;
     constexpr const wchar_t* SaveName = L"GameLoadBench";
-    constexpr const wchar_t* StartConditionsPath = L"Game/StartCondition/StartConditions.rsc";
-    constexpr const wchar_t* TerrainListPath = L"Game/Terrain/TerrainList.rsc";
-    // A first year's buildings, each placed finished on the first free flat ground ring by ring around the yard.
-    const std::vector<std::pair<const wchar_t*, int32_t>> FirstYearBuildings = {
-        {L"Game/Building/House.rsc", 5},        {L"Game/Building/StorageYard.rsc", 1},
-        {L"Game/Building/Forester.rsc", 1},     {L"Game/Building/HuntingLodge.rsc", 1},
-        {L"Game/Building/Toolmaker.rsc", 1},    {L"Game/Building/FirewoodWorkshop.rsc", 1},
-        {L"Game/Building/TownHall.rsc", 1},
-    };
-
-    template <typename T>
-    Object::ExternalPtr<T> FirstOfList(const wchar_t* path)
-    {
-        const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
-            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(path))));
-        Object::ExternalPtr<T> first;
-        for (int32_t i = 0; !list.IsNull() && i < list->GetResourceCount() && first.IsNull(); ++i)
-            first = list->GetResource<T>(i);
-        return first;
-    }
 
     // What the main loop runs between the game that goes and the game that comes: nothing.
     class PauseLoop : public Engine::UpdateLoop
@@ -125,28 +96,13 @@ namespace
             : cache(Object::ExternalFactory::Get()), mainLoop(new Engine::MainLoop(Engine::Engine::Get())),
               bit(cache->AquireLoadBit())
         {
-            cache->SetLoadBit(bit);
-            generator = FirstOfList<MapGenerator>(StartConditionsPath);
-            terrain = FirstOfList<TerrainGenerator>(TerrainListPath);
-            cache->SetLoadBit(0);
-            int32_t sizeIndex = -1;
-            for (int32_t i = 0; !terrain.IsNull() && i < terrain->sizes.GetCount(); ++i)
-                sizeIndex = terrain->sizes[i].mapSize == MapSize ? i : sizeIndex;
-            if (generator.IsNull() || sizeIndex < 0)
+            GameLoop* game = Bench::NewFirstYearGame(L"GameLoadBench", bit);
+            if (game == nullptr)
                 return;
-            GameLoop* game = new GameLoop(nullptr, -1, System::String(L"GameLoadBench"), Seed, sizeIndex, true,
-                                          generator.Get(), terrain.Get());
-            cache->SetLoadBit(game->GetLoadBit());
-            game->Load();
-            cache->SetLoadBit(0);
-            // Only the game reads the generators from now on: a load from the main menu cleans them with the rest.
-            generator = Object::ExternalPtr<MapGenerator>();
-            terrain = Object::ExternalPtr<TerrainGenerator>();
             Switch(game);
             game->toolController->speed = TopSpeed;
             game->tileMap->GetPathThread()->SetSynchronous(true);
-            for (const auto& [path, count] : FirstYearBuildings)
-                Build(*game, path, count);
+            buildings = Bench::BuildFirstYear(*game);
             for (int32_t s = 0; s < PlayedSeconds; ++s)
                 game->Update(SubStep);
             game->tileMap->GetPathThread()->SetSynchronous(false);
@@ -232,62 +188,6 @@ namespace
             mainLoop->Update(mainLoop->GetDeltaTime());
         }
 
-        // Buildings of the kind standing finished on free flat ground with a tile free all round, ring by ring
-        // around the start's storage yard.
-        void Build(GameLoop& game, const wchar_t* path, int32_t count)
-        {
-            const Object::ExternalPtr<ComponentDescription> kind{System::Filename(path)};
-            const TownManager& town = *game.townManager;
-            const ComponentEntity* yard = town.GetStorageLocationCount() > 0 ? town.GetStorageLocation(0) : nullptr;
-            const MapComponent* yardRect = yard != nullptr ? yard->GetComponent<MapComponent>() : nullptr;
-            const CreatePlacedDescription* placed =
-                kind.IsNull() ? nullptr : kind->GetDescription<CreatePlacedDescription>();
-            if (yardRect == nullptr || placed == nullptr)
-                return;
-            int32_t x0 = 0;
-            int32_t y0 = 0;
-            yardRect->GetPosition(x0, y0);
-            TileMap& map = *game.tileMap;
-            const int32_t w = placed->width;
-            const int32_t h = placed->height;
-            const Collection::Array<uint32_t> noMasks;
-            const uint32_t flat = TileMap::TypeBit(TileMap::FlatGround);
-            const float half = static_cast<float>(MapSize / 2);
-            int32_t built = 0;
-            for (int32_t ring = 0; ring < MapSize && built < count; ++ring)
-            {
-                for (int32_t y = y0 - ring; y <= y0 + ring && built < count; ++y)
-                {
-                    for (int32_t x = x0 - ring; x <= x0 + ring && built < count; ++x)
-                    {
-                        const bool onRing = y == y0 - ring || y == y0 + ring || x == x0 - ring || x == x0 + ring;
-                        if (!onRing || x < 1 || y < 1 || x + w + 1 >= MapSize || y + h + 1 >= MapSize)
-                            continue;
-                        const float ground = map.GetTileGroundPosition(x + MapSize * y, false, nullptr).AsFloat3()[2];
-                        if (!map.IsRectUnoccupied(x - 1, y - 1, w + 2, h + 2) ||
-                            !map.IsFootprintPlaceable(x, y, w, h, flat, noMasks, System::String(), 0.97f, 0.25f,
-                                                      ground, false, System::String(), 0, kind.Get()))
-                            continue;
-                        const Math::Vector3 low = map.GetGroundPosition(
-                            Math::Vector3(static_cast<float>(x) - half, static_cast<float>(y) - half, 0.0f), false,
-                            nullptr);
-                        const Math::Vector3 high = map.GetGroundPosition(
-                            Math::Vector3(static_cast<float>(x + w) - half, static_cast<float>(y + h) - half, 0.0f),
-                            false, nullptr);
-                        game.ruleFlags |= GameLoop::RuleZeroCost;
-                        ComponentEntity* building = new ComponentEntity(kind.Get());
-                        building->GetComponent<MapComponent>()->SetRect(x, y, w, h, 0);
-                        building->GetComponent<ModelComponent>()->SetTransform((low + high) * Math::Scalar(0.5f),
-                                                                               0.0f);
-                        game.entityManager->AddEntity(building, kind->updateGroup);
-                        game.ruleFlags &= ~static_cast<uint32_t>(GameLoop::RuleZeroCost);
-                        ++built;
-                        ++buildings;
-                    }
-                }
-            }
-        }
-
         // Waits for the save worker's request.
         static uint32_t Wait()
         {
@@ -330,8 +230,6 @@ namespace
         Engine::MainLoop* mainLoop;
         // The bit the generators were read under; they stay cached with it until a load from the main menu.
         int32_t bit;
-        Object::ExternalPtr<MapGenerator> generator;
-        Object::ExternalPtr<TerrainGenerator> terrain;
         bool ready = false;
     };
 
@@ -359,7 +257,8 @@ int RunBenchmark(int, char**)
     Town town;
     if (!town.IsReady())
     {
-        fprintf(stderr, "The shipped data lacks the start condition or the %d map, or the save failed.\n", MapSize);
+        fprintf(stderr, "The shipped data lacks the start condition or the %d map, or the save failed.\n",
+                Bench::FirstYearMapSize);
         return 1;
     }
     printf("%d citizens, %d buildings placed, %d entities, the game block %u bytes (the scripted town's first year: "

@@ -127,6 +127,9 @@ namespace Graphics
 
         int32_t GetCurrentSceneGroup() const { return _currentSceneGroup; }
         const SceneGroup& GetSceneGroup(int32_t index) const { return _sceneGroups[index]; }
+        // The scene groups and draw groups of the frame collected last: the views and the passes drawn.
+        int32_t GetSceneGroupCount() const { return _sceneGroups.GetCount(); }
+        int32_t GetDrawGroupCount() const { return _drawGroupsInUse; }
 
         float GetAlphaT() const { return _alpha; }
         void SetShaderDetail(int32_t shaderDetail) { _shaderDetail = shaderDetail; }
