@@ -9,7 +9,7 @@
 // - the frame against 1/15 s, the longest frame that the main loop still counts in full (goal with the lowest
 //   settings: ratio at least 1, fifteen frames a second or more);
 // - the engine's own time in the drawn part of the frame against a quarter of that part (goal: ratio at least 1,
-//   the engine's share at most a quarter). A sampler reads where the main thread is about every millisecond while it
+//   the engine's share at most a quarter). A sampler reads where the main thread is after each 1 ms sleep while it
 //   draws: in the program or the engine library (the engine's own, the game's drawing included), in the C runtime
 //   (counted as the engine's, so the share is an upper bound), or elsewhere (the plug-in, Direct3D, its driver and
 //   the waits for them). The time is the drawn part's wall time times the engine's share of its samples.
@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,14 +63,30 @@ namespace
     struct VideoOptions
     {
         const char* name;
+        const char* goal;
         int32_t multisample;
         int32_t textureFilter;
         int32_t shadowScalar;
         int32_t shaderDetail;
         int32_t reflectionDetail;
     };
-    constexpr VideoOptions DefaultOptions{"the video options' defaults", 1, 0, 1, 2, 1};
-    constexpr VideoOptions LowestOptions{"the lowest video options", 0, -1, 2, 0, 0};
+    constexpr VideoOptions DefaultOptions{"the video options' defaults", "", 1, 0, 1, 2, 1};
+    constexpr VideoOptions LowestOptions{"the lowest video options", " (goal: ratio at least 1, 15 frames a second)", 0,
+                                         -1, 2, 0, 0};
+
+    // The file name of a module in lower case.
+    std::wstring ModuleName(HMODULE module)
+    {
+        if (module == nullptr)
+            return L"(no module)";
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(module, path, MAX_PATH);
+        std::wstring name(path);
+        const size_t slash = name.find_last_of(L"\\/");
+        name = slash == std::wstring::npos ? name : name.substr(slash + 1);
+        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return towlower(c); });
+        return name;
+    }
 
     // Where the sampled thread was: the module of its instruction pointer, counted while sampling is on.
     class ThreadSampler
@@ -102,7 +119,7 @@ namespace
             all = _allSamples.exchange(0);
         }
 
-        // Every sample taken, by module (null: outside every module).
+        // Every sample taken, by module (null: outside every module); the sampler writes it only while active.
         std::map<HMODULE, int64_t> modules;
 
     private:
@@ -154,21 +171,6 @@ namespace
             return runtime;
         }
 
-    public:
-        static std::wstring ModuleName(HMODULE module)
-        {
-            if (module == nullptr)
-                return L"(no module)";
-            wchar_t path[MAX_PATH] = {};
-            GetModuleFileNameW(module, path, MAX_PATH);
-            std::wstring name(path);
-            const size_t slash = name.find_last_of(L"\\/");
-            name = slash == std::wstring::npos ? name : name.substr(slash + 1);
-            std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return towlower(c); });
-            return name;
-        }
-
-    private:
         HANDLE _thread;
         HANDLE _sampler = nullptr;
         HMODULE _engine = nullptr;
@@ -255,12 +257,11 @@ namespace
     void PrintSubmissions(Town& town)
     {
         Video::Context& context = town.GetContext();
-        int32_t draws = 0, objects = 0, triangles = 0;
         // The counters start afresh when a frame begins: read before the next one does.
         town.Frame(nullptr);
-        draws = context.GetDrawsSubmitted();
-        objects = context.GetObjectsSubmitted();
-        triangles = context.GetTrianglesSubmitted();
+        const int32_t draws = context.GetDrawsSubmitted();
+        const int32_t objects = context.GetObjectsSubmitted();
+        const int32_t triangles = context.GetTrianglesSubmitted();
         const Graphics::Renderer& renderer = *town.game->renderer;
         printf("a frame submits %d draws of %d instances, %d triangles; the renderer drew %d views in %d passes\n",
                draws, objects, triangles, renderer.GetSceneGroupCount(), renderer.GetDrawGroupCount());
@@ -278,7 +279,7 @@ namespace
         std::sort(counts.rbegin(), counts.rend());
         printf("where the drawing thread was (%lld samples):", static_cast<long long>(all));
         for (size_t i = 0; i < counts.size() && i < static_cast<size_t>(ModulesShown); ++i)
-            printf(" %ls %.1f%%%s", ThreadSampler::ModuleName(counts[i].second).c_str(),
+            printf(" %ls %.1f%%%s", ModuleName(counts[i].second).c_str(),
                    100.0 * static_cast<double>(counts[i].first) / static_cast<double>(std::max<int64_t>(all, 1)),
                    i + 1 < counts.size() && i + 1 < static_cast<size_t>(ModulesShown) ? "," : "\n");
     }
@@ -316,9 +317,7 @@ int RunBenchmark(int argc, char** argv)
         }
         fflush(stdout);
         const std::string with = std::string(" with ") + options.name;
-        const bool lowest = options.name == LowestOptions.name;
-        Bench::Comparison("a first-year town's frame at 1280 x 720" + with +
-                              (lowest ? " (goal: ratio at least 1, 15 frames a second)" : ""),
+        Bench::Comparison("a first-year town's frame at 1280 x 720" + with + options.goal,
                           Bench::Unit{"ms/frame", 1.0, 1e3, false})
             .Engine([&] {
                 const double start = Bench::Now();
@@ -344,8 +343,10 @@ int RunBenchmark(int argc, char** argv)
             for (int32_t frame = 0; frame < frames; ++frame)
                 seconds += town.Frame(&sampler);
             sampler.Take(engineSamples, allSamples);
-            const double share =
-                allSamples > 0 ? static_cast<double>(engineSamples) / static_cast<double>(allSamples) : 1.0;
+            // A round without an engine sample counts half of one: the share is below one sample's.
+            const double share = allSamples > 0 ? std::max(static_cast<double>(engineSamples), 0.5) /
+                                                      static_cast<double>(allSamples)
+                                                : 1.0;
             return (engineSide ? seconds * share : seconds * EngineShareGoal) / frames;
         };
         Bench::Comparison("the engine's own time in a drawn frame" + with +

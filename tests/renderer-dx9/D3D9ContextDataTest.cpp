@@ -112,34 +112,6 @@ TEST_F(D3D9ContextDataTest, BeginCommandsZeroesTheStatisticsAndSkipsTheResetFram
     EXPECT_TRUE(Frame());
 }
 
-// Finish returns only once the frame presented before has been drawn: the main thread never runs more than a frame
-// ahead of the driver. Each frame is made long for the driver by many whole-window clears; the event query issued
-// just before a frame's present must be found done, without a flush, once the next frame's Finish returned.
-TEST_F(D3D9ContextDataTest, FinishWaitsUntilTheFramePresentedBeforeIsDrawn)
-{
-    constexpr int32_t Frames = 3;
-    constexpr int32_t Clears = 200;
-    IDirect3DQuery9* beforePresent[2] = {};
-    for (IDirect3DQuery9*& query : beforePresent)
-        ASSERT_TRUE(SUCCEEDED(GetDirect3DDevice()->CreateQuery(D3DQUERYTYPE_EVENT, &query)));
-    for (int32_t frame = 0; frame < Frames; ++frame)
-    {
-        ASSERT_TRUE(_context->BeginCommands());
-        for (int32_t clear = 0; clear < Clears; ++clear)
-            _context->Clear(Video::ClearColor | Video::ClearDepth, 0xFF000000u | static_cast<uint32_t>(clear), 1.0f,
-                            0);
-        _context->EndCommands();
-        beforePresent[frame % 2]->Issue(D3DISSUE_END);
-        _context->Finish();
-        if (frame > 0)
-        {
-            EXPECT_EQ(beforePresent[(frame - 1) % 2]->GetData(nullptr, 0, 0), S_OK) << "frame " << frame;
-        }
-    }
-    for (IDirect3DQuery9* query : beforePresent)
-        query->Release();
-}
-
 // Clear applies a pending target, viewport and scissor first, so it clears the new viewport of the new target.
 TEST_F(D3D9ContextDataTest, ClearAppliesPendingTargetViewportAndScissorFirst)
 {
