@@ -2,6 +2,7 @@
 
 #include "io/CompressedMemoryStream.h"
 #include "io/CompressedStream.h"
+#include "system/CriticalSection.h"
 #include "system/MemoryAllocator.h"
 
 #include <algorithm>
@@ -17,6 +18,36 @@ namespace IO
 
     namespace
     {
+        // The blocks kept for the next writers: up to a body of 64 MB.
+        constexpr int32_t MaxKeptBlocks = 2048;
+        System::CriticalSection keptLock;
+        uint8_t* keptBlocks[MaxKeptBlocks];
+        int32_t keptCount = 0;
+        int32_t keepers = 0;
+
+        uint8_t* TakeBlock()
+        {
+            {
+                System::StackCriticalSection lock(keptLock);
+                if (keptCount > 0)
+                    return keptBlocks[--keptCount];
+            }
+            return static_cast<uint8_t*>(System::MemoryAllocator::MemAlloc(DeferredCompressedStream::BlockBytes, 8));
+        }
+
+        void GiveBlock(uint8_t* block)
+        {
+            {
+                System::StackCriticalSection lock(keptLock);
+                if (keepers > 0 && keptCount < MaxKeptBlocks)
+                {
+                    keptBlocks[keptCount++] = block;
+                    return;
+                }
+            }
+            System::MemoryAllocator::MemFree(block);
+        }
+
         // The sizes of single values copied inline, the others by the library.
         inline void CopyValue(uint8_t* to, const uint8_t* from, uint32_t count)
         {
@@ -32,7 +63,8 @@ namespace IO
     }
 
     DeferredCompressedStream::DeferredCompressedStream()
-        : _windows{{-1, 0}, {-1, 0}}, _current(-1), _blockCount(0), _position(0), _written(0), _end(0), _failed(false)
+        : _windows{{-1, 0}, {-1, 0}}, _current(-1), _blockCount(0), _position(0), _written(0), _end(0),
+          _spanStart(nullptr), _failed(false)
     {
         _direction = DirectionWrite;
         _encoding = EncodingBinary;
@@ -40,10 +72,21 @@ namespace IO
         _current = TakeWindow();
     }
 
+    void DeferredCompressedStream::KeepFreedBlocks(bool keep)
+    {
+        System::StackCriticalSection lock(keptLock);
+        keepers += keep ? 1 : -1;
+        if (keepers > 0)
+            return;
+        keepers = 0;
+        while (keptCount > 0)
+            System::MemoryAllocator::MemFree(keptBlocks[--keptCount]);
+    }
+
     DeferredCompressedStream::~DeferredCompressedStream()
     {
         for (int32_t b = 0; b < _blocks.GetCount(); ++b)
-            System::MemoryAllocator::MemFree(_blocks[b]);
+            GiveBlock(_blocks[b]);
     }
 
     int32_t DeferredCompressedStream::TakeWindow()
@@ -91,7 +134,66 @@ namespace IO
         return true;
     }
 
+    void DeferredCompressedStream::Settle()
+    {
+        const uint32_t put = Unsettled();
+        if (put == 0)
+            return;
+        _steps[_steps.GetCount() - 1].count += put;
+        _position += put;
+        _written = _position;
+        _end = std::max(_end, _position);
+        _spanStart = _spanAt;
+    }
+
+    void DeferredCompressedStream::OpenSpan()
+    {
+        _spanStart = _spanAt = _spanEnd = nullptr;
+        const int32_t block = static_cast<int32_t>(_position / BlockBytes);
+        const int32_t last = _steps.GetCount() - 1;
+        if (_failed || _position != _written || last < 0 || _steps[last].patch != NoPatch ||
+            _steps[last].count == SeekStep || _steps[last].position + _steps[last].count != _position ||
+            _windows[_current].block != block || block >= _blocks.GetCount())
+            return;
+        // Positions stay within a compressed stream's 32-bit signed range.
+        const uint32_t room = std::min(BlockBytes - _position % BlockBytes, static_cast<uint32_t>(INT_MAX) - _position);
+        _spanStart = _spanAt = At(_position);
+        _spanEnd = _spanAt + room;
+    }
+
     bool DeferredCompressedStream::SetCurrentPos(int32_t position)
+    {
+        Settle();
+        const bool set = SetPosition(position);
+        OpenSpan();
+        return set;
+    }
+
+    bool DeferredCompressedStream::Write(int32_t count, const void* data)
+    {
+        Settle();
+        const bool written = WriteBytes(count, static_cast<const uint8_t*>(data));
+        OpenSpan();
+        return written;
+    }
+
+    bool DeferredCompressedStream::Patch(int32_t position, int32_t count, const void* data)
+    {
+        Settle();
+        // As setting the position, writing and setting it back would: inside the block of the window in use, which
+        // holds the position too, neither change of position changes windows, and bytes written before into a block
+        // the writer has not packed change in place. Anything else goes the long way.
+        const int32_t block = static_cast<int32_t>(_position / BlockBytes);
+        const uint32_t at = static_cast<uint32_t>(position);
+        if (position < 0 || count < 0 || _failed || _windows[_current].block != block ||
+            block >= _blocks.GetCount() || _settled[block] != 0 || static_cast<int32_t>(at / BlockBytes) != block ||
+            at + static_cast<uint32_t>(count) > _written || at + static_cast<uint32_t>(count) > _position)
+            return Stream::Patch(position, count, data);
+        CopyValue(At(at), static_cast<const uint8_t*>(data), static_cast<uint32_t>(count));
+        return true;
+    }
+
+    bool DeferredCompressedStream::SetPosition(int32_t position)
     {
         if (position < 0)
             return false;
@@ -103,11 +205,10 @@ namespace IO
         return true;
     }
 
-    bool DeferredCompressedStream::Write(int32_t count, const void* data)
+    bool DeferredCompressedStream::WriteBytes(int32_t count, const uint8_t* in)
     {
         if (_failed || count < 0 || count > INT_MAX - static_cast<int32_t>(_position))
             return false;
-        const uint8_t* in = static_cast<const uint8_t*>(data);
         uint32_t left = static_cast<uint32_t>(count);
         // Most writes are a value or two inside the window in use: new bytes at the end of the run in progress, or
         // a serializer block's size written back into a block not packed yet.
@@ -197,7 +298,7 @@ namespace IO
         while (_blocks.GetCount() < needed)
         {
             // Left unset: Pack reads only bytes that were written (a gap's zeros are the writer's own).
-            uint8_t* block = static_cast<uint8_t*>(System::MemoryAllocator::MemAlloc(BlockBytes, 8));
+            uint8_t* block = TakeBlock();
             if (block == nullptr)
             {
                 _failed = true;
@@ -238,8 +339,9 @@ namespace IO
 
     uint64_t DeferredCompressedStream::GetPackedBound() const
     {
-        const uint64_t blocks = (static_cast<uint64_t>(_end) + BlockBytes - 1) / BlockBytes;
-        return 4 + 8 * blocks + _end;
+        const uint64_t end = std::max(_end, _position + Unsettled());
+        const uint64_t blocks = (end + BlockBytes - 1) / BlockBytes;
+        return 4 + 8 * blocks + end;
     }
 
     bool DeferredCompressedStream::Pack(CompressedMemoryStream& target) const
@@ -249,7 +351,9 @@ namespace IO
         bool played = true;
         for (int32_t s = 0; s < _steps.GetCount() && played; ++s)
         {
-            const Step& step = _steps[s];
+            Step step = _steps[s];
+            if (s == _steps.GetCount() - 1 && step.count != SeekStep)
+                step.count += Unsettled();
             if (step.count == SeekStep)
             {
                 played = target.SetCurrentPos(static_cast<int32_t>(step.position));

@@ -32,6 +32,12 @@ namespace IO
         static constexpr uint32_t BlockBytes = 32768;
         static constexpr int32_t WindowCount = 2;
 
+        // While anyone keeps them (each call with true counts once, each with false ends one), the blocks of
+        // writers gone are kept for the next writers instead of going back to the heap: a save's body takes about as
+        // many blocks each time, and blocks fresh from the kernel fault at every page as they are first written.
+        // When the last keeper ends, the kept blocks go back.
+        static void KeepFreedBlocks(bool keep);
+
         // A writer with nothing written.
         DeferredCompressedStream();
         ~DeferredCompressedStream() override;
@@ -45,9 +51,11 @@ namespace IO
         bool Read(int32_t, void*) override { return false; }
         // True for any position that is not negative, also beyond the end (a write there leaves zeros before it).
         bool SetCurrentPos(int32_t position) override;
-        uint32_t GetCurrentPos() override { return _position; }
+        uint32_t GetCurrentPos() override { return _position + Unsettled(); }
         // As a compressed stream writer counts it: the furthest position written or set.
-        uint32_t GetSize() override { return _end; }
+        uint32_t GetSize() override { return _end > GetCurrentPos() ? _end : GetCurrentPos(); }
+        // A serializer block's size written back into the block in use, not packed yet, goes in place.
+        bool Patch(int32_t position, int32_t count, const void* data) override;
 
         // False once a write was refused for want of memory.
         bool IsSound() const { return !_failed; }
@@ -76,6 +84,14 @@ namespace IO
             int32_t useCount;
         };
 
+        // The span: new bytes at the end of the run in progress (the last step), up to the end of the block in use,
+        // taken as the fast path of Write takes them. The bytes put there since it was opened or last settled extend
+        // the last step; Settle adds them to it, as each call that changes the steps does first.
+        uint32_t Unsettled() const { return static_cast<uint32_t>(_spanAt - _spanStart); }
+        void Settle();
+        void OpenSpan();
+        bool WriteBytes(int32_t count, const uint8_t* in);
+        bool SetPosition(int32_t position);
         // The writer's SetWindow for the block of the position: true when its windows change (a step to play back).
         bool Choose(uint32_t position);
         // The writer's GetAvailableWindow: a free window, or the one used longest ago, whose block it packs.
@@ -104,6 +120,7 @@ namespace IO
         uint32_t _position;
         uint32_t _written;    // bytes from 0 that the blocks hold (a gap before a write counts)
         uint32_t _end;
+        uint8_t* _spanStart;  // where the span stood when it was opened or last settled
         bool _failed;
     };
 }

@@ -81,17 +81,13 @@ namespace IO
         int32_t size = static_cast<int32_t>(_stream->GetCurrentPos()) - _dataStart;
         uint32_t marker = EndMarker;
         WriteRaw(4, &marker);
-        int32_t after = static_cast<int32_t>(_stream->GetCurrentPos());
-        if (!_stream->SetCurrentPos(_sizePosition))
-            SetFailed();
-        WriteRaw(4, &size);
-        if (!_stream->SetCurrentPos(after))
+        if (!_stream->Patch(_sizePosition, 4, &size))
             SetFailed();
     }
 
     void BinaryWriter::WriteRaw(int32_t count, const void* data)
     {
-        if (!_stream->Write(count, data))
+        if (!_stream->Put(count, data))
             SetFailed();
     }
 

@@ -32,8 +32,6 @@ namespace IO
 
     uint32_t Serializer::GetBytesLeft() const { return _readerWriter != nullptr ? _readerWriter->GetBytesLeft() : 0; }
 
-    bool Serializer::HasFailed() const { return _readerWriter == nullptr || _readerWriter->HasFailed(); }
-
     void Serializer::SetFailed()
     {
         if (_readerWriter != nullptr)
@@ -41,12 +39,12 @@ namespace IO
     }
 
 #define QUENDLE_SERIALIZER_FORWARD(Type)                                                                              \
-    void Serializer::Serialize(Type& value, const wchar_t* name)                                                      \
+    void Serializer::Forward(Type& value, const wchar_t* name)                                                        \
     {                                                                                                                 \
         if (_readerWriter != nullptr)                                                                                 \
             _readerWriter->Serialize(value, name);                                                                    \
     }                                                                                                                 \
-    void Serializer::Serialize(int32_t count, Type* values, const wchar_t* name)                                      \
+    void Serializer::Forward(int32_t count, Type* values, const wchar_t* name)                                        \
     {                                                                                                                 \
         if (_readerWriter != nullptr && count > 0)                                                                    \
             _readerWriter->Serialize(count, values, name);                                                            \
@@ -64,7 +62,7 @@ namespace IO
     QUENDLE_SERIALIZER_FORWARD(int8_t)
 #undef QUENDLE_SERIALIZER_FORWARD
 
-    void Serializer::SerializeBytes(int32_t count, void* data, const wchar_t* name)
+    void Serializer::ForwardBytes(int32_t count, void* data, const wchar_t* name)
     {
         if (_readerWriter != nullptr && count > 0)
             _readerWriter->SerializeBytes(count, data, name);
@@ -79,7 +77,7 @@ namespace IO
         }
         if (GetDirection() == Stream::DirectionWrite)
         {
-            _readerWriter->Serialize(count, nullptr);
+            Serialize(count);
             return !_readerWriter->HasFailed();
         }
         int32_t stored = 0;
@@ -103,9 +101,8 @@ namespace IO
         if (GetDirection() == Stream::DirectionWrite)
         {
             int32_t count = value.Get() != nullptr ? value.GetLength() + 1 : 0;
-            _readerWriter->Serialize(count, nullptr);
-            if (count > 0)
-                _readerWriter->Serialize(count, const_cast<wchar_t*>(value.Get()), nullptr);
+            Serialize(count);
+            Serialize(count, const_cast<wchar_t*>(value.Get()));
             return;
         }
         // The units are read aside first, so that a string whose units cannot be read keeps its text: in memory a

@@ -62,36 +62,82 @@ namespace IO
 
         // True when there is no reader or writer, or a read or write of this block or of a block nested in it
         // failed.
-        bool HasFailed() const;
+        bool HasFailed() const { return _readerWriter == nullptr || _readerWriter->HasFailed(); }
         // Fails the block and every block around it: for readers that find a value they cannot accept.
         void SetFailed();
 
-        void Serialize(bool& value, const wchar_t* name = nullptr);
-        void Serialize(float& value, const wchar_t* name = nullptr);
-        void Serialize(wchar_t& value, const wchar_t* name = nullptr);
-        void Serialize(uint64_t& value, const wchar_t* name = nullptr);
-        void Serialize(int64_t& value, const wchar_t* name = nullptr);
-        void Serialize(uint32_t& value, const wchar_t* name = nullptr);
-        void Serialize(int32_t& value, const wchar_t* name = nullptr);
-        void Serialize(uint16_t& value, const wchar_t* name = nullptr);
-        void Serialize(int16_t& value, const wchar_t* name = nullptr);
-        void Serialize(uint8_t& value, const wchar_t* name = nullptr);
-        void Serialize(int8_t& value, const wchar_t* name = nullptr);
+        // A writer's values go straight into the stream's open span where it has one (a save's body), else through
+        // the block's writer or reader.
+        void Serialize(bool& value, const wchar_t* name = nullptr)
+        {
+            const uint8_t byte = value ? 1 : 0;
+            if (!_stream->TryPut(1, &byte))
+                Forward(value, name);
+        }
+        void Serialize(float& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(wchar_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(uint64_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(int64_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(uint32_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(int32_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(uint16_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(int16_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(uint8_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
+        void Serialize(int8_t& value, const wchar_t* name = nullptr) { SerializeValue(value, name); }
 
-        // Runs of count values; nothing for a count of 0 or less.
-        void Serialize(int32_t count, bool* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, float* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, wchar_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, uint64_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, int64_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, uint32_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, int32_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, uint16_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, int16_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, uint8_t* values, const wchar_t* name = nullptr);
-        void Serialize(int32_t count, int8_t* values, const wchar_t* name = nullptr);
+        // Runs of count values; nothing for a count of 0 or less. Bools go through the block's writer or reader
+        // (a bool is written as 0 or 1 whatever byte holds it).
+        void Serialize(int32_t count, bool* values, const wchar_t* name = nullptr)
+        {
+            if (count > 0)
+                Forward(count, values, name);
+        }
+        void Serialize(int32_t count, float* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, wchar_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, uint64_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, int64_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, uint32_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, int32_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, uint16_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, int16_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, uint8_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
+        void Serialize(int32_t count, int8_t* values, const wchar_t* name = nullptr)
+        {
+            SerializeRun(count, values, name);
+        }
 
-        void SerializeBytes(int32_t count, void* data, const wchar_t* name = nullptr);
+        void SerializeBytes(int32_t count, void* data, const wchar_t* name = nullptr)
+        {
+            if (count > 0 && !_stream->TryPut(static_cast<size_t>(count), data))
+                ForwardBytes(count, data, name);
+        }
 
         // Any other field: an enumeration as u32; a type with its own Serialize(Serializer&) through it; a string
         // (or a type derived from one, without a Serialize of its own) in the string form; a Collection::Array as
@@ -150,6 +196,44 @@ namespace IO
         }
 
     private:
+        template <typename T>
+        void SerializeValue(T& value, const wchar_t* name)
+        {
+            if (!_stream->TryPut(sizeof(T), &value))
+                Forward(value, name);
+        }
+        template <typename T>
+        void SerializeRun(int32_t count, T* values, const wchar_t* name)
+        {
+            if (count > 0 && !_stream->TryPut(static_cast<size_t>(count) * sizeof(T), values))
+                Forward(count, values, name);
+        }
+
+        // The block's writer or reader for what the span does not take.
+        void Forward(bool& value, const wchar_t* name);
+        void Forward(float& value, const wchar_t* name);
+        void Forward(wchar_t& value, const wchar_t* name);
+        void Forward(uint64_t& value, const wchar_t* name);
+        void Forward(int64_t& value, const wchar_t* name);
+        void Forward(uint32_t& value, const wchar_t* name);
+        void Forward(int32_t& value, const wchar_t* name);
+        void Forward(uint16_t& value, const wchar_t* name);
+        void Forward(int16_t& value, const wchar_t* name);
+        void Forward(uint8_t& value, const wchar_t* name);
+        void Forward(int8_t& value, const wchar_t* name);
+        void Forward(int32_t count, bool* values, const wchar_t* name);
+        void Forward(int32_t count, float* values, const wchar_t* name);
+        void Forward(int32_t count, wchar_t* values, const wchar_t* name);
+        void Forward(int32_t count, uint64_t* values, const wchar_t* name);
+        void Forward(int32_t count, int64_t* values, const wchar_t* name);
+        void Forward(int32_t count, uint32_t* values, const wchar_t* name);
+        void Forward(int32_t count, int32_t* values, const wchar_t* name);
+        void Forward(int32_t count, uint16_t* values, const wchar_t* name);
+        void Forward(int32_t count, int16_t* values, const wchar_t* name);
+        void Forward(int32_t count, uint8_t* values, const wchar_t* name);
+        void Forward(int32_t count, int8_t* values, const wchar_t* name);
+        void ForwardBytes(int32_t count, void* data, const wchar_t* name);
+
         // The fewest bytes one element of type T takes in a payload; a record type states its own as a static
         // StoredSize.
         template <typename T>

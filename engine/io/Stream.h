@@ -4,6 +4,7 @@
 #include "system/String.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace IO
 {
@@ -32,9 +33,17 @@ namespace IO
             EncodingBinary = 3
         };
 
-        Stream() : _direction(DirectionRead), _encoding(EncodingNone), _openBlock(nullptr) {}
+        Stream()
+            : _direction(DirectionRead), _encoding(EncodingNone), _spanAt(nullptr), _spanEnd(nullptr),
+              _openBlock(nullptr)
+        {
+        }
         // Copies the direction and the encoding.
-        Stream(const Stream& other) : _direction(other._direction), _encoding(other._encoding), _openBlock(nullptr) {}
+        Stream(const Stream& other)
+            : _direction(other._direction), _encoding(other._encoding), _spanAt(nullptr), _spanEnd(nullptr),
+              _openBlock(nullptr)
+        {
+        }
         Stream& operator=(const Stream& other)
         {
             _direction = other._direction;
@@ -51,6 +60,25 @@ namespace IO
         virtual bool SetCurrentPos(int32_t position) = 0;
         virtual uint32_t GetCurrentPos() = 0;
         virtual uint32_t GetSize() = 0;
+        // Writes count bytes at position, which lies before the current position, and leaves the current position as
+        // it was: as setting the position there, writing and setting it back would.
+        virtual bool Patch(int32_t position, int32_t count, const void* data);
+
+        // Writes count bytes at the current position: straight into the stream's open span when they fit there (no
+        // call), else through Write.
+        bool Put(int32_t count, const void* data)
+        {
+            return (count >= 0 && TryPut(static_cast<size_t>(count), data)) || Write(count, data);
+        }
+        // The bytes into the open span when they fit there; false, writing nothing, otherwise.
+        bool TryPut(size_t count, const void* data)
+        {
+            if (static_cast<size_t>(_spanEnd - _spanAt) < count)
+                return false;
+            memcpy(_spanAt, data, count);
+            _spanAt += count;
+            return true;
+        }
 
         Direction GetDirection() const { return _direction; }
         Encoding GetEncoding() const { return _encoding; }
@@ -58,6 +86,11 @@ namespace IO
     protected:
         Direction _direction;
         Encoding _encoding;
+        // A writer's span: the bytes from the current position up to _spanEnd that Put writes straight into, moving
+        // _spanAt (and so the position) on. The stream opens and closes it and accounts at each of its own calls for
+        // what was put there since; none is open (both null) unless the stream opens one.
+        uint8_t* _spanAt;
+        uint8_t* _spanEnd;
 
     private:
         friend class ReaderWriter;

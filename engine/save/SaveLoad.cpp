@@ -5,6 +5,7 @@
 #include "graphics/FrameCopyImageBuffer.h"
 #include "graphics/MaterialInstance.h"
 #include "io/CompressedMemoryStream.h"
+#include "io/DeferredCompressedStream.h"
 #include "io/Persistence.h"
 #include "io/PersistenceThread.h"
 #include "io/Serializer.h"
@@ -73,6 +74,7 @@ namespace Save
           _lastStatus(IO::PersistenceThread::Finished)
     {
         _singleton = this;
+        IO::DeferredCompressedStream::KeepFreedBlocks(true);
     }
 
     SaveLoad::~SaveLoad()
@@ -82,6 +84,7 @@ namespace Save
         ClearList();
         ReleaseGameState();
         SaveLoadFreePixels(_capturedPixels);
+        IO::DeferredCompressedStream::KeepFreedBlocks(false);
     }
 
     void SaveLoad::SetOperation(Operation operation, int32_t argument)

@@ -38,7 +38,8 @@ namespace Save
     // in all: an entry whose picture would pass that lists its description and version without a picture.
     //
     // The game makes one manager in its main-menu loop and one in its game loop; the newest is the singleton. Main
-    // thread only.
+    // thread only. While a manager lives, the blocks of the game's deferred bodies are kept from save to save
+    // (IO::DeferredCompressedStream::KeepFreedBlocks).
     class QUENDLE_API SaveLoad : public System::HeapAllocated<8>
     {
     public:

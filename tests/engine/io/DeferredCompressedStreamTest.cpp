@@ -73,6 +73,31 @@ namespace DeferredStreamCases
         stream.SetCurrentPos(7 * BlockSize + 1);
     }
 
+    // Values put one by one (a serializer's fields) over block ends, sizes patched back into the block in use, into
+    // one packed away and across the position, and the last values put just before the container is made.
+    void PutsAndPatches(IO::Stream& stream)
+    {
+        const Bytes text = Text(BlockSize);
+        size_t at = 0;
+        for (int32_t value = 0; value < 3 * BlockSize / 5; ++value, at = (at + 7) % (text.size() - 8))
+        {
+            const int32_t size = 1 + value % 8;
+            EXPECT_TRUE(stream.Put(size, text.data() + at));
+            if (value % 1000 == 999)
+            {
+                const int32_t position = static_cast<int32_t>(stream.GetCurrentPos());
+                EXPECT_TRUE(stream.Patch(position - 10, 4, &value));
+                EXPECT_TRUE(stream.Patch(position / 3, 8, text.data() + value % 100));
+                EXPECT_EQ(static_cast<uint32_t>(position), stream.GetCurrentPos());
+                EXPECT_EQ(static_cast<uint32_t>(position), stream.GetSize());
+            }
+        }
+        const int32_t end = static_cast<int32_t>(stream.GetCurrentPos());
+        EXPECT_TRUE(stream.Patch(end - 2, 4, text.data()));
+        EXPECT_EQ(static_cast<uint32_t>(end), stream.GetCurrentPos());
+        EXPECT_TRUE(stream.Put(3, text.data() + 5));
+    }
+
     Bytes Contents(CompressedMemoryStream& stream)
     {
         IO::MemoryStream& memory = stream.GetMemoryStream();
@@ -114,6 +139,7 @@ namespace DeferredStreamCases
 
 using DeferredStreamCases::JumpsAndOverwrites;
 using DeferredStreamCases::NestedBlocks;
+using DeferredStreamCases::PutsAndPatches;
 using DeferredStreamCases::Script;
 using DeferredStreamCases::ThroughCompressedStream;
 using DeferredStreamCases::ThroughDeferredStream;
@@ -131,6 +157,7 @@ TEST(DeferredCompressedStreamTest, PacksTheContainerOfACompressedStreamWriter)
     } cases[] = {
         {"nested serializer blocks", NestedBlocks},
         {"jumps and overwrites", JumpsAndOverwrites},
+        {"puts and patches", PutsAndPatches},
         {"nothing written", [](IO::Stream&) {}},
     };
     for (const auto& c : cases)
@@ -163,4 +190,31 @@ TEST(DeferredCompressedStreamTest, RefusesWhatAWriterRefusesAndFreesItsBlocks)
         EXPECT_TRUE(stream.Write(4, bytes));
     }
     EXPECT_EQ(allocations, System::MemoryAllocator::Get()->GetAllocationCount());
+}
+
+// While a keeper lives, a writer takes the blocks of the writers gone before it and none from the heap; when the
+// last keeper ends they go back.
+TEST(DeferredCompressedStreamTest, KeptBlocksServeTheNextWriterUntilTheLastKeeperEnds)
+{
+    System::MemoryAllocator& heap = *System::MemoryAllocator::Get();
+    const DeferredStreamCases::Bytes text = DeferredStreamCases::Text(5 * CompressedStream::BlockSize);
+    const int32_t allocations = heap.GetAllocationCount();
+    const auto write = [&] {
+        DeferredCompressedStream stream;
+        EXPECT_TRUE(stream.Write(static_cast<int32_t>(text.size()), text.data()));
+        return heap.GetAllocationCount();
+    };
+    DeferredCompressedStream::KeepFreedBlocks(true);
+    DeferredCompressedStream::KeepFreedBlocks(true);
+    const int32_t first = write();
+    const int32_t kept = heap.GetAllocationCount();
+    EXPECT_LT(allocations + 4, kept);
+    EXPECT_EQ(first, write());
+    EXPECT_EQ(kept, heap.GetAllocationCount());
+    DeferredCompressedStream::KeepFreedBlocks(false);
+    EXPECT_EQ(kept, heap.GetAllocationCount());
+    DeferredCompressedStream::KeepFreedBlocks(false);
+    EXPECT_EQ(allocations, heap.GetAllocationCount());
+    write();
+    EXPECT_EQ(allocations, heap.GetAllocationCount());
 }
