@@ -9,6 +9,12 @@
 // phase's time and the player's fixed waits added: the load window's least 1.5 s, the four quarter-second fades (the
 // game out, the loading screen in and out, the loaded game in) and the loading screen's least second where the load
 // is shorter. The phases' medians are printed after the figures.
+//
+// The load window's listing of that town's saves: ListedSaves copies of the save, each with its picture block (a
+// picture of ThumbnailWidth x ThumbnailHeight as the save window takes it) before the game block, listed by the
+// game's save manager as the load window lists them, one manager step a frame at a steady frame rate with the
+// window's least time, against 1 s (goal: ratio at least 1.0): at 60 and at 8 frames a second (a loaded machine).
+// The frames the listing took are printed after each figure.
 #include "BenchComparison.h"
 #include "FirstYearTown.h"
 
@@ -26,8 +32,11 @@
 #include "engine/MainLoop.h"
 #include "engine/UpdateLoop.h"
 #include "graphics/MeshInstance.h"
+#include "io/CompressedMemoryStream.h"
+#include "io/MemoryStream.h"
 #include "io/Persistence.h"
 #include "io/PersistenceThread.h"
+#include "io/Serializer.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalPtr.h"
 #include "save/SaveLoad.h"
@@ -59,6 +68,13 @@ namespace
     constexpr int32_t Fades = 4;
     constexpr double LoadingScreenSeconds = LoopChain::GameLoadingSeconds;
     constexpr const wchar_t* SaveName = L"GameLoadBench";
+    // The saves the load window lists, each a copy of the town's save with a picture.
+    constexpr int32_t ListedSaves = 4;
+    constexpr const wchar_t* ListedSaveFormat = L"GameLoadBenchListed%i";
+    constexpr int32_t ThumbnailWidth = 256;
+    constexpr int32_t ThumbnailHeight = 144;
+    constexpr int32_t ThumbnailBytesPerPixel = 4;
+    constexpr double ListGoalSeconds = 1.0;
 
     // What the main loop runs between the game that goes and the game that comes: nothing.
     class PauseLoop : public Engine::UpdateLoop
@@ -116,6 +132,11 @@ namespace
             {
                 store->BeginDelete(System::String(SaveName));
                 Wait();
+                for (int32_t i = 0; i < listed; ++i)
+                {
+                    store->BeginDelete(ListedName(i));
+                    Wait();
+                }
             }
             Engine::MainLoop* loop = mainLoop;
             loop->SetNextLoop(nullptr);
@@ -173,7 +194,62 @@ namespace
             return phases;
         }
 
+        // Writes the listed saves: the picture block, then the town's game block, as the game saves them.
+        bool WriteListedSaves()
+        {
+            IO::Persistence* store = IO::Persistence::Get();
+            std::unique_ptr<Save::SavedState> state(Read());
+            std::vector<uint8_t> pixels(static_cast<size_t>(ThumbnailWidth) * ThumbnailHeight * ThumbnailBytesPerPixel);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+            IO::CompressedMemoryStream picture;
+            picture.Create();
+            {
+                IO::Serializer serializer(picture, SaveLoadDialog::InfoVersion);
+                System::String description(L"GameLoadBench");
+                int32_t width = ThumbnailWidth;
+                int32_t height = ThumbnailHeight;
+                serializer.SerializeString(description);
+                serializer.Serialize(width);
+                serializer.Serialize(height);
+                serializer.SerializeBytes(static_cast<int32_t>(pixels.size()), pixels.data());
+            }
+            picture.Close();
+            IO::MemoryStream& pictureBytes = picture.GetMemoryStream();
+            const IO::Persistence::SaveBlock blocks[2] = {
+                {pictureBytes.GetData(), pictureBytes.GetSize(), Save::SaveLoad::ThumbnailBlockId},
+                state->GetSaveBlock()};
+            for (; listed < ListedSaves; ++listed)
+            {
+                if (!store->BeginSave(ListedName(listed), 2, blocks) || Wait() != IO::PersistenceThread::Finished)
+                    return false;
+            }
+            return true;
+        }
+
+        // The seconds the load window waits for its list: the manager's list operation with the window's least
+        // time, one step a frame at that many frames a second; the frames it took in frames.
+        static double List(Save::SaveLoad* saves, int32_t framesPerSecond, int32_t& frames)
+        {
+            const double frame = 1.0 / framesPerSecond;
+            const System::Time step(static_cast<int64_t>(1000000 / framesPerSecond));
+            saves->SetMinOperationTime(System::Time(SaveLoadDialog::ListSeconds));
+            const double start = Bench::Now();
+            saves->SetOperation(Save::SaveLoad::OperationList, SaveLoadDialog::ListForLoading);
+            for (frames = 0; saves->GetOperation() != Save::SaveLoad::OperationNone; ++frames)
+            {
+                const double end = start + (frames + 1) * frame;
+                while (Bench::Now() < end)
+                    System::Application::SleepThread(1);
+                saves->Update(step);
+            }
+            return Bench::Now() - start;
+        }
+
+        static System::String ListedName(int32_t i) { return System::String::Format(ListedSaveFormat, i); }
+
         bool restored = true;
+        int32_t listed = 0;
         int32_t entities = 0;
         int32_t citizens = 0;
         uint32_t bytes = 0;
@@ -280,6 +356,32 @@ int RunBenchmark(int, char**)
             .Reference("10 s", [] { return GoalSeconds; })
             .Run(Rounds);
         PrintPhases(from.c_str(), loads);
+        fflush(stdout);
+    }
+    if (!town.WriteListedSaves())
+    {
+        fprintf(stderr, "The listed saves could not be written.\n");
+        return 1;
+    }
+    // The running game's manager lists, as the pause menu's load window has it list.
+    std::unique_ptr<Save::SaveLoad> own(Save::SaveLoad::Get() == nullptr ? new Save::SaveLoad() : nullptr);
+    Save::SaveLoad* saves = Save::SaveLoad::Get();
+    for (const int32_t framesPerSecond : {60, 8})
+    {
+        std::vector<int32_t> frames;
+        Bench::Comparison("the load window's listing of " + std::to_string(ListedSaves) + " first-year saves at " +
+                              std::to_string(framesPerSecond) +
+                              " frames a second, its least 0.75 s included (goal: ratio at least 1.0)",
+                          Bench::Unit::Milliseconds())
+            .Engine([&] {
+                frames.push_back(0);
+                return Town::List(saves, framesPerSecond, frames.back());
+            })
+            .Reference("1 s", [] { return ListGoalSeconds; })
+            .Run(Rounds);
+        std::sort(frames.begin(), frames.end());
+        printf("frames of a listing at %d a second (median): %d, %d saves listed\n", framesPerSecond,
+               frames.empty() ? 0 : frames[frames.size() / 2], saves->GetSaveCount());
         fflush(stdout);
     }
     if (!town.restored)

@@ -147,75 +147,84 @@ namespace Save
     void SaveLoad::UpdateList()
     {
         IO::Persistence* store = IO::Persistence::Get();
-        switch (_step)
+        // A step that hands the worker nothing runs on into the next one in the same update: a save listed costs
+        // the frames of its two requests, not a frame more.
+        for (bool next = true; next;)
         {
-        case 0:
-            ClearList();
-            store->BeginGetSaveGameList();
-            _step = 1;
-            break;
-        case 1:
-        {
-            const bool forSaving = _argument == ListForSaving;
-            if (forSaving)
-                _saveList.Add(SaveInfo());
-            const int32_t first = _saveList.GetCount();
-            const System::String autoName = GetAutoSaveName();
-            for (int32_t i = 0; i < store->GetSaveCount(); ++i)
+            next = false;
+            switch (_step)
             {
-                const IO::Persistence::SaveGameInfo found = store->GetSaveInfo(i);
-                if (forSaving && found.name == autoName)
-                    continue;
-                SaveInfo entry;
-                entry.index = i;
-                entry.time = found.time;
-                entry.name = found.name;
-                _saveList.Add(entry);
-            }
-            std::sort(_saveList.GetData() + first, _saveList.GetData() + _saveList.GetCount(),
-                      [](const SaveInfo& a, const SaveInfo& b) { return a.time > b.time; });
-            for (int32_t i = 0; i < _saveList.GetCount(); ++i)
+            case 0:
+                ClearList();
+                store->BeginGetSaveGameList();
+                _step = 1;
+                break;
+            case 1:
             {
-                if (_saveList[i].index == PlaceholderIndex)
-                    _saveList[i].sprite = _saveSprite;
-            }
-            _entryCursor = 0;
-            _step = 2;
-            break;
-        }
-        case 2:
-            while (_entryCursor < _saveList.GetCount() && _saveList[_entryCursor].index == PlaceholderIndex)
-                ++_entryCursor;
-            if (_entryCursor >= _saveList.GetCount())
-            {
-                _step = 5;
+                const bool forSaving = _argument == ListForSaving;
+                if (forSaving)
+                    _saveList.Add(SaveInfo());
+                const int32_t first = _saveList.GetCount();
+                const System::String autoName = GetAutoSaveName();
+                for (int32_t i = 0; i < store->GetSaveCount(); ++i)
+                {
+                    const IO::Persistence::SaveGameInfo found = store->GetSaveInfo(i);
+                    if (forSaving && found.name == autoName)
+                        continue;
+                    SaveInfo entry;
+                    entry.index = i;
+                    entry.time = found.time;
+                    entry.name = found.name;
+                    _saveList.Add(entry);
+                }
+                std::sort(_saveList.GetData() + first, _saveList.GetData() + _saveList.GetCount(),
+                          [](const SaveInfo& a, const SaveInfo& b) { return a.time > b.time; });
+                for (int32_t i = 0; i < _saveList.GetCount(); ++i)
+                {
+                    if (_saveList[i].index == PlaceholderIndex)
+                        _saveList[i].sprite = _saveSprite;
+                }
+                _entryCursor = 0;
+                _step = 2;
+                next = true;
                 break;
             }
-            store->BeginGetSaveGameInfo(_saveList[_entryCursor].name);
-            _step = 3;
-            break;
-        case 3:
-        {
-            const IO::Persistence::SaveBlock block = _thumbnailState.SetupLoad();
-            store->BeginLoad(_saveList[_entryCursor].name, 1, &block);
-            _step = 4;
-            break;
-        }
-        case 4:
-        {
-            SaveInfo& entry = _saveList[_entryCursor];
-            entry.pixels = ReadThumbnail(entry.description, entry.width, entry.height, entry.version,
-                                         MaxListThumbnailBytes - _listThumbnailBytes);
-            _listThumbnailBytes += static_cast<uint64_t>(entry.width) * entry.height * SaveLoadBytesPerPixel;
-            CreateThumbnail(entry);
-            ++_entryCursor;
-            _step = 2;
-            break;
-        }
-        default:
-            if (MinimumTimePassed())
-                Finish();
-            break;
+            case 2:
+                while (_entryCursor < _saveList.GetCount() && _saveList[_entryCursor].index == PlaceholderIndex)
+                    ++_entryCursor;
+                if (_entryCursor >= _saveList.GetCount())
+                {
+                    _step = 5;
+                    next = true;
+                    break;
+                }
+                store->BeginGetSaveGameInfo(_saveList[_entryCursor].name);
+                _step = 3;
+                break;
+            case 3:
+            {
+                const IO::Persistence::SaveBlock block = _thumbnailState.SetupLoad();
+                store->BeginLoad(_saveList[_entryCursor].name, 1, &block);
+                _step = 4;
+                break;
+            }
+            case 4:
+            {
+                SaveInfo& entry = _saveList[_entryCursor];
+                entry.pixels = ReadThumbnail(entry.description, entry.width, entry.height, entry.version,
+                                             MaxListThumbnailBytes - _listThumbnailBytes);
+                _listThumbnailBytes += static_cast<uint64_t>(entry.width) * entry.height * SaveLoadBytesPerPixel;
+                CreateThumbnail(entry);
+                ++_entryCursor;
+                _step = 2;
+                next = true;
+                break;
+            }
+            default:
+                if (MinimumTimePassed())
+                    Finish();
+                break;
+            }
         }
     }
 

@@ -23,7 +23,8 @@ namespace Save
 {
     // The save-game manager: the save and load dialogs start an operation (list, load, load a named file, save,
     // delete) and poll until it is over. Each operation is a short run of requests to the persistence store's
-    // save-file worker, one step per Update and only while the worker is idle, so that the screen keeps animating.
+    // save-file worker, at most one request per Update and only while the worker is idle, so that the screen keeps
+    // animating.
     //
     // A save file holds two blocks: block 0, the thumbnail block, and block 1, the game's own bytes, which the main
     // loop's current update loop writes and reads (UpdateLoop::SaveRestore); the manager only carries them. The
@@ -101,7 +102,7 @@ namespace Save
         Operation GetOperation() const { return _operation; }
         // Adds the real time the step stands for (Engine::MainLoop::RealTimeOf: a frame too long to count in full
         // counts whole) to the clock, then, when the worker is idle (its status not pending), runs one step of the
-        // active operation. List, load and save stay active until the clock reaches the minimum operation time;
+        // active operation (a list's steps that hand the worker nothing run on into the next in the same update). List, load and save stay active until the clock reaches the minimum operation time;
         // load from file and delete finish as soon as their work is done. An entry index outside the list, or a
         // file name for load from file that holds a separator, a drive or "..", finishes the operation at once
         // without doing anything (status failed).

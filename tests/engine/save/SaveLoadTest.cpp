@@ -364,6 +364,34 @@ TEST_F(SaveGames, TheMinimumTimeIsRealTimeAtALowFrameRate)
     EXPECT_EQ(System::String(L"one"), saves->GetSaveInfo(0).description);
 }
 
+// A listing costs a frame for each request of the worker (the list, then the table and the picture block of each save)
+// and one to read the last picture: the steps between them (the list sorted, a picture read) run on in the frame that
+// finds the worker done.
+TEST_F(SaveGames, AListingTakesAFrameForEachRequestOfTheWorker)
+{
+    constexpr int32_t Saves = 4;
+    const wchar_t* names[Saves] = {L"Save0", L"Save1", L"Save2", L"Save3"};
+    for (int32_t i = 0; i < Saves; ++i)
+        WriteSave(names[i], L"listed", 2, 2, SaveGamesOldest + i);
+    saves->SetSaveSprite(UI::Sprite());
+    saves->SetMinOperationTime(System::Time());
+
+    saves->SetOperation(SaveLoad::OperationList, 0);
+    int32_t frames = 0;
+    while (frames < 100 && saves->GetOperation() != SaveLoad::OperationNone)
+    {
+        for (int wait = 0; wait < 5000 && store->GetStatus() == IO::PersistenceThread::Pending; ++wait)
+            Sleep(1);
+        saves->Update(System::Time());
+        ++frames;
+    }
+    EXPECT_EQ(SaveLoad::OperationNone, saves->GetOperation());
+    EXPECT_EQ(1 + 2 * Saves + 1, frames);
+    ASSERT_EQ(Saves, saves->GetSaveCount());
+    for (int32_t i = 0; i < Saves; ++i)
+        EXPECT_EQ(System::String(L"listed"), saves->GetSaveInfo(i).description);
+}
+
 // The game starts prepared games by name from its data folder, updating with no elapsed time until the load is
 // over. Names that would leave the save folder are refused at once.
 TEST_F(SaveGames, LoadFromFileReadsANamedFileUnderTheSavePath)
