@@ -39,16 +39,6 @@ namespace
         {TownManager::ClassHerbs, {8}, 1},
     };
     constexpr int32_t MaxLaborerLists = 15;
-    // How many candidates ahead an offer's walk fetches the work it will offer.
-    constexpr int32_t PrefetchAhead = 4;
-
-    // Asks for the work's type and its manager fields (id, priority, target, pass mark) ahead of their use; a work
-    // removed meanwhile is only a wasted fetch.
-    inline void PrefetchWork(const Work* work)
-    {
-        __builtin_prefetch(work);
-        __builtin_prefetch(&work->passMark);
-    }
 
     template <typename T>
     bool Listed(const Collection::Array<T>& list, const T& value)
@@ -295,14 +285,9 @@ void WorkManager::Collect(CitizenComponent* citizen, const Collection::Map<int32
         row = row < 0 ? 0 : (row > size - 1 ? size - 1 : row);
         from = row * size + column;
     }
-    // A large map's walk waits on its loads: the next entry's work is fetched while this one is looked at.
-    auto entry = map.GetFirst();
-    while (entry.IsValid())
+    for (auto entry = map.GetFirst(); entry.IsValid(); entry.Next())
     {
         Work* work = entry->value;
-        entry.Next();
-        if (entry.IsValid())
-            PrefetchWork(entry->value);
         if ((only != nullptr && work->workplace != only) || (skip != nullptr && work->workplace == skip))
             continue;
         int32_t key = work->priority;
@@ -331,8 +316,6 @@ bool WorkManager::OfferCandidates(CitizenComponent* citizen)
     {
         const int32_t id = candidates[i].id;
         Work* work = candidates[i].work;
-        if (i + PrefetchAhead < candidates.GetCount())
-            PrefetchWork(candidates[i + PrefetchAhead].work);
         // Once a work was removed during this walk, each is looked up again, so that none removed is met.
         if (removals != removalsBefore && GetWork(id) != work)
             continue;
