@@ -5,7 +5,9 @@
 // 2.3 times the cost, ratio at least 0.43: the cost grows with the storages and the goods and no faster). Every call
 // tallies the market, scores every storage, picks the candidates of the source (the storage beside the market in
 // both towns) and plans the load; the vendor has no character, so no task is queued and every call does the same
-// work.
+// work. Also the engine-heap calls of one of the large town's offers once warm: the trip's three actions, made and
+// dropped as the vendor has no character, and nothing else, as an offer keeps its working records from offer to
+// offer.
 #include "BenchComparison.h"
 
 #include "citizen/CitizenComponent.h"
@@ -27,6 +29,7 @@
 #include "entity/RunningGame.h"
 #include "math/Vector3.h"
 #include "object/ExternalPtr.h"
+#include "system/MemoryAllocator.h"
 #include "system/Random.h"
 #include "world/terrain/Terrain.h"
 #include "world/tilemap/TileMap.h"
@@ -183,6 +186,12 @@ int RunBenchmark(int, char**)
             reachable += map.IsReachable(TileMap::WalkableTypes, from, GetEntityTile(large.town.GetStorageLocation(s)));
         printf("Storages the vendor reaches: %d of %d\n", reachable, LargeStorages);
         Bench::Consume(small.Offers());
+        System::MemoryAllocator* heap = System::MemoryAllocator::Get();
+        const uint32_t callsBefore = heap->GetCallCount();
+        Bench::Consume(large.Offers());
+        printf("MarketWork::AssignTask over 80 storages: %.2f engine-heap calls per offer (the trip's three actions "
+               "made and freed: 6)\n",
+               static_cast<double>(heap->GetCallCount() - callsBefore) / CallsPerRound);
         Bench::Comparison("MarketWork::AssignTask over 80 storages and 100 goods (goal: ratio >= 0.43)",
                           Bench::Unit::MicrosecondsPer(CallsPerRound))
             .Engine([&] { Bench::Consume(large.Offers()); })

@@ -41,14 +41,20 @@ namespace System
 
     void Random::NextGroup()
     {
-        for (uint32_t i = 0; i < StateSize; ++i)
-        {
-            uint32_t y = (_state[i] & 0x80000000u) | (_state[(i + 1) % StateSize] & 0x7FFFFFFFu);
-            uint32_t word = _state[(i + 397) % StateSize] ^ (y >> 1);
-            if (y & 1)
-                word ^= 0x9908B0DFu;
-            _state[i] = word;
-        }
+        // Word i mixes its own top bit, the low bits of word i + 1 and word i + Shift, the later indices wrapping to
+        // the words already twisted. Walked in three stretches so that no index wraps inside a loop, and the matrix
+        // applied by a mask rather than a branch.
+        constexpr uint32_t Shift = 397;
+        const auto twist = [](uint32_t word, uint32_t next, uint32_t partner) {
+            const uint32_t y = (word & 0x80000000u) | (next & 0x7FFFFFFFu);
+            return partner ^ (y >> 1) ^ (0x9908B0DFu & (0u - (y & 1u)));
+        };
+        uint32_t i = 0;
+        for (; i < StateSize - Shift; ++i)
+            _state[i] = twist(_state[i], _state[i + 1], _state[i + Shift]);
+        for (; i < StateSize - 1; ++i)
+            _state[i] = twist(_state[i], _state[i + 1], _state[i + Shift - StateSize]);
+        _state[StateSize - 1] = twist(_state[StateSize - 1], _state[0], _state[Shift - 1]);
     }
 
     uint32_t Random::Rand()

@@ -19,7 +19,6 @@
 #include "world/tilemap/TileMap.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(MarketWork, Work);
@@ -30,37 +29,6 @@ namespace
     // flag and the amount.
     constexpr uint32_t StoredVendorSize = 1 + 4;
     constexpr uint32_t StoredLoadItemSize = 1 + 4;
-
-    // One supply kind's standing, in storage units: what the market holds unpromised, what its vendors bring.
-    struct MarketKindTally
-    {
-        uint32_t mask = 0;
-        float target = 0.0f;
-        int32_t inMarket = 0;
-        int32_t inTransit = 0;
-        float level = 0.0f;
-        float ratio = 0.0f;
-        int32_t available = 0;
-        int32_t deficit = 0;
-    };
-
-    // One good's standing: the square of what the market holds unpromised times its unit size (summed in 64 bits, as
-    // the square of a large stock overflows 32), and the units vendors bring.
-    struct MarketGoodTally
-    {
-        int64_t marketWeight = 0;
-        int32_t inTransit = 0;
-    };
-
-    // A good of the chosen storage that may be brought: the kind it serves (an index into the sorted kinds).
-    struct MarketCandidate
-    {
-        ComponentDescription* good = nullptr;
-        int32_t size = 0;
-        int64_t score = 0;
-        int32_t free = 0;
-        int32_t kind = 0;
-    };
 
     // The raw material of a good the market deals in: null for a good that is no raw material, or whose unit storage
     // size is below 1, which the market leaves out.
@@ -180,36 +148,25 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
     const int32_t from = vendor->GetTile();
     int32_t room = vendor->GetCarryRoom();
 
-    // The tallies: the kinds in the description's order, the goods the town knows.
+    // The tallies: the kinds in the description's order.
     const int32_t kindCount = values->supplyKinds.GetCount();
-    std::vector<MarketKindTally> kinds(static_cast<size_t>(kindCount));
+    Collection::Array<KindTally>& kinds = kindTallies;
+    kinds.SetCount(0);
+    kinds.SetCount(kindCount, KindTally());
     for (int32_t k = 0; k < kindCount; ++k)
     {
         kinds[k].mask = values->supplyKinds[k].flagMask;
         kinds[k].target = values->supplyKinds[k].targetFraction;
     }
-    const int32_t templateCount = town->GetRawMaterialTemplateCount();
-    std::vector<MarketGoodTally> goods(static_cast<size_t>(templateCount));
-    std::unordered_map<const ComponentDescription*, int32_t> goodIndex;
-    goodIndex.reserve(static_cast<size_t>(templateCount));
-    for (int32_t i = 0; i < templateCount; ++i)
-        goodIndex.emplace(town->GetRawMaterialTemplate(i), i);
-    const auto goodTally = [&](const ComponentDescription* good) -> MarketGoodTally* {
-        const auto found = goodIndex.find(good);
-        return found != goodIndex.end() ? &goods[static_cast<size_t>(found->second)] : nullptr;
-    };
     for (int32_t e = 0; e < stock->GetEntryCount(); ++e)
     {
         const StorageEntry& entry = stock->GetEntry(e);
         const RawMaterialDescription* material = MarketMaterial(entry.good.Get());
         if (material == nullptr)
             continue;
-        const int32_t size = material->storageSize;
-        const int32_t free = entry.amount - entry.reserved;
-        if (MarketGoodTally* tally = goodTally(entry.good.Get()))
-            tally->marketWeight += static_cast<int64_t>(free) * free * size;
-        for (MarketKindTally& kind : kinds)
-            kind.inMarket += (kind.mask & material->flags) != 0 ? free * size : 0;
+        const int32_t units = (entry.amount - entry.reserved) * material->storageSize;
+        for (int32_t k = 0; k < kindCount; ++k)
+            kinds[k].inMarket += (kinds[k].mask & material->flags) != 0 ? units : 0;
     }
     for (int32_t v = 0; v < vendors.GetCount(); ++v)
     {
@@ -219,22 +176,23 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
             const RawMaterialDescription* material = MarketMaterial(load[i].good.Get());
             if (material == nullptr)
                 continue;
-            if (MarketGoodTally* tally = goodTally(load[i].good.Get()))
-                tally->inTransit += load[i].amount;
-            for (MarketKindTally& kind : kinds)
-                kind.inTransit += (kind.mask & material->flags) != 0 ? load[i].amount * material->storageSize : 0;
+            const int32_t units = load[i].amount * material->storageSize;
+            for (int32_t k = 0; k < kindCount; ++k)
+                kinds[k].inTransit += (kinds[k].mask & material->flags) != 0 ? units : 0;
         }
     }
-    for (MarketKindTally& kind : kinds)
+    for (int32_t k = 0; k < kindCount; ++k)
     {
+        KindTally& kind = kinds[k];
         kind.level = static_cast<float>(kind.inMarket + kind.inTransit) / C;
         kind.ratio = kind.level / kind.target;
         kind.deficit = static_cast<int32_t>(C * kind.target) - kind.inMarket - kind.inTransit;
     }
 
     // Overstock: a kind beyond twice its share goes out, down to 1.25 times it, to the nearest storage with room.
-    for (const MarketKindTally& kind : kinds)
+    for (int32_t k = 0; k < kindCount; ++k)
     {
+        const KindTally& kind = kinds[k];
         if (!(static_cast<float>(kind.inMarket) / C > OverstockShare * kind.target))
             continue;
         const int32_t limit = static_cast<int32_t>(kind.target * ReducedShare * C);
@@ -265,10 +223,10 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
     }
 
     // The kinds most short of their share first.
-    if (kinds.size() >= 2)
+    if (kindCount >= 2)
     {
-        Collection::Sort(kinds.data(), kindCount,
-                         [](const MarketKindTally& a, const MarketKindTally& b) { return a.ratio < b.ratio; });
+        Collection::Sort(&kinds[0], kindCount,
+                         [](const KindTally& a, const KindTally& b) { return a.ratio < b.ratio; });
     }
 
     // The source: the town storage whose goods, by the kinds' shortfalls and the vendor's room, weigh most, nearer
@@ -285,8 +243,8 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
         if (distance == TileMap::NoRoute)
             continue;
         const StorageComponent& held = *location->GetComponent<StorageComponent>();
-        for (MarketKindTally& kind : kinds)
-            kind.available = 0;
+        for (int32_t k = 0; k < kindCount; ++k)
+            kinds[k].available = 0;
         for (int32_t e = 0; e < held.GetEntryCount(); ++e)
         {
             const StorageEntry& entry = held.GetEntry(e);
@@ -294,13 +252,13 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
             if (material == nullptr)
                 continue;
             const int32_t units = (entry.amount - entry.reserved) * material->storageSize;
-            for (MarketKindTally& kind : kinds)
-                kind.available += (kind.mask & material->flags) != 0 ? units : 0;
+            for (int32_t k = 0; k < kindCount; ++k)
+                kinds[k].available += (kinds[k].mask & material->flags) != 0 ? units : 0;
         }
         float score = 0.0f;
         for (int32_t m = 0; m < kindCount; ++m)
         {
-            const MarketKindTally& kind = kinds[m];
+            const KindTally& kind = kinds[m];
             score += (1.0f - kind.ratio) * static_cast<float>(std::min(kind.available, room)) /
                      static_cast<float>(m + 1);
         }
@@ -318,7 +276,7 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
     // The candidates: the source's goods of a kind below twice its share, those the market holds least of and
     // vendors bring least of first.
     const StorageComponent& held = *source->GetComponent<StorageComponent>();
-    std::vector<MarketCandidate> candidates;
+    candidates.SetCount(0);
     for (int32_t e = 0; e < held.GetEntryCount(); ++e)
     {
         const StorageEntry& entry = held.GetEntry(e);
@@ -330,28 +288,29 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
         {
             if ((kinds[m].mask & material->flags) == 0 || !(kinds[m].level < OverstockShare * kinds[m].target))
                 continue;
-            const MarketGoodTally* tally = goodTally(good);
-            MarketCandidate candidate;
+            Candidate candidate;
             candidate.good = good;
             candidate.size = material->storageSize;
-            candidate.score = tally != nullptr ? tally->inTransit + tally->marketWeight : 0;
+            candidate.score = GoodWeight(*stock, good, material->storageSize, *town);
             candidate.free = entry.amount - entry.reserved;
             candidate.kind = m;
-            candidates.push_back(candidate);
+            candidates.Add(candidate);
             break;
         }
     }
-    if (candidates.size() >= 2)
+    if (candidates.GetCount() >= 2)
     {
-        Collection::Sort(candidates.data(), static_cast<int32_t>(candidates.size()),
-                         [](const MarketCandidate& a, const MarketCandidate& b) { return a.score < b.score; });
+        Collection::Sort(&candidates[0], candidates.GetCount(),
+                         [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
     }
 
     // The load: within the vendor's room and each kind's shortfall.
-    Collection::Array<LoadItem> load;
-    for (const MarketCandidate& candidate : candidates)
+    Collection::Array<LoadItem>& load = plannedLoad;
+    load.SetCount(0);
+    for (int32_t c = 0; c < candidates.GetCount(); ++c)
     {
-        MarketKindTally& kind = kinds[candidate.kind];
+        const Candidate& candidate = candidates[c];
+        KindTally& kind = kinds[candidate.kind];
         const int32_t n = std::min({candidate.free, room / candidate.size, kind.deficit / candidate.size});
         if (n <= 0)
             continue;
@@ -378,6 +337,35 @@ int32_t MarketWork::AssignTask(CitizenComponent* vendor)
         pickup->AddEntry(load[i].good.Get(), load[i].amount);
     AddVendor(vendor, load);
     return MarkWorker(vendor);
+}
+
+int64_t MarketWork::GoodWeight(const StorageComponent& stock, const ComponentDescription* good, int32_t size,
+                               const TownManager& town) const
+{
+    int64_t weight = 0;
+    for (int32_t e = 0; e < stock.GetEntryCount(); ++e)
+    {
+        const StorageEntry& entry = stock.GetEntry(e);
+        if (entry.good.Get() != good)
+            continue;
+        const int64_t free = entry.amount - entry.reserved;
+        weight += free * free * size;
+    }
+    for (int32_t v = 0; v < vendors.GetCount(); ++v)
+    {
+        const Collection::Array<LoadItem>& load = vendors[v].load;
+        for (int32_t i = 0; i < load.GetCount(); ++i)
+            weight += load[i].good.Get() == good ? load[i].amount : 0;
+    }
+    // Most goods of a storage are neither in the market nor brought: the town's list is searched only for the rest.
+    if (weight == 0)
+        return 0;
+    for (int32_t i = 0; i < town.GetRawMaterialTemplateCount(); ++i)
+    {
+        if (town.GetRawMaterialTemplate(i) == good)
+            return weight;
+    }
+    return 0;
 }
 
 bool MarketWork::OnTaskComplete(CitizenComponent* citizen, ComponentEntity*, int32_t)

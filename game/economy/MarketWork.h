@@ -10,6 +10,8 @@
 class CitizenComponent;
 class ComponentEntity;
 class Profession;
+class StorageComponent;
+class TownManager;
 
 // The market vendors' job: keeping the market's storage stocked with a spread of the kinds of goods its
 // MarketDescription names. Offered a vendor, it weighs each kind by what the market holds and what vendors are
@@ -77,7 +79,40 @@ public:
     Collection::Array<Vendor> vendors;
 
 private:
+    // One supply kind's standing, in storage units: what the market holds unpromised, what its vendors bring.
+    struct KindTally
+    {
+        uint32_t mask = 0;
+        float target = 0.0f;
+        int32_t inMarket = 0;
+        int32_t inTransit = 0;
+        float level = 0.0f;
+        float ratio = 0.0f;
+        int32_t available = 0;
+        int32_t deficit = 0;
+    };
+
+    // A good of the chosen storage that may be brought: the kind it serves (an index into the sorted kinds).
+    struct Candidate
+    {
+        ComponentDescription* good = nullptr;
+        int32_t size = 0;
+        int64_t score = 0;
+        int32_t free = 0;
+        int32_t kind = 0;
+    };
+
     // Appends the vendor with its load unless it is listed.
     void AddVendor(CitizenComponent* citizen, const Collection::Array<LoadItem>& load);
     void Forget(CitizenComponent* citizen);
+    // How much of the good the market holds and vendors bring: the square of each unpromised amount in the market
+    // times the unit size (summed in 64 bits, as the square of a large stock overflows 32), plus the units vendors
+    // bring; 0 for a good the town does not know.
+    int64_t GoodWeight(const StorageComponent& stock, const ComponentDescription* good, int32_t size,
+                       const TownManager& town) const;
+
+    // One offer's working records, kept from offer to offer so that their room is reused; not stored.
+    Collection::Array<KindTally> kindTallies;
+    Collection::Array<Candidate> candidates;
+    Collection::Array<LoadItem> plannedLoad;
 };
