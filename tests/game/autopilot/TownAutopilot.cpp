@@ -101,6 +101,8 @@ namespace
     constexpr size_t AutopilotEmitterHandleAt = 4;
     // The bytes shown on each side of a first difference.
     constexpr size_t AutopilotShownBytes = 8;
+    // The unexplained changes a class keeps, and the places each names.
+    constexpr size_t AutopilotUnexplainedNotes = 4;
 
     uint32_t AutopilotWord(const std::vector<uint8_t>& bytes, size_t at)
     {
@@ -252,9 +254,10 @@ bool TownAutopilot::StartAutopilot(const std::string& planText, int32_t mapSize)
     hired.assign(steps.size(), 0);
     TakeRegister();
     lost.assign(TownManager::ResourceClassCount, 0);
+    unexplained.assign(TownManager::ResourceClassCount, {});
     heldAtStart = GoodsHeld();
     bookedAtStart = GoodsBooked();
-    heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
+    heldBefore = ScanGoods(&expiringPiles, &damagedBuildings, &holdingsBefore);
     bookedBefore = ProducedLessUsed();
     carriers = LookAtCarriers();
     pileTiles = LookAtPiles();
@@ -1074,11 +1077,15 @@ std::vector<std::string> TownAutopilot::Check() const
     const std::vector<int32_t> booked = GoodsBooked();
     for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
     {
-        if (held[c] - heldAtStart[c] != booked[c] - bookedAtStart[c])
-            broken.push_back("class " + std::to_string(c) + " holds " + std::to_string(held[c] - heldAtStart[c]) +
-                             " units more than at the start, its books explain " +
-                             std::to_string(booked[c] - bookedAtStart[c]) + " (" + std::to_string(lost[c]) +
-                             " lost)");
+        if (held[c] - heldAtStart[c] == booked[c] - bookedAtStart[c])
+            continue;
+        std::string notes;
+        for (const std::string& note : unexplained[c])
+            notes += "; " + note;
+        broken.push_back("class " + std::to_string(c) + " holds " + std::to_string(held[c] - heldAtStart[c]) +
+                         " units more than at the start, its books explain " +
+                         std::to_string(booked[c] - bookedAtStart[c]) + " (" + std::to_string(lost[c]) + " lost)" +
+                         notes);
     }
     std::set<const ComponentEntity*> entities;
     std::set<const Component*> places;
@@ -1127,51 +1134,63 @@ std::vector<std::string> TownAutopilot::Check() const
 
 std::vector<int32_t> TownAutopilot::GoodsHeld() const
 {
-    return ScanGoods(nullptr, nullptr);
+    return ScanGoods(nullptr, nullptr, nullptr);
 }
 
 std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* expiring,
-                                              std::set<const ComponentEntity*>* damaged) const
+                                              std::set<const ComponentEntity*>* damaged, Holdings* holdings) const
 {
-    // A pile older than this goes within the next second unless somebody takes it: its age grows when its update
-    // group visits it, every so many sub-steps as the group has entities for its quota, so it may leap by that much.
-    const EntityManager& manager = *loop->entityManager;
-    auto expiryOf = [&manager](const ComponentEntity* pile) {
-        const int32_t group = pile->componentDescription->updateGroup;
-        float visit = 0.0f;
-        if (group >= 0 && group < ComponentDescription::UpdateGroupCount && manager.GetQuota(group) > 0)
-            visit = std::ceil(static_cast<float>(manager.GetGroupSize(group)) /
-                              static_cast<float>(manager.GetQuota(group))) *
-                    SubStep;
-        return System::Time(AutopilotPileYears * AutopilotYearLength - 1.0f - visit);
-    };
+    // A pile goes at the first visit of its update group after it has lain its year, the visit adding the time since
+    // the entity's last tick to its age: one that would be older than that a second from now may go within the next
+    // second unless somebody takes it.
+    const System::Time now = loop->entityManager->GetTime();
+    const System::Time life(AutopilotPileYears * AutopilotYearLength);
+    const System::Time second(1.0f);
     std::vector<int32_t> held(TownManager::ResourceClassCount, 0);
-    auto add = [&held](const ComponentDescription* good, int32_t units) {
+    Holding* holder = nullptr;
+    auto add = [&held, &holder](const ComponentDescription* good, int32_t units) {
         const int32_t resourceClass = GetResourceClass(good);
-        if (resourceClass >= 0 && resourceClass < TownManager::ResourceClassCount)
-            held[resourceClass] += units;
+        if (resourceClass < 0 || resourceClass >= TownManager::ResourceClassCount)
+            return;
+        held[resourceClass] += units;
+        if (holder != nullptr)
+            holder->units[resourceClass] += units;
     };
     if (expiring != nullptr)
         expiring->clear();
     if (damaged != nullptr)
         damaged->clear();
+    if (holdings != nullptr)
+        holdings->clear();
     for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
     {
         ComponentEntity* entity = loop->entityManager->GetEntity(i);
         if (entity == nullptr || entity->IsRemoved())
             continue;
-        if (const StorageComponent* stock = entity->GetComponent<StorageComponent>())
+        const StorageComponent* stock = entity->GetComponent<StorageComponent>();
+        const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>();
+        holder = nullptr;
+        if (holdings != nullptr && (stock != nullptr || pile != nullptr))
+        {
+            holder = &(*holdings)[entity];
+            holder->kind = entity->componentDescription.Get();
+            holder->tile = EventLog::GetEventTile(entity);
+            holder->units.assign(TownManager::ResourceClassCount, 0);
+        }
+        if (stock != nullptr)
         {
             for (int32_t e = 0; e < stock->GetEntryCount(); ++e)
                 add(stock->GetEntry(e).good.Get(), stock->GetEntry(e).amount);
             const StateMachine* machine = damaged != nullptr ? StateMachineComponent::MachineOf(entity) : nullptr;
-            if (machine != nullptr && machine->GetState() == DestroyComponent::StateDamaged)
+            // A tornado makes a building a ruin within the second that empties its stock.
+            const int32_t state = machine != nullptr ? machine->GetState() : StateMachine::NoState;
+            if (state == DestroyComponent::StateDamaged || state == DestroyComponent::StateRuin)
                 damaged->insert(entity);
         }
-        if (const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>())
+        if (pile != nullptr)
         {
             add(entity->componentDescription.Get(), pile->amount);
-            if (expiring != nullptr && pile->age >= expiryOf(entity))
+            if (expiring != nullptr && pile->age + (now - entity->lastTick) + second > life)
                 expiring->insert(entity);
         }
     }
@@ -1240,7 +1259,8 @@ void TownAutopilot::BookLosses()
 {
     std::set<const ComponentEntity*> expiring;
     std::set<const ComponentEntity*> damaged;
-    const std::vector<int32_t> held = ScanGoods(&expiring, &damaged);
+    Holdings holdings;
+    const std::vector<int32_t> held = ScanGoods(&expiring, &damaged, &holdings);
     const std::vector<int32_t> booked = ProducedLessUsed();
     // A pile about to go that went, a building damaged since or a citizen gone.
     bool losing = false;
@@ -1273,19 +1293,61 @@ void TownAutopilot::BookLosses()
     for (const auto& [pile, tile] : pileTiles)
         losing = losing || (piles.count(pile) == 0 && LosesWhatIsPutDown(tile));
     pileTiles.swap(piles);
-    if (losing)
+    for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
     {
-        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
-        {
-            const int32_t unexplained = (held[c] - heldBefore[c]) - (booked[c] - bookedBefore[c]);
-            if (unexplained < 0)
-                lost[c] -= unexplained;
-        }
+        const int32_t units = (held[c] - heldBefore[c]) - (booked[c] - bookedBefore[c]);
+        if (losing && units < 0)
+            lost[c] -= units;
+        else if (!losing && units != 0 && unexplained[c].size() < AutopilotUnexplainedNotes)
+            unexplained[c].push_back(DescribeUnexplained(c, units, holdings));
     }
     heldBefore = held;
     bookedBefore = booked;
     expiringPiles.swap(expiring);
     damagedBuildings.swap(damaged);
+    holdingsBefore.swap(holdings);
+}
+
+std::string TownAutopilot::DescribeUnexplained(int32_t resourceClass, int32_t units, const Holdings& holdings) const
+{
+    std::string note = std::to_string(units) + " unexplained in second " +
+                       std::to_string(static_cast<int64_t>(playedSeconds)) + " (year " +
+                       std::to_string(loop->calendar->GetYear()) + ", month " +
+                       std::to_string(loop->calendar->GetMonth()) + "):";
+    struct Change
+    {
+        bool gone;
+        int32_t units;
+        const Holding* place;
+        int32_t before;
+    };
+    std::vector<Change> changes;
+    for (const Holdings* in : {&holdingsBefore, &holdings})
+    {
+        for (const auto& [entity, place] : *in)
+        {
+            const auto before = holdingsBefore.find(entity);
+            const auto now = holdings.find(entity);
+            if (in == &holdings && before != holdingsBefore.end())
+                continue;
+            const int32_t was = before != holdingsBefore.end() ? before->second.units[resourceClass] : 0;
+            const int32_t is = now != holdings.end() ? now->second.units[resourceClass] : 0;
+            if (units < 0 ? is < was : is > was)
+                changes.push_back(Change{now == holdings.end(), is - was, &place, was});
+        }
+    }
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.gone != b.gone ? a.gone : std::abs(a.units) > std::abs(b.units);
+    });
+    for (size_t i = 0; i < changes.size() && i < AutopilotUnexplainedNotes; ++i)
+    {
+        const Change& change = changes[i];
+        const ComponentDescription* kind = change.place->kind;
+        note += " " + (kind != nullptr ? AutopilotNarrow(kind->GetPath().Get()) : std::string("?")) + " at tile " +
+                std::to_string(change.place->tile) + (change.gone ? " gone" : "") + " " +
+                std::to_string(change.before) + " to " + std::to_string(change.before + change.units) + ";";
+    }
+    return note;
 }
 
 void TownAutopilot::SeedUnsaved()
@@ -1346,7 +1408,7 @@ void TownAutopilot::Restore(const std::vector<uint8_t>& bytes)
         herd.looked = false;
         herd.yearsLeft.clear();
     }
-    heldBefore = ScanGoods(&expiringPiles, &damagedBuildings);
+    heldBefore = ScanGoods(&expiringPiles, &damagedBuildings, &holdingsBefore);
     bookedBefore = ProducedLessUsed();
     carriers = LookAtCarriers();
     pileTiles = LookAtPiles();

@@ -201,14 +201,15 @@ struct TownAutopilot : TownScenario
     int32_t nomadsSettled = 0;
     // The game time the player has played.
     float playedSeconds = 0.0f;
-    // The units of each class lost as the Parts lose goods: a pile nobody collected within its year goes, a damaged
+    // The units of each class lost as the game loses goods: a pile nobody collected within its year goes, a damaged
     // building's stock is lost, a citizen who dies takes what it carries along, goods a citizen puts down where no
-    // tile near it takes a pile are gone. A second in which such a pile went, a building was damaged, a citizen left
-    // the register, a citizen who stood where no pile can lie, at the end of the last second or of this one, put
-    // goods down or a pile went from where none can be put down (taken up and put down again within the second)
-    // books the units that vanished unexplained during it as lost; an unexplained change in any other second stays
-    // for Check to name.
+    // tile near it takes a pile are gone. A second in which such a pile went, a building was damaged or ruined, a
+    // citizen left the register, a citizen who stood where no pile can lie, at the end of the last second or of this
+    // one, put goods down or a pile went from where none can be put down (taken up and put down again within the
+    // second) books the units that vanished unexplained during it as lost; an unexplained change in any other second
+    // stays for Check to name, with the moment and the places whose units changed (the first few of each class).
     std::vector<int32_t> lost;
+    std::vector<std::vector<std::string>> unexplained;
     int32_t leaversBooked = 0;
     // What a citizen carried of each class at the end of the last second, and the tile it stood on.
     struct Carrier
@@ -220,11 +221,20 @@ struct TownAutopilot : TownScenario
     // The piles at the end of the last second by their tiles.
     std::map<const ComponentEntity*, int32_t> pileTiles;
     // The goods held and booked (before losses) at the end of the last second, the piles about to go then and the
-    // buildings damaged then.
+    // buildings damaged or ruined then.
     std::vector<int32_t> heldBefore;
     std::vector<int32_t> bookedBefore;
     std::set<const ComponentEntity*> expiringPiles;
     std::set<const ComponentEntity*> damagedBuildings;
+    // The units of each class every storage and pile held at the end of the last second, with its kind and tile.
+    struct Holding
+    {
+        const ComponentDescription* kind = nullptr;
+        int32_t tile = -1;
+        std::vector<int32_t> units;
+    };
+    using Holdings = std::map<const ComponentEntity*, Holding>;
+    Holdings holdingsBefore;
     // The goods held and booked at the start.
     std::vector<int32_t> heldAtStart;
     std::vector<int32_t> bookedAtStart;
@@ -291,9 +301,13 @@ private:
     int32_t OperatingPosts() const;
     // Books the losses of the second that has just been played (see lost) and notes what may be lost in the next.
     void BookLosses();
-    // The goods held as GoodsHeld counts them, with the piles about to go and the damaged buildings.
-    std::vector<int32_t> ScanGoods(std::set<const ComponentEntity*>* expiring,
-                                   std::set<const ComponentEntity*>* damaged) const;
+    // The goods held as GoodsHeld counts them, with the piles about to go, the damaged buildings and what each
+    // storage and pile holds.
+    std::vector<int32_t> ScanGoods(std::set<const ComponentEntity*>* expiring, std::set<const ComponentEntity*>* damaged,
+                                   Holdings* holdings) const;
+    // The moment and the storages and piles whose units of the class changed most in the direction of the
+    // unexplained units since the last second, those gone first.
+    std::string DescribeUnexplained(int32_t resourceClass, int32_t units, const Holdings& holdings) const;
     // Produced less used since the start.
     std::vector<int32_t> ProducedLessUsed() const;
     // What every citizen carries and where it stands, where every pile lies; whether goods put down on the tile are

@@ -13,8 +13,10 @@
 #include "citizen/RawMaterialActions.h"
 #include "citizen/TaskPlan.h"
 #include "economy/CropFieldComponent.h"
+#include "economy/DestroyComponent.h"
 #include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
+#include "economy/StorageComponent.h"
 #include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
 #include "entity/ComponentEntity.h"
@@ -427,6 +429,30 @@ TEST_F(TownAutopilot, GoodsPutDownWhereNoPileCanLieAreBookedAsLostAndOthersThatV
     const std::vector<std::string> broken = Check();
     ASSERT_EQ(1u, broken.size()) << AutopilotJoin(broken);
     EXPECT_EQ(0u, broken.front().find("class " + std::to_string(food) + " ")) << broken.front();
+    // The moment and the hands the units left are named.
+    EXPECT_NE(std::string::npos, broken.front().find("-" + std::to_string(AutopilotCatch) + " unexplained in second "))
+        << broken.front();
+    EXPECT_NE(std::string::npos, broken.front().find("Citizen.rsc")) << broken.front();
+}
+
+TEST_F(TownAutopilot, AStockATornadoRuinsIsBookedAsLost)
+{
+    X64_ONLY(X64Only::SameGame);
+    ASSERT_TRUE(StartAutopilot(""));
+    const int32_t food = GetResourceClass(Good(L"fish").Get());
+    // A tornado makes the stocked yard a ruin at once, within the second that empties it.
+    int32_t stocked = 0;
+    const StorageComponent& stock = *Yard()->GetComponent<StorageComponent>();
+    for (int32_t e = 0; e < stock.GetEntryCount(); ++e)
+        stocked += GetResourceClass(stock.GetEntry(e).good.Get()) == food ? stock.GetEntry(e).amount : 0;
+    ASSERT_GT(stocked, 0);
+    DestroyComponent& destroy = *Yard()->GetComponent<DestroyComponent>();
+    ASSERT_TRUE(destroy.BeginDamage(System::Time()));
+    destroy.SetRuined();
+    ASSERT_TRUE(destroy.IsRuin());
+    Play(1.0f);
+    EXPECT_GE(lost[food], stocked);
+    EXPECT_TRUE(Check().empty()) << AutopilotJoin(Check());
 }
 
 TEST_F(TownAutopilot, TheScriptedTownsFirstMonthKeepsItsRules)
