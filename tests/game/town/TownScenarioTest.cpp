@@ -49,12 +49,7 @@ TEST_F(TownScenario, TheHungryEatTheToollessFetchToolsAndTheLogsReachTheYard)
     ASSERT_NE(nullptr, Yard());
     const Object::ExternalPtr<ComponentDescription> logs = Good(L"logs");
     ASSERT_FALSE(logs.IsNull());
-    // The start's stone taken out of the yard, which leaves it room for the extra food.
-    StorageComponent* yardStock = Yard()->GetComponent<StorageComponent>();
-    ASSERT_NE(nullptr, yardStock);
-    const Object::ExternalPtr<ComponentDescription> stone = Good(L"stone");
-    ASSERT_FALSE(stone.IsNull());
-    yardStock->RemoveAmount(stone.Get(), yardStock->GetAmount(stone.Get()));
+    ClearFromYard(L"stone");
     EXPECT_EQ(ExtraFood, AddGoods(RawMaterialDescription::FlagFood, ExtraFood));
 
     std::vector<CitizenComponent*> hungry, toolless, carriers;
