@@ -9,7 +9,7 @@
   <MapGenerator nameTable=":texts" nameKey="name" descriptionKey="description" startRadius="8" familyScatter="2"
                 citizenTemplate="Game/Citizen/Citizen.rsc" knownCountA="1" knownCountB="1"
                 animalKindCount="1" animalsPerKind="4" animalOffsetX="-4" animalOffsetY="4" animalScatter="2"
-                goods1024="60" goods2048="40" goods4096="20" goods512="30" goods32="100" goods64="20" goods16384="20"
+                goods1024="120" goods2048="80" goods4096="20" goods512="30" goods32="60" goods64="30" goods16384="20"
                 riverEmitterTemplate="Environment/Sounds.rsc:river" riverEmitterSpacing="6"
                 ambientAreaTemplate="Environment/Sounds.rsc:landscape" ambientAreaSize="16"
                 globalEmitterTemplate="Environment/Sounds.rsc:birds" globalEmitterHeight="20">

@@ -765,6 +765,8 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
     const char* named = std::getenv("SOAK_YEARS");
     const int32_t years = named != nullptr && std::atoi(named) > 0 ? std::atoi(named) : AutopilotSoakYears;
     ASSERT_TRUE(StartAutopilot(ReadText(RepositoryFolder() + YearsPlanFile), YearsMapSize));
+    const size_t founders = Citizens().size();
+    std::printf("start: %d citizens\n", static_cast<int>(founders));
     const int32_t midYear = years >= AutopilotSoakMidYear * 2 ? AutopilotSoakMidYear : years / 2;
     std::vector<uint8_t> firstSave;
     int32_t firstHeap = 0;
@@ -783,6 +785,9 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         const int32_t foodMade = UnitsProduced(TownManager::ClassFood);
         const int32_t foodEaten = FoodEaten();
         const int32_t woodMade = UnitsProduced(TownManager::ClassWood);
+        std::vector<int32_t> madeBefore;
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+            madeBefore.push_back(UnitsProduced(c));
         const auto started = std::chrono::steady_clock::now();
         Play(AutopilotYearSeconds);
         const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -811,11 +816,14 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         for (size_t cause = 0; cause < deathsByCause.size(); ++cause)
             std::printf(" %s %d", AutopilotDeathCauses[cause], deathsByCause[cause]);
         std::printf("\n");
-        // What the town holds of each class and who does what.
+        // What the town holds of each class, what it made of each this year and who does what.
         const std::vector<int32_t> held = GoodsHeld();
         std::printf("  held:");
         for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
             std::printf(" %d", held[c]);
+        std::printf("; made:");
+        for (int32_t c = 0; c < TownManager::ResourceClassCount; ++c)
+            std::printf(" %d", UnitsProduced(c) - madeBefore[c]);
         std::map<std::wstring, int32_t> trades;
         for (const CitizenComponent* citizen : Citizens())
             ++trades[citizen->Profession.IsNull() ? std::wstring(L"none") : citizen->Profession->name.Get()];
@@ -852,6 +860,7 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         }
     }
     EXPECT_GT(births, 0) << "the town did not grow from births";
+    EXPECT_GT(Citizens().size(), founders) << "the town has no more citizens than it began with";
     if (years >= AutopilotSaplingYears)
     {
         EXPECT_GT(saplingsFelled, 0) << "no tree the foresters planted grew up and was felled";

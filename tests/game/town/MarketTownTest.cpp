@@ -151,7 +151,8 @@ TEST_F(MarketTown, VendorsStockTheMarketFromTheYardAndAHomeBesideItDrawsItsFoodF
         adults[i]->SetProfession(place.GetProfession(), market);
     ASSERT_EQ(2, place.GetWorkerCount());
 
-    // Food and fuel in the yard: the vendors bring them in.
+    // Food and fuel in the yard, in the room of the start's stone: the vendors bring them in.
+    ClearFromYard(L"stone");
     EXPECT_EQ(MarketTownFood, AddGoods(RawMaterialDescription::FlagFood, MarketTownFood));
     EXPECT_GT(AddGoods(RawMaterialDescription::FlagFuel, MarketTownFuel), 0);
     bool negative = false;

@@ -170,6 +170,14 @@ int32_t TownScenario::AddGoods(uint32_t mask, int32_t units)
     return loop->townManager->DistributeResources(mask, units);
 }
 
+void TownScenario::ClearFromYard(const wchar_t* good)
+{
+    StorageComponent* stock = Yard()->GetComponent<StorageComponent>();
+    const Object::ExternalPtr<ComponentDescription> kind = Good(good);
+    ASSERT_TRUE(stock != nullptr && !kind.IsNull());
+    stock->RemoveAmount(kind.Get(), stock->GetAmount(kind.Get()));
+}
+
 int32_t TownScenario::FoodEaten() const
 {
     return UnitsUsed(TownManager::ClassFood);

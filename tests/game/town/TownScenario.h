@@ -58,6 +58,8 @@ struct TownScenario : ShippedDataGameLoop
     int32_t YardUnits(uint32_t mask) const;
     // Units of the goods of the mask put into the town's storage locations as a new game's start goods are.
     int32_t AddGoods(uint32_t mask, int32_t units);
+    // Takes every unit of the good out of the yard (room for what a scenario adds on top of the start goods).
+    void ClearFromYard(const wchar_t* good);
     // The entries of the type (EventLog::EventOutbreak) in the game's event log.
     int32_t CountEvents(int32_t type) const;
     // The units of the goods whose flags share a bit with the mask (by default every good) reserved in every storage of

@@ -21,7 +21,7 @@ namespace
     // Game time the town runs: 18,000 sub-steps.
     constexpr float RunSeconds = 300.0f;
     // Two citizens hungry past the threshold, three without tools, two carrying logs; the yard gets food for both of
-    // the hungry on top of the start goods.
+    // the hungry on top of the start goods, in the room of the start's stone.
     constexpr int32_t HungryCount = 2;
     constexpr int32_t ToollessCount = 3;
     constexpr int32_t CarrierCount = 2;
@@ -49,6 +49,7 @@ TEST_F(TownScenario, TheHungryEatTheToollessFetchToolsAndTheLogsReachTheYard)
     ASSERT_NE(nullptr, Yard());
     const Object::ExternalPtr<ComponentDescription> logs = Good(L"logs");
     ASSERT_FALSE(logs.IsNull());
+    ClearFromYard(L"stone");
     EXPECT_EQ(ExtraFood, AddGoods(RawMaterialDescription::FlagFood, ExtraFood));
 
     std::vector<CitizenComponent*> hungry, toolless, carriers;
