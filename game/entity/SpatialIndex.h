@@ -38,13 +38,16 @@ public:
     // The end of no list: an empty cell's head, a free item's neighbours.
     static constexpr int32_t NoItem = Utility::QuadtreeCells::NoItem;
 
-    // One handle's entry; a free handle has no character and no cell.
+    // One handle's entry; a free handle has no character and no cell. The queries read the character's position
+    // through position (the character's GetPositionSource, taken again at every update; null: the origin) without
+    // going through the character.
     struct Item
     {
         CharacterComponent* character;
         int32_t next;  // in the cell's circular list
         int32_t prev;
         int32_t cell;  // NoCell when not placed
+        const Math::Vector3* position;
     };
 
     // Every cell empty, no items.
@@ -102,8 +105,8 @@ private:
     {
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
-    // The walk shared by both queries: visit(character) for every registered character in a cell whose loose box
-    // meets the search box, in the walk's order.
+    // The walk shared by both queries: visit(item) for every registered item in a cell whose loose box meets the
+    // search box, in the walk's order.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 
