@@ -5,6 +5,7 @@
 #include "world/terrain/Terrain.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 #include <limits>
 
 namespace
@@ -143,12 +144,15 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
         const int32_t head = cells.GetHead(node.cell);
         if (head != NoItem)
         {
+            // The positions lie with the characters' models, away from the items: the next one is fetched while
+            // this one is looked at.
             int32_t at = head;
             do
             {
                 const Item& item = items[at];
-                visit(item);
                 at = item.next;
+                _mm_prefetch(reinterpret_cast<const char*>(items[at].position), _MM_HINT_T0);
+                visit(item);
             } while (at != head);
         }
         if (node.level + 1 >= LevelCount)
