@@ -218,7 +218,7 @@ namespace
             RecordFormat(this->_owner, L"%s::Create(%d, %s, %s)", _name, bytes, Text(dynamic), Text(data));
             this->_owner->_size = bytes;
             this->_owner->_dynamic = dynamic;
-            if (!Succeeds(Operation(L"Create").Get()))
+            if (!OperationSucceeds(L"Create"))
                 return false;
             _memory.Make(bytes, data);
             return true;
@@ -226,14 +226,14 @@ namespace
         bool Set(int32_t bytes, int32_t byteOffset, void* data) override
         {
             RecordFormat(this->_owner, L"%s::Set(%d, %d, %s)", _name, bytes, byteOffset, Text(data));
-            return Succeeds(Operation(L"Set").Get()) && _memory.Set(bytes, byteOffset, data);
+            return OperationSucceeds(L"Set") && _memory.Set(bytes, byteOffset, data);
         }
         void* Lock(int32_t bytes, int32_t& byteOffset) override
         {
             RecordFormat(this->_owner, L"%s::Lock(%d)", _name, bytes);
-            return Succeeds(Operation(L"Lock").Get()) ? _memory.Lock(bytes, byteOffset) : nullptr;
+            return OperationSucceeds(L"Lock") ? _memory.Lock(bytes, byteOffset) : nullptr;
         }
-        void Unlock() override { Record(this->_owner, Operation(L"Unlock()")); }
+        void Unlock() override { RecordFormat(this->_owner, L"%s::Unlock()", _name); }
         void Serialize(IO::Serializer& serializer) override
         {
             RecordFormat(this->_owner, L"%s::Serialize(%s)", _name, Direction(serializer));
@@ -248,7 +248,13 @@ namespace
         }
 
     protected:
-        String Operation(const wchar_t* operation) const { return String::Format(L"%s::%s", _name, operation); }
+        // Succeeds for the buffer's operation, its name made only when the tests chose results.
+        bool OperationSucceeds(const wchar_t* operation) const
+        {
+            const Recording::State* state = GetState();
+            return state == nullptr || state->results.GetCount() == 0 ||
+                   Succeeds(String::Format(L"%s::%s", _name, operation).Get());
+        }
 
         const wchar_t* _name;
 
