@@ -68,8 +68,8 @@ public:
     // cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
     int32_t UpdateItem(int32_t handle);
 
-    // Both queries look at the characters of every cell whose loose box (the cell widened by its side all round, over
-    // the heights of any ground) meets the box of the half extent around the position, and take those whose
+    // Both queries look at the characters of the cells that can hold one within the box of the half extent around
+    // the position (the search box must reach the heights of the ground), and take those whose
     // squared 3-D distance from the position is below the half extent's x squared and, for a type id other than 0,
     // whose entity has a component of exactly that type. Callers pass equal x and y (and z equal or 0): for
     // characters inside the world that is every one closer than the half extent.
@@ -105,8 +105,9 @@ private:
     {
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
-    // The walk shared by both queries: visit(item) for every registered item in a cell whose loose box meets the
-    // search box, in the walk's order.
+    // The walk shared by both queries: visit(item) for every registered item of the cells whose own square (widened
+    // for rounding, opened past the world's border) meets the search box, in the walk's order: every item whose
+    // position can lie within the search box, as positions lie in their items' cells.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 
