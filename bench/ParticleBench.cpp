@@ -1,8 +1,8 @@
 // Particle drawing: 500 instances of a system instanced over 4 shared states against 500 instances of the same
 // system not instanced (each with a state of its own), with full pools (goal: ratio at least 10). Each round is one
 // frame: one update of every instance, then the frame's collection (every instance adds its items to a main-view draw
-// group, which is sorted) and drawing (the group's items through the recording plug-in). The draws per frame of each
-// are given in the measure.
+// group, which is sorted) and drawing (the group's items through the recording plug-in, its log off for the goal and
+// on as measured before). The draws per frame of each are given in the measure.
 //
 // Items sort far to near before they batch, so instances batch only where they stand at one distance from the
 // camera: the effects stand on the 108 whole-unit points of a circle around the camera (every squared distance
@@ -164,16 +164,21 @@ int RunBenchmark(int, char**)
         Effects separate(own, at);
         instanced.Frame(*context);
         separate.Frame(*context);
-        char measure[160];
-        snprintf(measure, sizeof(measure),
-                 "%d effects over %d shared states %s, %d draws/frame against %d (goal: ratio at least 10)",
-                 InstanceCount, SharedStates,
-                 circle ? "at one distance from the camera" : "scattered (depth order splits)", instanced.Draws(),
-                 separate.Draws());
-        Bench::Comparison(measure, Bench::Unit::Milliseconds())
-            .Engine([&] { return instanced.Frame(*context); })
-            .Reference("with states of their own", [&] { return separate.Frame(*context); })
-            .Run(Rounds);
+        // The goal is measured with the recording plug-in's log off (it formats a line for every call), the
+        // plug-in doing the rest of its work; the logged frames follow as measured before.
+        for (bool logged : {false, true})
+        {
+            char measure[200];
+            snprintf(measure, sizeof(measure), "%d effects over %d shared states %s, %d draws/frame against %d%s",
+                     InstanceCount, SharedStates,
+                     circle ? "at one distance from the camera" : "scattered (depth order splits)", instanced.Draws(),
+                     separate.Draws(), logged ? ", plug-in calls logged" : ", not logged (goal: ratio at least 10)");
+            Recording::LogCalls(logged);
+            Bench::Comparison(measure, Bench::Unit::Milliseconds())
+                .Engine([&] { return instanced.Frame(*context); })
+                .Reference("with states of their own", [&] { return separate.Frame(*context); })
+                .Run(Rounds);
+        }
     }
     Recording::Clear();
     return 0;

@@ -1,8 +1,8 @@
 // The status icons' cost per step: the per-step Update of 1,000 entities showing two icons each (option check,
 // opacity, anchor above the model) and the Draw of their icons through the recording plug-in (each geometry's item
 // collected, then drawn as one dynamic indexed draw each), against the 1/60 s step (goal: ratio at least 10, the
-// icons within a tenth of the step); then the updates alone and the collection of the items alone against the same
-// step, the shares of the component and its geometry.
+// icons within a tenth of the step), with the plug-in's log off and then on; then the updates alone and the
+// collection of the items alone against the same step, the shares of the component and its geometry.
 #include "BenchComparison.h"
 #include "BenchMaterials.h"
 
@@ -204,11 +204,23 @@ int RunBenchmark(int, char**)
     {
         IconStep step(kind);
         step.Step(*context);
+        const int32_t calls = Recording::Count();
+        // The recording plug-in logs every call it gets as a formatted line (nine per icon draw), which takes more
+        // of a step than the icons and the renderer do: the goal is measured with the log off, the plug-in doing
+        // the rest of its work (reserving, binding, counting); the logged step follows as measured before.
         char measure[200];
         snprintf(measure, sizeof(measure),
                  "status icons Update and Draw, %d entities with 2 icons (%d in the scene), %d draws and %d plug-in "
-                 "calls/step (goal: ratio at least 10)",
-                 EntityCount, step.InScene(), step.Draws(), Recording::Count());
+                 "calls/step, not logged (goal: ratio at least 10)",
+                 EntityCount, step.InScene(), step.Draws(), calls);
+        Recording::LogCalls(false);
+        Bench::Comparison(measure, Bench::Unit::Milliseconds())
+            .Engine([&] { return step.Step(*context); })
+            .Reference("one 60 Hz step", [] { return 1.0 / 60.0; })
+            .Run(Rounds);
+        Recording::LogCalls(true);
+        snprintf(measure, sizeof(measure),
+                 "status icons Update and Draw as above, the %d plug-in calls/step logged", calls);
         Bench::Comparison(measure, Bench::Unit::Milliseconds())
             .Engine([&] { return step.Step(*context); })
             .Reference("one 60 Hz step", [] { return 1.0 / 60.0; })

@@ -118,10 +118,21 @@ int RunBenchmark(int, char**)
         new Video::Context(Video::Device::Get(), DynamicVertexBytes, DynamicIndexBytes, 0, nullptr, nullptr));
     RainFrame frame(rain);
     frame.Frame(*context);
+    const int32_t calls = Recording::Count();
+    // The goal is measured with the recording plug-in's log off (it formats a line for every call), the plug-in
+    // doing the rest of its work; the logged frame follows as measured before.
     char measure[200];
     snprintf(measure, sizeof(measure),
-             "rain Update and Draw, %d particles with streaks in %d cells, %d draws/frame (goal: ratio at least 20)",
+             "rain Update and Draw, %d particles with streaks in %d cells, %d draws/frame, not logged (goal: ratio "
+             "at least 20)",
              ParticleCount, frame.Cells(), frame.Draws());
+    Recording::LogCalls(false);
+    Bench::Comparison(measure, Bench::Unit::Milliseconds())
+        .Engine([&] { return frame.Frame(*context); })
+        .Reference("one 60 Hz frame", [] { return 1.0 / 60.0; })
+        .Run(Rounds);
+    Recording::LogCalls(true);
+    snprintf(measure, sizeof(measure), "rain Update and Draw as above, the %d plug-in calls/frame logged", calls);
     Bench::Comparison(measure, Bench::Unit::Milliseconds())
         .Engine([&] { return frame.Frame(*context); })
         .Reference("one 60 Hz frame", [] { return 1.0 / 60.0; })

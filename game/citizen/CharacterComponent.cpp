@@ -225,6 +225,11 @@ Math::Vector3 CharacterComponent::GetPosition() const
     return model != nullptr ? model->transform.Offset() : Math::Vector3();
 }
 
+const Math::Vector3* CharacterComponent::GetPositionSource() const
+{
+    return model != nullptr ? &model->transform.Offset() : nullptr;
+}
+
 float CharacterComponent::GetRadius() const
 {
     return GetTuning().Radius;

@@ -83,6 +83,9 @@ public:
 
     // The model's translation; the origin without a model.
     Math::Vector3 GetPosition() const;
+    // Where GetPosition reads: the model's translation, which stays at one address while the model lives; null
+    // without a model.
+    const Math::Vector3* GetPositionSource() const;
     // The description's Radius, CharacterDescription::DefaultRadius without one.
     float GetRadius() const;
     // The description, or one of the default values when the entity's description is of another class.

@@ -2,16 +2,20 @@
 
 #include "citizen/CharacterComponent.h"
 #include "entity/ComponentEntity.h"
-#include "volume/Box.h"
 #include "world/terrain/Terrain.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
+#include <limits>
 
 namespace
 {
     // The heights of every cell's loose box: those of any ground a character stands on.
     constexpr float LooseBoxBottom = Terrain::LowestHeight;
     constexpr float LooseBoxTop = Terrain::HighestHeight;
+    constexpr int32_t ChildCount = 4;
+    // What a cell's square is widened by, in halves of its side, against rounding in the placement.
+    constexpr float CellMargin = 0.25f;
 
     // One cell on a query's walk: its centre (x, y), the half of its side, its number and level.
     struct SpatialWalkNode
@@ -29,9 +33,10 @@ namespace
                (character->entity != nullptr && character->entity->FindComponent(componentType) != nullptr);
     }
 
-    float SpatialDistanceSquared(const CharacterComponent* character, const Math::Vector3& position)
+    float SpatialDistanceSquared(const SpatialIndex::Item& item, const Math::Vector3& position)
     {
-        return (character->GetPosition() - position).LengthSquared().AsFloat();
+        const Math::Vector3 at = item.position != nullptr ? *item.position : Math::Vector3();
+        return (at - position).LengthSquared().AsFloat();
     }
 }
 
@@ -65,7 +70,7 @@ int32_t SpatialIndex::Insert(CharacterComponent* character)
         handle = items.GetCount();
         items.Add(Item());
     }
-    items[handle] = Item{character, NoItem, NoItem, NoCell};
+    items[handle] = Item{character, NoItem, NoItem, NoCell, character->GetPositionSource()};
     UpdateItem(handle);
     return handle;
 }
@@ -77,7 +82,7 @@ void SpatialIndex::Remove(int32_t handle)
         return;
     if (items[handle].cell != NoCell)
         cells.Unlink(items, &Item::prev, handle);
-    items[handle] = Item{nullptr, NoItem, NoItem, NoCell};
+    items[handle] = Item{nullptr, NoItem, NoItem, NoCell, nullptr};
     freeHandles.Add(handle);
 }
 
@@ -86,10 +91,11 @@ int32_t SpatialIndex::UpdateItem(int32_t handle)
     if (!IsInUse(handle))
         return NoCell;
     Item& item = items[handle];
+    item.position = item.character->GetPositionSource();
     // The square of the character's half size around its position, in x and y.
     const float size = item.character->GetRadius();
     const Math::Vector3 extent(size, size, 0.0f);
-    const Math::Vector3 position = item.character->GetPosition();
+    const Math::Vector3 position = item.position != nullptr ? *item.position : Math::Vector3();
     const Math::Vector3 low = position - extent;
     const Math::Vector3 high = position + extent;
     const Math::Vector3 half = (high - low) * Math::Scalar(0.5f);
@@ -109,41 +115,62 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
 {
     if (cells.IsCleared())
         return;
-    const Volume::Box search(position - halfExtent, position + halfExtent);
+    const Math::Vector3 searchLow = position - halfExtent;
+    const Math::Vector3 searchHigh = position + halfExtent;
+    const float* low = searchLow.AsFloat3();
+    const float* high = searchHigh.AsFloat3();
+    // Every cell spans the same heights: a search box outside them meets no cell.
+    if (!(LooseBoxBottom <= high[2] && low[2] <= LooseBoxTop))
+        return;
+    const float worldHalf = cells.GetWorldSize() / 2.0f;
+    constexpr float Open = std::numeric_limits<float>::infinity();
     SpatialWalkNode stack[WalkStackSize];
     int32_t top = 0;
-    stack[top++] = SpatialWalkNode{0.0f, 0.0f, cells.GetWorldSize() / 2.0f, 0, 0};
+    stack[top++] = SpatialWalkNode{0.0f, 0.0f, worldHalf, 0, 0};
     while (top > 0)
     {
         const SpatialWalkNode node = stack[--top];
-        if (cells.GetCount(node.cell) == 0)
-            continue;
-        // The cell widened by its own side all round: a character placed in it lies inside.
-        const float reach = 2.0f * node.half;
-        const Volume::Box loose(Math::Vector3(node.x - reach, node.y - reach, LooseBoxBottom),
-                                Math::Vector3(node.x + reach, node.y + reach, LooseBoxTop));
-        if (!loose.Intersect(search))
+        // The queries take characters by the distance of their positions alone, and a character's position lies
+        // in the cell it is placed in (the loose box's widening covers only its extent), or beyond the world's
+        // border for a border cell: the cell's own square, widened by a margin for rounding and opened past the
+        // border, stands for its characters and those of every cell below it.
+        const float margin = node.half * CellMargin;
+        const float left = node.x - node.half <= -worldHalf ? -Open : node.x - node.half - margin;
+        const float right = node.x + node.half >= worldHalf ? Open : node.x + node.half + margin;
+        const float bottom = node.y - node.half <= -worldHalf ? -Open : node.y - node.half - margin;
+        const float upper = node.y + node.half >= worldHalf ? Open : node.y + node.half + margin;
+        if (!(left <= high[0] && low[0] <= right && bottom <= high[1] && low[1] <= upper))
             continue;
         const int32_t head = cells.GetHead(node.cell);
         if (head != NoItem)
         {
+            // The positions lie with the characters' models, away from the items: the next one is fetched while
+            // this one is looked at.
             int32_t at = head;
             do
             {
-                visit(items[at].character);
-                at = items[at].next;
+                const Item& item = items[at];
+                at = item.next;
+                _mm_prefetch(reinterpret_cast<const char*>(items[at].position), _MM_HINT_T0);
+                visit(item);
             } while (at != head);
         }
         if (node.level + 1 >= LevelCount)
             continue;
         // Children 1 to 4 pushed in order: child 4 is looked at next.
+        // (An empty child is left off the stack: it would be popped unlooked-at.)
         const float quarter = node.half / 2.0f;
         const int32_t first = 4 * node.cell + 1;
         const int32_t level = node.level + 1;
-        stack[top++] = SpatialWalkNode{node.x - quarter, node.y - quarter, quarter, first, level};
-        stack[top++] = SpatialWalkNode{node.x + quarter, node.y - quarter, quarter, first + 1, level};
-        stack[top++] = SpatialWalkNode{node.x - quarter, node.y + quarter, quarter, first + 2, level};
-        stack[top++] = SpatialWalkNode{node.x + quarter, node.y + quarter, quarter, first + 3, level};
+        const SpatialWalkNode children[ChildCount] = {{node.x - quarter, node.y - quarter, quarter, first, level},
+                                                      {node.x + quarter, node.y - quarter, quarter, first + 1, level},
+                                                      {node.x - quarter, node.y + quarter, quarter, first + 2, level},
+                                                      {node.x + quarter, node.y + quarter, quarter, first + 3, level}};
+        for (const SpatialWalkNode& child : children)
+        {
+            if (cells.GetCount(child.cell) != 0)
+                stack[top++] = child;
+        }
     }
 }
 
@@ -153,11 +180,12 @@ CharacterComponent* SpatialIndex::FindNearest(const Math::Vector3& position, con
     const float extent = halfExtent.AsFloat3()[0];
     float best = extent * extent;
     CharacterComponent* nearest = nullptr;
-    Walk(position, halfExtent, [&](CharacterComponent* character) {
+    Walk(position, halfExtent, [&](const Item& item) {
+        CharacterComponent* character = item.character;
         if (character == excluded)
             return;
         // The cheap test first; the outcome is the same in either order.
-        const float distance = SpatialDistanceSquared(character, position);
+        const float distance = SpatialDistanceSquared(item, position);
         const bool closer =
             distance < best || (distance == best && nearest != nullptr && ComesBefore(*character, *nearest));
         if (closer && SpatialHasType(character, componentType))
@@ -175,9 +203,9 @@ void SpatialIndex::FindInRange(const Math::Vector3& position, const Math::Vector
     const float extent = halfExtent.AsFloat3()[0];
     const float limit = extent * extent;
     const int32_t first = found.GetCount();
-    Walk(position, halfExtent, [&](CharacterComponent* character) {
-        if (SpatialDistanceSquared(character, position) < limit && SpatialHasType(character, componentType))
-            found.Add(character);
+    Walk(position, halfExtent, [&](const Item& item) {
+        if (SpatialDistanceSquared(item, position) < limit && SpatialHasType(item.character, componentType))
+            found.Add(item.character);
     });
     std::sort(found.GetData() + first, found.GetData() + found.GetCount(),
               [](const CharacterComponent* a, const CharacterComponent* b) { return ComesBefore(*a, *b); });

@@ -38,13 +38,16 @@ public:
     // The end of no list: an empty cell's head, a free item's neighbours.
     static constexpr int32_t NoItem = Utility::QuadtreeCells::NoItem;
 
-    // One handle's entry; a free handle has no character and no cell.
+    // One handle's entry; a free handle has no character and no cell. The queries read the character's position
+    // through position (the character's GetPositionSource, taken again at every update; null: the origin) without
+    // going through the character.
     struct Item
     {
         CharacterComponent* character;
         int32_t next;  // in the cell's circular list
         int32_t prev;
         int32_t cell;  // NoCell when not placed
+        const Math::Vector3* position;
     };
 
     // Every cell empty, no items.
@@ -65,8 +68,8 @@ public:
     // cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
     int32_t UpdateItem(int32_t handle);
 
-    // Both queries look at the characters of every cell whose loose box (the cell widened by its side all round, over
-    // the heights of any ground) meets the box of the half extent around the position, and take those whose
+    // Both queries look at the characters of the cells that can hold one within the box of the half extent around
+    // the position (the search box must reach the heights of the ground), and take those whose
     // squared 3-D distance from the position is below the half extent's x squared and, for a type id other than 0,
     // whose entity has a component of exactly that type. Callers pass equal x and y (and z equal or 0): for
     // characters inside the world that is every one closer than the half extent.
@@ -102,8 +105,9 @@ private:
     {
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
-    // The walk shared by both queries: visit(character) for every registered character in a cell whose loose box
-    // meets the search box, in the walk's order.
+    // The walk shared by both queries: visit(item) for every registered item of the cells whose own square (widened
+    // for rounding, opened past the world's border) meets the search box, in the walk's order: every item whose
+    // position can lie within the search box, as positions lie in their items' cells.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 

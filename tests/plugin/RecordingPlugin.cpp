@@ -20,11 +20,12 @@ namespace
 {
     using System::String;
 
-    // The test program's state; null when the program keeps none (the plug-in then records nothing).
+    // The test program's state; null when the program keeps none (the plug-in then records nothing). The program's
+    // export is looked up once: the program outlives every load of the plug-in.
     Recording::State* GetState()
     {
         using StateFunc = Recording::State* (*)();
-        auto function = reinterpret_cast<StateFunc>(
+        static const StateFunc function = reinterpret_cast<StateFunc>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "RecordingPluginState")));
         return function != nullptr ? function() : nullptr;
     }
@@ -37,10 +38,31 @@ namespace
                device->GetLockOwner() == static_cast<int32_t>(GetCurrentThreadId());
     }
 
+    // The state whose log takes the calls, or null when there is none or the program has stopped logging.
+    Recording::State* LoggingState()
+    {
+        Recording::State* state = GetState();
+        return state != nullptr && state->logCalls ? state : nullptr;
+    }
+
     void Record(const void* owner, const String& text)
     {
-        if (Recording::State* state = GetState())
+        if (Recording::State* state = LoggingState())
             state->calls.Add(Recording::Call{text, owner, CallerHoldsDeviceLock()});
+    }
+
+    void Record(const void* owner, const wchar_t* text)
+    {
+        if (Recording::State* state = LoggingState())
+            state->calls.Add(Recording::Call{String(text), owner, CallerHoldsDeviceLock()});
+    }
+
+    // Record with the line formatted only when it is logged.
+    template <typename... Arguments>
+    void RecordFormat(const void* owner, const wchar_t* format, Arguments... arguments)
+    {
+        if (Recording::State* state = LoggingState())
+            state->calls.Add(Recording::Call{String::Format(format, arguments...), owner, CallerHoldsDeviceLock()});
     }
 
     // The result the tests chose for the operation, else the default.
@@ -189,33 +211,32 @@ namespace
             : DataBase(owner), _name(name), _memory(owner, lockAlignment)
         {
         }
-        ~RecordingBuffer() override { Record(this->_owner, String::Format(L"%s::~%s()", _name, _name)); }
+        ~RecordingBuffer() override { RecordFormat(this->_owner, L"%s::~%s()", _name, _name); }
 
         bool Create(int32_t bytes, bool dynamic, void* data) override
         {
-            Record(this->_owner,
-                   String::Format(L"%s::Create(%d, %s, %s)", _name, bytes, Text(dynamic), Text(data)));
+            RecordFormat(this->_owner, L"%s::Create(%d, %s, %s)", _name, bytes, Text(dynamic), Text(data));
             this->_owner->_size = bytes;
             this->_owner->_dynamic = dynamic;
-            if (!Succeeds(Operation(L"Create").Get()))
+            if (!OperationSucceeds(L"Create"))
                 return false;
             _memory.Make(bytes, data);
             return true;
         }
         bool Set(int32_t bytes, int32_t byteOffset, void* data) override
         {
-            Record(this->_owner, String::Format(L"%s::Set(%d, %d, %s)", _name, bytes, byteOffset, Text(data)));
-            return Succeeds(Operation(L"Set").Get()) && _memory.Set(bytes, byteOffset, data);
+            RecordFormat(this->_owner, L"%s::Set(%d, %d, %s)", _name, bytes, byteOffset, Text(data));
+            return OperationSucceeds(L"Set") && _memory.Set(bytes, byteOffset, data);
         }
         void* Lock(int32_t bytes, int32_t& byteOffset) override
         {
-            Record(this->_owner, String::Format(L"%s::Lock(%d)", _name, bytes));
-            return Succeeds(Operation(L"Lock").Get()) ? _memory.Lock(bytes, byteOffset) : nullptr;
+            RecordFormat(this->_owner, L"%s::Lock(%d)", _name, bytes);
+            return OperationSucceeds(L"Lock") ? _memory.Lock(bytes, byteOffset) : nullptr;
         }
-        void Unlock() override { Record(this->_owner, Operation(L"Unlock()")); }
+        void Unlock() override { RecordFormat(this->_owner, L"%s::Unlock()", _name); }
         void Serialize(IO::Serializer& serializer) override
         {
-            Record(this->_owner, String::Format(L"%s::Serialize(%s)", _name, Direction(serializer)));
+            RecordFormat(this->_owner, L"%s::Serialize(%s)", _name, Direction(serializer));
             bool dynamic = this->_owner->_dynamic;
             int32_t size = this->_owner->_size;
             _memory.Serialize(serializer, dynamic, size);
@@ -227,7 +248,13 @@ namespace
         }
 
     protected:
-        String Operation(const wchar_t* operation) const { return String::Format(L"%s::%s", _name, operation); }
+        // Succeeds for the buffer's operation, its name made only when the tests chose results.
+        bool OperationSucceeds(const wchar_t* operation) const
+        {
+            const Recording::State* state = GetState();
+            return state == nullptr || state->results.GetCount() == 0 ||
+                   Succeeds(String::Format(L"%s::%s", _name, operation).Get());
+        }
 
         const wchar_t* _name;
 
@@ -241,7 +268,7 @@ namespace
         explicit RecordingVertexBuffer(Video::VertexBuffer* owner) : RecordingBuffer(owner, L"VertexBufferData", 16) {}
         void Bind(int32_t stream, uint32_t byteOffset, uint32_t stride) override
         {
-            Record(_owner, String::Format(L"VertexBufferData::Bind(%d, %u, %u)", stream, byteOffset, stride));
+            RecordFormat(_owner, L"VertexBufferData::Bind(%d, %u, %u)", stream, byteOffset, stride);
         }
     };
 
@@ -279,8 +306,8 @@ namespace
         void Finish() override { Record(_owner, L"ContextData::Finish()"); }
         void Clear(uint32_t flags, uint32_t color, float depth, int32_t stencil) override
         {
-            Record(_owner, String::Format(L"ContextData::Clear(0x%08X, 0x%08X, %g, %d)", flags, color,
-                                          static_cast<double>(depth), stencil));
+            RecordFormat(_owner, L"ContextData::Clear(0x%08X, 0x%08X, %g, %d)", flags, color,
+                                          static_cast<double>(depth), stencil);
             Video::Context& context = *_owner;
             if (context._dirtyFlags & Video::Context::DirtyRenderTarget)
                 BindRenderTarget();
@@ -310,30 +337,30 @@ namespace
         }
         void BindTextureNone(int32_t sampler) override
         {
-            Record(_owner, String::Format(L"ContextData::BindTextureNone(%d)", sampler));
+            RecordFormat(_owner, L"ContextData::BindTextureNone(%d)", sampler);
         }
         void BindIndexNone() override { Record(_owner, L"ContextData::BindIndexNone()"); }
         void BindVertexNone(int32_t stream) override
         {
-            Record(_owner, String::Format(L"ContextData::BindVertexNone(%d)", stream));
+            RecordFormat(_owner, L"ContextData::BindVertexNone(%d)", stream);
         }
         void DrawIndexed(Video::PrimitiveType type, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
                          int32_t indexCount, int32_t instanceCount) override
         {
-            Record(_owner, String::Format(L"ContextData::DrawIndexed(%d, %d, %d, %d, %d, %d)", static_cast<int>(type),
-                                          baseVertex, vertexCount, startIndex, indexCount, instanceCount));
+            RecordFormat(_owner, L"ContextData::DrawIndexed(%d, %d, %d, %d, %d, %d)", static_cast<int>(type),
+                                          baseVertex, vertexCount, startIndex, indexCount, instanceCount);
             _owner->BindResources();
             Count(instanceCount * (indexCount / 3), vertexCount * instanceCount, instanceCount);
         }
         int32_t GetMaxDynamicInstances(int32_t vertexCount, int32_t vertexStride, int32_t indexCount) override
         {
-            Record(_owner, String::Format(L"ContextData::GetMaxDynamicInstances(%d, %d, %d)", vertexCount,
-                                          vertexStride, indexCount));
+            RecordFormat(_owner, L"ContextData::GetMaxDynamicInstances(%d, %d, %d)", vertexCount,
+                                          vertexStride, indexCount);
             return Result(L"ContextData::GetMaxDynamicInstances", 1);
         }
         bool BeginVertices(int32_t vertexCount, int32_t vertexStride) override
         {
-            Record(_owner, String::Format(L"ContextData::BeginVertices(%d, %d)", vertexCount, vertexStride));
+            RecordFormat(_owner, L"ContextData::BeginVertices(%d, %d)", vertexCount, vertexStride);
             if (!Succeeds(L"ContextData::BeginVertices"))
                 return false;
             Video::Context& context = *_owner;
@@ -353,7 +380,7 @@ namespace
         }
         void EndVertices(Video::PrimitiveType type) override
         {
-            Record(_owner, String::Format(L"ContextData::EndVertices(%d)", static_cast<int>(type)));
+            RecordFormat(_owner, L"ContextData::EndVertices(%d)", static_cast<int>(type));
             Video::Context& context = *_owner;
             KeepVertexBytes(type);
             context._vertexCursor = nullptr;
@@ -366,27 +393,27 @@ namespace
         }
         bool BeginIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount) override
         {
-            Record(_owner, String::Format(L"ContextData::BeginIndexedVertices(%d, %d, %d)", vertexCount, vertexStride,
-                                          indexCount));
+            RecordFormat(_owner, L"ContextData::BeginIndexedVertices(%d, %d, %d)", vertexCount, vertexStride,
+                                          indexCount);
             return Succeeds(L"ContextData::BeginIndexedVertices") && Reserve(vertexCount, vertexStride, indexCount, 1);
         }
         void EndIndexedVertices(Video::PrimitiveType type) override
         {
-            Record(_owner, String::Format(L"ContextData::EndIndexedVertices(%d)", static_cast<int>(type)));
+            RecordFormat(_owner, L"ContextData::EndIndexedVertices(%d)", static_cast<int>(type));
             KeepVertexBytes(type);
             Draw(type);
         }
         bool BeginInstancedIndexedVertices(int32_t vertexCount, int32_t vertexStride, int32_t indexCount,
                                            int32_t instanceCount) override
         {
-            Record(_owner, String::Format(L"ContextData::BeginInstancedIndexedVertices(%d, %d, %d, %d)", vertexCount,
-                                          vertexStride, indexCount, instanceCount));
+            RecordFormat(_owner, L"ContextData::BeginInstancedIndexedVertices(%d, %d, %d, %d)", vertexCount,
+                                          vertexStride, indexCount, instanceCount);
             return Succeeds(L"ContextData::BeginInstancedIndexedVertices") &&
                    Reserve(vertexCount, vertexStride, indexCount, instanceCount);
         }
         void EndInstancedIndexedVertices(Video::PrimitiveType type) override
         {
-            Record(_owner, String::Format(L"ContextData::EndInstancedIndexedVertices(%d)", static_cast<int>(type)));
+            RecordFormat(_owner, L"ContextData::EndInstancedIndexedVertices(%d)", static_cast<int>(type));
             Draw(type);
         }
 
@@ -511,26 +538,25 @@ namespace
         bool Create(Video::ImageLevels* levels) override
         {
             if (levels != nullptr)
-                Record(_owner, String::Format(L"ImageBufferData::Create(%d)", levels->GetCount()));
+                RecordFormat(_owner, L"ImageBufferData::Create(%d)", levels->GetCount());
             else
                 Record(_owner, L"ImageBufferData::Create(null)");
             return Succeeds(L"ImageBufferData::Create");
         }
-        void Bind(int32_t sampler) override { Record(_owner, String::Format(L"ImageBufferData::Bind(%d)", sampler)); }
+        void Bind(int32_t sampler) override { RecordFormat(_owner, L"ImageBufferData::Bind(%d)", sampler); }
         bool Resolve(const Video::ImageBuffer* source) override
         {
-            Record(_owner, String::Format(L"ImageBufferData::Resolve(%s)", source != nullptr ? L"image" : L"null"));
+            RecordFormat(_owner, L"ImageBufferData::Resolve(%s)", source != nullptr ? L"image" : L"null");
             return Succeeds(L"ImageBufferData::Resolve");
         }
         bool CopyToTexture(void* pixels, int32_t width, int32_t height) override
         {
-            Record(_owner, String::Format(L"ImageBufferData::CopyToTexture(%s, %d, %d)", Text(pixels), width, height));
+            RecordFormat(_owner, L"ImageBufferData::CopyToTexture(%s, %d, %d)", Text(pixels), width, height);
             return Succeeds(L"ImageBufferData::CopyToTexture");
         }
         bool CopyFromTexture(void* pixels, int32_t width, int32_t height) override
         {
-            Record(_owner,
-                   String::Format(L"ImageBufferData::CopyFromTexture(%s, %d, %d)", Text(pixels), width, height));
+            RecordFormat(_owner, L"ImageBufferData::CopyFromTexture(%s, %d, %d)", Text(pixels), width, height);
             return Succeeds(L"ImageBufferData::CopyFromTexture");
         }
     };
@@ -555,7 +581,7 @@ namespace
         }
         void Bind(const void* data, int32_t byteOffset, int32_t byteCount) override
         {
-            Record(_owner, String::Format(L"ConstantBufferData::Bind(%s, %d, %d)", Text(data), byteOffset, byteCount));
+            RecordFormat(_owner, L"ConstantBufferData::Bind(%s, %d, %d)", Text(data), byteOffset, byteCount);
         }
         int32_t GetNextUploadIndex() override
         {
@@ -575,11 +601,11 @@ namespace
         RecordingResource(Owner* owner, const wchar_t* name) : DataBase(owner), _name(name)
         {
         }
-        ~RecordingResource() override { Record(this->_owner, String::Format(L"%s::~%s()", _name, _name)); }
+        ~RecordingResource() override { RecordFormat(this->_owner, L"%s::~%s()", _name, _name); }
 
         bool Create() override
         {
-            Record(this->_owner, String::Format(L"%s::Create()", _name));
+            RecordFormat(this->_owner, L"%s::Create()", _name);
             return Succeeds(String::Format(L"%s::Create", _name).Get());
         }
 
@@ -602,7 +628,7 @@ namespace
         using RecordingResource<DataBase>::RecordingResource;
         void Bind(int32_t shaderDetail) override
         {
-            Record(this->_owner, String::Format(L"%s::Bind(%d)", this->_name, shaderDetail));
+            RecordFormat(this->_owner, L"%s::Bind(%d)", this->_name, shaderDetail);
         }
     };
 
@@ -630,7 +656,7 @@ namespace
     template <typename Companion, typename Owner>
     Companion* Make(const wchar_t* operation, Owner* owner)
     {
-        Record(owner, String::Format(L"%s()", operation));
+        RecordFormat(owner, L"%s()", operation);
         if (!Succeeds(operation))
             return nullptr;
         return new Companion(owner);
@@ -717,8 +743,8 @@ namespace
         }
         void SetCursor(Object::ExternalPtr<Video::ImageBuffer> image, int32_t hotX, int32_t hotY) override
         {
-            Record(_owner, String::Format(L"DeviceData::SetCursor(%s, %d, %d)", image.IsValid() ? L"image" : L"null",
-                                          hotX, hotY));
+            RecordFormat(_owner, L"DeviceData::SetCursor(%s, %d, %d)", image.IsValid() ? L"image" : L"null",
+                                          hotX, hotY);
         }
 
         Video::ContextData* CreateContextData(Video::Context* owner) override
@@ -768,7 +794,7 @@ namespace
 extern "C" Video::DeviceData* CreateDeviceData(Video::Device* device)
 {
     int32_t index = device->GetInterfaceIndex();
-    Record(device, String::Format(L"CreateDeviceData(%d)", index));
+    RecordFormat(device, L"CreateDeviceData(%d)", index);
     Recording::State* state = GetState();
     if (state != nullptr && index >= 0 && index < 32 && (state->nullDeviceInterfaces & (1u << index)) != 0)
         return nullptr;

@@ -51,6 +51,8 @@
 // dynamic buffers (SetVertexBuffer stream 0, SetIndexBuffer), bind the marked state and count (triangles: a list's
 // count / 3, a fan's count - 2, none for lines). SetResult with 0 still makes any Begin fail.
 //
+// LogCalls(false) stops the log (until Reset); everything else goes on as before.
+//
 // With KeepVertices(true) every EndVertices and EndIndexedVertices also keeps the bytes of the vertices it draws and
 // the context's scissor (VertexDraws), so that a test reads what each draw of dynamic vertices was given after later
 // draws have reused the ring.
@@ -111,6 +113,7 @@ namespace Recording
         uint32_t nullDeviceInterfaces;
         Collection::Array<VertexDraw> vertexDraws;
         bool keepVertices;
+        bool logCalls;
     };
 
     constexpr uint32_t DefaultFailingInterfaces = 1u << 1;
@@ -125,6 +128,9 @@ namespace Recording
 
     // Whether EndVertices keeps each draw's vertex bytes [false].
     void KeepVertices(bool keep);
+    // Whether calls are logged [true]. The benchmarks turn it off to time the engine's own work and the plug-in's
+    // without the log; the plug-in behaves alike either way.
+    void LogCalls(bool log);
     // The kept draws, in order.
     const Collection::Array<VertexDraw>& VertexDraws();
 

@@ -35,6 +35,7 @@ namespace Recording
             state->failingInterfaces = DefaultFailingInterfaces;
             state->nullDeviceInterfaces = 0;
             state->keepVertices = false;
+            state->logCalls = true;
         }
         return *state;
     }
@@ -48,6 +49,7 @@ namespace Recording
         current.nullDeviceInterfaces = 0;
         current.vertexDraws.Clear();
         current.keepVertices = false;
+        current.logCalls = true;
     }
 
     void Clear()
@@ -59,6 +61,11 @@ namespace Recording
     void KeepVertices(bool keep)
     {
         GetState().keepVertices = keep;
+    }
+
+    void LogCalls(bool log)
+    {
+        GetState().logCalls = log;
     }
 
     const Collection::Array<VertexDraw>& VertexDraws()
