@@ -49,9 +49,9 @@
     <Entry name="askBound">@0 already does "@1". Use it for "@2" instead?</Entry>
   </StringTable>
   <StringTable id="shadowResolutions">
-    <Entry name="low">Low</Entry>
-    <Entry name="medium">Medium</Entry>
     <Entry name="high">High</Entry>
+    <Entry name="medium">Medium</Entry>
+    <Entry name="low">Low</Entry>
   </StringTable>
   <StringTable id="shaderDetails">
     <Entry name="low">Low</Entry>

@@ -346,6 +346,11 @@ TEST_F(OptionsDialogTest, TheShippedWindowShowsTheSettings)
         supported += device->IsMultisampleModeSupported(level) ? 1 : 0;
     EXPECT_EQ(supported, antialias->GetItemCount());
     EXPECT_EQ(System::String(L"Off"), antialias->GetItemText(0));
+    // The shadow resolution's item is the shift of the shadow map's size: the first item draws it at full size.
+    const UI::ComboElement* shadows = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboShadowResolution");
+    ASSERT_EQ(3, shadows->GetItemCount());
+    EXPECT_EQ(System::String(L"High"), shadows->GetItemText(0));
+    EXPECT_EQ(System::String(L"Low"), shadows->GetItemText(2));
 
     const UI::ComboElement* autosave = MenuWindowElements::Find<UI::ComboElement>(*window, L"comboAutosave");
     EXPECT_EQ(OptionsDialog::AutosaveItemCount, autosave->GetItemCount());
