@@ -133,12 +133,14 @@ TEST_F(ProductionTown, AWorkshopClearsForeignGoodsFetchesLogsAndDeliversFirewood
     EXPECT_EQ(ResourceProduceComponent::ControlAvailable | ResourceProduceComponent::ControlOn,
               producer.GetControlState(0));
 
-    // Stone that is not the workshop's lies in it; the town's storage holds logs and iron.
+    // Stone that is not the workshop's lies in it; the town's storage holds logs and iron (the start's stone taken
+    // out of the yard to make room for them).
     const Object::ExternalPtr<ComponentDescription> stone = Good(L"stone");
     const Object::ExternalPtr<ComponentDescription> logs = Good(L"logs");
     const Object::ExternalPtr<ComponentDescription> firewood = Good(L"firewood");
     StorageComponent& stock = *workshop->GetComponent<StorageComponent>();
     stock.AddAmount(stone.Get(), ForeignStone);
+    ClearFromYard(L"stone");
     ASSERT_EQ(TownLogs, AddGoods(RawMaterialDescription::FlagWood, TownLogs));
     ASSERT_EQ(TownIron, AddGoods(RawMaterialDescription::FlagIron, TownIron));
     const int32_t yardStone = YardUnits(RawMaterialDescription::FlagStone);
