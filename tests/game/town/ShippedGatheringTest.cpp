@@ -171,6 +171,8 @@ TEST_F(ShippedGathering, ForestersHuntersAndFishersBringLogsMeatHidesAndFishHome
         loop->tileMap->GetTileGroundPosition(deerTile, false, nullptr), 0.0f);
     loop->entityManager->AddEntity(deer, deerKind->updateGroup);
 
+    // The start's stone leaves the yard, so that each of the four goods finds room there.
+    ClearFromYard(L"stone");
     const std::set<const ComponentEntity*> youngBefore = Saplings(broadleaf.Get(), Centre(forester), 10);
     const int32_t logs = YardAmount(L"logs");
     const int32_t meat = YardAmount(L"meat");
