@@ -46,6 +46,8 @@ TEST_F(TownScenario, ACropFieldIsSownTendedReapedAndClearedInItsSeasons)
 {
     GameLoop* game = StartTown();
     ASSERT_NE(nullptr, game);
+    // The start's stone leaves the yard, so that the wheat reaped (and whatever clearing brings) finds room there.
+    ClearFromYard(L"stone");
     const Object::ExternalPtr<ComponentDescription> kind = Kind(ScenarioFieldPath);
     const Object::ExternalPtr<ComponentDescription> crop = Kind(ScenarioCropPath);
     ASSERT_FALSE(kind.IsNull());
