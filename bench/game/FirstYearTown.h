@@ -11,11 +11,13 @@
 #include "entity/EntityManager.h"
 #include "entity/MapComponent.h"
 #include "entity/ModelComponent.h"
+#include "entity/RunningGame.h"
 #include "interface/tools/CreatePlacedDescription.h"
 #include "world/generation/MapGenerator.h"
 #include "world/terrain/TerrainGenerator.h"
 #include "world/tilemap/TileMap.h"
 
+#include "graphics/MeshInstance.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 #include "object/ExternalPtr.h"
@@ -140,5 +142,17 @@ namespace Bench
         for (const auto& [path, count] : FirstYearBuildings())
             built += BuildFinished(game, path, count);
         return built;
+    }
+
+    // What a benchmark's game leaves behind once its loops are deleted: the model updates and the running town reset,
+    // and the resources loaded under the game's load bit released and cleaned out of the cache.
+    inline void ReleaseBenchGame(Object::ExternalFactory* cache, int32_t bit)
+    {
+        Graphics::MeshInstance::EnableRootOnlyUpdates(false);
+        RunningGame::SetTownManager(nullptr);
+        cache->ReleaseLoadBit(bit);
+        cache->SetLoadBit(-1);
+        cache->Clean();
+        cache->SetLoadBit(0);
     }
 }

@@ -204,12 +204,7 @@ namespace
             mainLoop->SetNextLoop(nullptr);
             delete mainLoop->GetCurrentLoop();
             delete mainLoop;
-            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
-            RunningGame::SetTownManager(nullptr);
-            cache->ReleaseLoadBit(bit);
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
+            Bench::ReleaseBenchGame(cache, bit);
         }
 
         bool IsReady() const { return game != nullptr; }

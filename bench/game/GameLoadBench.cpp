@@ -142,12 +142,7 @@ namespace
             loop->SetNextLoop(nullptr);
             delete loop->GetCurrentLoop();
             delete loop;
-            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
-            RunningGame::SetTownManager(nullptr);
-            cache->ReleaseLoadBit(bit);
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
+            Bench::ReleaseBenchGame(cache, bit);
         }
 
         bool IsReady() const { return ready; }

@@ -7,6 +7,7 @@
 // saved state, and the blocks handed to the save worker, which packs the game's block and writes the file) against
 // one 60 Hz frame (goal: ratio at least 0.5, the step within two frames). The save worker's part is printed apart.
 #include "BenchComparison.h"
+#include "FirstYearTown.h"
 
 #include "application/GameLoop.h"
 #include "interface/menus/AutoSaveDialog.h"
@@ -64,19 +65,6 @@ namespace
     constexpr int32_t ThumbnailHeight = 90;
     constexpr const wchar_t* SaveName = L"TownBench";
     constexpr const wchar_t* HousePath = L"Game/Building/Longhouse.rsc";
-    constexpr const wchar_t* StartConditionsPath = L"Game/StartCondition/StartConditions.rsc";
-    constexpr const wchar_t* TerrainListPath = L"Game/Terrain/TerrainList.rsc";
-
-    template <typename T>
-    Object::ExternalPtr<T> FirstOfList(const wchar_t* path)
-    {
-        const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
-            Object::ExternalFactory::Get()->FindOrLoad(System::Filename(path))));
-        Object::ExternalPtr<T> first;
-        for (int32_t i = 0; !list.IsNull() && i < list->GetResourceCount() && first.IsNull(); ++i)
-            first = list->GetResource<T>(i);
-        return first;
-    }
 
     class Town
     {
@@ -84,8 +72,8 @@ namespace
         Town() : cache(Object::ExternalFactory::Get()), bit(cache->AquireLoadBit())
         {
             cache->SetLoadBit(bit);
-            generator = FirstOfList<MapGenerator>(StartConditionsPath);
-            terrain = FirstOfList<TerrainGenerator>(TerrainListPath);
+            generator = Bench::FirstOfList<MapGenerator>(Bench::StartConditionsPath);
+            terrain = Bench::FirstOfList<TerrainGenerator>(Bench::TerrainListPath);
             house = Object::ExternalPtr<ComponentDescription>(System::Filename(HousePath));
             cache->SetLoadBit(0);
             int32_t sizeIndex = -1;
@@ -118,12 +106,7 @@ namespace
                 loop->Shutdown();
                 loop.reset();
             }
-            Graphics::MeshInstance::EnableRootOnlyUpdates(false);
-            RunningGame::SetTownManager(nullptr);
-            cache->ReleaseLoadBit(bit);
-            cache->SetLoadBit(-1);
-            cache->Clean();
-            cache->SetLoadBit(0);
+            Bench::ReleaseBenchGame(cache, bit);
         }
 
         bool IsReady() const { return loop != nullptr; }
