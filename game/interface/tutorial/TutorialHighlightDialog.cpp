@@ -9,6 +9,7 @@
 #include "video/Device.h"
 #include "volume/Rectangle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,6 +35,13 @@ namespace
     void SetHighlightHidden(UI::Element* element, bool hidden)
     {
         SetTutorialElementFlag(element, UI::Element::FlagHidden, hidden);
+    }
+
+    // The arrow's corner kept on the screen. The window's group grows to hold what its children reach and is then
+    // moved back onto the screen, so an arrow hanging past an edge would carry the glow off its element with it.
+    float HighlightOnScreen(float corner, int32_t size, int32_t screen)
+    {
+        return std::clamp(corner, 0.0f, static_cast<float>(std::max(0, screen - size)));
     }
 }
 
@@ -152,6 +160,8 @@ void TutorialHighlightDialog::PlaceOnElement()
     default:
         break;
     }
+    arrowLeft = HighlightOnScreen(arrowLeft, arrow->GetSprite().Width(), screenWidth);
+    arrowTop = HighlightOnScreen(arrowTop, arrow->GetSprite().Height(), screenHeight);
     arrow->SetPadding(static_cast<int32_t>(arrowLeft), 0, static_cast<int32_t>(arrowTop), 0);
     arrow->SetNeedsSizeCalc();
     arrow->SetRotation(static_cast<float>(-arrowRotation));
