@@ -49,3 +49,9 @@ bool ProfessionList::Serialize(IO::Stream& stream)
     sick.Serialize(serializer);
     return !serializer.HasFailed();
 }
+
+bool ProfessionList::IsAssignable(const Profession* profession) const
+{
+    return profession != nullptr && profession != laborer.Get() && profession != child.Get() &&
+           profession != sick.Get();
+}

@@ -62,6 +62,10 @@ public:
     int32_t GetFileVersion() const override { return FileVersion; }
     bool Serialize(IO::Stream& stream) override;
 
+    // Whether the player may move laborers into the profession: not the laborers' own, nor the one shown for
+    // children or for the sick, which an adult's work never makes.
+    bool IsAssignable(const Profession* profession) const;
+
     Collection::Array<Object::ExternalPtr<Profession>> professions;
     Object::ExternalPtr<Profession> laborer;
     Object::ExternalPtr<Profession> builder;

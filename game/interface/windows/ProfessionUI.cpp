@@ -117,11 +117,14 @@ void ProfessionUI::OnUpdate(const System::Time&)
             counts[entry->value] += 1;
     }
     const int32_t laborers = n > 0 ? counts[0] : 0;
+    const ProfessionList* list = RunningGame::GetProfessions();
     for (int32_t i = 0; i < n; ++i)
     {
         if (UI::NumberEditElement* editor = editors[i])
         {
-            editor->SetMinMax(i == 0 ? laborers : 0, counts[i] + (i == 0 ? 0 : laborers));
+            // The laborers, and the children's and the sick's rows, show their count and take no change.
+            const bool assignable = i > 0 && list != nullptr && list->IsAssignable(ProfessionAt(i));
+            editor->SetMinMax(assignable ? 0 : counts[i], counts[i] + (assignable ? laborers : 0));
             editor->SetValue(counts[i]);
         }
         if (jobNumbers[i] == nullptr)

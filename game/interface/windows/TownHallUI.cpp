@@ -420,12 +420,14 @@ void TownHallUI::RefreshProfessionTable()
             professionRows[entry->value].workers += 1;
     }
     const int32_t laborers = professionRows.GetCount() > 0 ? professionRows[0].workers : 0;
+    const ProfessionList* list = RunningGame::GetProfessions();
     for (int32_t r = 0; r < professionRows.GetCount(); ++r)
     {
         ProfessionRow& row = professionRows[r];
         if (row.edit == nullptr)
             continue;
-        if (r == 0)
+        // The laborers, and the children's and the sick's rows, show their count and take no change.
+        if (r == 0 || list == nullptr || !list->IsAssignable(row.profession))
             row.edit->SetMinMax(row.workers, row.workers);
         else
             row.edit->SetMinMax(0, row.workers + laborers);

@@ -603,6 +603,35 @@ TEST_F(CitizenWindows, ProfessionsTableFillsBlocksAndMovesLaborers)
     (void)unseen;
 }
 
+// The rows shown for children and for the sick count what they count, but no laborer can be moved into them: an adult
+// made one of them would leave the town's work for good.
+TEST_F(CitizenWindows, ProfessionsTableTakesNoLaborerIntoTheChildrensOrTheSicksRow)
+{
+    Profession* child = Listed();
+    Profession* sick = Listed();
+    Profession* smith = Listed();
+    professions->child = Object::ExternalPtr<Profession>(child);
+    professions->sick = Object::ExternalPtr<Profession>(sick);
+    UI::GroupElement* root = new UI::GroupElement();
+    UI::TableElement* table = Add<UI::TableElement>(root, L"content");
+    FillProfessionTable(*table, 4, 5);
+    CitizenAt(1, 1, 6.0f)->SetProfession(laborer, nullptr);
+    CitizenAt(1, 2, 6.0f)->SetProfession(laborer, nullptr);
+    ProfessionUI* panel = Open<ProfessionUI>(nullptr, root);
+    panel->OnOpened();
+    for (int32_t row : {1, 2})
+    {
+        EXPECT_EQ(0, panel->editors[row]->GetMaxValue()) << row;
+        panel->editors[row]->SetValue(1);
+        panel->OnElementEvent(nullptr, UI::ElementEvent::ValueChanged, ProfessionUI::FirstSpinnerId + row, 0, 0, 0,
+                              nullptr);
+        EXPECT_EQ(0, panel->counts[row]) << row;
+    }
+    EXPECT_EQ(2, panel->counts[0]);
+    EXPECT_EQ(2, panel->editors[3]->GetMaxValue());
+    (void)smith;
+}
+
 // The blocks of a table larger than the list show nothing: no row of controls without a profession's name.
 TEST_F(CitizenWindows, ProfessionsTableHidesTheBlocksNoProfessionFills)
 {

@@ -260,8 +260,9 @@ TEST_F(TownHallWindow, ProfessionRowsCountWorkersAndSlotsAndMoveLaborers)
 {
     Profession* smith = Listed();
     Profession* baker = Listed();
-    Listed();
+    Profession* child = Listed();
     Profession* unshown = Listed();
+    professions->child = Object::ExternalPtr<Profession>(child);
     // Five professions on a table of four rows: the fifth has no row, no ids and no events.
     TownHallUI* hall = OpenHall();
     ASSERT_EQ(4, hall->professionRows.GetCount());
@@ -298,6 +299,8 @@ TEST_F(TownHallWindow, ProfessionRowsCountWorkersAndSlotsAndMoveLaborers)
     EXPECT_EQ(5, laborers.edit->GetMaxValue());
     EXPECT_EQ(2, smiths.workers);
     EXPECT_EQ(7, smiths.edit->GetMaxValue());
+    // No laborer becomes one of the children's row.
+    EXPECT_EQ(0, hall->professionRows[3].edit->GetMaxValue());
     EXPECT_EQ(8, smiths.jobSlotNumber->GetIntValue());
     EXPECT_EQ(3, smiths.workplaceNumber->GetIntValue());
     EXPECT_TRUE(smiths.button->IsEnabled());
