@@ -5,7 +5,8 @@
 // present).
 //
 // Figures, once with the video options' defaults and once with their lowest settings (no antialiasing, the nearest
-// mip level, the smallest shadow maps, the lowest shadow quality, reflections off):
+// mip level, the smallest shadow maps, the lowest shadow quality, reflections off), the town made anew under each
+// as a player starting the game with them has it (the texture filter reaches an image as it is made):
 // - the frame against 1/15 s, the longest frame that the main loop still counts in full (goal with the lowest
 //   settings: ratio at least 1, fifteen frames a second or more);
 // - the engine's own time in the drawn part of the frame against a quarter of that part (goal: ratio at least 1,
@@ -182,6 +183,21 @@ namespace
         std::atomic<int64_t> _allSamples{0};
     };
 
+    // The options written into the configuration as the options window writes them. A player's next start reads
+    // them before any resource: the texture filter reaches an image when it is made.
+    bool SetOptions(const VideoOptions& options)
+    {
+        Video::Configuration* configuration = Video::Configuration::Get();
+        if (configuration == nullptr)
+            return false;
+        configuration->SetMultisample(options.multisample);
+        configuration->SetTextureFilter(options.textureFilter);
+        configuration->SetShadowMapScalar(options.shadowScalar);
+        configuration->SetShaderDetail(options.shaderDetail);
+        configuration->SetReflectionDetail(options.reflectionDetail);
+        return true;
+    }
+
     class Town
     {
     public:
@@ -210,19 +226,8 @@ namespace
         bool IsReady() const { return game != nullptr; }
         Video::Context& GetContext() { return mainLoop->GetContext(); }
 
-        // The options set and the device reset to the frame's window with them.
-        bool Apply(const VideoOptions& options)
-        {
-            Video::Configuration* configuration = Video::Configuration::Get();
-            if (configuration == nullptr)
-                return false;
-            configuration->SetMultisample(options.multisample);
-            configuration->SetTextureFilter(options.textureFilter);
-            configuration->SetShadowMapScalar(options.shadowScalar);
-            configuration->SetShaderDetail(options.shaderDetail);
-            configuration->SetReflectionDetail(options.reflectionDetail);
-            return Bench::ResetDeviceWindowed(GetContext(), FrameWidth, FrameHeight);
-        }
+        // The device reset to the frame's window with the options in the configuration.
+        bool Reset() { return Bench::ResetDeviceWindowed(GetContext(), FrameWidth, FrameHeight); }
 
         // One frame; returns the seconds of its drawn part.
         double Frame(ThreadSampler* sampler)
@@ -289,27 +294,33 @@ int RunBenchmark(int argc, char** argv)
         fprintf(stderr, "The video device did not start.\n");
         return 1;
     }
-    Town town;
-    if (!town.IsReady())
-    {
-        fprintf(stderr, "The shipped data lacks the start condition or the %d map.\n", Bench::FirstYearMapSize);
-        return 1;
-    }
-    printf("Frame benchmark: a first-year town (%d buildings placed) at %d x %d on the Direct3D 9 plug-in, %d-bit "
-           "build\n",
-           town.buildings, FrameWidth, FrameHeight, static_cast<int>(sizeof(void*) * 8));
     HANDLE mainThread = nullptr;
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread,
                     THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, 0);
 
     for (const VideoOptions& options : {DefaultOptions, LowestOptions})
     {
-        if (!town.Apply(options))
+        // The town is made anew under each set of options, as a player starting the game with them sees it.
+        if (!SetOptions(options))
+        {
+            fprintf(stderr, "The video configuration is missing.\n");
+            return 1;
+        }
+        Town town;
+        if (!town.IsReady())
+        {
+            fprintf(stderr, "The shipped data lacks the start condition or the %d map.\n", Bench::FirstYearMapSize);
+            return 1;
+        }
+        if (!town.Reset())
         {
             fprintf(stderr, "The device could not be set to %d x %d with %s.\n", FrameWidth, FrameHeight,
                     options.name);
             return 1;
         }
+        printf("Frame benchmark: a first-year town (%d buildings placed) at %d x %d on the Direct3D 9 plug-in, %d-bit "
+               "build, made with %s\n",
+               town.buildings, FrameWidth, FrameHeight, static_cast<int>(sizeof(void*) * 8), options.name);
         fflush(stdout);
         const std::string with = std::string(" with ") + options.name;
         Bench::Comparison("a first-year town's frame at 1280 x 720" + with + options.goal,

@@ -21,7 +21,7 @@
   <Material id="material" type="2">
     <Pass vertexLayout=":layout" vertexProgram=":vertex" pixelProgram=":pixel" renderState=":state"/>
   </Material>
-  <ImageBuffer id="dustImage" picture="Dust.png" mipMaps="true" filter="Linear" addressU="Clamp" addressV="Clamp"/>
+  <ImageBuffer id="dustImage" picture="Dust.png" mipMaps="true" filter="Configured" addressU="Clamp" addressV="Clamp"/>
   <MaterialInstance id="dustMaterial" material=":material">
     <Texture name="diffuse" image=":dustImage"/>
   </MaterialInstance>

@@ -21,8 +21,8 @@
     <Pass vertexLayout=":layout" vertexProgram=":vertex" pixelProgram=":pixel" renderState=":state"/>
   </Material>
 
-  <ImageBuffer id="rainImage" picture="Rain.png" mipMaps="true" filter="Linear" addressU="Clamp" addressV="Clamp"/>
-  <ImageBuffer id="snowImage" picture="Snow.png" mipMaps="true" filter="Linear" addressU="Clamp" addressV="Clamp"/>
+  <ImageBuffer id="rainImage" picture="Rain.png" mipMaps="true" filter="Configured" addressU="Clamp" addressV="Clamp"/>
+  <ImageBuffer id="snowImage" picture="Snow.png" mipMaps="true" filter="Configured" addressU="Clamp" addressV="Clamp"/>
   <MaterialInstance id="rainMaterial" material=":material">
     <Texture name="diffuse" image=":rainImage"/>
   </MaterialInstance>

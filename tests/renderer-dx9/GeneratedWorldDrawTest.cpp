@@ -1,5 +1,7 @@
 // The game's own terrain data drawn by the real plug-in: a world generated from the terrain list's generator, its
 // ground, rivers and lakes in their materials, the sky's dome and the sun, seen through the game camera.
+#include "D3D9ImageBufferData.h"
+#include "D3D9ProgramData.h"
 #include "Lumivex9Fixture.h"
 
 #include "application/GameCamera.h"
@@ -15,7 +17,9 @@
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
 #include "system/Time.h"
+#include "video/Configuration.h"
 #include "video/ImageBuffer.h"
+#include "video/PixelProgram.h"
 #include "video/Viewport.h"
 #include "volume/Frustum.h"
 #include "world/environment/Weather.h"
@@ -25,14 +29,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
-    // The renderer's shader detail the game draws with by default.
+    // The renderer's shader detail the game draws with by default, and the lowest the options offer.
     constexpr int32_t ShaderDetail = 2;
+    constexpr int32_t LowestShaderDetail = 0;
+    constexpr int32_t ShaderDetailCount = 4;
     // A colour no material draws: what shows where nothing was drawn.
     constexpr uint32_t Unpainted = 0xFFFF00FF;
 
@@ -73,22 +81,74 @@ namespace
         }
     }
 
+    // The texture reads (texld) of a Direct3D 9 pixel shader's token stream: comments are passed over by their
+    // length, every other instruction by the length its token carries.
+    int32_t CountTextureReads(IDirect3DPixelShader9* shader)
+    {
+        constexpr DWORD CommentOpcode = 0xFFFE;
+        constexpr DWORD EndToken = 0x0000FFFF;
+        constexpr DWORD TextureLoadOpcode = 0x42;
+        UINT bytes = 0;
+        if (shader == nullptr || FAILED(shader->GetFunction(nullptr, &bytes)) || bytes < 8)
+            return -1;
+        std::vector<DWORD> tokens(bytes / sizeof(DWORD));
+        if (FAILED(shader->GetFunction(tokens.data(), &bytes)))
+            return -1;
+        int32_t reads = 0;
+        for (size_t at = 1; at < tokens.size() && tokens[at] != EndToken;)
+        {
+            const DWORD token = tokens[at];
+            if ((token & 0xFFFF) == CommentOpcode)
+            {
+                at += 1 + ((token >> 16) & 0x7FFF);
+                continue;
+            }
+            reads += (token & 0xFFFF) == TextureLoadOpcode ? 1 : 0;
+            at += 1 + ((token >> 24) & 0xF);
+        }
+        return reads;
+    }
+
     class GeneratedWorldDrawTest : public Lumivex9Test::ShownWindowOverCache
     {
     protected:
-        // The frame the renderer draws of the scene through the camera, into targets of the device's size (or the
-        // size given) that stand in for the device's own while it draws.
+        // The frame the renderer draws of the scene through the camera at the shader detail, into targets of the
+        // device's size (or the size given) that stand in for the device's own while it draws.
         std::vector<uint32_t> DrawFrame(const Graphics::Scene& scene, const GameCamera& camera, float time,
-                                        int32_t targetWidth = 0, int32_t targetHeight = 0)
+                                        int32_t targetWidth = 0, int32_t targetHeight = 0,
+                                        int32_t shaderDetail = ShaderDetail)
         {
             const int32_t width = targetWidth > 0 ? targetWidth : _device->GetWidth();
             const int32_t height = targetHeight > 0 ? targetHeight : _device->GetHeight();
             return DrawOffscreen(width, height, Unpainted, [&]() {
                 _context->SetTime(time);
                 Graphics::Renderer renderer;
-                renderer.SetShaderDetail(ShaderDetail);
+                renderer.SetShaderDetail(shaderDetail);
                 renderer.Draw(*_context, 1.0f, scene, camera.GetCamera());
             });
+        }
+
+        // The world the terrain list's first generator makes at its 128-tile size from seed 62: rivers and a lake.
+        void BuildWorld(Terrain& terrain)
+        {
+            Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+            const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
+                cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
+            ASSERT_FALSE(list.IsNull());
+            // The list's first terrain generator (the materials it names come before it).
+            Object::ExternalPtr<TerrainGenerator> generator;
+            for (int32_t i = 0; i < list->GetResourceCount() && generator.IsNull(); ++i)
+                generator = list->GetResource<TerrainGenerator>(i);
+            ASSERT_FALSE(generator.IsNull());
+            int32_t sizeIndex = -1;
+            for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
+            {
+                if (generator->sizes[i].mapSize == 128)
+                    sizeIndex = i;
+            }
+            ASSERT_GE(sizeIndex, 0);
+            ASSERT_TRUE(terrain.Build(*generator, sizeIndex, 62));
+            terrain.SetDetailId(1);
         }
     };
 }
@@ -99,21 +159,6 @@ namespace
 TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColours)
 {
     Object::ExternalFactory* cache = Object::ExternalFactory::Get();
-    const Object::ExternalPtr<Object::ExternalList> list(Object::ExternalPtr<Object::ExternalList>::Cast(
-        cache->FindOrLoad(System::Filename(L"Game/Terrain/TerrainList.rsc"))));
-    ASSERT_FALSE(list.IsNull());
-    // The list's first terrain generator (the materials it names come before it).
-    Object::ExternalPtr<TerrainGenerator> generator;
-    for (int32_t i = 0; i < list->GetResourceCount() && generator.IsNull(); ++i)
-        generator = list->GetResource<TerrainGenerator>(i);
-    ASSERT_FALSE(generator.IsNull());
-    int32_t sizeIndex = -1;
-    for (int32_t i = 0; i < generator->sizes.GetCount(); ++i)
-    {
-        if (generator->sizes[i].mapSize == 128)
-            sizeIndex = i;
-    }
-    ASSERT_GE(sizeIndex, 0);
     const Object::ExternalPtr<Object::ExternalList> resources(Object::ExternalPtr<Object::ExternalList>::Cast(
         cache->FindOrLoad(System::Filename(L"Game/GameResources.rsc"))));
     ASSERT_FALSE(resources.IsNull());
@@ -122,10 +167,9 @@ TEST_F(GeneratedWorldDrawTest, TheGameCameraSeesGroundWaterAndSkyInTheirOwnColou
     ASSERT_FALSE(skyMesh.IsNull());
 
     Terrain terrain;
-    ASSERT_TRUE(terrain.Build(*generator, sizeIndex, 62));
+    ASSERT_NO_FATAL_FAILURE(BuildWorld(terrain));
     ASSERT_GE(terrain.GetRiverParts().GetCount(), 1);
     ASSERT_GE(terrain.GetLakeParts().GetCount(), 1);
-    terrain.SetDetailId(1);
     Graphics::MeshInstance sky;
     sky.SetMesh(skyMesh);
     sky.Update(System::Time());
@@ -292,4 +336,107 @@ TEST_F(GeneratedWorldDrawTest, AFrameWithRainDiffersFromOneWithout)
     }
     EXPECT_EQ(0, painted) << "without the rain nothing is drawn";
     EXPECT_GT(changed, Width * Height / 200) << "the rain's streaks change the frame";
+}
+
+// The ground's pixel program reads five textures a pixel at every shader detail but the lowest, where it reads two
+// (the colour map and the four patterns' shades in one texture); drawn there, the game camera's view of the ground
+// is the one the higher details draw, within the shades' rounding.
+TEST_F(GeneratedWorldDrawTest, TheLowestShaderDetailDrawsTheSameGroundWithTwoTextureReads)
+{
+    const Object::ExternalPtr<Video::PixelProgram> groundPixel(Object::ExternalPtr<Video::PixelProgram>::Cast(
+        Object::ExternalFactory::Get()->FindOrLoad(System::Filename(L"Material/Terrain/Terrain.rsc:groundPixel"))));
+    ASSERT_FALSE(groundPixel.IsNull());
+    const auto* program = static_cast<const Video::D3D9PixelProgramData*>(groundPixel->GetData());
+    ASSERT_NE(program, nullptr);
+    for (int32_t detail = 0; detail < ShaderDetailCount; ++detail)
+        EXPECT_EQ(detail == LowestShaderDetail ? 2 : 5, CountTextureReads(program->GetVariant(detail)))
+            << "detail " << detail;
+
+    Terrain terrain;
+    ASSERT_NO_FATAL_FAILURE(BuildWorld(terrain));
+    Graphics::SunLight sun;
+    sun.Set(-Math::Vector3(0.5f, 0.33f, 1.33f).Normalize(), Math::Vector4(0.8f, 0.8f, 0.8f, 0.85f),
+            Math::Vector4(0.37f, 0.37f, 0.40f, 1.0f));
+    sun.SetDetailId(0);
+    Graphics::Scene scene;
+    scene.AddGlobalObject(&terrain);
+    scene.AddGlobalObject(&sun);
+    const float width = static_cast<float>(_device->GetWidth());
+    const float height = static_cast<float>(_device->GetHeight());
+    GameCamera camera(Volume::Frustum(Math::Scalar(2.0f), Math::Scalar(70.0f), Math::Scalar(60.0f),
+                                      Math::Scalar(60.0f * height / width)),
+                      30.0f, -40.0f, 25.0f);
+    camera.SetTarget(Math::Vector3(0.0f, 0.0f, terrain.GetHeight(Math::Vector3(0.0f, 0.0f, 0.0f))));
+    camera.SetPerspective(40.0f, 2.0f, 512.0f);
+    camera.Update();
+    const std::vector<uint32_t> full = DrawFrame(scene, camera, 1.0f, 0, 0, ShaderDetail);
+    const std::vector<uint32_t> lowest = DrawFrame(scene, camera, 1.0f, 0, 0, LowestShaderDetail);
+    scene.RemoveGlobalObject(&sun);
+    scene.RemoveGlobalObject(&terrain);
+
+    int32_t ground = 0;
+    int32_t within = 0;
+    int32_t largest = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+    {
+        if (Classify(full[i]) != Seen::Ground)
+            continue;
+        ++ground;
+        int32_t difference = 0;
+        for (int32_t shift : {0, 8, 16})
+            difference = std::max(difference, std::abs(static_cast<int32_t>((full[i] >> shift) & 0xFF) -
+                                                       static_cast<int32_t>((lowest[i] >> shift) & 0xFF)));
+        within += difference <= 3 ? 1 : 0;
+        largest = std::max(largest, difference);
+    }
+    EXPECT_GT(ground, static_cast<int32_t>(full.size()) / 2) << "the view is mostly ground";
+    EXPECT_GE(within, ground - ground / 100) << "ground pixels within 3 of each channel";
+    EXPECT_LE(largest, 12);
+}
+
+// The shipped textures of the world (the ground's, the water's, the yards', the weather's) follow the texture
+// filter option as they are loaded: the nearest mip level when it asks for bilinear filtering, both neighbouring
+// levels blended when it asks for trilinear.
+TEST_F(GeneratedWorldDrawTest, TheWorldsTexturesFollowTheTextureFilterOptionTheyAreLoadedWith)
+{
+    const wchar_t* const images[] = {
+        L"Material/Terrain/Textures.rsc:grass",
+        L"Material/Terrain/Textures.rsc:earth",
+        L"Material/Terrain/Textures.rsc:rock",
+        L"Material/Terrain/Textures.rsc:riverBed",
+        L"Material/Terrain/Textures.rsc:water",
+        L"Material/Terrain/Textures.rsc:yard",
+        L"Material/Terrain/Textures.rsc:groundShades",
+        L"Environment/Weather.rsc:rainImage",
+        L"Environment/Weather.rsc:snowImage",
+        L"Environment/Tornado.rsc:dustImage",
+    };
+    constexpr int32_t MipFilterPair = 5;
+    struct Case
+    {
+        int32_t setting;
+        DWORD mip;
+    };
+    const Case cases[] = {{-1, D3DTEXF_POINT}, {0, D3DTEXF_LINEAR}};
+    Video::Configuration* configuration = Video::Configuration::Get();
+    const int32_t setting = configuration->GetTextureFilter();
+    Object::ExternalFactory* cache = Object::ExternalFactory::Get();
+    for (const Case& c : cases)
+    {
+        configuration->SetTextureFilter(c.setting);
+        for (const wchar_t* path : images)
+        {
+            const Object::ExternalPtr<Video::ImageBuffer> image(
+                Object::ExternalPtr<Video::ImageBuffer>::Cast(cache->FindOrLoad(System::Filename(path))));
+            ASSERT_FALSE(image.IsNull()) << path;
+            const auto* data = static_cast<const Video::D3D9ImageBufferData*>(image->GetData());
+            ASSERT_NE(data, nullptr) << path;
+            EXPECT_EQ(c.mip, data->GetSamplerPair(MipFilterPair).value) << path << ", setting " << c.setting;
+        }
+        // Dropped, so that the next setting's images are made afresh.
+        cache->SetLoadBit(-1);
+        cache->Clean();
+        cache->SetLoadBit(0);
+    }
+    configuration->SetTextureFilter(setting);
 }

@@ -2,9 +2,10 @@
 
 namespace DataBuilder
 {
-    const NamedValue GroundPatterns[6] = {
+    const NamedValue GroundPatterns[7] = {
         {L"grass", GroundPatternGrass},       {L"earth", GroundPatternEarth}, {L"rock", GroundPatternRock},
         {L"riverBed", GroundPatternRiverBed}, {L"water", GroundPatternWater}, {L"yard", GroundPatternYard},
+        {L"groundShades", GroundPatternShades},
     };
 
     namespace
@@ -76,6 +77,43 @@ namespace DataBuilder
                 return 255;
             return static_cast<uint8_t>(value + 0.5f);
         }
+
+        // The colour of a pattern's pixel before it is rounded to bytes.
+        void GroundPixelColor(GroundPattern pattern, int32_t x, int32_t y, int32_t side, float color[3])
+        {
+            const GroundLook& look = GroundLooks[pattern];
+            // Coarse octaves of 2 and 4 cells, fine ones of side / 8 and side / 4 cells.
+            const float coarse =
+                (GroundOctave(x, y, side, 2, look.seed) * 0.6f + GroundOctave(x, y, side, 4, look.seed + 1) * 0.4f);
+            const float fine = (GroundOctave(x, y, side, side / 8, look.seed + 2) * 0.5f +
+                                GroundOctave(x, y, side, side / 4, look.seed + 3) * 0.5f);
+            float t = coarse * (1.0f - look.detail) + fine * look.detail;
+            t = (t - 0.5f) * look.contrast + 0.5f;
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            const float grain =
+                1.0f + look.speckle * (static_cast<float>(GroundHash(static_cast<uint32_t>(x),
+                                                                     static_cast<uint32_t>(y), look.seed + 4) >>
+                                                          24) / 127.5f - 1.0f);
+            for (int32_t c = 0; c < 3; ++c)
+                color[c] = (look.dark[c] + (look.light[c] - look.dark[c]) * t) * grain;
+        }
+
+        // The shade byte of a colour (GroundPatternShades): the point nearest it on the line from the pattern's dark
+        // colour to its light one, as a fraction of the way, mapped from [GroundShadeLow, GroundShadeHigh] to 0..255.
+        uint8_t GroundShade(GroundPattern pattern, const float color[3])
+        {
+            const GroundLook& look = GroundLooks[pattern];
+            float along = 0.0f;
+            float length = 0.0f;
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                const float span = look.light[c] - look.dark[c];
+                along += (color[c] - look.dark[c]) * span;
+                length += span * span;
+            }
+            const float fraction = along / length;
+            return GroundChannel((fraction - GroundShadeLow) / (GroundShadeHigh - GroundShadeLow) * 255.0f);
+        }
     }
 
     bool IsGroundPictureSide(int32_t side)
@@ -85,7 +123,9 @@ namespace DataBuilder
 
     Picture DrawGroundPicture(GroundPattern pattern, int32_t side)
     {
-        const GroundLook& look = GroundLooks[pattern];
+        // The shades' bytes blue, green, red and alpha: rock, earth, grass and river bed.
+        const GroundPattern shaded[4] = {GroundPatternRock, GroundPatternEarth, GroundPatternGrass,
+                                         GroundPatternRiverBed};
         Picture picture;
         picture.width = side;
         picture.height = side;
@@ -94,24 +134,20 @@ namespace DataBuilder
         {
             for (int32_t x = 0; x < side; ++x)
             {
-                // Coarse octaves of 2 and 4 cells, fine ones of side / 8 and side / 4 cells.
-                const float coarse = (GroundOctave(x, y, side, 2, look.seed) * 0.6f +
-                                      GroundOctave(x, y, side, 4, look.seed + 1) * 0.4f);
-                const float fine = (GroundOctave(x, y, side, side / 8, look.seed + 2) * 0.5f +
-                                    GroundOctave(x, y, side, side / 4, look.seed + 3) * 0.5f);
-                float t = coarse * (1.0f - look.detail) + fine * look.detail;
-                t = (t - 0.5f) * look.contrast + 0.5f;
-                t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-                const float grain =
-                    1.0f + look.speckle * (static_cast<float>(GroundHash(static_cast<uint32_t>(x),
-                                                                         static_cast<uint32_t>(y), look.seed + 4) >>
-                                                              24) / 127.5f - 1.0f);
                 uint8_t* pixel = &picture.pixels[(static_cast<size_t>(y) * static_cast<size_t>(side) + x) * 4];
-                for (int32_t c = 0; c < 3; ++c)
+                float color[3] = {};
+                if (pattern == GroundPatternShades)
                 {
-                    const float value = (look.dark[c] + (look.light[c] - look.dark[c]) * t) * grain;
-                    pixel[2 - c] = GroundChannel(value);
+                    for (int32_t channel = 0; channel < 4; ++channel)
+                    {
+                        GroundPixelColor(shaded[channel], x, y, side, color);
+                        pixel[channel] = GroundShade(shaded[channel], color);
+                    }
+                    continue;
                 }
+                GroundPixelColor(pattern, x, y, side, color);
+                for (int32_t c = 0; c < 3; ++c)
+                    pixel[2 - c] = GroundChannel(color[c]);
                 pixel[3] = 255;
             }
         }

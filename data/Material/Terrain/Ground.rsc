@@ -9,5 +9,6 @@
     <Texture name="earth" image="Material/Terrain/Textures.rsc:earth"/>
     <Texture name="rock" image="Material/Terrain/Textures.rsc:rock"/>
     <Texture name="riverBed" image="Material/Terrain/Textures.rsc:riverBed"/>
+    <Texture name="shades" image="Material/Terrain/Textures.rsc:groundShades"/>
   </MaterialInstance>
 </Resources>

@@ -11,12 +11,18 @@
   <VertexProgram id="groundVertex" input=":layout">
     <Variant source="Ground.vsh"/>
   </VertexProgram>
+  <!-- The ground's pixels: at the lowest shader detail from the four patterns' shades in one texture (GroundLow.psh,
+       two texture reads), at every other from the four textures (Ground.psh, five). -->
   <PixelProgram id="groundPixel" input=":groundVertex">
+    <Variant source="GroundLow.psh"/>
+    <Variant source="Ground.psh"/>
+    <Variant source="Ground.psh"/>
     <Variant source="Ground.psh"/>
     <Texture name="grass" destination="0"/>
     <Texture name="earth" destination="1"/>
     <Texture name="rock" destination="2"/>
     <Texture name="riverBed" destination="3"/>
+    <Texture name="shades" destination="4"/>
   </PixelProgram>
 
   <VertexProgram id="riverVertex" input=":layout">

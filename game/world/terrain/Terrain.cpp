@@ -434,6 +434,28 @@ void Terrain::BuildWaterBuffers()
                             waterIndices.GetData());
     waterVertexBuffer.Create(waterVertices.GetCount() * static_cast<int32_t>(sizeof(TerrainVertex)), false,
                              waterVertices.GetData());
+    BoundWaterParts(riverParts, riverBoxes);
+    BoundWaterParts(lakeParts, lakeBoxes);
+}
+
+void Terrain::BoundWaterParts(const Collection::Array<WaterPart>& parts, Collection::Array<Volume::Box>& boxes) const
+{
+    constexpr float HeightStep = 1.0f / HeightScale;
+    constexpr float PositionStep = 1.0f / WaterSurfaces::PositionScale;
+    boxes.SetCount(parts.GetCount());
+    for (int32_t i = 0; i < parts.GetCount(); ++i)
+    {
+        Volume::Box box;
+        const WaterPart& part = parts[i];
+        for (int32_t v = part.baseVertex; v < part.baseVertex + part.vertexCount; ++v)
+        {
+            const TerrainVertex& vertex = waterVertices[v];
+            box.Extend(Math::Vector3(static_cast<float>(vertex.x) * PositionStep,
+                                     static_cast<float>(vertex.y) * PositionStep,
+                                     static_cast<float>(vertex.height) * HeightStep));
+        }
+        boxes[i] = box;
+    }
 }
 
 void Terrain::BuildWaterMeshes(HeightmapBuilder& builder)
@@ -548,17 +570,20 @@ void Terrain::AddDrawItems(const Graphics::Scene&, Graphics::Renderer& renderer)
     if (renderer.GetShader() == ShadowShader)
         return;
 
-    // Indices beyond the id's index bits would read as another kind: they are not drawn.
+    // Indices beyond the id's index bits would read as another kind: they are not drawn. Nor is a part with
+    // vertices that lies wholly outside the view.
     auto addPart = [&](const Object::ExternalPtr<Graphics::MaterialInstance>& partMaterial, uint16_t key,
-                       uint16_t kind, int32_t index) {
-        if (index <= DrawIndexMask)
-            renderer.AddDrawItem(this, partMaterial.Get(), static_cast<uint16_t>(key | index),
-                                 static_cast<uint16_t>(kind | index), 0.0f, 1.0f, 1, nullptr, 0);
+                       uint16_t kind, int32_t index, const WaterPart& part, const Volume::Box& box) {
+        if (index > DrawIndexMask ||
+            (part.vertexCount > 0 && frustum.Contains(box, Volume::Frustum::AllPlanes) == Volume::Frustum::Outside))
+            return;
+        renderer.AddDrawItem(this, partMaterial.Get(), static_cast<uint16_t>(key | index),
+                             static_cast<uint16_t>(kind | index), 0.0f, 1.0f, 1, nullptr, 0);
     };
     for (int32_t i = 0; i < riverParts.GetCount(); ++i)
-        addPart(riverMaterial, RiverKey, DrawRiver, i);
+        addPart(riverMaterial, RiverKey, DrawRiver, i, riverParts[i], riverBoxes[i]);
     for (int32_t i = 0; i < lakeParts.GetCount(); ++i)
-        addPart(lakeMaterial, LakeKey, DrawLake, i);
+        addPart(lakeMaterial, LakeKey, DrawLake, i, lakeParts[i], lakeBoxes[i]);
     for (int32_t i = 0; i < decals.GetCount(); ++i)
     {
         const TerrainOverlay& decal = decals[i];
@@ -791,6 +816,8 @@ void Terrain::Clear()
     waterIndices.Clear();
     riverParts.Clear();
     lakeParts.Clear();
+    riverBoxes.Clear();
+    lakeBoxes.Clear();
     riverLines.Clear();
     decals.Clear();
     roadMeshes.Clear();

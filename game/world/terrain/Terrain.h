@@ -10,6 +10,7 @@
 #include "object/ExternalPtr.h"
 #include "video/IndexBuffer.h"
 #include "video/VertexBuffer.h"
+#include "volume/Box.h"
 #include "world/terrain/TerrainOverlay.h"
 #include "world/terrain/TerrainVertex.h"
 
@@ -211,8 +212,11 @@ private:
     void Clear();
     // The chunk vertex buffer (chunk after chunk) and the shared index list, made and filled under the device lock.
     void BuildChunkBuffers();
-    // The water buffers from the water arrays, under the device lock.
+    // The water buffers from the water arrays, under the device lock, and the parts' bounds.
     void BuildWaterBuffers();
+    // The box around each part's vertices in the terrain's space, in part order; a part without vertices gets none
+    // (an empty box).
+    void BoundWaterParts(const Collection::Array<WaterPart>& parts, Collection::Array<Volume::Box>& boxes) const;
     // A new colour texture from the colour map, made and filled under the device lock.
     void CreateColorTexture();
     // The 1089 vertices of a chunk, row by row, into the scratch array.
@@ -258,6 +262,9 @@ private:
     Collection::Array<uint16_t> waterIndices;
     Collection::Array<WaterPart> riverParts;
     Collection::Array<WaterPart> lakeParts;
+    // Where each river and lake part lies, for culling; made with the water buffers, not stored.
+    Collection::Array<Volume::Box> riverBoxes;
+    Collection::Array<Volume::Box> lakeBoxes;
     Collection::Array<Collection::Array<Math::Vector2>> riverLines;
     Collection::Array<TerrainOverlay> decals;
     Collection::Array<TerrainOverlay> roadMeshes;

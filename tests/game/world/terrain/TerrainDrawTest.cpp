@@ -209,11 +209,11 @@ TEST_F(DrawTest, OtherItemsFollowTheirKeysOutsideShadowGroups)
     terrain->RebuildRoads(tiles.View());
     ASSERT_EQ(3, terrain->GetRoadMeshes().GetCount());
 
-    // The camera sees x and y from -12 to 0: chunk 0 (the whole terrain here), decals 0 and 1, not decal 2.
+    // The camera sees x and y from -12 to 0: chunk 0 (the whole terrain here), decals 0 and 1, not decal 2, river
+    // part 0 and the lake, not river part 1 (x from 4 to 7).
     const Graphics::Camera camera = DownCamera(-6.0f, -6.0f, 50.0f, 6.0f);
     EXPECT_EQ((std::vector<std::string>{"Immediate(9, 20, 24)", "Immediate(12, 20, 18)", "Immediate(9, 20, 24)",
-                                        Chunk(0), "DrawIndexed(0, 4, 0, 6)", "DrawIndexed(4, 4, 6, 6)",
-                                        "DrawIndexed(0, 4, 0, 6)"}),
+                                        Chunk(0), "DrawIndexed(0, 4, 0, 6)", "DrawIndexed(0, 4, 0, 6)"}),
               DrawItems(*terrain, camera));
     EXPECT_EQ(std::vector<std::string>{Chunk(0)}, DrawItems(*terrain, camera, Terrain::ShadowShader));
 
@@ -233,6 +233,40 @@ TEST_F(DrawTest, OtherItemsFollowTheirKeysOutsideShadowGroups)
     terrain->Draw(context, camera, NoMaterial(), 1.0f, Terrain::DrawRoad | 0, 0, 1);
     EXPECT_EQ(std::wstring::npos, Recording::Log(&context).find(L"EndIndexedVertices"));
     EXPECT_NE(std::wstring::npos, Recording::Log(&context).find(L"BeginIndexedVertices(12, 20, 18)"));
+}
+
+// River and lake parts are culled as the boxes around their vertices (x and y / 48, the height value / 256): a part
+// wholly outside the view is not drawn. Here river part 0 and the lake lie over x from 0 to 3 and y from -1.5 to 0,
+// river part 1 over x from 4 to 7 and y from -3.5 to -2.
+TEST_F(DrawTest, RiverAndLakePartsOutsideTheViewAreNotDrawn)
+{
+    const std::wstring ground = PathOf(Material(L"Ground"));
+    std::unique_ptr<Terrain> terrain = Load(TerrainBlock::Full(ground, ground, ground, ground));
+    const std::string nearPart = "DrawIndexed(0, 4, 0, 6)";
+    const std::string farPart = "DrawIndexed(4, 4, 6, 6)";
+    const struct
+    {
+        const char* name;
+        Graphics::Camera camera;
+        std::vector<std::string> draws;
+    } cases[] = {
+        {"over river part 0 and the lake", DownCamera(1.5f, -0.75f, 50.0f, 1.0f), {nearPart, nearPart}},
+        {"over river part 1", DownCamera(5.5f, -2.75f, 50.0f, 1.0f), {farPart}},
+        {"beside every part", DownCamera(-8.0f, 8.0f, 50.0f, 2.0f), {}},
+        {"over the whole terrain", DownCamera(0.0f, 0.0f, 50.0f, 20.0f), {nearPart, farPart, nearPart}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The water's draws: the indexed ones that are not chunks.
+        std::vector<std::string> water;
+        for (const std::string& draw : DrawItems(*terrain, c.camera))
+        {
+            if (draw.rfind("DrawIndexed(", 0) == 0 && draw.find(", 6144)") == std::string::npos)
+                water.push_back(draw);
+        }
+        EXPECT_EQ(c.draws, water);
+    }
 }
 
 // After a device reset (dynamic objects released and made again) RestoreDevice gives the four buffers new device
