@@ -1,6 +1,7 @@
 #include "economy/PointSlotWork.h"
 
 #include "citizen/CompleteTask.h"
+#include "economy/RawMaterialComponent.h"
 #include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
 #include "entity/ComponentEntity.h"
@@ -83,8 +84,11 @@ int32_t PointSlotWork::FreeTakenPoints(const TileMap& map, const InteractCompone
     freeCount = 0;
     for (int32_t i = 0; i < createPoints.GetCount(); ++i)
     {
-        const int32_t tile = map.GetTileIndex(points.GetCreatePoint(i));
-        if (createPoints[i] == PointHolding && map.GetOccupant(tile) == nullptr)
+        // Only a pile holds a point: a point whose tile something else took (a sapling planted there) had its
+        // product laid beside it, and waiting for that tile to clear would hold the building up for years.
+        const ComponentEntity* occupant = map.GetOccupant(map.GetTileIndex(points.GetCreatePoint(i)));
+        if (createPoints[i] == PointHolding &&
+            (occupant == nullptr || occupant->GetComponent<RawMaterialComponent>() == nullptr))
             createPoints[i] = PointFree;
         if (createPoints[i] == PointFree)
         {

@@ -64,7 +64,8 @@ protected:
     std::vector<CitizenComponent*> FilledSlots() const;
     // The value's slot is emptied; with the point bit, its create point holds what the step made.
     void ReleaseValue(int32_t value);
-    // The holding create points whose pile was taken away are free again. The first free point (-1 for none), with
+    // The holding create points that no longer hold a pile (taken away, or laid beside a tile that something else
+    // took) are free again. The first free point (-1 for none), with
     // the number of free ones.
     int32_t FreeTakenPoints(const TileMap& map, const InteractComponent& points, int32_t& freeCount);
     // Offers the citizen the pickup of the first pile on a create point that it takes: whether one was queued.

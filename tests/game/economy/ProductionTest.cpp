@@ -838,6 +838,43 @@ TEST_F(Production, ProductsOnEveryCreatePointAreCarriedAwayBeforeTheNextStep)
     EXPECT_EQ(next, work->slots[0]);
 }
 
+// A create point whose tile something else took (a sapling planted there) had its product laid beside it: it is free
+// again as soon as no pile lies on it, and the next product goes there (the step's drop search moves it off the taken
+// tile), so that the workshop never waits for the tile to clear.
+TEST_F(Production, ACreatePointTakenByAnythingButAPileDoesNotHoldProductionUp)
+{
+    RawMaterialDescription* made = new RawMaterialDescription();
+    made->flags = RawMaterialDescription::FlagWood;
+    Cache(made, UniquePath(L"Production", L"Made"));
+    WorkDescription* carry = new WorkDescription();
+    Cache(carry, UniquePath(L"Production", L"Carry"));
+    ComponentDescription* pileKind = Kind(L"Pile", {model, footprint, made, carry});
+    ComponentEntity* workshop = Producer(Recipe(3), 8, 8, {{8, 10}}, {{10, 8}, {11, 8}});
+    workshop->GetComponent<StorageComponent>()->AddAmount(wood, 10);
+    StorageAt(16, 9, 0xFFFFFFFFu, 1000);
+    Operate(workshop);
+    ConsumeProduce* work = dynamic_cast<ConsumeProduce*>(WorkOf(workshop));
+    ASSERT_NE(nullptr, work);
+
+    // The first point holds its product, the second a sapling.
+    ComponentEntity* pile = new ComponentEntity(pileKind);
+    pile->GetComponent<RawMaterialComponent>()->PlaceOnTile(At(10, 8), 0.0f);
+    pile->GetComponent<RawMaterialComponent>()->amount = 4;
+    entities->AddEntity(pile, ComponentDescription::NoUpdateGroup);
+    Place(Plant(DescribeResource()), 11, 8);
+    work->createPoints[0] = ConsumeProduce::PointHolding;
+    work->createPoints[1] = ConsumeProduce::PointHolding;
+    work->stepsDone = 3;
+
+    CitizenComponent* smithy = Worker(4, 4, workshop);
+    ASSERT_EQ(Work::AssignQueued, work->AssignTask(smithy));
+    EXPECT_EQ(smithy, work->slots[0]);
+    EXPECT_FALSE(work->waitingForSpace);
+    EXPECT_EQ(ConsumeProduce::PointHolding, work->createPoints[0]);
+    EXPECT_EQ(ConsumeProduce::PointReserved, work->createPoints[1]);
+    EXPECT_EQ(0, work->stepsDone);
+}
+
 // The producers' tasks, each as its queued heads from the top down.
 TEST_F(Production, TheProducersTasksQueueTheirStepsInOrder)
 {
