@@ -46,12 +46,23 @@ namespace Video
         this->_owner->_size = bytes;
         this->_owner->_dynamic = dynamic;
         ReleaseInterface(_buffer);
+        _waiting = std::vector<uint8_t>();
         _ringOffset = 0;
         if (bytes == 0)
             return true;
         IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();
-        if (device == nullptr || bytes < 0 || FAILED(MakeBuffer(*device, bytes, dynamic, &_buffer)) ||
-            _buffer == nullptr)
+        if (device == nullptr || bytes < 0)
+            return false;
+        if (!dynamic)
+        {
+            const uint8_t* first = static_cast<const uint8_t*>(data);
+            if (first != nullptr)
+                _waiting.assign(first, first + bytes);
+            else
+                _waiting.assign(static_cast<size_t>(bytes), 0);
+            return true;
+        }
+        if (FAILED(MakeBuffer(*device, bytes, dynamic, &_buffer)) || _buffer == nullptr)
         {
             _buffer = nullptr;
             return false;
@@ -60,12 +71,43 @@ namespace Video
     }
 
     template <typename DataBase, typename Buffer>
+    bool D3D9BufferData<DataBase, Buffer>::Make()
+    {
+        if (_buffer != nullptr || _waiting.empty())
+            return _buffer != nullptr;
+        IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice();
+        if (device == nullptr || FAILED(MakeBuffer(*device, static_cast<int32_t>(_waiting.size()), false, &_buffer)) ||
+            _buffer == nullptr)
+        {
+            _buffer = nullptr;
+            return false;
+        }
+        void* memory = nullptr;
+        if (FAILED(_buffer->Lock(0, static_cast<UINT>(_waiting.size()), &memory, 0)) || memory == nullptr)
+        {
+            ReleaseInterface(_buffer);
+            return false;
+        }
+        std::memcpy(memory, _waiting.data(), _waiting.size());
+        _buffer->Unlock();
+        _waiting = std::vector<uint8_t>();
+        return true;
+    }
+
+    template <typename DataBase, typename Buffer>
     bool D3D9BufferData<DataBase, Buffer>::Set(int32_t bytes, int32_t byteOffset, void* data)
     {
         if (bytes == 0)
             return true;
-        if (_buffer == nullptr || bytes < 0 || byteOffset < 0 || data == nullptr)
+        if ((_buffer == nullptr && _waiting.empty()) || bytes < 0 || byteOffset < 0 || data == nullptr)
             return false;
+        if (_buffer == nullptr)
+        {
+            if (static_cast<int64_t>(byteOffset) + bytes > static_cast<int64_t>(_waiting.size()))
+                return false;
+            std::memcpy(_waiting.data() + byteOffset, data, static_cast<size_t>(bytes));
+            return true;
+        }
         void* memory = nullptr;
         if (FAILED(_buffer->Lock(static_cast<UINT>(byteOffset), static_cast<UINT>(bytes), &memory, 0)) ||
             memory == nullptr)
@@ -79,7 +121,7 @@ namespace Video
     void* D3D9BufferData<DataBase, Buffer>::Lock(int32_t bytes, int32_t& byteOffset)
     {
         const int32_t size = this->_owner->_size;
-        if (_buffer == nullptr || bytes < 0)
+        if (!Make() || bytes < 0)
             return nullptr;
         DWORD flags = D3DLOCK_NOOVERWRITE;
         if (static_cast<int64_t>(_ringOffset) + bytes > size)
@@ -128,6 +170,12 @@ namespace Video
             serializer.SetFailed();
             return;
         }
+        // A static buffer not made yet reads into and writes from the contents it keeps.
+        if (_buffer == nullptr && static_cast<int64_t>(_waiting.size()) == size)
+        {
+            serializer.SerializeBytes(size, _waiting.data());
+            return;
+        }
         void* memory = nullptr;
         if (_buffer == nullptr || FAILED(_buffer->Lock(0, static_cast<UINT>(size), &memory, 0)) || memory == nullptr)
         {
@@ -145,12 +193,14 @@ namespace Video
 
     void D3D9VertexBufferData::Bind(int32_t stream, uint32_t byteOffset, uint32_t stride)
     {
+        Make();
         if (IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice())
             device->SetStreamSource(static_cast<UINT>(stream), _buffer, byteOffset, stride);
     }
 
     void D3D9IndexBufferData::Bind()
     {
+        Make();
         if (IDirect3DDevice9* device = D3D9DeviceData::GetCurrentDevice())
             device->SetIndices(_buffer);
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -29,10 +30,23 @@ namespace
             return static_cast<Video::D3D9IndexBufferData*>(buffer.GetData());
     }
 
+    // A bind makes a static buffer that waits for its first use; the device's slot is emptied again.
+    void Bind(const Video::VertexBuffer& buffer)
+    {
+        Companion(buffer)->Bind(0, 0, 16);
+        GetDirect3DDevice()->SetStreamSource(0, nullptr, 0, 0);
+    }
+    void Bind(const Video::IndexBuffer& buffer)
+    {
+        Companion(buffer)->Bind();
+        GetDirect3DDevice()->SetIndices(nullptr);
+    }
+
     template <typename Buffer>
     std::vector<uint8_t> Contents(const Buffer& buffer)
     {
         std::vector<uint8_t> bytes(static_cast<size_t>(buffer.GetSize()));
+        Bind(buffer);
         auto* direct3D = Companion(buffer)->GetBuffer();
         void* memory = nullptr;
         if (direct3D != nullptr && SUCCEEDED(direct3D->Lock(0, 0, &memory, D3DLOCK_READONLY)))
@@ -123,6 +137,15 @@ TEST(D3D9BufferDataTest, StaticBuffersAreManagedAndDynamicOnesWriteOnlyInTheDefa
     ASSERT_TRUE(dynamicVertices.Create(64, true, nullptr));
     ASSERT_TRUE(fixedIndices.Create(64, false, data));
     ASSERT_TRUE(dynamicIndices.Create(64, true, nullptr));
+    // The static ones are made on their first use, the dynamic ones at once.
+    EXPECT_EQ(Companion(fixedVertices)->GetBuffer(), nullptr);
+    EXPECT_EQ(Companion(fixedIndices)->GetBuffer(), nullptr);
+    EXPECT_NE(Companion(dynamicVertices)->GetBuffer(), nullptr);
+    EXPECT_NE(Companion(dynamicIndices)->GetBuffer(), nullptr);
+    Bind(fixedVertices);
+    Bind(fixedIndices);
+    ASSERT_NE(Companion(fixedVertices)->GetBuffer(), nullptr);
+    ASSERT_NE(Companion(fixedIndices)->GetBuffer(), nullptr);
 
     D3DVERTEXBUFFER_DESC vertexDesc = {};
     Companion(fixedVertices)->GetBuffer()->GetDesc(&vertexDesc);
@@ -150,6 +173,56 @@ TEST(D3D9BufferDataTest, StaticBuffersAreManagedAndDynamicOnesWriteOnlyInTheDefa
     ASSERT_TRUE(fixedVertices.Set(4, 8, const_cast<uint8_t*>(patch)));
     EXPECT_EQ(Contents(fixedVertices)[8], 1);
     EXPECT_EQ(Contents(fixedVertices)[11], 4);
+}
+
+// A static buffer's contents wait in memory until its first bind: Set writes there (within the size), a store
+// writes them without making the buffer, and the bind makes it with the contents and binds it.
+TEST(D3D9BufferDataTest, StaticBuffersAreMadeOnTheirFirstBind)
+{
+    uint8_t data[32];
+    for (int i = 0; i < 32; ++i)
+        data[i] = static_cast<uint8_t>(0x40 + i);
+    Video::VertexBuffer vertices;
+    Video::IndexBuffer indices;
+    ASSERT_TRUE(vertices.Create(32, false, data));
+    ASSERT_TRUE(indices.Create(32, false, nullptr));
+    const uint8_t patch[4] = {9, 8, 7, 6};
+    EXPECT_TRUE(vertices.Set(4, 28, const_cast<uint8_t*>(patch)));
+    EXPECT_FALSE(vertices.Set(4, 29, const_cast<uint8_t*>(patch)));
+    EXPECT_TRUE(indices.Set(4, 0, const_cast<uint8_t*>(patch)));
+    Video::VertexBuffer copy;
+    ASSERT_TRUE(Load(copy, Store(vertices)));
+    EXPECT_EQ(Companion(vertices)->GetBuffer(), nullptr);
+    EXPECT_EQ(Companion(copy)->GetBuffer(), nullptr);
+    ASSERT_FALSE(copy.IsDynamic());
+
+    Companion(vertices)->Bind(0, 0, 16);
+    Companion(indices)->Bind();
+    IDirect3DVertexBuffer9* bound = nullptr;
+    UINT offset = 0;
+    UINT stride = 0;
+    ASSERT_TRUE(SUCCEEDED(GetDirect3DDevice()->GetStreamSource(0, &bound, &offset, &stride)));
+    EXPECT_EQ(bound, Companion(vertices)->GetBuffer());
+    if (bound != nullptr)
+        bound->Release();
+    IDirect3DIndexBuffer9* boundIndices = nullptr;
+    ASSERT_TRUE(SUCCEEDED(GetDirect3DDevice()->GetIndices(&boundIndices)));
+    EXPECT_EQ(boundIndices, Companion(indices)->GetBuffer());
+    if (boundIndices != nullptr)
+        boundIndices->Release();
+    GetDirect3DDevice()->SetStreamSource(0, nullptr, 0, 0);
+    GetDirect3DDevice()->SetIndices(nullptr);
+
+    std::vector<uint8_t> expected(data, data + 32);
+    std::copy(patch, patch + 4, expected.begin() + 28);
+    ASSERT_NE(Companion(vertices)->GetBuffer(), nullptr);
+    EXPECT_EQ(Contents(vertices), expected);
+    EXPECT_EQ(Contents(copy), expected);
+    const std::vector<uint8_t> indexBytes = Contents(indices);
+    EXPECT_EQ(std::vector<uint8_t>(indexBytes.begin(), indexBytes.begin() + 6), std::vector<uint8_t>({9, 8, 7, 6, 0, 0}));
+    // Once made, Set writes into the buffer.
+    EXPECT_TRUE(vertices.Set(4, 0, const_cast<uint8_t*>(patch)));
+    EXPECT_EQ(Contents(vertices)[3], 6);
 }
 
 // No buffer is made for 0 bytes; a buffer that cannot be made is reported and leaves nothing to bind.
