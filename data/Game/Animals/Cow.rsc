@@ -1,7 +1,8 @@
 <Resources>
   <!-- The cow, the kept animal: a bull (mesh 0) or a cow (mesh 1) of one model set, kept in a pasture of four tiles
-       per animal or roaming free where it was left. Grown in two years, it gives its pasture a unit of milk every two
-       months and, butchered, a pile of meat and one of hides. -->
+       per animal or roaming free where it was left. Grown in a year, a cow calves every half year to a year while its
+       pasture's herder tends it; it gives its pasture a unit of milk every two months and, butchered, a pile of meat
+       and one of hides. -->
   <ComponentDescription updateGroup="1">
     <Description path=":model"/>
     <Description path=":character"/>
@@ -16,8 +17,8 @@
     </ModelSet>
   </ModelDescription>
   <CharacterDescription id="character" Radius="0.4" TurnDamping="0.9"/>
-  <AnimalDescription id="animal" roamSize="5" pastureArea="4" lifespan="12" lifespanVariation="2" adultAge="2"
-                     breedInterval="1">
+  <AnimalDescription id="animal" roamSize="5" pastureArea="4" lifespan="12" lifespanVariation="2" adultAge="1"
+                     breedInterval="0.5">
     <Drop template="Game/Goods/Goods.rsc:meat"/>
     <Drop template="Game/Goods/Goods.rsc:hides"/>
   </AnimalDescription>

@@ -9,6 +9,7 @@
 #include "application/Profession.h"
 #include "citizen/CitizenComponent.h"
 #include "citizen/ImmigrationComponent.h"
+#include "citizen/ResidenceComponent.h"
 #include "economy/AssignmentPass.h"
 #include "economy/AttendanceComponent.h"
 #include "economy/BoatComponent.h"
@@ -19,6 +20,7 @@
 #include "economy/PastureComponent.h"
 #include "economy/RawMaterialComponent.h"
 #include "economy/StorageComponent.h"
+#include "economy/StorageLocationComponent.h"
 #include "economy/TownManager.h"
 #include "economy/TradeComponent.h"
 #include "economy/WorkComponent.h"
@@ -1195,6 +1197,36 @@ std::vector<int32_t> TownAutopilot::ScanGoods(std::set<const ComponentEntity*>* 
         }
     }
     return held;
+}
+
+std::vector<int32_t> TownAutopilot::WhereHeld(int32_t resourceClass) const
+{
+    std::vector<int32_t> where(HeldPlaceCount, 0);
+    for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
+    {
+        const ComponentEntity* entity = loop->entityManager->GetEntity(i);
+        if (entity == nullptr || entity->IsRemoved())
+            continue;
+        if (const RawMaterialComponent* pile = entity->GetComponent<RawMaterialComponent>())
+        {
+            if (GetResourceClass(entity->componentDescription.Get()) == resourceClass)
+                where[HeldInPiles] += pile->amount;
+        }
+        const StorageComponent* stock = entity->GetComponent<StorageComponent>();
+        if (stock == nullptr)
+            continue;
+        const bool yard = entity->GetComponent<StorageLocationComponent>() != nullptr;
+        const HeldPlace place =
+            yard ? HeldInYards : entity->GetComponent<ResidenceComponent>() != nullptr ? HeldInHomes : HeldElsewhere;
+        for (int32_t e = 0; e < stock->GetEntryCount(); ++e)
+        {
+            const StorageEntry& entry = stock->GetEntry(e);
+            where[place] += GetResourceClass(entry.good.Get()) == resourceClass ? entry.amount : 0;
+        }
+        if (yard)
+            where[YardRoom] += std::max(stock->GetCapacity() - stock->GetUsedCapacity(), 0);
+    }
+    return where;
 }
 
 std::vector<int32_t> TownAutopilot::ProducedLessUsed() const

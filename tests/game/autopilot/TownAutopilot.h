@@ -82,6 +82,19 @@ struct TownAutopilot : TownScenario
     // The units of each class the town's books explain since the start: produced less used, less what was lost
     // (see lost).
     std::vector<int32_t> GoodsBooked() const;
+    // Where the town's units of the class lie, the places in the order of the figures: the storage yards (the town's
+    // storage locations), the homes' larders, the piles on the ground and every other stock (workplaces, boats,
+    // hands); then the yards' free room for any good.
+    enum HeldPlace
+    {
+        HeldInYards,
+        HeldInHomes,
+        HeldInPiles,
+        HeldElsewhere,
+        YardRoom,
+        HeldPlaceCount,
+    };
+    std::vector<int32_t> WhereHeld(int32_t resourceClass) const;
 
     // What a save leaves out, drawn anew from the town's seed and the game seconds played: the persistent ids of the
     // objects made from now on and (with a game running) the temperature noise's seeds, the tornado clock back at

@@ -830,7 +830,9 @@ TEST_F(TownAutopilot, DISABLED_TheScriptedTownLivesItsYears)
         std::printf("; trades:");
         for (const auto& [trade, count] : trades)
             std::printf(" %ls %d", trade.c_str(), count);
-        std::printf("\n");
+        const std::vector<int32_t> food = WhereHeld(TownManager::ClassFood);
+        std::printf("\n  food held in the yards %d, the homes %d, piles %d, elsewhere %d; the yards' free room %d\n",
+                    food[HeldInYards], food[HeldInHomes], food[HeldInPiles], food[HeldElsewhere], food[YardRoom]);
         for (const int32_t line : unplaced)
             std::printf("  the step on line %d found no ground\n", line);
         unplaced.clear();
