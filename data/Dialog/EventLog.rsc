@@ -116,8 +116,8 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><GroupDescription id="pageMain" alignment="TopLeft" paddingLeft="20" paddingTop="48" minWidth="560"
-            minHeight="380"/></Child>
+        <Child><GroupDescription id="pageMain" alignment="TopLeft" paddingLeft="20" paddingRight="20" paddingTop="48"
+            minWidth="560" minHeight="380"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>
