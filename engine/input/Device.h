@@ -136,8 +136,8 @@ namespace Input
         void PlatformUpdate();
         // Also lists the step's key presses from the keyboard's events; leaves the list empty without them.
         bool PlatformGetKeyboardState(State* state);
-        // The keyboard's events since the last read, oldest first (the presses of each mouse button byte), from the
-        // device's buffered events; false without them.
+        // The keyboard's events since the last read, oldest first, and the presses of each mouse button byte since
+        // the last read: from the devices' buffered events, false without them.
         bool PlatformGetKeyEvents(RawInputSource::KeyEvent (&events)[RawInputSource::EventCapacity], int32_t& count);
         bool PlatformGetMouseButtonPresses(uint8_t (&presses)[RawInputSource::MouseButtonCount]);
         // Lists the keys the step's records show pressed, in input order, with Shift as it is: the presses when the

@@ -51,7 +51,8 @@ namespace Input
         // the presses. A source without a buffer keeps this default.
         virtual bool ReadKeyEvents(KeyEvent (&events)[EventCapacity], int32_t& count) { return false; }
         virtual bool ReadMouse(MouseReading& reading) = 0;
-        // The same for the mouse's buttons, by button byte, read right after the mouse.
+        // How often each of the mouse's buttons went down since the last read, by button byte, from the device's
+        // buffered events; read right after the mouse. False as for the keyboard's events.
         virtual bool ReadMouseButtonPresses(uint8_t (&presses)[MouseButtonCount]) { return false; }
         // One attempt to acquire the device type's device again, made after a failed read of it.
         virtual void Reacquire(int32_t device) = 0;
