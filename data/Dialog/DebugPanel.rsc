@@ -332,19 +332,19 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="buttonMenuScene" alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="batches" alignment="TopLeft" paddingLeft="580" paddingTop="44" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberBatches" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="44"/></Child>
+        <Child><NumberDescription id="numberBatches" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="646" paddingTop="44"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="drawCalls" alignment="TopLeft" paddingLeft="580" paddingTop="66" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberDrawCalls" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="66"/></Child>
+        <Child><NumberDescription id="numberDrawCalls" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="646" paddingTop="66"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="triangles" alignment="TopLeft" paddingLeft="580" paddingTop="88" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberTriangles" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="88"/></Child>
+        <Child><NumberDescription id="numberTriangles" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="646" paddingTop="88"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="vertices" alignment="TopLeft" paddingLeft="580" paddingTop="110" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberVertices" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="110"/></Child>
+        <Child><NumberDescription id="numberVertices" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="646" paddingTop="110"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fps" alignment="TopLeft" paddingLeft="580" paddingTop="132" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberFPS" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="656" paddingTop="132"/></Child>
+        <Child><NumberDescription id="numberFPS" font="Font/Body.rsc" numberType="Integer" alignment="TopLeft" paddingLeft="646" paddingTop="132"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="frameMs" alignment="TopLeft" paddingLeft="580" paddingTop="154" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberFrameMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="656" paddingTop="154"/></Child>
+        <Child><NumberDescription id="numberFrameMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="646" paddingTop="154"/></Child>
         <Child><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="totalMs" alignment="TopLeft" paddingLeft="580" paddingTop="176" flags="mouseTransparent"/></Child>
-        <Child><NumberDescription id="numberTotalMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="656" paddingTop="176"/></Child>
+        <Child><NumberDescription id="numberTotalMS" font="Font/Body.rsc" numberType="Float" alignment="TopLeft" paddingLeft="646" paddingTop="176"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

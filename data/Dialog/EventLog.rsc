@@ -65,22 +65,32 @@
         paddingTop="292"/></Child>
     <Child><TableDescription id="notifybuttons" columns="3" rows="2" spacing="6" alignment="TopLeft" paddingTop="314">
       <Cell column="0" row="0"><CheckDescription id="checkGroup0" checkMark=":checkMark"
+          normal="Dialog/Options.rsc:checkFace" hover="Dialog/Options.rsc:checkHoverFace"
+          pressed="Dialog/Options.rsc:checkPressedFace" disabled="Dialog/Options.rsc:checkDisabledFace"
           normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group0" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
       <Cell column="1" row="0"><CheckDescription id="checkGroup1" checkMark=":checkMark"
+          normal="Dialog/Options.rsc:checkFace" hover="Dialog/Options.rsc:checkHoverFace"
+          pressed="Dialog/Options.rsc:checkPressedFace" disabled="Dialog/Options.rsc:checkDisabledFace"
           normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group1" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
       <Cell column="2" row="0"><CheckDescription id="checkGroup2" checkMark=":checkMark"
+          normal="Dialog/Options.rsc:checkFace" hover="Dialog/Options.rsc:checkHoverFace"
+          pressed="Dialog/Options.rsc:checkPressedFace" disabled="Dialog/Options.rsc:checkDisabledFace"
           normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group2" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
       <Cell column="0" row="1"><CheckDescription id="checkGroup3" checkMark=":checkMark"
+          normal="Dialog/Options.rsc:checkFace" hover="Dialog/Options.rsc:checkHoverFace"
+          pressed="Dialog/Options.rsc:checkPressedFace" disabled="Dialog/Options.rsc:checkDisabledFace"
           normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group3" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
       <Cell column="1" row="1"><CheckDescription id="checkGroup4" checkMark=":checkMark"
+          normal="Dialog/Options.rsc:checkFace" hover="Dialog/Options.rsc:checkHoverFace"
+          pressed="Dialog/Options.rsc:checkPressedFace" disabled="Dialog/Options.rsc:checkDisabledFace"
           normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
         <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="group4" paddingLeft="22"/></Label>
       </CheckDescription></Cell>
@@ -106,8 +116,8 @@
           <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="close"
               alignment="MiddleCenter"/></Label>
         </ButtonDescription></Child>
-        <Child><GroupDescription id="pageMain" alignment="TopLeft" paddingLeft="20" paddingTop="48" minWidth="560"
-            minHeight="380"/></Child>
+        <Child><GroupDescription id="pageMain" alignment="TopLeft" paddingLeft="20" paddingRight="20" paddingTop="48"
+            minWidth="560" minHeight="380"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

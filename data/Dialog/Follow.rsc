@@ -9,7 +9,8 @@
 
   <Dialog>
     <Root>
-      <GroupDescription id="followRoot" alignment="TopCenter" paddingTop="40" minWidth="300" minHeight="72">
+      <GroupDescription id="followRoot" alignment="TopCenter" paddingTop="40" paddingBottom="12" minWidth="300"
+          minHeight="72">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"
               topRight="PanelTopRight" left="PanelLeft" center="PanelCenter" right="PanelRight"

@@ -147,6 +147,12 @@
   <LabelDescription id="comboLabel" font="Font/Body.rsc" stringTable=":texts" textName="parameter"
       alignment="MiddleLeft" paddingLeft="8"/>
   <ImageDescription id="checkMark" sheet="Dialog/SpriteSheet.rsc" sprite="CheckMark"/>
+  <!-- A check box's face under its mark in each of the box's states (the event log's and the trade post's boxes
+       take them too). -->
+  <ImageDescription id="checkFace" sheet="Dialog/SpriteSheet.rsc" sprite="CheckBox"/>
+  <ImageDescription id="checkHoverFace" sheet="Dialog/SpriteSheet.rsc" sprite="CheckBoxHover"/>
+  <ImageDescription id="checkPressedFace" sheet="Dialog/SpriteSheet.rsc" sprite="CheckBoxPressed"/>
+  <ImageDescription id="checkDisabledFace" sheet="Dialog/SpriteSheet.rsc" sprite="CheckBoxDisabled"/>
 
   <!-- A row of the key list: the action's name, then its two bindings. -->
   <GroupDescription id="keyName" minWidth="180" minHeight="22" alignment="TopLeft">
@@ -258,14 +264,16 @@
                 pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196" list="Dialog/Combo.rsc:list"
                 item="Dialog/Combo.rsc:item" label=":comboLabel" stringTable=":reflectionDetails" alignment="TopLeft" paddingLeft="200"
                 paddingTop="232"/></Child>
-            <Child><CheckDescription id="checkFullscreen" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="276"
+            <Child><CheckDescription id="checkFullscreen" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="276"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="fullscreen"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
-            <Child><CheckDescription id="checkVSync" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="306"
+            <Child><CheckDescription id="checkVSync" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="306"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="vsync"
                   paddingLeft="22"/></Label>
@@ -286,8 +294,9 @@
                   barMiddle="ScrollBarMiddle" barEnd="ScrollBarBottom" hoverStart="ScrollBarHoverTop"
                   hoverMiddle="ScrollBarHoverMiddle" hoverEnd="ScrollBarHoverBottom"/></VerticalBar>
             </ContainerDescription></Child>
-            <Child><CheckDescription id="checkMouseClip" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="326"
+            <Child><CheckDescription id="checkMouseClip" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="326"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="mouseClip"
                   paddingLeft="22"/></Label>
@@ -310,8 +319,9 @@
                 trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter"
                 thumbHover="ButtonHoverCenter" trackOffset="6" steps="10" minWidth="240" minHeight="20"
                 alignment="TopLeft" paddingLeft="200" paddingTop="56" minimum="75" maximum="150" valueDisplay=":sliderValue"/></Child>
-            <Child><CheckDescription id="checkStatusIcon" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="96"
+            <Child><CheckDescription id="checkStatusIcon" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="96"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="statusIcon"
                   paddingLeft="22"/></Label>
@@ -322,32 +332,37 @@
                 trackMiddle="ButtonDisabledCenter" trackRight="ButtonDisabledRight" thumb="ButtonCenter"
                 thumbHover="ButtonHoverCenter" trackOffset="6" steps="10" minWidth="240" minHeight="20"
                 alignment="TopLeft" paddingLeft="200" paddingTop="126" minimum="0" maximum="100" valueDisplay=":sliderValue"/></Child>
-            <Child><CheckDescription id="checkShowCelsius" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="166"
+            <Child><CheckDescription id="checkShowCelsius" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="166"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="celsius"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
-            <Child><CheckDescription id="checkEdgeScroll" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="196"
+            <Child><CheckDescription id="checkEdgeScroll" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="196"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="edgeScroll"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
-            <Child><CheckDescription id="checkShowWeather" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="226"
+            <Child><CheckDescription id="checkShowWeather" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="226"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="weather"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
-            <Child><CheckDescription id="checkAutoslow" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="256"
+            <Child><CheckDescription id="checkAutoslow" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="256"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="autoslow"
                   paddingLeft="22"/></Label>
             </CheckDescription></Child>
-            <Child><CheckDescription id="checkAutopause" checkMark=":checkMark" alignment="TopLeft" paddingLeft="20"
-                paddingTop="286"
+            <Child><CheckDescription id="checkAutopause" checkMark=":checkMark"
+                normal=":checkFace" hover=":checkHoverFace" pressed=":checkPressedFace" disabled=":checkDisabledFace"
+                alignment="TopLeft" paddingLeft="20" paddingTop="286"
                 normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
               <Label><TextDescription font="Font/Body.rsc" stringTable=":texts" textName="autopause"
                   paddingLeft="22"/></Label>

@@ -1,8 +1,9 @@
 <SpriteSheet material="Material/UI/UIMaterial.rsc">
-  <!-- The interface's first sheet: nine-piece frames for panels and the four button states (8 x 8 pieces),
-       the track and bar of a vertical scroll bar (12 wide, in three pieces), a check mark, a white square for
-       fades and lines, the new save's picture (120 x 90, the size of saved thumbnails), the mark of an unreadable
-       save and the marks of an entity window's close, pin and centre buttons (16 x 16). The pictures are drawn by tools/interface-pictures/DrawInterfacePieces.py. -->
+  <!-- The interface's first sheet: nine-piece frames for panels and the four button states (8 x 8 pieces), the track
+       and bar of a vertical scroll bar (12 wide, in three pieces), a check mark, a check box's face in the four button
+       states (16 x 16), a white square for fades and lines, the new save's picture (120 x 90, the size of saved
+       thumbnails), the mark of an unreadable save and the marks of an entity window's close, pin and centre buttons
+       (16 x 16). The pictures are drawn by tools/interface-pictures/DrawInterfacePieces.py. -->
   <Sprite name="PanelTopLeft" picture="SpriteSheet/PanelTopLeft.png"/>
   <Sprite name="PanelTop" picture="SpriteSheet/PanelTop.png"/>
   <Sprite name="PanelTopRight" picture="SpriteSheet/PanelTopRight.png"/>
@@ -58,6 +59,10 @@
   <Sprite name="ScrollBarHoverMiddle" picture="SpriteSheet/ScrollBarHoverMiddle.png"/>
   <Sprite name="ScrollBarHoverBottom" picture="SpriteSheet/ScrollBarHoverBottom.png"/>
   <Sprite name="CheckMark" picture="SpriteSheet/CheckMark.png"/>
+  <Sprite name="CheckBox" picture="SpriteSheet/CheckBox.png"/>
+  <Sprite name="CheckBoxHover" picture="SpriteSheet/CheckBoxHover.png"/>
+  <Sprite name="CheckBoxPressed" picture="SpriteSheet/CheckBoxPressed.png"/>
+  <Sprite name="CheckBoxDisabled" picture="SpriteSheet/CheckBoxDisabled.png"/>
   <Sprite name="White" picture="SpriteSheet/White.png"/>
   <Sprite name="CloseMark" picture="SpriteSheet/CloseMark.png"/>
   <Sprite name="PinMark" picture="SpriteSheet/PinMark.png"/>

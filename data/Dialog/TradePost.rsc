@@ -89,7 +89,9 @@
     <Child description=":moveDown"/>
   </GroupDescription>
   <ImageDescription id="checkMark" sheet="Dialog/SpriteSheet.rsc" sprite="CheckMark"/>
-  <CheckDescription id="orderBox" checkMark=":checkMark" minWidth="140" minHeight="22"
+  <CheckDescription id="orderBox" checkMark=":checkMark" normal="Dialog/Options.rsc:checkFace"
+      hover="Dialog/Options.rsc:checkHoverFace" pressed="Dialog/Options.rsc:checkPressedFace"
+      disabled="Dialog/Options.rsc:checkDisabledFace" minWidth="140" minHeight="22"
       normalColor="0xFFEEF2F6" hoverColor="0xFFFFFFFF" pressedColor="0xFFC4CEDA" disabledColor="0xFF8E9196">
     <Label><LabelDescription font="Font/Body.rsc" stringTable=":texts" textName="parameter" iconWidth="16"
         iconHeight="16" paddingLeft="22"/></Label>

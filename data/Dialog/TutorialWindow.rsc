@@ -56,8 +56,8 @@
           <Label><ImageDescription sheet="Dialog/SpriteSheet.rsc" sprite="CloseMark" width="16" height="16"
               alignment="MiddleCenter" flags="mouseTransparent"/></Label>
         </ButtonDescription></Child>
-        <Child><GroupDescription id="tutorialPanel" alignment="TopLeft" paddingLeft="12" paddingTop="40"
-            minWidth="296" minHeight="320"/></Child>
+        <Child><GroupDescription id="tutorialPanel" alignment="TopLeft" paddingLeft="12" paddingRight="12"
+            paddingTop="40" minWidth="296" minHeight="320"/></Child>
       </GroupDescription>
     </Root>
   </Dialog>

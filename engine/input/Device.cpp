@@ -103,6 +103,30 @@ namespace
         }
     }
 
+    // Takes the keyboard's events since the last read, oldest first: at most the capacity, the rest staying for the
+    // next read. False without a buffer, or when it overflowed and lost events.
+    bool InputDeviceReadKeyEvents(IDirectInputDevice8W* device,
+                                  Input::RawInputSource::KeyEvent (&events)[Input::RawInputSource::EventCapacity],
+                                  int32_t& count)
+    {
+        count = 0;
+        if (device == nullptr)
+            return false;
+        DIDEVICEOBJECTDATA data[Input::RawInputSource::EventCapacity];
+        DWORD read = Input::RawInputSource::EventCapacity;
+        const HRESULT result = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &read, 0);
+        if (FAILED(result) || result == DI_BUFFEROVERFLOW)
+            return false;
+        for (DWORD i = 0; i < read; ++i)
+        {
+            // A keyboard event's offset is the key's scan code.
+            if (data[i].dwOfs < static_cast<DWORD>(Input::RawInputSource::KeyByteCount))
+                events[count++] = {static_cast<uint8_t>(data[i].dwOfs),
+                                   (data[i].dwData & Input::RawInputSource::DownBit) != 0};
+        }
+        return true;
+    }
+
     HWND InputDeviceWindow()
     {
         const System::Application* application = System::Application::Get();
@@ -121,8 +145,9 @@ namespace Input
     constexpr int32_t Device::EventBufferSize;
 
     Device::Device()
-        : _gamepads(), _keyboard(), _unreportedPresses(), _mouse(), _unreportedButtonPresses(), _mouseClipping(false),
-          _source(nullptr)
+        : _gamepads(), _keyboard(), _unreportedPresses(), _keyPresses(), _keyPressCount(0),
+          _keyPressesFromEvents(false), _leftShiftDown(false), _rightShiftDown(false), _mouse(),
+          _unreportedButtonPresses(), _mouseClipping(false), _source(nullptr)
     {
         PlatformConstruct();
         _singleton = this;
@@ -240,6 +265,8 @@ namespace Input
         State keyboard[KeyboardInputCount] = {};
         PlatformGetKeyboardState(keyboard);
         UpdateState(_keyboard, keyboard, KeyboardInputCount, step);
+        if (!_keyPressesFromEvents)
+            ListPressedKeys();
 
         State mouse[MouseInputCount] = {};
         PlatformGetMouseState(mouse);
@@ -259,6 +286,10 @@ namespace Input
             state = State();
         for (uint8_t& presses : _unreportedPresses)
             presses = 0;
+        _keyPressCount = 0;
+        _keyPressesFromEvents = false;
+        _leftShiftDown = false;
+        _rightShiftDown = false;
         for (State& state : _mouse)
             state = State();
         for (uint8_t& presses : _unreportedButtonPresses)
@@ -303,6 +334,8 @@ namespace Input
 
     bool Device::PlatformGetKeyboardState(State* state)
     {
+        _keyPressCount = 0;
+        _keyPressesFromEvents = false;
         uint8_t keys[RawInputSource::KeyByteCount];
         bool read = false;
         if (_source != nullptr)
@@ -318,25 +351,51 @@ namespace Input
         // Every key without an input of its own writes the spare input, which therefore means nothing.
         for (int32_t scanCode = 0; scanCode < RawInputSource::KeyByteCount; ++scanCode)
             state[KeyboardInputForScanCode(scanCode)].value = InputDeviceButtonValue(keys[scanCode]);
-        uint8_t presses[RawInputSource::KeyByteCount] = {};
-        if (!PlatformGetKeyPresses(presses))
+        RawInputSource::KeyEvent events[RawInputSource::EventCapacity];
+        int32_t count = 0;
+        if (!PlatformGetKeyEvents(events, count))
             return true;
-        for (int32_t scanCode = 0; scanCode < RawInputSource::KeyByteCount; ++scanCode)
+        _keyPressesFromEvents = true;
+        count = std::clamp<int32_t>(count, 0, RawInputSource::EventCapacity);
+        for (int32_t i = 0; i < count; ++i)
         {
-            const int32_t input = KeyboardInputForScanCode(scanCode);
-            if (input != KeySpare)
-                InputDeviceAddPresses(_unreportedPresses[input], presses[scanCode]);
+            const int32_t input = KeyboardInputForScanCode(events[i].scanCode);
+            if (input == KeySpare)
+                continue;
+            if (input == KeyLeftShift)
+                _leftShiftDown = events[i].down;
+            else if (input == KeyRightShift)
+                _rightShiftDown = events[i].down;
+            if (!events[i].down)
+                continue;
+            InputDeviceAddPresses(_unreportedPresses[input], 1);
+            _keyPresses[_keyPressCount++] = {input, _leftShiftDown || _rightShiftDown};
         }
         for (int32_t input = 0; input < KeyboardInputCount; ++input)
             ApplyPress(state[input], _keyboard[input], _unreportedPresses[input]);
         return true;
     }
 
-    bool Device::PlatformGetKeyPresses(uint8_t (&presses)[RawInputSource::KeyByteCount])
+    bool Device::PlatformGetKeyEvents(RawInputSource::KeyEvent (&events)[RawInputSource::EventCapacity],
+                                      int32_t& count)
     {
         if (_source != nullptr)
-            return _source->ReadKeyPresses(presses);
-        return InputDeviceReadPresses(_keyboardDevice, 0, presses);
+            return _source->ReadKeyEvents(events, count);
+        return InputDeviceReadKeyEvents(_keyboardDevice, events, count);
+    }
+
+    void Device::ListPressedKeys()
+    {
+        static_assert(KeySpare < EventBufferSize, "every pressed key fits the list");
+        _leftShiftDown = _keyboard[KeyLeftShift].value != 0;
+        _rightShiftDown = _keyboard[KeyRightShift].value != 0;
+        const bool shift = _leftShiftDown || _rightShiftDown;
+        _keyPressCount = 0;
+        for (int32_t input = 0; input < KeySpare; ++input)
+        {
+            if (_keyboard[input].pressed)
+                _keyPresses[_keyPressCount++] = {input, shift};
+        }
     }
 
     bool Device::PlatformGetMouseButtonPresses(uint8_t (&presses)[RawInputSource::MouseButtonCount])

@@ -19,7 +19,9 @@ namespace Input
     // and how long it has been held. Presses of keys and mouse buttons come from the devices' buffered events, so
     // that none is lost to a slow frame: a key pressed and let go between two reads reads as down (and pressed) for
     // one step and is released in the next, and each further press seen between two reads is reported in a step of
-    // its own. Without the buffer (or when it overflowed) the key and button bytes alone tell the presses. Gamepads have state records but no reader: they always read zero. It also
+    // its own. Without the buffer (or when it overflowed) the key and button bytes alone tell the presses. Each step
+    // also lists the key presses its read found, in the order they came, each with whether Shift was down at it
+    // (text fields type from it). Gamepads have state records but no reader: they always read zero. It also
     // confines the cursor to the window's client area while mouse clipping is on and the window has the focus.
     // Main thread only; the focus handlers run inside the message pump.
     class QUENDLE_API Device : public System::HeapAllocated<8>
@@ -43,6 +45,13 @@ namespace Input
             System::Time heldTime;  // how long the value has been non-zero, brought back at each repeat
         };
 
+        // One key press of a step: the keyboard input, and whether left or right Shift was down when it went down.
+        struct KeyPress
+        {
+            int32_t input;
+            bool shift;
+        };
+
         // The start-up steps that can fail, each with its own message.
         enum class StartupStep : int32_t
         {
@@ -61,7 +70,7 @@ namespace Input
         static constexpr float RepeatDelaySeconds = 0.3f;
         static constexpr float RepeatRestartSeconds = 0.25f;
         // The events DirectInput keeps of each device between two reads (the mouse's motion fills its buffer too).
-        static constexpr int32_t EventBufferSize = 128;
+        static constexpr int32_t EventBufferSize = RawInputSource::EventCapacity;
 
         // Every state record zero, no devices, mouse clipping off, with the focus; becomes the singleton.
         Device();
@@ -98,6 +107,11 @@ namespace Input
         int16_t GetValue(int32_t device, int32_t index, int32_t input) const;
         float GetNormalizedValue(int32_t device, int32_t index, int32_t input) const;
         System::Time PressedTime(int32_t device, int32_t index, int32_t input) const;
+        // The key presses of the last step, oldest first, each once: from the keyboard's buffered events, in the
+        // order the keys went down, Shift as it was at each; without them, the keys pressed in the step in input
+        // order, Shift as it is. Inputs without a key of their own (the spare) are left out.
+        int32_t GetKeyPressCount() const { return _keyPressCount; }
+        const KeyPress& GetKeyPress(int32_t index) const { return _keyPresses[index]; }
 
         // The number of inputs of a device type; 0 for anything else.
         static int32_t GetInputCount(int32_t device);
@@ -120,11 +134,15 @@ namespace Input
         void PlatformShutdown();
         // Clips the cursor to the window's client area, or releases the clip this device made.
         void PlatformUpdate();
+        // Also lists the step's key presses from the keyboard's events; leaves the list empty without them.
         bool PlatformGetKeyboardState(State* state);
-        // The presses of each scan code (of each mouse button byte) since the last read, from the device's buffered
-        // events; false without them.
-        bool PlatformGetKeyPresses(uint8_t (&presses)[RawInputSource::KeyByteCount]);
+        // The keyboard's events since the last read, oldest first, and the presses of each mouse button byte since
+        // the last read: from the devices' buffered events, false without them.
+        bool PlatformGetKeyEvents(RawInputSource::KeyEvent (&events)[RawInputSource::EventCapacity], int32_t& count);
         bool PlatformGetMouseButtonPresses(uint8_t (&presses)[RawInputSource::MouseButtonCount]);
+        // Lists the keys the step's records show pressed, in input order, with Shift as it is: the presses when the
+        // keyboard's events are missing.
+        void ListPressedKeys();
         // One button's reading of this step from the presses not yet reported: with one to report it reads as down
         // and pressed; down in the bytes without its event yet, it waits for the event.
         static void ApplyPress(State& reading, const State& record, uint8_t& unreported);
@@ -146,6 +164,13 @@ namespace Input
         State _keyboard[KeyboardInputCount];
         // Presses seen in the devices' events and not yet reported, one a step, by keyboard and mouse input.
         uint8_t _unreportedPresses[KeyboardInputCount];
+        // The key presses of the last step, and whether they came from the keyboard's events.
+        KeyPress _keyPresses[EventBufferSize];
+        int32_t _keyPressCount;
+        bool _keyPressesFromEvents;
+        // Left and right Shift as the keyboard's events (without them, the key bytes) left them.
+        bool _leftShiftDown;
+        bool _rightShiftDown;
         State _mouse[MouseInputCount];
         uint8_t _unreportedButtonPresses[MouseInputCount];
         bool _mouseClipping;

@@ -36,13 +36,23 @@ namespace Input
 
         // False when the read failed; the readings are then not used.
         virtual bool ReadKeyboard(uint8_t (&keys)[KeyByteCount]) = 0;
-        // How often each key went down since the last read, by scan code, from the device's buffered events: a key
-        // pressed and let go between two reads shows here only. Read right after the key bytes. False when the
-        // source keeps no such record or lost some of it: the key bytes alone then tell the presses. A source without
-        // a buffer keeps this default.
-        virtual bool ReadKeyPresses(uint8_t (&presses)[KeyByteCount]) { return false; }
+        // One change of a key in the keyboard's buffered events: its scan code, and whether it went down or up.
+        struct KeyEvent
+        {
+            uint8_t scanCode;
+            bool down;
+        };
+        // The most events of a device one read takes; more wait for the next read.
+        static constexpr int32_t EventCapacity = 128;
+
+        // The keyboard's buffered events since the last read, oldest first (the order the keys went down and up in),
+        // their number in count: a key pressed and let go between two reads shows here only. Read right after the
+        // key bytes. False when the source keeps no such record or lost some of it: the key bytes alone then tell
+        // the presses. A source without a buffer keeps this default.
+        virtual bool ReadKeyEvents(KeyEvent (&events)[EventCapacity], int32_t& count) { return false; }
         virtual bool ReadMouse(MouseReading& reading) = 0;
-        // The same for the mouse's buttons, by button byte, read right after the mouse.
+        // How often each of the mouse's buttons went down since the last read, by button byte, from the device's
+        // buffered events; read right after the mouse. False as for the keyboard's events.
         virtual bool ReadMouseButtonPresses(uint8_t (&presses)[MouseButtonCount]) { return false; }
         // One attempt to acquire the device type's device again, made after a failed read of it.
         virtual void Reacquire(int32_t device) = 0;

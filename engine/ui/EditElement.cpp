@@ -62,14 +62,17 @@ namespace UI
             return configuration != nullptr ? configuration->GetKeyMap() : nullptr;
         }
 
-        bool EditElementKeyPressed(const Input::Device* input, int32_t code)
+        // A held key that repeats in this step (a press is taken from the step's list of presses instead).
+        bool EditElementKeyRepeated(const Input::Device& input, int32_t code)
         {
-            return input != nullptr && input->Pressed(Input::Device::Keyboard, 0, code);
+            return input.PressedOrRepeated(Input::Device::Keyboard, 0, code) &&
+                   !input.Pressed(Input::Device::Keyboard, 0, code);
         }
 
-        bool EditElementKeyPressedOrRepeated(const Input::Device* input, int32_t code)
+        bool EditElementShiftDown(const Input::Device& input)
         {
-            return input != nullptr && input->PressedOrRepeated(Input::Device::Keyboard, 0, code);
+            return input.GetValue(Input::Device::Keyboard, 0, Input::KeyLeftShift) != 0 ||
+                   input.GetValue(Input::Device::Keyboard, 0, Input::KeyRightShift) != 0;
         }
     }
 
@@ -215,10 +218,7 @@ namespace UI
             PlaceCaret(state.mouseX - _layoutLeft);
         }
 
-        const Input::Device* input = Input::Device::Get();
-        if (_active && ((state.leftPressed && !over) || EditElementKeyPressed(input, Input::KeyEscape) ||
-                        EditElementKeyPressed(input, Input::KeyEnter) ||
-                        EditElementKeyPressed(input, Input::KeyPadEnter)))
+        if (_active && state.leftPressed && !over)
             EndEditing(ui, dialog, state);
         if (!_active)
             return;
@@ -229,7 +229,8 @@ namespace UI
             _caretVisible = !_caretVisible;
             _blinkTime = System::Time();
         }
-        EditFromKeyboard();
+        if (!EditFromKeyboard())
+            EndEditing(ui, dialog, state);
     }
 
     void EditElement::PlaceCaret(int32_t offset)
@@ -248,49 +249,80 @@ namespace UI
         }
     }
 
-    void EditElement::EditFromKeyboard()
+    bool EditElement::EditFromKeyboard()
     {
         const Input::Device* input = Input::Device::Get();
         if (input == nullptr)
-            return;
-        if (EditElementKeyPressedOrRepeated(input, Input::KeyLeft))
-            _caret = std::max(_caret - 1, 0);
-        if (EditElementKeyPressedOrRepeated(input, Input::KeyRight))
-            _caret = std::min(_caret + 1, _text.GetLength());
-        if (EditElementKeyPressed(input, Input::KeyHome))
-            _caret = 0;
-        if (EditElementKeyPressed(input, Input::KeyEnd))
-            _caret = _text.GetLength();
-        if (EditElementKeyPressedOrRepeated(input, Input::KeyBackspace) && _caret > 0)
+            return true;
+        // The step's presses in the order they came, each with Shift as it was at it; Escape or Enter ends editing
+        // there, and what came after it is not typed.
+        for (int32_t i = 0; i < input->GetKeyPressCount(); ++i)
         {
-            _text = _text.RemoveAt(_caret - 1);
-            --_caret;
-            SetNeedsSizeCalc();
+            const Input::Device::KeyPress& press = input->GetKeyPress(i);
+            if (press.input == Input::KeyEscape || press.input == Input::KeyEnter || press.input == Input::KeyPadEnter)
+                return false;
+            EditWithKey(press.input, press.shift, true);
         }
-        if (EditElementKeyPressedOrRepeated(input, Input::KeyDelete) && _caret < _text.GetLength())
-        {
-            _text = _text.RemoveAt(_caret);
-            SetNeedsSizeCalc();
-        }
-
+        // Then the held keys that repeat, with Shift as it is.
+        const bool shift = EditElementShiftDown(*input);
         for (int32_t code = 0; code < Input::KeyboardInputCount; ++code)
         {
-            if (!EditElementKeyPressedOrRepeated(input, code))
-                continue;
-            const wchar_t character = SelectCharacter(code);
-            if (character == 0 || _text.GetLength() >= _maxLength)
-                continue;
-            if (!_allowedCharacters.IsEmpty())
-            {
-                const wchar_t* allowed = _allowedCharacters.Get();
-                const wchar_t* allowedEnd = allowed + _allowedCharacters.GetLength();
-                if (std::find(allowed, allowedEnd, character) == allowedEnd)
-                    continue;
-            }
-            _text = _text.InsertAt(_caret, System::String(character));
-            ++_caret;
-            SetNeedsSizeCalc();
+            if (EditElementKeyRepeated(*input, code))
+                EditWithKey(code, shift, false);
         }
+        return true;
+    }
+
+    void EditElement::EditWithKey(int32_t code, bool shift, bool pressed)
+    {
+        switch (code)
+        {
+        case Input::KeyLeft:
+            _caret = std::max(_caret - 1, 0);
+            return;
+        case Input::KeyRight:
+            _caret = std::min(_caret + 1, _text.GetLength());
+            return;
+        case Input::KeyHome:
+            if (pressed)
+                _caret = 0;
+            return;
+        case Input::KeyEnd:
+            if (pressed)
+                _caret = _text.GetLength();
+            return;
+        case Input::KeyBackspace:
+            if (_caret > 0)
+            {
+                _text = _text.RemoveAt(_caret - 1);
+                --_caret;
+                SetNeedsSizeCalc();
+            }
+            return;
+        case Input::KeyDelete:
+            if (_caret < _text.GetLength())
+            {
+                _text = _text.RemoveAt(_caret);
+                SetNeedsSizeCalc();
+            }
+            return;
+        default:
+            break;
+        }
+
+        const wchar_t character = SelectCharacter(code, shift);
+        if (character == 0 || _text.GetLength() >= _maxLength)
+            return;
+        if (!_allowedCharacters.IsEmpty())
+        {
+            const wchar_t* allowed = _allowedCharacters.Get();
+            const wchar_t* allowedEnd = allowed + _allowedCharacters.GetLength();
+            if (std::find(allowed, allowedEnd, character) == allowedEnd)
+                return;
+        }
+        _text = _text.InsertAt(_caret, System::String(character));
+        ++_caret;
+        SetNeedsSizeCalc();
     }
 
     void EditElement::EndEditing(UserInterface* ui, DialogInstance* dialog, const UpdateState& state)
@@ -312,11 +344,8 @@ namespace UI
         _text = text;
     }
 
-    wchar_t EditElement::SelectCharacter(int32_t code) const
+    wchar_t EditElement::SelectCharacter(int32_t code, bool shift) const
     {
-        const Input::Device* input = Input::Device::Get();
-        const bool shift = input != nullptr && (input->GetValue(Input::Device::Keyboard, 0, Input::KeyLeftShift) != 0 ||
-                                                input->GetValue(Input::Device::Keyboard, 0, Input::KeyRightShift) != 0);
         if (code >= Input::KeyDigit0 && code < Input::KeyDigit0 + EditElementDigitCount)
             return shift ? EditElementShiftedDigits[code - Input::KeyDigit0]
                          : static_cast<wchar_t>(L'0' + (code - Input::KeyDigit0));

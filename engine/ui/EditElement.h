@@ -20,10 +20,12 @@ namespace UI
     // There is no focus object: each field decides on its own whether it is active.
     //
     // Characters come from the keyboard inputs (Input::KeyboardInput) through a US key table, Shift (left or right)
-    // selecting the second character of a key; Caps Lock plays no part. Each frame every key pressed or repeated in
-    // that frame types its character at the caret, in key order, while the text is shorter than the max length and
-    // the character is among the allowed characters (when any are given). Backspace, Delete and the cursor keys
-    // edit with their repeats; Home and End move on a press.
+    // selecting the second character of a key; Caps Lock plays no part. Each frame takes the input device's key
+    // presses of that frame in the order they came, each once and with Shift as it was at its press (several land in
+    // one frame when the machine is slow), then the held keys that repeat in that frame, in key order: a key types
+    // its character at the caret while the text is shorter than the max length and the character is among the
+    // allowed characters (when any are given). Backspace, Delete and the cursor keys edit with their repeats; Home
+    // and End move on a press; an Escape or Enter among the presses ends editing at its place.
     //
     // Each activation raises the key map's suspend count once and each end lowers it once; so does destroying a
     // field that is still active, and an active field that becomes disabled or hidden (itself or an ancestor: a
@@ -97,7 +99,7 @@ namespace UI
         friend class NumberEditDescription;
 
         // The key table's character for a keyboard input, with or without shift; 0 for none.
-        wchar_t SelectCharacter(int32_t code) const;
+        wchar_t SelectCharacter(int32_t code, bool shift) const;
         // The caret before the first character whose end lies at or right of the offset, else at the end.
         void PlaceCaret(int32_t offset);
         // Active off, the key map let go, FinalizeText, needs-size, ValueChanged at the mouse position.
@@ -107,8 +109,10 @@ namespace UI
         void ReleaseKeyMap();
         // Whether the field or an ancestor is hidden, or the field disabled or system-disabled.
         bool IsUnreachable() const;
-        // Typing, deleting and caret moves of one frame.
-        void EditFromKeyboard();
+        // Typing, deleting and caret moves of one frame; false when a press of Escape or Enter ends editing.
+        bool EditFromKeyboard();
+        // One key pressed (or, pressed false, repeating): a caret move, a deletion or a character typed.
+        void EditWithKey(int32_t code, bool shift, bool pressed);
 
         Object::ExternalPtr<Font> _font;
         int32_t _maxLength;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pieces of the interface's first sprite sheet as PNG pictures with alpha: nine-piece frames for panels
-and the four button states, a check mark, the track and bar of a scroll bar, a white square for fades and lines, the
+and the four button states, a check mark and a check box's face in each of those states, the track and bar of a scroll bar, a white square for fades and lines, the
 picture of a new save (whose size is the size of saved thumbnails), the mark of an unreadable save and the marks of
 an entity window's buttons (close, pin, centre the camera).
 The pictures are committed under data/Dialog/SpriteSheet/ as sources of data/Dialog/SpriteSheet.rsc; run this again
@@ -44,6 +44,9 @@ CHECK = 16
 CHECK_COLOR = (235, 240, 245, 255)
 # The tick as a polygon in pixel coordinates.
 CHECK_MARK = [(2.5, 8.5), (4.5, 6.5), (7, 9), (12, 3), (14, 5), (7, 13)]
+# A check box's face under its mark, in the colours of each button state: a box as large as the mark.
+CHECK_BOX_STATES = ["", "Hover", "Pressed", "Disabled"]
+CHECK_BOX_RADIUS = 3.0
 
 # The new save's picture: a dark rounded face with a light plus; its size is that of every saved thumbnail.
 SAVE_WIDTH = 120
@@ -235,6 +238,8 @@ def pieces():
         yield name + "Middle", cut(whole, 0, SCROLL_END, SCROLL_WIDTH, SCROLL_END)
         yield name + "Bottom", cut(whole, 0, 2 * SCROLL_END, SCROLL_WIDTH, SCROLL_END)
     yield "CheckMark", render(CHECK, CHECK, lambda x, y: CHECK_COLOR if inside_polygon(CHECK_MARK, x, y) else None)
+    for state in CHECK_BOX_STATES:
+        yield "CheckBox" + state, rounded_with_edge(CHECK, CHECK, CHECK_BOX_RADIUS, *FRAMES["Button" + state])
     yield "White", [[(255, 255, 255, 255)] * 4 for _ in range(4)]
     yield "SaveLoadEmpty", new_save()
     yield "SaveCorrupt", corrupt_mark()

@@ -84,7 +84,8 @@ TEST_F(DeviceStateTest, BufferedPressesAreEachReportedInAStepOfTheirOwn)
             SCOPED_TRACE(i);
             const Step& step = scripted.steps[i];
             source.buffered = true;
-            source.presses[ScriptedInput::ScanA] = static_cast<uint8_t>(step.presses);
+            for (int press = 0; press < step.presses; ++press)
+                source.keyEvents.push_back({ScriptedInput::ScanA, true});
             SetKey(ScriptedInput::ScanA, step.held);
             Update();
             EXPECT_EQ(step.down, device->GetValue(Device::Keyboard, 0, Input::KeyA) != 0);
@@ -114,6 +115,48 @@ TEST_F(DeviceStateTest, BufferedPressesAreEachReportedInAStepOfTheirOwn)
     PressKey(ScriptedInput::ScanA, true);
     Update();
     EXPECT_EQ(16666, device->PressedTime(Device::Keyboard, 0, Input::KeyA).AsTicks());
+}
+
+// The step's key presses: from the keyboard's events, in the order they came and each once, with Shift as it was at
+// each press (u while Shift was down, then p, o and n after it went up, though the bytes show n and o down and
+// Shift up and key order would put n first); none in the next step without events though n is still held. Without
+// the events, the keys the bytes show pressed, in input order, with Shift as it is.
+TEST_F(DeviceStateTest, KeyPressesAreListedInTheOrderTheyCame)
+{
+    const auto listed = [this] {
+        std::vector<std::pair<int32_t, bool>> presses;
+        for (int32_t i = 0; i < device->GetKeyPressCount(); ++i)
+            presses.emplace_back(device->GetKeyPress(i).input, device->GetKeyPress(i).shift);
+        return presses;
+    };
+    constexpr int ScanShift = 0x2A, ScanU = 0x16, ScanP = 0x19, ScanO = 0x18, ScanN = 0x31;
+    source.buffered = true;
+    source.keyEvents = {{ScanShift, true}, {ScanU, true},  {ScanU, false}, {ScanShift, false},
+                        {ScanP, true},     {ScanP, false}, {ScanO, true},  {ScanN, true}};
+    SetKey(ScanO, true);
+    SetKey(ScanN, true);
+    Update();
+    EXPECT_EQ((std::vector<std::pair<int32_t, bool>>{{Input::KeyLeftShift, true},
+                                                     {Input::KeyU, true},
+                                                     {Input::KeyP, false},
+                                                     {Input::KeyO, false},
+                                                     {Input::KeyN, false}}),
+              listed());
+    Update();
+    EXPECT_EQ((std::vector<std::pair<int32_t, bool>>{}), listed());
+
+    device->ResetState();
+    source.buffered = false;
+    SetKey(ScanO, false);
+    SetKey(ScanN, false);
+    Update();
+    SetKey(ScanShift, true);
+    SetKey(ScanO, true);
+    SetKey(ScanN, true);
+    Update();
+    EXPECT_EQ((std::vector<std::pair<int32_t, bool>>{
+                  {Input::KeyN, true}, {Input::KeyO, true}, {Input::KeyLeftShift, true}}),
+              listed());
 }
 
 // Every scan code sets the keyboard input of the key table; the rest, 0x00 included, the spare input 104, and no scan

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace ScriptedInput
 {
@@ -34,11 +36,13 @@ namespace ScriptedInput
             reading = mouse;
             return !mouseFails;
         }
-        // With buffered set, the presses the devices' events counted since the last read, emptied by the read.
-        bool ReadKeyPresses(uint8_t (&counted)[KeyByteCount]) override
+        // With buffered set, the keyboard's events since the last read (as many as a read takes, the rest staying),
+        // and the presses the mouse's events counted, emptied by the read.
+        bool ReadKeyEvents(KeyEvent (&events)[EventCapacity], int32_t& count) override
         {
-            std::memcpy(counted, presses, sizeof(counted));
-            std::memset(presses, 0, sizeof(presses));
+            count = static_cast<int32_t>(std::min<size_t>(keyEvents.size(), EventCapacity));
+            std::copy_n(keyEvents.begin(), count, events);
+            keyEvents.erase(keyEvents.begin(), keyEvents.begin() + count);
             return buffered;
         }
         bool ReadMouseButtonPresses(uint8_t (&counted)[MouseButtonCount]) override
@@ -50,7 +54,7 @@ namespace ScriptedInput
         void Reacquire(int32_t device) override { ++reacquired[device]; }
 
         uint8_t keys[KeyByteCount] = {};
-        uint8_t presses[KeyByteCount] = {};
+        std::vector<KeyEvent> keyEvents;
         uint8_t buttonPresses[MouseButtonCount] = {};
         bool buffered = false;
         MouseReading mouse = {};
@@ -83,7 +87,9 @@ namespace ScriptedInput
         void PressKey(int scanCode, bool held)
         {
             source.buffered = true;
-            ++source.presses[scanCode];
+            source.keyEvents.push_back({static_cast<uint8_t>(scanCode), true});
+            if (!held)
+                source.keyEvents.push_back({static_cast<uint8_t>(scanCode), false});
             SetKey(scanCode, held);
         }
         void Update() { device->Update(Step); }

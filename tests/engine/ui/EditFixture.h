@@ -56,14 +56,27 @@ namespace EditFixture
         return -1;
     }
 
-    // The key that types a digit, a lower-case letter or "-" without shift.
+    // The key that types a digit, a letter (a capital with shift), a space or "-", or of Backspace ('\b') and
+    // Enter ('\r').
     inline int32_t KeyFor(wchar_t character)
     {
         if (character >= L'0' && character <= L'9')
             return Input::KeyDigit0 + (character - L'0');
         if (character >= L'a' && character <= L'z')
             return Input::KeyA + (character - L'a');
-        return Input::KeyMinus;
+        if (character >= L'A' && character <= L'Z')
+            return Input::KeyA + (character - L'A');
+        switch (character)
+        {
+        case L' ':
+            return Input::KeySpace;
+        case L'\b':
+            return Input::KeyBackspace;
+        case L'\r':
+            return Input::KeyEnter;
+        default:
+            return Input::KeyMinus;
+        }
     }
 
     inline std::wstring TextOf(const UI::EditElement& field) { return field.GetText().IsEmpty() ? L"" : field.GetText().Get(); }
@@ -197,6 +210,26 @@ namespace EditFixture
                     source.keys[scan] = Input::RawInputSource::DownBit;
             }
             device->Update(ScriptedInput::Step);
+        }
+
+        // Queues in the keyboard's events the taps (each key pressed and let go) that type the text, a capital with
+        // left Shift held around its key: the key bytes of the next read show none of them.
+        void QueueTaps(const std::wstring& text)
+        {
+            source.buffered = true;
+            const auto event = [this](int32_t input, bool down) {
+                source.keyEvents.push_back({static_cast<uint8_t>(ScanCodeOf(input)), down});
+            };
+            for (wchar_t character : text)
+            {
+                const bool capital = character >= L'A' && character <= L'Z';
+                if (capital)
+                    event(Input::KeyLeftShift, true);
+                event(KeyFor(character), true);
+                event(KeyFor(character), false);
+                if (capital)
+                    event(Input::KeyLeftShift, false);
+            }
         }
 
         // One step of keys, then the field's own update with the mouse state (idle: over nothing, no buttons).

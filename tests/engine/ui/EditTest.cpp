@@ -306,24 +306,40 @@ TEST_F(EditFields, OneFieldOfAWindowEditsAtATime)
 }
 
 // Keys tapped faster than the steps read the keyboard (each pressed and let go between two reads, which the key
-// bytes never show) all reach the field, once each and in order: the keyboard's events report every press.
-TEST_F(EditFields, TapsShorterThanAStepEachTypeOnce)
+// bytes never show) all reach the field, once each, in the order they came and with Shift as it was at each press:
+// the keyboard's events report every press. Backspace takes its place in that order, and an Enter among them ends
+// editing there.
+TEST_F(EditFields, TapsShorterThanAStepEachTypeOnceInTheirOrder)
 {
-    EditFixture::Shown shown(*this, MakeField(Plain()));
-    shown.Press();
-    ASSERT_TRUE(shown.field->IsActive());
-    source.buffered = true;
-    for (const wchar_t* c = L"abcdefgh"; *c != 0; ++c)
+    const struct
     {
-        ++source.presses[EditFixture::ScanCodeOf(EditFixture::KeyFor(*c))];
-        shown.Frame({}, -1, -1, false);
+        const char* what;
+        std::vector<std::wstring> frames;  // the taps that land between two reads of each frame (\b Backspace, \r Enter)
+        const wchar_t* text;
+        bool active;
+    } cases[] = {
+        {"a tap a step", {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h"}, L"abcdefgh", true},
+        {"two taps of one key", {L"aa", L"b"}, L"aab", true},
+        {"words on a busy machine", {L" upon the", L" Long", L" River"}, L" upon the Long River", true},
+        {"Backspace in its place", {L"ab\bc"}, L"ac", true},
+        {"Enter in its place", {L"ab\rba"}, L"ab", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The press that starts editing is read from the mouse's bytes, as the taps before it left the buffers on.
+        source.buffered = false;
+        EditFixture::Shown shown(*this, MakeField(Plain()));
+        shown.Press();
+        ASSERT_TRUE(shown.field->IsActive());
+        for (const std::wstring& taps : c.frames)
+        {
+            QueueTaps(taps);
+            shown.Frame({}, -1, -1, false);
+        }
+        EXPECT_EQ(c.text, TextOf(*shown.field));
+        EXPECT_EQ(c.active, shown.field->IsActive());
     }
-    // Two taps of one key between two reads type twice.
-    source.presses[EditFixture::ScanCodeOf(Input::KeyA)] = 2;
-    shown.Frame({}, -1, -1, false);
-    shown.Frame({}, -1, -1, false);
-    shown.Frame({}, -1, -1, false);
-    EXPECT_EQ(L"abcdefghaa", TextOf(*shown.field));
 }
 
 // A disabled field cannot be activated; an active field that is disabled, hidden (here its parent) or destroyed with

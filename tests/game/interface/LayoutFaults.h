@@ -1,7 +1,7 @@
 #pragma once
 
-// What keeps a laid-out window from a player: shown elements off the screen or outside the window's frame, texts
-// drawn over each other, and controls that a text or another control lies on, or whose own text runs out of them.
+// What keeps a laid-out window from a player: shown elements off the screen or outside the window's frame, controls
+// and texts on the frame's edge, texts drawn over each other, and controls that a text or another control lies on, or whose own text runs out of them.
 // Each fault is a line naming the elements and their rectangles. Texts on one line that start or centre at one
 // place, and controls of one rectangle with their texts, are the alternatives a window shows in turn (a save's or a
 // load's title, educated or not, a ruin's reclaim or rebuild).
@@ -50,6 +50,9 @@ namespace LayoutFaults
         int32_t width;
         int32_t height;
     };
+
+    // The line a window's frame draws along its outer edge, in interface units.
+    constexpr int32_t FrameEdge = 1;
 
     struct Box
     {
@@ -199,16 +202,23 @@ namespace LayoutFaults
         std::vector<Shown> shown;
         CollectShown(*root, shown);
         const Box screen{0, 0, width, height};
-        const Box frame = root->GetBorder().Get() != nullptr ? LayoutBox(*root->GetBorder().Get()) : LayoutBox(*root);
+        const bool framed = root->GetBorder().Get() != nullptr;
+        const Box frame = framed ? LayoutBox(*root->GetBorder().Get()) : LayoutBox(*root);
+        // Within the frame's edge line: where a control or a text of the window may reach.
+        const Box inside{frame.left + FrameEdge, frame.top + FrameEdge, frame.right - FrameEdge,
+                         frame.bottom - FrameEdge};
         for (const Shown& a : shown)
         {
             // What scrolls inside a clip region is seen through it; the region itself is checked.
             if (a.clip != nullptr || a.box.IsEmpty())
                 continue;
+            const Box& seen = IsControl(*a.element) || a.ink.IsEmpty() ? a.box : a.ink;
             if (!screen.Holds(a.box))
                 faults.push_back("off the screen: " + Describe(*a.element, a.box));
             else if (a.element != root && !frame.Holds(a.box))
                 faults.push_back("outside the window: " + Describe(*a.element, a.box));
+            else if (framed && (IsControl(*a.element) || !a.ink.IsEmpty()) && !inside.Holds(seen))
+                faults.push_back("on the window's edge: " + Describe(*a.element, seen));
         }
         for (size_t i = 0; i < shown.size(); ++i)
         {

@@ -2,7 +2,8 @@
 // (1280 x 720) at the interface scale the game sets (its option's, 100 %), without a renderer: every dialog of the
 // data and every entity kind's window on each of its pages and tabs, with the widest of what their texts show in
 // play, holds its shown elements on the screen and inside its frame, no two of its texts over each other and no text
-// or control on another control; the toolbar's bars and every button's tool tip lie on the screen.
+// or control on another control; the toolbar's bars and every button's tool tip lie on the screen; every check box
+// has a face under its mark.
 #include "game/interface/LayoutFaults.h"
 
 #include "application/GameOptions.h"
@@ -20,6 +21,7 @@
 #include "io/FileSystem.h"
 #include "object/ExternalFactory.h"
 #include "object/ExternalList.h"
+#include "ui/CheckDescription.h"
 #include "ui/CheckElement.h"
 #include "ui/Dialog.h"
 #include "ui/DialogInstance.h"
@@ -280,6 +282,22 @@ TEST_F(ShippedLayout, EveryDialogKeepsItsTextsAndControlsInReach)
             EXPECT_EQ(std::vector<std::string>{}, Faults(window, screen))
                 << Narrow(System::String(path.c_str())) << " at " << screen.width << " x " << screen.height;
         }
+    }
+}
+
+// Every shipped check box has a face in each of its states for its mark to lie on: without one, an unchecked box
+// shows only its label.
+TEST_F(ShippedLayout, EveryCheckBoxHasAFaceInEachState)
+{
+    const std::vector<std::wstring> boxes = ShippedResources(L"CheckDescription");
+    ASSERT_GT(boxes.size(), 20u);
+    for (const std::wstring& path : boxes)
+    {
+        const Object::ExternalPtr<UI::CheckDescription> box(
+            Object::ExternalPtr<UI::CheckDescription>::Cast(cache->FindOrLoad(System::Filename(path.c_str()))));
+        ASSERT_TRUE(box.IsValid()) << Narrow(System::String(path.c_str()));
+        for (int32_t state = 0; state < UI::ButtonElement::StateCount; ++state)
+            EXPECT_TRUE(box->GetSlot(state).IsValid()) << Narrow(System::String(path.c_str())) << " state " << state;
     }
 }
 
