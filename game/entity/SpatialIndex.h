@@ -106,8 +106,9 @@ private:
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
     // The walk shared by both queries: visit(item) for every registered item of the cells whose own square (widened
-    // for rounding, opened past the world's border) meets the search box, in the walk's order: every item whose
-    // position can lie within the search box, as positions lie in their items' cells.
+    // for rounding, opened past the world's border) meets the search box and comes within the x half extent of the
+    // position, in the walk's order: every item whose position can lie within the queries' reach, as positions lie
+    // in their items' cells.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 
