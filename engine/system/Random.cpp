@@ -57,19 +57,6 @@ namespace System
         _state[StateSize - 1] = twist(_state[StateSize - 1], _state[0], _state[Shift - 1]);
     }
 
-    uint32_t Random::Rand()
-    {
-        if (_index == 0)
-            NextGroup();
-        uint32_t y = _state[_index];
-        _index = (_index + 1 == StateSize) ? 0 : _index + 1;
-        y ^= y >> 11;
-        y ^= (y << 7) & 0x9D2C5680u;
-        y ^= (y << 15) & 0xEFC60000u;
-        y ^= y >> 18;
-        return y;
-    }
-
     uint32_t Random::Rand(uint32_t n)
     {
         if (n == 0)
@@ -85,13 +72,6 @@ namespace System
         if (span != 0)
             value %= span;
         return static_cast<int32_t>(static_cast<uint32_t>(min) + value);
-    }
-
-    int32_t Random::RandTol(int32_t t)
-    {
-        // 2t + 1 is odd, so never 0.
-        uint32_t span = 2u * static_cast<uint32_t>(t) + 1u;
-        return static_cast<int32_t>(Rand() % span - static_cast<uint32_t>(t));
     }
 
     float Random::RandFloat()

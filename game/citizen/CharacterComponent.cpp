@@ -135,8 +135,23 @@ void CharacterComponent::Move()
     }
 
     model->SetTransform(position, yaw + tuning.YawOffset);
-    if (!rootOnly && picking != nullptr && picking->IsRegistered())
+    FollowModel(!rootOnly);
+}
+
+void CharacterComponent::Place(const Math::Vector3& position, float yaw)
+{
+    if (model == nullptr)
+        return;
+    model->SetTransform(position, yaw);
+    FollowModel(true);
+}
+
+void CharacterComponent::FollowModel(bool picked)
+{
+    if (picked && picking != nullptr && picking->IsRegistered())
         picking->SetTransform(model->transform);
+    if (spatialHandle == SpatialIndex::NoHandle)
+        return;
     if (SpatialIndex* index = CharacterIndex())
         index->UpdateItem(spatialHandle);
 }
@@ -223,11 +238,6 @@ void CharacterComponent::PlayAnimation(int32_t animation, float timeFactor, floa
 Math::Vector3 CharacterComponent::GetPosition() const
 {
     return model != nullptr ? model->transform.Offset() : Math::Vector3();
-}
-
-const Math::Vector3* CharacterComponent::GetPositionSource() const
-{
-    return model != nullptr ? &model->transform.Offset() : nullptr;
 }
 
 float CharacterComponent::GetRadius() const

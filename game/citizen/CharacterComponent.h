@@ -81,11 +81,13 @@ public:
     // speed factor becomes the model's z scale times speedScale.
     void PlayAnimation(int32_t animation, float timeFactor, float speedScale);
 
+    // Puts the model at the position with the yaw (degrees) outside the character's own step, and its picking mesh
+    // and its index entry with it at once, so that a query before the next step finds it where it stands. Nothing
+    // without a model.
+    void Place(const Math::Vector3& position, float yaw);
+
     // The model's translation; the origin without a model.
     Math::Vector3 GetPosition() const;
-    // Where GetPosition reads: the model's translation, which stays at one address while the model lives; null
-    // without a model.
-    const Math::Vector3* GetPositionSource() const;
     // The description's Radius, CharacterDescription::DefaultRadius without one.
     float GetRadius() const;
     // The description, or one of the default values when the entity's description is of another class.
@@ -114,4 +116,6 @@ private:
     void FindSiblings();
     // Turning, root motion, placement, picking and the index: steps 2 on of Update.
     void Move();
+    // The picking mesh (when asked) and the index entry brought to the model's transform.
+    void FollowModel(bool picked);
 };

@@ -260,10 +260,13 @@ bool BoatComponent::OnEnterSailingIn(StateMachine&)
     const Math::Vector3 start = route.GetWaypoint(0);
     route.Advance(start, LookAhead, Arrival);
     const float heading = Flat(route.GetTarget() - start).Heading();
-    if (model != nullptr)
-        model->SetTransform(start, heading + (character != nullptr ? character->GetTuning().YawOffset : 0.0f));
     if (character != nullptr)
+    {
+        character->Place(start, heading + character->GetTuning().YawOffset);
         character->SetDirection(Flat(route.GetTarget() - start));
+    }
+    else if (model != nullptr)
+        model->SetTransform(start, heading);
     Show(AnimationSailing, 1.0f);
     return true;
 }

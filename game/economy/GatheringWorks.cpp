@@ -60,6 +60,38 @@ namespace
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
+// SpotDraw
+
+SpotDraw::SpotDraw(const TileMap& map, int32_t centre, int32_t radius)
+    : size(map.GetSize()), r(std::min(std::max(radius, 0), 2 * map.GetSize())), cx(centre % size), cy(centre / size),
+      span(2u * static_cast<uint32_t>(r) + 1u), inverse(UINT64_MAX / span + 1u)
+{
+}
+
+uint32_t SpotDraw::Reduce(uint32_t draw) const
+{
+    // The remainder is the high 32 bits of the fraction (inverse x draw, mod 2^64) times the span: the upper half of
+    // a 96-bit product, made of two 64-bit ones so that both builds compute it alike.
+    const uint64_t fraction = inverse * draw;
+    const uint64_t upper = (fraction >> 32) * span + (((fraction & 0xFFFFFFFFu) * span) >> 32);
+    return static_cast<uint32_t>(upper >> 32);
+}
+
+int32_t SpotDraw::Next(System::Random& random) const
+{
+    for (;;)
+    {
+        // As RandTol(r): the draw mod 2r + 1, less r.
+        const int32_t dx = static_cast<int32_t>(Reduce(random.Rand()) - static_cast<uint32_t>(r));
+        const int32_t dy = static_cast<int32_t>(Reduce(random.Rand()) - static_cast<uint32_t>(r));
+        const int32_t x = cx + dx;
+        const int32_t y = cy + dy;
+        if (dx * dx + dy * dy <= r * r && x >= 0 && x < size && y >= 0 && y < size)
+            return y * size + x;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
 // GatheringArea
 
 int32_t GatheringArea::GetRadius(const ComponentEntity* entity)
@@ -71,19 +103,7 @@ int32_t GatheringArea::GetRadius(const ComponentEntity* entity)
 
 int32_t GatheringArea::DrawSpot(System::Random& random, const TileMap& map, int32_t centre, int32_t radius)
 {
-    const int32_t size = map.GetSize();
-    const int32_t r = std::min(std::max(radius, 0), 2 * size);
-    const int32_t cx = centre % size;
-    const int32_t cy = centre / size;
-    for (;;)
-    {
-        const int32_t dx = random.RandTol(r);
-        const int32_t dy = random.RandTol(r);
-        const int32_t x = cx + dx;
-        const int32_t y = cy + dy;
-        if (dx * dx + dy * dy <= r * r && x >= 0 && x < size && y >= 0 && y < size)
-            return y * size + x;
-    }
+    return SpotDraw(map, centre, radius).Next(random);
 }
 
 bool GatheringArea::IsNearEnough(TileMap& map, int32_t buildingTile, int32_t spot, int32_t radius)
@@ -247,9 +267,10 @@ int32_t HerbalistWork::AssignTask(CitizenComponent* citizen)
     const int32_t searchCount = GatheringArea::SearchCount(radius);
     const int32_t buildingTile = GetEntityTile(workplace);
     const int32_t citizenTile = citizen->GetTile();
+    const SpotDraw spots(*map, targetTile, radius);
     for (int32_t i = 0; i < searchCount && buildingTile >= 0 && citizenTile >= 0; ++i)
     {
-        const int32_t spot = GatheringArea::DrawSpot(*area.random, *map, targetTile, radius);
+        const int32_t spot = spots.Next(*area.random);
         if (!GatheringArea::IsNearEnough(*map, buildingTile, spot, radius))
             continue;
         NaturalResourceComponent* plant = GrownResourceAt(*map, spot);
@@ -304,9 +325,10 @@ int32_t ForesterWork::AssignTask(CitizenComponent* citizen)
     map->UpdateRegions();
     // A travel distance below the map's size is a route's, so a spot near enough within such a reach is reachable.
     const bool nearIsReachable = GatheringArea::ReachInRadii * radius < size;
+    const SpotDraw spots(*map, targetTile, radius);
     for (int32_t i = 0; i < searchCount && buildingTile >= 0 && citizenTile >= 0; ++i)
     {
-        const int32_t spot = GatheringArea::DrawSpot(*area.random, *map, targetTile, radius);
+        const int32_t spot = spots.Next(*area.random);
         if (!GatheringArea::IsNearEnough(*map, buildingTile, spot, radius) ||
             (!nearIsReachable && !map->IsReachable(TileMap::WalkableTypes, spot, buildingTile)))
             continue;

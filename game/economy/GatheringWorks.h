@@ -15,6 +15,29 @@ class ComponentEntity;
 class TileMap;
 class TownManager;
 
+// The spots of GatheringArea::DrawSpot around one centre, drawn one after another with what they share worked out
+// once: the centre's column and row, and the reduction of each draw modulo 2r + 1 by a multiplication with its
+// precomputed inverse (exactly the remainder, for every 32-bit draw) in place of a division. For the searches that
+// draw many spots in a row.
+class SpotDraw
+{
+public:
+    SpotDraw(const TileMap& map, int32_t centre, int32_t radius);
+    // The next spot, from the same draws of the generator as DrawSpot.
+    int32_t Next(System::Random& random) const;
+
+private:
+    // The draw modulo the span.
+    uint32_t Reduce(uint32_t draw) const;
+
+    int32_t size;
+    int32_t r;
+    int32_t cx;
+    int32_t cy;
+    uint32_t span;     // 2r + 1
+    uint64_t inverse;  // 2^64 / span, rounded up
+};
+
 // The land around a gathering building, searched at random spots within the radius of its kind's
 // RadiusDescription.
 class GatheringArea

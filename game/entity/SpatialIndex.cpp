@@ -14,8 +14,9 @@ namespace
     constexpr float LooseBoxBottom = Terrain::LowestHeight;
     constexpr float LooseBoxTop = Terrain::HighestHeight;
     constexpr int32_t ChildCount = 4;
-    // What a cell's square is widened by, in halves of its side, against rounding in the placement.
-    constexpr float CellMargin = 0.25f;
+    // What a cell's square is widened by, in halves of its side, against rounding in the placement (far above the
+    // few units in the last place that a placement can be off by).
+    constexpr float CellMargin = 1.0f / 32.0f;
 
     // One cell on a query's walk: its centre (x, y), the half of its side, its number and level.
     struct SpatialWalkNode
@@ -35,7 +36,7 @@ namespace
 
     float SpatialDistanceSquared(const SpatialIndex::Item& item, const Math::Vector3& position)
     {
-        const Math::Vector3 at = item.position != nullptr ? *item.position : Math::Vector3();
+        const Math::Vector3 at(item.position[0], item.position[1], item.position[2]);
         return (at - position).LengthSquared().AsFloat();
     }
 }
@@ -70,7 +71,7 @@ int32_t SpatialIndex::Insert(CharacterComponent* character)
         handle = items.GetCount();
         items.Add(Item());
     }
-    items[handle] = Item{character, NoItem, NoItem, NoCell, character->GetPositionSource()};
+    items[handle] = Item{character, NoItem, NoItem, NoCell, {0.0f, 0.0f, 0.0f}};
     UpdateItem(handle);
     return handle;
 }
@@ -82,7 +83,7 @@ void SpatialIndex::Remove(int32_t handle)
         return;
     if (items[handle].cell != NoCell)
         cells.Unlink(items, &Item::prev, handle);
-    items[handle] = Item{nullptr, NoItem, NoItem, NoCell, nullptr};
+    items[handle] = Item{nullptr, NoItem, NoItem, NoCell, {0.0f, 0.0f, 0.0f}};
     freeHandles.Add(handle);
 }
 
@@ -91,11 +92,14 @@ int32_t SpatialIndex::UpdateItem(int32_t handle)
     if (!IsInUse(handle))
         return NoCell;
     Item& item = items[handle];
-    item.position = item.character->GetPositionSource();
+    const Math::Vector3 position = item.character->GetPosition();
+    const float* at = position.AsFloat3();
+    item.position[0] = at[0];
+    item.position[1] = at[1];
+    item.position[2] = at[2];
     // The square of the character's half size around its position, in x and y.
     const float size = item.character->GetRadius();
     const Math::Vector3 extent(size, size, 0.0f);
-    const Math::Vector3 position = item.position != nullptr ? *item.position : Math::Vector3();
     const Math::Vector3 low = position - extent;
     const Math::Vector3 high = position + extent;
     const Math::Vector3 half = (high - low) * Math::Scalar(0.5f);
@@ -124,6 +128,8 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
         return;
     const float worldHalf = cells.GetWorldSize() / 2.0f;
     constexpr float Open = std::numeric_limits<float>::infinity();
+    const float* centre = position.AsFloat3();
+    const float reach = halfExtent.AsFloat3()[0] * halfExtent.AsFloat3()[0];
     SpatialWalkNode stack[WalkStackSize];
     int32_t top = 0;
     stack[top++] = SpatialWalkNode{0.0f, 0.0f, worldHalf, 0, 0};
@@ -141,17 +147,22 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
         const float upper = node.y + node.half >= worldHalf ? Open : node.y + node.half + margin;
         if (!(left <= high[0] && low[0] <= right && bottom <= high[1] && low[1] <= upper))
             continue;
+        // Nor a square whose nearest point lies out of the queries' reach (the x half extent), as a corner of the
+        // search box does.
+        const float dx = std::max(std::max(left - centre[0], centre[0] - right), 0.0f);
+        const float dy = std::max(std::max(bottom - centre[1], centre[1] - upper), 0.0f);
+        if (dx * dx + dy * dy >= reach)
+            continue;
         const int32_t head = cells.GetHead(node.cell);
         if (head != NoItem)
         {
-            // The positions lie with the characters' models, away from the items: the next one is fetched while
-            // this one is looked at.
+            // A cell's items lie apart in the array: the next one is fetched while this one is looked at.
             int32_t at = head;
             do
             {
                 const Item& item = items[at];
                 at = item.next;
-                _mm_prefetch(reinterpret_cast<const char*>(items[at].position), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(&items[at]), _MM_HINT_T0);
                 visit(item);
             } while (at != head);
         }

@@ -38,16 +38,16 @@ public:
     // The end of no list: an empty cell's head, a free item's neighbours.
     static constexpr int32_t NoItem = Utility::QuadtreeCells::NoItem;
 
-    // One handle's entry; a free handle has no character and no cell. The queries read the character's position
-    // through position (the character's GetPositionSource, taken again at every update; null: the origin) without
-    // going through the character.
+    // One handle's entry; a free handle has no character and no cell. The queries take the character's position
+    // from the entry (x, y, z as the last update found it), so that a query's candidates lie side by side in one
+    // array rather than with their models: a character moved outside its own step updates its entry at once.
     struct Item
     {
         CharacterComponent* character;
         int32_t next;  // in the cell's circular list
         int32_t prev;
         int32_t cell;  // NoCell when not placed
-        const Math::Vector3* position;
+        float position[3];
     };
 
     // Every cell empty, no items.
@@ -64,8 +64,8 @@ public:
     int32_t Insert(CharacterComponent* character);
     // The item leaves its cell and the handle becomes free. A handle that is not in use is ignored.
     void Remove(int32_t handle);
-    // The item's cell from the character's current position and half size; it is moved (to the end of the new
-    // cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
+    // The item's position and cell from the character's current position and half size; it is moved (to the end of
+    // the new cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
     int32_t UpdateItem(int32_t handle);
 
     // Both queries look at the characters of the cells that can hold one within the box of the half extent around
@@ -106,8 +106,9 @@ private:
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
     // The walk shared by both queries: visit(item) for every registered item of the cells whose own square (widened
-    // for rounding, opened past the world's border) meets the search box, in the walk's order: every item whose
-    // position can lie within the search box, as positions lie in their items' cells.
+    // for rounding, opened past the world's border) meets the search box and comes within the x half extent of the
+    // position, in the walk's order: every item whose position can lie within the queries' reach, as positions lie
+    // in their items' cells.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 

@@ -1298,6 +1298,34 @@ namespace
     constexpr uint32_t GatheringStockFull = 1u << WorkPlaceComponent::StatusStockFull;
 }
 
+// A search's spots come from the generator's draws exactly as RandTol(r) makes them (the saved games' sequence):
+// each pair drawn again until it lies in the disc and on the map.
+TEST_F(Production, ASearchsSpotsAreTheDrawsOfRandTolInTheDisc)
+{
+    for (const int32_t radius : {0, 1, 4, 30, 1000000})
+    {
+        System::Random drawn(11);
+        System::Random expected(11);
+        const SpotDraw spots(*map, At(3, 28), radius);
+        const int32_t r = std::min(radius, 2 * NatureMapSize);
+        for (int32_t draw = 0; draw < 300; ++draw)
+        {
+            int32_t x = 0;
+            int32_t y = 0;
+            for (;;)
+            {
+                const int32_t dx = expected.RandTol(r);
+                const int32_t dy = expected.RandTol(r);
+                x = 3 + dx;
+                y = 28 + dy;
+                if (dx * dx + dy * dy <= r * r && x >= 0 && x < NatureMapSize && y >= 0 && y < NatureMapSize)
+                    break;
+            }
+            ASSERT_EQ(At(x, y), spots.Next(drawn)) << radius << " " << draw;
+        }
+    }
+}
+
 // Spots lie within the radius and on the map (a centre on the edge never gives a negative column); r = 0 is the
 // centre itself; the search count is the disc's area's root.
 TEST_F(Production, GatheringSpotsStayInTheDiscAndOnTheMap)

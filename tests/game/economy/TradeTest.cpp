@@ -11,6 +11,8 @@
 #include "economy/TradeWork.h"
 #include "economy/WorkManager.h"
 #include "entity/InteractComponent.h"
+#include "entity/RunningGame.h"
+#include "entity/SpatialIndex.h"
 #include "entity/StateMachineComponent.h"
 #include "game/entity/EntityFixture.h"
 #include "game/world/terrain/TerrainFixture.h"
@@ -1046,6 +1048,31 @@ TEST_F(TradePost, TheBoatSailsDocksLeavesOnTheWordAndGoesWhenItsRouteRunsOut)
     for (const Factor& f : {Factor{20.0f, 1.0f}, Factor{8.0f, 1.0f}, Factor{4.0f, 0.5f}, Factor{2.6f, 0.33f},
                             Factor{0.1f, 0.33f}})
         EXPECT_FLOAT_EQ(f.factor, BoatComponent::DockingFactor(f.distance)) << f.distance;
+}
+
+// Placed at its route's start as it enters its first state, the boat is found there by the character index (and a
+// click) before its own step has run.
+TEST_F(TradePost, TheBoatPlacedAtItsRoutesStartIsFoundThereBeforeItsFirstStep)
+{
+    struct IndexInUse
+    {
+        IndexInUse() { RunningGame::SetSpatialIndex(&index); }
+        ~IndexInUse() { RunningGame::SetSpatialIndex(nullptr); }
+        SpatialIndex index{SpatialIndex::GameWorldSize};
+    } characters;
+    const SpatialIndex& index = characters.index;
+    ComponentEntity* post = Post();
+    ComponentEntity* boat = SendBoat(post);
+    ASSERT_NE(nullptr, boat);
+    Machine(boat).ApplyPending();
+    const CharacterComponent* character = boat->GetComponent<CharacterComponent>();
+    ASSERT_TRUE(character->IsInIndex());
+    const Math::Vector3 start = boat->GetComponent<BoatComponent>()->GetRoute().GetWaypoint(0);
+    ASSERT_FLOAT_EQ(-22.0f, character->GetPosition().AsFloat3()[0]);
+    EXPECT_EQ(index.GetCell(index.GetLevel(character->GetRadius()), start),
+              index.GetItem(character->spatialHandle).cell);
+    const Math::Vector3 reach(1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(character, index.FindNearest(start, reach, BoatComponent::TypeId(), nullptr));
 }
 
 TEST_F(TradePost, ABoatWithoutARouteIsLostAndMessageOneSendsItStraightOut)
