@@ -148,7 +148,7 @@ namespace IO
 
     void DeferredCompressedStream::OpenSpan()
     {
-        _spanStart = _spanAt = _spanEnd = nullptr;
+        _spanStart = _spanAt = _spanEnd = _patchFloor = nullptr;
         const int32_t block = static_cast<int32_t>(_position / BlockBytes);
         const int32_t last = _steps.GetCount() - 1;
         if (_failed || _position != _written || last < 0 || _steps[last].patch != NoPatch ||
@@ -159,6 +159,9 @@ namespace IO
         const uint32_t room = std::min(BlockBytes - _position % BlockBytes, static_cast<uint32_t>(INT_MAX) - _position);
         _spanStart = _spanAt = At(_position);
         _spanEnd = _spanAt + room;
+        // Patch changes the bytes of the block in place while the writer has not packed it: from the block's first
+        // byte. Nothing in a block packed before.
+        _patchFloor = _settled[block] == 0 ? _blocks[block] : _spanEnd;
     }
 
     bool DeferredCompressedStream::SetCurrentPos(int32_t position)

@@ -155,6 +155,8 @@ namespace IO
         return _worker._status.load(std::memory_order_acquire);
     }
 
+    void Persistence::WaitForRequest() { _worker.WaitForFinish(); }
+
     bool Persistence::Refuse()
     {
         _worker._status.store(PersistenceThread::Failed, std::memory_order_release);

@@ -86,6 +86,9 @@ namespace IO
 
         // 0 while a request is pending or running; then 1 finished, 2 failed, 3 the file's version is not 1.
         uint32_t GetStatus() const;
+        // Returns once no request is pending or running: the worker is done with the blocks it was handed. For an
+        // owner of blocks that goes while the game still runs (the game quits during a save).
+        void WaitForRequest();
         // The size the block table gives the first block of that id; 0 when there is none, when the block lies
         // outside its file, or while the worker runs.
         uint32_t GetDataSize(uint32_t id) const;

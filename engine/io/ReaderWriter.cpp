@@ -18,7 +18,8 @@ namespace IO
     {
         _outer = _stream->_openBlock;
         _stream->_openBlock = this;
-        if (_outer == nullptr)
+        // Only a load has a budget to share.
+        if (_outer == nullptr && _stream->GetDirection() == Stream::DirectionRead)
             _scope = LoadScope::GetOpen();
     }
 
@@ -65,23 +66,33 @@ namespace IO
     // BinaryWriter
 
     BinaryWriter::BinaryWriter(Serializer& serializer, int32_t version)
-        : ReaderWriter(serializer, false), _sizePosition(0), _dataStart(0), _version(version)
+        : ReaderWriter(serializer, false), _sizePosition(0), _dataStart(0), _version(version), _sizeAt(nullptr)
     {
-        uint32_t marker = BeginMarker;
-        WriteRaw(4, &marker);
-        _sizePosition = static_cast<int32_t>(_stream->GetCurrentPos());
-        int32_t placeholder = -1;
-        WriteRaw(4, &placeholder);
-        _dataStart = static_cast<int32_t>(_stream->GetCurrentPos());
-        WriteRaw(4, &_version);
+        // The head in one piece: the marker, the size to come (-1 until the block closes) and the version.
+        const uint32_t head[HeadValues] = {BeginMarker, 0xFFFFFFFFu, static_cast<uint32_t>(version)};
+        const int32_t start = static_cast<int32_t>(_stream->GetCurrentPos());
+        _sizePosition = start + SizeOffset;
+        _dataStart = start + VersionOffset;
+        uint8_t* at = _stream->GetSpanAt();
+        if (_stream->TryPut(sizeof(head), head))
+            _sizeAt = at + SizeOffset;
+        else
+            WriteRaw(static_cast<int32_t>(sizeof(head)), head);
     }
 
     BinaryWriter::~BinaryWriter()
     {
-        int32_t size = static_cast<int32_t>(_stream->GetCurrentPos()) - _dataStart;
+        // While the head still lies in the bytes the stream lets change in place, the size is their distance and
+        // goes there directly.
+        const bool inPlace = _sizeAt != nullptr && _stream->IsPatchable(_sizeAt, sizeof(int32_t));
+        const int32_t size =
+            inPlace ? static_cast<int32_t>(_stream->GetSpanAt() - _sizeAt) - (VersionOffset - SizeOffset)
+                    : static_cast<int32_t>(_stream->GetCurrentPos()) - _dataStart;
         uint32_t marker = EndMarker;
         WriteRaw(4, &marker);
-        if (!_stream->Patch(_sizePosition, 4, &size))
+        const bool patched = (_sizeAt != nullptr && _stream->TryPatch(_sizeAt, sizeof(size), &size)) ||
+                             _stream->Patch(_sizePosition, sizeof(size), &size);
+        if (!patched)
             SetFailed();
     }
 

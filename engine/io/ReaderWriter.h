@@ -135,6 +135,11 @@ namespace IO
         void SerializeBytes(int32_t count, void* data, const wchar_t* name) override;
 
     private:
+        // The head's values (begin marker, size, version) and where the size and the version lie in it.
+        static constexpr int32_t HeadValues = 3;
+        static constexpr int32_t SizeOffset = 4;
+        static constexpr int32_t VersionOffset = 8;
+
         void WriteRaw(int32_t count, const void* data);
         // A run of values other than bools.
         template <typename T>
@@ -143,6 +148,8 @@ namespace IO
         int32_t _sizePosition;
         int32_t _dataStart;
         int32_t _version;
+        // The size's bytes in the stream's open span as the head went there; null when it went through Write.
+        uint8_t* _sizeAt;
     };
 
     // Reads one block written by BinaryWriter. The frame is checked when the block opens: both markers, a size of at

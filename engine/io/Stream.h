@@ -35,13 +35,13 @@ namespace IO
 
         Stream()
             : _direction(DirectionRead), _encoding(EncodingNone), _spanAt(nullptr), _spanEnd(nullptr),
-              _openBlock(nullptr)
+              _patchFloor(nullptr), _openBlock(nullptr)
         {
         }
         // Copies the direction and the encoding.
         Stream(const Stream& other)
             : _direction(other._direction), _encoding(other._encoding), _spanAt(nullptr), _spanEnd(nullptr),
-              _openBlock(nullptr)
+              _patchFloor(nullptr), _openBlock(nullptr)
         {
         }
         Stream& operator=(const Stream& other)
@@ -80,6 +80,25 @@ namespace IO
             return true;
         }
 
+        // Where the next byte put into the open span goes; null without a span.
+        uint8_t* GetSpanAt() const { return _spanAt; }
+        // Whether the count bytes at that address, put into the open span before, may still change in place: they lie
+        // between the stream's patch floor and the span's next byte.
+        bool IsPatchable(const uint8_t* at, size_t count) const
+        {
+            const uintptr_t first = reinterpret_cast<uintptr_t>(at);
+            return first >= reinterpret_cast<uintptr_t>(_patchFloor) &&
+                   first + count <= reinterpret_cast<uintptr_t>(_spanAt);
+        }
+        // Overwrites such bytes in place, as Patch would; false, writing nothing, for bytes that are not patchable.
+        bool TryPatch(uint8_t* at, size_t count, const void* data)
+        {
+            if (!IsPatchable(at, count))
+                return false;
+            memcpy(at, data, count);
+            return true;
+        }
+
         Direction GetDirection() const { return _direction; }
         Encoding GetEncoding() const { return _encoding; }
 
@@ -91,6 +110,9 @@ namespace IO
         // what was put there since; none is open (both null) unless the stream opens one.
         uint8_t* _spanAt;
         uint8_t* _spanEnd;
+        // The first byte before _spanAt that a patch may change in place (in the same contiguous bytes); _spanEnd
+        // when there is none, null without a span.
+        uint8_t* _patchFloor;
 
     private:
         friend class ReaderWriter;

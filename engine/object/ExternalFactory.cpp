@@ -54,16 +54,28 @@ namespace Object
 
         // The fewest bytes a stored reference record takes: the id and an empty path's count.
         constexpr uint32_t ReferenceStoredSize = 4 + 4;
+        // The fewest slots of the numbered table.
+        constexpr int32_t MinNumberedSlots = 16;
+        // No number: not in the numbered table, or the table no longer stands.
+        constexpr int32_t NotNumbered = -2;
+
+        // The first slot tried for a resource: its address, past the heap's alignment, spread over the slots.
+        uint32_t NumberedSlot(const External* resource, uint32_t mask)
+        {
+            const uint64_t address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(resource)) >> 3;
+            return static_cast<uint32_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        }
     }
 
-    ExternalFactory::ExternalFactory() : _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
+    ExternalFactory::ExternalFactory()
+        : _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _numberedStands(false), _loadEnabled(false)
     {
         currentLoadBit = 0;
         _singleton = this;
     }
 
     ExternalFactory::ExternalFactory(const ExternalFactory& source)
-        : _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _loadEnabled(false)
+        : _loadBitsInUse(0), _weakCacheId(0), _referenceMode(false), _numberedStands(false), _loadEnabled(false)
     {
         *this = source;
     }
@@ -81,6 +93,9 @@ namespace Object
         _referencePaths = source._referencePaths;
         _pathStack = source._pathStack;
         _referenceMode = source._referenceMode.load();
+        // The copy looks its numbers up until it writes a table of its own.
+        _numberedStands = false;
+        _numbered.Clear();
         _loadEnabled = source._loadEnabled;
         return *this;
     }
@@ -276,6 +291,7 @@ namespace Object
 
     void ExternalFactory::RemoveLocked(EntryMap::Node* node)
     {
+        _numberedStands = false;
         _entriesByAddress.RemoveKey(node->entry.value.resource);
         _entries.Remove(node);
     }
@@ -285,6 +301,40 @@ namespace Object
         _entriesByAddress.Clear();
         for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next())
             _entriesByAddress.Insert(it->value.resource, it.GetNode());
+    }
+
+    void ExternalFactory::NumberAddressesLocked()
+    {
+        int32_t slots = MinNumberedSlots;
+        while (slots < 2 * _entries.GetCount())
+            slots *= 2;
+        _numbered.SetCount(slots);
+        for (int32_t i = 0; i < slots; ++i)
+            _numbered[i] = NumberedAddress{nullptr, -1};
+        const uint32_t mask = static_cast<uint32_t>(slots - 1);
+        for (EntryMap::Iterator it = _entries.GetFirst(); it.IsValid(); it.Next())
+        {
+            uint32_t slot = NumberedSlot(it->value.resource, mask);
+            while (_numbered[static_cast<int32_t>(slot)].resource != nullptr)
+                slot = (slot + 1) & mask;
+            _numbered[static_cast<int32_t>(slot)] = NumberedAddress{it->value.resource, it->value.referenceId};
+        }
+        _numberedStands = true;
+    }
+
+    int32_t ExternalFactory::FindNumbered(const External* resource) const
+    {
+        if (!_numberedStands.load(std::memory_order_acquire))
+            return NotNumbered;
+        const uint32_t mask = static_cast<uint32_t>(_numbered.GetCount() - 1);
+        for (uint32_t slot = NumberedSlot(resource, mask);; slot = (slot + 1) & mask)
+        {
+            const NumberedAddress& numbered = _numbered[static_cast<int32_t>(slot)];
+            if (numbered.resource == resource)
+                return numbered.referenceId;
+            if (numbered.resource == nullptr)
+                return NotNumbered;
+        }
     }
 
     System::Filename ExternalFactory::FindKey(const System::Filename& path)
@@ -504,6 +554,7 @@ namespace Object
     {
         System::StackCriticalSection lock(_lock);
         _referencePaths.Clear();
+        _numberedStands = false;
         IO::Serializer serializer(stream, 0);
         if (serializer.GetDirection() == IO::Stream::DirectionWrite)
         {
@@ -518,6 +569,7 @@ namespace Object
                 serializer.Serialize(stored);
                 path.Serialize(serializer);
             }
+            NumberAddressesLocked();
             return;
         }
 
@@ -543,6 +595,9 @@ namespace Object
     {
         if (resource == nullptr)
             return 0xFFFFFFFFu;
+        const int32_t numbered = FindNumbered(resource);
+        if (numbered != NotNumbered)
+            return static_cast<uint32_t>(numbered);
         {
             System::StackCriticalSection lock(_lock);
             AddressMap::ConstIterator own = _entriesByAddress.Find(resource);

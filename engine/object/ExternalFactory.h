@@ -142,7 +142,9 @@ namespace Object
         // id's path and giving cached resources their ids): one serializer block of version 0 holding an i32 count
         // and count records {u32 id, string path}. A table that cannot be read whole stops at the damage.
         void SerializeReferenceTable(IO::Stream& stream);
-        // The resource's reference id; 0xFFFFFFFF when it has none or is not cached.
+        // The resource's reference id; 0xFFFFFFFF when it has none or is not cached. The numbers of the last table
+        // written are kept by address as well, for the thread that wrote it (its save) to find without the lock,
+        // until a resource leaves the cache or a table is read.
         uint32_t GetReferenceId(const External* resource) const;
         // The path the last read table gave the id; empty for an id it did not hold.
         System::Filename GetPathForReferenceId(uint32_t id) const;
@@ -151,6 +153,12 @@ namespace Object
         using EntryMap = Collection::Map<System::Filename, CacheEntry>;
         using ReferenceMap = Collection::Map<int32_t, System::Filename>;
         using AddressMap = Collection::Map<const External*, EntryMap::Node*>;
+        // A resource and the number the last table written gave it: a slot of the numbered table.
+        struct NumberedAddress
+        {
+            const External* resource;  // null: an empty slot
+            int32_t referenceId;
+        };
 
         bool PlatformStartup() { return true; }
         void PlatformShutdown() {}
@@ -179,6 +187,10 @@ namespace Object
         void RemoveLocked(EntryMap::Node* node);
         // The address table of the entries as they stand, with the lock held.
         void IndexAddressesLocked();
+        // The numbered table of the entries and their reference ids as they stand, with the lock held.
+        void NumberAddressesLocked();
+        // The number the numbered table gives the resource; -2 when it does not hold it or stands no more.
+        int32_t FindNumbered(const External* resource) const;
 
         uint32_t _loadBitsInUse;
         int32_t _weakCacheId;
@@ -191,6 +203,11 @@ namespace Object
         Collection::LinkedList<PathStackEntry> _pathStack;
         // Read without the lock: a save asks for it once for every resource pointer it writes.
         std::atomic<bool> _referenceMode;
+        // The reference ids of the last table written by address, in open addressing (a power of two of slots, at
+        // most half of them used), and whether it still stands: a resource leaving the cache (whose address a new
+        // one may take), a table read or a copy ends it. Read without the lock by the thread that wrote the table.
+        Collection::Array<NumberedAddress> _numbered;
+        std::atomic<bool> _numberedStands;
         bool _loadEnabled;
         mutable System::CriticalSection _lock;
 

@@ -81,6 +81,11 @@ namespace Save
     {
         if (_singleton == this)
             _singleton = nullptr;
+        // An operation under way may have handed the worker this manager's blocks (a save's thumbnail and game
+        // state, a load's buffers): the worker finishes with them before they go.
+        IO::Persistence* store = IO::Persistence::Get();
+        if (_operation != OperationNone && store != nullptr)
+            store->WaitForRequest();
         ClearList();
         ReleaseGameState();
         SaveLoadFreePixels(_capturedPixels);

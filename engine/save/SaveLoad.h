@@ -88,7 +88,8 @@ namespace Save
 
         // No operation, no list, no save sprite, clock and minimum time 0. Becomes the singleton.
         SaveLoad();
-        // Frees the list's pictures, the thumbnail block and a game state the caller has not taken. Stops being the
+        // Waits for the save-file worker while an operation is under way (it may hold the manager's blocks), then
+        // frees the list's pictures, the thumbnail block and a game state the caller has not taken. Stops being the
         // singleton when it is the one.
         ~SaveLoad();
         SaveLoad(const SaveLoad&) = delete;

@@ -56,6 +56,29 @@ namespace DeferredStreamCases
         }
     }
 
+    // Serializer blocks whose heads lie in a block that the writer packed away and took back before they close, and
+    // one whose head goes into such a block: their sizes can no longer change in the kept bytes.
+    void HeadsInBlocksTakenBack(IO::Stream& stream)
+    {
+        Bytes text = Text(3 * BlockSize);
+        IO::Serializer outer(stream, 1);
+        outer.SerializeBytes(2 * BlockSize + 100, text.data());
+        {
+            IO::Serializer inner(stream, 2);
+            inner.SerializeBytes(50, text.data());
+            const int32_t end = static_cast<int32_t>(stream.GetCurrentPos());
+            // Block 0 back into a window packs block 1 away, block 1 back packs block 2, which the end takes back.
+            stream.SetCurrentPos(10);
+            stream.Write(6, text.data() + 7);
+            stream.SetCurrentPos(BlockSize + 5);
+            stream.Write(3, text.data());
+            stream.SetCurrentPos(end);
+            inner.SerializeBytes(70, text.data() + 9);
+        }
+        IO::Serializer last(stream, 3);
+        last.SerializeBytes(BlockSize, text.data() + 11);
+    }
+
     // Positions set beyond the end (blocks of zeros), writes back into the gap, an overwrite across a block's end in
     // a block packed away, and a position beyond the end set last.
     void JumpsAndOverwrites(IO::Stream& stream)
@@ -137,6 +160,7 @@ namespace DeferredStreamCases
     }
 }
 
+using DeferredStreamCases::HeadsInBlocksTakenBack;
 using DeferredStreamCases::JumpsAndOverwrites;
 using DeferredStreamCases::NestedBlocks;
 using DeferredStreamCases::PutsAndPatches;
@@ -156,6 +180,7 @@ TEST(DeferredCompressedStreamTest, PacksTheContainerOfACompressedStreamWriter)
         Script script;
     } cases[] = {
         {"nested serializer blocks", NestedBlocks},
+        {"heads in blocks taken back", HeadsInBlocksTakenBack},
         {"jumps and overwrites", JumpsAndOverwrites},
         {"puts and patches", PutsAndPatches},
         {"nothing written", [](IO::Stream&) {}},

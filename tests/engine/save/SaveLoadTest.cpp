@@ -4,6 +4,7 @@
 #include "engine/MainLoop.h"
 #include "engine/UpdateLoop.h"
 #include "engine/engine/MainLoopFixture.h"
+#include "io/DeferredCompressedStream.h"
 #include "io/MemoryStream.h"
 #include "io/PersistenceThread.h"
 #include "plugin/RecordingPlugin.h"
@@ -53,6 +54,37 @@ namespace
         }
 
         Bytes game = {'t', 'o', 'w', 'n', 0, 1, 2, 3, 0xFE};
+    };
+
+    // Writes a plain body of many container blocks as its game, for the worker to pack after the hand-over: a body
+    // that keeps the worker busy far longer than the main thread takes to go on.
+    class DeferredLoop : public StoringLoop
+    {
+    public:
+        static constexpr int32_t BodyBytes = 2 * 1024 * 1024;
+
+        void SaveRestore(bool save, Save::SavedState* state) override
+        {
+            if (!save)
+                return;
+            IO::DeferredCompressedStream* body = new IO::DeferredCompressedStream();
+            const Bytes bytes = Body();
+            body->Write(static_cast<int32_t>(bytes.size()), bytes.data());
+            state->StoreDeferred(body);
+        }
+
+        // Bytes that pack poorly, so that the codec has work in every block.
+        static Bytes Body()
+        {
+            Bytes bytes(BodyBytes);
+            uint32_t x = 12345;
+            for (uint8_t& b : bytes)
+            {
+                x = x * 1103515245u + 12345u;
+                b = static_cast<uint8_t>(x >> 24);
+            }
+            return bytes;
+        }
     };
 
     // A fresh manager on the save folder, with a save sprite of 8 x 6.
@@ -133,18 +165,20 @@ namespace
             return -1;
         }
 
-        // The thumbnail block of a save file, unpacked.
-        Bytes ThumbnailOf(const wchar_t* name) const
+        // The block of a save file listed at that place of its table, unpacked.
+        Bytes BlockOf(const wchar_t* name, size_t entry) const
         {
             const Bytes file = SaveLoadFixture::ReadFileBytes(PathOf(name));
-            if (file.size() < 16)
+            const size_t at = 4 + 12 * entry;
+            if (file.size() < at + 12)
                 return Bytes();
-            const uint32_t offset = file[8] | (file[9] << 8) | (file[10] << 16) | (uint32_t(file[11]) << 24);
-            const uint32_t size = file[12] | (file[13] << 8) | (file[14] << 16) | (uint32_t(file[15]) << 24);
-            if (offset + size > file.size())
+            const uint32_t offset = ContainerTable::U32At(file, at + 4);
+            const uint32_t size = ContainerTable::U32At(file, at + 8);
+            if (uint64_t(offset) + size > file.size())
                 return Bytes();
             return SaveLoadFixture::Unpack(Bytes(file.begin() + offset, file.begin() + offset + size));
         }
+        Bytes ThumbnailOf(const wchar_t* name) const { return BlockOf(name, 0); }
 
         UI::SpriteSheet sheet;
         SaveLoad* saves = nullptr;
@@ -283,6 +317,28 @@ TEST_F(SaveGames, TheGameBlockGoesFromTheRunningLoopToTheLoadingCaller)
 
     Run(SaveLoad::OperationSave, SaveLoad::AutoSave);
     EXPECT_EQ(nullptr, saves->GetSaveState());
+}
+
+// A manager that goes while the worker still packs and writes its save (the game quits during an autosave) waits for
+// the worker: the blocks it handed over stay alive until the file is whole.
+TEST_F(SaveGames, AManagerGoingDuringASaveWaitsForTheWorker)
+{
+    Engine::MainLoop* mainLoop = new Engine::MainLoop(Engine::Engine::Get());
+    DeferredLoop* loop = new DeferredLoop();
+    Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, loop);
+    saves->SetSaveSprite(UI::Sprite());
+    saves->SetOperation(SaveLoad::OperationSave, SaveLoad::AutoSave);
+    // The first update takes the picture's size, the second hands the blocks over.
+    saves->Update(System::Time());
+    saves->Update(System::Time());
+    ASSERT_EQ(0u, store->GetStatus());
+    delete saves;
+    saves = nullptr;
+    EXPECT_EQ(SaveGamesFinished, store->GetStatus());
+    Engine::MainLoopTestAccess::SetCurrentLoop(*mainLoop, nullptr);
+    delete loop;
+    delete mainLoop;
+    EXPECT_EQ(DeferredLoop::Body(), BlockOf(L"Auto", 1));
 }
 
 // List, load and save stay active until the minimum time has passed, even with their work done; load from file and
