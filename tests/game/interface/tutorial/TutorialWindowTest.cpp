@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -140,7 +141,7 @@ TEST_F(TutorialWindowTest, TheWindowShowsItsButtonsWhileEnabledAndQuitsToTheMenu
 }
 
 // The glow reaches 13 units beyond each edge of the element; the arrow sits at its rotation's corner (45 as 0),
-// bobbing 8 sin(pi t) along the diagonal, drawn turned by minus the rotation.
+// bobbing 8 sin(pi t) along the diagonal, drawn turned by minus the rotation and kept on the screen.
 TEST_F(TutorialWindowTest, TheHighlightFramesTheElementWithABobbingArrow)
 {
     ComponentDescription* type = WindowType();
@@ -185,6 +186,9 @@ TEST_F(TutorialWindowTest, TheHighlightFramesTheElementWithABobbingArrow)
         }
         if (c.rotation == 270)
             left = static_cast<float>(R) - b;
+        // The arrow stays on the screen where its corner would take it past an edge.
+        left = std::clamp(left, 0.0f, static_cast<float>(screenWidth - ArrowSize));
+        top = std::clamp(top, 0.0f, static_cast<float>(screenHeight - ArrowHeight));
         const UI::Element& arrow = *highlight.arrow;
         EXPECT_EQ(static_cast<int32_t>(left), ProbeTutorialPadding::Left(arrow)) << c.rotation << " " << c.seconds;
         EXPECT_EQ(static_cast<int32_t>(top), ProbeTutorialPadding::Top(arrow)) << c.rotation << " " << c.seconds;
