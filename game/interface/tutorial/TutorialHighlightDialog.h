@@ -17,8 +17,9 @@ namespace UI
 // one of its corners, or an arrow over a building in the world. The arrow bobs along its diagonal (over a building:
 // up and down), BobAmplitude units each way with a period of 2 s, from the corner itself when the window opens. Its
 // rotation in degrees picks the corner (90 lower left, 180 lower right, 270 upper right, any other upper left) and
-// the arrow is drawn turned by minus the rotation; beside an element it is kept on the screen. The dialog resource provides "glowGroup" (a group over the whole
-// screen holding "glow") and "arrow". A building that leaves the game takes its pointer with it (ForgetEntity).
+// the arrow is drawn turned by minus the rotation; beside an element it is kept on the screen. The dialog resource
+// provides "glowGroup" (a group over the whole screen holding "glow") and "arrow". A building that leaves the game
+// takes its pointer with it (ForgetEntity).
 class TutorialHighlightDialog : public UI::DialogInstance
 {
     REFLECTED_TYPE(TutorialHighlightDialog);
