@@ -10,10 +10,10 @@
 // - the frame against 1/15 s, the longest frame that the main loop still counts in full (goal with the lowest
 //   settings: ratio at least 1, fifteen frames a second or more);
 // - the engine's own time in the drawn part of the frame against a quarter of that part (goal: ratio at least 1,
-//   the engine's share at most a quarter). A sampler reads where the main thread is after each 1 ms sleep while it
-//   draws: in the program or the engine library (the engine's own, the game's drawing included), in the C runtime
-//   (counted as the engine's, so the share is an upper bound), or elsewhere (the plug-in, Direct3D, its driver and
-//   the waits for them). The time is the drawn part's wall time times the engine's share of its samples.
+//   the engine's share at most a quarter). A sampler reads where the main thread is, at most once a millisecond,
+//   while it draws: in the program or the engine library (the engine's own, the game's drawing included), in the C
+//   runtime (counted as the engine's, so the share is an upper bound), or elsewhere (the plug-in, Direct3D, its
+//   driver and the waits for them). The time is the drawn part's wall time times the engine's share of its samples.
 // After the figures: the draws, instances and triangles a frame submits, the views and passes the renderer drew, and
 // the modules the samples fell in.
 //
@@ -89,11 +89,17 @@ namespace
         return name;
     }
 
-    // Where the sampled thread was: the module of its instruction pointer, counted while sampling is on.
+    // Where the sampled thread was, sampled while the owner has it started. Safe by design: while the thread is
+    // suspended the sampler only reads its context, and it takes no lock at any time while sampling (no heap, no
+    // loader, no C runtime), so a thread suspended inside the heap, the loader or the driver never waits on the
+    // sampler. The instruction pointers go into a buffer made beforehand; the owner maps them to modules once it has
+    // stopped the sampler. The pause after each sample is at least four times the suspension it followed, so that on
+    // a busy machine, where a suspension can last as long as the thread waits for a core, the sampled thread still
+    // runs most of the time instead of being held suspended sample after sample.
     class ThreadSampler
     {
     public:
-        explicit ThreadSampler(HANDLE thread) : _thread(thread)
+        explicit ThreadSampler(HANDLE thread) : _thread(thread), _addresses(SampleCapacity)
         {
             _engine = GetModuleHandleW(nullptr);
             _library = GetModuleHandleW(sizeof(void*) == 8 ? L"Quendle-x64.dll" : L"Quendle-x32.dll");
@@ -102,6 +108,7 @@ namespace
 
         ~ThreadSampler()
         {
+            Stop();
             _quit = true;
             if (_sampler != nullptr)
             {
@@ -111,19 +118,44 @@ namespace
         }
 
         bool IsRunning() const { return _sampler != nullptr; }
-        void SetActive(bool active) { _active = active; }
 
-        // Samples since the last Take: the engine's (program, engine library, C runtime) and all.
-        void Take(int64_t& engine, int64_t& all)
+        void Start() { _active = true; }
+
+        // Returns once no sample is being taken: the buffer is the owner's until the next Start.
+        void Stop()
         {
-            engine = _engineSamples.exchange(0);
-            all = _allSamples.exchange(0);
+            _active = false;
+            while (_sampling)
+                SwitchToThread();
         }
 
-        // Every sample taken, by module (null: outside every module); the sampler writes it only while active.
+        // The samples since the last Take, the sampler stopped: the engine's (program, engine library, C runtime)
+        // and all; each is also counted by module.
+        void Take(int64_t& engine, int64_t& all)
+        {
+            Stop();
+            const size_t count = std::min(_count.exchange(0), _addresses.size());
+            engine = 0;
+            for (size_t i = 0; i < count; ++i)
+            {
+                HMODULE module = nullptr;
+                GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   static_cast<LPCWSTR>(_addresses[i]), &module);
+                ++modules[module];
+                if (module != nullptr && (module == _engine || module == _library || IsRuntime(module)))
+                    ++engine;
+            }
+            all = static_cast<int64_t>(count);
+        }
+
+        // Every sample taken, by module (null: outside every module).
         std::map<HMODULE, int64_t> modules;
 
     private:
+        // Samples a Take holds at most: a round of drawn frames at one a millisecond with room to spare.
+        static constexpr size_t SampleCapacity = 1 << 16;
+        static constexpr double PauseOverSuspension = 4.0;
+
         static DWORD WINAPI Run(void* self)
         {
             static_cast<ThreadSampler*>(self)->Loop();
@@ -132,32 +164,37 @@ namespace
 
         void Loop()
         {
+            DWORD pause = SampleMilliseconds;
             while (!_quit)
             {
-                Sleep(SampleMilliseconds);
-                if (!_active)
-                    continue;
-                CONTEXT context = {};
-                context.ContextFlags = CONTEXT_CONTROL;
-                if (SuspendThread(_thread) == static_cast<DWORD>(-1))
-                    continue;
-                const bool read = GetThreadContext(_thread, &context) != 0;
-                ResumeThread(_thread);
-                if (!read)
-                    continue;
+                Sleep(pause);
+                pause = SampleMilliseconds;
+                // Announced before the state is read: Stop, which clears the state before reading this, waits for
+                // a sample that saw the sampler active.
+                _sampling = true;
+                if (_active && _count.load() < _addresses.size())
+                {
+                    CONTEXT context = {};
+                    context.ContextFlags = CONTEXT_CONTROL;
+                    const double suspended = Bench::Now();
+                    if (SuspendThread(_thread) != static_cast<DWORD>(-1))
+                    {
+                        const bool read = GetThreadContext(_thread, &context) != 0;
+                        ResumeThread(_thread);
+                        const double held = (Bench::Now() - suspended) * 1e3 * PauseOverSuspension;
+                        pause = std::max(pause, static_cast<DWORD>(held));
+                        if (read)
+                        {
 #if defined(_WIN64)
-                const void* where = reinterpret_cast<const void*>(context.Rip);
+                            _addresses[_count.load()] = reinterpret_cast<const void*>(context.Rip);
 #else
-                const void* where = reinterpret_cast<const void*>(context.Eip);
+                            _addresses[_count.load()] = reinterpret_cast<const void*>(context.Eip);
 #endif
-                // Looked up once the thread runs again: the lookup takes the loader's lock.
-                HMODULE module = nullptr;
-                GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   static_cast<LPCWSTR>(where), &module);
-                ++modules[module];
-                if (module != nullptr && (module == _engine || module == _library || IsRuntime(module)))
-                    ++_engineSamples;
-                ++_allSamples;
+                            ++_count;
+                        }
+                    }
+                }
+                _sampling = false;
             }
         }
 
@@ -176,11 +213,12 @@ namespace
         HANDLE _sampler = nullptr;
         HMODULE _engine = nullptr;
         HMODULE _library = nullptr;
+        std::vector<const void*> _addresses;
         std::map<HMODULE, bool> _runtime;
+        std::atomic<size_t> _count{0};
         std::atomic<bool> _quit{false};
         std::atomic<bool> _active{false};
-        std::atomic<int64_t> _engineSamples{0};
-        std::atomic<int64_t> _allSamples{0};
+        std::atomic<bool> _sampling{false};
     };
 
     // The options written into the configuration as the options window writes them. A player's next start reads
@@ -237,10 +275,10 @@ namespace
             mainLoop->Update(Step);
             const double start = Bench::Now();
             if (sampler != nullptr)
-                sampler->SetActive(true);
+                sampler->Start();
             mainLoop->Draw(0.0f);
             if (sampler != nullptr)
-                sampler->SetActive(false);
+                sampler->Stop();
             return Bench::Now() - start;
         }
 
