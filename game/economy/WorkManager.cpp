@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -39,6 +40,8 @@ namespace
         {TownManager::ClassHerbs, {8}, 1},
     };
     constexpr int32_t MaxLaborerLists = 15;
+    // How many candidates ahead an offer by distance fetches the target tile.
+    constexpr int32_t TileFetchAhead = 4;
 
     template <typename T>
     bool Listed(const Collection::Array<T>& list, const T& value)
@@ -285,22 +288,32 @@ void WorkManager::Collect(CitizenComponent* citizen, const Collection::Map<int32
         row = row < 0 ? 0 : (row > size - 1 ? size - 1 : row);
         from = row * size + column;
     }
+    // The walk gathers the works first, each keyed by its target tile while by distance; the distances follow in a
+    // second pass, which fetches a tile a few candidates ahead: each is a read somewhere in the large tile array.
+    const int32_t first = candidates.GetCount();
     for (auto entry = map.GetFirst(); entry.IsValid(); entry.Next())
     {
         Work* work = entry->value;
         if ((only != nullptr && work->workplace != only) || (skip != nullptr && work->workplace == skip))
             continue;
-        int32_t key = work->priority;
-        if (byDistance)
+        candidates.Add(Candidate{byDistance ? work->targetTile : work->priority, work->id, work});
+    }
+    if (!byDistance)
+        return;
+    const int32_t count = candidates.GetCount();
+    for (int32_t i = first; i < count; ++i)
+    {
+        if (tiles != nullptr && i + TileFetchAhead < count && candidates[i + TileFetchAhead].key >= 0)
+            _mm_prefetch(reinterpret_cast<const char*>(&tiles->GetTile(candidates[i + TileFetchAhead].key)),
+                         _MM_HINT_T0);
+        const int32_t target = candidates[i].key;
+        int32_t key = 0;
+        if (tiles != nullptr && target >= 0)
         {
-            key = 0;
-            if (tiles != nullptr && work->targetTile >= 0)
-            {
-                ++distanceQueries;
-                key = tiles->GetTravelDistance(from, work->targetTile);
-            }
+            ++distanceQueries;
+            key = tiles->GetTravelDistance(from, target);
         }
-        candidates.Add(Candidate{key, work->id, work});
+        candidates[i].key = key;
     }
 }
 

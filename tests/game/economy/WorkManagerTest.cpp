@@ -208,6 +208,42 @@ TEST_F(WorkManagerOfferTest, NearAFireALaborerIsOfferedFireFightingOnlyNearestFi
     RunningGame::SetTerrain(nullptr);
 }
 
+TEST_F(WorkManagerOfferTest, ByDistanceTheWorkplacesWorksKeepTheirDistanceWhenTheRestJoinMeasured)
+{
+    Terrain ground;
+    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(32).Write()));
+    RunningGame::SetTerrain(&ground);
+    TileMap map;
+    map.Init(32);
+    RunningGame::SetTileMap(&map);
+    ComponentEntity* mill = Build(Kind(L"Mill", {}));
+    CitizenComponent* citizen = MakeCitizen(&open);
+    citizen->SetWorkplace(mill);
+    // The citizen (of no model) stands on tile (16, 16); the mill's work lies 14 tiles east, the others 3 tiles
+    // east and nowhere (key 0).
+    std::vector<int32_t> order;
+    auto work = [&](ComponentEntity* workplace, int32_t tile) {
+        ProbeWork* made = new ProbeWork(workplace, Work::AssignNone);
+        made->profession = &open;
+        works.AddWork(made, 1 << 4, false, 0);
+        made->targetTile = tile;
+        made->onAssign = [&order, made](CitizenComponent*) { order.push_back(made->id); };
+        return made;
+    };
+    ProbeWork* atMill = work(mill, 30 + 32 * 16);
+    ProbeWork* close = work(nullptr, 19 + 32 * 16);
+    ProbeWork* nowhere = work(nullptr, Work::NoTile);
+    const int64_t queriesBefore = works.GetDistanceQueries();
+    EXPECT_FALSE(works.FindWorkForCitizen(citizen, works.GetCategory(4), &open, true));
+    // The mill's work alone, then the whole set by distance: its first key kept, each tile measured once (none for
+    // the work without a tile).
+    EXPECT_EQ((std::vector<int32_t>{atMill->id, nowhere->id, close->id, atMill->id}), order);
+    EXPECT_EQ(2, works.GetDistanceQueries() - queriesBefore);
+
+    RunningGame::SetTileMap(nullptr);
+    RunningGame::SetTerrain(nullptr);
+}
+
 TEST_F(WorkManagerOfferTest, CategoriesAndProfessionListsFileWorksByMaskAndMove)
 {
     ProbeWork* both = Register((1 << 4) | (1 << 13) | 1, 0, &open);
