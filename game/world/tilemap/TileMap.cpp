@@ -8,6 +8,7 @@
 #include "io/Stream.h"
 #include "math/Scalar.h"
 #include "object/InternalPtr.h"
+#include "system/Prefetch.h"
 #include "system/Time.h"
 #include "world/pathing/PathRegions.h"
 #include "world/pathing/PathThread.h"
@@ -181,6 +182,13 @@ bool TileMap::SerializeTiles(IO::Serializer& serializer, Collection::Array<Tile>
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
     for (int32_t i = 0; i < list.GetCount() && !serializer.HasFailed(); ++i)
     {
+        // The entities a tile names were written long before and lie scattered: those of a tile a few places ahead
+        // are asked for now.
+        if (!reading && i + System::PrefetchAhead < list.GetCount())
+        {
+            System::Prefetch(list[i + System::PrefetchAhead].blocking);
+            System::Prefetch(list[i + System::PrefetchAhead].occupant);
+        }
         Tile& tile = list[i];
         Object::InternalPtr<ComponentEntity> blocking(tile.blocking);
         serializer.Serialize(blocking);
