@@ -20,9 +20,13 @@ namespace IO
     {
         // The blocks kept for the next writers: up to a body of 64 MB.
         constexpr int32_t MaxKeptBlocks = 2048;
+        // The writers' logs kept: a save's writers (the thumbnail's and the game's) and one more.
+        constexpr int32_t MaxKeptLogs = 4;
         System::CriticalSection keptLock;
         uint8_t* keptBlocks[MaxKeptBlocks];
         int32_t keptCount = 0;
+        void* keptLogs[MaxKeptLogs];
+        int32_t keptLogCount = 0;
         int32_t keepers = 0;
 
         uint8_t* TakeBlock()
@@ -62,9 +66,35 @@ namespace IO
         }
     }
 
+    DeferredCompressedStream::Log* DeferredCompressedStream::TakeLog()
+    {
+        {
+            System::StackCriticalSection lock(keptLock);
+            if (keptLogCount > 0)
+                return static_cast<Log*>(keptLogs[--keptLogCount]);
+        }
+        return new Log();
+    }
+
+    void DeferredCompressedStream::GiveLog(Log* log)
+    {
+        // Emptied with their room kept.
+        log->steps.SetCount(0);
+        log->patches.SetCount(0);
+        {
+            System::StackCriticalSection lock(keptLock);
+            if (keepers > 0 && keptLogCount < MaxKeptLogs)
+            {
+                keptLogs[keptLogCount++] = log;
+                return;
+            }
+        }
+        delete log;
+    }
+
     DeferredCompressedStream::DeferredCompressedStream()
-        : _windows{{-1, 0}, {-1, 0}}, _current(-1), _blockCount(0), _position(0), _written(0), _end(0),
-          _spanStart(nullptr), _failed(false)
+        : _log(TakeLog()), _steps(_log->steps), _patches(_log->patches), _windows{{-1, 0}, {-1, 0}}, _current(-1),
+          _blockCount(0), _position(0), _written(0), _end(0), _spanStart(nullptr), _failed(false)
     {
         _direction = DirectionWrite;
         _encoding = EncodingBinary;
@@ -81,12 +111,15 @@ namespace IO
         keepers = 0;
         while (keptCount > 0)
             System::MemoryAllocator::MemFree(keptBlocks[--keptCount]);
+        while (keptLogCount > 0)
+            delete static_cast<Log*>(keptLogs[--keptLogCount]);
     }
 
     DeferredCompressedStream::~DeferredCompressedStream()
     {
         for (int32_t b = 0; b < _blocks.GetCount(); ++b)
             GiveBlock(_blocks[b]);
+        GiveLog(_log);
     }
 
     int32_t DeferredCompressedStream::TakeWindow()

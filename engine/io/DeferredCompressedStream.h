@@ -35,7 +35,8 @@ namespace IO
         // While anyone keeps them (each call with true counts once, each with false ends one), the blocks of
         // writers gone are kept for the next writers instead of going back to the heap: a save's body takes about as
         // many blocks each time, and blocks fresh from the kernel fault at every page as they are first written.
-        // When the last keeper ends, the kept blocks go back.
+        // So are a few writers' lists of steps, with their room. When the last keeper ends, the kept blocks and lists
+        // go back.
         static void KeepFreedBlocks(bool keep);
 
         // A writer with nothing written.
@@ -108,12 +109,23 @@ namespace IO
         }
 
 
+        // The steps and the bytes kept apart, in a record of their own that a writer gone leaves to the next one
+        // while blocks are kept: a body's tens of thousands of steps would otherwise take fresh pages each save.
+        struct Log
+        {
+            Collection::Array<Step> steps;
+            Collection::Array<uint8_t> patches;
+        };
+        static Log* TakeLog();
+        static void GiveLog(Log* log);
+
         Collection::Array<uint8_t*> _blocks;
         // Per block of the writer: 1 once the writer has packed it or a step has written into it; its bytes in the
         // blocks then stay as they are and later writes into it become steps.
         Collection::Array<uint8_t> _settled;
-        Collection::Array<Step> _steps;
-        Collection::Array<uint8_t> _patches;
+        Log* _log;
+        Collection::Array<Step>& _steps;
+        Collection::Array<uint8_t>& _patches;
         Window _windows[WindowCount];
         int32_t _current;     // the window in use
         int32_t _blockCount;  // the blocks the writer has taken

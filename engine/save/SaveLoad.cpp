@@ -496,10 +496,10 @@ namespace Save
     void SaveLoad::SaveThumbnail(const uint8_t* pixels, int32_t width, int32_t height,
                                  const System::String& description, int32_t version)
     {
-        IO::CompressedMemoryStream stream;
-        stream.Create();
+        // Written plain into kept blocks, as the game's block is: the save worker makes its container.
+        IO::DeferredCompressedStream* stream = new IO::DeferredCompressedStream();
         {
-            IO::Serializer serializer(stream, version);
+            IO::Serializer serializer(*stream, version);
             System::String text = description;
             serializer.SerializeString(text);
             serializer.Serialize(width);
@@ -507,8 +507,13 @@ namespace Save
             if (pixels != nullptr && width > 0 && height > 0)
                 serializer.SerializeBytes(width * height * SaveLoadBytesPerPixel, const_cast<uint8_t*>(pixels));
         }
-        stream.Close();
-        _thumbnailState.Store(stream.GetMemoryStream());
+        if (stream->IsSound())
+            _thumbnailState.StoreDeferred(stream);
+        else
+        {
+            delete stream;
+            _thumbnailState.Discard();
+        }
     }
 
     uint8_t* SaveLoad::LoadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version)

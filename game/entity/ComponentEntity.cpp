@@ -7,6 +7,7 @@
 #include "io/Serializer.h"
 #include "object/Factory.h"
 #include "object/InternalPtr.h"
+#include "system/Prefetch.h"
 
 REFLECTED_TYPE_DEFINE_NO_IN_PLACE(ComponentEntity, Object::Internal);
 
@@ -195,6 +196,9 @@ void ComponentEntity::Persist(IO::Stream& stream)
         IO::Serializer serializer(stream, EntityBlockVersion);
         serializer.Serialize(componentDescription);
         int32_t count = components.GetCount();
+        // The components lie apart on the heap: all of them are asked for at once before the first is written.
+        for (int32_t i = 0; i < count && !reading; ++i)
+            System::Prefetch(components[i]);
         if (serializer.SerializeCount(count, StoredReferenceSize, sizeof(Component*)) && reading)
             components.SetCount(count, nullptr);
         for (int32_t i = 0; i < count && !serializer.HasFailed(); ++i)

@@ -6,6 +6,7 @@
 #include "io/Serializer.h"
 #include "io/Stream.h"
 #include "object/InternalPtr.h"
+#include "system/Prefetch.h"
 
 namespace
 {
@@ -328,8 +329,12 @@ void EntityManager::Persist(IO::Stream& stream)
     serializer.Serialize(now);
     int32_t count = entities.GetCount();
     serializer.SerializeCount(count, StoredEntitySize, sizeof(ComponentEntity*));
+    // The entities lie scattered on the heap: each walk asks for an entity a few places ahead, so that its first touch
+    // does not wait for memory.
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + System::PrefetchAhead < count)
+            System::Prefetch(entities[i + System::PrefetchAhead]);
         Object::InternalPtr<ComponentEntity> pointer(entities[i]);
         serializer.Serialize(pointer);
     }
@@ -339,6 +344,8 @@ void EntityManager::Persist(IO::Stream& stream)
         serializer.SerializeCount(size, StoredMemberSize, sizeof(ComponentEntity*));
         for (int32_t j = 0; j < size; ++j)
         {
+            if (j + System::PrefetchAhead < size)
+                System::Prefetch(groups[g][j + System::PrefetchAhead]);
             Object::InternalPtr<ComponentEntity> pointer(groups[g][j]);
             serializer.Serialize(pointer);
         }
@@ -347,6 +354,8 @@ void EntityManager::Persist(IO::Stream& stream)
     SerializeGroupNumbers(serializer, cursors);
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + System::PrefetchAhead < count)
+            System::Prefetch(entities[i + System::PrefetchAhead]);
         ComponentEntity* entity = entities[i];
         int32_t index = entity->index;
         int32_t groupIndex = entity->groupIndex;

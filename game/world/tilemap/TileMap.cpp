@@ -8,6 +8,7 @@
 #include "io/Stream.h"
 #include "math/Scalar.h"
 #include "object/InternalPtr.h"
+#include "system/Prefetch.h"
 #include "system/Time.h"
 #include "world/pathing/PathRegions.h"
 #include "world/pathing/PathThread.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 static_assert(TileMap::NoRoute == PathRegions::NoRoute, "the map answers the regions' no route as its own");
 
@@ -52,6 +54,8 @@ namespace
 
     // The fewest bytes a stored tile takes: two absent entity references, an absent zone, the counters and bytes.
     constexpr uint32_t TileMapStoredTileSize = 1 + 1 + 1 + Tile::CoverageKindCount + 2 + 6;
+    // The bytes of a stored tile after its references: the coverage, the region and the six bytes.
+    constexpr size_t TileMapStoredTileBytes = Tile::CoverageKindCount + 2 + 6;
 
     uint8_t TileMapAddWrapped(uint8_t counter, int32_t amount)
     {
@@ -181,6 +185,13 @@ bool TileMap::SerializeTiles(IO::Serializer& serializer, Collection::Array<Tile>
     const bool reading = serializer.GetDirection() == IO::Stream::DirectionRead;
     for (int32_t i = 0; i < list.GetCount() && !serializer.HasFailed(); ++i)
     {
+        // The entities a tile names were written long before and lie scattered: those of a tile a few places ahead
+        // are asked for now.
+        if (!reading && i + System::PrefetchAhead < list.GetCount())
+        {
+            System::Prefetch(list[i + System::PrefetchAhead].blocking);
+            System::Prefetch(list[i + System::PrefetchAhead].occupant);
+        }
         Tile& tile = list[i];
         Object::InternalPtr<ComponentEntity> blocking(tile.blocking);
         serializer.Serialize(blocking);
@@ -189,6 +200,27 @@ bool TileMap::SerializeTiles(IO::Serializer& serializer, Collection::Array<Tile>
         // Read as any resource, so that a resource of another class is told apart from an absent one.
         Object::ExternalPtr<Object::External> zone(tile.zone.Get());
         serializer.Serialize(zone);
+        if (!reading)
+        {
+            // The bytes after the references in one run, as the values one by one would go: a map holds tens of
+            // thousands of tiles.
+            uint8_t stored[TileMapStoredTileBytes];
+            uint8_t* at = stored;
+            const auto put = [&at](const void* value, size_t count) {
+                memcpy(at, value, count);
+                at += count;
+            };
+            put(tile.coverage, sizeof(tile.coverage));
+            put(&tile.region, sizeof(tile.region));
+            put(&tile.openCount, sizeof(tile.openCount));
+            put(&tile.type, sizeof(tile.type));
+            put(&tile.roadType, sizeof(tile.roadType));
+            put(&tile.roadState, sizeof(tile.roadState));
+            put(&tile.fertility, sizeof(tile.fertility));
+            put(&tile.meshCount, sizeof(tile.meshCount));
+            serializer.SerializeBytes(static_cast<int32_t>(sizeof(stored)), stored);
+            continue;
+        }
         serializer.Serialize(Tile::CoverageKindCount, tile.coverage);
         serializer.Serialize(tile.region);
         if (version < 3)
@@ -202,8 +234,6 @@ bool TileMap::SerializeTiles(IO::Serializer& serializer, Collection::Array<Tile>
         serializer.Serialize(tile.roadState);
         serializer.Serialize(tile.fertility);
         serializer.Serialize(tile.meshCount);
-        if (!reading)
-            continue;
         tile.blocking = blocking.Get();
         tile.occupant = occupant.Get();
         tile.zone = Object::ExternalPtr<ComponentDescription>::Cast(zone.Get());

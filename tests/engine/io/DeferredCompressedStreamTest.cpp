@@ -233,7 +233,8 @@ TEST(DeferredCompressedStreamTest, KeptBlocksServeTheNextWriterUntilTheLastKeepe
     DeferredCompressedStream::KeepFreedBlocks(true);
     const int32_t first = write();
     const int32_t kept = heap.GetAllocationCount();
-    EXPECT_LT(allocations + 4, kept);
+    // The five blocks, and the writer's log with its list of steps.
+    EXPECT_EQ(allocations + 5 + 2, kept);
     EXPECT_EQ(first, write());
     EXPECT_EQ(kept, heap.GetAllocationCount());
     DeferredCompressedStream::KeepFreedBlocks(false);
