@@ -1384,6 +1384,11 @@ std::string TownAutopilot::DescribeUnexplained(int32_t resourceClass, int32_t un
 
 void TownAutopilot::SeedUnsaved()
 {
+    // Each tool kind's setting (a persisted object that no save keeps) is made at the kind's first use: a game read
+    // back makes it again at its first placement, one id more drawn than the run that was saved draws. Both hold every
+    // setting before the ids are seeded.
+    if (loop)
+        MakeToolSettings(*loop->toolController);
     const uint32_t moment = static_cast<uint32_t>(Seed) * AutopilotIdSeedFactor + static_cast<uint32_t>(playedSeconds);
     Object::InternalFactory::Get()->SeedIds(moment);
     if (!loop)
@@ -1393,6 +1398,28 @@ void TownAutopilot::SeedUnsaved()
     AssignmentPass& pass = loop->townManager->GetHousingPass();
     pass.Pairs.Clear();
     pass.Cursor = -1;
+}
+
+void TownAutopilot::MakeToolSettings(ToolController& controller)
+{
+    const Object::Factory* factory = Object::Factory::Get();
+    for (auto entry = controller.toolMap.GetFirst(); entry.IsValid(); entry.Next())
+    {
+        if (entry->value.setting != nullptr || factory == nullptr)
+            continue;
+        // The kind's setting as the controller makes it for the first tool of the kind that asks for one.
+        Object::Base* made = factory->CreateObject(entry->value.toolType);
+        const Tool* tool = made != nullptr && made->IsDerivedFrom(Tool::TypeId()) ? static_cast<Tool*>(made) : nullptr;
+        const uint32_t type = tool != nullptr ? tool->GetSettingType() : 0;
+        delete made;
+        Object::Base* setting = type != 0 ? factory->CreateObject(type) : nullptr;
+        if (setting != nullptr && !setting->IsDerivedFrom(ToolSetting::TypeId()))
+        {
+            delete setting;
+            setting = nullptr;
+        }
+        entry->value.setting = static_cast<ToolSetting*>(setting);
+    }
 }
 
 std::vector<uint8_t> TownAutopilot::SaveBytes()

@@ -31,6 +31,7 @@ class LivestockComponent;
 class PastureComponent;
 class PlayerHands;
 class Tool;
+class ToolController;
 
 struct TownAutopilot : TownScenario
 {
@@ -98,9 +99,13 @@ struct TownAutopilot : TownScenario
 
     // What a save leaves out, drawn anew from the town's seed and the game seconds played: the persistent ids of the
     // objects made from now on and (with a game running) the temperature noise's seeds, the tornado clock back at
-    // zero and a housing and job pass under way dropped (the next update starts it anew), as a read game's start. A
-    // run, and its continuation from a save taken at this moment, play on alike.
+    // zero and a housing and job pass under way dropped (the next update starts it anew), as a read game's start; the
+    // tool kinds' settings, which a read game would make at their first use with ids of the seeded sequence, are made
+    // before the seeding. A run, and its continuation from a save taken at this moment, play on alike.
     void SeedUnsaved();
+    // Every tool kind's setting that the controller does not hold yet made as its first tool of the kind would make
+    // it (settings are never saved: a read game makes each again at its kind's first use).
+    static void MakeToolSettings(ToolController& controller);
     // The bytes of a save of the running game, as a save file's game block holds them.
     std::vector<uint8_t> SaveBytes();
     // The game of the save's bytes in place of the running one, as a player's load makes it; the plan's steps read

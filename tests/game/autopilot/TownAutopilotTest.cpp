@@ -2,6 +2,7 @@
 // keeps the town's rules; its save equals the other architecture's, and a save, load and continue ends where the
 // unbroken run does.
 #include "game/autopilot/TownAutopilot.h"
+#include "game/autopilot/PlayerHands.h"
 #include "X64Only.h"
 
 #include "application/Calendar.h"
@@ -739,6 +740,33 @@ TEST_F(TownAutopilot, AMonthPlayedOnFromItsHalfwaySaveEndsInTheUnbrokenMonthsByt
     EXPECT_EQ(doneAtTheEnd, done);
     EXPECT_EQ("", FirstDifference(SaveBytes(), month, ReferencesRenumbered))
         << "the month played on from a load differs";
+}
+
+// A tool kind's setting (the building rotation) is made at the kind's first use and never saved: the game read back
+// from a save makes it again at its first placement. From the moment SeedUnsaved seeds the ids, the running game and
+// the one read from its save of that moment give the objects they make the same ids, a house's tool taken in both.
+TEST_F(TownAutopilot, ARunAndItsLoadDrawTheSameIdsPastAPlacingToolsFirstUse)
+{
+    X64_ONLY(X64Only::SameGame);
+    ASSERT_TRUE(StartAutopilot("day 1000 Game/Building/House.rsc 0 0"));
+    ComponentDescription* house = steps.front().kind.Get();
+    ASSERT_NE(nullptr, house);
+    // The id of an object made after the house's tool was taken from the build bar and dropped.
+    auto idPastTheTool = [this](ComponentDescription* kind) {
+        PlayerHands player(*loop);
+        std::string problem;
+        EXPECT_NE(nullptr, player.TakeTool(kind, problem)) << problem;
+        player.DropTool();
+        const RotationSetting probe;
+        return probe.GetId();
+    };
+    idPastTheTool(house);
+    const std::vector<uint8_t> saved = SaveBytes();
+    SeedUnsaved();
+    const uint32_t running = idPastTheTool(house);
+    Restore(saved);
+    SeedUnsaved();
+    EXPECT_EQ(running, idPastTheTool(steps.front().kind.Get())) << "the read game drew another id";
 }
 
 // The scripted town on the shown window for a person to watch (scripts/run town starts it on the real plug-in):
