@@ -88,8 +88,10 @@
   <!-- The merchants: a grain dealer bringing every food, who buys building materials at their value and wares at
        three quarters of it; a smith bringing tools and iron, who buys food and fuel at their value and building
        materials at three quarters; a clothier bringing clothes and herbs, who buys food at its value and wares at
-       three quarters. Traders come every 2 to 4 months in a small town, every 1.5 to 2.5 months in a larger one,
-       bringing bigger cargoes in smaller lots as the town grows. A trade exposes the town to disease for 3 months. -->
+       three quarters. The next trader sets out 2 to 4 months after the last one left in a town of fewer than 20
+       citizens, 1.5 to 2.5 months in a larger one, and sails up the river; each stays 3 months, so that about two
+       come a year, bringing bigger cargoes in smaller lots as the town grows. A trade exposes the town to disease for
+       3 months. -->
   <TradeDescription id="trade" boat=":boat" spriteSheet=":orderIcons" stringTable=":texts" exposure="0.333"
                     exposureMonths="3">
     <Category flagMask="food" sprite="OrderFood" text="OrderFood"/>

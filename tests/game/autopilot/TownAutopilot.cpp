@@ -934,7 +934,7 @@ void TownAutopilot::ObserveHerds()
 void TownAutopilot::ObserveBoats()
 {
     const TownManager& town = *loop->townManager;
-    std::set<const ComponentEntity*> moored;
+    std::set<uint32_t> moored;
     for (int32_t i = 0; i < town.GetTradePostCount(); ++i)
     {
         const TradeComponent* trading = town.GetTradePost(i)->GetComponent<TradeComponent>();
@@ -942,22 +942,23 @@ void TownAutopilot::ObserveBoats()
             trading != nullptr && trading->boat != nullptr ? StateMachineComponent::MachineOf(trading->boat) : nullptr;
         if (boat == nullptr)
             continue;
-        moored.insert(trading->boat);
+        moored.insert(trading->boat->GetId());
         if (boat->GetState() == BoatComponent::StateDocked)
-            dockedBoats.insert(trading->boat);
+            dockedBoats.insert(trading->boat->GetId());
     }
-    // A docked boat its post has let go is looked for in the game until it has sailed off the map.
+    // A docked boat its post has let go is looked for in the game until it has sailed off the map: by its id, as the
+    // place of a boat gone may hold another entity by the next look.
     bool sailing = false;
-    for (const ComponentEntity* boat : dockedBoats)
+    for (const uint32_t boat : dockedBoats)
         sailing = sailing || moored.count(boat) == 0;
     if (!sailing)
         return;
-    std::set<const ComponentEntity*> present;
+    std::set<uint32_t> present;
     for (int32_t i = 0; i < loop->entityManager->GetEntityCount(); ++i)
     {
         const ComponentEntity* entity = loop->entityManager->GetEntity(i);
-        if (entity != nullptr && !entity->IsRemoved() && dockedBoats.count(entity) != 0)
-            present.insert(entity);
+        if (entity != nullptr && !entity->IsRemoved() && dockedBoats.count(entity->GetId()) != 0)
+            present.insert(entity->GetId());
     }
     for (auto boat = dockedBoats.begin(); boat != dockedBoats.end();)
     {

@@ -208,9 +208,9 @@ struct TownAutopilot : TownScenario
     std::vector<Herd> herds;
     // The pasture of the plan's herd, once the town lists it; null before.
     PastureComponent* PastureOf(const Herd& herd) const;
-    // The trade posts' boats seen docked that have not yet sailed off the map, and those that have since the start;
-    // the posts operating and the boats gone when the running year began.
-    std::set<const ComponentEntity*> dockedBoats;
+    // The trade posts' boats seen docked that have not yet sailed off the map (by their entities' ids), and those
+    // that have since the start; the posts operating and the boats gone when the running year began.
+    std::set<uint32_t> dockedBoats;
     int32_t boatsGone = 0;
     int32_t postsAtYearStart = 0;
     int32_t boatsGoneAtYearStart = 0;
