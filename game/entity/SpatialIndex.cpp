@@ -5,7 +5,6 @@
 #include "world/terrain/Terrain.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <limits>
 
 namespace
@@ -34,14 +33,21 @@ namespace
                (character->entity != nullptr && character->entity->FindComponent(componentType) != nullptr);
     }
 
-    float SpatialDistanceSquared(const SpatialIndex::Item& item, const Math::Vector3& position)
+    // The squared distance of the entry from the point, summed in the order of Math::Vector3::LengthSquared (x and
+    // y, then z), so that it is that of the positions' vectors to the bit.
+    float SpatialDistanceSquared(const SpatialIndex::Entry& entry, const float* point)
     {
-        const Math::Vector3 at(item.position[0], item.position[1], item.position[2]);
-        return (at - position).LengthSquared().AsFloat();
+        const float dx = entry.position[0] - point[0];
+        const float dy = entry.position[1] - point[1];
+        const float dz = entry.position[2] - point[2];
+        return (dx * dx + dy * dy) + dz * dz;
     }
 }
 
-SpatialIndex::SpatialIndex(float worldSize) : cells(worldSize, LevelCount) {}
+SpatialIndex::SpatialIndex(float worldSize) : cells(worldSize, LevelCount)
+{
+    entries.SetCount(CellCount);
+}
 
 SpatialIndex::~SpatialIndex()
 {
@@ -52,6 +58,7 @@ void SpatialIndex::Clear()
 {
     items.Clear();
     freeHandles.Clear();
+    entries.Clear();
     cells.Clear();
 }
 
@@ -71,7 +78,7 @@ int32_t SpatialIndex::Insert(CharacterComponent* character)
         handle = items.GetCount();
         items.Add(Item());
     }
-    items[handle] = Item{character, NoItem, NoItem, NoCell, {0.0f, 0.0f, 0.0f}};
+    items[handle] = Item{character, NoCell, NoSlot};
     UpdateItem(handle);
     return handle;
 }
@@ -82,8 +89,8 @@ void SpatialIndex::Remove(int32_t handle)
     if (!IsInUse(handle))
         return;
     if (items[handle].cell != NoCell)
-        cells.Unlink(items, &Item::prev, handle);
-    items[handle] = Item{nullptr, NoItem, NoItem, NoCell, {0.0f, 0.0f, 0.0f}};
+        Detach(handle);
+    items[handle] = Item{nullptr, NoCell, NoSlot};
     freeHandles.Add(handle);
 }
 
@@ -94,9 +101,6 @@ int32_t SpatialIndex::UpdateItem(int32_t handle)
     Item& item = items[handle];
     const Math::Vector3 position = item.character->GetPosition();
     const float* at = position.AsFloat3();
-    item.position[0] = at[0];
-    item.position[1] = at[1];
-    item.position[2] = at[2];
     // The square of the character's half size around its position, in x and y.
     const float size = item.character->GetRadius();
     const Math::Vector3 extent(size, size, 0.0f);
@@ -107,11 +111,42 @@ int32_t SpatialIndex::UpdateItem(int32_t handle)
     const int32_t level = GetLevel(halves[0] > halves[1] ? halves[0] : halves[1]);
     const int32_t cell = GetCell(level, (low + high) * Math::Scalar(0.5f));
     if (cell == item.cell)
+    {
+        float* kept = entries[cell][item.slot].position;
+        kept[0] = at[0];
+        kept[1] = at[1];
+        kept[2] = at[2];
         return cell;
+    }
     if (item.cell != NoCell)
-        cells.Unlink(items, &Item::prev, handle);
-    cells.Link(items, &Item::prev, handle, cell);
+        Detach(handle);
+    Attach(handle, cell, at);
     return cell;
+}
+
+void SpatialIndex::Attach(int32_t handle, int32_t cell, const float* position)
+{
+    Collection::Array<Entry>& filed = entries[cell];
+    items[handle].cell = cell;
+    items[handle].slot = filed.GetCount();
+    filed.Add(Entry{{position[0], position[1], position[2]}, handle});
+    cells.CountUp(cell, 1);
+}
+
+void SpatialIndex::Detach(int32_t handle)
+{
+    Item& item = items[handle];
+    Collection::Array<Entry>& filed = entries[item.cell];
+    const int32_t last = filed.GetCount() - 1;
+    if (item.slot != last)
+    {
+        filed[item.slot] = filed[last];
+        items[filed[item.slot].handle].slot = item.slot;
+    }
+    filed.SetCount(last);
+    cells.CountUp(item.cell, -1);
+    item.cell = NoCell;
+    item.slot = NoSlot;
 }
 
 template <typename Visit>
@@ -153,19 +188,10 @@ void SpatialIndex::Walk(const Math::Vector3& position, const Math::Vector3& half
         const float dy = std::max(std::max(bottom - centre[1], centre[1] - upper), 0.0f);
         if (dx * dx + dy * dy >= reach)
             continue;
-        const int32_t head = cells.GetHead(node.cell);
-        if (head != NoItem)
-        {
-            // A cell's items lie apart in the array: the next one is fetched while this one is looked at.
-            int32_t at = head;
-            do
-            {
-                const Item& item = items[at];
-                at = item.next;
-                _mm_prefetch(reinterpret_cast<const char*>(&items[at]), _MM_HINT_T0);
-                visit(item);
-            } while (at != head);
-        }
+        const Collection::Array<Entry>& filed = entries[node.cell];
+        const Entry* const end = filed.GetData() + filed.GetCount();
+        for (const Entry* entry = filed.GetData(); entry != end; ++entry)
+            visit(*entry);
         if (node.level + 1 >= LevelCount)
             continue;
         // Children 1 to 4 pushed in order: child 4 is looked at next.
@@ -189,21 +215,22 @@ CharacterComponent* SpatialIndex::FindNearest(const Math::Vector3& position, con
                                               uint32_t componentType, const CharacterComponent* excluded) const
 {
     const float extent = halfExtent.AsFloat3()[0];
-    float best = extent * extent;
+    const float* point = position.AsFloat3();
+    const float limit = extent * extent;
+    float best = limit;
     CharacterComponent* nearest = nullptr;
-    Walk(position, halfExtent, [&](const Item& item) {
-        CharacterComponent* character = item.character;
-        if (character == excluded)
+    Walk(position, halfExtent, [&](const Entry& entry) {
+        // The distance first, from the entry alone; the character is read only for an entry that may be taken (the
+        // outcome is the same in any order of the tests).
+        const float distance = SpatialDistanceSquared(entry, point);
+        if (!(distance < best || (distance == best && nearest != nullptr)))
             return;
-        // The cheap test first; the outcome is the same in either order.
-        const float distance = SpatialDistanceSquared(item, position);
-        const bool closer =
-            distance < best || (distance == best && nearest != nullptr && ComesBefore(*character, *nearest));
-        if (closer && SpatialHasType(character, componentType))
-        {
-            best = distance;
-            nearest = character;
-        }
+        CharacterComponent* character = items[entry.handle].character;
+        if (character == excluded || (distance == best && !ComesBefore(*character, *nearest)) ||
+            !SpatialHasType(character, componentType))
+            return;
+        best = distance;
+        nearest = character;
     });
     return nearest;
 }
@@ -213,10 +240,14 @@ void SpatialIndex::FindInRange(const Math::Vector3& position, const Math::Vector
 {
     const float extent = halfExtent.AsFloat3()[0];
     const float limit = extent * extent;
+    const float* point = position.AsFloat3();
     const int32_t first = found.GetCount();
-    Walk(position, halfExtent, [&](const Item& item) {
-        if (SpatialDistanceSquared(item, position) < limit && SpatialHasType(item.character, componentType))
-            found.Add(item.character);
+    Walk(position, halfExtent, [&](const Entry& entry) {
+        if (!(SpatialDistanceSquared(entry, point) < limit))
+            return;
+        CharacterComponent* character = items[entry.handle].character;
+        if (SpatialHasType(character, componentType))
+            found.Add(character);
     });
     std::sort(found.GetData() + first, found.GetData() + found.GetCount(),
               [](const CharacterComponent* a, const CharacterComponent* b) { return ComesBefore(*a, *b); });
