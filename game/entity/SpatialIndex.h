@@ -115,10 +115,10 @@ private:
     {
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
-    // The walk shared by both queries: visit(entry) for every entry of the cells whose own square (widened for
-    // rounding, opened past the world's border) meets the search box and comes within the x half extent of the
-    // position, in the walk's order: every character whose position can lie within the queries' reach, as
-    // positions lie in their entries' cells.
+    // The walk shared by both queries: visit(entries, count) with the entries of each cell whose own square (widened
+    // for rounding, opened past the world's border) meets the search box and comes within the x half extent of the
+    // position, in the walk's order (empty cells left out): every character whose position can lie within the
+    // queries' reach, as positions lie in their entries' cells.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 
