@@ -49,6 +49,9 @@ namespace Utility
         // Takes the record's item out of its cell's list and count; its links and cell become NoItem and NoCell.
         template <typename Record>
         void Unlink(Collection::Array<Record>& records, int32_t Record::*previous, int32_t item);
+        // Adds the change to the counts of the cell and every cell above it: for an owner that keeps each cell's
+        // items itself rather than in the lists (whose heads then stay NoItem).
+        void CountUp(int32_t cell, int32_t change);
 
         float GetWorldSize() const { return worldSize; }
         int32_t GetLevelCount() const { return levelCount; }
@@ -58,9 +61,6 @@ namespace Utility
         int32_t GetCount(int32_t cell) const { return counts[cell]; }
 
     private:
-        // Adds the change to the counts of the cell and every cell above it.
-        void CountUp(int32_t cell, int32_t change);
-
         float worldSize;
         Math::Vector3 halfWorld;  // added to a position to make it relative to the world's lower corner
         int32_t levelCount;

@@ -68,29 +68,6 @@ SpotDraw::SpotDraw(const TileMap& map, int32_t centre, int32_t radius)
 {
 }
 
-uint32_t SpotDraw::Reduce(uint32_t draw) const
-{
-    // The remainder is the high 32 bits of the fraction (inverse x draw, mod 2^64) times the span: the upper half of
-    // a 96-bit product, made of two 64-bit ones so that both builds compute it alike.
-    const uint64_t fraction = inverse * draw;
-    const uint64_t upper = (fraction >> 32) * span + (((fraction & 0xFFFFFFFFu) * span) >> 32);
-    return static_cast<uint32_t>(upper >> 32);
-}
-
-int32_t SpotDraw::Next(System::Random& random) const
-{
-    for (;;)
-    {
-        // As RandTol(r): the draw mod 2r + 1, less r.
-        const int32_t dx = static_cast<int32_t>(Reduce(random.Rand()) - static_cast<uint32_t>(r));
-        const int32_t dy = static_cast<int32_t>(Reduce(random.Rand()) - static_cast<uint32_t>(r));
-        const int32_t x = cx + dx;
-        const int32_t y = cy + dy;
-        if (dx * dx + dy * dy <= r * r && x >= 0 && x < size && y >= 0 && y < size)
-            return y * size + x;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------------------
 // GatheringArea
 

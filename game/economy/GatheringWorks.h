@@ -2,13 +2,9 @@
 
 #include "collection/Array.h"
 #include "economy/AutoPickupWork.h"
+#include "system/Random.h"
 
 #include <cstdint>
-
-namespace System
-{
-    class Random;
-}
 
 class CitizenComponent;
 class ComponentEntity;
@@ -18,17 +14,40 @@ class TownManager;
 // The spots of GatheringArea::DrawSpot around one centre, drawn one after another with what they share worked out
 // once: the centre's column and row, and the reduction of each draw modulo 2r + 1 by a multiplication with its
 // precomputed inverse (exactly the remainder, for every 32-bit draw) in place of a division. For the searches that
-// draw many spots in a row.
+// draw many spots in a row, whose loops take the draw inline.
 class SpotDraw
 {
 public:
     SpotDraw(const TileMap& map, int32_t centre, int32_t radius);
     // The next spot, from the same draws of the generator as DrawSpot.
-    int32_t Next(System::Random& random) const;
+    int32_t Next(System::Random& random) const
+    {
+        for (;;)
+        {
+            // As RandTol(r): the draw mod 2r + 1, less r.
+            const int32_t dx = static_cast<int32_t>(Reduce(random.Rand()) - static_cast<uint32_t>(r));
+            const int32_t dy = static_cast<int32_t>(Reduce(random.Rand()) - static_cast<uint32_t>(r));
+            const int32_t x = cx + dx;
+            const int32_t y = cy + dy;
+            if (dx * dx + dy * dy <= r * r && x >= 0 && x < size && y >= 0 && y < size)
+                return y * size + x;
+        }
+    }
 
 private:
-    // The draw modulo the span.
-    uint32_t Reduce(uint32_t draw) const;
+    // The draw modulo the span: the high 32 bits of the fraction (inverse x draw, mod 2^64) times the span, the upper
+    // half of a 96-bit product. Where the compiler has 128-bit integers that is one multiplication; elsewhere it is
+    // made of two 64-bit ones. Both are exact, so both builds give the same remainders.
+    uint32_t Reduce(uint32_t draw) const
+    {
+        const uint64_t fraction = inverse * draw;
+#if defined(__SIZEOF_INT128__)
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * span) >> 64);
+#else
+        const uint64_t upper = (fraction >> 32) * span + (((fraction & 0xFFFFFFFFu) * span) >> 32);
+        return static_cast<uint32_t>(upper >> 32);
+#endif
+    }
 
     int32_t size;
     int32_t r;

@@ -21,8 +21,10 @@ class CharacterComponent;
 // the placement; every cell spans the heights of any ground (Terrain::LowestHeight to HighestHeight), so a character
 // on a hill is found as one in a valley.
 //
-// Each cell keeps a circular list of its characters and the number of characters in it and below it, so that a
-// query skips empty subtrees. Queries walk the tree depth first on a fixed stack and allocate nothing.
+// Each cell keeps its characters' entries side by side in an array of its own (each entry a copy of the character's
+// position and its handle, in no particular order) and the number of characters in it and below it, so that a query
+// reads a cell's candidates in one run and skips empty subtrees. Queries walk the tree depth first on a fixed stack
+// and allocate nothing.
 class SpatialIndex
 {
 public:
@@ -35,19 +37,24 @@ public:
     static constexpr int32_t NoCell = Utility::QuadtreeCells::NoCell;
     // The handle of a character that is not in the index.
     static constexpr int32_t NoHandle = -1;
-    // The end of no list: an empty cell's head, a free item's neighbours.
-    static constexpr int32_t NoItem = Utility::QuadtreeCells::NoItem;
+    // The slot of a free handle.
+    static constexpr int32_t NoSlot = -1;
 
-    // One handle's entry; a free handle has no character and no cell. The queries take the character's position
-    // from the entry (x, y, z as the last update found it), so that a query's candidates lie side by side in one
-    // array rather than with their models: a character moved outside its own step updates its entry at once.
+    // A character in its cell's array: its position (x, y, z as the last update found it) and its handle. The
+    // queries take the position from here, so that a query's candidates lie side by side rather than with their
+    // models: a character moved outside its own step updates its entry at once.
+    struct Entry
+    {
+        float position[3];
+        int32_t handle;
+    };
+
+    // One handle's record; a free handle has no character, no cell and no slot.
     struct Item
     {
         CharacterComponent* character;
-        int32_t next;  // in the cell's circular list
-        int32_t prev;
         int32_t cell;  // NoCell when not placed
-        float position[3];
+        int32_t slot;  // its entry's place in the cell's array
     };
 
     // Every cell empty, no items.
@@ -64,8 +71,9 @@ public:
     int32_t Insert(CharacterComponent* character);
     // The item leaves its cell and the handle becomes free. A handle that is not in use is ignored.
     void Remove(int32_t handle);
-    // The item's position and cell from the character's current position and half size; it is moved (to the end of
-    // the new cell's list) only when the cell changed. Returns the cell; NoCell for a handle not in use.
+    // The entry's position and cell from the character's current position and half size; it is moved (to the end of
+    // the new cell's array, the old cell's last entry taking its slot) only when the cell changed. Returns the cell;
+    // NoCell for a handle not in use.
     int32_t UpdateItem(int32_t handle);
 
     // Both queries look at the characters of the cells that can hold one within the box of the half extent around
@@ -95,7 +103,9 @@ public:
     int32_t GetItemCount() const { return items.GetCount(); }
     const Item& GetItem(int32_t handle) const { return items[handle]; }
     int32_t GetLevelOffset(int32_t level) const { return cells.GetLevelOffset(level); }
-    int32_t GetCellHead(int32_t cell) const { return cells.GetHead(cell); }
+    // The entries filed in the cell itself.
+    int32_t GetEntryCount(int32_t cell) const { return entries[cell].GetCount(); }
+    const Entry& GetEntry(int32_t cell, int32_t slot) const { return entries[cell][slot]; }
     // The characters in the cell and every cell below it.
     int32_t GetCellCount(int32_t cell) const { return cells.GetCount(cell); }
     int32_t GetFreeHandleCount() const { return freeHandles.GetCount(); }
@@ -105,14 +115,20 @@ private:
     {
         return handle >= 0 && handle < items.GetCount() && items[handle].character != nullptr;
     }
-    // The walk shared by both queries: visit(item) for every registered item of the cells whose own square (widened
+    // The walk shared by both queries: visit(entries, count) with the entries of each cell whose own square (widened
     // for rounding, opened past the world's border) meets the search box and comes within the x half extent of the
-    // position, in the walk's order: every item whose position can lie within the queries' reach, as positions lie
-    // in their items' cells.
+    // position, in the walk's order (empty cells left out): every character whose position can lie within the
+    // queries' reach, as positions lie in their entries' cells.
     template <typename Visit>
     void Walk(const Math::Vector3& position, const Math::Vector3& halfExtent, Visit visit) const;
 
-    Utility::QuadtreeCells cells;
+    // Files the handle's entry at the end of the cell's array.
+    void Attach(int32_t handle, int32_t cell, const float* position);
+    // Takes the handle's entry out of its cell; the cell's last entry fills the slot.
+    void Detach(int32_t handle);
+
+    Utility::QuadtreeCells cells;  // the levels, and the counts (their lists are not used)
+    Collection::Array<Collection::Array<Entry>> entries;  // a cell's entries
     Collection::Array<Item> items;
     Collection::Array<int32_t> freeHandles;
 };

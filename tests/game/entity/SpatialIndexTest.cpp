@@ -68,20 +68,23 @@ namespace
             character->model->transform = Math::Transform(Math::Quaternion(), Math::Vector3(x, y, z));
         }
 
-        // The handles' characters along the cell's circular list, from its head.
+        // The characters of the cell's entries in their order; each entry's handle names its cell and slot, and the
+        // entry holds its character's position.
         std::vector<CharacterComponent*> CellList(int32_t cell) const
         {
             std::vector<CharacterComponent*> list;
-            const int32_t head = index.GetCellHead(cell);
-            if (head == SpatialIndex::NoItem)
-                return list;
-            int32_t at = head;
-            do
+            for (int32_t slot = 0; slot < index.GetEntryCount(cell); ++slot)
             {
-                list.push_back(index.GetItem(at).character);
-                EXPECT_EQ(at, index.GetItem(index.GetItem(at).next).prev);
-                at = index.GetItem(at).next;
-            } while (at != head && list.size() < 1000);
+                const SpatialIndex::Entry& entry = index.GetEntry(cell, slot);
+                const SpatialIndex::Item& item = index.GetItem(entry.handle);
+                EXPECT_EQ(cell, item.cell);
+                EXPECT_EQ(slot, item.slot);
+                const Math::Vector3 position = item.character->GetPosition();
+                const float* at = position.AsFloat3();
+                EXPECT_EQ((std::vector<float>{at[0], at[1], at[2]}),
+                          (std::vector<float>{entry.position[0], entry.position[1], entry.position[2]}));
+                list.push_back(item.character);
+            }
             return list;
         }
 
@@ -115,7 +118,7 @@ TEST_F(SpatialIndexTest, CellsAreNumberedByLevelAndMortonCodeWithTheirChildrenAt
         EXPECT_EQ(offsets[level], index.GetLevelOffset(level));
     for (int32_t cell : {0, 1, 5460, SpatialIndex::CellCount - 1})
     {
-        EXPECT_EQ(SpatialIndex::NoItem, index.GetCellHead(cell));
+        EXPECT_EQ(0, index.GetEntryCount(cell));
         EXPECT_EQ(0, index.GetCellCount(cell));
     }
 
@@ -187,6 +190,8 @@ TEST_F(SpatialIndexTest, FreedHandlesComeBackLastFreedFirstAndCountsFollowTheIte
     index.Remove(0);
     EXPECT_EQ(nullptr, index.GetItem(0).character);
     EXPECT_EQ(SpatialIndex::NoCell, index.GetItem(0).cell);
+    EXPECT_EQ(SpatialIndex::NoSlot, index.GetItem(0).slot);
+    EXPECT_EQ(0, index.GetEntryCount(cellOfA));
     EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 1}), CountsUpward(cellOfA));
     // Handles not in use are ignored: nothing is freed twice.
     for (int32_t handle : {0, -1, 3, 99})
@@ -201,7 +206,7 @@ TEST_F(SpatialIndexTest, FreedHandlesComeBackLastFreedFirstAndCountsFollowTheIte
     EXPECT_EQ(SpatialIndex::NoHandle, index.Insert(nullptr));
 }
 
-TEST_F(SpatialIndexTest, AnItemIsRelinkedOnlyWhenItsCellChangesAndThenAtTheEndOfTheList)
+TEST_F(SpatialIndexTest, AnEntryIsMovedOnlyWhenItsCellChangesAndThenToTheEndOfTheCellsArray)
 {
     CharacterComponent* a = Character(1.0f, 1.0f);
     CharacterComponent* b = Character(2.0f, 2.0f);
@@ -211,12 +216,13 @@ TEST_F(SpatialIndexTest, AnItemIsRelinkedOnlyWhenItsCellChangesAndThenAtTheEndOf
     const int32_t home = index.GetItem(1).cell;
     ASSERT_EQ((std::vector<CharacterComponent*>{a, b, c}), CellList(home));
 
-    // Within the cell: nothing moves.
+    // Within the cell: nothing moves but the entry's position.
     Place(b, 15.5f, 0.25f);
     EXPECT_EQ(home, index.UpdateItem(1));
     EXPECT_EQ((std::vector<CharacterComponent*>{a, b, c}), CellList(home));
 
-    // Into the neighbouring cell and back: at the end of the list, every count kept.
+    // Into the neighbouring cell and back: the old cell's last entry takes its slot, and it goes to the end of the
+    // new cell's array, every count kept.
     Place(b, 16.5f, 1.0f);
     const int32_t away = index.UpdateItem(1);
     EXPECT_NE(home, away);
@@ -231,13 +237,13 @@ TEST_F(SpatialIndexTest, AnItemIsRelinkedOnlyWhenItsCellChangesAndThenAtTheEndOf
     EXPECT_EQ(home, index.UpdateItem(1));
     EXPECT_EQ((std::vector<CharacterComponent*>{a, c, b}), CellList(home));
     EXPECT_TRUE(CellList(away).empty());
-    EXPECT_EQ(SpatialIndex::NoItem, index.GetCellHead(away));
+    EXPECT_EQ(0, index.GetEntryCount(away));
     EXPECT_EQ(std::vector<int32_t>(8, 3), CountsUpward(home));
 
-    // The head leaving: its next becomes the head.
+    // The first leaving: the last takes its slot.
     Place(a, -500.0f, -500.0f);
     index.UpdateItem(0);
-    EXPECT_EQ((std::vector<CharacterComponent*>{c, b}), CellList(home));
+    EXPECT_EQ((std::vector<CharacterComponent*>{b, c}), CellList(home));
 
     // Outside the world: the border cell of the deepest level. A character as wide as the world: the root.
     Place(c, 5000.0f, -0.5f);
