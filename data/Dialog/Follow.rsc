@@ -1,5 +1,6 @@
 <Resources>
-  <!-- The follow window (FollowDialog), opened by a citizen's window: at the top of the screen, the citizen followed
+  <!-- The follow window (FollowDialog), opened by a citizen's window: at the top of the screen below the status bar
+       (the window's place; its frame covers its padding), the citizen followed
        ("textFollow": name and profession) and what it does ("textAction", an entry of the citizen window's table
        Dialog/CitizenPanels.rsc:actions, 15 entries), and "buttonClose". The Cancel key closes it too. -->
   <StringTable id="texts">
@@ -9,7 +10,7 @@
 
   <Dialog>
     <Root>
-      <GroupDescription id="followRoot" alignment="TopCenter" paddingTop="40" paddingBottom="12" minWidth="300"
+      <GroupDescription id="followRoot" alignment="TopCenter" paddingBottom="12" minWidth="300"
           minHeight="72">
         <Border>
           <BorderDescription sheet="Dialog/SpriteSheet.rsc" topLeft="PanelTopLeft" top="PanelTop"

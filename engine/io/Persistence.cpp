@@ -267,13 +267,16 @@ namespace IO
         return StartRequest(PersistenceThread::DeleteOperation);
     }
 
-    bool Persistence::BeginGetSaveGameList()
+    bool Persistence::BeginGetSaveGameList(uint32_t blockId, uint32_t budget)
     {
         if (IsBusy())
             return false;
         // The folder is asked for here, on the main thread, where a failure to find it may be reported.
         const System::String directory = FileSystem::GetSaveDirectory();
         _worker._saveList.Clear();
+        _worker._listBytes.Clear();
+        _worker._listBlockId = blockId;
+        _worker._listBlockBudget = budget;
         if (directory.IsEmpty())
             return Refuse();
         _worker._filename = directory + L"Save\\*.sav";
@@ -304,5 +307,26 @@ namespace IO
         if (GetStatus() == PersistenceThread::Pending || index < 0 || index >= _worker._saveList.GetCount())
             return SaveGameInfo();
         return _worker._saveList[index];
+    }
+
+    const uint8_t* Persistence::GetSaveBlock(int32_t index, uint32_t& size) const
+    {
+        size = 0;
+        if (GetStatus() == PersistenceThread::Pending || index < 0 || index >= _worker._saveList.GetCount())
+            return nullptr;
+        const SaveGameInfo& info = _worker._saveList[index];
+        if (info.blockSize == 0)
+            return nullptr;
+        size = info.blockSize;
+        return _worker._listBytes.GetData() + info.blockStart;
+    }
+
+    void Persistence::ReleaseSaveBlocks()
+    {
+        if (GetStatus() == PersistenceThread::Pending)
+            return;
+        _worker._listBytes.Clear();
+        for (int32_t i = 0; i < _worker._saveList.GetCount(); ++i)
+            _worker._saveList[i].blockSize = 0;
     }
 }

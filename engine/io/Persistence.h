@@ -81,8 +81,10 @@ namespace IO
         // that the last info (or save) request left. Ids the table lacks are ignored.
         bool BeginLoad(const System::String& name, int32_t count, const SaveBlock* blocks);
         bool BeginDelete(const System::String& name);
-        // Lists the save files of the file system's save directory (not the save path), in the platform's order.
-        bool BeginGetSaveGameList();
+        // Lists the save files of the file system's save directory (not the save path), in the platform's order. With a
+        // block id, the same request also reads each listed file's block of that id, while the blocks read stay within
+        // the budget of bytes together (GetSaveBlock): a listing with the files' pictures costs one request.
+        bool BeginGetSaveGameList(uint32_t blockId = PersistenceThread::NoListBlock, uint32_t budget = 0);
 
         // 0 while a request is pending or running; then 1 finished, 2 failed, 3 the file's version is not 1.
         uint32_t GetStatus() const;
@@ -95,6 +97,11 @@ namespace IO
         // The save list; empty while the worker runs (an index outside the list gives an empty entry too).
         int32_t GetSaveCount() const;
         SaveGameInfo GetSaveInfo(int32_t index) const;
+        // The bytes of the block the list read of the entry, valid until the next request; null (size 0) when none
+        // was read: no such block, an unreadable file, the budget spent, or while the worker runs.
+        const uint8_t* GetSaveBlock(int32_t index, uint32_t& size) const;
+        // Frees the blocks the list read (the list's entries stay); nothing while the worker runs.
+        void ReleaseSaveBlocks();
 
         // The folder that holds the "Save" folder of the save files, ending with a separator.
         System::String GetSavePath() const { return _savePath; }

@@ -64,7 +64,7 @@ namespace IO
 
     PersistenceThread::PersistenceThread()
         : System::Thread(StackSize), _filename(), _status(Finished), _operation(SaveOperation), _header{0, 0},
-          _blockTable(), _blockData(), _saveList()
+          _blockTable(), _blockData(), _saveList(), _listBlockId(NoListBlock), _listBlockBudget(0), _listBytes()
     {
     }
 
@@ -251,10 +251,53 @@ namespace IO
             SaveGameInfo info;
             info.time = (uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
             info.name = name.GetPathFilename();
+            if (_listBlockId != NoListBlock)
+                ReadListedBlock(info);
             _saveList.Add(info);
         } while (FindNextFileW(search, &found));
         FindClose(search);
         return Finished;
+    }
+
+    void PersistenceThread::ReadListedBlock(SaveGameInfo& info)
+    {
+        // The pattern's folder and the found name.
+        const System::Filename pattern(_filename);
+        const System::String folder = pattern.GetPathDirectory();
+        const System::String path = folder + info.name + L".sav";
+        FileSystem::FileInfo file;
+        FileSystem* opened = OpenForReading(path, file);
+        if (opened == nullptr)
+            return;
+        FileSystem& fileSystem = *opened;
+        const uint32_t fileSize = FileSystem::GetFileSize(file);
+        Header header{0, 0};
+        TableEntry found{_listBlockId, 0, 0};
+        bool readable = ReadAll(fileSystem, file, &header, sizeof(header)) && header.version == FileVersion &&
+                        DataStart(header.count) <= fileSize;
+        bool located = false;
+        for (uint32_t i = 0; readable && !located && i < header.count; ++i)
+        {
+            TableEntry entry{};
+            readable = ReadAll(fileSystem, file, &entry, sizeof(entry));
+            located = readable && entry.id == _listBlockId;
+            if (located)
+                found = entry;
+        }
+        const uint32_t start = static_cast<uint32_t>(_listBytes.GetCount());
+        if (located && found.size > 0 && BlockFits(found, header.count, fileSize) &&
+            uint64_t(start) + found.size <= _listBlockBudget && FileSystem::SetCurrentFilePos(file, found.offset))
+        {
+            _listBytes.SetCount(static_cast<int32_t>(start + found.size));
+            if (ReadAll(fileSystem, file, _listBytes.GetData() + start, found.size))
+            {
+                info.blockStart = start;
+                info.blockSize = found.size;
+            }
+            else
+                _listBytes.SetCount(static_cast<int32_t>(start));
+        }
+        FileSystem::CloseFile(file);
     }
 
     bool PersistenceThread::PlatformReplaceFile(const System::String& from, const System::String& to)

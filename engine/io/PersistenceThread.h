@@ -29,6 +29,8 @@ namespace IO
     public:
         static constexpr uint32_t StackSize = 0x8000;
         static constexpr uint16_t FileVersion = 1;
+        // A list's block id that reads no block of the listed files.
+        static constexpr uint32_t NoListBlock = 0xFFFFFFFFu;
 
         enum Operation : uint32_t
         {
@@ -52,6 +54,10 @@ namespace IO
         {
             uint64_t time = 0;    // last write, the platform's file time (100 ns units since 1601, UTC)
             System::String name;  // without folder and extension
+            // The file's block that the list read with it (Persistence::BeginGetSaveGameList): where its bytes start
+            // in the list's bytes, and their count (0: none read).
+            uint32_t blockStart = 0;
+            uint32_t blockSize = 0;
         };
 
         struct Header
@@ -89,6 +95,9 @@ namespace IO
         uint32_t ReadSaveBlocks();
         uint32_t DeleteSaveFile();
         uint32_t ListSaveFiles();
+        // Appends the listed file's block of the list's id to the list's bytes while they stay within the list's
+        // budget; the entry's block is left empty otherwise, and when the file or its table cannot be read.
+        void ReadListedBlock(SaveGameInfo& info);
 
         // Moves the finished temporary file over the save file, replacing it.
         static bool PlatformReplaceFile(const System::String& from, const System::String& to);
@@ -102,6 +111,11 @@ namespace IO
         // A save's blocks to pack first, parallel to the table (null: the block's bytes are in _blockData).
         Collection::Array<const DeferredCompressedStream*> _deferredBlocks;
         Collection::Array<SaveGameInfo> _saveList;
+        // A list's request to read a block of each listed file: its id (NoListBlock: none), the most bytes of the
+        // blocks together, and the blocks read, back to back.
+        uint32_t _listBlockId;
+        uint32_t _listBlockBudget;
+        Collection::Array<uint8_t> _listBytes;
 
         friend class Persistence;
     };

@@ -19,6 +19,7 @@
 #include "volume/Frustum.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Save
@@ -69,7 +70,7 @@ namespace Save
 
     SaveLoad::SaveLoad()
         : _operation(OperationNone), _clock(), _minOperationTime(), _step(0), _thumbnailState(ThumbnailBlockId),
-          _entryCursor(0), _gameState(nullptr), _argument(-1), _listThumbnailBytes(0), _version(0),
+          _gameState(nullptr), _argument(-1), _listThumbnailBytes(0), _version(0),
           _capturePending(false), _thumbnailWidth(0), _thumbnailHeight(0), _capturedPixels(nullptr),
           _lastStatus(IO::PersistenceThread::Finished)
     {
@@ -152,84 +153,60 @@ namespace Save
     void SaveLoad::UpdateList()
     {
         IO::Persistence* store = IO::Persistence::Get();
-        // A step that hands the worker nothing runs on into the next one in the same update: a save listed costs
-        // the frames of its two requests, not a frame more.
-        for (bool next = true; next;)
+        switch (_step)
         {
-            next = false;
-            switch (_step)
+        case 0:
+            // One request lists the files and reads their picture blocks, so that the list takes two frames
+            // whatever the number of saves.
+            ClearList();
+            store->BeginGetSaveGameList(ThumbnailBlockId, static_cast<uint32_t>(MaxListThumbnailBytes));
+            _step = 1;
+            break;
+        case 1:
+        {
+            const bool forSaving = _argument == ListForSaving;
+            if (forSaving)
+                _saveList.Add(SaveInfo());
+            const int32_t first = _saveList.GetCount();
+            const System::String autoName = GetAutoSaveName();
+            for (int32_t i = 0; i < store->GetSaveCount(); ++i)
             {
-            case 0:
-                ClearList();
-                store->BeginGetSaveGameList();
-                _step = 1;
-                break;
-            case 1:
-            {
-                const bool forSaving = _argument == ListForSaving;
-                if (forSaving)
-                    _saveList.Add(SaveInfo());
-                const int32_t first = _saveList.GetCount();
-                const System::String autoName = GetAutoSaveName();
-                for (int32_t i = 0; i < store->GetSaveCount(); ++i)
-                {
-                    const IO::Persistence::SaveGameInfo found = store->GetSaveInfo(i);
-                    if (forSaving && found.name == autoName)
-                        continue;
-                    SaveInfo entry;
-                    entry.index = i;
-                    entry.time = found.time;
-                    entry.name = found.name;
-                    _saveList.Add(entry);
-                }
-                std::sort(_saveList.GetData() + first, _saveList.GetData() + _saveList.GetCount(),
-                          [](const SaveInfo& a, const SaveInfo& b) { return a.time > b.time; });
-                for (int32_t i = 0; i < _saveList.GetCount(); ++i)
-                {
-                    if (_saveList[i].index == PlaceholderIndex)
-                        _saveList[i].sprite = _saveSprite;
-                }
-                _entryCursor = 0;
-                _step = 2;
-                next = true;
-                break;
+                const IO::Persistence::SaveGameInfo found = store->GetSaveInfo(i);
+                if (forSaving && found.name == autoName)
+                    continue;
+                SaveInfo entry;
+                entry.index = i;
+                entry.time = found.time;
+                entry.name = found.name;
+                _saveList.Add(entry);
             }
-            case 2:
-                while (_entryCursor < _saveList.GetCount() && _saveList[_entryCursor].index == PlaceholderIndex)
-                    ++_entryCursor;
-                if (_entryCursor >= _saveList.GetCount())
+            std::sort(_saveList.GetData() + first, _saveList.GetData() + _saveList.GetCount(),
+                      [](const SaveInfo& a, const SaveInfo& b) { return a.time > b.time; });
+            for (int32_t i = 0; i < _saveList.GetCount(); ++i)
+            {
+                SaveInfo& entry = _saveList[i];
+                if (entry.index == PlaceholderIndex)
                 {
-                    _step = 5;
-                    next = true;
-                    break;
+                    entry.sprite = _saveSprite;
+                    continue;
                 }
-                store->BeginGetSaveGameInfo(_saveList[_entryCursor].name);
-                _step = 3;
-                break;
-            case 3:
-            {
-                const IO::Persistence::SaveBlock block = _thumbnailState.SetupLoad();
-                store->BeginLoad(_saveList[_entryCursor].name, 1, &block);
-                _step = 4;
-                break;
-            }
-            case 4:
-            {
-                SaveInfo& entry = _saveList[_entryCursor];
-                entry.pixels = ReadThumbnail(entry.description, entry.width, entry.height, entry.version,
+                uint32_t size = 0;
+                const uint8_t* block = store->GetSaveBlock(entry.index, size);
+                entry.pixels = ReadThumbnail(block, size, entry.description, entry.width, entry.height, entry.version,
                                              MaxListThumbnailBytes - _listThumbnailBytes);
                 _listThumbnailBytes += static_cast<uint64_t>(entry.width) * entry.height * SaveLoadBytesPerPixel;
                 CreateThumbnail(entry);
-                ++_entryCursor;
-                _step = 2;
-                next = true;
-                break;
             }
-            default:
-                if (MinimumTimePassed())
-                    Finish();
-                break;
-            }
+            store->ReleaseSaveBlocks();
+            _step = 2;
+            if (MinimumTimePassed())
+                Finish();
+            break;
+        }
+        default:
+            if (MinimumTimePassed())
+                Finish();
+            break;
         }
     }
 
@@ -518,7 +495,10 @@ namespace Save
 
     uint8_t* SaveLoad::LoadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version)
     {
-        return ReadThumbnail(description, width, height, version, MaxListThumbnailBytes);
+        uint8_t* pixels = ReadThumbnail(_thumbnailState.GetData(), _thumbnailState.GetSize(), description, width,
+                                        height, version, MaxListThumbnailBytes);
+        _thumbnailState.Discard();
+        return pixels;
     }
 
     void SaveLoad::GetThumbnailLimit(int32_t& width, int32_t& height) const
@@ -531,17 +511,17 @@ namespace Save
         height = std::clamp(_saveSprite.Height(), 0, MaxThumbnailSide);
     }
 
-    uint8_t* SaveLoad::ReadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version,
-                                     uint64_t bytesLeft)
+    uint8_t* SaveLoad::ReadThumbnail(const uint8_t* block, uint32_t size, System::String& description, int32_t& width,
+                                     int32_t& height, int32_t& version, uint64_t bytesLeft)
     {
         description = System::String();
         width = 0;
         height = 0;
         version = -1;
+        // The stream reads the block in place; nothing writes to it.
         IO::CompressedMemoryStream stream;
-        const bool retrieved = _thumbnailState.Retrieve(stream.GetMemoryStream());
-        _thumbnailState.Discard();
-        if (!retrieved || !stream.Open())
+        if (block == nullptr || size == 0 || size > static_cast<uint32_t>(INT32_MAX) ||
+            !stream.Open(const_cast<uint8_t*>(block), static_cast<int32_t>(size)))
             return nullptr;
 
         IO::Serializer serializer(stream, 0);

@@ -24,7 +24,7 @@ namespace Save
     // The save-game manager: the save and load dialogs start an operation (list, load, load a named file, save,
     // delete) and poll until it is over. Each operation is a short run of requests to the persistence store's
     // save-file worker, at most one request per Update and only while the worker is idle, so that the screen keeps
-    // animating.
+    // animating. A list is one request: the worker reads the files' picture blocks with the list.
     //
     // A save file holds two blocks: block 0, the thumbnail block, and block 1, the game's own bytes, which the main
     // loop's current update loop writes and reads (UpdateLoop::SaveRestore); the manager only carries them. The
@@ -103,7 +103,7 @@ namespace Save
         Operation GetOperation() const { return _operation; }
         // Adds the real time the step stands for (Engine::MainLoop::RealTimeOf: a frame too long to count in full
         // counts whole) to the clock, then, when the worker is idle (its status not pending), runs one step of the
-        // active operation (a list's steps that hand the worker nothing run on into the next in the same update). List, load and save stay active until the clock reaches the minimum operation time;
+        // active operation. List, load and save stay active until the clock reaches the minimum operation time;
         // load from file and delete finish as soon as their work is done. An entry index outside the list, or a
         // file name for load from file that holds a separator, a drive or "..", finishes the operation at once
         // without doing anything (status failed).
@@ -172,9 +172,9 @@ namespace Save
         void NoteStatus();
         // Frees every entry's picture and empties the list.
         void ClearList();
-        // LoadThumbnail with a picture of at most bytesLeft bytes.
-        uint8_t* ReadThumbnail(System::String& description, int32_t& width, int32_t& height, int32_t& version,
-                               uint64_t bytesLeft);
+        // LoadThumbnail of the block's bytes (none: unreadable) with a picture of at most bytesLeft bytes.
+        uint8_t* ReadThumbnail(const uint8_t* block, uint32_t size, System::String& description, int32_t& width,
+                               int32_t& height, int32_t& version, uint64_t bytesLeft);
         // The largest sides of a thumbnail the game writes: the save sprite's size, MaxThumbnailSide without one.
         void GetThumbnailLimit(int32_t& width, int32_t& height) const;
         // Gives the entry a picture of its pixels.
@@ -189,7 +189,6 @@ namespace Save
         int32_t _step;
         System::String _targetName;
         SavedState _thumbnailState;
-        int32_t _entryCursor;
         SavedState* _gameState;
         int32_t _argument;
         Collection::Array<SaveInfo> _saveList;

@@ -92,7 +92,7 @@ namespace
 
 TEST_F(TutorialGlowDrawTest, TheGlowFramesTheElementAndTheArrowStandsAtItsCorner)
 {
-    // The main menu's first button, the arrow at its upper left; the version text at the screen's bottom right, the
+    // The main menu's first button, the arrow at its upper left; the version text at the screen's bottom left, the
     // arrow at its lower left, where the screen has less room than the arrow needs.
     const TutorialGlowCase cases[] = {{L"Dialog/MainMenu.rsc", L"buttonNew", 0},
                                       {L"Dialog/BuildId.rsc", L"textBuildId", TutorialGlowLowerLeft}};

@@ -70,8 +70,9 @@ public:
     // The cursor returned while the window has no focus.
     static constexpr int32_t UnfocusedCursor = 1;
     static constexpr const wchar_t* PauseDialogPath = L"Dialog/Pause.rsc";
-    // The description windows' remembered row.
-    static constexpr int32_t DescriptionWindowTop = 32;
+    // The description windows' remembered row: below the status bar (76 high at the top of the screen), whose texts
+    // stay in view beside them.
+    static constexpr int32_t DescriptionWindowTop = 80;
 
     // Camera steering.
     static constexpr float RotateDegreesPerSecond = 90.0f;

@@ -34,6 +34,8 @@ FollowDialog::FollowDialog(UI::UserInterface* ui, const UI::Dialog* dialog, Citi
       actionText(nullptr),
       counted(false)
 {
+    // Its frame starts below the status bar, on the row where the game opens its windows.
+    SetUpperLeft(0, ToolController::DescriptionWindowTop, false);
 }
 
 FollowDialog::~FollowDialog() { CountOpen(false); }

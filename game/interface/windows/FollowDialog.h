@@ -14,7 +14,8 @@ namespace UI
 class CitizenComponent;
 class CitizenUI;
 
-// The small window that keeps the camera on a citizen, opened by the citizen's window ("Dialog/Follow.rsc"): every
+// The small window that keeps the camera on a citizen, opened by the citizen's window ("Dialog/Follow.rsc") at the top
+// of the screen below the status bar (ToolController::DescriptionWindowTop): every
 // update the game camera's target moves onto the citizen's model at height 0, and the window shows the name, the
 // profession label ("textFollow" parameters 0 and 1) and the activity ("textAction", an entry of its own table).
 // While any follow window is open the tool controller's followActive is set, so that the wheel zooms over windows

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 using IO::Persistence;
+using IO::PersistenceThread;
 
 namespace
 {
@@ -398,9 +399,9 @@ TEST(SaveFileList, ListsExactlyTheSaveFilesOfTheSaveFolder)
     ASSERT_NE(nullptr, store);
     SharedTestLock lock(SharedTestLock::SaveFolder);
 
-    auto list = [store]() {
+    auto list = [store](uint32_t blockId = PersistenceThread::NoListBlock, uint32_t budget = 0) {
         std::vector<Persistence::SaveGameInfo> entries;
-        if (!store->BeginGetSaveGameList())
+        if (!store->BeginGetSaveGameList(blockId, budget))
             return entries;
         for (int i = 0; i < 30000 && store->GetStatus() == 0; ++i)
             Sleep(1);
@@ -448,7 +449,33 @@ TEST(SaveFileList, ListsExactlyTheSaveFilesOfTheSaveFolder)
     EXPECT_LT(find(entries, name + L"D.sav"), 0);
     EXPECT_LT(find(entries, name + L"E"), 0);
 
-    for (const wchar_t* suffix : {L"A.sav", L"B.SAV", L"C.save", L"D.sav.tmp"})
+    // With a block id, the same request reads each listed file's block of that id while the blocks read stay within
+    // the budget: none from a file without it, of another version, or whose table puts it outside the file.
+    WriteWhole(base + L"F.sav", SaveFile(1, 2, {{1, 28, 3}, {0, 31, 5}}, {9, 9, 9, 1, 2, 3, 4, 5}));
+    WriteWhole(base + L"G.sav", SaveFile(1, 1, {{0, 16, 9}}, {1, 2, 3, 4}));
+    WriteWhole(base + L"H.sav", SaveFile(2, 1, {{0, 16, 2}}, {6, 7}));
+    auto block = [&](const std::vector<Persistence::SaveGameInfo>& entries, const wchar_t* suffix) {
+        const ptrdiff_t at = find(entries, name + suffix);
+        uint32_t size = 0;
+        const uint8_t* bytes = at >= 0 ? store->GetSaveBlock(static_cast<int32_t>(at), size) : nullptr;
+        EXPECT_EQ(size == 0, bytes == nullptr) << suffix;
+        return bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes();
+    };
+    for (const uint32_t budget : {0x100000u, 5u, 4u})
+    {
+        SCOPED_TRACE(testing::Message() << "budget " << budget);
+        const std::vector<Persistence::SaveGameInfo> read = list(0, budget);
+        EXPECT_EQ(budget >= 5 ? Bytes({1, 2, 3, 4, 5}) : Bytes(), block(read, L"F"));
+        for (const wchar_t* suffix : {L"A", L"G", L"H"})
+            EXPECT_EQ(Bytes(), block(read, suffix)) << suffix;
+    }
+    // Without one, no block is read; released, the blocks read are gone.
+    EXPECT_EQ(Bytes(), block(list(), L"F"));
+    const std::vector<Persistence::SaveGameInfo> read = list(0, 0x100000u);
+    store->ReleaseSaveBlocks();
+    EXPECT_EQ(Bytes(), block(read, L"F"));
+
+    for (const wchar_t* suffix : {L"A.sav", L"B.SAV", L"C.save", L"D.sav.tmp", L"F.sav", L"G.sav", L"H.sav"})
         DeleteFileW((base + suffix).c_str());
     RemoveDirectoryW((base + L"E.sav").c_str());
     RemoveDirectoryW(folder.c_str());

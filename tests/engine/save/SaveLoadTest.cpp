@@ -420,10 +420,9 @@ TEST_F(SaveGames, TheMinimumTimeIsRealTimeAtALowFrameRate)
     EXPECT_EQ(System::String(L"one"), saves->GetSaveInfo(0).description);
 }
 
-// A listing costs a frame for each request of the worker (the list, then the table and the picture block of each save)
-// and one to read the last picture: the steps between them (the list sorted, a picture read) run on in the frame that
-// finds the worker done.
-TEST_F(SaveGames, AListingTakesAFrameForEachRequestOfTheWorker)
+// A listing takes two frames whatever the number of saves: one hands the worker the list, which reads the saves'
+// picture blocks with it, and one takes them all.
+TEST_F(SaveGames, AListingTakesTwoFramesWhateverTheNumberOfSaves)
 {
     constexpr int32_t Saves = 4;
     const wchar_t* names[Saves] = {L"Save0", L"Save1", L"Save2", L"Save3"};
@@ -442,7 +441,7 @@ TEST_F(SaveGames, AListingTakesAFrameForEachRequestOfTheWorker)
         ++frames;
     }
     EXPECT_EQ(SaveLoad::OperationNone, saves->GetOperation());
-    EXPECT_EQ(1 + 2 * Saves + 1, frames);
+    EXPECT_EQ(2, frames);
     ASSERT_EQ(Saves, saves->GetSaveCount());
     for (int32_t i = 0; i < Saves; ++i)
         EXPECT_EQ(System::String(L"listed"), saves->GetSaveInfo(i).description);

@@ -278,4 +278,45 @@ namespace LayoutFaults
         }
         return faults;
     }
+
+    // What of the upper window lies over the lower one's controls and texts: its frame (without one, its controls and
+    // the letters of its texts). A window a player opens beside another leaves the other's controls in reach and its
+    // texts in view; each covered element is named once.
+    inline std::vector<std::string> Covering(const UI::DialogInstance& upper, const UI::DialogInstance& lower)
+    {
+        std::vector<std::string> faults;
+        if (upper.GetRoot() == nullptr || lower.GetRoot() == nullptr || !upper.GetRoot()->IsVisible())
+            return faults;
+        std::vector<Shown> above;
+        std::vector<Shown> below;
+        CollectShown(*upper.GetRoot(), above);
+        CollectShown(*lower.GetRoot(), below);
+        std::vector<Shown> covers;
+        if (const UI::Element* border = upper.GetRoot()->GetBorder().Get())
+            covers.push_back({border, LayoutBox(*border), Box{}, nullptr});
+        else
+        {
+            for (const Shown& a : above)
+            {
+                if (a.clip == nullptr && (IsControl(*a.element) || !a.ink.IsEmpty()))
+                    covers.push_back({a.element, IsControl(*a.element) ? a.box : a.ink, Box{}, nullptr});
+            }
+        }
+        for (const Shown& b : below)
+        {
+            const bool control = IsControl(*b.element) && !b.box.IsEmpty();
+            if (b.clip != nullptr || (!control && b.ink.IsEmpty()))
+                continue;
+            const Box& seen = control ? b.box : b.ink;
+            for (const Shown& cover : covers)
+            {
+                if (!cover.box.IsEmpty() && cover.box.Overlaps(seen))
+                {
+                    faults.push_back(Describe(*cover.element, cover.box) + " over " + Describe(*b.element, seen));
+                    break;
+                }
+            }
+        }
+        return faults;
+    }
 }

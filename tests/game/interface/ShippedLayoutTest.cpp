@@ -3,7 +3,8 @@
 // data and every entity kind's window on each of its pages and tabs, with the widest of what their texts show in
 // play, holds its shown elements on the screen and inside its frame, no two of its texts over each other and no text
 // or control on another control; the toolbar's bars and every button's tool tip lie on the screen; every check box
-// has a face under its mark.
+// has a face under its mark; the windows that open beside the status bar and the toolbar leave the bars' controls and
+// texts free.
 #include "game/interface/LayoutFaults.h"
 
 #include "application/GameOptions.h"
@@ -11,9 +12,14 @@
 #include "entity/ComponentDescription.h"
 #include "entity/UIComponent.h"
 #include "interface/hud/EntityUI.h"
+#include "interface/hud/StatusBarUI.h"
 #include "interface/hud/Toolbar.h"
 #include "interface/hud/ToolbarDialog.h"
 #include "interface/hud/ToolUI.h"
+#include "interface/menus/MainMenuDialog.h"
+#include "interface/tools/ToolController.h"
+#include "interface/tutorial/TutorialInstance.h"
+#include "interface/windows/FollowDialog.h"
 
 #include "achievement/AchievementManager.h"
 #include "input/Configuration.h"
@@ -144,6 +150,16 @@ namespace
         {
             if (UI::Element* panel = page.Child(i))
                 panel->SetFlagsOnOff(0, UI::Element::FlagHidden);
+        }
+    }
+
+    void ShowAll(UI::Element& element)
+    {
+        element.SetFlagsOnOff(0, UI::Element::FlagHidden);
+        for (int32_t i = 0; i < element.ChildCount(); ++i)
+        {
+            if (UI::Element* child = element.Child(i))
+                ShowAll(*child);
         }
     }
 
@@ -402,6 +418,47 @@ TEST_F(ShippedLayout, TheToolbarsAndTheirToolTipsLieOnTheScreen)
         }
         EXPECT_EQ(std::vector<std::string>{}, LayoutFaults::Find(*bar, screen.width, screen.height));
         ui.CloseDialog(bar);
+        ui.Update(frame);
+    }
+}
+
+// The windows a player meets beside the status bar and the toolbar, each where the game opens it (the tutorial's window
+// at its place by the right edge, the follow window, the build's version beside the pause menu), leave the bars'
+// controls in reach and their texts in view.
+TEST_F(ShippedLayout, WindowsBesideTheBarsLeaveTheirControlsAndTextsFree)
+{
+    const Object::ExternalPtr<Toolbar> root{System::Filename(ToolbarDialog::GameToolbarPath)};
+    ASSERT_TRUE(root.IsValid());
+    const Object::ExternalPtr<ComponentDescription> tutorial(Object::ExternalPtr<ComponentDescription>::Cast(
+        cache->FindOrLoad(System::Filename(L"Game/Tutorial/Tutorial.rsc:window"))));
+    ASSERT_TRUE(tutorial.IsValid());
+    const System::Time frame(static_cast<int64_t>(16666));
+    for (const ScreenSize& screen : LayoutScreens)
+    {
+        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
+        const DeviceSize size(screen.width, screen.height);
+        auto* toolbar = new ToolbarDialog(&ui, Dialog(ToolbarDialog::DialogPath), nullptr, root.Get());
+        ui.AddDialog(toolbar);
+        ui.Update(frame);
+        // The status bar with every indicator it shows in play (a town's problems, each kind of weather).
+        UI::DialogInstance status(&ui, Dialog(StatusBarUI::DialogPath), nullptr, nullptr, nullptr, 0);
+        ShowAll(*status.GetRoot());
+        Faults(status, screen);
+        FollowDialog follow(&ui, Dialog(FollowDialog::DialogPath), nullptr, nullptr);
+        UI::DialogInstance version(&ui, Dialog(MainMenuDialog::BuildIdDialogPath), nullptr, nullptr, nullptr, 0);
+        UI::DialogInstance guide(&ui, tutorial->GetDescription<UIDescription>()->panelDialog.Get(), nullptr,
+                                 tutorial.Get(), nullptr, 0);
+        guide.SetUpperLeft(screen.width - TutorialInstance::WindowOffsetFromRight, ToolController::DescriptionWindowTop,
+                           false);
+        const std::pair<const char*, UI::DialogInstance*> windows[] = {
+            {"the follow window", &follow}, {"the version", &version}, {"the tutorial's window", &guide}};
+        for (const auto& [name, window] : windows)
+        {
+            Faults(*window, screen);
+            EXPECT_EQ(std::vector<std::string>{}, LayoutFaults::Covering(*window, status)) << name;
+            EXPECT_EQ(std::vector<std::string>{}, LayoutFaults::Covering(*window, *toolbar)) << name;
+        }
+        ui.CloseDialog(toolbar);
         ui.Update(frame);
     }
 }

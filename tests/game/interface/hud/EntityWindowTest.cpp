@@ -100,7 +100,7 @@ TEST_F(EntityWindowTest, TheFrameTitlesDragsWithinTheScreenRemembersAndCloses)
     EXPECT_TRUE(frame->IsMovable());
 
     // Grabbed 10 right and 3 below the corner; dragged towards the upper left, the corner stops at 0.
-    PressBorder(window, 50, 35);
+    PressBorder(window, 50, ToolController::DescriptionWindowTop + 3);
     EXPECT_TRUE(frame->dragging);
     MoveMouse(5, 2);
     Frame();

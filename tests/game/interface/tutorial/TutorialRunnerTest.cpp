@@ -76,7 +76,7 @@ TEST_F(TutorialRunnerTest, TheStartRemembersTheWindowAndSetsTheTutorialRulesForG
     auto entry = controller->descriptionWindows.Find(tutorial->windowDescription.Get());
     ASSERT_TRUE(entry.IsValid());
     EXPECT_EQ(Video::Device::Get()->GetWidth() - TutorialInstance::WindowOffsetFromRight, entry->value.x);
-    EXPECT_EQ(32, entry->value.y);
+    EXPECT_EQ(ToolController::DescriptionWindowTop, entry->value.y);
     EXPECT_TRUE(entry->value.open);
     EXPECT_FALSE(runner.IsFinished());
 
