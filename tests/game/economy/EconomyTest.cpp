@@ -3,6 +3,7 @@
 #include "economy/WorkComponent.h"
 #include "economy/WorkManager.h"
 #include "io/MemoryStream.h"
+#include "game/economy/FlatGround.h"
 #include "game/economy/ProbeWork.h"
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
@@ -120,12 +121,8 @@ TEST_F(EntityTest, WorksTakeTheirIdsAndPrioritiesAndBelongToTheManager)
 
 TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
 {
-    Terrain ground;
-    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(16).Write()));
-    RunningGame::SetTerrain(&ground);
-    TileMap map;
-    map.Init(16);
-    RunningGame::SetTileMap(&map);
+    FlatGround flat;
+    ASSERT_TRUE(flat.Lay(16));
     MapDescription* footprint = new MapDescription();
     Cache(footprint, UniquePath(L"Maps", L"Map"));
     ComponentEntity* placed = Build(Kind(L"Mill", {footprint}));
@@ -146,12 +143,8 @@ TEST_F(EntityTest, AWorkIsDoneAtTheCentreOfItsWorkplace)
 
 TEST_F(EntityTest, AWorkplaceLimitsItsWorkersByAreaAndRegistersItsWork)
 {
-    Terrain ground;
-    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(16).Write()));
-    RunningGame::SetTerrain(&ground);
-    TileMap map;
-    map.Init(16);
-    RunningGame::SetTileMap(&map);
+    FlatGround flat;
+    ASSERT_TRUE(flat.Lay(16));
     WorkManager works;
     RunningGame::SetWorkManager(&works);
     struct Case
@@ -211,6 +204,4 @@ TEST_F(EntityTest, AWorkplaceLimitsItsWorkersByAreaAndRegistersItsWork)
 
     works.Clear();
     RunningGame::SetWorkManager(nullptr);
-    RunningGame::SetTileMap(nullptr);
-    RunningGame::SetTerrain(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "entity/MapComponent.h"
 #include "entity/MapDescription.h"
 #include "entity/RunningGame.h"
+#include "game/economy/FlatGround.h"
 #include "game/economy/ProbeWork.h"
 #include "game/entity/EntityFixture.h"
 #include "game/world/terrain/TerrainFixture.h"
@@ -168,12 +169,8 @@ TEST_F(WorkManagerOfferTest, AWorkplacesWorksComeFirstAndStayInTheSetOfTheWholeM
 
 TEST_F(WorkManagerOfferTest, NearAFireALaborerIsOfferedFireFightingOnlyNearestFirst)
 {
-    Terrain ground;
-    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(32).Write()));
-    RunningGame::SetTerrain(&ground);
-    TileMap map;
-    map.Init(32);
-    RunningGame::SetTileMap(&map);
+    FlatGround flat;
+    ASSERT_TRUE(flat.Lay(32));
     town.GetClassEntry(TownManager::ClassFood).count = 0;
     MapDescription* footprint = new MapDescription();
     Cache(footprint, UniquePath(L"Maps", L"Map"));
@@ -199,23 +196,16 @@ TEST_F(WorkManagerOfferTest, NearAFireALaborerIsOfferedFireFightingOnlyNearestFi
     EXPECT_EQ(std::vector<int32_t>{food->id}, order);
     order.clear();
     // Fire on the home's centre tile: fire fighting only.
-    map.AddFireCoverage(5, 5, 5, 5, 1);
+    flat.map.AddFireCoverage(5, 5, 5, 5, 1);
     EXPECT_TRUE(citizen->IsNearFire());
     EXPECT_FALSE(works.ChooseLaborerWork(citizen));
     EXPECT_EQ((std::vector<int32_t>{close->id, distant->id}), order);
-
-    RunningGame::SetTileMap(nullptr);
-    RunningGame::SetTerrain(nullptr);
 }
 
 TEST_F(WorkManagerOfferTest, ByDistanceTheWorkplacesWorksKeepTheirDistanceWhenTheRestJoinMeasured)
 {
-    Terrain ground;
-    ASSERT_TRUE(TerrainFixture::Read(ground, TerrainFixture::TerrainBlock::Flat(32).Write()));
-    RunningGame::SetTerrain(&ground);
-    TileMap map;
-    map.Init(32);
-    RunningGame::SetTileMap(&map);
+    FlatGround flat;
+    ASSERT_TRUE(flat.Lay(32));
     ComponentEntity* mill = Build(Kind(L"Mill", {}));
     CitizenComponent* citizen = MakeCitizen(&open);
     citizen->SetWorkplace(mill);
@@ -239,9 +229,6 @@ TEST_F(WorkManagerOfferTest, ByDistanceTheWorkplacesWorksKeepTheirDistanceWhenTh
     // the work without a tile).
     EXPECT_EQ((std::vector<int32_t>{atMill->id, nowhere->id, close->id, atMill->id}), order);
     EXPECT_EQ(2, works.GetDistanceQueries() - queriesBefore);
-
-    RunningGame::SetTileMap(nullptr);
-    RunningGame::SetTerrain(nullptr);
 }
 
 TEST_F(WorkManagerOfferTest, CategoriesAndProfessionListsFileWorksByMaskAndMove)
